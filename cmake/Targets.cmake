@@ -1,0 +1,41 @@
+# Heavy headers that most translation units need come precompiled, so that
+# widely included headers can stay small and builds stay quick on 2 cores.
+set(PROJECT_PCH_HEADERS
+  <string> <vector> <memory> <functional> <map> <optional> <mutex>
+  <nlohmann/json.hpp>)
+
+function(project_pch target)
+  target_precompile_headers(${target} PRIVATE ${PROJECT_PCH_HEADERS})
+endfunction()
+
+# One library from the sources of the given folders (recursively).
+function(project_library target)
+  cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  project_pch(${target})
+endfunction()
+
+# One GoogleTest executable per test folder; each test is its own CTest case
+# so `ctest -j` runs them in parallel.
+function(project_test target)
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LINKS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+  project_pch(${target})
+  set(props ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/fonts.conf;PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR};PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(ARG_LABEL)
+    list(APPEND props LABELS ${ARG_LABEL})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()

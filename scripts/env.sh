@@ -1,0 +1,9 @@
+# Sourced by the other scripts: where the build lives and how it is cached.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${BUILD_DIR:-$root/build}"
+# A clone in another folder hits the same compiler cache.
+export CCACHE_BASEDIR="$root"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_NOHASHDIR=1
+jobs="$(nproc 2>/dev/null || echo 2)"
