@@ -1,0 +1,120 @@
+#include "platform/db/DatabaseQueue.h"
+
+#include "platform/db/DbLog.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace platform::db {
+
+namespace {
+
+// The queues whose block runs on this thread right now, innermost last.
+thread_local std::vector<const DatabaseQueue*> tActiveQueues;
+
+struct ActiveMark {
+  explicit ActiveMark(const DatabaseQueue* q) { tActiveQueues.push_back(q); }
+  ~ActiveMark() { tActiveQueues.pop_back(); }
+};
+
+bool isActiveOnThisThread(const DatabaseQueue* q) {
+  return std::find(tActiveQueues.begin(), tActiveQueues.end(), q) != tActiveQueues.end();
+}
+
+[[noreturn]] void reentered(const std::string& path) {
+  detail::logLine("Fatal: the database queue of " + path +
+                  " was entered from inside one of its own blocks; it would wait for itself for ever");
+  std::abort();
+}
+
+}  // namespace
+
+DatabaseQueue::DatabaseQueue(std::string path, std::unique_ptr<Database> db) : path_(std::move(path)), db_(std::move(db)) {}
+
+DatabaseQueue::~DatabaseQueue() {
+  std::lock_guard lock(mutex_);
+  if (db_) db_->close();
+}
+
+std::shared_ptr<DatabaseQueue> DatabaseQueue::databaseQueueWithPath(const std::string& path) {
+  auto db = Database::databaseWithPath(path);
+  if (!db) return nullptr;
+  return std::shared_ptr<DatabaseQueue>(new DatabaseQueue(path, std::move(db)));
+}
+
+bool DatabaseQueue::isClosed() const {
+  std::lock_guard lock(mutex_);
+  return !db_;
+}
+
+bool DatabaseQueue::run(const char* what, const std::function<void(Database&)>& block) {
+  if (isActiveOnThisThread(this)) reentered(path_);
+  std::lock_guard lock(mutex_);
+  if (!db_) {
+    detail::logLine(std::string(what) + " on the closed database queue of " + path_);
+    return false;
+  }
+  {
+    ActiveMark mark(this);
+    block(*db_);
+  }
+  db_->closeOpenResultSets();
+  return true;
+}
+
+bool DatabaseQueue::inDatabase(const std::function<void(Database&)>& block) { return run("inDatabase", block); }
+
+bool DatabaseQueue::transaction(bool exclusive, const std::function<void(Database&, bool&)>& block) {
+  bool committed = false;
+  bool ran = run(exclusive ? "inTransaction" : "inDeferredTransaction", [&](Database& db) {
+    if (!(exclusive ? db.beginTransaction() : db.beginDeferredTransaction())) return;
+    bool rollback = false;
+    block(db, rollback);
+    // Open readers would keep the commit from finishing cleanly.
+    db.closeOpenResultSets();
+    if (rollback) {
+      db.rollback();
+      return;
+    }
+    if (db.commit()) {
+      committed = true;
+      return;
+    }
+    if (db.isInTransaction()) db.rollback();
+  });
+  return ran && committed;
+}
+
+bool DatabaseQueue::inTransaction(const std::function<void(Database&, bool&)>& block) { return transaction(true, block); }
+
+bool DatabaseQueue::inDeferredTransaction(const std::function<void(Database&, bool&)>& block) {
+  return transaction(false, block);
+}
+
+void DatabaseQueue::close() {
+  if (isActiveOnThisThread(this)) reentered(path_);
+  std::lock_guard lock(mutex_);
+  if (!db_) return;
+  db_->close();
+  db_.reset();
+}
+
+std::string placeholders(size_t n) {
+  std::string s;
+  s.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) s += i ? ",?" : "?";
+  return s;
+}
+
+std::string likeEscaped(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\\' || c == '%' || c == '_') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace platform::db
