@@ -1,0 +1,159 @@
+#include "platform/core/Log.h"
+
+#include "platform/core/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+namespace platform::testing {
+
+struct LogCapture::State {
+  mutable std::mutex mutex;
+  std::vector<Entry> entries;
+  bool echo = true;
+};
+
+namespace {
+
+struct Captures {
+  std::mutex mutex;
+  std::vector<LogCapture::State*> active;
+};
+
+Captures& captures() {
+  static Captures c;
+  return c;
+}
+
+}  // namespace
+
+// Hands a line to every live capture; `echo` stays true when any capture
+// (or none) wants the line on stderr.
+static void deliverToCaptures(log::Level level, std::string_view tag, std::string_view message, bool& echo) {
+  auto& c = captures();
+  std::lock_guard lock(c.mutex);
+  if (c.active.empty()) return;
+  echo = false;
+  for (auto* s : c.active) {
+    std::lock_guard l(s->mutex);
+    s->entries.push_back({level, std::string(tag), std::string(message)});
+    echo = echo || s->echo;
+  }
+}
+
+LogCapture::LogCapture(bool echo) : state_(new State) {
+  state_->echo = echo;
+  auto& c = captures();
+  std::lock_guard lock(c.mutex);
+  c.active.push_back(state_);
+}
+
+LogCapture::~LogCapture() {
+  {
+    auto& c = captures();
+    std::lock_guard lock(c.mutex);
+    c.active.erase(std::remove(c.active.begin(), c.active.end(), state_), c.active.end());
+  }
+  delete state_;
+}
+
+std::vector<LogCapture::Entry> LogCapture::entries() const {
+  std::lock_guard l(state_->mutex);
+  return state_->entries;
+}
+
+size_t LogCapture::count(std::string_view text) const {
+  std::lock_guard l(state_->mutex);
+  return std::count_if(state_->entries.begin(), state_->entries.end(), [&](const Entry& e) {
+    return e.tag.find(text) != std::string::npos || e.message.find(text) != std::string::npos;
+  });
+}
+
+size_t LogCapture::count(log::Level level) const {
+  std::lock_guard l(state_->mutex);
+  return std::count_if(state_->entries.begin(), state_->entries.end(), [&](const Entry& e) { return e.level == level; });
+}
+
+std::string LogCapture::text() const {
+  std::lock_guard l(state_->mutex);
+  std::string out;
+  for (const auto& e : state_->entries) {
+    out += log::levelName(e.level);
+    out += ' ';
+    out += e.tag;
+    out += ": ";
+    out += e.message;
+    out += '\n';
+  }
+  return out;
+}
+
+void LogCapture::clear() {
+  std::lock_guard l(state_->mutex);
+  state_->entries.clear();
+}
+
+}  // namespace platform::testing
+
+namespace platform::log {
+
+const char* levelName(Level level) {
+  switch (level) {
+    case Level::Debug: return "D";
+    case Level::Info: return "I";
+    case Level::Warning: return "W";
+    case Level::Error: return "E";
+  }
+  return "?";
+}
+
+void write(Level level, std::string_view tag, std::string_view message) {
+  bool echo = true;
+  testing::deliverToCaptures(level, tag, message, echo);
+  if (!echo) return;
+
+  double now = Clock::current().now();
+  double whole = std::floor(now);
+  time_t secs = static_cast<time_t>(whole);
+  int millis = std::clamp(static_cast<int>((now - whole) * 1000.0), 0, 999);
+  struct tm parts {};
+  localtime_r(&secs, &parts);
+  char stamp[32];
+  strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &parts);
+
+  std::string line;
+  line.reserve(48 + tag.size() + message.size());
+  line += stamp;
+  char ms[8];
+  snprintf(ms, sizeof ms, ".%03d ", millis);
+  line += ms;
+  line += levelName(level);
+  line += ' ';
+  line += tag;
+  line += ": ";
+  line += message;
+  line += '\n';
+  // One write per line, so lines from several threads do not mix.
+  static std::mutex out;
+  std::lock_guard lock(out);
+  fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void fatal(std::string_view tag, std::string_view message) {
+  bool ignored = true;
+  testing::deliverToCaptures(Level::Error, tag, message, ignored);
+  std::string line = "FATAL ";
+  line += tag;
+  line += ": ";
+  line += message;
+  line += '\n';
+  fwrite(line.data(), 1, line.size(), stderr);
+  fflush(stderr);
+  std::abort();
+}
+
+}  // namespace platform::log

@@ -1,0 +1,97 @@
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "support/RunLoopDriving.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+struct Sender {
+  int id;
+};
+struct Other {};
+}  // namespace
+
+TEST(NotificationCenter, DeliversInRegistrationOrderFilteredByNameAndObject) {
+  NotificationCenter center;
+  auto a = std::make_shared<Sender>(Sender{1});
+  auto b = std::make_shared<Sender>(Sender{2});
+  std::vector<std::string> calls;
+  int owner1 = 0, owner2 = 0;
+  center.addObserver(&owner1, "needUpdate", {}, [&](const Notification& n) { calls.push_back("any:" + n.name); });
+  center.addObserver(&owner2, "needUpdate", a, [&](const Notification& n) {
+    calls.push_back("a:" + std::to_string(n.object.as<Sender>()->id) + ":" + n.userInfo.value("k", ""));
+  });
+  center.addObserver(&owner2, "", {}, [&](const Notification& n) { calls.push_back("all:" + n.name); });
+  // Added twice, called twice.
+  center.addObserver(&owner1, "needUpdate", {}, [&](const Notification&) { calls.push_back("again"); });
+
+  center.postNotification("needUpdate", a, Value{{"k", "v"}});
+  EXPECT_EQ(calls, (std::vector<std::string>{"any:needUpdate", "a:1:v", "all:needUpdate", "again"}));
+  calls.clear();
+  center.postNotification("needUpdate", b);
+  EXPECT_EQ(calls, (std::vector<std::string>{"any:needUpdate", "all:needUpdate", "again"}));
+  calls.clear();
+  center.postNotification("jxUnreadCount");
+  EXPECT_EQ(calls, (std::vector<std::string>{"all:jxUnreadCount"}));
+}
+
+TEST(NotificationCenter, ObjectRefKnowsItsType) {
+  ObjectRef ref = std::make_shared<Sender>(Sender{5});
+  EXPECT_EQ(ref.as<Sender>()->id, 5);
+  EXPECT_EQ(ref.as<Other>(), nullptr);
+  EXPECT_FALSE(ObjectRef{});
+  EXPECT_EQ(ObjectRef{}.as<Sender>(), nullptr);
+}
+
+TEST(NotificationCenter, RemovalByOwnerNameAndObject) {
+  NotificationCenter center;
+  auto a = std::make_shared<Sender>(Sender{1});
+  int x = 0, y = 0;
+  int owner = 0;
+  center.addObserver(&owner, "one", {}, [&](const Notification&) { ++x; });
+  center.addObserver(&owner, "two", a, [&](const Notification&) { ++y; });
+  center.addObserver(&owner, "two", {}, [&](const Notification&) { ++y; });
+  center.removeObserver(&owner, "two", a);
+  center.postNotification("two", a);
+  EXPECT_EQ(y, 1);
+  center.removeObserver(&owner, "two");
+  center.postNotification("two", a);
+  EXPECT_EQ(y, 1);
+  center.postNotification("one");
+  EXPECT_EQ(x, 1);
+  center.removeObserver(&owner);
+  center.postNotification("one");
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(center.observerCount(), 0u);
+}
+
+TEST(NotificationCenter, ObserverRemovedDuringDeliveryIsNotCalledLater) {
+  NotificationCenter center;
+  int first = 0, second = 0;
+  int secondCalls = 0;
+  center.addObserver(&first, "n", {}, [&](const Notification&) { center.removeObserver(&second); });
+  center.addObserver(&second, "n", {}, [&](const Notification&) { ++secondCalls; });
+  center.postNotification("n");
+  EXPECT_EQ(secondCalls, 0);
+}
+
+TEST(NotificationCenter, PostsOnThePostingThreadOrHopsToMain) {
+  NotificationCenter center;
+  int owner = 0;
+  std::atomic<bool> plainOnMain{true}, mainOnMain{false}, mainRan{false};
+  center.addObserver(&owner, "push", {}, [&](const Notification&) { plainOnMain = dispatch::isMainThread(); });
+  center.addObserverOnMainQueue(&owner, "push", {}, [&](const Notification& n) {
+    mainOnMain = dispatch::isMainThread() && n.userInfo == Value{{"id", 3}};
+    mainRan = true;
+  });
+  std::thread([&] { center.postNotification("push", {}, Value{{"id", 3}}); }).join();
+  EXPECT_FALSE(plainOnMain);
+  EXPECT_FALSE(mainRan) << "queued to the main loop";
+  ASSERT_TRUE(platform::testing::runUntil([&] { return mainRan.load(); }));
+  EXPECT_TRUE(mainOnMain);
+}

@@ -1,0 +1,52 @@
+#include "support/RunLoopDriving.h"
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/RunLoop.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform::testing {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// Waits at most a slice so the deadline is met even when nothing wakes the
+// loop; real time on purpose, the installed clock may be a manual one.
+void iterateUntil(Steady::time_point deadline) {
+  RunLoop::main();
+  GMainContext* ctx = g_main_context_default();
+  if (g_main_context_pending(ctx)) {
+    g_main_context_iteration(ctx, FALSE);
+    return;
+  }
+  auto left = deadline - Steady::now();
+  if (left <= Steady::duration::zero()) return;
+  // A one-shot wake-up bounds the blocking iteration.
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+  guint id = g_timeout_add(static_cast<guint>(std::min<long long>(std::max<long long>(ms, 1), 10)),
+                           [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
+  g_main_context_iteration(ctx, TRUE);
+  if (GSource* s = g_main_context_find_source_by_id(ctx, id)) g_source_destroy(s);
+}
+
+}  // namespace
+
+bool runUntil(const std::function<bool()>& condition, double timeout) {
+  auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(timeout));
+  for (;;) {
+    if (condition()) return true;
+    if (Steady::now() >= deadline) return condition();
+    iterateUntil(deadline);
+  }
+}
+
+void runFor(double seconds) {
+  runUntil([] { return false; }, seconds);
+}
+
+void drainMainQueue() { dispatch::drainMainQueue(); }
+
+}  // namespace platform::testing
