@@ -1,0 +1,230 @@
+#include "platform/core/PropertyList.h"
+
+#include "platform/core/Log.h"
+
+#include <plist/plist.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTag = "plist";
+
+struct PlistFree {
+  void operator()(void* p) const { plist_free(static_cast<plist_t>(p)); }
+};
+using Plist = std::unique_ptr<void, PlistFree>;
+
+// Nested containers deeper than this are refused, so a hostile file cannot
+// exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+std::optional<Value> toValue(plist_t node, int depth) {
+  if (depth > kMaxDepth) return std::nullopt;
+  switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+      uint8_t b = 0;
+      plist_get_bool_val(node, &b);
+      return Value(b != 0);
+    }
+    case PLIST_UINT: {
+      uint64_t u = 0;
+      plist_get_uint_val(node, &u);
+      // Binary lists keep signed 64-bit integers; the library hands them over unsigned.
+      return Value(static_cast<int64_t>(u));
+    }
+    case PLIST_REAL: {
+      double d = 0;
+      plist_get_real_val(node, &d);
+      return Value(d);
+    }
+    case PLIST_STRING: {
+      uint64_t length = 0;
+      const char* s = plist_get_string_ptr(node, &length);
+      return Value(std::string(s ? s : "", s ? length : 0));
+    }
+    case PLIST_DATA: {
+      uint64_t length = 0;
+      const char* p = plist_get_data_ptr(node, &length);
+      return valueFromData(Data(p, p ? length : 0));
+    }
+    case PLIST_DATE: {
+      int32_t sec = 0;
+      int32_t usec = 0;
+      plist_get_date_val(node, &sec, &usec);
+      // Before 2001 the library hands over the fraction without its sign.
+      double fraction = std::abs(usec) / 1e6;
+      return valueFromDate(Date::dateWithTimeIntervalSinceReferenceDate(sec < 0 ? sec - fraction : sec + fraction));
+    }
+    case PLIST_UID: {
+      uint64_t u = 0;
+      plist_get_uid_val(node, &u);
+      return Value{{"CF$UID", u}};
+    }
+    case PLIST_ARRAY: {
+      Value out = Value::array();
+      uint32_t n = plist_array_get_size(node);
+      for (uint32_t i = 0; i < n; ++i) {
+        auto item = toValue(plist_array_get_item(node, i), depth + 1);
+        if (!item) return std::nullopt;
+        out.push_back(std::move(*item));
+      }
+      return out;
+    }
+    case PLIST_DICT: {
+      Value out = Value::object();
+      plist_dict_iter it = nullptr;
+      plist_dict_new_iter(node, &it);
+      for (;;) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, it, &key, &item);
+        if (!item) {
+          std::free(key);
+          break;
+        }
+        auto v = toValue(item, depth + 1);
+        std::string k = key ? key : "";
+        std::free(key);
+        if (!v) {
+          std::free(it);
+          return std::nullopt;
+        }
+        out[k] = std::move(*v);
+      }
+      std::free(it);
+      return out;
+    }
+    default: return std::nullopt;
+  }
+}
+
+Plist fromValue(const Value& v, int depth) {
+  if (depth > kMaxDepth) return nullptr;
+  switch (v.type()) {
+    case Value::value_t::boolean: return Plist(plist_new_bool(v.get<bool>() ? 1 : 0));
+    case Value::value_t::number_integer: return Plist(plist_new_uint(static_cast<uint64_t>(v.get<int64_t>())));
+    case Value::value_t::number_unsigned: return Plist(plist_new_uint(v.get<uint64_t>()));
+    case Value::value_t::number_float: return Plist(plist_new_real(v.get<double>()));
+    case Value::value_t::string: return Plist(plist_new_string(v.get_ref<const std::string&>().c_str()));
+    case Value::value_t::binary: {
+      if (auto date = dateFromValue(v)) {
+        double since2001 = date->timeIntervalSinceReferenceDate();
+        // Toward zero: the library splits negative times that way too.
+        double whole = std::trunc(since2001);
+        if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max()) return nullptr;
+        return Plist(plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((since2001 - whole) * 1e6))));
+      }
+      const auto& bytes = v.get_binary();
+      return Plist(plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    case Value::value_t::array: {
+      Plist out(plist_new_array());
+      for (const Value& item : v) {
+        Plist node = fromValue(item, depth + 1);
+        if (!node) return nullptr;
+        plist_array_append_item(out.get(), node.release());
+      }
+      return out;
+    }
+    case Value::value_t::object: {
+      Plist out(plist_new_dict());
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        Plist node = fromValue(it.value(), depth + 1);
+        if (!node) return nullptr;
+        plist_dict_set_item(out.get(), it.key().c_str(), node.release());
+      }
+      return out;
+    }
+    default: return nullptr;  // null and discarded values have no plist form
+  }
+}
+
+}  // namespace
+
+Value valueFromDate(Date date) {
+  uint64_t bits = std::bit_cast<uint64_t>(date.timeIntervalSince1970());
+  std::vector<uint8_t> bytes(8);
+  for (int i = 0; i < 8; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+  return Value::binary(std::move(bytes), kDateValueSubtype);
+}
+
+bool isDateValue(const Value& v) {
+  return v.is_binary() && v.get_binary().has_subtype() && v.get_binary().subtype() == kDateValueSubtype &&
+         v.get_binary().size() == 8;
+}
+
+std::optional<Date> dateFromValue(const Value& v) {
+  if (!isDateValue(v)) return std::nullopt;
+  uint64_t bits = 0;
+  for (uint8_t b : v.get_binary()) bits = (bits << 8) | b;
+  return Date(std::bit_cast<double>(bits));
+}
+
+Value valueFromData(const Data& data) { return Value::binary(data.vector()); }
+
+std::optional<Data> dataFromValue(const Value& v) {
+  if (!v.is_binary() || isDateValue(v)) return std::nullopt;
+  return Data(std::vector<uint8_t>(v.get_binary().begin(), v.get_binary().end()));
+}
+
+std::optional<Value> PropertyList::read(const Data& data) {
+  if (data.empty() || data.length() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  plist_t root = nullptr;
+  plist_from_memory(reinterpret_cast<const char*>(data.bytes()), static_cast<uint32_t>(data.length()), &root);
+  if (!root) return std::nullopt;
+  Plist owned(root);
+  return toValue(root, 0);
+}
+
+std::optional<Value> PropertyList::readFile(const std::string& path) {
+  auto data = Data::dataWithContentsOfFile(path);
+  if (!data) return std::nullopt;
+  return read(*data);
+}
+
+std::optional<Data> PropertyList::serialize(const Value& v, PropertyListFormat format) {
+  Plist root = fromValue(v, 0);
+  if (!root) {
+    log::error(kTag, "value has no property-list form");
+    return std::nullopt;
+  }
+  char* out = nullptr;
+  uint32_t length = 0;
+  if (format == PropertyListFormat::XML) {
+    plist_to_xml(root.get(), &out, &length);
+  } else {
+    plist_to_bin(root.get(), &out, &length);
+  }
+  if (!out) {
+    log::error(kTag, "serialisation failed");
+    return std::nullopt;
+  }
+  Data data(out, length);
+  if (format == PropertyListFormat::XML) {
+    plist_to_xml_free(out);
+  } else {
+    plist_to_bin_free(out);
+  }
+  return data;
+}
+
+bool PropertyList::write(const Value& v, PropertyListFormat format, const std::string& path) {
+  auto data = serialize(v, format);
+  if (!data) return false;
+  if (!data->writeToFileAtomically(path)) {
+    log::error(kTag, "could not write " + path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform
