@@ -1,9 +1,9 @@
 #include "platform/db/DatabaseQueue.h"
 
 #include "platform/db/DbLog.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace platform::db {
@@ -23,9 +23,8 @@ bool isActiveOnThisThread(const DatabaseQueue* q) {
 }
 
 [[noreturn]] void reentered(const std::string& path) {
-  detail::logLine("Fatal: the database queue of " + path +
-                  " was entered from inside one of its own blocks; it would wait for itself for ever");
-  std::abort();
+  log::fatal("db", "the database queue of " + path +
+                       " was entered from inside one of its own blocks; it would wait for itself for ever");
 }
 
 }  // namespace

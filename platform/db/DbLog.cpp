@@ -1,11 +1,9 @@
 #include "platform/db/DbLog.h"
 
-#include <cstdio>
+#include "platform/core/Log.h"
 
 namespace platform::db::detail {
 
-void logLine(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-}
+void logLine(const std::string& line) { log::error("db", line); }
 
 }  // namespace platform::db::detail

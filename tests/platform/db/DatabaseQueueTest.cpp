@@ -1,5 +1,7 @@
 #include "platform/db/DatabaseQueue.h"
 
+#include "platform/core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,9 +79,9 @@ TEST_F(DatabaseQueueTest, BoundValuesOfEveryKindReadBackByNameAndIndex) {
 
 TEST_F(DatabaseQueueTest, FailuresAreReturnValuesWithTheErrorLogged) {
   queue_->inDatabase([](Database& db) {
-    ::testing::internal::CaptureStderr();
+    platform::testing::LogCapture capture;
     EXPECT_FALSE(db.executeUpdate("INSERT INTO missing VALUES (?)", {1}));
-    std::string log = ::testing::internal::GetCapturedStderr();
+    std::string log = capture.text();
     EXPECT_TRUE(db.hadError());
     EXPECT_EQ(db.lastErrorCode(), 1);
     EXPECT_NE(log.find("DB Error: 1 \"no such table: missing\""), std::string::npos) << log;
@@ -92,12 +94,12 @@ TEST_F(DatabaseQueueTest, FailuresAreReturnValuesWithTheErrorLogged) {
     EXPECT_FALSE(db.executeUpdate("INSERT INTO t (id) VALUES (?)", {1}));
     EXPECT_EQ(db.lastErrorCode(), 19);  // constraint
 
-    ::testing::internal::CaptureStderr();
+    capture.clear();
     auto rs = db.executeQuery("SELECT id FROM t");
     ASSERT_TRUE(rs && rs->next());
     EXPECT_EQ(rs->intForColumn("nope"), 0);
     EXPECT_EQ(rs->stringForColumn("nope"), "");
-    log = ::testing::internal::GetCapturedStderr();
+    log = capture.text();
     EXPECT_NE(log.find("Warning: I could not find the column named 'nope'."), std::string::npos);
   });
 }
@@ -128,9 +130,9 @@ TEST_F(DatabaseQueueTest, ReaderDoesNotWaitForAWriterAndWritersWaitBoundedly) {
 
     other->inDatabase([](Database& o) {
       o.setBusyRetryTimeout(0.2);
-      ::testing::internal::CaptureStderr();
+      platform::testing::LogCapture capture;
       EXPECT_FALSE(o.executeUpdate("INSERT INTO t (id) VALUES (2)"));
-      std::string log = ::testing::internal::GetCapturedStderr();
+      std::string log = capture.text();
       EXPECT_EQ(o.lastErrorCode(), 5);
       EXPECT_NE(log.find("Database busy"), std::string::npos);
     });
@@ -140,6 +142,7 @@ TEST_F(DatabaseQueueTest, ReaderDoesNotWaitForAWriterAndWritersWaitBoundedly) {
 
 TEST_F(DatabaseQueueTest, ResultSetsLeftOpenAreClosedWhenTheBlockEnds) {
   std::shared_ptr<ResultSet> kept;
+  platform::testing::LogCapture capture;
   queue_->inDatabase([&](Database& db) {
     db.executeUpdate("INSERT INTO t (id) VALUES (1)");
     db.executeUpdate("INSERT INTO t (id) VALUES (2)");
@@ -150,9 +153,9 @@ TEST_F(DatabaseQueueTest, ResultSetsLeftOpenAreClosedWhenTheBlockEnds) {
     EXPECT_EQ(a->intForColumnIndex(0), 1);
     EXPECT_EQ(b->intForColumnIndex(0), 2);
     kept = a;
-    ::testing::internal::CaptureStderr();
+    capture.clear();
   });
-  std::string log = ::testing::internal::GetCapturedStderr();
+  std::string log = capture.text();
   EXPECT_TRUE(kept->isClosed());
   EXPECT_NE(log.find("left open"), std::string::npos);
   EXPECT_FALSE(kept->next());
@@ -171,9 +174,9 @@ TEST_F(DatabaseQueueTest, StatementBindsByPositionAndReportsStepAnswers) {
       st->reset();
     }
     st->bindInt(1, 1);
-    ::testing::internal::CaptureStderr();
+    platform::testing::LogCapture capture;
     EXPECT_EQ(st->step(), 19);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("step error : 19"), std::string::npos);
+    EXPECT_TRUE(capture.contains("step error : 19"));
     st->finalize();
     EXPECT_EQ(st->step(), 21);
 
