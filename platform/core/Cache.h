@@ -1,0 +1,114 @@
+#pragma once
+// An in-memory cache with count and cost limits: the least recently used
+// entries go first, and a memory warning empties it. Thread-safe.
+#include "platform/core/NotificationCenter.h"
+
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace platform {
+
+template <class K, class V, class Hash = std::hash<K>>
+class Cache {
+ public:
+  Cache() : state_(std::make_shared<State>()) {
+    std::weak_ptr<State> weak = state_;
+    NotificationCenter::defaultCenter().addObserver(state_.get(), kApplicationDidReceiveMemoryWarningNotification, {},
+                                                    [weak](const Notification&) {
+                                                      if (auto s = weak.lock()) s->removeAll();
+                                                    });
+  }
+  ~Cache() { NotificationCenter::defaultCenter().removeObserver(state_.get()); }
+  Cache(const Cache&) = delete;
+  Cache& operator=(const Cache&) = delete;
+
+  // 0 means no limit (the default for both).
+  void setCountLimit(std::size_t limit) { state_->withLock([&](State& s) { s.countLimit = limit; s.trim(); }); }
+  void setTotalCostLimit(std::size_t limit) { state_->withLock([&](State& s) { s.costLimit = limit; s.trim(); }); }
+  std::size_t countLimit() const { return state_->withLock([](State& s) { return s.countLimit; }); }
+  std::size_t totalCostLimit() const { return state_->withLock([](State& s) { return s.costLimit; }); }
+
+  // Marks the entry as recently used.
+  std::optional<V> objectForKey(const K& key) {
+    return state_->withLock([&](State& s) -> std::optional<V> {
+      auto it = s.index.find(key);
+      if (it == s.index.end()) return std::nullopt;
+      s.order.splice(s.order.begin(), s.order, it->second);
+      return it->second->value;
+    });
+  }
+
+  void setObjectForKey(V value, const K& key, std::size_t cost = 0) {
+    state_->withLock([&](State& s) {
+      s.eraseKey(key);
+      s.order.push_front(Entry{key, std::move(value), cost});
+      s.index.emplace(key, s.order.begin());
+      s.totalCost += cost;
+      s.trim();
+    });
+  }
+
+  void removeObjectForKey(const K& key) { state_->withLock([&](State& s) { s.eraseKey(key); }); }
+  void removeAllObjects() { state_->removeAll(); }
+
+  std::size_t count() const { return state_->withLock([](State& s) { return s.order.size(); }); }
+  std::size_t totalCost() const { return state_->withLock([](State& s) { return s.totalCost; }); }
+
+ private:
+  struct Entry {
+    K key;
+    V value;
+    std::size_t cost;
+  };
+
+  struct State {
+    std::mutex mutex;
+    std::list<Entry> order;  // most recently used first
+    std::unordered_map<K, typename std::list<Entry>::iterator, Hash> index;
+    std::size_t countLimit = 0;
+    std::size_t costLimit = 0;
+    std::size_t totalCost = 0;
+
+    template <class F>
+    auto withLock(F&& fn) {
+      std::lock_guard lock(mutex);
+      return fn(*this);
+    }
+
+    void eraseKey(const K& key) {
+      auto it = index.find(key);
+      if (it == index.end()) return;
+      totalCost -= it->second->cost;
+      order.erase(it->second);
+      index.erase(it);
+    }
+
+    void trim() {
+      while (!order.empty() && ((countLimit && order.size() > countLimit) || (costLimit && totalCost > costLimit))) {
+        totalCost -= order.back().cost;
+        index.erase(order.back().key);
+        order.pop_back();
+      }
+    }
+
+    void removeAll() {
+      std::list<Entry> dropped;  // values die outside the lock
+      {
+        std::lock_guard lock(mutex);
+        dropped.swap(order);
+        index.clear();
+        totalCost = 0;
+      }
+    }
+  };
+
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace platform

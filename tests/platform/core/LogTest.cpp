@@ -1,0 +1,83 @@
+#include "platform/core/CrashHandlers.h"
+#include "platform/core/Intents.h"
+#include "platform/core/Log.h"
+#include "platform/core/Testing.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+using namespace platform;
+
+TEST(Log, CaptureSeesLinesFromEveryThread) {
+  platform::testing::LogCapture outer(false);
+  {
+    platform::testing::LogCapture inner(false);
+    log::error("db", "open failed");
+    std::thread([] { log::info("net", "reachable"); }).join();
+    EXPECT_EQ(inner.count("failed"), 1u);
+    EXPECT_TRUE(inner.contains("net"));
+    EXPECT_EQ(inner.count(log::Level::Error), 1u);
+    EXPECT_EQ(inner.text(), "E db: open failed\nI net: reachable\n");
+  }
+  log::warning("ui", "after");
+  EXPECT_EQ(outer.entries().size(), 3u);
+  outer.clear();
+  EXPECT_TRUE(outer.entries().empty());
+}
+
+TEST(Log, IntentsAreRecordedWithoutTheirUrlInTheLog) {
+  platform::testing::LogCapture logs(false);
+  recordIntent("openURL", "sibling://username=u&password=secret", Value{{"flag", "x"}});
+  auto all = platform::testing::intents();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].kind, "openURL");
+  EXPECT_EQ(all[0].url, "sibling://username=u&password=secret");
+  EXPECT_EQ(all[0].payload["flag"], "x");
+  EXPECT_FALSE(logs.contains("secret"));
+  platform::testing::resetSingletons();
+  EXPECT_TRUE(platform::testing::intents().empty());
+}
+
+TEST(Log, SingletonResetHooksRunInOrderAndReplaceByName) {
+  std::vector<int> calls;
+  platform::testing::registerSingletonReset("test.first", [&] { calls.push_back(1); });
+  platform::testing::registerSingletonReset("test.second", [&] { calls.push_back(2); });
+  platform::testing::registerSingletonReset("test.first", [&] { calls.push_back(3); });
+  platform::testing::resetSingletons();
+  EXPECT_EQ(calls, (std::vector<int>{3, 2}));
+  platform::testing::registerSingletonReset("test.first", nullptr);
+  platform::testing::registerSingletonReset("test.second", nullptr);
+}
+
+TEST(LogDeathTest, FatalStopsWithItsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(log::fatal("ui", "view touched off the main thread"), "FATAL ui: view touched off the main thread");
+}
+
+TEST(LogDeathTest, CrashHandlerHearsSignalsAndExceptionsThenTheProcessDies) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto install = [] {
+    CrashHandlers::install([](const CrashReport& r) {
+      fprintf(stderr, "crash name=%s signal=%d reason=%s frames=%s\n", r.name.c_str(), r.signal, r.reason.c_str(),
+              r.backtrace.empty() || r.backtrace.size() > 128 ? "bad" : "ok");
+    });
+  };
+  EXPECT_EXIT(
+      {
+        install();
+        std::raise(SIGSEGV);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "crash name=signal signal=11 reason=.+ frames=ok");
+  EXPECT_EXIT(
+      {
+        install();
+        std::thread([] { throw std::runtime_error("bad answer"); }).join();
+      },
+      ::testing::KilledBySignal(SIGABRT), "crash name=std::runtime_error signal=0 reason=bad answer frames=ok\n$");
+  // SIGPIPE stays ignored under the handler.
+  install();
+  EXPECT_EQ(std::signal(SIGPIPE, SIG_IGN), SIG_IGN);
+  CrashHandlers::uninstall();
+}
