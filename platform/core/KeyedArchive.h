@@ -44,9 +44,7 @@ class KeyedEncoder {
   void encodeInt64ForKey(long long value, const std::string& key);
   void encodeDoubleForKey(double value, const std::string& key);
 
-  // Internal: the coded object so far.
-  const Value& encoded() const { return fields_; }
-  bool failed() const { return failed_; }
+  // The object's coded dictionary, "$class" included; used by the archiver.
   static std::optional<Value> encodeObject(const Archivable& object, int depth);
 
  private:
