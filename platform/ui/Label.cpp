@@ -1,0 +1,146 @@
+#include "platform/ui/Label.h"
+
+#include "platform/ui/GraphicsContext.h"
+
+#include <cmath>
+#include <limits>
+
+namespace platform::ui {
+
+std::shared_ptr<Label> Label::initWithFrame(const Rect& frame) {
+  auto l = std::make_shared<Label>();
+  l->setFrame(frame);
+  return l;
+}
+
+Label::Label() {
+  setUserInteractionEnabled(false);
+  setOpaque(false);
+}
+
+void Label::setText(const std::string& text) {
+  text_ = text;
+  attributed_.reset();
+  setNeedsDisplay();
+}
+
+void Label::setAttributedText(std::optional<AttributedString> s) {
+  text_ = s ? s->string() : std::string();
+  attributed_ = std::move(s);
+  setNeedsDisplay();
+}
+
+void Label::setFont(const Font& f) {
+  font_ = f;
+  setNeedsDisplay();
+}
+void Label::setTextColor(const Color& c) {
+  textColor_ = c;
+  setNeedsDisplay();
+}
+void Label::setHighlightedTextColor(std::optional<Color> c) { highlightedColor_ = std::move(c); }
+void Label::setHighlighted(bool h) {
+  highlighted_ = h;
+  setNeedsDisplay();
+}
+void Label::setEnabled(bool e) {
+  enabled_ = e;
+  setNeedsDisplay();
+}
+void Label::setTextAlignment(TextAlignment a) {
+  alignment_ = a;
+  setNeedsDisplay();
+}
+void Label::setLineBreakMode(LineBreakMode m) {
+  breakMode_ = m;
+  setNeedsDisplay();
+}
+void Label::setNumberOfLines(int n) {
+  lines_ = std::max(0, n);
+  setNeedsDisplay();
+}
+
+AttributedString Label::effectiveText() const {
+  TextAttributes a;
+  a.font = font_;
+  Color c = highlighted_ && highlightedColor_ ? *highlightedColor_ : textColor_;
+  if (!enabled_) c = c.colorWithAlphaComponent(c.alpha() * 0.44);
+  a.foregroundColor = c;
+  ParagraphStyle ps;
+  ps.alignment = alignment_;
+  ps.lineBreakMode = breakMode_;
+  a.paragraphStyle = ps;
+  if (!attributed_) return AttributedString(text_, a);
+  // Attributes of the string win over the label's.
+  AttributedString out(attributed_->string(), a);
+  attributed_->enumerateAttributes([&](const TextAttributes& ra, Range16 r) {
+    TextAttributes merged = a;
+    merged.merge(ra);
+    if (!ra.paragraphStyle) merged.paragraphStyle = ps;
+    out.setAttributes(merged, r);
+  });
+  return out;
+}
+
+Font Label::fittedFont(double width) const {
+  if (!adjusts_ || lines_ != 1 || width <= 0 || text_.empty()) return font_;
+  double minSize = std::max(minFontSize_, font_.pointSize() * minScale_);
+  if (minSize <= 0) minSize = std::min(font_.pointSize(), 8.0);
+  Font f = font_;
+  while (f.pointSize() > minSize && TextMeasurer::sizeWithFont(text_, f).width > width)
+    f = f.fontWithSize(std::max(minSize, f.pointSize() - 0.5));
+  return f;
+}
+
+AttributedString Label::fittedText(double width) const {
+  AttributedString s = effectiveText();
+  if (attributed_) return s;
+  Font f = fittedFont(width);
+  if (!(f == font_)) {
+    TextAttributes a = s.attributesAtIndex(0);
+    a.font = f;
+    s.setAttributes(a, {0, s.length()});
+  }
+  return s;
+}
+
+Rect Label::textRectForBoundsLimitedToNumberOfLines(const Rect& bounds, int n) const {
+  if (text_.empty()) return {bounds.origin, {0, 0}};
+  AttributedString s = fittedText(bounds.width());
+  double maxH = bounds.height() > 0 ? bounds.height() : std::numeric_limits<double>::infinity();
+  TextLayout layout(s, {bounds.width(), maxH}, n);
+  Size used = layout.suggestedFrameSize();
+  return {bounds.x(), bounds.y(), std::ceil(used.width - 1e-9), std::ceil(used.height - 1e-9)};
+}
+
+void Label::drawTextInRect(GraphicsContext& g, const Rect& rect) {
+  if (text_.empty()) return;
+  AttributedString s = fittedText(rect.width());
+  TextLayout layout(s, {rect.width(), rect.height() > 0 ? rect.height() : std::numeric_limits<double>::infinity()},
+                    lines_);
+  double h = layout.suggestedFrameSize().height;
+  Point origin{rect.x(), rect.y() + (rect.height() - h) / 2};
+  if (shadowColor_ && !shadowColor_->isClear()) {
+    AttributedString shadow = s;
+    TextAttributes sa;
+    sa.foregroundColor = *shadowColor_;
+    shadow.addAttributes(sa, {0, shadow.length()});
+    TextLayout sl(shadow, {rect.width(), rect.height() > 0 ? rect.height() : std::numeric_limits<double>::infinity()},
+                  lines_);
+    sl.drawAtPoint(g, {origin.x + shadowOffset_.width, origin.y + shadowOffset_.height});
+  }
+  layout.drawAtPoint(g, origin);
+}
+
+void Label::drawRect(GraphicsContext& g, const Rect&) { drawTextInRect(g, bounds()); }
+
+Size Label::sizeThatFits(Size size) const {
+  if (text_.empty()) return {0, 0};
+  double w = lines_ == 1 || size.width <= 0 ? std::numeric_limits<double>::infinity() : size.width;
+  if (lines_ != 1 && preferredMaxWidth_ > 0 && size.width <= 0) w = preferredMaxWidth_;
+  TextLayout layout(effectiveText(), {w, std::numeric_limits<double>::infinity()}, lines_);
+  Size used = layout.suggestedFrameSize();
+  return {std::ceil(used.width - 1e-9), std::ceil(used.height - 1e-9)};
+}
+
+}  // namespace platform::ui
