@@ -1,0 +1,59 @@
+#pragma once
+// The keychain stand-in: secret items by (service, account) and RSA public
+// keys by tag, kept encrypted in Library/credentials.bin (12-byte nonce,
+// AES-256-GCM ciphertext, 16-byte tag) under a random key in
+// Library/credentials.key. Both files are 0600 and replaced atomically on
+// every change. Values never reach a log. Any thread.
+#include "platform/core/Data.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class CredentialStore {
+ public:
+  // Created for the current app home on first use.
+  static std::shared_ptr<CredentialStore> shared();
+  static void resetForTesting();
+
+  // Over the files in `directory`. A file that does not decrypt is moved
+  // aside as "credentials.bin.corrupt" and the store starts empty.
+  explicit CredentialStore(std::string directory);
+
+  // Adds or replaces; false when the change could not be written (the
+  // store then keeps what it had).
+  bool setItem(const std::string& service, const std::string& account, const Data& value);
+  std::optional<Data> item(const std::string& service, const std::string& account) const;
+  // True when an item was there and is gone.
+  bool removeItem(const std::string& service, const std::string& account);
+  bool setString(const std::string& service, const std::string& account, const std::string& value) {
+    return setItem(service, account, Data::fromString(value));
+  }
+  std::optional<std::string> string(const std::string& service, const std::string& account) const;
+
+  // Stores `keyBytes` (PKCS#1 DER) under `tag` and gives its persistent
+  // reference. An existing tag is kept as it is and nothing is returned,
+  // unless `replace`.
+  std::optional<Data> addPublicKey(const std::string& tag, const Data& keyBytes, bool replace = false);
+  std::optional<Data> publicKeyForPersistentRef(const Data& persistentRef) const;
+  std::optional<Data> publicKeyForTag(const std::string& tag) const;
+  bool removePublicKey(const std::string& tag);
+
+  ~CredentialStore();
+  CredentialStore(const CredentialStore&) = delete;
+  CredentialStore& operator=(const CredentialStore&) = delete;
+
+ private:
+  struct State;
+  bool saveLocked(const State& next);
+
+  std::string directory_;
+  mutable std::mutex mutex_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform
