@@ -49,7 +49,8 @@ class CredentialStore {
 
  private:
   struct State;
-  bool saveLocked(const State& next);
+  // Writes `next` and makes it the store's state; on failure nothing changes.
+  bool commitLocked(State next);
 
   std::string directory_;
   mutable std::mutex mutex_;
