@@ -1,0 +1,354 @@
+#include "BrenxSDK_MQTT_PushService/MqttClient.h"
+
+#include "platform/core/Log.h"
+
+#include <MQTTAsync.h>
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr const char* kTag = "MqttClient";
+
+// Destroying a library handle from one of the library's own callbacks would
+// wait for that very callback; such a handle is destroyed on a thread of its own.
+thread_local bool tInLibraryCallback = false;
+
+struct CallbackScope {
+  CallbackScope() { tInLibraryCallback = true; }
+  ~CallbackScope() { tInLibraryCallback = false; }
+};
+
+// One library handle's life. Its callbacks read the link; once the client
+// is re-initialised the link is dead and they stay silent.
+struct Link {
+  std::mutex mutex;
+  bool alive = true;
+  std::shared_ptr<MqttCallbacks> callbacks;
+  platform::Value connectContext;
+
+  std::pair<std::shared_ptr<MqttCallbacks>, platform::Value> current() {
+    std::lock_guard lock(mutex);
+    if (!alive) return {};
+    return {callbacks, connectContext};
+  }
+};
+
+struct Request {
+  std::shared_ptr<Link> link;
+  std::shared_ptr<MqttInvocationComplete> completion;
+  platform::Value context;
+};
+
+bool linkAlive(const std::shared_ptr<Link>& link) {
+  std::lock_guard lock(link->mutex);
+  return link->alive;
+}
+
+void requestSucceeded(void* ctx, MQTTAsync_successData*) {
+  CallbackScope scope;
+  std::unique_ptr<Request> request(static_cast<Request*>(ctx));
+  if (request->completion && linkAlive(request->link)) request->completion->onSuccess(request->context);
+}
+
+void requestFailed(void* ctx, MQTTAsync_failureData* data) {
+  CallbackScope scope;
+  std::unique_ptr<Request> request(static_cast<Request*>(ctx));
+  int code = data ? data->code : MQTTASYNC_FAILURE;
+  std::string text = data && data->message ? data->message : MQTTAsync_strerror(code);
+  platform::log::warning(kTag, "request failed: " + text + " (" + std::to_string(code) + ")");
+  if (request->completion && linkAlive(request->link))
+    request->completion->onFailureErrorCodeErrorMessage(request->context, code, text);
+}
+
+int messageArrived(void* ctx, char* topicName, int topicLen, MQTTAsync_message* m) {
+  CallbackScope scope;
+  MqttMessage message;
+  message.topic = topicLen > 0 ? std::string(topicName, static_cast<size_t>(topicLen)) : std::string(topicName);
+  if (m->payloadlen > 0) message.payload = platform::Data(m->payload, static_cast<size_t>(m->payloadlen));
+  message.qos = m->qos;
+  message.retained = m->retained != 0;
+  message.duplicate = m->dup != 0;
+  MQTTAsync_freeMessage(&m);
+  MQTTAsync_free(topicName);
+  auto [callbacks, context] = static_cast<Link*>(ctx)->current();
+  if (callbacks) callbacks->onMessageArrivedMessage(context, message);
+  return 1;
+}
+
+void connectionLost(void* ctx, char* cause) {
+  CallbackScope scope;
+  std::string text = cause && *cause ? cause : "Unknown";
+  platform::log::info(kTag, "connection lost: " + text);
+  auto [callbacks, context] = static_cast<Link*>(ctx)->current();
+  if (callbacks) callbacks->onConnectionLostErrorMessage(context, text);
+}
+
+void deliveryComplete(void* ctx, MQTTAsync_token token) {
+  CallbackScope scope;
+  auto [callbacks, context] = static_cast<Link*>(ctx)->current();
+  if (callbacks && callbacks->answersMessageDelivered()) callbacks->onMessageDeliveredMessageId(context, token);
+}
+
+MQTTAsync_responseOptions responseOptions(Request* request) {
+  MQTTAsync_responseOptions opts = MQTTAsync_responseOptions_initializer;
+  opts.onSuccess = &requestSucceeded;
+  opts.onFailure = &requestFailed;
+  opts.context = request;
+  return opts;
+}
+
+}  // namespace
+
+struct MqttClient::Impl {
+  mutable std::mutex mutex;
+  std::vector<std::string> hosts;
+  std::vector<std::string> ports;
+  std::string clientId;
+  std::shared_ptr<MqttCallbacks> callbacks;
+
+  MQTTAsync handle = nullptr;
+  std::vector<std::string> handleURIs;
+  std::shared_ptr<Link> link;
+  // Links of destroyed handles: a callback may still be finishing with one.
+  std::vector<std::shared_ptr<Link>> retired;
+
+  ~Impl() { retireHandle(); }
+
+  // Under `mutex`.
+  void retireHandle() {
+    if (!handle) return;
+    {
+      std::lock_guard lock(link->mutex);
+      link->alive = false;
+    }
+    retired.push_back(link);
+    MQTTAsync doomed = handle;
+    handle = nullptr;
+    link.reset();
+    handleURIs.clear();
+    if (tInLibraryCallback) {
+      std::thread([doomed]() mutable { MQTTAsync_destroy(&doomed); }).detach();
+    } else {
+      MQTTAsync_destroy(&doomed);
+    }
+  }
+
+  std::vector<std::string> uris(bool tls) const {
+    std::vector<std::string> out;
+    size_t n = std::min(hosts.size(), ports.size());
+    for (size_t i = 0; i < n; ++i) out.push_back(std::string(tls ? "ssl://" : "tcp://") + hosts[i] + ":" + ports[i]);
+    return out;
+  }
+
+  // Under `mutex`: a handle for these servers, made when the servers changed.
+  bool ensureHandle(const std::vector<std::string>& wanted) {
+    if (handle && handleURIs == wanted) return true;
+    retireHandle();
+    if (wanted.empty()) return false;
+    MQTTAsync h = nullptr;
+    int rc = MQTTAsync_create(&h, wanted.front().c_str(), clientId.c_str(), MQTTCLIENT_PERSISTENCE_NONE, nullptr);
+    if (rc != MQTTASYNC_SUCCESS) {
+      platform::log::error(kTag, std::string("cannot create a client: ") + MQTTAsync_strerror(rc));
+      return false;
+    }
+    auto l = std::make_shared<Link>();
+    l->callbacks = callbacks;
+    rc = MQTTAsync_setCallbacks(h, l.get(), &connectionLost, &messageArrived, &deliveryComplete);
+    if (rc != MQTTASYNC_SUCCESS) {
+      platform::log::error(kTag, std::string("cannot set the callbacks: ") + MQTTAsync_strerror(rc));
+      MQTTAsync_destroy(&h);
+      return false;
+    }
+    handle = h;
+    link = std::move(l);
+    handleURIs = wanted;
+    return true;
+  }
+
+  Request* makeRequest(std::shared_ptr<MqttInvocationComplete> completion, platform::Value context) {
+    return new Request{link, std::move(completion), std::move(context)};
+  }
+
+  // A request the library refused at once: answered here, on the caller's thread.
+  static bool refused(int rc, Request* request, const std::shared_ptr<MqttInvocationComplete>& completion,
+                      const platform::Value& context, const char* what) {
+    delete request;
+    std::string text = MQTTAsync_strerror(rc);
+    platform::log::warning(kTag, std::string(what) + " refused: " + text);
+    if (completion) completion->onFailureErrorCodeErrorMessage(context, rc, text);
+    return false;
+  }
+
+};
+
+MqttClient::MqttClient() : impl_(std::make_unique<Impl>()) {}
+MqttClient::~MqttClient() = default;
+
+std::shared_ptr<MqttClient> MqttClient::init() { return std::shared_ptr<MqttClient>(new MqttClient()); }
+
+std::shared_ptr<MqttClient> MqttClient::initWithHostsPortsClientId(std::vector<std::string> hosts,
+                                                                   std::vector<std::string> ports,
+                                                                   std::string clientId) {
+  auto client = init();
+  client->reinitWithHostsPortsClientId(std::move(hosts), std::move(ports), std::move(clientId));
+  return client;
+}
+
+void MqttClient::reinitWithHostsPortsClientId(std::vector<std::string> hosts, std::vector<std::string> ports,
+                                              std::string clientId) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->retireHandle();
+  impl_->hosts = std::move(hosts);
+  impl_->ports = std::move(ports);
+  impl_->clientId = std::move(clientId);
+}
+
+std::vector<std::string> MqttClient::hosts() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->hosts;
+}
+
+std::vector<std::string> MqttClient::ports() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->ports;
+}
+
+std::string MqttClient::clientId() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->clientId;
+}
+
+std::vector<std::string> MqttClient::serverURIs(bool tls) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->uris(tls);
+}
+
+bool MqttClient::isConnected() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->handle && MQTTAsync_isConnected(impl_->handle);
+}
+
+void MqttClient::setCallbacks(std::shared_ptr<MqttCallbacks> callbacks) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->callbacks = callbacks;
+  if (impl_->link) {
+    std::lock_guard linkLock(impl_->link->mutex);
+    impl_->link->callbacks = std::move(callbacks);
+  }
+}
+
+bool MqttClient::connect(const MqttConnectOptions& options, platform::Value context,
+                         std::shared_ptr<MqttInvocationComplete> completion) {
+  std::unique_lock lock(impl_->mutex);
+  std::vector<std::string> uris = impl_->uris(options.tls.has_value());
+  if (!impl_->ensureHandle(uris)) {
+    lock.unlock();
+    if (completion) completion->onFailureErrorCodeErrorMessage(context, MQTTASYNC_BAD_STRUCTURE, "no server to connect to");
+    return false;
+  }
+  {
+    std::lock_guard linkLock(impl_->link->mutex);
+    impl_->link->connectContext = context;
+    impl_->link->callbacks = impl_->callbacks;
+  }
+
+  MQTTAsync_connectOptions opts = MQTTAsync_connectOptions_initializer;
+  opts.keepAliveInterval = options.keepAliveInterval;
+  opts.cleansession = options.cleanSession ? 1 : 0;
+  opts.connectTimeout = options.connectTimeout;
+  opts.maxInflight = options.maxInflight;
+  opts.MQTTVersion = MQTTVERSION_3_1_1;
+  if (options.userName && !options.userName->empty()) opts.username = options.userName->c_str();
+  if (options.password && !options.password->empty()) opts.password = options.password->c_str();
+
+  MQTTAsync_SSLOptions ssl = MQTTAsync_SSLOptions_initializer;
+  if (options.tls) {
+    const MqttTLSOptions& t = *options.tls;
+    if (!t.trustStore.empty()) ssl.trustStore = t.trustStore.c_str();
+    if (!t.keyStore.empty()) ssl.keyStore = t.keyStore.c_str();
+    if (!t.privateKey.empty()) ssl.privateKey = t.privateKey.c_str();
+    if (!t.privateKeyPassword.empty()) ssl.privateKeyPassword = t.privateKeyPassword.c_str();
+    ssl.enableServerCertAuth = t.enableServerCertAuth ? 1 : 0;
+    ssl.verify = t.verifyHostName ? 1 : 0;
+    ssl.sslVersion = MQTT_SSL_VERSION_TLS_1_2;
+    opts.ssl = &ssl;
+  }
+
+  std::vector<char*> uriPointers;
+  for (auto& u : impl_->handleURIs) uriPointers.push_back(const_cast<char*>(u.c_str()));
+  if (uriPointers.size() > 1) {
+    opts.serverURIcount = static_cast<int>(uriPointers.size());
+    opts.serverURIs = uriPointers.data();
+  }
+
+  Request* request = impl_->makeRequest(completion, context);
+  opts.onSuccess = &requestSucceeded;
+  opts.onFailure = &requestFailed;
+  opts.context = request;
+  platform::log::info(kTag, "connecting to " + impl_->handleURIs.front() + " as " + impl_->clientId);
+  int rc = MQTTAsync_connect(impl_->handle, &opts);
+  if (rc == MQTTASYNC_SUCCESS) return true;
+  lock.unlock();
+  return Impl::refused(rc, request, completion, context, "connect");
+}
+
+// The common road of the requests after connect: refused at once without a
+// library handle, else issued with a completion context of its own.
+template <class Issue>
+static bool issueRequest(MqttClient::Impl& impl, const char* what, const platform::Value& context,
+                         const std::shared_ptr<MqttInvocationComplete>& completion, Issue&& issue) {
+  std::unique_lock lock(impl.mutex);
+  if (!impl.handle) {
+    lock.unlock();
+    return MqttClient::Impl::refused(MQTTASYNC_DISCONNECTED, nullptr, completion, context, what);
+  }
+  Request* request = impl.makeRequest(completion, context);
+  int rc = issue(impl.handle, request);
+  if (rc == MQTTASYNC_SUCCESS) return true;
+  lock.unlock();
+  return MqttClient::Impl::refused(rc, request, completion, context, what);
+}
+
+bool MqttClient::disconnect(const MqttDisconnectOptions& options, platform::Value context,
+                            std::shared_ptr<MqttInvocationComplete> completion) {
+  return issueRequest(*impl_, "disconnect", context, completion, [&](MQTTAsync h, Request* request) {
+    MQTTAsync_disconnectOptions opts = MQTTAsync_disconnectOptions_initializer;
+    opts.timeout = options.timeout * 1000;
+    opts.onSuccess = &requestSucceeded;
+    opts.onFailure = &requestFailed;
+    opts.context = request;
+    return MQTTAsync_disconnect(h, &opts);
+  });
+}
+
+bool MqttClient::subscribe(const std::string& topicFilter, int qos, platform::Value context,
+                           std::shared_ptr<MqttInvocationComplete> completion) {
+  return issueRequest(*impl_, "subscribe", context, completion, [&](MQTTAsync h, Request* request) {
+    MQTTAsync_responseOptions opts = responseOptions(request);
+    return MQTTAsync_subscribe(h, topicFilter.c_str(), qos, &opts);
+  });
+}
+
+bool MqttClient::unsubscribe(const std::string& topicFilter, platform::Value context,
+                             std::shared_ptr<MqttInvocationComplete> completion) {
+  return issueRequest(*impl_, "unsubscribe", context, completion, [&](MQTTAsync h, Request* request) {
+    MQTTAsync_responseOptions opts = responseOptions(request);
+    return MQTTAsync_unsubscribe(h, topicFilter.c_str(), &opts);
+  });
+}
+
+bool MqttClient::send(const MqttMessage& message, platform::Value context,
+                      std::shared_ptr<MqttInvocationComplete> completion) {
+  return issueRequest(*impl_, "send", context, completion, [&](MQTTAsync h, Request* request) {
+    MQTTAsync_message msg = MQTTAsync_message_initializer;
+    msg.payload = const_cast<uint8_t*>(message.payload.bytes());
+    msg.payloadlen = static_cast<int>(message.payload.length());
+    msg.qos = message.qos;
+    msg.retained = message.retained ? 1 : 0;
+    msg.dup = message.duplicate ? 1 : 0;
+    MQTTAsync_responseOptions opts = responseOptions(request);
+    return MQTTAsync_sendMessage(h, message.topic.c_str(), &msg, &opts);
+  });
+}
