@@ -1,46 +1,21 @@
 #include "platform/core/Testing.h"
 
-#include <mutex>
-#include <utility>
-#include <vector>
+#include "platform/core/NamedHooks.h"
 
 namespace platform::testing {
 namespace {
 
-struct Registry {
-  std::mutex mutex;
-  std::vector<std::pair<std::string, std::function<void()>>> hooks;
-};
-
-Registry& registry() {
-  static Registry r;
-  return r;
+detail::NamedHooks& resets() {
+  static auto* hooks = new detail::NamedHooks;
+  return *hooks;
 }
 
 }  // namespace
 
 void registerSingletonReset(const std::string& name, std::function<void()> reset) {
-  auto& r = registry();
-  std::lock_guard lock(r.mutex);
-  for (auto& [n, fn] : r.hooks) {
-    if (n == name) {
-      fn = std::move(reset);
-      return;
-    }
-  }
-  r.hooks.emplace_back(name, std::move(reset));
+  resets().set(name, std::move(reset));
 }
 
-void resetSingletons() {
-  std::vector<std::function<void()>> hooks;
-  {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    for (auto& [n, fn] : r.hooks) hooks.push_back(fn);
-  }
-  // Outside the lock: a hook may itself register another.
-  for (auto& fn : hooks)
-    if (fn) fn();
-}
+void resetSingletons() { resets().runAll(); }
 
 }  // namespace platform::testing

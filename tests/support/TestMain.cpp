@@ -1,7 +1,27 @@
 // The main of every test executable.
+#include "platform/core/Platform.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+
+  // This thread is the main thread; tests without the fixture still get an
+  // app home of their own, never the user's.
+  std::string home = (std::filesystem::temp_directory_path() / "platform-tests-XXXXXX").string();
+  if (!mkdtemp(home.data())) home.clear();
+  platform::InitOptions options;
+  options.appHome = home;
+  options.timeZone = "Asia/Shanghai";
+  platform::init(options);
+
+  int result = RUN_ALL_TESTS();
+  platform::shutdown();
+  std::error_code ignored;
+  if (!home.empty()) std::filesystem::remove_all(home, ignored);
+  return result;
 }
