@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -30,6 +31,9 @@ Clock& Clock::current() {
 
 void Clock::install(std::shared_ptr<Clock> clock) {
   std::lock_guard lock(clockMutex());
+  // Kept for the process: worker threads may still read the old clock.
+  static auto* retired = new std::vector<std::shared_ptr<Clock>>;
+  retired->push_back(installed());
   installed() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
