@@ -1,0 +1,364 @@
+#include "foundation/TwitterText.h"
+
+#include "foundation/NSString+QZ_Additions.h"
+#include "platform/core/Regex.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+using platform::text::Range16;
+using platform::text::Regex;
+using platform::text::RegexMatch;
+using Entities = TwitterText::Entities;
+
+std::string join(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view piece : pieces) out += piece;
+  return out;
+}
+
+// Pieces shared by several patterns.
+constexpr std::string_view kInvalidCharacters =
+    R"(!\x22#$%&'()*+,./:;<=>?@\[\]^\x60{|}~\x00-\x1F\x7F\uFFFE\uFEFF\uFFFF\u202A-\u202E\u0009-\u000D)"
+    R"(\u0020\u0085\u00A0\u1680\u180E\u2000-\u200A\u2028\u2029\u202F\u205F\u3000)";
+constexpr std::string_view kPathCharacters =
+    R"(a-zA-Z0-9!\*';:=+,.$/%#\[\]\-_~&|\u00C0-\u00D6\u00D8-\u00F6\u00F8-\u00FF\u0100-\u024F\u0253-)"
+    R"(\u0254\u0256-\u0257\u0259\u025b\u0263\u0268\u026F\u0272\u0289\u02BB\u1E00-\u1EFF)";
+constexpr std::string_view kSpaces =
+    R"(\u0009-\u000D\u0020\u0085\u00A0\u1680\u180E\u2000-\u200A\u2028\u2029\u202F\u205F\u3000)";
+constexpr std::string_view kLatinAccents =
+    R"(\u00C0-\u00D6\u00D8-\u00F6\u00F8-\u00FF\u0100-\u024F\u0253-\u0254\u0256-\u0257\u0259\u025b\u0263)"
+    R"(\u0268\u026F\u0272\u0289\u02BB\u1E00-\u1EFF)";
+constexpr std::string_view kCountryDomains =
+    R"(ac|ad|ae|af|ag|ai|al|am|an|ao|aq|ar|as|at|au|aw|ax|az|ba|bb|bd|be|bf|bg|bh|bi|bj|bm|bn|bo|br|bs|)"
+    R"(bt|bv|bw|by|bz|ca|cc|cd|cf|cg|ch|ci|ck|cl|cm|cn|co|cr|cs|cu|cv|cx|cy|cz|dd|de|dj|dk|dm|do|dz|ec|)"
+    R"(ee|eg|eh|er|es|et|eu|fi|fj|fk|fm|fo|fr|ga|gb|gd|ge|gf|gg|gh|gi|gl|gm|gn|gp|gq|gr|gs|gt|gu|gw|gy|)"
+    R"(hk|hm|hn|hr|ht|hu|id|ie|il|im|in|io|iq|ir|is|it|je|jm|jo|jp|ke|kg|kh|ki|km|kn|kp|kr|kw|ky|kz|la|)"
+    R"(lb|lc|li|lk|lr|ls|lt|lu|lv|ly|ma|mc|md|me|mg|mh|mk|ml|mm|mn|mo|mp|mq|mr|ms|mt|mu|mv|mw|mx|my|mz|)"
+    R"(na|nc|ne|nf|ng|ni|nl|no|np|nr|nu|nz|om|pa|pe|pf|pg|ph|pk|pl|pm|pn|pr|ps|pt|pw|py|qa|re|ro|rs|ru|)"
+    R"(rw|sa|sb|sc|sd|se|sg|sh|si|sj|sk|sl|sm|sn|so|sr|ss|st|su|sv|sy|sz|tc|td|tf|tg|th|tj|tk|tl|tm|tn|)"
+    R"(to|tp|tr|tt|tv|tw|tz|ua|ug|uk|us|uy|uz|va|vc|ve|vg|vi|vn|vu|wf|ws|ye|yt|za|zm|zw)";
+constexpr std::string_view kGenericDomains =
+    R"(aero|asia|biz|cat|com|coop|edu|gov|info|int|jobs|mil|mobi|museum|name|net|org|pro|tel|travel|xxx)";
+
+constexpr std::string_view kPhoneNumberPattern =
+    R"((^1\d{10}$)|(^0\d{10,11}$)|(^1\d{2}-\d{4}-\d{4}$)|(^\d{3,4}-\d{7,8}$)|(^\d{7,8}$))";
+constexpr std::string_view kEmailPattern =
+    R"(\w+([-+.]\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*)";
+constexpr std::string_view kHashtagPattern =
+    R"(#([^#\\]+?)#)";
+constexpr std::string_view kKeywordPattern =
+    R"([今明后]天|[上中下]午|[早晚]上|开会)";
+constexpr std::string_view kMentionPattern =
+    R"([@＠]([a-zA-Z0-9]{0,20}[一-龥]{0,20}[_.a-zA-Z0-9]{0,20}){2,20})";
+const std::string kCashtagPattern = join({
+    R"((?:^|[)",
+    kSpaces,
+    R"(])(\$[a-z]{1,6}(?:[._][a-z]{1,2})?)(?=$|\s|[\-_!\x22#$%&'()*+,./:;<=>?@\[\]^\x60{|}~]))"});
+const std::string kRepliedNamePattern = join({
+    R"(\A(?:[)",
+    kSpaces,
+    R"(])*[@＠]([a-zA-Z0-9_]{1,20}))"});
+const std::string kEndOfRepliedNamePattern = join({
+    R"(\A(?:[@＠]|[)",
+    kLatinAccents,
+    R"(]))"});
+const std::string kAsciiDomainPattern = join({
+    R"((?:[a-zA-Z0-9\-_)",
+    kLatinAccents,
+    R"(]+\.)+(?:(?:(?:)",
+    kGenericDomains,
+    R"()(?=[^0-9a-z]|$))|(?:(?:)",
+    kCountryDomains,
+    R"()(?=[^0-9a-z]|$))|(?:xn--[0-9a-z]+)))"});
+const std::string kInvalidShortDomainPattern = join({
+    R"(\A(?:(?:[^\-_)",
+    kInvalidCharacters,
+    R"(][^_)",
+    kInvalidCharacters,
+    R"(]*)?[^\-_)",
+    kInvalidCharacters,
+    R"(]\.)(?:(?:)",
+    kCountryDomains,
+    R"()(?=[^0-9a-z]|$))\z)"});
+const std::string kURLPattern = join({
+    R"((((?:[^a-zA-Z0-9@＠$\uFFFE\uFEFF\uFFFF\u202A-\u202E]|^))((https?://)?((?:(?:(?:[^\-_)",
+    kInvalidCharacters,
+    R"(][^)",
+    kInvalidCharacters,
+    R"(]*)?[^\-_)",
+    kInvalidCharacters,
+    R"(]\.)*(?:(?:[^\-_)",
+    kInvalidCharacters,
+    R"(][^_)",
+    kInvalidCharacters,
+    R"(]*)?[^\-_)",
+    kInvalidCharacters,
+    R"(]\.)(?:(?:(?:)",
+    kGenericDomains,
+    R"()(?=[^0-9a-z]|$))|(?:(?:)",
+    kCountryDomains,
+    R"()(?=[^0-9a-z]|$))|(?:xn--[0-9a-z]+))))(?::([0-9]+))?(/(?:(?:[)",
+    kPathCharacters,
+    R"(]*(?:\([)",
+    kPathCharacters,
+    R"(]+\)[)",
+    kPathCharacters,
+    R"(]*)*[a-zA-Z0-9=_#/+\-)",
+    kLatinAccents,
+    R"(]|(?:\([)",
+    kPathCharacters,
+    R"(]+\)))|(?:[)",
+    kPathCharacters,
+    R"(]+/))*)?(\?[a-zA-Z0-9!?*'\(\);:&=+$/%#\[\]\-_\.,~|]*[a-zA-Z0-9_&=#/])?)))"});
+constexpr std::string_view kCharactersNotBeforeBareURL = "-_./";
+constexpr int kDefaultURLLength = 10;
+constexpr int kDefaultMaxCount = 1000;
+
+// Each pattern is compiled once, case-insensitively, and shared from then on.
+struct Patterns {
+  Regex phoneNumber, email, hashtag, keyword, mention, cashtag, repliedName, endOfRepliedName, asciiDomain,
+      invalidShortDomain, url, shortLink;
+};
+
+Regex compile(std::string_view pattern) { return *Regex::make(pattern, Regex::kCaseInsensitive); }
+
+const Patterns& patterns() {
+  static const Patterns p{
+      compile(kPhoneNumberPattern),
+      compile(kEmailPattern),
+      compile(kHashtagPattern),
+      compile(kKeywordPattern),
+      compile(kMentionPattern),
+      compile(kCashtagPattern),
+      compile(kRepliedNamePattern),
+      compile(kEndOfRepliedNamePattern),
+      compile(kAsciiDomainPattern),
+      compile(kInvalidShortDomainPattern),
+      compile(kURLPattern),
+      compile(join({"^https?://", Regex::escapedPattern(TwitterText::kShortLinkHost), "/[a-zA-Z0-9]+"})),
+  };
+  return p;
+}
+
+// The rest of the text from `position`; searches there keep "^" and "$" for
+// the text's true ends.
+std::optional<RegexMatch> searchFrom(const Regex& regex, std::u16string_view text, size_t position) {
+  if (position > text.size()) return std::nullopt;
+  return regex.firstMatch(text, Regex::kWithoutAnchoringBounds, Range16{position, text.size() - position});
+}
+
+// A search confined to `range`, its edges counting as the text's ends.
+std::optional<RegexMatch> searchInside(const Regex& regex, std::u16string_view text, Range16 range) {
+  return regex.firstMatch(text, 0, range);
+}
+
+bool overlapsAny(Range16 range, const Entities& entities) {
+  return std::any_of(entities.begin(), entities.end(),
+                     [&](const TwitterText::Entity& e) { return e && range.intersectionLength(e->range()) > 0; });
+}
+
+TwitterText::Entity make(int type, Range16 range) { return TwitterTextEntity::entityWithTypeRange(type, range); }
+
+// Matches from left to right, each search starting where the last match ended.
+template <typename Each>
+void scan(const Regex& regex, std::u16string_view text, Each each) {
+  for (size_t position = 0;;) {
+    std::optional<RegexMatch> m = searchFrom(regex, text, position);
+    if (!m) return;
+    if (!each(*m)) return;
+    Range16 whole = m->range();
+    position = whole.length > 0 ? whole.end() : whole.end() + 1;
+  }
+}
+
+Entities scanAvoidingURLs(const Regex& regex, std::u16string_view text, const Entities& urls, int type,
+                          size_t rangeGroup) {
+  Entities found;
+  scan(regex, text, [&](const RegexMatch& m) {
+    if (m.numberOfRanges() < 2) return false;
+    Range16 range = m.range(rangeGroup);
+    if (range.found() && !overlapsAny(range, urls)) found.push_back(make(type, range));
+    return true;
+  });
+  return found;
+}
+
+Entities urlsIn(std::u16string_view text) {
+  Entities found;
+  if (text.empty()) return found;
+  const Patterns& p = patterns();
+  scan(p.url, text, [&](const RegexMatch& m) {
+    if (m.numberOfRanges() < 9) return false;
+    if (m.range(4).found()) {
+      // With a protocol: the URL itself, a short link cut after its code.
+      Range16 range = m.range(3);
+      if (std::optional<RegexMatch> s = searchInside(p.shortLink, text, range)) range.length = s->range().length;
+      found.push_back(make(TwitterTextEntityURL, range));
+      return true;
+    }
+    Range16 before = m.range(2);
+    if (before.found() && before.length > 0) {
+      char16_t previous = text[before.end() - 1];
+      if (previous < 0x80 && kCharactersNotBeforeBareURL.find(static_cast<char>(previous)) != std::string_view::npos)
+        return true;
+    }
+    // Without a protocol: walk the domain for its ASCII host names. A bare
+    // two-letter country domain ("ab.cn") only counts when a path follows.
+    Range16 domain = m.range(5);
+    TwitterText::Entity last;
+    bool lastHeldBack = false;
+    for (size_t walk = domain.location; walk < domain.end();) {
+      std::optional<RegexMatch> d = searchInside(p.asciiDomain, text, Range16{walk, domain.end() - walk});
+      if (!d || d->range().length == 0) break;
+      last = make(TwitterTextEntityURL, d->range());
+      lastHeldBack = searchInside(p.invalidShortDomain, text, d->range()).has_value();
+      if (!lastHeldBack) found.push_back(last);
+      walk = d->range().end();
+    }
+    if (!last) return true;
+    Range16 path = m.range(7);
+    if (path.found() && path.location == last->range().end()) {
+      if (lastHeldBack) found.push_back(last);
+      Range16 grown = last->range();
+      grown.length += path.length;
+      last->setRange(grown);
+    }
+    return true;
+  });
+  return found;
+}
+
+int countedLength(const std::string& text, int httpURLLength, int httpsURLLength) {
+  std::u16string composed = platform::text::toUtf16(platform::text::nfc(text));
+  if (composed.empty()) return 0;
+  Entities urls = urlsIn(composed);
+  int added = 0;
+  for (auto it = urls.rbegin(); it != urls.rend(); ++it) {
+    Range16 r = (*it)->range();
+    std::u16string_view url = std::u16string_view(composed).substr(r.location, r.length);
+    bool https = url.size() >= 5 && std::equal(url.begin(), url.begin() + 5, u"https", [](char16_t a, char16_t b) {
+                   return (a >= u'A' && a <= u'Z' ? a + 32 : a) == b;
+                 });
+    added += https ? httpsURLLength : httpURLLength;
+    composed.erase(r.location, r.length);
+  }
+  return NSString_QZ_Additions::textLength(std::u16string_view(composed)) + added;
+}
+
+}  // namespace
+
+Entities TwitterText::URLsInText(const std::string& text) {
+  return urlsIn(platform::text::toUtf16(text));
+}
+
+Entities TwitterText::hashtagsInTextCheckingURLOverlap(const std::string& text, bool checkingURLOverlap) {
+  return hashtagsInTextWithURLEntities(text, checkingURLOverlap ? URLsInText(text) : Entities());
+}
+
+Entities TwitterText::hashtagsInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
+  if (text.empty()) return {};
+  return scanAvoidingURLs(patterns().hashtag, platform::text::toUtf16(text), urlEntities, TwitterTextEntityHashtag, 0);
+}
+
+Entities TwitterText::cashtagsInTextCheckingURLOverlap(const std::string& text, bool checkingURLOverlap) {
+  return cashtagsInTextWithURLEntities(text, checkingURLOverlap ? URLsInText(text) : Entities());
+}
+
+Entities TwitterText::cashtagsInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
+  if (text.empty()) return {};
+  return scanAvoidingURLs(patterns().cashtag, platform::text::toUtf16(text), urlEntities, TwitterTextEntityCashtag, 1);
+}
+
+Entities TwitterText::phoneNumberInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
+  if (text.empty()) return {};
+  return scanAvoidingURLs(patterns().phoneNumber, platform::text::toUtf16(text), urlEntities,
+                          TwitterTextEntityPhoneNumber, 0);
+}
+
+Entities TwitterText::emailInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
+  if (text.empty()) return {};
+  return scanAvoidingURLs(patterns().email, platform::text::toUtf16(text), urlEntities, TwitterTextEntityEmail, 0);
+}
+
+Entities TwitterText::keywordsInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
+  Entities found;
+  if (text.empty()) return found;
+  for (const RegexMatch& m : patterns().keyword.matches(std::u16string_view(platform::text::toUtf16(text))))
+    if (!overlapsAny(m.range(), urlEntities)) found.push_back(make(TwitterTextEntityKeyword, m.range()));
+  return found;
+}
+
+Entities TwitterText::mentionsOrListsInText(const std::string& text) {
+  Entities found;
+  if (text.empty()) return found;
+  scan(patterns().mention, platform::text::toUtf16(text), [&](const RegexMatch& m) {
+    found.push_back(make(TwitterTextEntityScreenName, m.range()));
+    return true;
+  });
+  return found;
+}
+
+Entities TwitterText::mentionedScreenNamesInText(const std::string& text) {
+  Entities mentions = mentionsOrListsInText(text);
+  std::erase_if(mentions, [](const Entity& e) { return e->type() != TwitterTextEntityScreenName; });
+  return mentions;
+}
+
+TwitterText::Entity TwitterText::repliedScreenNameInText(const std::string& text) {
+  if (text.empty()) return nullptr;
+  std::u16string u = platform::text::toUtf16(text);
+  std::optional<RegexMatch> m = patterns().repliedName.firstMatch(std::u16string_view(u), Regex::kAnchored);
+  if (!m || m->numberOfRanges() < 2 || !m->range(1).found()) return nullptr;
+  Range16 name = m->range(1);
+  // A name running straight into another "@" or an accented letter is no name.
+  if (searchInside(patterns().endOfRepliedName, u, Range16{name.end(), u.size() - name.end()})) return nullptr;
+  return make(TwitterTextEntityScreenName, name);
+}
+
+Entities TwitterText::entitiesInText(const std::string& text) {
+  if (text.empty()) return {};
+  Entities all = URLsInText(text);
+  const Entities urls = all;
+  for (const Entities& more :
+       {hashtagsInTextWithURLEntities(text, urls), cashtagsInTextWithURLEntities(text, urls),
+        phoneNumberInTextWithURLEntities(text, urls), emailInTextWithURLEntities(text, urls),
+        keywordsInTextWithURLEntities(text, urls)})
+    all.insert(all.end(), more.begin(), more.end());
+  // Mentions give way to every other kind; the others may overlap each other.
+  Entities kept;
+  for (const Entity& mention : mentionsOrListsInText(text))
+    if (!overlapsAny(mention->range(), all)) kept.push_back(mention);
+  all.insert(all.end(), kept.begin(), kept.end());
+  std::stable_sort(all.begin(), all.end(), [](const Entity& a, const Entity& b) { return a->compare(*b) < 0; });
+  return all;
+}
+
+int TwitterText::tweetLength(const std::string& text) {
+  return countedLength(text, kDefaultURLLength, kDefaultURLLength);
+}
+
+int TwitterText::tweetLengthHttpURLLengthHttpsURLLength(const std::string& text, int httpURLLength,
+                                                        int httpsURLLength) {
+  return countedLength(text, httpURLLength, httpsURLLength);
+}
+
+int TwitterText::remainingCharacterCount(const std::string& text) { return kDefaultMaxCount - tweetLength(text); }
+
+int TwitterText::remainingCharacterCountHttpURLLengthHttpsURLLength(const std::string& text, int httpURLLength,
+                                                                     int httpsURLLength) {
+  return kDefaultMaxCount - countedLength(text, httpURLLength, httpsURLLength);
+}
+
+int TwitterText::remainingCharacterCountInMaxCount(const std::string& text, int maxCount) {
+  return maxCount - tweetLength(text);
+}
+
+int TwitterText::remainingCharacterCountInMaxCountHttpURLLengthHttpsURLLength(const std::string& text, int maxCount,
+                                                                              int httpURLLength, int httpsURLLength) {
+  return maxCount - countedLength(text, httpURLLength, httpsURLLength);
+}
