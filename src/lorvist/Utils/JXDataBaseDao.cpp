@@ -1,0 +1,212 @@
+#include "lorvist/Utils/JXDataBaseDao.h"
+
+#include "lorvist/Utils/JXDatabaseTableManager.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
+#include "lorvist_common/tool/PUXFileManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Path.h"
+
+using platform::db::Arguments;
+using platform::db::Database;
+using platform::db::DatabaseQueue;
+using platform::db::ResultSet;
+using TM = JXDatabaseTableManager;
+
+namespace {
+
+constexpr const char* kTag = "JXDataBaseDao";
+
+// A column that older files lack, added at the end of its table.
+struct Upgrade {
+  int type;
+  const char* column;
+  const char* definition;
+};
+
+// The order matters: files of every earlier version are brought up to date
+// by running the missing steps in this order.
+constexpr Upgrade kUpgrades[] = {
+    {TM::kPrivateGroup, "draft", "'draft' VARCHAR"},
+    {TM::kMessage, "notifyType", "'notifyType' INTEGER NOT NULL DEFAULT (0)"},
+    {TM::kMessage, "todoStatus", "'todoStatus' VARCHAR"},
+    {TM::kPrivateGroup, "notifyUnreadCount", "'notifyUnreadCount' VARCHAR"},
+    {TM::kMessage, "notifyDesc", "'notifyDesc' VARCHAR"},
+    {TM::kPrivateGroup, "notifyType", "'notifyType' INTEGER NOT NULL DEFAULT (0)"},
+    {TM::kPrivateGroup, "notifyDesc", "'notifyDesc' VARCHAR"},
+    {TM::kPrivateGroup, "creator", "'creator' VARCHAR"},
+    {TM::kMessage, "emojiType", "'emojiType' VARCHAR"},
+    {TM::kApplication, "pid", "'pid' VARCHAR"},
+    {TM::kPublicGroup, "personId", "'personId' VARCHAR;"},
+    {TM::kPublicGroup, "personName", "'personName' VARCHAR;"},
+    {TM::kPublicGroup, "defaultPhone", "'defaultPhone' VARCHAR;"},
+    {TM::kPublicGroup, "department", "'department' VARCHAR;"},
+    {TM::kPublicGroup, "photoUrl", "'photoUrl' VARCHAR;"},
+    {TM::kPublicGroup, "personStatus", "'personStatus' INTEGER DEFAULT 0;"},
+    {TM::kPublicGroup, "jobTitle", "'jobTitle' VARCHAR;"},
+    {TM::kPublicGroup, "wbUserId", "'wbUserId' VARCHAR;"},
+    {TM::kPublicAccount, "share", "'share' INTEGER DEFAULT (1);"},
+    {TM::kPerson, "share", "'share' INTEGER DEFAULT (1);"},
+    {TM::kPrivateGroup, "showInTimeline", "'showInTimeline' INTEGER DEFAULT (1);"},
+    {TM::kPerson, "isAdmin", "'isAdmin' INTEGER DEFAULT (0)"},
+    {TM::kPrivateGroup, "headerUrl", "'headerUrl' VARCHAR"},
+};
+
+}  // namespace
+
+std::shared_ptr<JXDataBaseDao> JXDataBaseDao::sharedDatabaseDaoInstance() {
+  static const std::shared_ptr<JXDataBaseDao> instance(new JXDataBaseDao());
+  return instance;
+}
+
+std::string JXDataBaseDao::Context::table(int type) const {
+  auto name = TM::tableNameWithTableTypeEId(type, eId);
+  // Without a company every statement fails (and is logged).
+  return name ? TM::quotedIdentifier(*name) : std::string();
+}
+
+JXDataBaseDao::Context JXDataBaseDao::context() const {
+  std::lock_guard lock(mutex_);
+  return Context{databaseQueue_, eId_.value_or("")};
+}
+
+void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& eId) {
+  // Both name a folder or a file, and the company id names tables.
+  if (!platform::path::isSafeComponent(openId)) {
+    platform::log::error(kTag, "Invalid parameter not satisfying: openId");
+    return;
+  }
+  if (!platform::path::isSafeComponent(eId)) {
+    platform::log::error(kTag, "Invalid parameter not satisfying: eId");
+    return;
+  }
+  Context ctx;
+  {
+    std::lock_guard lock(mutex_);
+    if (openId_ && *openId_ == openId) {
+      if (eId_ && *eId_ == eId) return;
+      eId_ = eId;
+    } else {
+      platform::log::info(kTag, "  //切换了账号");
+      openId_ = openId;
+      databasePath_ = PUXFileManager::lorvistDBPathWithOpenId(openId);
+      databaseQueue_ = databasePath_ ? DatabaseQueue::databaseQueueWithPath(*databasePath_) : nullptr;
+      eId_ = eId;
+      TM::initialize();
+    }
+    ctx = Context{databaseQueue_, *eId_};
+  }
+  createTablesAndIndexsIn(ctx);
+}
+
+std::optional<std::string> JXDataBaseDao::tableNameWithTableType(int type) const {
+  return TM::tableNameWithTableTypeEId(type, context().eId);
+}
+
+bool JXDataBaseDao::createTablesAndIndexs() { return createTablesAndIndexsIn(context()); }
+
+bool JXDataBaseDao::createTablesAndIndexsIn(const Context& ctx) {
+  if (!ctx.queue) return true;
+  bool ok = true;
+  bool committed = ctx.queue->inTransaction([&](Database& db, bool&) {
+    db.setLogsErrors(true);
+    for (int type = 0; type < TM::kTableTypeCount; ++type) {
+      auto sql = TM::createTableSQLWithTableTypeEId(type, ctx.eId);
+      if (ok) ok = db.executeUpdate(sql.value_or(""));
+    }
+    for (int type : {TM::kPerson, TM::kPublicAccount}) {
+      auto name = TM::tableNameWithTableTypeEId(type, ctx.eId).value_or("");
+      std::string sql = "CREATE UNIQUE INDEX IF NOT EXISTS " + TM::quotedIdentifier(name + "_unique_personId") + " ON " +
+                        TM::quotedIdentifier(name) + "('personId');";
+      if (ok) ok = db.executeUpdate(sql);
+    }
+    for (const Upgrade& u : kUpgrades) {
+      auto name = TM::tableNameWithTableTypeEId(u.type, ctx.eId).value_or("");
+      bool present = existFieldInTableFieldNameDb(name, u.column, db);
+      if (!present && ok) ok = db.executeUpdate("ALTER TABLE " + ctx.table(u.type) + " ADD " + u.definition);
+    }
+  });
+  return ok && committed;
+}
+
+bool JXDataBaseDao::existFieldInTableFieldNameDb(const std::string& table, const std::string& field, Database& db) {
+  // By the table's own column list: a name inside a longer column name or
+  // inside the table name must not count as present.
+  return db.columnExistsInTable(field, table);
+}
+
+bool JXDataBaseDao::deleteAllData() {
+  Context ctx = context();
+  if (!ctx.queue) return true;
+  bool ok = true;
+  ctx.queue->inDatabase([&](Database& db) {
+    db.setLogsErrors(true);
+    for (int type = 0; type < TM::kTableTypeCount && ok; ++type) ok = db.executeUpdate("DELETE FROM " + ctx.table(type) + ";");
+  });
+  return ok;
+}
+
+std::shared_ptr<PersonSimpleDataModel> JXDataBaseDao::loadPersonWithResultSet(const ResultSet& rs) {
+  auto p = PersonSimpleDataModel::init();
+  p->setUserId(rs.intForColumn("id"));
+  p->setPersonId(rs.stringForColumn("personId"));
+  p->setPersonName(rs.stringForColumn("personName"));
+  p->setDefaultPhone(rs.stringForColumn("defaultPhone"));
+  p->setFullPinyin(rs.stringForColumn("fullPinyin"));
+  p->setPhotoUrl(rs.stringForColumn("photoUrl"));
+  p->setStatus(rs.intForColumn("status"));
+  p->setDepartment(rs.stringForColumn("department"));
+  p->setJobTitle(rs.stringForColumn("jobTitle"));
+  p->setWbUserId(rs.stringForColumn("wbUserId"));
+  p->setIsAdmin(rs.boolForColumn("isAdmin"));
+  for (auto [name, field] : {std::pair{"eid", &p->eid()}, std::pair{"oid", &p->oid()}}) {
+    int index = rs.columnIndexForName(name);
+    if (index >= 0 && !rs.columnIndexIsNull(index)) *field = rs.stringForColumnIndex(index);
+  }
+  return p;
+}
+
+std::shared_ptr<PersonSimpleDataModel> JXDataBaseDao::queryPersonWithPersonId(const std::string& personId) {
+  Context ctx = context();
+  std::shared_ptr<PersonSimpleDataModel> person;
+  if (!ctx.queue) return person;
+  ctx.queue->inDatabase([&](Database& db) {
+    db.setLogsErrors(true);
+    auto rs = db.executeQuery("SELECT * FROM " + ctx.table(TM::kPerson) + " WHERE personId = ?", {personId});
+    if (rs && rs->next()) person = loadPersonWithResultSet(*rs);
+    if (rs) rs->close();
+  });
+  return person;
+}
+
+std::optional<std::string> JXDataBaseDao::openId() const {
+  std::lock_guard lock(mutex_);
+  return openId_;
+}
+void JXDataBaseDao::setOpenId(std::optional<std::string> openId) {
+  std::lock_guard lock(mutex_);
+  openId_ = std::move(openId);
+}
+std::optional<std::string> JXDataBaseDao::eId() const {
+  std::lock_guard lock(mutex_);
+  return eId_;
+}
+void JXDataBaseDao::setEId(std::optional<std::string> eId) {
+  std::lock_guard lock(mutex_);
+  eId_ = std::move(eId);
+}
+std::optional<std::string> JXDataBaseDao::databasePath() const {
+  std::lock_guard lock(mutex_);
+  return databasePath_;
+}
+void JXDataBaseDao::setDatabasePath(std::optional<std::string> path) {
+  std::lock_guard lock(mutex_);
+  databasePath_ = std::move(path);
+}
+std::shared_ptr<DatabaseQueue> JXDataBaseDao::databaseQueue() const {
+  std::lock_guard lock(mutex_);
+  return databaseQueue_;
+}
+void JXDataBaseDao::setDatabaseQueue(std::shared_ptr<DatabaseQueue> queue) {
+  std::lock_guard lock(mutex_);
+  databaseQueue_ = std::move(queue);
+}

@@ -1,0 +1,453 @@
+// The message operations of the IM store.
+#include "lorvist/Utils/JXDataBaseDao.h"
+
+#include "lorvist/Utils/JXDatabaseTableManager.h"
+#include "lorvist_common/net/GroupDataModel.h"
+#include "lorvist_common/net/RecordDataModel.h"
+#include "platform/core/Json.h"
+
+#include <algorithm>
+
+using platform::db::Arguments;
+using platform::db::Database;
+using platform::db::ResultSet;
+using TM = JXDatabaseTableManager;
+
+namespace {
+
+constexpr int kEventType = 9;
+constexpr int kDefaultPageCount = 100;
+
+constexpr const char* kFullColumns =
+    "msgId, fromUserId, sendTime, msgType, msgLen, content, status, direction, requestType, fromUserNickName, param, "
+    "notifyType, notifyDesc, emojiType, todoStatus";
+constexpr const char* kNoticeColumns =
+    "msgId, fromUserId, sendTime, msgType, msgLen, content, status, direction, requestType, fromUserNickName, param, "
+    "notifyType, notifyDesc";
+constexpr const char* kDocumentColumns =
+    "msgId, fromUserId, sendTime, msgType, msgLen, content, status, direction, requestType, fromUserNickName, param, "
+    "todoStatus";
+constexpr const char* kPictureColumns =
+    "msgId, fromUserId, sendTime, msgType, msgLen, content, status, direction, requestType, fromUserNickName, param, "
+    "emojiType";
+
+constexpr const char* kDocumentExtensions[] = {"xlsx", "xls", "doc", "docx", "ppt", "pptx", "html", "pdf", "txt"};
+constexpr const char* kPictureExtensions[] = {"png", "jpeg", "jpg", "bmp", "gif"};
+
+bool isEmpty(const std::optional<std::string>& s) { return !s || s->empty(); }
+
+std::optional<std::string> optionalText(const ResultSet& rs, int index) {
+  if (rs.columnIndexIsNull(index)) return std::nullopt;
+  return rs.stringForColumnIndex(index);
+}
+
+// A record from whichever message columns the query returned.
+std::shared_ptr<RecordDataModel> recordFromRow(const ResultSet& rs, const std::string& groupId, bool decodeParam) {
+  auto r = RecordDataModel::init();
+  int n = rs.columnCount();
+  std::string param;
+  for (int i = 0; i < n; ++i) {
+    const std::string name = rs.columnNameForIndex(i);
+    if (name == "msgId") r->setMsgId(rs.stringForColumnIndex(i));
+    else if (name == "fromUserId") r->setFromUserId(rs.stringForColumnIndex(i));
+    else if (name == "sendTime") r->setSendTime(rs.stringForColumnIndex(i));
+    else if (name == "msgType") r->setMsgType(rs.intForColumnIndex(i));
+    else if (name == "msgLen") r->setMsgLen(rs.intForColumnIndex(i));
+    else if (name == "content") r->setContent(rs.stringForColumnIndex(i));
+    else if (name == "status") r->setStatus(rs.intForColumnIndex(i));
+    else if (name == "direction") r->setMsgDirection(rs.intForColumnIndex(i));
+    else if (name == "requestType") r->setMsgRequestState(rs.intForColumnIndex(i));
+    else if (name == "fromUserNickName") r->setNickname(rs.stringForColumnIndex(i));
+    else if (name == "param") param = rs.stringForColumnIndex(i);
+    else if (name == "notifyType") r->setINotifyType(rs.intForColumnIndex(i));
+    else if (name == "notifyDesc") r->setStrNotifyDesc(optionalText(rs, i));
+    else if (name == "emojiType") r->setStrEmojiType(optionalText(rs, i));
+    else if (name == "todoStatus") r->setTodoStatus(rs.stringForColumnIndex(i));
+  }
+  if (decodeParam && !param.empty()) r->setParam(MessageParamDataModel::initWithJSONStringType(param, r->msgType()));
+  r->setGroupId(groupId);
+  return r;
+}
+
+// The conversation filter: by conversation id, else by person id, else nothing.
+std::string conversationFilter(const std::string& groupId, const std::optional<std::string>& toUserId, Arguments& args) {
+  if (!groupId.empty()) {
+    args.emplace_back(groupId);
+    return "groupId = ?";
+  }
+  if (!isEmpty(toUserId)) {
+    args.emplace_back(*toUserId);
+    return "toUserId = ?";
+  }
+  return "0";
+}
+
+// "(param LIKE ? OR …)" for the stored pretty form `"ext" : "<value>"`.
+template <size_t N>
+std::string extensionCondition(const char* const (&extensions)[N], Arguments& args) {
+  std::string sql = "(";
+  for (size_t i = 0; i < N; ++i) {
+    sql += i ? " OR param LIKE ?" : "param LIKE ?";
+    args.emplace_back(std::string("%\"ext\" : \"") + extensions[i] + "\"%");
+  }
+  return sql + ")";
+}
+
+std::string pictureCondition(Arguments& args) {
+  return "(msgType = 4 OR (msgType = 8 AND " + extensionCondition(kPictureExtensions, args) + "))";
+}
+
+std::string normalisedTodo(const std::optional<std::string>& status) {
+  if (status && (*status == "undo" || *status == "done")) return *status;
+  return "";
+}
+
+}  // namespace
+
+bool JXDataBaseDao::insertRecordToUserIdNeedUpdateGroupPublicId(const std::shared_ptr<RecordDataModel>& record,
+                                                                const std::optional<std::string>& toUserId,
+                                                                bool needUpdateGroup,
+                                                                const std::optional<std::string>& publicId) {
+  return insertRecordToUserIdNeedUpdateGroupPublicIdDb(record, toUserId, needUpdateGroup, publicId, nullptr);
+}
+
+bool JXDataBaseDao::insertRecordToUserIdNeedUpdateGroupPublicIdDb(const std::shared_ptr<RecordDataModel>& record,
+                                                                  const std::optional<std::string>& toUserId,
+                                                                  bool needUpdateGroup,
+                                                                  const std::optional<std::string>& publicId,
+                                                                  Database* db) {
+  if (!record) return false;
+  Context ctx = context();
+  if (db) return insertInDb(*record, toUserId, needUpdateGroup, publicId, ctx, *db);
+  if (!ctx.queue) return false;
+  // The message and the conversation's last message change together.
+  bool ok = false;
+  ctx.queue->inTransaction([&](Database& d, bool& rollback) {
+    ok = insertInDb(*record, toUserId, needUpdateGroup, publicId, ctx, d);
+    rollback = !ok;
+  });
+  return ok;
+}
+
+bool JXDataBaseDao::insertInDb(const RecordDataModel& r, const std::optional<std::string>& toUserId, bool needUpdateGroup,
+                               const std::optional<std::string>& publicId, const Context& ctx, Database& db) {
+  db.setLogsErrors(true);
+  std::string storedPerson = (!r.groupId().empty() || !toUserId) ? std::string() : *toUserId;
+  std::string param = r.param() && r.param()->paramString() ? *r.param()->paramString() : std::string();
+  bool ok = db.executeUpdate(
+      "INSERT OR REPLACE INTO " + ctx.table(TM::kMessage) +
+          " (msgId,fromUserId,sendTime,msgType,msgLen,content,status,direction,groupId,toUserId,requestType,"
+          "fromUserNickName,param,notifyType,notifyDesc,emojiType,todoStatus) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
+      {r.msgId(), r.fromUserId(), r.sendTime(), r.msgType(), r.msgLen(), r.content(), r.status(), r.msgDirection(),
+       r.groupId(), storedPerson, r.msgRequestState(), r.nickname(), param, r.iNotifyType(), r.strNotifyDesc(),
+       r.strEmojiType(), r.todoStatus()});
+  if (!ok) return false;
+  if (!needUpdateGroup || r.msgId().empty() || r.sendTime().empty() || r.groupId().empty()) return true;
+  return updateConversationInDb(r, publicId, ctx, db);
+}
+
+bool JXDataBaseDao::updateConversationInDb(const RecordDataModel& r, const std::optional<std::string>& publicId,
+                                           const Context& ctx, Database& db) {
+  // Only a newer message (by its "yyyy-MM-dd HH:mm:ss" text) replaces the
+  // last one, so storing an old page never moves the conversation back.
+  int table = publicId ? TM::kPublicGroup : TM::kPrivateGroup;
+  return db.executeUpdate("Update " + ctx.table(table) +
+                              " Set lastMsgId = ?,lastMsgSendTime = ? Where groupId = ? "
+                              "AND (lastMsgSendTime IS NULL OR lastMsgSendTime <= ?);",
+                          {r.msgId(), r.sendTime(), r.groupId(), r.sendTime()});
+}
+
+bool JXDataBaseDao::insertRecordsPublicId(const Records& records, const std::optional<std::string>& publicId) {
+  Context ctx = context();
+  if (!ctx.queue) return false;
+  // The conversation moves to the newest record of the page, whatever the
+  // page's order; ties go to the later one.
+  size_t newest = 0;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (records[i] && records[newest] && records[i]->sendTime() >= records[newest]->sendTime()) newest = i;
+  bool all = true;
+  bool committed = ctx.queue->inTransaction([&](Database& db, bool& rollback) {
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (!records[i] || !insertInDb(*records[i], std::string(), i == newest, publicId, ctx, db)) {
+        all = false;
+        rollback = true;
+        return;
+      }
+    }
+  });
+  return all && committed;
+}
+
+JXDataBaseDao::Records JXDataBaseDao::historyPage(const std::string& groupId, const std::optional<std::string>& toUserId,
+                                                  int page, int count, const std::optional<std::string>* todoStatus) {
+  Records result;
+  if (groupId.empty() && isEmpty(toUserId)) return result;
+  Context ctx = context();
+  if (!ctx.queue) return result;
+  Arguments args;
+  std::string where = "msgType != 9 AND " + conversationFilter(groupId, toUserId, args);
+  if (todoStatus) {
+    where += " AND todoStatus = ?";
+    args.emplace_back(normalisedTodo(*todoStatus));
+  }
+  args.emplace_back(count < 1 ? kDefaultPageCount : count);
+  args.emplace_back(page < 0 ? 0 : page);
+  ctx.queue->inDatabase([&](Database& db) {
+    db.setLogsErrors(true);
+    auto rs = db.executeQuery(std::string("SELECT ") + kFullColumns + " FROM " + ctx.table(TM::kMessage) + " WHERE " +
+                                  where + " ORDER BY sendTime DESC, direction ASC, rowid DESC LIMIT ? OFFSET ?",
+                              args);
+    while (rs && rs->next()) result.push_back(recordFromRow(*rs, groupId, true));
+  });
+  return result;
+}
+
+JXDataBaseDao::Records JXDataBaseDao::queryRecordWithGroupIdToUserIdPublicIdPageCount(
+    const std::string& groupId, const std::optional<std::string>& toUserId, const std::optional<std::string>&, int page,
+    int count) {
+  return historyPage(groupId, toUserId, page, count, nullptr);
+}
+
+JXDataBaseDao::Records JXDataBaseDao::queryRecordWithGroupIdToUserIdPublicIdPageCountTodoStatus(
+    const std::string& groupId, const std::optional<std::string>& toUserId, const std::optional<std::string>&, int page,
+    int count, const std::optional<std::string>& todoStatus) {
+  return historyPage(groupId, toUserId, page, count, &todoStatus);
+}
+
+JXDataBaseDao::Records JXDataBaseDao::fromMessage(const std::string& groupId, const std::optional<std::string>& toUserId,
+                                                  const std::string& msgId) {
+  Records result;
+  if (groupId.empty() && isEmpty(toUserId)) return result;
+  Context ctx = context();
+  if (!ctx.queue) return result;
+  Arguments args;
+  std::string filter = conversationFilter(groupId, toUserId, args);
+  args.emplace_back(msgId);
+  std::string table = ctx.table(TM::kMessage);
+  ctx.queue->inDatabase([&](Database& db) {
+    db.setLogsErrors(true);
+    auto rs = db.executeQuery(std::string("SELECT ") + kFullColumns + " FROM " + table + " WHERE msgType != 9 AND " +
+                                  filter + " AND sendTime >= (SELECT sendTime FROM " + table +
+                                  " WHERE msgId = ?) ORDER BY sendTime DESC, direction ASC, rowid DESC",
+                              args);
+    while (rs && rs->next()) result.push_back(recordFromRow(*rs, groupId, false));
+  });
+  return result;
+}
+
+JXDataBaseDao::Records JXDataBaseDao::queryRecordsWithGroupIdToUserIdPublicIdFromMsgId(
+    const std::string& groupId, const std::optional<std::string>& toUserId, const std::optional<std::string>&,
+    const std::string& msgId) {
+  return fromMessage(groupId, toUserId, msgId);
+}
+
+JXDataBaseDao::Records JXDataBaseDao::queryRecordsWithGroupIdToUserIdPublicIdFromMsgIdToduStatus(
+    const std::string& groupId, const std::optional<std::string>& toUserId, const std::optional<std::string>&,
+    const std::string& msgId, const std::optional<std::string>&) {
+  return fromMessage(groupId, toUserId, msgId);
+}
+
+JXDataBaseDao::Records JXDataBaseDao::queryNotifyRecordsWithGroupId(const std::optional<std::string>& groupId) {
+  Records result;
+  if (!groupId) return result;
+  Context ctx = context();
+  if (!ctx.queue) return result;
+  ctx.queue->inTransaction([&](Database& db, bool&) {
+    db.setLogsErrors(true);
+    auto rs = db.executeQuery(std::string("SELECT ") + kNoticeColumns + " FROM " + ctx.table(TM::kMessage) +
+                                  " WHERE status = 0 AND notifyType = 1 AND groupId = ? ORDER BY sendTime DESC, rowid DESC",
+                              {*groupId});
+    while (rs && rs->next()) result.push_back(recordFromRow(*rs, *groupId, true));
+  });
+  return result;
+}
+
+bool JXDataBaseDao::deleteRecordWithMsgId(const std::string& msgId) {
+  Context ctx = context();
+  if (msgId.empty() || !ctx.queue) return false;
+  bool ok = false;
+  ctx.queue->inTransaction([&](Database& db, bool&) {
+    db.setLogsErrors(true);
+    ok = db.executeUpdate("DELETE FROM " + ctx.table(TM::kMessage) + " Where msgId = ?;", {msgId});
+  });
+  return ok;
+}
+
+bool JXDataBaseDao::deleteRecordsWithGroupId(const std::string& groupId) {
+  Context ctx = context();
+  if (groupId.empty() || !ctx.queue) return false;
+  bool ok = false;
+  ctx.queue->inTransaction([&](Database& db, bool&) {
+    db.setLogsErrors(true);
+    ok = db.executeUpdate("DELETE FROM " + ctx.table(TM::kMessage) + " Where groupId = ?;", {groupId});
+  });
+  return ok;
+}
+
+bool JXDataBaseDao::markAllReadInTransaction(const std::shared_ptr<GroupDataModel>& group, const char* counterColumn) {
+  Context ctx = context();
+  if (!group || group->groupId().empty() || !ctx.queue) return false;
+  bool ok = false;
+  ctx.queue->inTransaction([&](Database& db, bool& rollback) {
+    db.setLogsErrors(true);
+    ok = db.executeUpdate("UPDATE " + ctx.table(TM::kMessage) + " SET status = ? WHERE groupId = ?;", {1, group->groupId()}) &&
+         setUnreadInDb(counterColumn, 0, group->groupId(), std::nullopt, ctx, db);
+    // Messages and counter stay consistent: both change or neither.
+    rollback = !ok;
+  });
+  return ok;
+}
+
+bool JXDataBaseDao::updateAllRecordsToReadWithGroup(const std::shared_ptr<GroupDataModel>& group) {
+  return markAllReadInTransaction(group, "unreadCount");
+}
+
+bool JXDataBaseDao::updateNotifyRecordsToReadWithGroup(const std::shared_ptr<GroupDataModel>& group) {
+  return markAllReadInTransaction(group, "notifyUnreadCount");
+}
+
+bool JXDataBaseDao::updateNotifyRecordStatusWithMsgIdGroupId(const std::string& msgId, const std::string& groupId) {
+  Context ctx = context();
+  if (msgId.empty() || !ctx.queue) return false;
+  bool ok = false;
+  ctx.queue->inTransaction([&](Database& db, bool&) {
+    db.setLogsErrors(true);
+    ok = db.executeUpdate("UPDATE " + ctx.table(TM::kMessage) + " SET status = ? WHERE msgId = ?;", {1, msgId});
+  });
+  updateNotifyToEmptyWithGroupId(groupId);
+  return ok;
+}
+
+bool JXDataBaseDao::updateNotifyTypeNotifyDescWithGroupId(int notifyType, const std::optional<std::string>& notifyDesc,
+                                                          const std::string& groupId) {
+  Context ctx = context();
+  if (groupId.empty() || !ctx.queue) return false;
+  bool ok = false;
+  ctx.queue->inTransaction([&](Database& db, bool&) {
+    db.setLogsErrors(true);
+    ok = db.executeUpdate("UPDATE " + ctx.table(TM::kPrivateGroup) + " SET notifyType = ?, notifyDesc = ? Where groupId = ?;",
+                          {notifyType, notifyDesc, groupId});
+  });
+  return ok;
+}
+
+void JXDataBaseDao::updateNotifyToEmptyWithGroupId(const std::string& groupId) {
+  if (queryNotifyRecordsWithGroupId(groupId).empty()) updateNotifyTypeNotifyDescWithGroupId(0, std::string(), groupId);
+}
+
+bool JXDataBaseDao::setUnreadInDb(const char* column, int count, const std::string& groupId,
+                                  const std::optional<std::string>& publicId, const Context& ctx, Database& db) {
+  db.setLogsErrors(true);
+  if (!publicId)
+    return db.executeUpdate("UPDATE " + ctx.table(TM::kPrivateGroup) + " SET " + column + " = ? Where groupId = ?;",
+                            {count, groupId});
+  return db.executeUpdate("UPDATE " + ctx.table(TM::kPublicGroup) + " SET " + column + " = ? Where groupId = ? And publicId = ?;",
+                          {count, groupId, *publicId});
+}
+
+bool JXDataBaseDao::updateGroupListWithUnreadCountWithGroupIdWithPublicIdDb(int count, const std::string& groupId,
+                                                                            const std::optional<std::string>& publicId,
+                                                                            Database& db) {
+  return setUnreadInDb("unreadCount", count, groupId, publicId, context(), db);
+}
+
+bool JXDataBaseDao::updateGroupNotifyWithUnreadCountWithGroupIdWithPublicIdDb(int count, const std::string& groupId,
+                                                                              const std::optional<std::string>& publicId,
+                                                                              Database& db) {
+  return setUnreadInDb("notifyUnreadCount", count, groupId, publicId, context(), db);
+}
+
+JXDataBaseDao::Records JXDataBaseDao::pagedListing(const std::string& groupId, const std::optional<std::string>& toUserId,
+                                                   const std::string& columns, const std::string& condition,
+                                                   const Arguments& conditionArgs, int pageIndex, bool& isAtEnd) {
+  Records result;
+  if (groupId.empty() && !toUserId) return result;
+  Context ctx = context();
+  if (!ctx.queue) return result;
+  Arguments args;
+  std::string where = conversationFilter(groupId, toUserId, args) + " AND " + condition;
+  args.insert(args.end(), conditionArgs.begin(), conditionArgs.end());
+  int offset = pageIndex < 0 ? 0 : pageIndex * kSearchPageSize;
+  std::string table = ctx.table(TM::kMessage);
+  ctx.queue->inDatabase([&](Database& db) {
+    db.setLogsErrors(true);
+    long long total = db.longLongForQuery("SELECT count(*) FROM " + table + " WHERE " + where, args);
+    isAtEnd = total <= offset + kSearchPageSize;
+    Arguments pageArgs = args;
+    pageArgs.emplace_back(kSearchPageSize);
+    pageArgs.emplace_back(offset);
+    auto rs = db.executeQuery("SELECT " + columns + " FROM " + table + " WHERE " + where +
+                                  " ORDER BY sendTime DESC, rowid DESC LIMIT ? OFFSET ?",
+                              pageArgs);
+    while (rs && rs->next()) result.push_back(recordFromRow(*rs, groupId, true));
+  });
+  // Each page reads oldest first.
+  std::reverse(result.begin(), result.end());
+  return result;
+}
+
+JXDataBaseDao::Records JXDataBaseDao::queryAllDocumentsWithGroupIdToUserIdPageIndexIsAtEnd(
+    const std::string& groupId, const std::optional<std::string>& toUserId, int pageIndex, bool& isAtEnd) {
+  Arguments args;
+  std::string condition = "msgType = 8 AND " + extensionCondition(kDocumentExtensions, args);
+  return pagedListing(groupId, toUserId, kDocumentColumns, condition, args, pageIndex, isAtEnd);
+}
+
+JXDataBaseDao::Records JXDataBaseDao::queryAllPicturesWithGroupIdToUserIdPageIndexIsAtEnd(
+    const std::string& groupId, const std::optional<std::string>& toUserId, int pageIndex, bool& isAtEnd) {
+  Arguments args;
+  std::string condition = pictureCondition(args);
+  return pagedListing(groupId, toUserId, kPictureColumns, condition, args, pageIndex, isAtEnd);
+}
+
+JXDataBaseDao::Records JXDataBaseDao::queryAllContentWithGroupIdToUserIdContentPageIndexIsAtEnd(
+    const std::string& groupId, const std::optional<std::string>& toUserId, const std::string& content, int pageIndex,
+    bool& isAtEnd) {
+  // "%" and "_" typed by the user are looked for, not used as wildcards.
+  Arguments args{"%" + platform::db::likeEscaped(content) + "%"};
+  return pagedListing(groupId, toUserId, kDocumentColumns, "content LIKE ? ESCAPE '\\'", args, pageIndex, isAtEnd);
+}
+
+JXDataBaseDao::Records JXDataBaseDao::queryAllPicturesWithGroupIdToUserIdMsgIdSendTimeIndex(
+    const std::string& groupId, const std::optional<std::string>& toUserId, const std::string& msgId,
+    const std::string& sendTime, std::string* index) {
+  Records result;
+  if (groupId.empty() && isEmpty(toUserId)) return result;
+  Context ctx = context();
+  if (!ctx.queue) return result;
+  Arguments args;
+  // Two steps: the arguments must follow the text's order.
+  std::string where = conversationFilter(groupId, toUserId, args);
+  where += " AND " + pictureCondition(args);
+  std::string table = ctx.table(TM::kMessage);
+  int ordinal = -1;
+  ctx.queue->inDatabase([&](Database& db) {
+    db.setLogsErrors(true);
+    Arguments countArgs = args;
+    countArgs.emplace_back(sendTime);
+    long long newer = db.longLongForQuery("SELECT count(*) FROM " + table + " WHERE " + where + " AND sendTime >= ?", countArgs);
+    std::shared_ptr<ResultSet> rs;
+    if (newer > kPicturesAroundLimit) {
+      rs = db.executeQuery("SELECT msgId, msgType, param, sendTime FROM " + table + " WHERE msgId = ?", {msgId});
+    } else {
+      Arguments pageArgs = args;
+      pageArgs.emplace_back(kPicturesAroundLimit);
+      rs = db.executeQuery("SELECT msgId, msgType, param, sendTime FROM " + table + " WHERE " + where +
+                               " ORDER BY sendTime DESC, rowid DESC LIMIT ?",
+                           pageArgs);
+    }
+    for (int row = 0; rs && rs->next(); ++row) {
+      auto r = RecordDataModel::init();
+      r->setMsgId(rs->stringForColumnIndex(0));
+      r->setMsgType(rs->intForColumnIndex(1));
+      r->setGroupId(groupId);
+      std::string param = rs->stringForColumnIndex(2);
+      if (r->msgType() == 8 && !param.empty()) r->setParam(MessageParamDataModel::initWithJSONStringType(param, 8));
+      if (ordinal < 0 && r->msgId() == msgId) ordinal = row;
+      result.push_back(std::move(r));
+    }
+  });
+  std::reverse(result.begin(), result.end());
+  if (index) *index = std::to_string(static_cast<long long>(result.size()) - (ordinal < 0 ? 0 : ordinal) - 1);
+  return result;
+}

@@ -1,0 +1,210 @@
+#include "ImStoreFixture.h"
+
+#include "lorvist/Utils/JXDatabaseTableManager.h"
+#include "lorvist_common/net/GroupDataModel.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
+#include "lorvist_common/net/RecordDataModel.h"
+#include "platform/core/FileManager.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+using platform::db::Database;
+
+namespace {
+
+// Every statement the connection runs, as written.
+struct StatementLog {
+  std::vector<std::string> statements;
+  static int trace(unsigned, void* self, void*, void* sql) {
+    static_cast<StatementLog*>(self)->statements.emplace_back(static_cast<const char*>(sql));
+    return 0;
+  }
+  size_t starting(const std::string& prefix) const {
+    size_t n = 0;
+    for (const auto& s : statements) n += s.rfind(prefix, 0) == 0;
+    return n;
+  }
+};
+
+void traceInto(JXDataBaseDao& dao, StatementLog& log) {
+  dao.databaseQueue()->inDatabase(
+      [&](Database& db) { sqlite3_trace_v2(db.sqliteHandle(), SQLITE_TRACE_STMT, &StatementLog::trace, &log); });
+}
+
+std::vector<std::string> columnsOf(ImStoreTest& t, JXDataBaseDao& dao, const std::string& table) {
+  std::vector<std::string> names;
+  dao.databaseQueue()->inDatabase([&](Database& db) {
+    auto rs = db.executeQuery("SELECT name FROM pragma_table_info(?)", {table});
+    while (rs && rs->next()) names.push_back(rs->stringForColumnIndex(0));
+  });
+  return names;
+}
+
+TEST(JXDatabaseTableManagerTest, NamesAndCreateTextsOnlyForKnownTypesAndACompany) {
+  EXPECT_EQ(JXDatabaseTableManager::tableNameWithTableTypeEId(0, "e1"), "privategroup_e1");
+  EXPECT_EQ(JXDatabaseTableManager::tableNameWithTableTypeEId(10, "e1"), "annount_e1");
+  EXPECT_EQ(JXDatabaseTableManager::tableNameWithTableTypeEId(9, "e1"), "qz_msg_readstate_e1");
+  for (auto [type, eid] : {std::pair{11, "e1"}, std::pair{-1, "e1"}, std::pair{3, ""}}) {
+    EXPECT_FALSE(JXDatabaseTableManager::tableNameWithTableTypeEId(type, eid)) << type;
+    EXPECT_FALSE(JXDatabaseTableManager::createTableSQLWithTableTypeEId(type, eid)) << type;
+  }
+  EXPECT_EQ(JXDatabaseTableManager::createTableSQLWithTableTypeEId(2, "e\"1"),
+            "CREATE TABLE IF NOT EXISTS \"participant_e\"\"1\" ('groupId' VARCHAR NOT NULL, 'personId' VARCHAR NOT NULL);");
+}
+
+TEST_F(ImStoreTest, FirstSelectionCreatesTheFileAndTheCompanysTablesWithIndexes) {
+  dao_->setOpenIdEId("u1", "e1");
+  std::string path = home_ + "/Documents/lorvist/u1/jx.db";
+  EXPECT_EQ(dao_->databasePath(), path);
+  EXPECT_TRUE(platform::FileManager::fileExistsAtPath(path));
+  EXPECT_EQ(number("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_e1' ESCAPE '\\'"), 11);
+  EXPECT_EQ(number("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                   "('person_e1_unique_personId', 'publicaccount_e1_unique_personId')"),
+            2);
+  auto group = columnsOf(*this, *dao_, "privategroup_e1");
+  ASSERT_EQ(group.size(), 17u);
+  EXPECT_EQ(group[15], "notifyUnreadCount");
+  EXPECT_EQ(group[16], "creator");
+  EXPECT_EQ(columnsOf(*this, *dao_, "application_e1").back(), "pid");
+  EXPECT_EQ(dao_->tableNameWithTableType(6), "message_e1");
+  EXPECT_EQ(text("PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(ImStoreTest, ReselectingRunsNothingAndAnotherCompanyGetsItsOwnTables) {
+  dao_->setOpenIdEId("u1", "e1");
+  sql("INSERT INTO privategroup_e1 (groupId) VALUES ('g1')");
+  auto queue = dao_->databaseQueue();
+  StatementLog log;
+  traceInto(*dao_, log);
+
+  dao_->setOpenIdEId("u1", "e1");
+  EXPECT_TRUE(log.statements.empty());
+
+  dao_->setOpenIdEId("u1", "e2");
+  EXPECT_EQ(dao_->databaseQueue(), queue);  // the same file and connection
+  EXPECT_EQ(log.starting("CREATE TABLE IF NOT EXISTS"), 11u);
+  EXPECT_EQ(log.starting("CREATE UNIQUE INDEX"), 2u);
+  EXPECT_EQ(log.starting("ALTER TABLE"), 3u);
+  EXPECT_TRUE(dao_->createTablesAndIndexs());
+
+  log.statements.clear();
+  dao_->setOpenIdEId("u1", "e1");
+  EXPECT_EQ(log.starting("CREATE TABLE IF NOT EXISTS"), 11u);
+  EXPECT_EQ(log.starting("ALTER TABLE"), 0u);
+  EXPECT_EQ(number("SELECT count(*) FROM privategroup_e1"), 1);
+  EXPECT_EQ(number("SELECT count(*) FROM privategroup_e2"), 0);
+
+  // Erasing one company leaves the other's rows.
+  sql("INSERT INTO message_e2 (msgId) VALUES ('m')");
+  EXPECT_TRUE(dao_->deleteAllData());
+  EXPECT_EQ(number("SELECT count(*) FROM privategroup_e1"), 0);
+  EXPECT_EQ(number("SELECT count(*) FROM message_e2"), 1);
+
+  // Another account: another file, the old connection let go.
+  dao_->setOpenIdEId("u2", "e1");
+  EXPECT_NE(dao_->databaseQueue(), queue);
+  EXPECT_EQ(dao_->databasePath(), home_ + "/Documents/lorvist/u2/jx.db");
+}
+
+TEST_F(ImStoreTest, UnsafeIdsAreRefusedAndTheStoreStaysEmptyBeforeASelection) {
+  for (auto [openId, eId] : {std::pair{"", "e1"}, std::pair{"a/b", "e1"}, std::pair{".", "e1"}, std::pair{"..", "e1"},
+                             std::pair{"u1", ""}, std::pair{"u1", "x/y"}, std::pair{"u1", ".."}, std::pair{"u1", "."}}) {
+    dao_->setOpenIdEId(openId, eId);
+    EXPECT_FALSE(dao_->openId()) << openId << " " << eId;
+    EXPECT_FALSE(dao_->databaseQueue());
+  }
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(home_ + "/Documents/lorvist/u1"));
+
+  auto record = RecordDataModel::init();
+  record->setMsgId("m1");
+  record->setGroupId("g1");
+  auto group = GroupDataModel::init();
+  group->setGroupId("g1");
+  bool atEnd = false;
+  EXPECT_FALSE(dao_->insertRecordToUserIdNeedUpdateGroupPublicId(record, std::nullopt, true, std::nullopt));
+  EXPECT_FALSE(dao_->insertRecordsPublicId({record}, std::nullopt));
+  EXPECT_TRUE(dao_->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 20).empty());
+  EXPECT_TRUE(dao_->queryRecordsWithGroupIdToUserIdPublicIdFromMsgId("g1", std::nullopt, std::nullopt, "m1").empty());
+  EXPECT_TRUE(dao_->queryNotifyRecordsWithGroupId(std::string("g1")).empty());
+  EXPECT_TRUE(dao_->queryAllDocumentsWithGroupIdToUserIdPageIndexIsAtEnd("g1", std::nullopt, 0, atEnd).empty());
+  EXPECT_FALSE(atEnd);
+  EXPECT_FALSE(dao_->deleteRecordWithMsgId("m1"));
+  EXPECT_FALSE(dao_->updateAllRecordsToReadWithGroup(group));
+  EXPECT_FALSE(dao_->queryPersonWithPersonId("p1"));
+  EXPECT_FALSE(dao_->tableNameWithTableType(0));
+  EXPECT_TRUE(dao_->createTablesAndIndexs());
+  EXPECT_TRUE(dao_->deleteAllData());
+}
+
+// The earliest layout of the tables, before any column was added.
+void writeEarliestFile(const std::string& path) {
+  auto q = platform::db::DatabaseQueue::databaseQueueWithPath(path);
+  ASSERT_TRUE(q);
+  q->inDatabase([](Database& db) {
+    EXPECT_TRUE(db.executeStatements(
+        "CREATE TABLE privategroup_e1 ('groupId' VARCHAR PRIMARY KEY NOT NULL, 'groupType' INTEGER NOT NULL DEFAULT 1, "
+        "'groupName' VARCHAR, 'unreadCount' INTEGER NOT NULL DEFAULT 0, 'lastMsgId' VARCHAR, 'lastMsgSendTime' VARCHAR, "
+        "'status' INTEGER NOT NULL DEFAULT 3, 'updateTime' VARCHAR, 'menu' VARCHAR, 'fold' INTEGER NOT NULL DEFAULT 1);"
+        "CREATE TABLE publicgroup_e1 ('groupId' VARCHAR PRIMARY KEY NOT NULL, 'publicId' VARCHAR NOT NULL, "
+        "'groupType' INTEGER NOT NULL DEFAULT (1), 'groupName' VARCHAR, 'unreadCount' INTEGER NOT NULL DEFAULT (0), "
+        "'lastMsgId' VARCHAR, 'lastMsgSendTime' VARCHAR, 'status' INTEGER NOT NULL DEFAULT (3), 'updateTime' VARCHAR);"
+        "CREATE TABLE person_e1 ('id' INTEGER PRIMARY KEY AUTOINCREMENT DEFAULT NULL, 'personId' VARCHAR DEFAULT NULL, "
+        "'personName' VARCHAR, 'defaultPhone' VARCHAR, 'department' VARCHAR, 'fullPinyin' VARCHAR, 'photoUrl' VARCHAR, "
+        "'status' INTEGER DEFAULT 0, 'jobTitle' VARCHAR, 'note' VARCHAR, 'reply' VARCHAR, 'subscribe' VARCHAR, "
+        "'canUnsubscribe' VARCHAR, 'menu' VARCHAR, 'wbUserId' VARCHAR);"
+        "CREATE TABLE publicaccount_e1 ('id' integer PRIMARY KEY AUTOINCREMENT DEFAULT NULL, 'personId' varchar, "
+        "'personName' varchar, 'manager' integer DEFAULT (0));"
+        "CREATE TABLE message_e1 ('msgId' VARCHAR PRIMARY KEY NOT NULL, 'fromUserId' VARCHAR, 'sendTime' VARCHAR, "
+        "'msgType' INTEGER NOT NULL DEFAULT (0), 'msgLen' INTEGER NOT NULL DEFAULT (0), 'content' VARCHAR, "
+        "'status' INTEGER NOT NULL DEFAULT (1), 'direction' INTEGER DEFAULT (1), 'fromUserNickName' VARCHAR, "
+        "'groupId' VARCHAR, 'toUserId' VARCHAR, 'requestType' INTEGER NOT NULL DEFAULT (0), 'param' VARCHAR);"
+        "CREATE TABLE application_e1 ('appClientId' VARCHAR PRIMARY KEY NOT NULL, 'appType' VARCHAR, 'appName' VARCHAR, "
+        "'appLogo' VARCHAR, 'appClientSchema' VARCHAR, 'appWebURL' VARCHAR, 'appDldURL' VARCHAR);"
+        "INSERT INTO privategroup_e1 (groupId, groupName) VALUES ('g1', 'old');"
+        "INSERT INTO message_e1 (msgId, content, groupId) VALUES ('m1', 'hello', 'g1');"
+        "INSERT INTO person_e1 (personId, personName) VALUES ('p1', '张三');"));
+  });
+}
+
+TEST_F(ImStoreTest, AnOldFileIsUpgradedInOrderWithTheDeclaredDefaults) {
+  std::string folder = home_ + "/Documents/lorvist/u1";
+  std::filesystem::create_directories(folder);
+  writeEarliestFile(folder + "/jx.db");
+
+  dao_->setOpenIdEId("u1", "e1");
+  EXPECT_TRUE(dao_->createTablesAndIndexs());
+  std::vector<std::string> group = columnsOf(*this, *dao_, "privategroup_e1");
+  std::vector<std::string> added(group.begin() + 10, group.end());
+  EXPECT_EQ(added, (std::vector<std::string>{"draft", "notifyUnreadCount", "notifyType", "notifyDesc", "creator",
+                                             "showInTimeline", "headerUrl"}));
+  std::vector<std::string> message = columnsOf(*this, *dao_, "message_e1");
+  EXPECT_EQ(std::vector<std::string>(message.begin() + 13, message.end()),
+            (std::vector<std::string>{"notifyType", "todoStatus", "notifyDesc", "emojiType"}));
+  std::vector<std::string> pub = columnsOf(*this, *dao_, "publicgroup_e1");
+  EXPECT_EQ(std::vector<std::string>(pub.begin() + 9, pub.end()),
+            (std::vector<std::string>{"personId", "personName", "defaultPhone", "department", "photoUrl", "personStatus",
+                                      "jobTitle", "wbUserId"}));
+  auto person = columnsOf(*this, *dao_, "person_e1");
+  EXPECT_EQ(std::vector<std::string>(person.end() - 2, person.end()), (std::vector<std::string>{"share", "isAdmin"}));
+  EXPECT_EQ(columnsOf(*this, *dao_, "publicaccount_e1").back(), "share");
+
+  EXPECT_EQ(number("SELECT notifyType FROM privategroup_e1 WHERE groupId = 'g1'"), 0);
+  EXPECT_EQ(number("SELECT showInTimeline FROM privategroup_e1 WHERE groupId = 'g1'"), 1);
+  EXPECT_EQ(text("SELECT groupName FROM privategroup_e1"), "old");
+  EXPECT_EQ(number("SELECT notifyType FROM message_e1 WHERE msgId = 'm1'"), 0);
+  EXPECT_EQ(number("SELECT share FROM person_e1"), 1);
+
+  // The old rows read through the store.
+  auto page = dao_->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 10);
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(page[0]->content(), "hello");
+  auto p = dao_->queryPersonWithPersonId("p1");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->personName(), "张三");
+  EXPECT_TRUE(p->share());
+  EXPECT_FALSE(p->eid());
+}
+
+}  // namespace
