@@ -5,6 +5,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
+#include "platform/core/Platform.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/Testing.h"
 
@@ -28,6 +29,15 @@ Shared& shared() {
 
 const bool kRegistered = [] {
   testing::registerSingletonReset("UserDefaults", [] { UserDefaults::resetForTesting(); });
+  // Pending changes reach the file when the app shuts down.
+  registerShutdownHook("UserDefaults", [] {
+    std::shared_ptr<UserDefaults> instance;
+    {
+      std::lock_guard lock(shared().mutex);
+      instance = shared().instance;
+    }
+    if (instance) instance->synchronize();
+  });
   return true;
 }();
 

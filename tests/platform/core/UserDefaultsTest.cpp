@@ -1,6 +1,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include "platform/core/AppHome.h"
+#include "platform/core/Platform.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/Testing.h"
 #include "support/PlatformTest.h"
@@ -119,4 +120,10 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
   for (auto& th : threads) th.join();
   ASSERT_TRUE(d->synchronize());
   EXPECT_EQ(reopen()->dictionaryRepresentation().size(), 400u);
+}
+
+TEST_F(UserDefaultsTest, ShutdownWritesPendingChanges) {
+  UserDefaults::standardUserDefaults()->setObjectForKey(Value("unsaved"), "k");
+  platform::shutdown();
+  EXPECT_EQ(reopen()->stringForKey("k"), "unsaved");
 }
