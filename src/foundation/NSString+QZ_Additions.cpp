@@ -7,9 +7,9 @@
 #include "platform/core/Uuid.h"
 
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <mutex>
 
 namespace NSString_QZ_Additions {
 namespace {
@@ -96,16 +96,16 @@ std::string MD5DigestKey(const std::string& self) {
 
 char16_t pinyinFirstLetter(char16_t unit) {
   if (unit < kFirstHan || unit > kLastHan) return static_cast<char16_t>(unit & 0xFF);
-  // Filled from ICU's readings on first use.
-  static std::once_flag once;
-  static std::array<char, kLastHan - kFirstHan + 1> table;
-  std::call_once(once, [] {
-    for (char32_t c = kFirstHan; c <= kLastHan; ++c) {
-      std::string syllable = text::pinyinOfCharacter(c);
-      table[c - kFirstHan] = syllable.empty() ? '#' : static_cast<char>(std::tolower(syllable[0]));
-    }
-  });
-  return static_cast<char16_t>(table[unit - kFirstHan]);
+  // Filled entry by entry from ICU's readings, so no caller waits for the whole range.
+  static std::array<std::atomic<char>, kLastHan - kFirstHan + 1> table{};
+  std::atomic<char>& entry = table[unit - kFirstHan];
+  char letter = entry.load(std::memory_order_relaxed);
+  if (letter == 0) {
+    std::string syllable = text::pinyinOfCharacter(unit);
+    letter = syllable.empty() ? '#' : static_cast<char>(std::tolower(static_cast<unsigned char>(syllable[0])));
+    entry.store(letter, std::memory_order_relaxed);
+  }
+  return static_cast<char16_t>(letter);
 }
 
 char16_t firstChineseToPolyphoneCharacter(const std::string& self) {
