@@ -1,12 +1,12 @@
 #include "platform/core/Format.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/StringNumbers.h"
 
 #include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 namespace platform {
 namespace {
@@ -20,7 +20,7 @@ struct Spec {
 
 void logFormatProblem(std::string_view what, std::string_view fmt) {
   // The format itself is program text, safe to show; arguments never are.
-  std::cerr << "format: " << what << " in \"" << fmt << "\"\n";
+  log::warning("format", std::string(what) + " in \"" + std::string(fmt) + "\"");
 }
 
 bool readNumber(std::string_view s, size_t& i, int& out) {

@@ -1,4 +1,5 @@
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,9 @@ TEST(Format, WidthAndPrecisionCountCharactersNotBytes) {
 }
 
 TEST(Format, BadFormatsNeverReadPastTheArguments) {
+  platform::testing::LogCapture logs(false);
   EXPECT_EQ(format("a%db%@c", {1}), "a1bc");
+  EXPECT_TRUE(logs.contains("missing argument"));
   EXPECT_EQ(format("%3$@", {"x"}), "");
   EXPECT_EQ(format("50%", {}), "50%");
   EXPECT_EQ(format("%k|%ll", {1}), "%k|%ll");
