@@ -66,6 +66,15 @@ struct Folded {
 
 std::u16string foldCharacter(char32_t cp, unsigned options) {
   icu::UnicodeString piece(static_cast<UChar32>(cp));
+  if (!(options & kLiteral) && !(options & kDiacriticInsensitive)) {
+    // Canonically equivalent forms match, as composed and decomposed accents.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfdForm = icu::Normalizer2::getNFDInstance(status);
+    if (U_SUCCESS(status)) {
+      icu::UnicodeString decomposed = nfdForm->normalize(piece, status);
+      if (U_SUCCESS(status)) piece = decomposed;
+    }
+  }
   if (options & kDiacriticInsensitive) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfdForm = icu::Normalizer2::getNFDInstance(status);
@@ -312,7 +321,12 @@ Range16 rangeOfString(std::string_view haystack, std::string_view needle, unsign
   const bool backwards = options & kBackwards;
   const bool anchored = options & kAnchored;
 
-  if (!(options & (kCaseInsensitive | kDiacriticInsensitive))) {
+  auto ascii = [](std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  const bool plain = !(options & (kCaseInsensitive | kDiacriticInsensitive)) &&
+                     ((options & kLiteral) || (ascii(haystack) && ascii(needle)));
+  if (plain) {
     std::u16string pattern = toUtf16(needle);
     if (pattern.size() > text.size()) return Range16::notFound();
     size_t at;

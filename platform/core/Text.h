@@ -70,7 +70,9 @@ enum CompareOptions : unsigned {
 
 // The first (or with kBackwards the last) occurrence of `needle` in
 // `haystack`, within `range` when given (UTF-16). kAnchored requires the
-// match at the range's start (its end when backwards). An empty needle is not found.
+// match at the range's start (its end when backwards). An empty needle is not
+// found. As on the phone, a match never splits a character, and without
+// kLiteral composed and decomposed forms of a character are equal.
 Range16 rangeOfString(std::string_view haystack, std::string_view needle, unsigned options = 0,
                       std::optional<Range16> range = std::nullopt);
 bool contains(std::string_view haystack, std::string_view needle, unsigned options = 0);

@@ -77,6 +77,10 @@ TEST(TextSearch, RangeOfStringHonoursOptions) {
       {"\xF0\x9F\x98\x80x", "x", 0, {}, {2, 1}},
       {"\xF0\x9F\x98\x80X", "x", kCaseInsensitive, {}, {2, 1}},
       {"abc", "", 0, {}, Range16::notFound()},
+      {"Cafe\xCC\x81!", "Caf\xC3\xA9", 0, {}, {0, 5}},  // composed and decomposed forms are equal
+      {"Caf\xC3\xA9", "e", 0, {}, Range16::notFound()},     // but "e" is not half of "é"
+      {"Cafe\xCC\x81", "e", kLiteral, {}, {3, 1}},
+      {"Cafe\xCC\x81", "e\xCC\x81", kLiteral, {}, {3, 2}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(rangeOfString(c.haystack, c.needle, c.options, c.range), c.expected)
