@@ -61,19 +61,19 @@ bool isUuidText(const std::string& s) {
   return true;
 }
 
-std::optional<std::string> readIdentifier(const std::string& path) {
+// Empty when the file is missing or holds no identifier.
+std::string readIdentifier(const std::string& path) {
   auto data = Data::dataWithContentsOfFile(path);
-  if (!data) return std::nullopt;
+  if (!data) return {};
   std::string text = data->toString();
-  if (!isUuidText(text)) return std::nullopt;
-  return text;
+  return isUuidText(text) ? text : std::string();
 }
 
 // The identifier in `path`, made when missing. Several processes may ask at
 // once: the new file is linked into place, so the first one made wins.
 std::string identifierIn(const std::string& folder, const std::string& name) {
   std::string path = path::append(folder, name);
-  if (auto id = readIdentifier(path)) return *id;
+  if (std::string id = readIdentifier(path); !id.empty()) return id;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::string made = UUID::make().UUIDString();
@@ -84,9 +84,9 @@ std::string identifierIn(const std::string& folder, const std::string& name) {
   }
   if (::link(temp.c_str(), path.c_str()) != 0) {
     int err = errno;
-    if (auto id = readIdentifier(path)) {
+    if (std::string id = readIdentifier(path); !id.empty()) {
       ::unlink(temp.c_str());
-      return *id;
+      return id;
     }
     // Present but not an identifier: replace it.
     if (err != EEXIST || ::rename(temp.c_str(), path.c_str()) != 0) {

@@ -122,6 +122,16 @@ TEST_F(DeviceTest, VendorIdentifierIsKeptPerAppHomeSharedOneAcrossThem) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "shared"), {}), 1);  // no temporary left
 }
 
+TEST_F(DeviceTest, SharedFolderFromTheEnvironmentUnlessSet) {
+  ::setenv("PLATFORM_SHARED_HOME", (root_ / "env-shared").c_str(), 1);
+  EXPECT_EQ(Device::sharedFolder(), (root_ / "shared").string());
+  Device::setSharedFolder("");
+  EXPECT_EQ(Device::sharedFolder(), (root_ / "env-shared").string());
+  ::unsetenv("PLATFORM_SHARED_HOME");
+  ::setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+  EXPECT_EQ(Device::sharedFolder(), (root_ / "xdg" / "platform-shared").string());
+}
+
 TEST_F(DeviceTest, MacAddressOfTheConfiguredInterface) {
   auto withInterface = [&](const std::string& name) {
     DeviceFacts f;
