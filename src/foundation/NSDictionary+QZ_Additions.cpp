@@ -1,5 +1,7 @@
 #include "foundation/NSDictionary+QZ_Additions.h"
 
+#include "foundation/NSDate+QZ_Additions.h"
+
 #include <climits>
 #include <cmath>
 
@@ -94,6 +96,22 @@ const Value* stringForKey(const Value& dict, const std::string& key) {
   return stringForKeyDefaultValue(dict, key, nullptr);
 }
 const Value* objectNotNSNullForKey(const Value& dict, const std::string& key) { return present(dict, key); }
+
+namespace {
+std::optional<platform::Date> ascDate(const Value& dict, const std::string& key, bool milliseconds) {
+  const Value* v = present(dict, key);
+  if (!v || !v->is_string()) return std::nullopt;
+  return NSDate_QZ_Additions::parseDateUsingASCTimeFormatterHasMillionSeconds(v->get<std::string>(), milliseconds);
+}
+}  // namespace
+
+std::optional<platform::Date> ASCDatetimeForKey(const Value& dict, const std::string& key) {
+  return ascDate(dict, key, false);
+}
+
+std::optional<platform::Date> ASCDatetimeWithMillionSecondsForKey(const Value& dict, const std::string& key) {
+  return ascDate(dict, key, true);
+}
 
 const Value* objectForKey(const Value& dict, const std::string& key) { return platform::find(dict, key); }
 

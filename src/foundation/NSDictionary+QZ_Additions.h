@@ -6,7 +6,10 @@
 // The receiver is any Value: a JSON null (or anything that is not an object)
 // answers every getter with its default, so a null found where a nested
 // object was expected can be asked for fields without checks.
+#include "platform/core/Date.h"
 #include "platform/core/Value.h"
+
+#include <optional>
 
 #include <string>
 
@@ -42,6 +45,11 @@ double doubleForKey(const Value& dict, const std::string& key);
 const Value* stringForKeyDefaultValue(const Value& dict, const std::string& key, const Value* defaultValue);
 const Value* stringForKey(const Value& dict, const std::string& key);
 const Value* objectNotNSNullForKey(const Value& dict, const std::string& key);
+
+// A text in the server's ASC time form; none for any other value or a text
+// that does not match (only the second form reads milliseconds).
+std::optional<platform::Date> ASCDatetimeForKey(const Value& dict, const std::string& key);
+std::optional<platform::Date> ASCDatetimeWithMillionSecondsForKey(const Value& dict, const std::string& key);
 
 // The stored value or nullptr; a present JSON null is returned as the null
 // marker (as the dictionary's own lookup does). On a non-object: nullptr.

@@ -105,3 +105,24 @@ TEST(NSDictionaryQZAdditions, NullReceiverAnswersDefaultsAndIgnoresWrites) {
   EXPECT_TRUE(qz::objectForKey(dict, "n")->is_null());
   EXPECT_EQ(qz::objectNotNSNullForKey(dict, "n"), nullptr);
 }
+
+TEST(NSDictionaryQZAdditions, ASCDatesReadMillisecondsOnlyWhenAsked) {
+  const Value dict = Value::object({{"plain", "Mon Dec 14 10:00:00 +0800 2026"},
+                                    {"millis", "Mon Dec 14 10:00:00.250 +0800 2026"},
+                                    {"number", 1700000000},
+                                    {"null", nullptr}});
+  auto plain = qz::ASCDatetimeForKey(dict, "plain");
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_DOUBLE_EQ(plain->timeIntervalSince1970(), 1797213600.0);
+  auto millis = qz::ASCDatetimeWithMillionSecondsForKey(dict, "millis");
+  ASSERT_TRUE(millis.has_value());
+  EXPECT_DOUBLE_EQ(millis->timeIntervalSince1970(), 1797213600.25);
+
+  EXPECT_FALSE(qz::ASCDatetimeForKey(dict, "millis").has_value());
+  EXPECT_FALSE(qz::ASCDatetimeWithMillionSecondsForKey(dict, "plain").has_value());
+  for (const char* key : {"number", "null", "absent"}) {
+    EXPECT_FALSE(qz::ASCDatetimeForKey(dict, key).has_value()) << key;
+    EXPECT_FALSE(qz::ASCDatetimeWithMillionSecondsForKey(dict, key).has_value()) << key;
+  }
+  EXPECT_FALSE(qz::ASCDatetimeForKey(Value(nullptr), "plain").has_value());
+}

@@ -1,5 +1,6 @@
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 
+#include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/net/ParttimejobDataModel.h"
 
 #include <algorithm>
@@ -62,6 +63,11 @@ void PersonSimpleDataModel::setDefaultPhone(const std::string& phone) {
   std::erase(stripped, '-');
   std::erase(stripped, ' ');
   defaultPhone_ = std::move(stripped);
+}
+
+bool PersonSimpleDataModel::isInCompany() {
+  if (!inCompany_) inCompany_ = JXDataBaseDao::sharedDatabaseDaoInstance()->queryPersonWithPersonId(personId_) != nullptr;
+  return *inCompany_;
 }
 
 bool PersonSimpleDataModel::isEqual(const PUXBaseDataModel* other) const {

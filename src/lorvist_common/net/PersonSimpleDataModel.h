@@ -38,6 +38,9 @@ class PersonSimpleDataModel : public PUXBaseDataModel {
   bool isPublicAccount() const { return status_ & kPublicAccountBit; }
   void toggleFavor() { status_ ^= kFavorBit; }
   bool hasHeaderPicture() const { return !photoUrl_.empty(); }
+  // Is this person in the current company's person table? Asked once, then
+  // cached in inCompany; clearing that makes the next call ask again.
+  bool isInCompany();
 
   const std::string& defaultPhone() const { return defaultPhone_; }
   // Removes every "-", then every blank (U+0020); other white space and a leading "+" stay.

@@ -2,8 +2,10 @@
 
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "lorvist_common/net/MessageFileDataModel.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "lorvist_common/tool/ContactUtils.h"
 #include "lorvist_common/tool/PUXSetting.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
 #include "media/JXFileUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
@@ -103,6 +105,12 @@ bool RecordDataModel::isPicture() const {
   if (msgType() != kFile) return false;
   auto file = fileParamOf(*this);
   return file && JXFileUtils::isPhotoExt(file->ext());
+}
+
+std::optional<std::string> RecordDataModel::username() const {
+  auto person = JXDataBaseDao::sharedDatabaseDaoInstance()->queryPersonWithPersonId(fromUserId());
+  if (!person) return std::nullopt;
+  return person->personName();
 }
 
 bool RecordDataModel::isEqual(const PUXBaseDataModel* other) const {

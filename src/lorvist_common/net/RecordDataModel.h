@@ -23,6 +23,8 @@ class RecordDataModel : public PUXBaseDataModel {
   std::optional<std::string> originalPictureUrl() const { return pictureUrlWithWidthHeight(0, 0); }
   std::optional<std::string> bigPictureUrl() const { return pictureUrlWithWidthHeight(-1, -1); }
   bool isPicture() const;
+  // The sender's name from the IM store; none when the store does not know the sender.
+  std::optional<std::string> username() const;
   // YES for another message record with the same message id.
   bool isEqual(const PUXBaseDataModel* other) const;
 
