@@ -39,17 +39,28 @@ struct Request {
   std::shared_ptr<Link> link;
   std::shared_ptr<MqttInvocationComplete> completion;
   platform::Value context;
+  // A broker refuses a subscription inside a successful SUBACK (0x80).
+  bool isSubscription = false;
 };
+
+constexpr int kSubscriptionRefused = 0x80;
 
 bool linkAlive(const std::shared_ptr<Link>& link) {
   std::lock_guard lock(link->mutex);
   return link->alive;
 }
 
-void requestSucceeded(void* ctx, MQTTAsync_successData*) {
+void requestSucceeded(void* ctx, MQTTAsync_successData* data) {
   CallbackScope scope;
   std::unique_ptr<Request> request(static_cast<Request*>(ctx));
-  if (request->completion && linkAlive(request->link)) request->completion->onSuccess(request->context);
+  if (!request->completion || !linkAlive(request->link)) return;
+  if (request->isSubscription && data && data->alt.qos >= kSubscriptionRefused) {
+    platform::log::warning(kTag, "the broker refused the subscription");
+    request->completion->onFailureErrorCodeErrorMessage(request->context, MQTTASYNC_FAILURE,
+                                                        "subscription refused by the broker");
+    return;
+  }
+  request->completion->onSuccess(request->context);
 }
 
 void requestFailed(void* ctx, MQTTAsync_failureData* data) {
@@ -326,6 +337,7 @@ bool MqttClient::disconnect(const MqttDisconnectOptions& options, platform::Valu
 bool MqttClient::subscribe(const std::string& topicFilter, int qos, platform::Value context,
                            std::shared_ptr<MqttInvocationComplete> completion) {
   return issueRequest(*impl_, "subscribe", context, completion, [&](MQTTAsync h, Request* request) {
+    request->isSubscription = true;
     MQTTAsync_responseOptions opts = responseOptions(request);
     return MQTTAsync_subscribe(h, topicFilter.c_str(), qos, &opts);
   });

@@ -171,11 +171,6 @@ bool Broker::writeFiles() {
        << "per_listener_settings false\n";
   if (options_.users.empty()) conf << "allow_anonymous true\n";
   else conf << "allow_anonymous false\npassword_file " << dir_ << "/passwords\n";
-  if (!options_.acl.empty()) {
-    std::ofstream acl(dir_ + "/acl", std::ios::trunc);
-    for (const auto& line : options_.acl) acl << line << "\n";
-    conf << "acl_file " << dir_ << "/acl\n";
-  }
   conf << "listener " << port_ << " 127.0.0.1\n";
   if (options_.tls) {
     conf << "listener " << tlsPort_ << " 127.0.0.1\n"

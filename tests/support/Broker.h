@@ -20,8 +20,6 @@ struct BrokerOptions {
   bool tls = false;
   // With users the broker asks for a password; without, anyone may connect.
   std::map<std::string, std::string> users;
-  // Lines of an ACL file ("topic readwrite a/#"); with any, everything else is denied.
-  std::vector<std::string> acl;
 };
 
 class Broker {
