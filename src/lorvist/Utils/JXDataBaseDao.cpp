@@ -58,15 +58,24 @@ std::shared_ptr<JXDataBaseDao> JXDataBaseDao::sharedDatabaseDaoInstance() {
   return instance;
 }
 
-std::string JXDataBaseDao::Context::table(int type) const {
-  auto name = TM::tableNameWithTableTypeEId(type, eId);
-  // Without a company every statement fails (and is logged).
-  return name ? TM::quotedIdentifier(*name) : std::string();
+JXDataBaseDao::Context JXDataBaseDao::makeContext(std::shared_ptr<DatabaseQueue> queue, std::string eId) {
+  Context ctx{std::move(queue), std::move(eId), {}, {}};
+  ctx.tables.reserve(TM::kTableTypeCount);
+  for (int type = 0; type < TM::kTableTypeCount; ++type) {
+    auto name = TM::tableNameWithTableTypeEId(type, ctx.eId);
+    // Without a company every statement fails (and is logged).
+    ctx.tables.push_back(name ? TM::quotedIdentifier(*name) : std::string());
+  }
+  ctx.insertMessageSql =
+      "INSERT OR REPLACE INTO " + ctx.table(TM::kMessage) +
+      " (msgId,fromUserId,sendTime,msgType,msgLen,content,status,direction,groupId,toUserId,requestType,"
+      "fromUserNickName,param,notifyType,notifyDesc,emojiType,todoStatus) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+  return ctx;
 }
 
 JXDataBaseDao::Context JXDataBaseDao::context() const {
   std::lock_guard lock(mutex_);
-  return Context{databaseQueue_, eId_.value_or("")};
+  return makeContext(databaseQueue_, eId_.value_or(""));
 }
 
 void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& eId) {
@@ -93,7 +102,7 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
       eId_ = eId;
       TM::initialize();
     }
-    ctx = Context{databaseQueue_, *eId_};
+    ctx = makeContext(databaseQueue_, *eId_);
   }
   createTablesAndIndexsIn(ctx);
 }

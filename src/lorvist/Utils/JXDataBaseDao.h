@@ -114,10 +114,13 @@ class JXDataBaseDao {
   struct Context {
     std::shared_ptr<platform::db::DatabaseQueue> queue;
     std::string eId;
-    // The quoted full name of a table of the company.
-    std::string table(int type) const;
+    // The quoted full names of the company's tables; empty without a company.
+    std::vector<std::string> tables;
+    std::string insertMessageSql;
+    const std::string& table(int type) const { return tables[static_cast<size_t>(type)]; }
   };
   Context context() const;
+  static Context makeContext(std::shared_ptr<platform::db::DatabaseQueue> queue, std::string eId);
   bool createTablesAndIndexsIn(const Context& ctx);
   static bool insertInDb(const RecordDataModel& record, const std::optional<std::string>& toUserId, bool needUpdateGroup,
                          const std::optional<std::string>& publicId, const Context& ctx, platform::db::Database& db);

@@ -134,13 +134,27 @@ bool JXDataBaseDao::insertInDb(const RecordDataModel& r, const std::optional<std
   db.setLogsErrors(true);
   std::string storedPerson = (!r.groupId().empty() || !toUserId) ? std::string() : *toUserId;
   std::string param = r.param() && r.param()->paramString() ? *r.param()->paramString() : std::string();
-  bool ok = db.executeUpdate(
-      "INSERT OR REPLACE INTO " + ctx.table(TM::kMessage) +
-          " (msgId,fromUserId,sendTime,msgType,msgLen,content,status,direction,groupId,toUserId,requestType,"
-          "fromUserNickName,param,notifyType,notifyDesc,emojiType,todoStatus) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
-      {r.msgId(), r.fromUserId(), r.sendTime(), r.msgType(), r.msgLen(), r.content(), r.status(), r.msgDirection(),
-       r.groupId(), storedPerson, r.msgRequestState(), r.nickname(), param, r.iNotifyType(), r.strNotifyDesc(),
-       r.strEmojiType(), r.todoStatus()});
+  // Built in place: each text is copied once, into the bound copy.
+  Arguments args;
+  args.reserve(17);
+  args.emplace_back(r.msgId());
+  args.emplace_back(r.fromUserId());
+  args.emplace_back(r.sendTime());
+  args.emplace_back(r.msgType());
+  args.emplace_back(r.msgLen());
+  args.emplace_back(r.content());
+  args.emplace_back(r.status());
+  args.emplace_back(r.msgDirection());
+  args.emplace_back(r.groupId());
+  args.emplace_back(std::move(storedPerson));
+  args.emplace_back(r.msgRequestState());
+  args.emplace_back(r.nickname());
+  args.emplace_back(std::move(param));
+  args.emplace_back(r.iNotifyType());
+  args.emplace_back(r.strNotifyDesc());
+  args.emplace_back(r.strEmojiType());
+  args.emplace_back(r.todoStatus());
+  bool ok = db.executeUpdate(ctx.insertMessageSql, args);
   if (!ok) return false;
   if (!needUpdateGroup || r.msgId().empty() || r.sendTime().empty() || r.groupId().empty()) return true;
   return updateConversationInDb(r, publicId, ctx, db);

@@ -2,12 +2,10 @@
 
 #include "lorvist_common/tool/PUXFileManager.h"
 #include "lorvist_common/tool/PUXSetting.h"
+#include "lorvist_common/tool/ResettableShared.h"
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
 #include "platform/core/PropertyList.h"
-#include "platform/core/Testing.h"
-
-#include <mutex>
 
 using platform::Value;
 
@@ -16,29 +14,15 @@ namespace {
 constexpr const char* kTag = "JXSetting";
 constexpr int kDefaultSearchKeyboardType = 1;
 
-std::mutex& sharedMutex() {
-  static std::mutex m;
-  return m;
+ResettableShared<JXSetting>& shared() {
+  static ResettableShared<JXSetting> instance("JXSetting");
+  return instance;
 }
-std::shared_ptr<JXSetting>& sharedSlot() {
-  static std::shared_ptr<JXSetting> slot;
-  return slot;
-}
-
-const bool kResetRegistered = [] {
-  platform::testing::registerSingletonReset("JXSetting", [] {
-    std::lock_guard lock(sharedMutex());
-    sharedSlot().reset();
-  });
-  return true;
-}();
 
 }  // namespace
 
 std::shared_ptr<JXSetting> JXSetting::sharedSetting() {
-  std::lock_guard lock(sharedMutex());
-  if (!sharedSlot()) sharedSlot() = std::make_shared<JXSetting>();
-  return sharedSlot();
+  return shared().get([] { return std::make_shared<JXSetting>(); });
 }
 
 void JXSetting::setOpenIdEId(const std::string& openId, const std::string& eId) {

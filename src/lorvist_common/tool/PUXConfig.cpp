@@ -5,16 +5,14 @@
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXFileManager.h"
 #include "lorvist_common/tool/PUXSetting.h"
+#include "lorvist_common/tool/ResettableShared.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
 #include "platform/core/PropertyList.h"
-#include "platform/core/Testing.h"
 #include "platform/core/UserDefaults.h"
-
-#include <mutex>
 
 using platform::Value;
 
@@ -22,22 +20,10 @@ namespace {
 
 constexpr const char* kTag = "PUXConfig";
 
-std::mutex& sharedMutex() {
-  static std::mutex m;
-  return m;
+ResettableShared<PUXConfig>& shared() {
+  static ResettableShared<PUXConfig> instance("PUXConfig");
+  return instance;
 }
-std::shared_ptr<PUXConfig>& sharedSlot() {
-  static std::shared_ptr<PUXConfig> slot;
-  return slot;
-}
-
-const bool kResetRegistered = [] {
-  platform::testing::registerSingletonReset("PUXConfig", [] {
-    std::lock_guard lock(sharedMutex());
-    sharedSlot().reset();
-  });
-  return true;
-}();
 
 std::shared_ptr<platform::CredentialStore> store() { return platform::CredentialStore::shared(); }
 
@@ -49,13 +35,12 @@ std::shared_ptr<UserDataModel> userFromArchive(const platform::Data& data) {
 
 std::shared_ptr<PUXConfig> PUXConfig::sharedConfig() {
   // The settings come first: the defaults read its parameters.
-  auto setting = PUXSetting::sharedSetting();
-  std::lock_guard lock(sharedMutex());
-  if (!sharedSlot()) {
-    sharedSlot() = std::make_shared<PUXConfig>();
-    sharedSlot()->load();
-  }
-  return sharedSlot();
+  PUXSetting::sharedSetting();
+  return shared().get([] {
+    auto config = std::make_shared<PUXConfig>();
+    config->load();
+    return config;
+  });
 }
 
 std::string PUXConfig::filePath() const { return platform::path::append(PUXFileManager::lorvistPath(), kArchiveFileName); }

@@ -4,14 +4,12 @@
 #include "lorvist_common/tool/NSDictionary+File.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXFileManager.h"
+#include "lorvist_common/tool/ResettableShared.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Path.h"
 #include "platform/core/StringNumbers.h"
-#include "platform/core/Testing.h"
-
-#include <mutex>
 
 using platform::Value;
 
@@ -21,22 +19,10 @@ constexpr const char* kTag = "PUXSetting";
 constexpr const char* kPasswordItem = "password";
 constexpr const char* kAccessTokenItem = "accessToken";
 
-std::mutex& sharedMutex() {
-  static std::mutex m;
-  return m;
+ResettableShared<PUXSetting>& shared() {
+  static ResettableShared<PUXSetting> instance("PUXSetting");
+  return instance;
 }
-std::shared_ptr<PUXSetting>& sharedSlot() {
-  static std::shared_ptr<PUXSetting> slot;
-  return slot;
-}
-
-const bool kResetRegistered = [] {
-  platform::testing::registerSingletonReset("PUXSetting", [] {
-    std::lock_guard lock(sharedMutex());
-    sharedSlot().reset();
-  });
-  return true;
-}();
 
 // "null" as text counts as no value, as the server sends it that way.
 bool isNullText(const Value& v) { return v.is_string() && v.get<std::string>() == "null"; }
@@ -48,12 +34,11 @@ std::optional<std::string> storedSecret(const char* item) {
 }  // namespace
 
 std::shared_ptr<PUXSetting> PUXSetting::sharedSetting() {
-  std::lock_guard lock(sharedMutex());
-  if (!sharedSlot()) {
-    sharedSlot() = std::make_shared<PUXSetting>();
-    sharedSlot()->load();
-  }
-  return sharedSlot();
+  return shared().get([] {
+    auto setting = std::make_shared<PUXSetting>();
+    setting->load();
+    return setting;
+  });
 }
 
 std::string PUXSetting::filePath() const { return platform::path::append(PUXFileManager::lorvistPath(), kArchiveFileName); }
