@@ -1,0 +1,90 @@
+#include "dazarur_common/Classes/Model/V2/QZUserParser.h"
+
+#include "dazarur_common/Classes/Model/V2/QZUser.h"
+#include "foundation/NSDictionary+QZ_Additions.h"
+
+namespace {
+constexpr const char* kAvatarSpec = "&spec=180";
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+}  // namespace
+
+std::optional<std::string> QZUserParser::optionalTextForKey(const platform::Value& dict, const std::string& key) {
+  const platform::Value* v = NSDictionary_QZ_Additions::stringForKey(dict, key);
+  if (!v || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+
+bool QZUserParser::boolForKey(const platform::Value& dict, const std::string& key) {
+  const platform::Value* v = NSDictionary_QZ_Additions::objectNotNSNullForKey(dict, key);
+  if (!v || !(v->is_boolean() || v->is_number() || v->is_string())) return false;
+  return NSDictionary_QZ_Additions::boolForKey(dict, key);
+}
+
+std::shared_ptr<QZUser> QZUserParser::parseAsSimple(const platform::Value& dict) const {
+  if (!dict.is_object() || dict.empty()) return nullptr;
+  // A numeric id is taken as its decimal text.
+  auto id = optionalTextForKey(dict, "id");
+  if (!id) {
+    const auto& raw = objectForKey(dict, "id");
+    if (raw.is_number_integer()) id = std::to_string(raw.get<long long>());
+  }
+  if (!id) return nullptr;
+  auto u = QZUser::init();
+  u->userId = id;
+  u->username = optionalTextForKey(dict, "name");
+  u->screenName = optionalTextForKey(dict, "screen_name");
+  u->department = optionalTextForKey(dict, "department");
+  u->jobTitle = optionalTextForKey(dict, "job_title");
+  u->companyName = optionalTextForKey(dict, "companyName");
+  u->defaultNetworkType = optionalTextForKey(dict, "defaultNetworkType").value_or("");
+  auto avatar = optionalTextForKey(dict, "profile_image_url");
+  if (avatar && !avatar->empty())
+    // Asked for once: a URL that already carries the size keeps it as it is.
+    u->profileImageUrl = endsWith(*avatar, kAvatarSpec) ? *avatar : *avatar + kAvatarSpec;
+  u->isPublicUser = boolForKey(dict, "publicUser");
+  u->isTeamUser = boolForKey(dict, "teamUser");
+  return u;
+}
+
+std::shared_ptr<QZUser> QZUserParser::parseWithStatus(const platform::Value& dict, bool) const {
+  auto u = parseAsSimple(dict);
+  if (!u) return nullptr;
+  u->email = optionalTextForKey(dict, "email");
+  u->summary = optionalTextForKey(dict, "description");
+  u->friendsCount = intForKey(dict, "friends_count");
+  u->followersCount = intForKey(dict, "followers_count");
+  u->statusesCount = intForKey(dict, "statuses_count");
+  u->favoritesCount = intForKey(dict, "favourites_count");
+  u->location = optionalTextForKey(dict, "location");
+  u->jobTitle = optionalTextForKey(dict, "job_title").value_or("");
+  u->department = optionalTextForKey(dict, "department").value_or("");
+  u->companyName = optionalTextForKey(dict, "companyName").value_or("");
+  u->defaultNetworkType = optionalTextForKey(dict, "defaultNetworkType").value_or("");
+  u->domain = optionalTextForKey(dict, "domain");
+  u->openId = optionalTextForKey(dict, "jxId");
+  u->workMobile = optionalTextForKey(dict, "workMobile");
+  u->workMail = optionalTextForKey(dict, "workMail");
+  return u;
+}
+
+std::shared_ptr<QZUserParser::Users> QZUserParser::parseAsUserListSimple(const platform::Value& list) const {
+  if (!list.is_array() || list.empty()) return nullptr;
+  auto users = std::make_shared<Users>();
+  users->reserve(list.size());
+  for (const auto& item : list)
+    if (auto u = parseAsSimple(item)) users->push_back(u);
+  return users;
+}
+
+std::shared_ptr<QZUserParser::Users> QZUserParser::parseAsUserListWithStatus(const platform::Value& list,
+                                                                            bool withStatus) const {
+  if (!list.is_array() || list.empty()) return nullptr;
+  auto users = std::make_shared<Users>();
+  users->reserve(list.size());
+  for (const auto& item : list)
+    if (auto u = parseWithStatus(item, withStatus)) users->push_back(u);
+  return users;
+}
