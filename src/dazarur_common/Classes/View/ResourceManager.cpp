@@ -1,0 +1,60 @@
+#include "dazarur_common/Classes/View/ResourceManager.h"
+
+#include "platform/core/Bundle.h"
+#include "platform/ui/Label.h"
+
+#include <cmath>
+
+using namespace platform::ui;
+
+namespace {
+
+Color rgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+// The bundle picture stretched at anchors of its size (whole points), as the
+// shared disk cache gives it; loaded anew on every call.
+ResourceManager::ImagePtr bundleImage(const std::string& name, double leftAnchor, double topAnchor) {
+  auto img = Image::imageNamed(name);
+  if (!img) return nullptr;
+  Size s = img->size();
+  return img->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width * leftAnchor),
+                                                           static_cast<int>(s.height * topAnchor));
+}
+
+}  // namespace
+
+Color ResourceManager::defaultBackGroudColor() { return rgb(240, 240, 240); }
+Color ResourceManager::defaultRowBackGroudColor() { return rgb(240, 240, 240); }
+Color ResourceManager::commentBackgroudColor() { return rgb(218, 221, 224); }
+
+ResourceManager::ImagePtr ResourceManager::repostImage() { return bundleImage("repost_frame.png", 0.5, 0.5); }
+ResourceManager::ImagePtr ResourceManager::repostImagePressed() {
+  return bundleImage("repost_framePressed.png", 0.5, 0.5);
+}
+ResourceManager::ImagePtr ResourceManager::sinaImage() { return bundleImage("sina.png", 0.1, 0.1); }
+ResourceManager::ImagePtr ResourceManager::imageback() { return Image::imageNamed("phote_icon.png"); }
+ResourceManager::ImagePtr ResourceManager::imagebacks() { return Image::imageNamed("phote_icon_s.png"); }
+
+std::shared_ptr<ImageView> ResourceManager::noDataPromptView() {
+  auto container = ImageView::initWithFrame({0, 0, 100, 300});
+  container->setUserInteractionEnabled(true);
+  container->setBackgroundColor(Color::clearColor());
+  double w = container->frame().width(), h = container->frame().height();
+
+  auto picture = ImageView::initWithImage(Image::imageNamed("blank_placeholder_v2.png"));
+  picture->sizeToFit();
+  picture->setCenter({w * 0.5, h * 0.4});
+  picture->setAutoresizingMask(kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleRightMargin |
+                               kAutoresizingFlexibleBottomMargin);
+  container->addSubview(picture);
+
+  auto label = Label::initWithFrame({0, picture->frame().maxY() + 15, w, 15});
+  label->setAutoresizingMask(kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleWidth);
+  label->setBackgroundColor(Color::clearColor());
+  label->setTextAlignment(TextAlignment::Center);
+  label->setFont(Font::systemFontOfSize(15));
+  label->setTextColor(rgb(109, 109, 109));
+  label->setText(platform::Bundle::mainBundle()->localizedString(kNoDataKey));
+  container->addSubview(label);
+  return container;
+}

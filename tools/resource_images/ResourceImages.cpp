@@ -1,0 +1,208 @@
+// Draws the application's stand-in pictures (plain shapes in the module's
+// colours) for every name in names.txt, as "@2x" PNG files:
+//   resource_images <names.txt> <app/resources folder>
+#include "platform/ui/ImageRenderer.h"
+#include "platform/ui/Text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace platform::ui;
+
+namespace {
+
+Color rgb(unsigned v, double a = 1) { return Color(((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0, a); }
+
+bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+const Color kRed = rgb(0xED473B), kGreen = rgb(0x20C000), kBlue = rgb(0x2E88FC), kGrey = rgb(0xB5B5B5);
+const Color kLight = rgb(0xF0F0F0), kDark = rgb(0x3F3F3F), kWhite = rgb(0xFFFFFF);
+
+void roundRect(GraphicsContext& g, Rect r, double radius, const Color& fill) {
+  g.beginPath();
+  g.addRoundedRect(r, radius);
+  g.setFillColor(fill);
+  g.fillPath();
+}
+
+void tick(GraphicsContext& g, Rect r, const Color& c) {
+  g.setStrokeColor(c);
+  g.setLineWidth(r.width() / 9);
+  g.setLineCap(LineCap::Round);
+  g.beginPath();
+  g.moveToPoint(r.x() + r.width() * 0.28, r.y() + r.height() * 0.52);
+  g.addLineToPoint(r.x() + r.width() * 0.44, r.y() + r.height() * 0.68);
+  g.addLineToPoint(r.x() + r.width() * 0.72, r.y() + r.height() * 0.36);
+  g.strokePath();
+}
+
+void centredText(GraphicsContext& g, const std::string& text, double size, const Color& c, Rect r) {
+  Font f = Font::boldSystemFontOfSize(size);
+  Size s = TextMeasurer::sizeWithFont(text, f);
+  g.drawTextAtPoint(text, f, c, {r.midX() - s.width / 2, r.midY() - s.height / 2});
+}
+
+// A rough accent colour per name, so neighbouring icons differ.
+Color accentFor(const std::string& name) {
+  static const unsigned palette[] = {0x2E88FC, 0x20C000, 0xFE6600, 0xB56CD9, 0x40C2FF, 0xED473B, 0x308EC2, 0xF29F29};
+  unsigned h = 2166136261u;
+  for (unsigned char c : name) h = (h ^ c) * 16777619u;
+  return rgb(palette[h % 8]);
+}
+
+struct Picture {
+  Size size;
+  std::function<void(GraphicsContext&, Size)> draw;
+};
+
+Picture pictureFor(const std::string& file) {
+  std::string n = file.substr(0, file.size() - 4);
+  bool pressed = has(n, "_press") || has(n, "Highlight") || has(n, "_hl") || has(n, "Pressed");
+  Color accent = accentFor(n);
+  if (pressed) accent = accent.colorWithAlphaComponent(0.7);
+
+  // Badges and points.
+  if (n == "green_point_v2") return {{8, 8}, [](GraphicsContext& g, Size s) { g.setFillColor(kGreen); g.fillEllipseInRect({0, 0, s.width, s.height}); }};
+  if (has(n, "badge") || n == "common_img_new" || n == "dm_img_newnum" || n == "group_new_bg" || n == "red_team_bg_v3")
+    return {{18, 18}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kWhite);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
+            }};
+  // Selection marks.
+  bool on = n == "Cell_Selected" || n == "file_img_choose_down" || n == "nowSelect";
+  bool off = n == "Cell_UnSelected" || n == "file_img_choose_normal" || n == "notSelect";
+  if (on || off)
+    return {{22, 22}, [on](GraphicsContext& g, Size s) {
+              Rect r{1, 1, s.width - 2, s.height - 2};
+              if (on) {
+                g.setFillColor(kBlue);
+                g.fillEllipseInRect(r);
+                tick(g, r, kWhite);
+              } else {
+                g.setStrokeColor(kGrey);
+                g.setLineWidth(1.5);
+                g.strokeEllipseInRect(r);
+              }
+            }};
+  // File types.
+  static const std::pair<const char*, const char*> kinds[] = {{"word", "W"}, {"excel", "X"}, {"ppt", "P"},
+                                                             {"pdf", "PDF"}, {"zip", "ZIP"}, {"txt", "TXT"},
+                                                             {"doc", "DOC"}};
+  for (auto [kind, letters] : kinds) {
+    std::string k = kind;
+    if (n == k || n == k + "_big") {
+      double side = n == k ? 40 : 80;
+      std::string text = letters;
+      return {{side * 0.8, side}, [text, accent](GraphicsContext& g, Size s) {
+                roundRect(g, {0, 0, s.width, s.height}, s.width / 10, accent);
+                g.setFillColor(kWhite.colorWithAlphaComponent(0.5));
+                g.beginPath();
+                g.moveToPoint(s.width * 0.7, 0);
+                g.addLineToPoint(s.width, s.height * 0.22);
+                g.addLineToPoint(s.width * 0.7, s.height * 0.22);
+                g.closePath();
+                g.fillPath();
+                centredText(g, text, s.width / (text.size() > 1 ? 3.2 : 2), kWhite, {0, s.height * 0.15, s.width, s.height * 0.85});
+              }};
+    }
+  }
+  // Full-screen pictures.
+  if (has(n, "Login_Picture") || has(n, "Guide_Content") || n == "user_img_bg" || n == "JXapp_shade_background")
+    return {{320, 568}, [accent](GraphicsContext& g, Size s) {
+              g.drawLinearGradient({accent, rgb(0xE9ECF1)}, {0, 1}, {0, 0}, {0, s.height});
+            }};
+  // Bars.
+  if (has(n, "NavBar") || n == "nav_bar_bg") return {{320, 44}, [](GraphicsContext& g, Size s) {
+                                                     g.drawLinearGradient({rgb(0x308EC2), rgb(0x2E88FC)}, {0, 1}, {0, 0}, {0, s.height});
+                                                   }};
+  if (has(n, "TabBar_Background") || has(n, "ToolBar_Background") || n == "Search_Bar_Background")
+    return {{320, 49}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xF3F5F8));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(rgb(0xDCE1E8));
+              g.fillRect({0, 0, s.width, 0.5});
+            }};
+  if (n == "Cell_Separate_Line") return {{320, 1}, [](GraphicsContext& g, Size s) { g.setFillColor(rgb(0xDCE1E8)); g.fillRect({0, 0, s.width, s.height}); }};
+  // Stretchable frames and bubbles.
+  if (has(n, "Dialog_Background") || has(n, "repost_frame") || n == "sina" || n == "news_bg" ||
+      has(n, "Search_Bar_Field") || has(n, "Chat_Voice_Volume") || has(n, "Voice_Delete_Background"))
+    return {{80, 60}, [pressed, n](GraphicsContext& g, Size s) {
+              Color fill = has(n, "Right") ? rgb(0xA0E75A) : kWhite;
+              if (pressed) fill = rgb(0xD3D3D3);
+              roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 8, rgb(0xDCE1E8));
+              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 7.5, fill);
+            }};
+  if (has(n, "navigationItem_back") || has(n, "Button_") || has(n, "Invite_Delete") || has(n, "btn_speak") ||
+      has(n, "Setting_infobtn"))
+    return {{64, 44}, [accent](GraphicsContext& g, Size s) { roundRect(g, {1, 1, s.width - 2, s.height - 2}, 6, accent); }};
+  if (n == "blank_placeholder_v2")
+    return {{90, 90}, [](GraphicsContext& g, Size s) {
+              g.setStrokeColor(kGrey);
+              g.setLineWidth(3);
+              g.strokeEllipseInRect({4, 4, s.width - 8, s.height - 8});
+              centredText(g, "…", 30, kGrey, {0, 0, s.width, s.height});
+            }};
+  if (has(n, "Prompt_Arrow")) return {{16, 8}, [n](GraphicsContext& g, Size s) {
+                                   bool up = has(n, "Up");
+                                   g.setFillColor(rgb(0x04142A, 0.75));
+                                   g.beginPath();
+                                   g.moveToPoint(0, up ? s.height : 0);
+                                   g.addLineToPoint(s.width / 2, up ? 0 : s.height);
+                                   g.addLineToPoint(s.width, up ? s.height : 0);
+                                   g.closePath();
+                                   g.fillPath();
+                                 }};
+  if (has(n, "Disclosure")) return {{9, 14}, [pressed](GraphicsContext& g, Size s) {
+                                 g.setStrokeColor(pressed ? kWhite : kGrey);
+                                 g.setLineWidth(2);
+                                 g.beginPath();
+                                 g.moveToPoint(1, 1);
+                                 g.addLineToPoint(s.width - 2, s.height / 2);
+                                 g.addLineToPoint(1, s.height - 1);
+                                 g.strokePath();
+                               }};
+  if (has(n, "Header") || has(n, "college_img") || has(n, "About_ApplicationIcon"))
+    return {{40, 40}, [accent](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 6, accent);
+              g.setFillColor(kWhite);
+              g.fillEllipseInRect({s.width * 0.32, s.height * 0.18, s.width * 0.36, s.height * 0.36});
+              g.fillEllipseInRect({s.width * 0.18, s.height * 0.58, s.width * 0.64, s.height * 0.6});
+            }};
+  // Any other icon: a rounded square with a pale inner mark.
+  return {{30, 30}, [accent](GraphicsContext& g, Size s) {
+            roundRect(g, {2, 2, s.width - 4, s.height - 4}, 6, accent);
+            g.setFillColor(kWhite.colorWithAlphaComponent(0.85));
+            g.fillEllipseInRect({s.width * 0.35, s.height * 0.35, s.width * 0.3, s.height * 0.3});
+          }};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <names.txt> <resources folder>\n", argv[0]);
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  std::string out = argv[2];
+  int count = 0;
+  for (std::string name; std::getline(in, name);) {
+    if (name.empty()) continue;
+    Picture p = pictureFor(name);
+    ImageRenderer r(p.size, false, 2);
+    p.draw(r.context(), p.size);
+    std::string path = out + "/" + name.substr(0, name.size() - 4) + "@2x.png";
+    if (!writePNG(r.image(), path)) {
+      std::fprintf(stderr, "could not write %s\n", path.c_str());
+      return 1;
+    }
+    ++count;
+  }
+  std::printf("%d pictures written to %s\n", count, out.c_str());
+  return 0;
+}
