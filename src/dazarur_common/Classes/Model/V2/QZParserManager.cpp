@@ -3,6 +3,7 @@
 #include "dazarur_common/Classes/Model/V2/QZAttachmentParser.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSourceParser.h"
 #include "dazarur_common/Classes/Model/V2/QZObject.h"
+#include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
 
 QZParserManager& QZParserManager::globalParserManager() {
@@ -13,6 +14,9 @@ QZParserManager& QZParserManager::globalParserManager() {
 
 QZParserManager::QZParserManager() {
   addParserWithClass<QZUserParser>();
+  addParserWithClass<QZStatusParser>();
+  addParserWithClass<QZExtendStatusParser>();
+  addParserWithClass<QZStatusExtraMessageParser>();
   addParserWithClass<QZCompositeImageSourceParser>();
   addParserWithClass<QZAttachmentParser>();
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+class QZStatus;
+
 class QZUser : public QZObject, public QZAvatarDataSource, public QZImageDataSource {
  public:
   using Text = std::optional<std::string>;
@@ -18,6 +20,7 @@ class QZUser : public QZObject, public QZAvatarDataSource, public QZImageDataSou
   bool geoEnabled = false, verified = false, isPublicUser = false, isTeamUser = false;
   int statusesCount = 0, followersCount = 0, friendsCount = 0, favoritesCount = 0, topicsCount = 0;
   double createdAt = 0;
+  std::shared_ptr<QZStatus> latestStatus;
 
   bool isInNetwork() const;
   bool isCompany() const;

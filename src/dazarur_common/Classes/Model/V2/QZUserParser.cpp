@@ -1,5 +1,7 @@
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
 
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
+#include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 
@@ -49,7 +51,7 @@ std::shared_ptr<QZUser> QZUserParser::parseAsSimple(const platform::Value& dict)
   return u;
 }
 
-std::shared_ptr<QZUser> QZUserParser::parseWithStatus(const platform::Value& dict, bool) const {
+std::shared_ptr<QZUser> QZUserParser::parseWithStatus(const platform::Value& dict, bool withStatus) const {
   auto u = parseAsSimple(dict);
   if (!u) return nullptr;
   u->email = optionalTextForKey(dict, "email");
@@ -67,6 +69,10 @@ std::shared_ptr<QZUser> QZUserParser::parseWithStatus(const platform::Value& dic
   u->openId = optionalTextForKey(dict, "jxId");
   u->workMobile = optionalTextForKey(dict, "workMobile");
   u->workMail = optionalTextForKey(dict, "workMail");
+  if (withStatus) {
+    const auto& status = objectForKey(dict, "status");
+    if (!status.is_null()) u->latestStatus = parserWithClass<QZStatusParser>()->parseAsStatusType(status, 0);
+  }
   return u;
 }
 

@@ -9,7 +9,7 @@ class QZUserParser : public QZBaseParser {
  public:
   using Users = std::vector<std::shared_ptr<QZUser>>;
   std::shared_ptr<QZUser> parseAsSimple(const platform::Value& dict) const;
-  // The latest status is read by the status parser, which fills it in.
+  // With `withStatus` the latest status under "status" is read too.
   std::shared_ptr<QZUser> parseWithStatus(const platform::Value& dict, bool withStatus) const;
   std::shared_ptr<Users> parseAsUserListSimple(const platform::Value& list) const;
   std::shared_ptr<Users> parseAsUserListWithStatus(const platform::Value& list, bool withStatus) const;

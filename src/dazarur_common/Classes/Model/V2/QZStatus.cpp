@@ -1,0 +1,144 @@
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
+
+#include "dazarur_common/Classes/Model/V2/QZAttachment.h"
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "foundation/NSDate+QZ_Additions.h"
+#include "foundation/NSDictionary+QZ_Additions.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Log.h"
+
+namespace {
+constexpr const char* kCreatedAtMemo = "created_at_str";
+constexpr const char* kTaskMemo = "taskFormate";
+constexpr const char* kPropertiesMemo = "properties";
+constexpr const char* kPraisePrefix = "PRAISE_TO";
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool hasPictures(const std::shared_ptr<QZCompositeImageSource>& c) { return c && c->hasImageSource(); }
+
+std::optional<std::string> propertyText(const QZStatusExtraMessage& m, const char* key) {
+  auto properties = m.propertyForKey(kPropertiesMemo);
+  const platform::Value* v = properties.is_object() ? platform::find(properties, key) : nullptr;
+  if (!v || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+}  // namespace
+
+bool QZStatusExtraMessage::isExectorUser(const std::string& userId) const {
+  if (!exectorId) return false;
+  platform::log::debug("QZStatusExtraMessage", "exetorId_ = " + *exectorId);
+  platform::log::debug("QZStatusExtraMessage", "userId = " + userId);
+  size_t start = 0;
+  while (true) {
+    size_t comma = exectorId->find(',', start);
+    if (exectorId->substr(start, comma == std::string::npos ? std::string::npos : comma - start) == userId) return true;
+    if (comma == std::string::npos) return false;
+    start = comma + 1;
+  }
+}
+
+std::optional<std::string> QZStatusExtraMessage::formatExtraMessageAppendToContent(
+    const QZStatusExtraMessage& m, const std::optional<std::string>& text) {
+  if (m.isPraise()) return formatPraiseContentMessage(text, m);
+  if (m.isBulletin()) return formatBulletinContentMessage(text, m);
+  if (m.isFreshman()) return formatFreshmanContentMessage(text, m);
+  return std::nullopt;
+}
+
+std::string QZStatusExtraMessage::formatPraiseContentMessage(const std::optional<std::string>& text,
+                                                            const QZStatusExtraMessage& m) {
+  std::string out = platform::Bundle::mainBundle()->localizedString(kPraisePrefix);
+  if (auto names = propertyText(m, "userNames")) {
+    std::string spaced = *names;
+    for (auto& c : spaced)
+      if (c == ';') c = ' ';
+    out += spaced + "\n";
+  }
+  return out + text.value_or("");
+}
+
+std::string QZStatusExtraMessage::formatBulletinContentMessage(const std::optional<std::string>& text,
+                                                              const QZStatusExtraMessage& m) {
+  std::string out;
+  if (m.propertyForKey(kPropertiesMemo).is_object()) out = "【" + propertyText(m, "title").value_or("(null)") + "】";
+  return out + text.value_or("");
+}
+
+std::string QZStatusExtraMessage::formatFreshmanContentMessage(const std::optional<std::string>& text,
+                                                              const QZStatusExtraMessage& m) {
+  return text.value_or("") + propertyText(m, "userNames").value_or("");
+}
+
+std::string QZStatusExtraMessage::formateTaskMessage(const std::optional<std::string>& text,
+                                                    const QZStatusExtraMessage& m) {
+  std::string out = text.value_or("");
+  auto properties = m.propertyForKey(kPropertiesMemo);
+  if (!properties.is_object()) return out;
+  auto due = NSDictionary_QZ_Additions::ASCDatetimeWithMillionSecondsForKey(properties, "needFinishDate");
+  auto content = propertyText(m, "content"), userName = propertyText(m, "userName");
+  if (due && content && userName)
+    out += "\n\n" + *content + "\n\n执行人:" + *userName + ",要求 " +
+           NSDate_QZ_Additions::formatWithFormatter(*due, std::string("yyyy-MM-dd")).value_or("") + " 完成";
+  return out;
+}
+
+bool QZStatus::hasVideo() const {
+  return attachments && attachments->size() == 1 && attachments->front() &&
+         endsWith(attachments->front()->filename, ".mp4") && compositeImageSource &&
+         compositeImageSource->imageSources() && compositeImageSource->imageSources()->size() == 1;
+}
+
+bool QZStatus::hasAttachments() const { return attachments && !attachments->empty() && !hasVideo(); }
+
+bool QZStatus::hasExtraImageSource() const {
+  // Walked as a loop: a hostile chain of forwards cannot exhaust the stack.
+  for (const QZStatus* s = this; s; s = s->forwardedStatus.get()) {
+    if (hasPictures(s->compositeImageSource)) return true;
+    if (s->extendStatus && hasPictures(s->extendStatus->compositeImageSource)) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<QZCompositeImageSource> QZStatus::actuallyCompositeImageSourceAndType(unsigned* type) const {
+  if (hasPictures(compositeImageSource)) {
+    if (type) *type = 1;
+    return compositeImageSource;
+  }
+  const auto& forwarded = forwardedStatus;
+  auto extend = extendStatus;
+  std::shared_ptr<QZCompositeImageSource> result;
+  unsigned kind = 0;
+  if (forwarded && hasPictures(forwarded->compositeImageSource)) {
+    result = forwarded->compositeImageSource;
+    kind = 2;
+  }
+  if (forwarded && !result && forwarded->extendStatus) extend = forwarded->extendStatus;
+  if (extend && hasPictures(extend->compositeImageSource)) {
+    result = extend->compositeImageSource;
+    kind = forwarded ? 3 : 2;
+  }
+  if (result && type) *type = kind;
+  return result;
+}
+
+std::optional<std::string> QZStatus::taskFormatContet() {
+  if (!extraMessage || !extraMessage->isTask()) return text;
+  auto memo = propertyForKey(kTaskMemo);
+  if (memo.is_string()) return memo.get<std::string>();
+  if (!extraMessage->content) return std::nullopt;
+  std::string formatted = text.value_or("") + "\n\n " + *extraMessage->content;
+  setPropertyForKey(formatted, kTaskMemo);
+  return formatted;
+}
+
+std::optional<std::string> QZStatus::createdAtDateAsString() {
+  auto memo = propertyForKey(kCreatedAtMemo);
+  if (memo.is_string()) return memo.get<std::string>();
+  if (!createdAt) return std::nullopt;
+  std::string formatted = NSDate_QZ_Additions::formatRelativeTime(*createdAt);
+  setPropertyForKey(formatted, kCreatedAtMemo);
+  return formatted;
+}

@@ -1,0 +1,240 @@
+#include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
+
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
+#include "dazarur_common/Classes/Model/V2/QZStatusCounts.h"
+#include "dazarur_common/Classes/Model/V2/QZUserParser.h"
+#include "foundation/NSDictionary+QZ_Additions.h"
+#include "platform/core/Crypto.h"
+
+using platform::Value;
+
+namespace {
+using Text = std::optional<std::string>;
+
+Text text(const Value& dict, const std::string& key) { return QZUserParser::optionalTextForKey(dict, key); }
+
+float floatValue(const Value& dict, const std::string& key) {
+  const Value* v = NSDictionary_QZ_Additions::objectNotNSNullForKey(dict, key);
+  if (!v || !(v->is_number() || v->is_string())) return 0;
+  return NSDictionary_QZ_Additions::floatForKey(dict, key);
+}
+
+unsigned secondsFromMilliseconds(const Value& dict, const std::string& key) {
+  const Value* v = NSDictionary_QZ_Additions::objectNotNSNullForKey(dict, key);
+  if (!v || !(v->is_number() || v->is_string())) return 0;
+  auto ms = NSDictionary_QZ_Additions::uint64ForKey(dict, key);
+  return static_cast<unsigned>(static_cast<double>(ms) / 1000.0);
+}
+
+bool validMap(const Value& v) { return v.is_object() && !v.empty(); }
+}  // namespace
+
+// ---- extend statuses and notices -----------------------------------------
+
+std::shared_ptr<QZExtendStatus> QZExtendStatusParser::parse(const Value& map) const {
+  if (!validMap(map)) return nullptr;
+  auto e = QZExtendStatus::init();
+  e->statusId = text(map, "id");
+  const Value& p = objectForKey(map, "properties");
+  e->site = text(p, "site");
+  e->content = text(p, "content");
+  e->senderName = text(p, "senderName");
+  Text thumbnail = text(p, "thumbnail"), middle = text(p, "middle"), original = text(p, "original");
+  e->createdAt = secondsFromMilliseconds(p, "sendTime");
+  if (!objectForKey(p, "forwardedSendTime").is_null()) {
+    e->forwardedAt = secondsFromMilliseconds(p, "forwardedSendTime");
+    e->forwardedSenderName = text(p, "forwardedSenderName");
+    e->forwardedContent = text(p, "forwardedContent");
+    thumbnail = text(p, "forwardedThumbnail");
+    middle = text(p, "forwardedMiddle");
+    original = text(p, "forwardedOriginal");
+  }
+  if (thumbnail) {
+    e->extraSourceMask |= 1;
+    auto picture = QZImageSource::init();
+    picture->thumbnail = *thumbnail;
+    picture->middle = middle.value_or("");
+    picture->original = original.value_or("");
+    picture->setFileId(platform::crypto::md5(*thumbnail).hex());
+    e->compositeImageSource = QZCompositeImageSource::initWithImageSources({picture});
+  }
+  return e;
+}
+
+std::shared_ptr<QZStatusExtraMessage> QZStatusExtraMessageParser::parse(const Value& map) const {
+  if (!validMap(map)) return nullptr;
+  auto m = QZStatusExtraMessage::init();
+  m->extraId = text(map, "id");
+  m->applicationURL = text(map, "appUrl");
+  m->type = text(map, "type");
+  m->referenceId = text(map, "refId");
+  m->tenantId = text(map, "tenantId");
+  const Value& p = objectForKey(map, "properties");
+  if (p.is_object()) {
+    m->exectorId = text(p, "userId");
+    m->exctorName = text(p, "userName");
+    m->visibility = text(p, "visibility");
+    m->content = text(p, "content");
+    auto due = NSDictionary_QZ_Additions::ASCDatetimeWithMillionSecondsForKey(p, "needFinishDate");
+    m->needFinishDate = due ? due->timeIntervalSince1970() : 0;
+    m->setPropertyForKey(p, "properties");
+  }
+  const Value& temporary = objectForKey(map, "tempProps");
+  if (temporary.is_object()) m->setPropertyForKey(temporary, "temporaryProperties");
+  return m;
+}
+
+// ---- statuses --------------------------------------------------------------
+
+template <class T>
+std::shared_ptr<T> QZStatusParser::parseWithBody(const Value& body,
+                                                 const std::function<void(const Value&, T&)>& hook,
+                                                 int depth) const {
+  if (!validMap(body)) return nullptr;
+  auto status = std::make_shared<T>();
+  parseBasicInfoWithBody(body, *status, depth);
+  if (hook) hook(body, *status);
+  return status;
+}
+
+template <class T>
+QZStatusParser::List<T> QZStatusParser::parseWithBodyList(const Value& list,
+                                                          const std::function<void(const Value&, T&)>& hook,
+                                                          int depth) const {
+  if (!list.is_array() || list.empty()) return nullptr;
+  auto out = std::make_shared<std::vector<std::shared_ptr<T>>>();
+  for (const auto& item : list)
+    if (auto s = parseWithBody<T>(item, hook, depth)) out->push_back(s);
+  return out;
+}
+
+void QZStatusParser::parseBasicInfoWithBody(const Value& body, QZStatus& s, int depth) const {
+  s.statusId = text(body, "id");
+  s.address = text(body, "address");
+  s.text = text(body, "text");
+  s.source = text(body, "source").value_or("");
+  s.groupId = text(body, "group_id");
+  s.groupName = text(body, "group_Name");
+  s.createdAt = NSDictionary_QZ_Additions::ASCDatetimeForKey(body, "created_at");
+  s.updatedAt = NSDictionary_QZ_Additions::ASCDatetimeWithMillionSecondsForKey(body, "update_at");
+  s.favorited = QZUserParser::boolForKey(body, "favorited");
+  s.truncated = QZUserParser::boolForKey(body, "truncated");
+  s.liked = QZUserParser::boolForKey(body, "liked");
+  s.latitude = floatValue(body, "latitude");
+  s.longitude = floatValue(body, "longitude");
+  s.replyStatusId = text(body, "in_reply_to_status_id");
+  s.replyUserId = text(body, "in_reply_to_user_id");
+  s.replyScreenName = text(body, "in_reply_to_screen_name");
+  s.likedCount = intForKey(body, "like_count");
+  s.commentsCount = intForKey(body, "reply_count");
+  const Value& user = objectForKey(body, "user");
+  if (!user.is_null()) s.author = parserWithClass<QZUserParser>()->parseAsSimple(user);
+  parseExtraSource(body, s);
+
+  const Value& retweeted = objectForKey(body, "retweeted_status");
+  if (retweeted.is_object() && depth < kMaxForwardDepth) {
+    auto forwarded = QZStatus::init();
+    parseBasicInfoWithBody(retweeted, *forwarded, depth + 1);
+    if (!forwarded->statusId) forwarded->statusId = "-1";
+    s.forwardedStatus = forwarded;
+  }
+
+  const Value& extra = objectForKey(body, "msgExtra");
+  if (!extra.is_null()) {
+    auto message = parserWithClass<QZStatusExtraMessageParser>()->parse(extra);
+    if (!message) return;
+    if (message->visibility != "private" && s.groupName) message->visibility = s.groupName;
+    s.extraMessage = message;
+    if (message->isConnector()) {
+      s.extendStatus = parserWithClass<QZExtendStatusParser>()->parse(extra);
+    } else if (auto formatted = QZStatusExtraMessage::formatExtraMessageAppendToContent(*message, s.text)) {
+      s.text = formatted;
+    }
+  }
+}
+
+void QZStatusParser::parseExtraSource(const Value& body, QZStatus& s) const {
+  const Value& pictures = objectForKey(body, "pictures");
+  auto composite = parseAsCompositeImageSource(pictures);
+  if (composite && composite->hasImageSource()) {
+    s.compositeImageSource = composite;
+    s.extraSourceMask |= QZStatus::kHasPictures;
+    for (const auto& picture : *composite->imageSources()) picture->entityId = s.statusId.value_or("");
+  }
+  s.attachments = parseAsAttachmentsObjectId(objectForKey(body, "attachment"), s.statusId.value_or(""));
+  if (s.hasAttachments() || s.hasVideo()) s.extraSourceMask |= QZStatus::kHasAttachmentsOrVideo;
+}
+
+std::shared_ptr<QZStatus> QZStatusParser::parseAsStatusType(const Value& body, unsigned type) const {
+  return parseWithBody<QZStatus>(body, [type](const Value&, QZStatus& s) { s.type = type; });
+}
+
+QZStatusParser::List<QZStatus> QZStatusParser::parseAsStatusesType(const Value& list, unsigned type) const {
+  return parseWithBodyList<QZStatus>(list, [type](const Value&, QZStatus& s) { s.type = type; });
+}
+
+std::shared_ptr<QZMentionMeStatus> QZStatusParser::parseAsMentionMeStatus(const Value& body) const {
+  return parseWithBody<QZMentionMeStatus>(body, nullptr);
+}
+QZStatusParser::List<QZMentionMeStatus> QZStatusParser::parseAsMentionMeStatuses(const Value& list) const {
+  return parseWithBodyList<QZMentionMeStatus>(list, nullptr);
+}
+
+namespace {
+std::function<void(const Value&, QZCommentMeStatus&)> commentMeHook(const QZStatusParser& parser) {
+  return [&parser](const Value& body, QZCommentMeStatus& c) {
+    c.replyStatusText = text(body, "in_reply_to_status_text");
+    c.replyCommentText = text(body, "in_reply_to_comment_text");
+    const Value& status = QZBaseParser::objectForKey(body, "status");
+    if (status.is_null()) return;
+    if (c.groupId)
+      c.status = parser.parseAsGroupStatus(status);
+    else
+      c.status = parser.parseAsStatusType(status, 1);
+  };
+}
+
+std::function<void(const Value&, QZCommentStatus&)> commentHook(const QZStatusParser& parser) {
+  return [&parser](const Value& body, QZCommentStatus& c) {
+    c.replyCommentText = text(body, "in_reply_to_comment_text");
+    c.messageState = QZCommentStatus::kReceived;
+    const Value& status = QZBaseParser::objectForKey(body, "status");
+    if (!status.is_null()) c.status = parser.parseAsStatusType(status, 0);
+  };
+}
+}  // namespace
+
+std::shared_ptr<QZCommentMeStatus> QZStatusParser::parseAsCommentMeStatus(const Value& body) const {
+  return parseWithBody<QZCommentMeStatus>(body, commentMeHook(*this));
+}
+QZStatusParser::List<QZCommentMeStatus> QZStatusParser::parseAsCommentMeStatuses(const Value& list) const {
+  return parseWithBodyList<QZCommentMeStatus>(list, commentMeHook(*this));
+}
+std::shared_ptr<QZCommentStatus> QZStatusParser::parseAsCommentStatus(const Value& body) const {
+  return parseWithBody<QZCommentStatus>(body, commentHook(*this));
+}
+QZStatusParser::List<QZCommentStatus> QZStatusParser::parseAsCommentStatuses(const Value& list) const {
+  return parseWithBodyList<QZCommentStatus>(list, commentHook(*this));
+}
+std::shared_ptr<QZGroupStatus> QZStatusParser::parseAsGroupStatus(const Value& body) const {
+  return parseWithBody<QZGroupStatus>(body, nullptr);
+}
+QZStatusParser::List<QZGroupStatus> QZStatusParser::parseAsGroupStatuses(const Value& list) const {
+  return parseWithBodyList<QZGroupStatus>(list, nullptr);
+}
+
+QZStatusParser::List<QZStatusCounts> QZStatusParser::parseAsStatusCountsList(const Value& list) const {
+  if (!list.is_array() || list.empty()) return nullptr;
+  auto out = std::make_shared<std::vector<std::shared_ptr<QZStatusCounts>>>();
+  for (const auto& item : list) {
+    auto c = QZStatusCounts::init();
+    c->statusId = text(item, "id");
+    c->forwardsCount = intForKey(item, "rt");
+    c->commentsCount = intForKey(item, "comments");
+    c->likedCount = intForKey(item, "like");
+    out->push_back(c);
+  }
+  return out;
+}
