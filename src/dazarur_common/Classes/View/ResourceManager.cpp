@@ -1,9 +1,9 @@
 #include "dazarur_common/Classes/View/ResourceManager.h"
 
+#include "dazarur_common/Classes/Database/QZCache.h"
 #include "platform/core/Bundle.h"
 #include "platform/ui/Label.h"
 
-#include <cmath>
 
 using namespace platform::ui;
 
@@ -11,14 +11,9 @@ namespace {
 
 Color rgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
 
-// The bundle picture stretched at anchors of its size (whole points), as the
-// shared disk cache gives it; loaded anew on every call.
-ResourceManager::ImagePtr bundleImage(const std::string& name, double leftAnchor, double topAnchor) {
-  auto img = Image::imageNamed(name);
-  if (!img) return nullptr;
-  Size s = img->size();
-  return img->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width * leftAnchor),
-                                                           static_cast<int>(s.height * topAnchor));
+// Through the shared disk cache, with caching asked for (it keeps none).
+ResourceManager::ImagePtr bundleImage(const std::string& name, float leftAnchor, float topAnchor) {
+  return QZCache::sharedCache()->bundleImageWithNameLeftCapAnchorTopCapAnchorCache(name, leftAnchor, topAnchor, true);
 }
 
 }  // namespace
@@ -27,11 +22,11 @@ Color ResourceManager::defaultBackGroudColor() { return rgb(240, 240, 240); }
 Color ResourceManager::defaultRowBackGroudColor() { return rgb(240, 240, 240); }
 Color ResourceManager::commentBackgroudColor() { return rgb(218, 221, 224); }
 
-ResourceManager::ImagePtr ResourceManager::repostImage() { return bundleImage("repost_frame.png", 0.5, 0.5); }
+ResourceManager::ImagePtr ResourceManager::repostImage() { return bundleImage("repost_frame.png", 0.5f, 0.5f); }
 ResourceManager::ImagePtr ResourceManager::repostImagePressed() {
-  return bundleImage("repost_framePressed.png", 0.5, 0.5);
+  return bundleImage("repost_framePressed.png", 0.5f, 0.5f);
 }
-ResourceManager::ImagePtr ResourceManager::sinaImage() { return bundleImage("sina.png", 0.1, 0.1); }
+ResourceManager::ImagePtr ResourceManager::sinaImage() { return bundleImage("sina.png", 0.1f, 0.1f); }
 ResourceManager::ImagePtr ResourceManager::imageback() { return Image::imageNamed("phote_icon.png"); }
 ResourceManager::ImagePtr ResourceManager::imagebacks() { return Image::imageNamed("phote_icon_s.png"); }
 
