@@ -4,10 +4,8 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/UiLog.h"
 
-#if __has_include("platform/ui/Window.h")
 #include "platform/ui/Window.h"
 #define PLATFORM_UI_HAS_WINDOW 1
-#endif
 
 #include <algorithm>
 #include <cmath>

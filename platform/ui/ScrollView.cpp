@@ -1,0 +1,148 @@
+#include "platform/ui/ScrollView.h"
+
+#include "platform/ui/Control.h"
+#include "platform/ui/UiLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui {
+
+std::shared_ptr<ScrollView> ScrollView::initWithFrame(const Rect& frame) {
+  auto v = std::make_shared<ScrollView>();
+  v->setFrame(frame);
+  return v;
+}
+
+ScrollView::ScrollView() { setClipsToBounds(true); }
+
+Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+
+Point ScrollView::maximumContentOffset() const {
+  Size b = bounds().size;
+  Point min = minimumContentOffset();
+  return {std::max(min.x, contentSize_.width + contentInset_.right - b.width),
+          std::max(min.y, contentSize_.height + contentInset_.bottom - b.height)};
+}
+
+Point ScrollView::clampedOffset(Point p) const {
+  Point min = minimumContentOffset(), max = maximumContentOffset();
+  return {std::clamp(p.x, min.x, max.x), std::clamp(p.y, min.y, max.y)};
+}
+
+void ScrollView::applyOffset(Point p) {
+  detail::checkMainThread("ScrollView::setContentOffset");
+  Rect b = bounds();
+  if (b.origin == p) return;
+  b.origin = p;
+  setBounds(b);
+  layoutSubviews();
+  contentOffsetDidChange();
+  if (auto d = delegate()) d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(Point offset) { applyOffset(offset); }
+
+void ScrollView::setContentOffsetAnimated(Point offset, bool animated) {
+  if (!animated) {
+    applyOffset(offset);
+    return;
+  }
+  std::weak_ptr<ScrollView> weak = selfAs<ScrollView>();
+  View::animateWithDurationAnimationsCompletion(0.3, [&] { applyOffset(offset); }, [weak](bool) {
+    if (auto self = weak.lock())
+      if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
+  });
+}
+
+void ScrollView::setContentSize(Size s) {
+  contentSize_ = s;
+  setNeedsLayout();
+}
+
+void ScrollView::setContentInset(EdgeInsets i) {
+  contentInset_ = i;
+  setNeedsLayout();
+}
+
+bool ScrollView::touchesShouldCancelInContentView(const std::shared_ptr<View>& view) const {
+  return !std::dynamic_pointer_cast<Control>(view);
+}
+
+void ScrollView::setZoomScaleAnimated(double scale, bool animated) {
+  scale = std::clamp(scale, minZoom_, std::max(minZoom_, maxZoom_));
+  auto d = delegate();
+  auto zoomView = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+  auto apply = [&] {
+    zoomScale_ = scale;
+    if (zoomView) {
+      zoomView->setTransform(AffineTransform::makeScale(scale, scale));
+      Rect f = zoomView->frame();
+      zoomView->setFrame({0, 0, f.width(), f.height()});
+      setContentSize(f.size);
+    }
+  };
+  if (animated) View::animateWithDurationAnimations(0.3, apply);
+  else apply();
+  if (d) d->scrollViewDidZoom(*this);
+}
+
+void ScrollView::zoomToRectAnimated(const Rect& rect, bool animated) {
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  Size b = bounds().size;
+  double scale = std::min(b.width / rect.width(), b.height / rect.height()) * zoomScale_;
+  double before = zoomScale_;
+  setZoomScaleAnimated(scale, animated);
+  double k = zoomScale_ / before;
+  setContentOffsetAnimated(clampedOffset({rect.x() * k, rect.y() * k}), animated);
+}
+
+void ScrollView::scrollRectToVisibleAnimated(const Rect& rect, bool animated) {
+  Rect b = bounds();
+  Point p = b.origin;
+  if (rect.minX() < b.minX()) p.x = rect.minX();
+  else if (rect.maxX() > b.maxX()) p.x = rect.maxX() - b.width();
+  if (rect.minY() < b.minY()) p.y = rect.minY();
+  else if (rect.maxY() > b.maxY()) p.y = rect.maxY() - b.height();
+  setContentOffsetAnimated(clampedOffset(p), animated);
+}
+
+void ScrollView::simulateDrag(Point translation, Point velocity) {
+  if (!scrollEnabled_) return;
+  auto d = delegate();
+  dragging_ = true;
+  if (d) d->scrollViewWillBeginDragging(*this);
+  Point start = contentOffset();
+  Point target{start.x - translation.x, start.y - translation.y};
+  applyOffset(bounces_ ? target : clampedOffset(target));
+  // Where the content comes to rest.
+  Point rest = target;
+  if (pagingEnabled_) {
+    Size page = bounds().size;
+    auto snap = [](double origin, double now, double pageLen, double v) {
+      if (pageLen <= 0) return now;
+      double index = std::round(now / pageLen);
+      double from = std::round(origin / pageLen);
+      if (v > 200) index = std::max(index, from + 1);
+      else if (v < -200) index = std::min(index, from - 1);
+      return index * pageLen;
+    };
+    rest = {snap(start.x, target.x, page.width, -velocity.x), snap(start.y, target.y, page.height, -velocity.y)};
+  } else {
+    // The glide of × 0.998 per ms sums to v × 0.499 s.
+    double k = 0.998 / (1 - 0.998) / 1000;
+    if (std::hypot(velocity.x, velocity.y) > 10) rest = {target.x - velocity.x * k, target.y - velocity.y * k};
+  }
+  rest = clampedOffset(rest);
+  if (d) d->scrollViewWillEndDraggingWithVelocityTargetContentOffset(*this, velocity, rest);
+  dragging_ = false;
+  bool decelerate = !(rest == contentOffset());
+  if (d) d->scrollViewDidEndDraggingWillDecelerate(*this, decelerate);
+  if (!decelerate) return;
+  decelerating_ = true;
+  applyOffset(rest);
+  decelerating_ = false;
+  if (d) d->scrollViewDidEndDecelerating(*this);
+}
+
+}  // namespace platform::ui

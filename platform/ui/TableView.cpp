@@ -1,0 +1,710 @@
+#include "platform/ui/TableView.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+constexpr double kPlainTitleHeight = 22;
+constexpr double kGroupedHeight = 18;
+constexpr double kIndexWidth = 15;
+constexpr double kDeleteButtonWidth = 74;
+}  // namespace
+
+std::shared_ptr<TableView> TableView::initWithFrameStyle(const Rect& frame, TableViewStyle style) {
+  auto t = std::make_shared<TableView>(style);
+  t->setFrame(frame);
+  return t;
+}
+
+TableView::TableView(TableViewStyle style)
+    : style_(style),
+      headerHeight_(style == TableViewStyle::Plain ? kPlainTitleHeight : kGroupedHeight),
+      footerHeight_(style == TableViewStyle::Plain ? kPlainTitleHeight : kGroupedHeight),
+      separatorColor_(Color::colorWithRedGreenBlueAlpha(200 / 255.0, 199 / 255.0, 204 / 255.0, 1)) {
+  setBackgroundColor(style == TableViewStyle::Plain
+                         ? Color::whiteColor()
+                         : Color::colorWithRedGreenBlueAlpha(239 / 255.0, 239 / 255.0, 244 / 255.0, 1));
+  setAlwaysBounceVertical(true);
+}
+
+TableView::~TableView() = default;
+
+void TableView::setDataSource(std::weak_ptr<TableViewDataSource> d) {
+  dataSource_ = std::move(d);
+  loaded_ = false;
+  setNeedsLayout();
+}
+
+void TableView::setTableDelegate(const std::shared_ptr<TableViewDelegate>& d) {
+  tableDelegate_ = d;
+  setDelegate(d);
+  loaded_ = false;
+  setNeedsLayout();
+}
+
+void TableView::setSeparatorStyle(TableViewCellSeparatorStyle s) {
+  separatorStyle_ = s;
+  for (auto& [cell, sep] : separators_) sep->setHidden(s == TableViewCellSeparatorStyle::None);
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> v) {
+  if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
+  tableHeaderView_ = std::move(v);
+  if (tableHeaderView_) addSubview(tableHeaderView_);
+  if (loaded_) rebuildModel();
+  setNeedsLayout();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> v) {
+  if (tableFooterView_) tableFooterView_->removeFromSuperview();
+  tableFooterView_ = std::move(v);
+  if (tableFooterView_) addSubview(tableFooterView_);
+  if (loaded_) rebuildModel();
+  setNeedsLayout();
+}
+
+void TableView::setBackgroundView(std::shared_ptr<View> v) {
+  if (backgroundView_) backgroundView_->removeFromSuperview();
+  backgroundView_ = std::move(v);
+  if (backgroundView_) insertSubviewAtIndex(backgroundView_, 0);
+  setNeedsLayout();
+}
+
+// ---- the model ----
+
+void TableView::rebuildModel() {
+  auto ds = dataSource();
+  auto del = tableDelegate();
+  inDataSourceCall_ = true;
+  std::vector<SectionInfo> model;
+  int count = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
+  model.resize(count);
+  double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
+  for (int s = 0; s < count; ++s) {
+    SectionInfo& info = model[s];
+    info.headerTitle = ds->tableViewTitleForHeaderInSection(*this, s);
+    info.footerTitle = ds->tableViewTitleForFooterInSection(*this, s);
+    auto headerFromDelegate = del ? del->tableViewHeightForHeaderInSection(*this, s) : std::nullopt;
+    auto footerFromDelegate = del ? del->tableViewHeightForFooterInSection(*this, s) : std::nullopt;
+    bool plain = style_ == TableViewStyle::Plain;
+    if (headerFromDelegate) info.header = *headerFromDelegate;
+    else if (!plain) info.header = headerHeight_;
+    else if (info.headerTitle || (del && del->tableViewViewForHeaderInSection(*this, s))) info.header = headerHeight_;
+    if (footerFromDelegate) info.footer = *footerFromDelegate;
+    else if (!plain) info.footer = footerHeight_;
+    else if (info.footerTitle) info.footer = footerHeight_;
+    int rows = std::max(0, ds->tableViewNumberOfRowsInSection(*this, s));
+    info.rows.resize(rows);
+    for (int r = 0; r < rows; ++r) {
+      auto h = del ? del->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+      info.rows[r] = h ? *h : rowHeight_;
+    }
+    info.top = y;
+    y += info.header + info.footer;
+    for (double h : info.rows) y += h;
+  }
+  indexTitles_ = ds ? ds->sectionIndexTitlesForTableView(*this) : std::vector<std::string>{};
+  inDataSourceCall_ = false;
+  sections_ = std::move(model);
+  loaded_ = true;
+  if (tableFooterView_) {
+    Rect f = tableFooterView_->frame();
+    tableFooterView_->setFrame({0, y, bounds().width(), f.height()});
+  }
+  setContentSize({bounds().width(), contentHeight()});
+}
+
+double TableView::contentHeight() const {
+  double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
+  for (auto& s : sections_) {
+    y += s.header + s.footer;
+    for (double h : s.rows) y += h;
+  }
+  if (tableFooterView_) y += tableFooterView_->frame().height();
+  return y;
+}
+
+int TableView::numberOfRowsInSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return 0;
+  return static_cast<int>(sections_[section].rows.size());
+}
+
+Rect TableView::rectForSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return {};
+  const SectionInfo& s = sections_[section];
+  double h = s.header + s.footer;
+  for (double r : s.rows) h += r;
+  return {0, s.top, bounds().width(), h};
+}
+
+Rect TableView::rectForHeaderInSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return {};
+  return {0, sections_[section].top, bounds().width(), sections_[section].header};
+}
+
+Rect TableView::rectForFooterInSection(int section) const {
+  Rect r = rectForSection(section);
+  if (r.height() == 0) return {};
+  double h = sections_[section].footer;
+  return {0, r.maxY() - h, r.width(), h};
+}
+
+Rect TableView::rectForRowAtIndexPath(const IndexPath& p) const {
+  if (p.section < 0 || p.section >= numberOfSections()) return {};
+  const SectionInfo& s = sections_[p.section];
+  if (p.row < 0 || p.row >= static_cast<int>(s.rows.size())) return {};
+  double y = s.top + s.header;
+  for (int r = 0; r < p.row; ++r) y += s.rows[r];
+  return {0, y, bounds().width(), s.rows[p.row]};
+}
+
+std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) const {
+  std::vector<IndexPath> out;
+  for (int s = 0; s < numberOfSections(); ++s) {
+    const SectionInfo& info = sections_[s];
+    double y = info.top + info.header;
+    for (int r = 0; r < static_cast<int>(info.rows.size()); ++r) {
+      double h = info.rows[r];
+      if (h > 0 && y < rect.maxY() && y + h > rect.minY()) out.push_back({s, r});
+      y += h;
+      if (y >= rect.maxY()) break;
+    }
+  }
+  return out;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
+  auto rows = indexPathsForRowsInRect({p.x, p.y, 1, 0.001});
+  if (rows.empty() || p.x < 0 || p.x > bounds().width()) return std::nullopt;
+  return rows.front();
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
+  for (auto& [path, c] : visible_)
+    if (c.get() == cell) return path;
+  return std::nullopt;
+}
+
+// ---- reloading and updates ----
+
+void TableView::reloadData() {
+  detail::checkMainThread("TableView::reloadData");
+  if (inDataSourceCall_) {
+    reloadPending_ = true;
+    return;
+  }
+  hideDeleteConfirmation();
+  recycleAllCells();
+  for (auto& [s, v] : headerViews_) v->removeFromSuperview();
+  for (auto& [s, v] : footerViews_) v->removeFromSuperview();
+  headerViews_.clear();
+  footerViews_.clear();
+  rebuildModel();
+  // Selections past the new ends go.
+  for (auto it = selected_.begin(); it != selected_.end();)
+    it = (it->section < numberOfSections() && it->row < numberOfRowsInSection(it->section)) ? std::next(it)
+                                                                                             : selected_.erase(it);
+  setNeedsLayout();
+}
+
+void TableView::beginUpdates() { ++updateDepth_; }
+
+void TableView::endUpdates() {
+  if (updateDepth_ == 0) {
+    detail::log("TableView: endUpdates without beginUpdates");
+    return;
+  }
+  if (--updateDepth_ == 0) applyUpdate();
+}
+
+void TableView::reloadSectionsWithRowAnimation(const std::set<int>& sections, TableViewRowAnimation) {
+  update_.reloadedSections.insert(sections.begin(), sections.end());
+  if (updateDepth_ == 0) applyUpdate();
+}
+void TableView::insertSectionsWithRowAnimation(const std::set<int>& sections, TableViewRowAnimation) {
+  update_.insertedSections.insert(sections.begin(), sections.end());
+  if (updateDepth_ == 0) applyUpdate();
+}
+void TableView::deleteSectionsWithRowAnimation(const std::set<int>& sections, TableViewRowAnimation) {
+  update_.deletedSections.insert(sections.begin(), sections.end());
+  if (updateDepth_ == 0) applyUpdate();
+}
+void TableView::insertRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+  update_.insertedRows.insert(update_.insertedRows.end(), paths.begin(), paths.end());
+  if (updateDepth_ == 0) applyUpdate();
+}
+void TableView::deleteRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+  update_.deletedRows.insert(update_.deletedRows.end(), paths.begin(), paths.end());
+  if (updateDepth_ == 0) applyUpdate();
+}
+void TableView::reloadRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+  update_.reloadedRows.insert(update_.reloadedRows.end(), paths.begin(), paths.end());
+  if (updateDepth_ == 0) applyUpdate();
+}
+
+void TableView::applyUpdate() {
+  Update u = std::move(update_);
+  update_ = {};
+  if (!loaded_) {
+    reloadData();
+    return;
+  }
+  auto ds = dataSource();
+  if (!ds) return;
+  int oldSections = numberOfSections();
+  std::vector<int> oldCounts;
+  for (int s = 0; s < oldSections; ++s) oldCounts.push_back(numberOfRowsInSection(s));
+  for (auto& p : u.deletedRows)
+    if (p.section >= oldSections || p.row >= oldCounts[p.section])
+      log::fatal("ui", "Invalid update: attempt to delete row " + std::to_string(p.row) + " from section " +
+                           std::to_string(p.section) + ", which only contains " +
+                           std::to_string(p.section < oldSections ? oldCounts[p.section] : 0) + " rows before the update");
+  inDataSourceCall_ = true;
+  int newSections = ds->numberOfSectionsInTableView(*this);
+  inDataSourceCall_ = false;
+  int expectedSections = oldSections + static_cast<int>(u.insertedSections.size()) -
+                         static_cast<int>(u.deletedSections.size());
+  if (newSections != expectedSections)
+    log::fatal("ui", "Invalid update: invalid number of sections. The number of sections contained in the table "
+                     "view after the update (" + std::to_string(newSections) +
+                         ") must be equal to the number of sections contained in the table view before the update (" +
+                         std::to_string(oldSections) + "), plus or minus the number of sections inserted or deleted (" +
+                         std::to_string(u.insertedSections.size()) + " inserted, " +
+                         std::to_string(u.deletedSections.size()) + " deleted).");
+  // Old sections that stay, in order, become the new sections not inserted.
+  std::vector<int> surviving;
+  for (int s = 0; s < oldSections; ++s)
+    if (!u.deletedSections.count(s)) surviving.push_back(s);
+  size_t next = 0;
+  for (int s = 0; s < newSections; ++s) {
+    if (u.insertedSections.count(s)) continue;
+    if (next >= surviving.size()) break;
+    int old = surviving[next++];
+    if (u.reloadedSections.count(old)) continue;
+    int inserted = 0, deleted = 0;
+    for (auto& p : u.insertedRows) inserted += p.section == s;
+    for (auto& p : u.deletedRows) deleted += p.section == old;
+    inDataSourceCall_ = true;
+    int now = ds->tableViewNumberOfRowsInSection(*this, s);
+    inDataSourceCall_ = false;
+    if (now != oldCounts[old] + inserted - deleted)
+      log::fatal("ui", "Invalid update: invalid number of rows in section " + std::to_string(s) +
+                           ". The number of rows contained in an existing section after the update (" +
+                           std::to_string(now) +
+                           ") must be equal to the number of rows contained in that section before the update (" +
+                           std::to_string(oldCounts[old]) +
+                           "), plus or minus the number of rows inserted or deleted from that section (" +
+                           std::to_string(inserted) + " inserted, " + std::to_string(deleted) + " deleted).");
+  }
+  selected_.clear();
+  reloadData();
+}
+
+// ---- cells ----
+
+void TableView::registerCellFactoryForReuseIdentifier(std::function<std::shared_ptr<TableViewCell>()> factory,
+                                                      const std::string& identifier) {
+  factories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+  auto it = pool_.find(identifier);
+  if (it != pool_.end() && !it->second.empty()) {
+    auto cell = it->second.back();
+    it->second.pop_back();
+    cell->prepareForReuse();
+    return cell;
+  }
+  auto f = factories_.find(identifier);
+  if (f != factories_.end() && f->second) return f->second();
+  return nullptr;
+}
+
+void TableView::recycleCell(const IndexPath& p) {
+  auto it = visible_.find(p);
+  if (it == visible_.end()) return;
+  auto cell = it->second;
+  visible_.erase(it);
+  cell->removeFromSuperview();
+  cell->setHighlighted(false);
+  if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+  else separators_.erase(cell.get());
+}
+
+void TableView::recycleAllCells() {
+  std::vector<IndexPath> paths;
+  for (auto& [p, c] : visible_) paths.push_back(p);
+  for (auto& p : paths) recycleCell(p);
+}
+
+void TableView::layoutSubviews() {
+  if (inDataSourceCall_) return;
+  if (!loaded_) rebuildModel();
+  layoutCellsNow();
+  if (reloadPending_) {
+    reloadPending_ = false;
+    reloadData();
+  }
+}
+
+void TableView::contentOffsetDidChange() {}
+
+void TableView::layoutCellsNow() {
+  Rect visible = bounds();
+  if (backgroundView_) backgroundView_->setFrame(visible);
+  if (tableHeaderView_) {
+    Rect f = tableHeaderView_->frame();
+    tableHeaderView_->setFrame({0, 0, visible.width(), f.height()});
+  }
+  auto wanted = indexPathsForRowsInRect(visible);
+  std::set<IndexPath> want(wanted.begin(), wanted.end());
+  std::vector<IndexPath> gone;
+  for (auto& [p, c] : visible_)
+    if (!want.count(p)) gone.push_back(p);
+  for (auto& p : gone) recycleCell(p);
+  auto ds = dataSource();
+  auto del = tableDelegate();
+  for (auto& p : wanted) {
+    Rect rowRect = rectForRowAtIndexPath(p);
+    auto it = visible_.find(p);
+    std::shared_ptr<TableViewCell> cell;
+    if (it != visible_.end()) {
+      cell = it->second;
+    } else {
+      if (!ds) break;
+      inDataSourceCall_ = true;
+      cell = ds->tableViewCellForRowAtIndexPath(*this, p);
+      inDataSourceCall_ = false;
+      if (!cell) log::fatal("ui", "TableView: the data source gave no cell for row " + std::to_string(p.row) +
+                                      " in section " + std::to_string(p.section));
+      visible_[p] = cell;
+      cell->setSelected(selected_.count(p) > 0);
+      if (cell->superview().get() != this) addSubview(cell);
+      auto& sep = separators_[cell.get()];
+      if (!sep) {
+        sep = View::init();
+        sep->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleTopMargin);
+        cell->addSubview(sep);
+      }
+      if (del) del->tableViewWillDisplayCellForRowAtIndexPath(*this, *cell, p);
+    }
+    cell->setFrame(rowRect);
+    auto& sep = separators_[cell.get()];
+    if (sep) {
+      // The last row of a plain section draws its line across.
+      bool last = p.row == numberOfRowsInSection(p.section) - 1;
+      double inset = (last && style_ == TableViewStyle::Grouped) ? 0 : separatorInset_.left;
+      sep->setBackgroundColor(separatorColor_);
+      sep->setHidden(separatorStyle_ == TableViewCellSeparatorStyle::None);
+      sep->setFrame({inset, rowRect.height() - 0.5, rowRect.width() - inset - separatorInset_.right, 0.5});
+      cell->bringSubviewToFront(sep);
+    }
+  }
+  placeHeadersAndFooters(visible);
+  if (deleteButton_ && swipedRow_) {
+    if (auto cell = visible_.count(*swipedRow_) ? visible_[*swipedRow_] : nullptr) {
+      Rect b = cell->bounds();
+      deleteButton_->setFrame({b.width() - kDeleteButtonWidth, 0, kDeleteButtonWidth, b.height()});
+      cell->bringSubviewToFront(deleteButton_);
+    }
+  }
+}
+
+std::shared_ptr<View> TableView::makeSectionView(int section, bool header) {
+  auto del = tableDelegate();
+  std::shared_ptr<View> v = del ? (header ? del->tableViewViewForHeaderInSection(*this, section)
+                                          : del->tableViewViewForFooterInSection(*this, section))
+                                : nullptr;
+  if (v) return v;
+  const auto& title = header ? sections_[section].headerTitle : sections_[section].footerTitle;
+  if (!title) return nullptr;
+  auto container = View::init();
+  bool plain = style_ == TableViewStyle::Plain;
+  if (plain) container->setBackgroundColor(Color::colorWithRedGreenBlueAlpha(247 / 255.0, 247 / 255.0, 247 / 255.0, 1));
+  auto label = Label::init();
+  label->setText(*title);
+  label->setFont(plain ? Font::boldSystemFontOfSize(17) : Font::systemFontOfSize(14));
+  label->setTextColor(plain ? Color::blackColor() : Color::colorWithWhiteAlpha(0.43, 1));
+  label->setBackgroundColor(std::nullopt);
+  label->setFrame({15, 0, bounds().width() - 30, header ? sections_[section].header : sections_[section].footer});
+  label->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
+  container->addSubview(label);
+  return container;
+}
+
+void TableView::placeHeadersAndFooters(const Rect& visible) {
+  double stickTop = visible.minY() + contentInset().top;
+  for (int s = 0; s < numberOfSections(); ++s) {
+    for (bool header : {true, false}) {
+      auto& views = header ? headerViews_ : footerViews_;
+      Rect r = header ? rectForHeaderInSection(s) : rectForFooterInSection(s);
+      Rect sectionRect = rectForSection(s);
+      bool onScreen = r.height() > 0 && sectionRect.intersects(visible);
+      if (!onScreen) {
+        auto it = views.find(s);
+        if (it != views.end()) {
+          it->second->removeFromSuperview();
+          views.erase(it);
+        }
+        continue;
+      }
+      auto& v = views[s];
+      if (!v) {
+        v = makeSectionView(s, header);
+        if (!v) {
+          views.erase(s);
+          continue;
+        }
+        addSubview(v);
+      }
+      // Plain headers stick to the top while their section scrolls.
+      if (header && style_ == TableViewStyle::Plain)
+        r.origin.y = std::clamp(stickTop, r.minY(), std::max(r.minY(), sectionRect.maxY() - r.height()));
+      v->setFrame(r);
+      bringSubviewToFront(v);
+    }
+  }
+}
+
+std::shared_ptr<View> TableView::headerViewForSection(int section) const {
+  auto it = headerViews_.find(section);
+  return it == headerViews_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
+  layoutIfNeeded();
+  if (!loaded_) layoutSubviews();
+  std::vector<std::shared_ptr<TableViewCell>> out;
+  for (auto& [p, c] : visible_) out.push_back(c);
+  return out;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+  layoutIfNeeded();
+  if (!loaded_) layoutSubviews();
+  std::vector<IndexPath> out;
+  for (auto& [p, c] : visible_) out.push_back(p);
+  return out;
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& p) {
+  layoutIfNeeded();
+  if (!loaded_) layoutSubviews();
+  auto it = visible_.find(p);
+  return it == visible_.end() ? nullptr : it->second;
+}
+
+void TableView::scrollToRowAtIndexPathAtScrollPositionAnimated(const IndexPath& p, TableViewScrollPosition pos,
+                                                               bool animated) {
+  if (!loaded_) rebuildModel();
+  Rect r = rectForRowAtIndexPath(p);
+  if (r.height() == 0 && (p.section >= numberOfSections() || p.row >= numberOfRowsInSection(p.section))) {
+    detail::log("TableView: no row " + std::to_string(p.row) + " in section " + std::to_string(p.section) +
+                " to scroll to");
+    return;
+  }
+  Rect b = bounds();
+  EdgeInsets in = contentInset();
+  double visibleH = b.height() - in.top - in.bottom;
+  double y = b.minY();
+  switch (pos) {
+    case TableViewScrollPosition::Top: y = r.minY() - in.top; break;
+    case TableViewScrollPosition::Middle: y = r.midY() - in.top - visibleH / 2; break;
+    case TableViewScrollPosition::Bottom: y = r.maxY() - in.top - visibleH; break;
+    case TableViewScrollPosition::None:
+      if (r.minY() < b.minY() + in.top) y = r.minY() - in.top;
+      else if (r.maxY() > b.minY() + in.top + visibleH) y = r.maxY() - in.top - visibleH;
+      break;
+  }
+  setContentOffsetAnimated(clampedOffset({b.minX(), y}), animated);
+  setNeedsLayout();
+}
+
+// ---- selection ----
+
+std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
+  if (selected_.empty()) return std::nullopt;
+  return *selected_.begin();
+}
+
+void TableView::selectRowAtIndexPathAnimatedScrollPosition(const IndexPath& p, bool animated,
+                                                           TableViewScrollPosition pos) {
+  if (!loaded_) rebuildModel();
+  if (p.section >= numberOfSections() || p.row >= numberOfRowsInSection(p.section)) return;
+  if (!allowsMultipleSelection_) {
+    for (auto& old : selected_)
+      if (auto it = visible_.find(old); it != visible_.end()) it->second->setSelectedAnimated(false, animated);
+    selected_.clear();
+  }
+  selected_.insert(p);
+  if (auto it = visible_.find(p); it != visible_.end()) it->second->setSelectedAnimated(true, animated);
+  if (pos != TableViewScrollPosition::None) scrollToRowAtIndexPathAtScrollPositionAnimated(p, pos, animated);
+}
+
+void TableView::deselectRowAtIndexPathAnimated(const IndexPath& p, bool animated) {
+  selected_.erase(p);
+  if (auto it = visible_.find(p); it != visible_.end()) it->second->setSelectedAnimated(false, animated);
+}
+
+void TableView::setRowHighlighted(const IndexPath& p, bool h) {
+  if (auto it = visible_.find(p); it != visible_.end()) it->second->setHighlightedAnimated(h, false);
+}
+
+void TableView::selectByUser(const IndexPath& p) {
+  auto del = tableDelegate();
+  if (allowsMultipleSelection_ && selected_.count(p)) {
+    deselectRowAtIndexPathAnimated(p, false);
+    if (del) del->tableViewDidDeselectRowAtIndexPath(*this, p);
+    return;
+  }
+  std::optional<IndexPath> target = del ? del->tableViewWillSelectRowAtIndexPath(*this, p) : p;
+  if (!target) return;
+  std::vector<IndexPath> dropped;
+  if (!allowsMultipleSelection_)
+    for (auto& old : selected_)
+      if (old != *target) dropped.push_back(old);
+  for (auto& old : dropped) {
+    deselectRowAtIndexPathAnimated(old, false);
+    if (del) del->tableViewDidDeselectRowAtIndexPath(*this, old);
+  }
+  selected_.insert(*target);
+  if (auto it = visible_.find(*target); it != visible_.end()) it->second->setSelectedAnimated(true, false);
+  if (del) del->tableViewDidSelectRowAtIndexPath(*this, *target);
+}
+
+void TableView::simulateTapRowAtIndexPath(const IndexPath& p) {
+  layoutIfNeeded();
+  if (!loaded_) layoutSubviews();
+  if (p.section >= numberOfSections() || p.row >= numberOfRowsInSection(p.section)) {
+    detail::log("TableView: tap on a row that does not exist");
+    return;
+  }
+  if (swipedRow_) {
+    hideDeleteConfirmation();
+    return;
+  }
+  if (!allowsSelection_ || editing_) return;
+  auto del = tableDelegate();
+  if (del && !del->tableViewShouldHighlightRowAtIndexPath(*this, p)) return;
+  setRowHighlighted(p, true);
+  setRowHighlighted(p, false);
+  selectByUser(p);
+}
+
+void TableView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
+  if (touches.empty()) return;
+  touchStart_ = touches.front()->locationInView(this);
+  touchRow_.reset();
+  if (touchStart_.x >= bounds().width() - kIndexWidth && !indexTitles_.empty()) {
+    double step = bounds().height() / static_cast<double>(indexTitles_.size());
+    int i = static_cast<int>((touchStart_.y - bounds().minY()) / step);
+    simulateTapSectionIndexTitle(std::clamp(i, 0, static_cast<int>(indexTitles_.size()) - 1));
+    return;
+  }
+  touchRow_ = indexPathForRowAtPoint(touchStart_);
+  if (touchRow_ && allowsSelection_ && !editing_ && !swipedRow_) {
+    auto del = tableDelegate();
+    if (!del || del->tableViewShouldHighlightRowAtIndexPath(*this, *touchRow_)) setRowHighlighted(*touchRow_, true);
+  }
+}
+
+void TableView::touchesMovedWithEvent(const TouchSet& touches, const Event*) {
+  if (!touchRow_ || touches.empty()) return;
+  Point p = touches.front()->locationInView(this);
+  if (std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) > 10) {
+    setRowHighlighted(*touchRow_, false);
+    touchRow_.reset();
+  }
+}
+
+void TableView::touchesEndedWithEvent(const TouchSet&, const Event*) {
+  if (!touchRow_) return;
+  IndexPath p = *touchRow_;
+  touchRow_.reset();
+  setRowHighlighted(p, false);
+  if (swipedRow_) {
+    hideDeleteConfirmation();
+    return;
+  }
+  if (!allowsSelection_ || editing_) return;
+  selectByUser(p);
+}
+
+void TableView::touchesCancelledWithEvent(const TouchSet&, const Event*) {
+  if (touchRow_) setRowHighlighted(*touchRow_, false);
+  touchRow_.reset();
+}
+
+// ---- editing ----
+
+void TableView::setEditingAnimated(bool editing, bool) {
+  editing_ = editing;
+  hideDeleteConfirmation();
+  setNeedsLayout();
+}
+
+void TableView::hideDeleteConfirmation() {
+  if (deleteButton_) deleteButton_->removeFromSuperview();
+  deleteButton_.reset();
+  swipedRow_.reset();
+}
+
+void TableView::simulateSwipeToDelete(const IndexPath& p) {
+  auto ds = dataSource();
+  auto del = tableDelegate();
+  if (!ds || !ds->tableViewCanEditRowAtIndexPath(*this, p)) return;
+  if (del && del->tableViewEditingStyleForRowAtIndexPath(*this, p) != TableViewCellEditingStyle::Delete) return;
+  auto cell = cellForRowAtIndexPath(p);
+  if (!cell) return;
+  hideDeleteConfirmation();
+  swipedRow_ = p;
+  auto title = del ? del->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, p) : std::nullopt;
+  deleteButton_ = Button::buttonWithType(ButtonType::Custom);
+  deleteButton_->setBackgroundColor(Color::colorWithRedGreenBlueAlpha(1, 59 / 255.0, 48 / 255.0, 1));
+  deleteButton_->setTitleForState(title ? *title : std::string("删除"), kControlStateNormal);
+  deleteButton_->setTitleColorForState(Color::whiteColor(), kControlStateNormal);
+  cell->addSubview(deleteButton_);
+  Rect b = cell->bounds();
+  deleteButton_->setFrame({b.width() - kDeleteButtonWidth, 0, kDeleteButtonWidth, b.height()});
+}
+
+void TableView::simulateTapDeleteConfirmation() {
+  if (!swipedRow_) return;
+  IndexPath p = *swipedRow_;
+  hideDeleteConfirmation();
+  if (auto ds = dataSource()) ds->tableViewCommitEditingStyleForRowAtIndexPath(*this, TableViewCellEditingStyle::Delete, p);
+}
+
+void TableView::simulateTapSectionIndexTitle(int index) {
+  if (index < 0 || index >= static_cast<int>(indexTitles_.size())) return;
+  auto ds = dataSource();
+  if (!ds) return;
+  int section = ds->tableViewSectionForSectionIndexTitleAtIndex(*this, indexTitles_[index], index);
+  if (section < 0 || section >= numberOfSections()) return;
+  Rect r = rectForSection(section);
+  setContentOffset(clampedOffset({contentOffset().x, r.minY() - contentInset().top}));
+  setNeedsLayout();
+}
+
+void TableView::drawRect(GraphicsContext& g, const Rect&) {
+  if (indexTitles_.empty()) return;
+  // The index letters down the right edge.
+  Rect b = bounds();
+  double step = b.height() / static_cast<double>(indexTitles_.size());
+  auto font = Font::systemFontOfSize(11);
+  Color blue = Color::colorWithRedGreenBlueAlpha(0, 122 / 255.0, 1, 1);
+  for (size_t i = 0; i < indexTitles_.size(); ++i)
+    g.drawTextInRect(indexTitles_[i], font, blue, {b.maxX() - kIndexWidth, b.minY() + step * i, kIndexWidth, step},
+                     LineBreakMode::Clip, TextAlignment::Center);
+}
+
+}  // namespace platform::ui

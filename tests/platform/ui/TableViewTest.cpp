@@ -1,0 +1,202 @@
+#include "platform/core/Dispatch.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+#include "support/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace platform::ui;
+using platform::testing::PlatformTest;
+
+namespace {
+
+// Rows are numbers; every call the table makes is counted.
+struct Rows : TableViewDataSource, TableViewDelegate {
+  std::vector<int> counts{30};
+  std::map<int, double> heights;  // by row of section 0
+  int sectionCalls = 0, rowCountCalls = 0, heightCalls = 0, cellCalls = 0, madeCells = 0;
+  std::vector<IndexPath> asked, selected;
+  std::vector<IndexPath> committed;
+  bool editable = true;
+
+  int numberOfSectionsInTableView(TableView&) override {
+    ++sectionCalls;
+    return static_cast<int>(counts.size());
+  }
+  int tableViewNumberOfRowsInSection(TableView&, int s) override {
+    ++rowCountCalls;
+    return counts[s];
+  }
+  std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+    ++cellCalls;
+    asked.push_back(p);
+    auto cell = t.dequeueReusableCellWithIdentifier("row");
+    if (!cell) {
+      ++madeCells;
+      cell = TableViewCell::initWithStyleReuseIdentifier(TableViewCellStyle::Default, "row");
+    }
+    cell->textLabel()->setText(std::to_string(p.section) + "-" + std::to_string(p.row));
+    return cell;
+  }
+  std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& p) override {
+    ++heightCalls;
+    auto it = heights.find(p.row);
+    if (p.section == 0 && it != heights.end()) return it->second;
+    return std::nullopt;
+  }
+  void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& p) override { selected.push_back(p); }
+  bool tableViewCanEditRowAtIndexPath(TableView&, const IndexPath&) override { return editable; }
+  void tableViewCommitEditingStyleForRowAtIndexPath(TableView& t, TableViewCellEditingStyle, const IndexPath& p) override {
+    committed.push_back(p);
+    --counts[p.section];
+    t.deleteRowsAtIndexPathsWithRowAnimation({p}, TableViewRowAnimation::Fade);
+  }
+};
+
+class TableViewTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    table = TableView::initWithFrame({0, 0, 320, 440});
+    rows = std::make_shared<Rows>();
+    table->setDataSource(rows);
+    table->setTableDelegate(rows);
+  }
+  std::shared_ptr<TableView> table;
+  std::shared_ptr<Rows> rows;
+};
+
+}  // namespace
+
+TEST_F(TableViewTest, AsksEveryCountAndHeightButOnlyVisibleCells) {
+  rows->heights = {{0, 100}};
+  table->reloadData();
+  EXPECT_EQ(rows->rowCountCalls, 1);
+  EXPECT_EQ(rows->heightCalls, 30);
+  EXPECT_EQ(rows->cellCalls, 0) << "cells come in the layout pass";
+  EXPECT_DOUBLE_EQ(table->contentSize().height, 100 + 29 * 44);
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 2}), (Rect{0, 144, 320, 44}));
+
+  auto visible = table->indexPathsForVisibleRows();
+  // 100 + 44 × 8 = 452 > 440: rows 0…8.
+  ASSERT_EQ(visible.size(), 9u);
+  EXPECT_EQ(visible.back(), (IndexPath{0, 8}));
+  EXPECT_EQ(rows->cellCalls, 9);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 20}), nullptr);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->frame(), (Rect{0, 100, 320, 44}));
+}
+
+TEST_F(TableViewTest, ScrollingReusesCellsByIdentifier) {
+  auto first = table->visibleCells();
+  ASSERT_EQ(first.size(), 10u);
+  int made = rows->madeCells;
+  table->setContentOffset({0, 44 * 5});
+  auto after = table->indexPathsForVisibleRows();
+  EXPECT_EQ(after.front(), (IndexPath{0, 5}));
+  EXPECT_EQ(after.back(), (IndexPath{0, 14}));
+  EXPECT_EQ(rows->madeCells, made) << "cells leaving the top come back for the rows at the bottom";
+  auto cell = table->cellForRowAtIndexPath({0, 14});
+  EXPECT_EQ(cell->textLabel()->text(), "0-14");
+  EXPECT_EQ(table->indexPathForCell(cell.get()), (IndexPath{0, 14}));
+}
+
+TEST_F(TableViewTest, RegisteredFactoryMakesCellsWhenThePoolIsEmpty) {
+  int made = 0;
+  table->registerCellFactoryForReuseIdentifier([&] {
+    ++made;
+    return TableViewCell::initWithStyleReuseIdentifier(TableViewCellStyle::Subtitle, "row");
+  }, "row");
+  table->visibleCells();
+  EXPECT_EQ(made, 10);
+  EXPECT_EQ(rows->madeCells, 0);
+  EXPECT_EQ(table->dequeueReusableCellWithIdentifier("other"), nullptr);
+}
+
+TEST_F(TableViewTest, TapOnARowInAWindowSelectsAndTellsTheDelegate) {
+  auto window = Window::initWithFrame({0, 0, 320, 568});
+  window->addSubview(table);
+  table->setFrame({0, 64, 320, 440});
+  window->makeKeyAndVisible();
+  platform::testing::tap(Point{100, 64 + 44 * 2 + 10});
+  ASSERT_EQ(rows->selected.size(), 1u);
+  EXPECT_EQ(rows->selected[0], (IndexPath{0, 2}));
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+  window->setHidden(true);
+}
+
+TEST_F(TableViewTest, ConsistentUpdatesApplyAndSwipeToDeleteCommits) {
+  rows->counts = {3, 2};
+  table->reloadData();
+  table->beginUpdates();
+  rows->counts = {4, 1};
+  table->insertRowsAtIndexPathsWithRowAnimation({{0, 0}}, TableViewRowAnimation::Automatic);
+  table->deleteRowsAtIndexPathsWithRowAnimation({{1, 1}}, TableViewRowAnimation::Automatic);
+  table->endUpdates();
+  EXPECT_EQ(table->numberOfRowsInSection(0), 4);
+  EXPECT_EQ(table->numberOfRowsInSection(1), 1);
+
+  rows->counts.push_back(5);
+  table->insertSectionsWithRowAnimation({2}, TableViewRowAnimation::Fade);
+  EXPECT_EQ(table->numberOfSections(), 3);
+
+  table->simulateSwipeToDelete({0, 1});
+  ASSERT_TRUE(table->indexPathShowingDeleteConfirmation());
+  ASSERT_NE(table->deleteConfirmationButton(), nullptr);
+  table->simulateTapDeleteConfirmation();
+  ASSERT_EQ(rows->committed.size(), 1u);
+  EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+
+  rows->editable = false;
+  table->simulateSwipeToDelete({0, 0});
+  EXPECT_FALSE(table->indexPathShowingDeleteConfirmation());
+}
+
+using TableViewDeathTest = TableViewTest;
+
+TEST_F(TableViewDeathTest, UpdateThatDisagreesWithTheCountsStopsNamingThem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  rows->counts = {3};
+  table->reloadData();
+  auto insertOneButCountTwo = [&] {
+    rows->counts = {5};
+    table->insertRowsAtIndexPathsWithRowAnimation({{0, 3}}, TableViewRowAnimation::Fade);
+  };
+  auto addSectionUnannounced = [&] {
+    rows->counts = {3, 1};
+    table->reloadSectionsWithRowAnimation({0}, TableViewRowAnimation::Fade);
+  };
+  EXPECT_DEATH(insertOneButCountTwo(),
+      "number of rows in section 0.*after the update \\(5\\).*before the update \\(3\\).*1 inserted, 0 deleted");
+  EXPECT_DEATH(addSectionUnannounced(), "number of sections.*after the update \\(2\\)");
+}
+
+TEST_F(TableViewTest, HeadersFootersAndScrollToRow) {
+  struct Titled : Rows {
+    std::optional<std::string> tableViewTitleForHeaderInSection(TableView&, int s) override {
+      return "S" + std::to_string(s);
+    }
+  };
+  auto titled = std::make_shared<Titled>();
+  titled->counts = {20, 20};
+  table->setDataSource(titled);
+  table->setTableDelegate(titled);
+  table->reloadData();
+  EXPECT_EQ(table->rectForHeaderInSection(0), (Rect{0, 0, 320, 22}));
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).y(), 22 + 20 * 44 + 22);
+
+  table->scrollToRowAtIndexPathAtScrollPositionAnimated({1, 0}, TableViewScrollPosition::Top, false);
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, 22 + 20 * 44 + 22);
+  table->scrollToRowAtIndexPathAtScrollPositionAnimated({1, 19}, TableViewScrollPosition::Top, false);
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, table->contentSize().height - 440) << "clamped at the end";
+  table->layoutIfNeeded();
+  // The plain header of the section on screen sticks to the top.
+  auto header = table->headerViewForSection(1);
+  ASSERT_NE(header, nullptr);
+  EXPECT_DOUBLE_EQ(header->frame().y(), table->contentOffset().y);
+}
