@@ -118,7 +118,9 @@ TEST(QZCompositeImageSource, CacheKeyIsRemembered) {
   EXPECT_EQ(c->propertyForKey("http://h/a.jpg"), *key);
 }
 
-TEST_F(PlatformTest, VideoAttachmentIsNamedByItsContent) {
+class QZAttachmentTest : public PlatformTest {};
+
+TEST_F(QZAttachmentTest, VideoAttachmentIsNamedByItsContent) {
   EXPECT_FALSE(QZAttachment::attachementByVideoPathEntityId(appHome() + "/none.mp4", "e"));
   std::string path = appHome() + "/clip.mp4";
   std::ofstream(path, std::ios::binary) << "abc";

@@ -1,0 +1,38 @@
+#pragma once
+// The signed-in user and the in-memory cache of users met so far.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class QZUser;
+
+class QZUserManager {
+ public:
+  std::optional<std::string> currentUserId() const;
+  void setCurrentUserId(const std::optional<std::string>& userId);
+  // The held user, else the cached user of the current id.
+  std::shared_ptr<QZUser> currentUser() const;
+  void setCurrentUser(const std::shared_ptr<QZUser>& user);
+  bool isCurrentUserId(const std::optional<std::string>& userId) const;
+
+  std::shared_ptr<QZUser> userWithUserId(const std::optional<std::string>& userId) const;
+  std::shared_ptr<QZUser> userWithUsername(const std::optional<std::string>& username) const;
+  void addUser(const std::shared_ptr<QZUser>& user);
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<std::string> currentUserId_;
+  std::shared_ptr<QZUser> currentUser_;
+  std::map<std::string, std::shared_ptr<QZUser>> users_;
+};
+
+class QZManagerContext {
+ public:
+  static QZManagerContext& globalManagerContext();
+  QZUserManager& userManager() { return userManager_; }
+
+ private:
+  QZUserManager userManager_;
+};
