@@ -6,6 +6,7 @@
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 
 #include <gtest/gtest.h>
 
@@ -296,4 +297,40 @@ TEST(QZStatusExtraMessage, FormattedNotices) {
   noContent.extraMessage = QZStatusExtraMessage::init();
   noContent.extraMessage->type = "TaskNew";
   EXPECT_FALSE(noContent.taskFormatContet());
+}
+
+TEST(QZStatus, TasksOfTheSignedInUser) {
+  auto& users = QZManagerContext::globalManagerContext().userManager();
+  users.setCurrentUserId(std::string("b"));
+  EXPECT_TRUE(QZUser::isCurrentSignedUserWithId(std::string("b")));
+  EXPECT_FALSE(QZUser::isCurrentSignedUserWithId(std::nullopt));
+  QZStatus s;
+  EXPECT_FALSE(s.hasTask());
+  s.extraMessage = QZStatusExtraMessage::init();
+  s.extraMessage->type = "TaskNew";
+  s.extraMessage->exectorId = "a,b";
+  EXPECT_TRUE(s.hasTask());
+  s.extraMessage->exectorId = "a";
+  EXPECT_FALSE(s.hasTask());
+  s.author = QZUser::init();
+  s.author->userId = "b";
+  EXPECT_TRUE(s.hasTask());
+  s.extraMessage->type = "vote";
+  EXPECT_FALSE(s.hasTask());
+}
+
+TEST(QZCommentStatus, BubbleAnswers) {
+  QZCommentStatus c;
+  c.text = "t";
+  c.createdAt = platform::Date(1700000000.5);
+  EXPECT_EQ(c.message(), "t");
+  EXPECT_DOUBLE_EQ(c.createdAtTime(), 1700000000.5);
+  const std::string first = c.timestamp();
+  EXPECT_FALSE(first.empty());
+  c.createdAt = platform::Date(1);
+  EXPECT_EQ(c.timestamp(), first);
+  c.messageState = QZCommentStatus::kSending;
+  EXPECT_TRUE(c.isSending());
+  c.messageState = QZCommentStatus::kSendFailed;
+  EXPECT_TRUE(c.isSendFailure());
 }

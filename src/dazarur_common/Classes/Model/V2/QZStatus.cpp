@@ -2,6 +2,8 @@
 
 #include "dazarur_common/Classes/Model/V2/QZAttachment.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZUser.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "foundation/NSDate+QZ_Additions.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 #include "platform/core/Bundle.h"
@@ -141,4 +143,18 @@ std::optional<std::string> QZStatus::createdAtDateAsString() {
   std::string formatted = NSDate_QZ_Additions::formatRelativeTime(*createdAt);
   setPropertyForKey(formatted, kCreatedAtMemo);
   return formatted;
+}
+
+bool QZStatus::hasTask() const {
+  if (!extraMessage) return false;
+  auto& users = QZManagerContext::globalManagerContext().userManager();
+  auto me = users.currentUserId();
+  if (me && extraMessage->shouldShowTaskDetail(*me)) return true;
+  bool mine = author && users.isCurrentUserId(author->userId);
+  return mine && extraMessage->isTask();
+}
+
+const std::string& QZCommentStatus::timestamp() {
+  if (!timestamp_) timestamp_ = createdAt ? NSDate_QZ_Additions::formatRelativeTime(*createdAt) : std::string();
+  return *timestamp_;
 }

@@ -90,6 +90,8 @@ class QZStatus : public QZObject {
   // The text with a task's description appended; memoised.
   std::optional<std::string> taskFormatContet();
   std::optional<std::string> createdAtDateAsString();
+  // A task the signed-in user carries out, or a task in the user's own status.
+  bool hasTask() const;
 };
 
 class QZGroupStatus : public QZStatus {
@@ -111,6 +113,17 @@ class QZCommentStatus : public QZStatus {
   Text replyCommentText;
   std::shared_ptr<QZStatus> status;
   int messageState = 0;
+  const Text& message() const { return text; }
+  const std::shared_ptr<QZUser>& sender() const { return author; }
+  bool hasLocationInfo() const { return false; }
+  bool isSystemMessage() const { return false; }
+  double createdAtTime() const { return createdAt ? createdAt->timeIntervalSince1970() : 0; }
+  // Made on first read and kept.
+  const std::string& timestamp();
+  void setTimestamp(const std::string& t) { timestamp_ = t; }
   bool isSending() const { return messageState & kSending; }
   bool isSendFailure() const { return (messageState & kSendFailed) && !(messageState & kReceived); }
+
+ private:
+  std::optional<std::string> timestamp_;
 };

@@ -2,12 +2,17 @@
 
 #include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSize.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 
 namespace {
 constexpr const char* kAvatarCacheKey = "avatarCacheKey";
 constexpr const char* kVirtualNetwork = "VIRTUAL";
 constexpr const char* kCompanyNetwork = "COMPANY";
 }  // namespace
+
+bool QZUser::isCurrentSignedUserWithId(const Text& userId) {
+  return QZManagerContext::globalManagerContext().userManager().isCurrentUserId(userId);
+}
 
 bool QZUser::isInNetwork() const {
   return defaultNetworkType && !defaultNetworkType->empty() && *defaultNetworkType != kVirtualNetwork;

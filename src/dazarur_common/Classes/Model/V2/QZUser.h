@@ -22,6 +22,8 @@ class QZUser : public QZObject, public QZAvatarDataSource, public QZImageDataSou
   double createdAt = 0;
   std::shared_ptr<QZStatus> latestStatus;
 
+  static bool isCurrentSignedUserWithId(const Text& userId);
+
   bool isInNetwork() const;
   bool isCompany() const;
   bool isDefaultAvatar() const;
