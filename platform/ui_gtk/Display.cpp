@@ -1,0 +1,172 @@
+#include "platform/ui_gtk/Display.h"
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <gtk/gtk.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+namespace platform::ui {
+
+namespace {
+
+struct State {
+  GtkWidget* overlay = nullptr;
+  GtkWidget* area = nullptr;
+  double zoom = 1;
+  bool pressed = false;
+  std::map<GtkWidget*, std::weak_ptr<View>> natives;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void placeNatives() {
+  auto& s = state();
+  for (auto it = s.natives.begin(); it != s.natives.end();) {
+    auto view = it->second.lock();
+    if (!view || !view->window()) {
+      gtk_widget_hide(it->first);
+      ++it;
+      continue;
+    }
+    Rect f = view->convertRectToView(view->bounds(), nullptr);
+    Rect w = view->window()->frame();
+    gtk_widget_set_margin_start(it->first, static_cast<int>((f.x() + w.x()) * s.zoom));
+    gtk_widget_set_margin_top(it->first, static_cast<int>((f.y() + w.y()) * s.zoom));
+    gtk_widget_set_size_request(it->first, static_cast<int>(f.width() * s.zoom), static_cast<int>(f.height() * s.zoom));
+    gtk_widget_set_visible(it->first, !view->isHidden());
+    ++it;
+  }
+}
+
+gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
+  View::runLayoutPass();
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_scale(cr, state().zoom, state().zoom);
+  for (auto& w : Application::sharedApplication().windows()) {
+    cairo_save(cr);
+    cairo_translate(cr, w->frame().x(), w->frame().y());
+    GraphicsContext g(cr);
+    w->layer()->renderInContext(g);
+    cairo_restore(cr);
+  }
+  placeNatives();
+  return TRUE;
+}
+
+gboolean onTick(gpointer) {
+  RunLoop::main().fireDueTimers();
+  dispatch::drainMainQueue();
+  if (state().area) gtk_widget_queue_draw(state().area);
+  return G_SOURCE_CONTINUE;
+}
+
+void sendTouch(TouchPhase phase, double x, double y) {
+  Event e = Event::touchEvent(phase, {x / state().zoom, y / state().zoom});
+  Application::sharedApplication().sendEvent(e);
+}
+
+gboolean onPress(GtkWidget*, GdkEventButton* e, gpointer) {
+  if (e->button != 1 || e->type != GDK_BUTTON_PRESS) return FALSE;
+  state().pressed = true;
+  sendTouch(TouchPhase::Began, e->x, e->y);
+  return TRUE;
+}
+
+gboolean onRelease(GtkWidget*, GdkEventButton* e, gpointer) {
+  if (e->button != 1 || !state().pressed) return FALSE;
+  state().pressed = false;
+  sendTouch(TouchPhase::Ended, e->x, e->y);
+  return TRUE;
+}
+
+gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer) {
+  if (!state().pressed) return FALSE;
+  sendTouch(TouchPhase::Moved, e->x, e->y);
+  return TRUE;
+}
+
+gboolean onKey(GtkWidget*, GdkEventKey* e, gpointer) {
+  if ((e->state & GDK_CONTROL_MASK) && (e->keyval == GDK_KEY_s || e->keyval == GDK_KEY_S)) {
+    auto key = Application::sharedApplication().keyWindow();
+    if (!key) return TRUE;
+    std::filesystem::create_directories("tmp");
+    std::string path = "tmp/screen-" + std::to_string(std::time(nullptr)) + ".png";
+    if (writePNG(key, path)) log::info("ui", "Display: saved " + path);
+    else log::warning("ui", "Display: could not save " + path);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+int Display::run(double zoom) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    log::error("ui", "Display: no desktop display to open");
+    return 1;
+  }
+  auto& s = state();
+  s.zoom = zoom == 2 ? 2 : 1;
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  s.overlay = gtk_overlay_new();
+  s.area = gtk_drawing_area_new();
+  gtk_widget_set_size_request(s.area, static_cast<int>(320 * s.zoom), static_cast<int>(568 * s.zoom));
+  gtk_widget_add_events(s.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+  gtk_container_add(GTK_CONTAINER(s.overlay), s.area);
+  gtk_container_add(GTK_CONTAINER(window), s.overlay);
+  g_signal_connect(s.area, "draw", G_CALLBACK(onDraw), nullptr);
+  g_signal_connect(s.area, "button-press-event", G_CALLBACK(onPress), nullptr);
+  g_signal_connect(s.area, "button-release-event", G_CALLBACK(onRelease), nullptr);
+  g_signal_connect(s.area, "motion-notify-event", G_CALLBACK(onMotion), nullptr);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), nullptr);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // At most 60 redraws a second.
+  g_timeout_add(16, onTick, nullptr);
+  gtk_widget_show_all(window);
+  gtk_main();
+  s.overlay = s.area = nullptr;
+  Application::sharedApplication().simulateTerminate();
+  return 0;
+}
+
+void Display::install() {
+  Application::setDisplayLoop([] { return Display::run(1); });
+}
+
+void NativeWidgetHost::attach(const std::shared_ptr<View>& view, void* widget) {
+  auto* w = static_cast<GtkWidget*>(widget);
+  auto& s = state();
+  if (!w || !s.overlay) {
+    log::warning("ui", "NativeWidgetHost: no display to attach to");
+    return;
+  }
+  gtk_widget_set_halign(w, GTK_ALIGN_START);
+  gtk_widget_set_valign(w, GTK_ALIGN_START);
+  gtk_overlay_add_overlay(GTK_OVERLAY(s.overlay), w);
+  s.natives[w] = view;
+  placeNatives();
+  gtk_widget_show(w);
+}
+
+void NativeWidgetHost::detach(void* widget) {
+  auto* w = static_cast<GtkWidget*>(widget);
+  auto& s = state();
+  if (s.natives.erase(w) && s.overlay) gtk_container_remove(GTK_CONTAINER(s.overlay), w);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,27 @@
+#pragma once
+// The desktop display: a 320 × 568-point GTK window drawing the visible
+// windows by level after the layout pass, the mouse as one touch, Ctrl+S
+// saving a PNG of the key window to tmp/. Native widgets (web views) are
+// placed over our views at their window frames.
+#include <memory>
+
+namespace platform::ui {
+
+class View;
+
+class Display {
+ public:
+  // Runs the GTK loop until the window closes; `zoom` 1 or 2.
+  static int run(double zoom = 1);
+  // Makes applicationMain use the display.
+  static void install();
+};
+
+class NativeWidgetHost {
+ public:
+  // `widget` is a GtkWidget*; it follows the view's window frame.
+  static void attach(const std::shared_ptr<View>& view, void* widget);
+  static void detach(void* widget);
+};
+
+}  // namespace platform::ui
