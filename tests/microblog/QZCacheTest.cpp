@@ -1,4 +1,7 @@
 #include "dazarur_common/Classes/Database/QZCache.h"
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
 
 #include "platform/core/AppHome.h"
 #include "platform/core/Dispatch.h"
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using platform::Data;
 using platform::FileManager;
@@ -293,4 +297,38 @@ TEST_F(QZCacheTest, RemovingPaths) {
   QZCacheUtlities::asyncRemovePathFinishedBlock("", [&](bool, auto) { called = true; });
   platform::testing::runFor(0.05);
   EXPECT_FALSE(called);
+}
+
+TEST_F(QZCacheTest, SharedPicturesAreLinkedByFileId) {
+  auto picture = [](const std::string& id, const std::string& prefix) {
+    auto p = QZImageSource::init();
+    p->setFileId(id);
+    p->thumbnail = prefix + "/t";
+    p->middle = prefix + "/m";
+    p->original = prefix + "/o";
+    return p;
+  };
+  auto from = QZCompositeImageSource::initWithImageSources({picture("same", "http://a"), picture("x", "http://x")});
+  auto to = QZCompositeImageSource::initWithImageSources({picture("same", "http://b"), picture("y", "http://y")});
+  ASSERT_TRUE(cache().moveImageWithURLImageTypeSrcPath("http://a/t", 1, writeFile("t", "thumb")));
+  ASSERT_TRUE(cache().moveImageWithURLImageTypeSrcPath("http://a/o", 4, writeFile("o", "orig")));
+  // Off the main thread the links are made at once.
+  std::thread([&] { cache().translateImageSourcesToImageSource(from, to); }).join();
+  EXPECT_EQ(cache().imageDataForURLImageType("http://b/t", 1)->toString(), "thumb");
+  EXPECT_EQ(cache().imageDataForURLImageType("http://b/o", 4)->toString(), "orig");
+  EXPECT_FALSE(cache().hasImageForURLImageType("http://y/t", 1));
+}
+
+TEST_F(QZCacheTest, MiddlePictureSizeOfAStatus) {
+  QZStatus s;
+  EXPECT_EQ(s.middleImageSize(), std::make_pair(0.0, 0.0));
+  auto p = QZImageSource::init();
+  p->middle = "http://h/m";
+  s.compositeImageSource = QZCompositeImageSource::initWithImageSources({p});
+  bool done = false;
+  cache().storeImageForURLImageTypeFinishedBlock(
+      platform::ui::Image::imageWithPixels(40, 20, std::vector<uint32_t>(800, 0xff000000u)), "http://h/m", 2,
+      [&](bool) { done = true; });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  EXPECT_EQ(s.middleImageSize(), std::make_pair(20.0, 10.0));
 }

@@ -1,5 +1,7 @@
 #include "dazarur_common/Classes/Database/QZCache.h"
 
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSource.h"
 #include "platform/core/AppHome.h"
 #include "platform/core/Crypto.h"
 #include "platform/core/Dispatch.h"
@@ -468,6 +470,22 @@ bool QZCache::copyImageWithURLImageTypeSrcPath(const std::string& url, QZCacheIm
 bool QZCache::linkImageWithURLImageTypeSrcPath(const std::string& url, QZCacheImageType type,
                                                const std::string& source) const {
   return linkImageWithCacheKeyImageTypeSrcPath(cacheKeyForURL(url), type, source);
+}
+
+void QZCache::translateImageSourcesToImageSource(const std::shared_ptr<QZCompositeImageSource>& from,
+                                                 const std::shared_ptr<QZCompositeImageSource>& to) const {
+  if (!from || !to || !from->imageSources() || !to->imageSources()) return;
+  auto pathOf = [](const std::string& url, QZCacheImageType type) {
+    auto key = cacheKeyForURL(url);
+    return key.empty() ? std::string() : *QZCacheUtlities::imageFullPathForCacheKeyImageType(key, type);
+  };
+  for (const auto& a : *from->imageSources())
+    for (const auto& b : *to->imageSources()) {
+      if (!a || !b || a->fileId() != b->fileId()) continue;
+      translatefileToPath(pathOf(a->thumbnail, 1), pathOf(b->thumbnail, 1));
+      translatefileToPath(pathOf(a->original, 4), pathOf(b->original, 4));
+      translatefileToPath(pathOf(a->original, 1), pathOf(b->middle, 2));
+    }
 }
 
 // Videos and bundle images.

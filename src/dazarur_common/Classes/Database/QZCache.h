@@ -16,6 +16,7 @@
 namespace platform::ui {
 class Image;
 }
+class QZCompositeImageSource;
 
 using QZCacheImageType = unsigned;
 constexpr QZCacheImageType QZCacheImageTypeThumbnail = 1;
@@ -135,6 +136,10 @@ class QZCache {
                                         const std::string& source) const;
   bool linkImageWithURLImageTypeSrcPath(const std::string& url, QZCacheImageType type,
                                         const std::string& source) const;
+
+  // Links the cached files of the pictures the two share by file id.
+  void translateImageSourcesToImageSource(const std::shared_ptr<QZCompositeImageSource>& from,
+                                          const std::shared_ptr<QZCompositeImageSource>& to) const;
 
   // Videos and bundle images.
   void storeVideoForFileId(const std::string& source, const std::string& fileId) const;

@@ -6,7 +6,10 @@
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "foundation/NSDate+QZ_Additions.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
+#include "dazarur_common/Classes/Database/QZCache.h"
 #include "platform/core/Bundle.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -157,4 +160,20 @@ bool QZStatus::hasTask() const {
 const std::string& QZCommentStatus::timestamp() {
   if (!timestamp_) timestamp_ = createdAt ? NSDate_QZ_Additions::formatRelativeTime(*createdAt) : std::string();
   return *timestamp_;
+}
+
+std::pair<double, double> QZStatus::middleImageSize() const {
+  std::shared_ptr<platform::ui::Image> picture;
+  if (compositeImageSource) {
+    auto key = compositeImageSource->cacheKeyForImageSourceURL(compositeImageSource->middleImageURL());
+    if (key) picture = QZCache::sharedCache()->imageForCacheKeyImageType(*key, QZCacheImageTypeMiddle);
+  }
+  if (!picture) {
+    auto placeholder = platform::ui::Image::imageNamed("image_placeholder.png");
+    if (!placeholder) return {0, 0};
+    return {placeholder->size().width, placeholder->size().height};
+  }
+  auto size = picture->size();
+  if (platform::ui::Screen::mainScreen().scale() + 0.01 > 2.0) return {size.width / 2, size.height / 2};
+  return {size.width, size.height};
 }

@@ -90,6 +90,9 @@ class QZStatus : public QZObject {
   // The text with a task's description appended; memoised.
   std::optional<std::string> taskFormatContet();
   std::optional<std::string> createdAtDateAsString();
+  // Where to lay out the middle picture: the cached picture's size in
+  // points, or the placeholder's when it is not cached yet.
+  std::pair<double, double> middleImageSize() const;
   // A task the signed-in user carries out, or a task in the user's own status.
   bool hasTask() const;
 };
