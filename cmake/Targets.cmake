@@ -33,7 +33,9 @@ function(project_test target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   project_pch(${target})
-  set(props ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/fonts.conf;PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR};PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR};PLATFORM_SHARED_HOME=${CMAKE_BINARY_DIR}/test-shared")
+  # Only one variable here: list-valued properties lose their later items on
+  # the way through test discovery. The test main sets the rest itself.
+  set(props ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/fonts.conf")
   if(ARG_LABEL)
     list(APPEND props LABELS ${ARG_LABEL})
   endif()

@@ -10,6 +10,13 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
 
+  // Where the tests find the tree and the build, and the pinned fonts, also
+  // when a test binary is started by hand. Set before anything reads them.
+  setenv("PROJECT_SOURCE_DIR", TEST_SOURCE_DIR, 0);
+  setenv("PROJECT_BINARY_DIR", TEST_BINARY_DIR, 0);
+  setenv("FONTCONFIG_FILE", TEST_SOURCE_DIR "/tests/fonts.conf", 0);
+  setenv("PLATFORM_SHARED_HOME", TEST_BINARY_DIR "/test-shared", 0);
+
   // This thread is the main thread; tests without the fixture still get an
   // app home of their own, never the user's.
   std::string home = (std::filesystem::temp_directory_path() / "platform-tests-XXXXXX").string();
