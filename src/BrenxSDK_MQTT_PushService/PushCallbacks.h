@@ -10,19 +10,33 @@
 
 class BrenxSDK_MQTT_PushService;
 
-// Message callbacks of the login connection.
-class Server_Push_Callback : public MqttCallbacks {
+// What most callback objects carry: the listener that hears the results and,
+// for the login road, the service itself.
+template <class Base>
+class WithDelegate : public Base {
  public:
-  Server_Push_Callback(std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate,
-                       std::weak_ptr<BrenxSDK_MQTT_PushService> sdkdelegate)
+  explicit WithDelegate(std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate) : delegate(std::move(delegate)) {}
+  std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate;
+};
+
+template <class Base>
+class WithService : public Base {
+ public:
+  WithService(std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate,
+              std::weak_ptr<BrenxSDK_MQTT_PushService> sdkdelegate)
       : delegate(std::move(delegate)), sdkdelegate(std::move(sdkdelegate)) {}
+  std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate;
+  std::weak_ptr<BrenxSDK_MQTT_PushService> sdkdelegate;
+};
+
+// Message callbacks of the login connection.
+class Server_Push_Callback : public WithService<MqttCallbacks> {
+ public:
+  using WithService::WithService;
   void onMessageArrivedMessage(const platform::Value& context, const MqttMessage& message) override;
   void onConnectionLostErrorMessage(const platform::Value& context, const std::string& errorMessage) override;
   bool answersMessageDelivered() const override { return true; }
   void onMessageDeliveredMessageId(const platform::Value& context, int messageId) override {}
-
-  std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate;
-  std::weak_ptr<BrenxSDK_MQTT_PushService> sdkdelegate;
 };
 
 // Completion of the login connect: subscribes.
@@ -39,32 +53,22 @@ class ConnectBeforeLoginCallbacks : public MqttInvocationComplete {
 };
 
 // Completion of the login subscription: announces the device and reports.
-class LoginCallback : public MqttInvocationComplete {
+class LoginCallback : public WithService<MqttInvocationComplete> {
  public:
-  LoginCallback(std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate,
-                std::weak_ptr<BrenxSDK_MQTT_PushService> sdkdelegate)
-      : delegate(std::move(delegate)), sdkdelegate(std::move(sdkdelegate)) {}
+  using WithService::WithService;
   void onSuccess(const platform::Value& context) override;
   void onFailureErrorCodeErrorMessage(const platform::Value& context, int errorCode,
                                       const std::string& errorMessage) override;
-
-  std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate;
-  std::weak_ptr<BrenxSDK_MQTT_PushService> sdkdelegate;
 };
 
 // Completion of the logout unsubscription: announces the departure,
 // disconnects and reports.
-class LogoutCallback : public MqttInvocationComplete {
+class LogoutCallback : public WithService<MqttInvocationComplete> {
  public:
-  LogoutCallback(std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate,
-                 std::weak_ptr<BrenxSDK_MQTT_PushService> sdkdelegate)
-      : delegate(std::move(delegate)), sdkdelegate(std::move(sdkdelegate)) {}
+  using WithService::WithService;
   void onSuccess(const platform::Value& context) override;
   void onFailureErrorCodeErrorMessage(const platform::Value& context, int errorCode,
                                       const std::string& errorMessage) override;
-
-  std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate;
-  std::weak_ptr<BrenxSDK_MQTT_PushService> sdkdelegate;
 };
 
 // Completion of the service's own publications and of its disconnect: logged only.
@@ -76,56 +80,47 @@ class ReceiptCallbacks : public MqttInvocationComplete {
 };
 
 // Completion of the general connect and disconnect.
-class ConnectCallbacks : public MqttInvocationComplete {
+class ConnectCallbacks : public WithDelegate<MqttInvocationComplete> {
  public:
-  explicit ConnectCallbacks(std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate) : delegate(std::move(delegate)) {}
+  using WithDelegate::WithDelegate;
   void onSuccess(const platform::Value& context) override;
   void onFailureErrorCodeErrorMessage(const platform::Value& context, int errorCode,
                                       const std::string& errorMessage) override;
-  std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate;
 };
 
 // Completion of the general publish.
-class PublishCallbacks : public MqttInvocationComplete {
+class PublishCallbacks : public WithDelegate<MqttInvocationComplete> {
  public:
-  explicit PublishCallbacks(std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate) : delegate(std::move(delegate)) {}
+  using WithDelegate::WithDelegate;
   void onSuccess(const platform::Value& context) override;
   void onFailureErrorCodeErrorMessage(const platform::Value& context, int errorCode,
                                       const std::string& errorMessage) override;
-  std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate;
 };
 
 // Completion of the general subscribe.
-class SubscribeCallbacks : public MqttInvocationComplete {
+class SubscribeCallbacks : public WithDelegate<MqttInvocationComplete> {
  public:
-  explicit SubscribeCallbacks(std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate)
-      : delegate(std::move(delegate)) {}
+  using WithDelegate::WithDelegate;
   void onSuccess(const platform::Value& context) override;
   void onFailureErrorCodeErrorMessage(const platform::Value& context, int errorCode,
                                       const std::string& errorMessage) override;
-  std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate;
 };
 
 // Completion of the general unsubscribe: a line in the service's push log.
-class UnsubscribeCallbacks : public MqttInvocationComplete {
+class UnsubscribeCallbacks : public WithService<MqttInvocationComplete> {
  public:
-  UnsubscribeCallbacks(std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate,
-                       std::weak_ptr<BrenxSDK_MQTT_PushService> sdkdelegate)
-      : delegate(std::move(delegate)), sdkdelegate(std::move(sdkdelegate)) {}
+  using WithService::WithService;
   void onSuccess(const platform::Value& context) override;
   void onFailureErrorCodeErrorMessage(const platform::Value& context, int errorCode,
                                       const std::string& errorMessage) override;
-  std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate;
-  std::weak_ptr<BrenxSDK_MQTT_PushService> sdkdelegate;
 };
 
 // Message callbacks of a general connection.
-class GeneralCallbacks : public MqttCallbacks {
+class GeneralCallbacks : public WithDelegate<MqttCallbacks> {
  public:
-  explicit GeneralCallbacks(std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate) : delegate(std::move(delegate)) {}
+  using WithDelegate::WithDelegate;
   void onMessageArrivedMessage(const platform::Value& context, const MqttMessage& message) override;
   void onConnectionLostErrorMessage(const platform::Value& context, const std::string& errorMessage) override;
   bool answersMessageDelivered() const override { return true; }
   void onMessageDeliveredMessageId(const platform::Value& context, int messageId) override;
-  std::shared_ptr<BrenxSDK_PushServiceDelegate> delegate;
 };

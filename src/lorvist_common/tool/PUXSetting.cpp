@@ -50,12 +50,11 @@ void PUXSetting::initProperties() {
 
 void PUXSetting::load() {
   initProperties();
+  // The secrets live in the credential store, with or without the file.
+  if (auto p = storedSecret(kPasswordItem)) password = *p;
+  if (auto t = storedSecret(kAccessTokenItem)) accessToken = *t;
   auto stored = NSDictionary_File::dictionaryWithArchivedFile(filePath());
-  if (!stored) {
-    if (auto p = storedSecret(kPasswordItem)) password = *p;
-    if (auto t = storedSecret(kAccessTokenItem)) accessToken = *t;
-    return;
-  }
+  if (!stored) return;
   const Value& d = *stored;
   cust3gNo = stringValueInSettingForKey(d, "cust3gNo");
   customerName = stringValueInSettingForKey(d, "customerName");
@@ -74,9 +73,6 @@ void PUXSetting::load() {
   bindEmailFlag = intValueInSettingForKey(d, "bindEmailFlag");
   showAvatarFlag = intValueInSettingForKey(d, "showAvatarFlag");
   appConfigs = dictionaryValueInSettingForKey(d, "appConfigs");
-
-  if (auto p = storedSecret(kPasswordItem)) password = *p;
-  if (auto t = storedSecret(kAccessTokenItem)) accessToken = *t;
 
   // Earlier versions kept the secrets in the file: move them out of it.
   const Value* oldPassword = platform::find(d, kPasswordItem);
