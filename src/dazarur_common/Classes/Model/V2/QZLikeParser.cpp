@@ -3,6 +3,7 @@
 #include "dazarur_common/Classes/Model/V2/QZLike.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
+#include "dazarur_common/Classes/Model/V2/QZServerDateReader.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 
 std::shared_ptr<QZLike> QZLikeParser::parserLike(const platform::Value& dict) const {
@@ -11,7 +12,7 @@ std::shared_ptr<QZLike> QZLikeParser::parserLike(const platform::Value& dict) co
   like->networkId = QZUserParser::optionalTextForKey(dict, "networkId");
   like->refId = QZUserParser::optionalTextForKey(dict, "refId");
   like->refType = QZUserParser::optionalTextForKey(dict, "refType");
-  like->time = NSDictionary_QZ_Additions::ASCDatetimeForKey(dict, "time");
+  like->time = QZServerDateReader::dateForKey(dict, "time", false);
   like->user = parserWithClass<QZUserParser>()->parseWithStatus(objectForKey(dict, "user"), false);
   like->userId = QZUserParser::optionalTextForKey(dict, "userId");
   return like;

@@ -15,7 +15,10 @@ class QZParserManager {
   // instance on each call.
   template <class T>
   std::shared_ptr<T> parserWithClass() const {
-    if (auto shared = registered(classToKey(typeid(T)))) return std::static_pointer_cast<T>(shared);
+    // The map is fixed once set up, so each class is looked up (and its name
+    // demangled) once, not on every nested parse.
+    static const std::shared_ptr<QZBaseParser> shared = registered(classToKey(typeid(T)));
+    if (shared) return std::static_pointer_cast<T>(shared);
     return std::make_shared<T>();
   }
 
