@@ -63,11 +63,11 @@ TEST(QZStatusParser, TimelineAnswer) {
   EXPECT_DOUBLE_EQ(s1.createdAt->timeIntervalSince1970(), 1699928000);
   ASSERT_TRUE(s1.updatedAt);
   EXPECT_DOUBLE_EQ(s1.updatedAt->timeIntervalSince1970(), 1699928000.25);
-  EXPECT_TRUE(s1.favorited && s1.liked && !s1.truncated);
+  EXPECT_TRUE(s1.favorited && s1.liked() && !s1.truncated);
   EXPECT_FLOAT_EQ(s1.latitude, 31.5f);
   EXPECT_FLOAT_EQ(s1.longitude, 121.25f);
-  EXPECT_EQ(s1.likedCount, 3);
-  EXPECT_EQ(s1.commentsCount, 4);
+  EXPECT_EQ(s1.likedCount(), 3);
+  EXPECT_EQ(s1.commentsCount(), 4);
   ASSERT_TRUE(s1.author);
   EXPECT_EQ(s1.author->profileImageUrl, "http://h/a?id=1&spec=180");
   ASSERT_TRUE(s1.compositeImageSource);
@@ -191,10 +191,10 @@ TEST(QZStatusParser, WrongKindsGiveDefaults) {
     EXPECT_FALSE(s->groupName);
     EXPECT_FALSE(s->createdAt);
     EXPECT_FALSE(s->updatedAt);
-    EXPECT_FALSE(s->liked);
+    EXPECT_FALSE(s->liked());
     EXPECT_EQ(s->latitude, 0);
-    EXPECT_EQ(s->likedCount, 0);
-    EXPECT_EQ(s->commentsCount, 0);
+    EXPECT_EQ(s->likedCount(), 0);
+    EXPECT_EQ(s->commentsCount(), 0);
     EXPECT_FALSE(s->author);
     EXPECT_FALSE(s->compositeImageSource);
     EXPECT_FALSE(s->attachments);

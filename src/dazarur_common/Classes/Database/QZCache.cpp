@@ -2,7 +2,7 @@
 
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
-#include "platform/core/AppHome.h"
+#include "foundation/QZUtility.h"
 #include "platform/core/Crypto.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/FileManager.h"
@@ -26,18 +26,21 @@ constexpr const char* kTag = "QZCache";
 constexpr unsigned kBucketCount = 5000;
 constexpr double kAvatarJpegQuality = 0.75;
 constexpr double kPictureJpegQuality = 1.0;
+// Directory codes of the three roots.
+constexpr unsigned kPicturesAvatars = 11, kPicturesPreview = 12, kVideos = 140;
 
 std::string joinPath(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
   return a.back() == '/' ? a + b : a + "/" + b;
 }
 
-// The roots are fixed at first use; concurrent first calls compute the same text.
-std::string rootUnderCaches(std::once_flag& flag, std::string& slot, const char* first, const char* second) {
+// The roots are asked of the module's layout once, at first use, and kept;
+// concurrent first calls compute the same text.
+std::string cacheRoot(std::once_flag& flag, std::string& slot, unsigned directory) {
   std::call_once(flag, [&] {
-    slot = joinPath(joinPath(platform::AppHome::caches(), first), second);
-    if (!FileManager::createDirectoryAtPath(slot, true))
-      platform::log::warning(kTag, "Can not create cache folder:" + slot);
+    slot = QZUtility::defaultUtility()
+               ->searchDirectoryInDomainMaskNeedCreate(directory, QZUtility::kCachesArea, true)
+               .value_or("");
   });
   return slot;
 }
@@ -55,19 +58,19 @@ bool isExistingFile(const std::string& path) {
 std::string QZCacheUtlities::defaultImageStorePath() {
   static std::once_flag flag;
   static std::string path;
-  return rootUnderCaches(flag, path, "Pictures", "Preview");
+  return cacheRoot(flag, path, kPicturesPreview);
 }
 
 std::string QZCacheUtlities::defaultAvatarStorePath() {
   static std::once_flag flag;
   static std::string path;
-  return rootUnderCaches(flag, path, "Pictures", "Avatars");
+  return cacheRoot(flag, path, kPicturesAvatars);
 }
 
 std::string QZCacheUtlities::defaultVideoStorePath() {
   static std::once_flag flag;
   static std::string path;
-  return rootUnderCaches(flag, path, "Videos", "Video");
+  return cacheRoot(flag, path, kVideos);
 }
 
 uint32_t QZCacheUtlities::bucketHashForCacheKey(const std::string& key) {

@@ -1,13 +1,19 @@
 #include "dazarur_common/Classes/Model/V2/QZAttachment.h"
 
-#include "dazarur_common/Classes/Database/QZCache.h"
+#include "foundation/QZUtility.h"
 #include "platform/core/Crypto.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Path.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
 #include <cctype>
+
+namespace {
+// The module's folder of recorded and cached videos.
+constexpr unsigned kVideoFolder = 140;
+}  // namespace
 
 std::shared_ptr<QZAttachment> QZAttachment::attachementByVideoPathEntityId(const std::string& path,
                                                                           const std::string& entityId) {
@@ -24,7 +30,10 @@ std::shared_ptr<QZAttachment> QZAttachment::attachementByVideoPathEntityId(const
   a->filename = digest + ".mp4";
   a->url = "/filesvr/" + digest;
   a->objectId = entityId;
-  std::string destination = QZCacheUtlities::defaultVideoStorePath() + "/" + a->filename;
+  std::string destination = platform::path::append(
+      QZUtility::defaultUtility()->searchDirectoryInDomainMaskNeedCreate(kVideoFolder, QZUtility::kCachesArea, true)
+          .value_or(""),
+      a->filename);
   // An existing copy of the same content stays as it is.
   platform::FileManager::copyItemAtPath(path, destination);
   platform::log::debug("QZAttachment", "video id = " + a->fileId);

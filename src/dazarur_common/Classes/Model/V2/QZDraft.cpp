@@ -1,10 +1,11 @@
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
 
 #include "dazarur_common/Classes/Model/V2/QZAttachment.h"
-#include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "foundation/NSDate+QZ_Additions.h"
+#include "foundation/QZUtility.h"
+#include "platform/core/Path.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/device/Device.h"
@@ -19,6 +20,8 @@ constexpr unsigned kGroupStatusType = 20;
 constexpr unsigned kCommentStatusType = 30;
 constexpr unsigned kForwardStatusType = 1024;
 constexpr size_t kQuoteLimit = 60;
+// The module's folder of recorded and cached videos.
+constexpr unsigned kVideoFolder = 140;
 
 int nowSeconds() { return static_cast<int>(std::floor(platform::Date::now().timeIntervalSince1970())); }
 
@@ -104,12 +107,12 @@ void QZDraft::resetUploadFlag() {
   uploadedImages()->clear();
 }
 
-std::shared_ptr<QZStatus> QZDraft::sendingStatusVideoPath(const std::optional<std::vector<std::string>>&,
+std::shared_ptr<QZStatus> QZDraft::sendingStatusVideoPath(const std::optional<std::vector<std::string>>& imagePaths,
                                                           const Text& video) {
   std::shared_ptr<QZStatus> status = QZStatus::init();
   status->type = groupId ? kGroupStatusType : kNewStatus;
   if (type == kComment || type == kReply) {
-    auto comment = std::make_shared<QZCommentStatus>();
+    auto comment = QZStatus::make<QZCommentStatus>();
     comment->type = kCommentStatusType;
     if (commentForCommentId && commentForStatusId) {
       comment->replyStatusId = commentForCommentId;
@@ -138,12 +141,19 @@ std::shared_ptr<QZStatus> QZDraft::sendingStatusVideoPath(const std::optional<st
   status->createdAt = platform::Date::now();
   status->updatedAt = status->createdAt;
   status->source = platform::device::Device::currentDevice().userInterfaceIdiom() == 1 ? "iPad客户端" : "iPhone客户端";
+  if (auto pictures = QZUtility::defaultUtility()->compositeImageSourceByLocalImageSources(imagePaths)) {
+    status->compositeImageSource = pictures;
+    status->extraSourceMask |= QZStatus::kHasPictures;
+  }
   status->sendingState = 2;
   if (video) {
     if (auto attachment = QZAttachment::attachementByVideoPathEntityId(*video, *status->statusId)) {
       status->attachments = std::make_shared<std::vector<std::shared_ptr<QZAttachment>>>(1, attachment);
       status->extraSourceMask |= QZStatus::kHasAttachmentsOrVideo;
-      videoPath = QZCacheUtlities::defaultVideoStorePath() + "/" + attachment->filename;
+      videoPath = platform::path::append(QZUtility::defaultUtility()
+                                             ->searchDirectoryInDomainMaskNeedCreate(kVideoFolder, QZUtility::kCachesArea, true)
+                                             .value_or(""),
+                                         attachment->filename);
     } else {
       platform::log::debug("QZDraft", "无视频");
     }

@@ -1,7 +1,12 @@
 #pragma once
 // One picture with its server URLs, or a picture picked on the device.
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace platform::media {
+class PhotoLibrary;
+}
 
 class QZImageSource : public std::enable_shared_from_this<QZImageSource> {
  public:
@@ -19,6 +24,15 @@ class QZImageSource : public std::enable_shared_from_this<QZImageSource> {
   void getOriginalImage();
   std::string description() const;
 
+  // A picture picked on the device: its thumbnail, and its original reduced
+  // for sending, put in the disk cache under `rawFileUrl` ("?origin" added
+  // for the original); the URL field is set once the picture is there. The
+  // completion runs only when the original is there.
+  void fetchThumbImage();
+  void fetchOrignImage(std::function<void()> completion);
+  const std::shared_ptr<platform::media::PhotoLibrary>& assetLibrary();
+
  private:
   std::string fileId_;
+  std::shared_ptr<platform::media::PhotoLibrary> assetLibrary_;
 };

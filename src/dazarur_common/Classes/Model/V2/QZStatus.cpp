@@ -3,7 +3,8 @@
 #include "dazarur_common/Classes/Model/V2/QZAttachment.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
-#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "dazarur_common/Classes/Model/V2/QZServerDateReader.h"
+#include "foundation/QZUtility.h"
 #include "foundation/NSDate+QZ_Additions.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 #include "dazarur_common/Classes/Database/QZCache.h"
@@ -17,6 +18,7 @@ constexpr const char* kCreatedAtMemo = "created_at_str";
 constexpr const char* kTaskMemo = "taskFormate";
 constexpr const char* kPropertiesMemo = "properties";
 constexpr const char* kPraisePrefix = "PRAISE_TO";
+constexpr const char* kTemporaryIdPrefix = "temp_";
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -82,7 +84,7 @@ std::string QZStatusExtraMessage::formateTaskMessage(const std::optional<std::st
   std::string out = text.value_or("");
   auto properties = m.propertyForKey(kPropertiesMemo);
   if (!properties.is_object()) return out;
-  auto due = NSDictionary_QZ_Additions::ASCDatetimeWithMillionSecondsForKey(properties, "needFinishDate");
+  auto due = QZServerDateReader::dateForKey(properties, "needFinishDate", true);
   auto content = propertyText(m, "content"), userName = propertyText(m, "userName");
   if (due && content && userName)
     out += "\n\n" + *content + "\n\n执行人:" + *userName + ",要求 " +
@@ -143,23 +145,60 @@ std::optional<std::string> QZStatus::createdAtDateAsString() {
   auto memo = propertyForKey(kCreatedAtMemo);
   if (memo.is_string()) return memo.get<std::string>();
   if (!createdAt) return std::nullopt;
-  std::string formatted = NSDate_QZ_Additions::formatRelativeTime(*createdAt);
-  setPropertyForKey(formatted, kCreatedAtMemo);
+  auto formatted = NSDate_QZ_Additions::formatMonthOrDaySince1970WithDate(createdAt);
+  if (formatted) setPropertyForKey(*formatted, kCreatedAtMemo);
   return formatted;
 }
 
 bool QZStatus::hasTask() const {
   if (!extraMessage) return false;
-  auto& users = QZManagerContext::globalManagerContext().userManager();
-  auto me = users.currentUserId();
+  auto utility = QZUtility::defaultUtility();
+  auto me = utility->currentUserId();
   if (me && extraMessage->shouldShowTaskDetail(*me)) return true;
-  bool mine = author && users.isCurrentUserId(author->userId);
-  return mine && extraMessage->isTask();
+  return utility->isMyStatus(*this) && extraMessage->isTask();
 }
 
 const std::string& QZCommentStatus::timestamp() {
-  if (!timestamp_) timestamp_ = createdAt ? NSDate_QZ_Additions::formatRelativeTime(*createdAt) : std::string();
+  if (!timestamp_) timestamp_ = NSDate_QZ_Additions::formatMonthOrDaySince1970(createdAtTime());
   return *timestamp_;
+}
+
+QZStatus::~QZStatus() {
+  if (observing_) platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void QZStatus::observeSendingProgress(const std::shared_ptr<QZStatus>& self) {
+  std::weak_ptr<QZStatus> weak = self;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, kQZServiceStatusesProgressNotification, nullptr, [weak](const platform::Notification& n) {
+        if (auto status = weak.lock()) status->updateSendingProgress(n);
+      });
+  observing_ = true;
+}
+
+void QZStatus::updateSendingProgress(const platform::Notification& notification) {
+  auto map = notification.object.as<platform::Value>();
+  if (!map || !map->is_object() || !statusId) return;
+  const platform::Value* id = platform::find(*map, "statusId");
+  if (!id || !id->is_string()) return;
+  // The handler names a post being sent "temp_" and its draft id, while the
+  // post's own status carries the bare draft id: both mean this status.
+  const std::string& text = id->get_ref<const std::string&>();
+  if (text != *statusId && text != kTemporaryIdPrefix + *statusId) return;
+  sendingProgress = NSDictionary_QZ_Additions::floatForKey(*map, "progress");
+}
+
+std::any QZStatus::valueForKey(const std::string& key) const {
+  if (key == "commentsCount") return commentsCount_;
+  if (key == "forwardsCount") return forwardsCount_;
+  if (key == "likedCount") return likedCount_;
+  if (key == "liked") return liked_;
+  return {};
+}
+
+std::any QZGroupStatus::valueForKey(const std::string& key) const {
+  if (key == "unread") return unread_;
+  return QZStatus::valueForKey(key);
 }
 
 std::pair<double, double> QZStatus::middleImageSize() const {

@@ -3,7 +3,10 @@
 // forwarded status, shared outside content and an application notice.
 #include "dazarur_common/Classes/Model/V2/QZObject.h"
 #include "platform/core/Date.h"
+#include "platform/core/KeyValueObservable.h"
+#include "platform/core/NotificationCenter.h"
 
+#include <any>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,17 +57,31 @@ class QZStatusExtraMessage : public QZObject {
   static std::string formateTaskMessage(const std::optional<std::string>& text, const QZStatusExtraMessage& m);
 };
 
-class QZStatus : public QZObject {
+// Posted by the statuses handler after each file of a post being sent; the
+// object is a map (a `platform::Value`) with "progress", "statusId" and "draft".
+inline constexpr const char* kQZServiceStatusesProgressNotification = "kQZServiceStatusesProgressNotification";
+
+// The feed's footer observes the counters and `liked` (and a group status's
+// `unread`): their setters report every change.
+class QZStatus : public QZObject, public platform::KeyValueObservable {
  public:
   using Text = std::optional<std::string>;
-  static std::shared_ptr<QZStatus> init() { return std::make_shared<QZStatus>(); }
+  // Every status is made through `make`, which starts its observation of the
+  // upload progress; the observation ends when the status goes.
+  static std::shared_ptr<QZStatus> init() { return make<QZStatus>(); }
+  template <class T>
+  static std::shared_ptr<T> make() {
+    auto status = std::make_shared<T>();
+    status->observeSendingProgress(status);
+    return status;
+  }
+  ~QZStatus() override;
 
   Text statusId, text, groupId, groupName, source, address, replyStatusId, replyUserId, replyScreenName;
   std::shared_ptr<QZUser> author;
   std::optional<platform::Date> createdAt, updatedAt;
   float latitude = 0, longitude = 0;
-  bool favorited = false, truncated = false, isPrivate = false, liked = false;
-  int commentsCount = 0, forwardsCount = 0, likedCount = 0;
+  bool favorited = false, truncated = false, isPrivate = false;
   std::shared_ptr<QZStatus> forwardedStatus;
   std::shared_ptr<QZExtendStatus> extendStatus;
   std::shared_ptr<QZStatusExtraMessage> extraMessage;
@@ -95,11 +112,44 @@ class QZStatus : public QZObject {
   std::pair<double, double> middleImageSize() const;
   // A task the signed-in user carries out, or a task in the user's own status.
   bool hasTask() const;
+
+  // The upload progress of this post, when the notification is about it.
+  void updateSendingProgress(const platform::Notification& notification);
+
+  int commentsCount() const { return commentsCount_; }
+  void setCommentsCount(int v) { change("commentsCount", commentsCount_, v); }
+  int forwardsCount() const { return forwardsCount_; }
+  void setForwardsCount(int v) { change("forwardsCount", forwardsCount_, v); }
+  int likedCount() const { return likedCount_; }
+  void setLikedCount(int v) { change("likedCount", likedCount_, v); }
+  bool liked() const { return liked_; }
+  void setLiked(bool v) { change("liked", liked_, v); }
+
+  std::any valueForKey(const std::string& key) const override;
+
+ protected:
+  template <class V>
+  void change(const char* key, V& field, V value) {
+    V old = field;
+    field = value;
+    didChangeValueForKey(key, old, value);
+  }
+
+ private:
+  void observeSendingProgress(const std::shared_ptr<QZStatus>& self);
+  bool observing_ = false;
+  int commentsCount_ = 0, forwardsCount_ = 0, likedCount_ = 0;
+  bool liked_ = false;
 };
 
 class QZGroupStatus : public QZStatus {
  public:
-  bool unread = false;
+  bool unread() const { return unread_; }
+  void setUnread(bool v) { change("unread", unread_, v); }
+  std::any valueForKey(const std::string& key) const override;
+
+ private:
+  bool unread_ = false;
 };
 
 class QZMentionMeStatus : public QZStatus {};

@@ -5,6 +5,7 @@
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZStatusCounts.h"
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
+#include "dazarur_common/Classes/Model/V2/QZServerDateReader.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 #include "platform/core/Crypto.h"
 
@@ -77,7 +78,7 @@ std::shared_ptr<QZStatusExtraMessage> QZStatusExtraMessageParser::parse(const Va
     m->exctorName = text(p, "userName");
     m->visibility = text(p, "visibility");
     m->content = text(p, "content");
-    auto due = NSDictionary_QZ_Additions::ASCDatetimeWithMillionSecondsForKey(p, "needFinishDate");
+    auto due = QZServerDateReader::dateForKey(p, "needFinishDate", true);
     m->needFinishDate = due ? due->timeIntervalSince1970() : 0;
     m->setPropertyForKey(p, "properties");
   }
@@ -93,7 +94,7 @@ std::shared_ptr<T> QZStatusParser::parseWithBody(const Value& body,
                                                  const std::function<void(const Value&, T&)>& hook,
                                                  int depth) const {
   if (!validMap(body)) return nullptr;
-  auto status = std::make_shared<T>();
+  auto status = QZStatus::make<T>();
   parseBasicInfoWithBody(body, *status, depth);
   if (hook) hook(body, *status);
   return status;
@@ -117,18 +118,18 @@ void QZStatusParser::parseBasicInfoWithBody(const Value& body, QZStatus& s, int 
   s.source = text(body, "source").value_or("");
   s.groupId = text(body, "group_id");
   s.groupName = text(body, "group_Name");
-  s.createdAt = NSDictionary_QZ_Additions::ASCDatetimeForKey(body, "created_at");
-  s.updatedAt = NSDictionary_QZ_Additions::ASCDatetimeWithMillionSecondsForKey(body, "update_at");
+  s.createdAt = QZServerDateReader::dateForKey(body, "created_at", false);
+  s.updatedAt = QZServerDateReader::dateForKey(body, "update_at", true);
   s.favorited = QZUserParser::boolForKey(body, "favorited");
   s.truncated = QZUserParser::boolForKey(body, "truncated");
-  s.liked = QZUserParser::boolForKey(body, "liked");
+  s.setLiked(QZUserParser::boolForKey(body, "liked"));
   s.latitude = floatValue(body, "latitude");
   s.longitude = floatValue(body, "longitude");
   s.replyStatusId = text(body, "in_reply_to_status_id");
   s.replyUserId = text(body, "in_reply_to_user_id");
   s.replyScreenName = text(body, "in_reply_to_screen_name");
-  s.likedCount = intForKey(body, "like_count");
-  s.commentsCount = intForKey(body, "reply_count");
+  s.setLikedCount(intForKey(body, "like_count"));
+  s.setCommentsCount(intForKey(body, "reply_count"));
   const Value& user = objectForKey(body, "user");
   if (!user.is_null()) s.author = parserWithClass<QZUserParser>()->parseAsSimple(user);
   parseExtraSource(body, s);
