@@ -1,5 +1,6 @@
 #include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Model/V2/QZAttachment.h"
+#include "dazarur_common/Classes/Model/V2/QZAttachmentParser.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSourceParser.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSize.h"
@@ -132,4 +133,27 @@ TEST_F(QZAttachmentTest, VideoAttachmentIsNamedByItsContent) {
   EXPECT_EQ(a->fileSize, 3);
   EXPECT_EQ(a->objectId, "e1");
   EXPECT_TRUE(platform::FileManager::fileExistsAtPath(QZCacheUtlities::defaultVideoStorePath() + "/" + a->filename));
+}
+
+TEST(QZAttachmentParser, WrongKindsGiveDefaults) {
+  auto parser = QZBaseParser::parserWithClass<QZAttachmentParser>();
+  for (const char* notAList : {"null", "{\"fileId\":\"f\"}", "\"file\"", "7", "[]"})
+    EXPECT_FALSE(parser->parseObjectId(platform::Value::parse(notAList), "s1")) << notAList;
+  auto list = parser->parseObjectId(
+      platform::Value::parse(R"([{"fileId":5,"fileName":[],"contentType":{},"url":null,"fileSize":"12"},
+                                 {"fileSize":[]}, {"fileSize":null}, "x", null, 3])"),
+      "s1");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 6u);
+  for (const auto& a : *list) {
+    EXPECT_EQ(a->fileId, "");
+    EXPECT_EQ(a->filename, "");
+    EXPECT_EQ(a->contentType, "");
+    EXPECT_EQ(a->url, "");
+    EXPECT_EQ(a->objectId, "s1");
+    EXPECT_EQ(a->attachmentType, 0u);
+  }
+  EXPECT_EQ(list->at(0)->fileSize, 12);  // a number written as text still counts
+  EXPECT_EQ(list->at(1)->fileSize, 0);
+  EXPECT_EQ(list->at(2)->fileSize, 0);
 }

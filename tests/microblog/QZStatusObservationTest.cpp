@@ -114,3 +114,26 @@ TEST_F(QZStatusObservationTest, PraiseTextComesFromTheShippedStringsTable) {
   ASSERT_TRUE(status);
   EXPECT_EQ(status->text, prefix + "张三 李四\n干得好");
 }
+
+TEST_F(QZStatusObservationTest, DateTextsOfStatusesAndComments) {
+  useManualClock(platform::Date(1700000000));  // 2023-11-15 06:13:20 in Shanghai
+  struct Case {
+    double at;
+    const char* text;
+  } cases[] = {{1700000000 - 3600, "今天05:13"},
+               {1677628800, "3-1 08:00"},  // another day of this year
+               {1651795200, "2022-5-6 08:00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto status = QZStatus::init();
+    status->createdAt = platform::Date(c.at);
+    EXPECT_EQ(status->createdAtDateAsString(), c.text);
+    QZCommentStatus comment;
+    comment.createdAt = platform::Date(c.at);
+    EXPECT_EQ(comment.timestamp(), c.text);
+    // Kept once made.
+    status->createdAt = platform::Date(0);
+    EXPECT_EQ(status->createdAtDateAsString(), c.text);
+  }
+  EXPECT_FALSE(QZStatus::init()->createdAtDateAsString());
+}
