@@ -79,8 +79,14 @@ TEST_F(QZDraftTest, SendingStatusKinds) {
     d->commentForStatusId = "s1";
     d->forwardedStatusId = "f1";
     if (c.kind == 4) d->commentForCommentId = "c1";
+    d->coordinate = {31.25, 121.5};
+    d->address = "Shanghai";
     auto s = d->sendingStatusVideoPath(std::nullopt, std::nullopt);
     ASSERT_TRUE(s);
+    EXPECT_FLOAT_EQ(s->latitude, 31.25f);
+    EXPECT_FLOAT_EQ(s->longitude, 121.5f);
+    EXPECT_EQ(s->address, "Shanghai");
+    EXPECT_EQ(s->createdAt, s->updatedAt);
     EXPECT_EQ(s->type, c.type);
     EXPECT_EQ(s->statusId, std::to_string(d->draftId()));
     EXPECT_EQ(s->text, "hello");

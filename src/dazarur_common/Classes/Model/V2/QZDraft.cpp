@@ -132,8 +132,8 @@ std::shared_ptr<QZStatus> QZDraft::sendingStatusVideoPath(const std::optional<st
   }
   status->statusId = std::to_string(draftId());
   status->text = content;
-  status->latitude = static_cast<float>(latitude);
-  status->longitude = static_cast<float>(longitude);
+  status->latitude = static_cast<float>(coordinate.latitude);
+  status->longitude = static_cast<float>(coordinate.longitude);
   status->address = address;
   status->author = QZManagerContext::globalManagerContext().userManager().currentUser();
   status->groupId = groupId;

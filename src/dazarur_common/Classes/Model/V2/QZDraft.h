@@ -42,7 +42,9 @@ class QZDraft : public QZObject {
   std::vector<std::string> assetURLs;
   unsigned mask = 0;
   float cellHeight = 0;
-  double latitude = 0, longitude = 0;
+  struct Coordinate {
+    double latitude = 0, longitude = 0;
+  } coordinate;
   int uploadIndex = -1;
   bool sending = false, doExtraCommentOrForward = false;
 
