@@ -35,6 +35,36 @@ DatePicker::DatePicker() : date_(Date::now()) {
   setClipsToBounds(true);
 }
 
+DatePicker::~DatePicker() = default;
+
+void DatePicker::dropFormattersUnlessFor(const std::string& localeAndZone) const {
+  if (cachedFor_ == localeAndZone) return;
+  cachedFor_ = localeAndZone;
+  formatters_.clear();
+  calendar_.reset();
+}
+
+DateFormatter& DatePicker::formatter(const std::string& pattern) const {
+  TimeZone zone = effectiveTimeZone();
+  dropFormattersUnlessFor(effectiveLocale().localeIdentifier() + "|" + zone.name());
+  auto& f = formatters_[pattern];
+  if (!f) {
+    f = std::make_unique<DateFormatter>(pattern, effectiveLocale());
+    f->setTimeZone(zone);
+  }
+  return *f;
+}
+
+Calendar& DatePicker::calendar() const {
+  TimeZone zone = effectiveTimeZone();
+  dropFormattersUnlessFor(effectiveLocale().localeIdentifier() + "|" + zone.name());
+  if (!calendar_) {
+    calendar_ = std::make_unique<Calendar>();
+    calendar_->setTimeZone(zone);
+  }
+  return *calendar_;
+}
+
 void DatePicker::setDatePickerMode(DatePickerMode m) {
   mode_ = m;
   setNeedsDisplay();
@@ -149,9 +179,7 @@ std::vector<DatePicker::Wheel> DatePicker::wheels() const {
 }
 
 std::optional<Date> DatePicker::dateRowsAway(const Wheel& w, int rows) const {
-  Calendar cal;
-  cal.setTimeZone(effectiveTimeZone());
-  auto d = cal.dateByAddingUnit(static_cast<CalendarUnit>(w.unit), rows * w.step, date_);
+  auto d = calendar().dateByAddingUnit(static_cast<CalendarUnit>(w.unit), rows * w.step, date_);
   if (!d || clamped(*d) != *d) return std::nullopt;
   return d;
 }
@@ -166,9 +194,7 @@ std::optional<std::string> DatePicker::rowText(const Wheel& w, int rows) const {
   }
   auto d = dateRowsAway(w, rows);
   if (!d) return std::nullopt;
-  DateFormatter f(w.pattern, effectiveLocale());
-  f.setTimeZone(effectiveTimeZone());
-  return f.stringFromDate(*d);
+  return formatter(w.pattern).stringFromDate(*d);
 }
 
 std::vector<std::string> DatePicker::selectedRowTexts() const {

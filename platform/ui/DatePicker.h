@@ -8,9 +8,16 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class Calendar;
+class DateFormatter;
+}  // namespace platform
 
 namespace platform::ui {
 
@@ -22,6 +29,7 @@ class DatePicker : public Control {
   static std::shared_ptr<DatePicker> initWithFrame(const Rect& frame);
   // Date and time, starting at the clock's now.
   DatePicker();
+  ~DatePicker() override;
 
   DatePickerMode datePickerMode() const { return mode_; }
   void setDatePickerMode(DatePickerMode m);
@@ -80,6 +88,11 @@ class DatePicker : public Control {
   double durationOnInterval(double seconds) const;
   Locale effectiveLocale() const;
   TimeZone effectiveTimeZone() const;
+  // Made once for the locale and zone in use: the wheels are drawn on every
+  // frame of the display.
+  DateFormatter& formatter(const std::string& pattern) const;
+  Calendar& calendar() const;
+  void dropFormattersUnlessFor(const std::string& localeAndZone) const;
 
   DatePickerMode mode_ = DatePickerMode::DateAndTime;
   Date date_;
@@ -89,6 +102,9 @@ class DatePicker : public Control {
   std::optional<Locale> locale_;
   std::optional<TimeZone> timeZone_;
   Font font_ = Font::systemFontOfSize(21);
+  mutable std::string cachedFor_;
+  mutable std::map<std::string, std::unique_ptr<DateFormatter>> formatters_;
+  mutable std::unique_ptr<Calendar> calendar_;
 };
 
 }  // namespace platform::ui

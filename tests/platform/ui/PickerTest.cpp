@@ -150,6 +150,9 @@ TEST_F(PickerTest, PicksLandOnTheMinuteIntervalAndSendValueChanged) {
   p->simulatePickDate(Date(kFriday));
   EXPECT_EQ(p->date(), Date(kFriday - 7 * 60 - 30)) << "10:52:30 lands on 10:45:00";
   EXPECT_EQ(p->selectedRowTexts(), (std::vector<std::string>{"10", "45"}));
+  p->setTimeZone(platform::TimeZone::utc());
+  EXPECT_EQ(p->selectedRowTexts(), (std::vector<std::string>{"02", "45"}));
+  p->setTimeZone(std::nullopt);
   p->simulatePickDate(Date(kFriday - 60));
   EXPECT_EQ(counter.changes, 1) << "the same quarter again changes nothing";
 
