@@ -174,6 +174,18 @@ TEST_F(CollectionViewTest, OnlyVisibleCellsAreMadeAndScrollingReusesThem) {
   EXPECT_TRUE(logs().contains("no cell class registered for the identifier \"unknown\""));
 }
 
+TEST_F(CollectionViewTest, HorizontalScrollingMakesOnlyTheVisibleColumns) {
+  layout->setScrollDirection(CollectionViewScrollDirection::Horizontal);
+  // Four items a column, columns every 110 points: three meet the first 320.
+  EXPECT_EQ(cv->visibleCells().size(), 12u);
+  EXPECT_EQ(cv->contentSize(), (Size{25 * 110 - 10, 480}));
+  cv->setContentOffset({330, 0});
+  auto visible = cv->indexPathsForVisibleItems();
+  EXPECT_EQ(visible.front(), (IndexPath{0, 12}));
+  EXPECT_EQ(visible.back(), (IndexPath{0, 23}));
+  EXPECT_EQ(made, 12);
+}
+
 TEST_F(CollectionViewTest, HeadersAreSupplementaryViewsOfTheSectionsOnScreen) {
   items->headers = true;
   items->counts = {6, 6};
@@ -255,6 +267,13 @@ TEST_F(CollectionViewTest, ConsistentBatchUpdatesApply) {
   cv->insertSections({2});
   EXPECT_EQ(cv->numberOfSections(), 3);
   EXPECT_EQ(cv->visibleCells().size(), 7u);
+
+  // A reload asks the data source again for the cells on screen.
+  int before = items->cellCalls;
+  cv->reloadItemsAtIndexPaths({{0, 1}});
+  cv->visibleCells();
+  EXPECT_GT(items->cellCalls, before);
+  EXPECT_EQ(made, 7) << "through the pool";
 }
 
 using CollectionViewDeathTest = CollectionViewTest;
