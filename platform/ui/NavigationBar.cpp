@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/core/Testing.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/UiLog.h"
 
@@ -308,7 +309,21 @@ void NavigationBar::layoutSubviews() {
   settle();
 }
 
+namespace {
+NavigationBar::DrawingOverride& drawingOverride() {
+  static NavigationBar::DrawingOverride* fn = [] {
+    auto* made = new NavigationBar::DrawingOverride;
+    platform::testing::registerSingletonReset("ui.navigationBarDrawing", [] { drawingOverride() = {}; });
+    return made;
+  }();
+  return *fn;
+}
+}  // namespace
+
+void NavigationBar::setDrawingOverride(DrawingOverride fn) { drawingOverride() = std::move(fn); }
+
 void NavigationBar::drawRect(GraphicsContext& g, const Rect& rect) {
+  if (auto& over = drawingOverride(); over && over(*this, g, rect)) return;
   if (backgroundImage_) g.drawImage(backgroundImage_, bounds());
   // The hairline under the bar.
   g.setFillColor(Color::colorWithWhiteAlpha(0, 0.3));

@@ -175,6 +175,10 @@ class NavigationBar : public View {
   Size sizeThatFits(Size size) const override;
   void layoutSubviews() override;
   void drawRect(GraphicsContext& g, const Rect& rect) override;
+  // Drawing that stands in for every bar's own (what a category of the
+  // system adds); it answers whether it drew. Empty removes it.
+  using DrawingOverride = std::function<bool(NavigationBar&, GraphicsContext&, const Rect&)>;
+  static void setDrawingOverride(DrawingOverride fn);
 
  private:
   void itemsChanged();

@@ -188,11 +188,7 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
   return rows.front();
 }
 
-std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-  for (auto& [path, c] : visible_)
-    if (c.get() == cell) return path;
-  return std::nullopt;
-}
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const { return cells_.pathOf(cell); }
 
 // ---- reloading and updates ----
 
@@ -216,95 +212,52 @@ void TableView::reloadData() {
   setNeedsLayout();
 }
 
-void TableView::beginUpdates() { ++updateDepth_; }
+void TableView::beginUpdates() { updates_.begin(); }
 
 void TableView::endUpdates() {
-  if (updateDepth_ == 0) {
-    detail::log("TableView: endUpdates without beginUpdates");
-    return;
-  }
-  if (--updateDepth_ == 0) applyUpdate();
+  if (updates_.end() && !updates_.isOpen()) applyUpdate();
 }
 
 void TableView::reloadSectionsWithRowAnimation(const std::set<int>& sections, TableViewRowAnimation) {
-  update_.reloadedSections.insert(sections.begin(), sections.end());
-  if (updateDepth_ == 0) applyUpdate();
+  updates_.pending().reloadedSections.insert(sections.begin(), sections.end());
+  if (!updates_.isOpen()) applyUpdate();
 }
 void TableView::insertSectionsWithRowAnimation(const std::set<int>& sections, TableViewRowAnimation) {
-  update_.insertedSections.insert(sections.begin(), sections.end());
-  if (updateDepth_ == 0) applyUpdate();
+  updates_.pending().insertedSections.insert(sections.begin(), sections.end());
+  if (!updates_.isOpen()) applyUpdate();
 }
 void TableView::deleteSectionsWithRowAnimation(const std::set<int>& sections, TableViewRowAnimation) {
-  update_.deletedSections.insert(sections.begin(), sections.end());
-  if (updateDepth_ == 0) applyUpdate();
+  updates_.pending().deletedSections.insert(sections.begin(), sections.end());
+  if (!updates_.isOpen()) applyUpdate();
 }
 void TableView::insertRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
-  update_.insertedRows.insert(update_.insertedRows.end(), paths.begin(), paths.end());
-  if (updateDepth_ == 0) applyUpdate();
+  updates_.pending().inserted.insert(updates_.pending().inserted.end(), paths.begin(), paths.end());
+  if (!updates_.isOpen()) applyUpdate();
 }
 void TableView::deleteRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
-  update_.deletedRows.insert(update_.deletedRows.end(), paths.begin(), paths.end());
-  if (updateDepth_ == 0) applyUpdate();
+  updates_.pending().deleted.insert(updates_.pending().deleted.end(), paths.begin(), paths.end());
+  if (!updates_.isOpen()) applyUpdate();
 }
 void TableView::reloadRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
-  update_.reloadedRows.insert(update_.reloadedRows.end(), paths.begin(), paths.end());
-  if (updateDepth_ == 0) applyUpdate();
+  updates_.pending().reloaded.insert(updates_.pending().reloaded.end(), paths.begin(), paths.end());
+  if (!updates_.isOpen()) applyUpdate();
 }
 
 void TableView::applyUpdate() {
-  Update u = std::move(update_);
-  update_ = {};
+  BatchUpdate u = updates_.take();
   if (!loaded_) {
     reloadData();
     return;
   }
   auto ds = dataSource();
   if (!ds) return;
-  int oldSections = numberOfSections();
   std::vector<int> oldCounts;
-  for (int s = 0; s < oldSections; ++s) oldCounts.push_back(numberOfRowsInSection(s));
-  for (auto& p : u.deletedRows)
-    if (p.section >= oldSections || p.row >= oldCounts[p.section])
-      log::fatal("ui", "Invalid update: attempt to delete row " + std::to_string(p.row) + " from section " +
-                           std::to_string(p.section) + ", which only contains " +
-                           std::to_string(p.section < oldSections ? oldCounts[p.section] : 0) + " rows before the update");
+  for (int s = 0; s < numberOfSections(); ++s) oldCounts.push_back(numberOfRowsInSection(s));
   inDataSourceCall_ = true;
   int newSections = ds->numberOfSectionsInTableView(*this);
+  checkBatchUpdate(u, oldCounts, newSections, [&](int s) { return ds->tableViewNumberOfRowsInSection(*this, s); },
+                   "row");
   inDataSourceCall_ = false;
-  int expectedSections = oldSections + static_cast<int>(u.insertedSections.size()) -
-                         static_cast<int>(u.deletedSections.size());
-  if (newSections != expectedSections)
-    log::fatal("ui", "Invalid update: invalid number of sections. The number of sections contained in the table "
-                     "view after the update (" + std::to_string(newSections) +
-                         ") must be equal to the number of sections contained in the table view before the update (" +
-                         std::to_string(oldSections) + "), plus or minus the number of sections inserted or deleted (" +
-                         std::to_string(u.insertedSections.size()) + " inserted, " +
-                         std::to_string(u.deletedSections.size()) + " deleted).");
-  // Old sections that stay, in order, become the new sections not inserted.
-  std::vector<int> surviving;
-  for (int s = 0; s < oldSections; ++s)
-    if (!u.deletedSections.count(s)) surviving.push_back(s);
-  size_t next = 0;
-  for (int s = 0; s < newSections; ++s) {
-    if (u.insertedSections.count(s)) continue;
-    if (next >= surviving.size()) break;
-    int old = surviving[next++];
-    if (u.reloadedSections.count(old)) continue;
-    int inserted = 0, deleted = 0;
-    for (auto& p : u.insertedRows) inserted += p.section == s;
-    for (auto& p : u.deletedRows) deleted += p.section == old;
-    inDataSourceCall_ = true;
-    int now = ds->tableViewNumberOfRowsInSection(*this, s);
-    inDataSourceCall_ = false;
-    if (now != oldCounts[old] + inserted - deleted)
-      log::fatal("ui", "Invalid update: invalid number of rows in section " + std::to_string(s) +
-                           ". The number of rows contained in an existing section after the update (" +
-                           std::to_string(now) +
-                           ") must be equal to the number of rows contained in that section before the update (" +
-                           std::to_string(oldCounts[old]) +
-                           "), plus or minus the number of rows inserted or deleted from that section (" +
-                           std::to_string(inserted) + " inserted, " + std::to_string(deleted) + " deleted).");
-  }
   selected_.clear();
   reloadData();
 }
@@ -313,37 +266,20 @@ void TableView::applyUpdate() {
 
 void TableView::registerCellFactoryForReuseIdentifier(std::function<std::shared_ptr<TableViewCell>()> factory,
                                                       const std::string& identifier) {
-  factories_[identifier] = std::move(factory);
+  cells_.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-  auto it = pool_.find(identifier);
-  if (it != pool_.end() && !it->second.empty()) {
-    auto cell = it->second.back();
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
-  }
-  auto f = factories_.find(identifier);
-  if (f != factories_.end() && f->second) return f->second();
-  return nullptr;
+  return cells_.dequeue(identifier);
 }
 
-void TableView::recycleCell(const IndexPath& p) {
-  auto it = visible_.find(p);
-  if (it == visible_.end()) return;
-  auto cell = it->second;
-  visible_.erase(it);
-  cell->removeFromSuperview();
-  cell->setHighlighted(false);
-  if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
-  else separators_.erase(cell.get());
+void TableView::cellDidLeave(TableViewCell& cell) {
+  cell.setHighlighted(false);
+  if (cell.reuseIdentifier().empty()) separators_.erase(&cell);
 }
 
 void TableView::recycleAllCells() {
-  std::vector<IndexPath> paths;
-  for (auto& [p, c] : visible_) paths.push_back(p);
-  for (auto& p : paths) recycleCell(p);
+  cells_.recycleAll([this](TableViewCell& c) { cellDidLeave(c); });
 }
 
 void TableView::layoutSubviews() {
@@ -366,27 +302,20 @@ void TableView::layoutCellsNow() {
     tableHeaderView_->setFrame({0, 0, visible.width(), f.height()});
   }
   auto wanted = indexPathsForRowsInRect(visible);
-  std::set<IndexPath> want(wanted.begin(), wanted.end());
-  std::vector<IndexPath> gone;
-  for (auto& [p, c] : visible_)
-    if (!want.count(p)) gone.push_back(p);
-  for (auto& p : gone) recycleCell(p);
+  cells_.keepOnly(wanted, [this](TableViewCell& c) { cellDidLeave(c); });
   auto ds = dataSource();
   auto del = tableDelegate();
   for (auto& p : wanted) {
     Rect rowRect = rectForRowAtIndexPath(p);
-    auto it = visible_.find(p);
-    std::shared_ptr<TableViewCell> cell;
-    if (it != visible_.end()) {
-      cell = it->second;
-    } else {
+    std::shared_ptr<TableViewCell> cell = cells_.cellAt(p);
+    if (!cell) {
       if (!ds) break;
       inDataSourceCall_ = true;
       cell = ds->tableViewCellForRowAtIndexPath(*this, p);
       inDataSourceCall_ = false;
       if (!cell) log::fatal("ui", "TableView: the data source gave no cell for row " + std::to_string(p.row) +
                                       " in section " + std::to_string(p.section));
-      visible_[p] = cell;
+      cells_.show(p, cell);
       cell->setSelected(selected_.count(p) > 0);
       if (cell->superview().get() != this) addSubview(cell);
       auto& sep = separators_[cell.get()];
@@ -411,7 +340,7 @@ void TableView::layoutCellsNow() {
   }
   placeHeadersAndFooters(visible);
   if (deleteButton_ && swipedRow_) {
-    if (auto cell = visible_.count(*swipedRow_) ? visible_[*swipedRow_] : nullptr) {
+    if (auto cell = cells_.cellAt(*swipedRow_)) {
       Rect b = cell->bounds();
       deleteButton_->setFrame({b.width() - kDeleteButtonWidth, 0, kDeleteButtonWidth, b.height()});
       cell->bringSubviewToFront(deleteButton_);
@@ -484,7 +413,7 @@ std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
   layoutIfNeeded();
   if (!loaded_) layoutSubviews();
   std::vector<std::shared_ptr<TableViewCell>> out;
-  for (auto& [p, c] : visible_) out.push_back(c);
+  for (auto& [p, c] : cells_.visible()) out.push_back(c);
   return out;
 }
 
@@ -492,15 +421,14 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
   layoutIfNeeded();
   if (!loaded_) layoutSubviews();
   std::vector<IndexPath> out;
-  for (auto& [p, c] : visible_) out.push_back(p);
+  for (auto& [p, c] : cells_.visible()) out.push_back(p);
   return out;
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& p) {
   layoutIfNeeded();
   if (!loaded_) layoutSubviews();
-  auto it = visible_.find(p);
-  return it == visible_.end() ? nullptr : it->second;
+  return cells_.cellAt(p);
 }
 
 void TableView::scrollToRowAtIndexPathAtScrollPositionAnimated(const IndexPath& p, TableViewScrollPosition pos,
@@ -542,21 +470,21 @@ void TableView::selectRowAtIndexPathAnimatedScrollPosition(const IndexPath& p, b
   if (p.section >= numberOfSections() || p.row >= numberOfRowsInSection(p.section)) return;
   if (!allowsMultipleSelection_) {
     for (auto& old : selected_)
-      if (auto it = visible_.find(old); it != visible_.end()) it->second->setSelectedAnimated(false, animated);
+      if (auto cell = cells_.cellAt(old)) cell->setSelectedAnimated(false, animated);
     selected_.clear();
   }
   selected_.insert(p);
-  if (auto it = visible_.find(p); it != visible_.end()) it->second->setSelectedAnimated(true, animated);
+  if (auto cell = cells_.cellAt(p)) cell->setSelectedAnimated(true, animated);
   if (pos != TableViewScrollPosition::None) scrollToRowAtIndexPathAtScrollPositionAnimated(p, pos, animated);
 }
 
 void TableView::deselectRowAtIndexPathAnimated(const IndexPath& p, bool animated) {
   selected_.erase(p);
-  if (auto it = visible_.find(p); it != visible_.end()) it->second->setSelectedAnimated(false, animated);
+  if (auto cell = cells_.cellAt(p)) cell->setSelectedAnimated(false, animated);
 }
 
 void TableView::setRowHighlighted(const IndexPath& p, bool h) {
-  if (auto it = visible_.find(p); it != visible_.end()) it->second->setHighlightedAnimated(h, false);
+  if (auto cell = cells_.cellAt(p)) cell->setHighlightedAnimated(h, false);
 }
 
 void TableView::selectByUser(const IndexPath& p) {
@@ -577,7 +505,7 @@ void TableView::selectByUser(const IndexPath& p) {
     if (del) del->tableViewDidDeselectRowAtIndexPath(*this, old);
   }
   selected_.insert(*target);
-  if (auto it = visible_.find(*target); it != visible_.end()) it->second->setSelectedAnimated(true, false);
+  if (auto cell = cells_.cellAt(*target)) cell->setSelectedAnimated(true, false);
   if (del) del->tableViewDidSelectRowAtIndexPath(*this, *target);
 }
 

@@ -3,6 +3,8 @@
 // for the visible rows in the layout pass and reused by identifier, batch
 // updates checked against the data source's counts, selection, swipe to
 // delete and the section index.
+#include "platform/ui/BatchUpdate.h"
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -180,14 +182,11 @@ class TableView : public ScrollView {
     double top = 0;  // header's y
     std::optional<std::string> headerTitle, footerTitle;
   };
-  struct Update {
-    std::set<int> insertedSections, deletedSections, reloadedSections;
-    std::vector<IndexPath> insertedRows, deletedRows, reloadedRows;
-  };
   void rebuildModel();
   void layoutCellsNow();
   void recycleAllCells();
-  void recycleCell(const IndexPath& p);
+  // Resets a cell that left the screen.
+  void cellDidLeave(TableViewCell& cell);
   void placeHeadersAndFooters(const Rect& visible);
   std::shared_ptr<View> makeSectionView(int section, bool header);
   void applyUpdate();
@@ -209,13 +208,10 @@ class TableView : public ScrollView {
   bool loaded_ = false;
   bool inDataSourceCall_ = false;
   bool reloadPending_ = false;
-  std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
-  std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
-  std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
+  CellReuse<TableViewCell> cells_;
   std::map<const TableViewCell*, std::shared_ptr<View>> separators_;
   std::map<int, std::shared_ptr<View>> headerViews_, footerViews_;
-  int updateDepth_ = 0;
-  Update update_;
+  BatchUpdates updates_;
 
   std::set<IndexPath> selected_;
   bool allowsSelection_ = true, allowsMultipleSelection_ = false;

@@ -1,0 +1,81 @@
+#pragma once
+// What table and collection views share about their cells: the cells on
+// screen by index path, pools of cells that left the screen by reuse
+// identifier, and factories registered for identifiers.
+#include "platform/ui/Geometry.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+// `Cell` is a view with `reuseIdentifier()` and `prepareForReuse()`.
+template <class Cell>
+class CellReuse {
+ public:
+  using Factory = std::function<std::shared_ptr<Cell>()>;
+
+  void registerFactory(const std::string& identifier, Factory factory) { factories_[identifier] = std::move(factory); }
+  bool hasFactory(const std::string& identifier) const { return factories_.count(identifier) > 0; }
+
+  // A pooled cell (prepared for reuse), a new one from the registered
+  // factory, or nullptr.
+  std::shared_ptr<Cell> dequeue(const std::string& identifier) {
+    auto it = pool_.find(identifier);
+    if (it != pool_.end() && !it->second.empty()) {
+      auto cell = it->second.back();
+      it->second.pop_back();
+      cell->prepareForReuse();
+      return cell;
+    }
+    auto f = factories_.find(identifier);
+    if (f != factories_.end() && f->second) return f->second();
+    return nullptr;
+  }
+
+  const std::map<IndexPath, std::shared_ptr<Cell>>& visible() const { return visible_; }
+  std::shared_ptr<Cell> cellAt(const IndexPath& p) const {
+    auto it = visible_.find(p);
+    return it == visible_.end() ? nullptr : it->second;
+  }
+  std::optional<IndexPath> pathOf(const Cell* cell) const {
+    for (auto& [path, c] : visible_)
+      if (c.get() == cell) return path;
+    return std::nullopt;
+  }
+  void show(const IndexPath& p, std::shared_ptr<Cell> cell) { visible_[p] = std::move(cell); }
+
+  // Takes the cell at `p` off screen and pools it when it has an
+  // identifier; the cell is returned so its owner can reset it.
+  std::shared_ptr<Cell> recycle(const IndexPath& p) {
+    auto it = visible_.find(p);
+    if (it == visible_.end()) return nullptr;
+    auto cell = it->second;
+    visible_.erase(it);
+    cell->removeFromSuperview();
+    if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+    return cell;
+  }
+  // Recycles the cells whose paths are not in `wanted`; `reset` sees each.
+  void keepOnly(const std::vector<IndexPath>& wanted, const std::function<void(Cell&)>& reset = {}) {
+    std::set<IndexPath> want(wanted.begin(), wanted.end());
+    std::vector<IndexPath> gone;
+    for (auto& [p, c] : visible_)
+      if (!want.count(p)) gone.push_back(p);
+    for (auto& p : gone)
+      if (auto cell = recycle(p); cell && reset) reset(*cell);
+  }
+  void recycleAll(const std::function<void(Cell&)>& reset = {}) { keepOnly({}, reset); }
+
+ private:
+  std::map<IndexPath, std::shared_ptr<Cell>> visible_;
+  std::map<std::string, std::vector<std::shared_ptr<Cell>>> pool_;
+  std::map<std::string, Factory> factories_;
+};
+
+}  // namespace platform::ui
