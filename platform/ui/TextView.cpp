@@ -183,6 +183,7 @@ bool TextView::replaceRangeWithText(Range16 range, const std::string& text) {
   if (!editable_) return false;
   Range16 r = clipped(text_, range);
   if (auto d = textViewDelegate(); d && !d->textViewShouldChangeTextInRangeReplacementText(*this, r, text)) return false;
+  if (r.length == 0 && text.empty()) return true;
   text_ = replacing(text_, r, text);
   selection_ = {r.location + text::length16(text), 0};
   refresh();
