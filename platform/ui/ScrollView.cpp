@@ -136,6 +136,10 @@ std::vector<std::shared_ptr<GestureRecognizer>> ScrollView::gestureRecognizers()
 bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& g) {
   if (&g != pan_.get()) return true;
   if (!scrollEnabled_) return false;
+  // A drag along an axis without room is left to the views around (a
+  // horizontal pager inside a vertical list).
+  Point t = pan_->translationInView(this);
+  if (std::abs(t.x) > std::abs(t.y) ? !canScrollHorizontally() : !canScrollVertically()) return false;
   auto& arena = GestureArena::shared();
   auto content = arena.touchView();
   if (content && content.get() != this && content->isDescendantOfView(this) && arena.touchReachedView())
@@ -167,10 +171,16 @@ void ScrollView::beginDragging() {
   if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
 }
 
+bool ScrollView::canScrollHorizontally() const {
+  return contentSize_.width + contentInset_.left + contentInset_.right > bounds().width() || alwaysBounceHorizontal_;
+}
+
+bool ScrollView::canScrollVertically() const {
+  return contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().height() || alwaysBounceVertical_;
+}
+
 Point ScrollView::draggedOffset(Point start, Point translation) const {
-  Size b = bounds().size;
-  bool canX = contentSize_.width + contentInset_.left + contentInset_.right > b.width || alwaysBounceHorizontal_;
-  bool canY = contentSize_.height + contentInset_.top + contentInset_.bottom > b.height || alwaysBounceVertical_;
+  bool canX = canScrollHorizontally(), canY = canScrollVertically();
   Point p{canX ? start.x - translation.x : start.x, canY ? start.y - translation.y : start.y};
   Point min = minimumContentOffset(), max = maximumContentOffset();
   if (!bounces_) return clampedOffset(p);

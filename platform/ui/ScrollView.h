@@ -107,6 +107,9 @@ class ScrollView : public View {
  private:
   void applyOffset(Point p);
   void handlePan(GestureRecognizer& g);
+  // Room to scroll on an axis (or bouncing along it always).
+  bool canScrollHorizontally() const;
+  bool canScrollVertically() const;
   void beginDragging();
   // Where a finger's translation puts the content: half speed past the edges
   // when bouncing, else clamped; an axis without room stays unless it

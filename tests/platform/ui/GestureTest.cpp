@@ -315,6 +315,20 @@ TEST_F(ScrollTouchTest, AButtonHeldBeforeTheDragKeepsItsTouch) {
   EXPECT_EQ(scroll->contentOffset().y, 0);
 }
 
+TEST_F(ScrollTouchTest, ADragAlongAnAxisWithoutRoomGoesToTheScrollViewAround) {
+  auto pager = ScrollView::initWithFrame({0, 200, 320, 100});
+  pager->setContentSize({960, 100});
+  pager->setPagingEnabled(true);
+  scroll->addSubview(pager);
+  t::drag({160, 260}, {160, 160});  // up and down: the list scrolls
+  EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+  EXPECT_GT(scroll->contentOffset().y, 0);
+  scroll->setContentOffset({0, 0});
+  t::drag({300, 250}, {100, 250});  // sideways: the pager turns a page
+  EXPECT_EQ(pager->contentOffset(), (Point{320, 0}));
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+}
+
 TEST_F(ScrollTouchTest, AScrollViewThatMayCancelControlsTakesTheTouchBack) {
   auto eager = std::make_shared<EagerScrollView>();
   eager->setFrame({0, 0, 320, 400});
