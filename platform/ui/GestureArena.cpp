@@ -119,6 +119,7 @@ void GestureArena::touchEnded(const Event& event) {
   // A quick lift still gives the content its whole touch.
   if (was == ViewState::Held && view) view->touchesBeganWithEvent(touches, &event);
   if ((was == ViewState::Held || was == ViewState::Delivered) && view) view->touchesEndedWithEvent(touches, &event);
+  view_.reset();
   --depth_;
   settleFinished();
 }
@@ -135,6 +136,7 @@ void GestureArena::touchCancelled(const Event* event) {
   if (delayTimer_) delayTimer_->invalidate();
   delayTimer_.reset();
   if (was == ViewState::Delivered && view) view->touchesCancelledWithEvent(touches, event);
+  view_.reset();
   --depth_;
   settleFinished();
 }
