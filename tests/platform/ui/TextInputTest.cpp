@@ -1,6 +1,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -308,6 +309,7 @@ struct BarDelegate : SearchBarDelegate {
   void searchBarTextDidChange(SearchBar&, const std::string& text) override { calls.push_back("text:" + text); }
   void searchBarSearchButtonClicked(SearchBar&) override { calls.push_back("search"); }
   void searchBarCancelButtonClicked(SearchBar&) override { calls.push_back("cancel"); }
+  void searchBarBookmarkButtonClicked(SearchBar&) override { calls.push_back("bookmark"); }
 };
 
 TEST_F(TextInputTest, SearchBarTellsItsDelegateOfEditsSearchAndCancel) {
@@ -336,6 +338,33 @@ TEST_F(TextInputTest, SearchBarTellsItsDelegateOfEditsSearchAndCancel) {
   bar->setShowsCancelButton(false);
   bar->layoutIfNeeded();
   EXPECT_EQ(bar->searchField()->frame().maxX(), 320 - 8);
+}
+
+TEST_F(TextInputTest, SearchBarTakesItsLookFromTheAppearanceAndShowsTheBookmarkWhileEmpty) {
+  auto fieldImage = Image::imageWithColorSize(Color::grayColor(), {20, 28}, 2);
+  auto clearImage = Image::imageWithColorSize(Color::redColor(), {14, 14}, 2);
+  SearchBar::appearance().searchFieldBackgroundImages[kControlStateNormal] = fieldImage;
+  SearchBar::appearance().iconImages[{SearchBarIcon::Clear, kControlStateNormal}] = clearImage;
+  auto bar = SearchBar::initWithFrame({0, 20, 320, 44});
+  SearchBar::appearance() = {};
+  EXPECT_EQ(bar->searchFieldBackgroundImageForState(kControlStateNormal), fieldImage);
+  EXPECT_EQ(bar->searchField()->background(), fieldImage);
+  EXPECT_EQ(bar->searchField()->clearButton()->imageForState(kControlStateNormal), clearImage);
+  EXPECT_FALSE(SearchBar::init()->searchFieldBackgroundImageForState(kControlStateNormal));  // later bars: plain
+
+  auto d = std::make_shared<BarDelegate>();
+  bar->setDelegate(d);
+  bar->setShowsBookmarkButton(true);
+  window->addSubview(bar);
+  bar->layoutIfNeeded();
+  bar->searchField()->layoutIfNeeded();
+  ASSERT_TRUE(bar->searchField()->rightView());
+  EXPECT_FALSE(bar->searchField()->rightView()->isHidden());
+  t::tap(bar->searchField()->rightView());
+  EXPECT_EQ(d->calls.back(), "bookmark");
+  bar->setText("张");
+  bar->searchField()->layoutIfNeeded();
+  EXPECT_TRUE(bar->searchField()->rightView()->isHidden());
 }
 
 }  // namespace
