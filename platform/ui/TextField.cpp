@@ -108,7 +108,7 @@ void TextField::refresh() {
 std::string TextField::shownText() const {
   if (!isSecureTextEntry()) return text_;
   std::string bullets;
-  for (size_t i = composedCharacters(text_).size(); i > 0; --i) bullets += "\u25CF";
+  for (size_t i = composedCharacters(text_).size(); i > 0; --i) bullets += "\u2022";
   return bullets;
 }
 

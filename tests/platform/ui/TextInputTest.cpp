@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 
 #include "support/PlatformTest.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -189,7 +190,7 @@ TEST_F(TextInputTest, SecureEntryShowsABulletPerCharacterAndSideViewsTakeTheirRo
       if (auto l = std::dynamic_pointer_cast<Label>(v); l && l != field->placeholderLabel()) return l->text();
     return std::string();
   };
-  EXPECT_EQ(shown(), "●●●●");
+  EXPECT_EQ(shown(), "••••");
   field->setSecureTextEntry(false);
   EXPECT_EQ(shown(), "密码👍1");
 
@@ -365,6 +366,30 @@ TEST_F(TextInputTest, SearchBarTakesItsLookFromTheAppearanceAndShowsTheBookmarkW
   bar->setText("张");
   bar->searchField()->layoutIfNeeded();
   EXPECT_TRUE(bar->searchField()->rightView()->isHidden());
+}
+
+// For looking at: a search bar, a bordered field with a placeholder, an
+// editing secure field and a text view of Chinese text.
+TEST_F(TextInputTest, SnapshotOfAFormOfTextInputs) {
+  window->setBackgroundColor(Color::groupTableViewBackgroundColor());
+  auto bar = SearchBar::initWithFrame({0, 20, 320, 44});
+  bar->setPlaceholder("搜索");
+  bar->setShowsCancelButton(true);
+  window->addSubview(bar);
+  field->setBorderStyle(TextBorderStyle::RoundedRect);
+  field->setPlaceholder("请输入手机号码");
+  auto secure = TextField::initWithFrame({10, 150, 300, 40});
+  secure->setBorderStyle(TextBorderStyle::Line);
+  secure->setSecureTextEntry(true);
+  secure->setClearButtonMode(TextFieldViewMode::WhileEditing);
+  window->addSubview(secure);
+  secure->becomeFirstResponder();
+  t::typeText("密码123");
+  auto tv = TextView::initWithFrame({10, 210, 300, 120});
+  tv->setFont(Font::systemFontOfSize(16));
+  tv->setText("第一行文字，足够长以便换到第二行去看看效果。\n新的一段 👍");
+  window->addSubview(tv);
+  EXPECT_FALSE(t::saveSnapshot(window, "form").empty());
 }
 
 }  // namespace
