@@ -64,12 +64,15 @@ Keyboard::Hold::~Hold() {
 void Keyboard::update() {
   if (holds_ > 0) return;
   auto* input = textInputResponder();
-  if (input && input->showsKeyboard()) move(true, input->keyboardHeight());
-  else move(false, height_);
+  if (input && input->showsKeyboard()) move(true, input->keyboardHeight(), input->inputView().get());
+  else move(false, height_, nullptr);
 }
 
-void Keyboard::move(bool visible, double height) {
-  if (visible == visible_ && (!visible || height == height_)) return;
+void Keyboard::move(bool visible, double height, const View* inputView) {
+  // Another input view in place of the keys is a change even at one height.
+  bool sameBoard = inputView == inputView_;
+  inputView_ = inputView;
+  if (visible == visible_ && (!visible || (height == height_ && sameBoard))) return;
   Rect begin = frame();
   bool wasVisible = visible_;
   visible_ = visible;

@@ -11,6 +11,8 @@
 
 namespace platform::ui {
 
+class View;
+
 inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
@@ -60,8 +62,10 @@ class Keyboard {
   ~Keyboard();
 
  private:
-  void move(bool visible, double height);
+  void move(bool visible, double height, const View* inputView);
   int holds_ = 0;
+  // Only compared, never used: the input view shown in place of the keys.
+  const View* inputView_ = nullptr;
   bool visible_ = false;
   double height_ = kHeight;
 };

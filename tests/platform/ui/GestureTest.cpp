@@ -210,6 +210,28 @@ TEST_F(GestureTest, SingleTapWaitsForTheDoubleTapToFail) {
   EXPECT_EQ(order, (std::vector<std::string>{"single"}));
 }
 
+// A mask that closes on a tap or a swipe: the sideways swipe waits for the
+// vertical one, the tap for the sideways one.
+TEST_F(GestureTest, ATapCountsOnlyOnceNeitherSwipeCanMatch) {
+  auto vertical = SwipeGestureRecognizer::init();
+  vertical->setDirection(kSwipeGestureRecognizerDirectionUp | kSwipeGestureRecognizerDirectionDown);
+  auto sideways = SwipeGestureRecognizer::init();
+  sideways->setDirection(kSwipeGestureRecognizerDirectionLeft | kSwipeGestureRecognizerDirectionRight);
+  sideways->requireGestureRecognizerToFail(vertical);
+  auto tap = TapGestureRecognizer::init();
+  tap->requireGestureRecognizerToFail(sideways);
+  std::vector<std::string> seen;
+  for (auto& [g, name] : std::vector<std::pair<std::shared_ptr<GestureRecognizer>, std::string>>{
+           {vertical, "vertical"}, {sideways, "sideways"}, {tap, "tap"}}) {
+    g->addAction(nullptr, [&seen, name = name](GestureRecognizer&) { seen.push_back(name); }, name + ":");
+    view->addGestureRecognizer(g);
+  }
+  t::tap(Point{100, 100});
+  t::swipe({100, 300}, {100, 200});
+  t::swipe({50, 200}, {150, 200});
+  EXPECT_EQ(seen, (std::vector<std::string>{"tap", "vertical", "sideways"}));
+}
+
 TEST_F(GestureTest, DelegateDecidesBeginningReceivingAndRecognisingTogether) {
   auto d = std::make_shared<Delegate>();
   auto inner = attach(PanGestureRecognizer::init());

@@ -237,6 +237,12 @@ TEST_F(TextInputTest, KeyboardPostsItsFramesAsItComesAndGoes) {
   EXPECT_EQ(rectValue(log.infos.back()[kKeyboardFrameEndUserInfoKey]), (Rect{0, 318, 320, 250}));
   EXPECT_EQ(Keyboard::shared().frame(), (Rect{0, 318, 320, 250}));
 
+  // Another board of the same height is a change too (the chat's expression board).
+  log.names.clear();
+  other->setInputView(View::initWithFrame({0, 0, 320, 250}));
+  other->reloadInputViews();
+  EXPECT_EQ(log.names, (std::vector<std::string>{kKeyboardWillChangeFrameNotification, kKeyboardWillShowNotification}));
+
   log.names.clear();
   log.infos.clear();
   other->resignFirstResponder();
