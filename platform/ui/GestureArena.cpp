@@ -57,6 +57,8 @@ void GestureArena::forEachReceiver(Fn fn) {
 
 void GestureArena::touchBegan(const std::shared_ptr<Touch>& touch, const Event& event,
                               const std::shared_ptr<View>& view) {
+  // A touch that never ended (a lost release) is cancelled first.
+  if (touch_) touchCancelled(nullptr);
   std::vector<std::shared_ptr<GestureRecognizer>> chain;
   for (auto v = view; v; v = v->superview())
     for (auto& g : v->gestureRecognizers())
