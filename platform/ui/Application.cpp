@@ -8,6 +8,8 @@
 #include "platform/core/Testing.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/ui/GestureArena.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiLog.h"
 #include "platform/ui/View.h"
@@ -157,6 +159,8 @@ void Application::sendEvent(Event& event) {
       touch_ = t;
       break;
     }
+    // The edit menu goes away when a touch begins elsewhere.
+    MenuController::sharedMenuController().touchBeganInWindow(touch_ ? touch_->window().get() : nullptr);
     if (!touch_) return;
   }
   auto t = touch_;
@@ -173,20 +177,22 @@ void Application::sendEvent(Event& event) {
   t->phase_ = event.phase();
   t->timestamp_ = event.timestamp();
   event.touches_ = {t};
+  // Recognisers see the touch first; the arena hands it on to the view.
+  auto& arena = GestureArena::shared();
   switch (event.phase()) {
-    case TouchPhase::Began: view->touchesBeganWithEvent(event.touches_, &event); break;
+    case TouchPhase::Began: arena.touchBegan(t, event, view); break;
     case TouchPhase::Moved:
-    case TouchPhase::Stationary: view->touchesMovedWithEvent(event.touches_, &event); break;
+    case TouchPhase::Stationary: arena.touchMoved(event); break;
     case TouchPhase::Ended:
       lastTapTime_ = event.timestamp();
       lastTapPoint_ = event.screenPoint();
       lastTapCount_ = t->tapCount_;
       touch_.reset();
-      view->touchesEndedWithEvent(event.touches_, &event);
+      arena.touchEnded(event);
       break;
     case TouchPhase::Cancelled:
       touch_.reset();
-      view->touchesCancelledWithEvent(event.touches_, &event);
+      arena.touchCancelled(&event);
       break;
   }
 }
@@ -195,10 +201,8 @@ void Application::cancelTouches() {
   auto t = touch_;
   touch_.reset();
   if (!t) return;
-  if (auto v = t->view()) {
-    t->phase_ = TouchPhase::Cancelled;
-    v->touchesCancelledWithEvent({t}, nullptr);
-  }
+  t->phase_ = TouchPhase::Cancelled;
+  GestureArena::shared().touchCancelled(nullptr);
 }
 
 bool Application::sendActionToTarget(const std::string& actionName, const std::shared_ptr<Responder>& target) {

@@ -99,6 +99,10 @@ class Application : public Responder {
   void endIgnoringInteractionEvents() {
     if (ignoring_ > 0) --ignoring_;
   }
+  // The responder that takes the keys and the edit menu's actions (kept by
+  // the responders as they become and resign first responder).
+  std::shared_ptr<Responder> firstResponder() const { return firstResponder_.lock(); }
+  void setFirstResponder(const std::shared_ptr<Responder>& r) { firstResponder_ = r; }
   // Sends an action name up the responder chain from `from`; true when handled.
   bool sendActionToTarget(const std::string& actionName, const std::shared_ptr<Responder>& target);
 
@@ -135,6 +139,7 @@ class Application : public Responder {
   int badge_ = 0;
   int ignoring_ = 0;
   std::shared_ptr<Touch> touch_;
+  std::weak_ptr<Responder> firstResponder_;
   double lastTapTime_ = -1;
   Point lastTapPoint_;
   int lastTapCount_ = 0;

@@ -3,6 +3,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/UiLog.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -69,5 +71,17 @@ void drag(Point from, Point to, double seconds, int steps) {
 }
 
 void swipe(Point from, Point to) { drag(from, to, 0.15, 5); }
+
+bool typeText(const std::string& text) {
+  for (auto& c : TextInput::composedCharacters(text)) {
+    bool taken = c == "\n" ? Keyboard::returnKey() : c == "\b" ? Keyboard::deleteBackward() : Keyboard::insertText(c);
+    if (!taken) {
+      detail::log("testing: no first responder takes the typed text");
+      return false;
+    }
+    dispatch::drainMainQueue();
+  }
+  return true;
+}
 
 }  // namespace platform::testing

@@ -5,6 +5,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <memory>
+#include <string>
 
 namespace platform::ui {
 class View;
@@ -20,6 +21,10 @@ void longPress(ui::Point screenPoint, double seconds = 0.6);
 // Moves in `steps` over `seconds`.
 void drag(ui::Point from, ui::Point to, double seconds = 0.3, int steps = 10);
 void swipe(ui::Point from, ui::Point to);
+// Types into the first responder through the keyboard's keys, one composed
+// character at a time: "\n" is the return key, "\b" the backspace. False
+// (with a log line) when no first responder takes text.
+bool typeText(const std::string& text);
 // The centre of a view in screen coordinates.
 ui::Point screenCenterOf(const std::shared_ptr<ui::View>& view);
 

@@ -30,6 +30,13 @@ class Responder : public std::enable_shared_from_this<Responder> {
     return next ? next->canPerformActionWithSender(actionName, sender) : false;
   }
 
+  // Carries out an action named by its selector text ("copy:"), as the
+  // edit menu sends them; passed up the chain, false when nobody does.
+  virtual bool performActionWithSender(const std::string& actionName, const std::shared_ptr<void>& sender) {
+    auto next = nextResponder();
+    return next ? next->performActionWithSender(actionName, sender) : false;
+  }
+
   // The phone's defaults pass touches up the chain.
   virtual void touchesBeganWithEvent(const TouchSet& touches, const Event* event) {
     if (auto n = nextResponder()) n->touchesBeganWithEvent(touches, event);

@@ -1,6 +1,8 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/GestureArena.h"
 #include "platform/ui/UiLog.h"
 
 #include <algorithm>
@@ -107,14 +109,102 @@ void ScrollView::scrollRectToVisibleAnimated(const Rect& rect, bool animated) {
   setContentOffsetAnimated(clampedOffset(p), animated);
 }
 
+void ScrollView::setScrollEnabled(bool e) {
+  scrollEnabled_ = e;
+  if (pan_) pan_->setEnabled(e);
+}
+
+std::shared_ptr<PanGestureRecognizer> ScrollView::panGestureRecognizer() const {
+  if (!pan_) {
+    auto self = std::const_pointer_cast<ScrollView>(selfAs<ScrollView>());
+    pan_ = PanGestureRecognizer::init();
+    pan_->setEnabled(scrollEnabled_);
+    std::weak_ptr<ScrollView> weak = self;
+    pan_->addAction(self, [weak](GestureRecognizer& g) {
+      if (auto sv = weak.lock()) sv->handlePan(g);
+    }, "handlePan:");
+    self->addGestureRecognizer(pan_);
+  }
+  return pan_;
+}
+
+std::vector<std::shared_ptr<GestureRecognizer>> ScrollView::gestureRecognizers() const {
+  panGestureRecognizer();
+  return View::gestureRecognizers();
+}
+
+bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& g) {
+  if (&g != pan_.get()) return true;
+  if (!scrollEnabled_) return false;
+  // A drag along an axis without room is left to the views around (a
+  // horizontal pager inside a vertical list).
+  Point t = pan_->translationInView(this);
+  if (std::abs(t.x) > std::abs(t.y) ? !canScrollHorizontally() : !canScrollVertically()) return false;
+  auto& arena = GestureArena::shared();
+  auto content = arena.touchView();
+  if (content && content.get() != this && content->isDescendantOfView(this) && arena.touchReachedView())
+    return canCancelContentTouches_ && touchesShouldCancelInContentView(content);
+  return true;
+}
+
+void ScrollView::handlePan(GestureRecognizer& g) {
+  auto& pan = static_cast<PanGestureRecognizer&>(g);
+  switch (g.state()) {
+    case GestureRecognizerState::Began:
+      beginDragging();
+      break;
+    case GestureRecognizerState::Changed: {
+      Point t = pan.translationInView(this);
+      applyOffset(draggedOffset(dragStart_, t));
+      break;
+    }
+    case GestureRecognizerState::Ended: endDraggingWithVelocity(pan.velocityInView(this)); break;
+    case GestureRecognizerState::Cancelled: endDraggingWithVelocity({}); break;
+    default: break;
+  }
+}
+
+void ScrollView::beginDragging() {
+  dragging_ = true;
+  dragStart_ = contentOffset();
+  RunLoop::main().setCurrentMode(RunLoopMode::Tracking);
+  if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+}
+
+bool ScrollView::canScrollHorizontally() const {
+  return contentSize_.width + contentInset_.left + contentInset_.right > bounds().width() || alwaysBounceHorizontal_;
+}
+
+bool ScrollView::canScrollVertically() const {
+  return contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().height() || alwaysBounceVertical_;
+}
+
+Point ScrollView::draggedOffset(Point start, Point translation) const {
+  bool canX = canScrollHorizontally(), canY = canScrollVertically();
+  Point p{canX ? start.x - translation.x : start.x, canY ? start.y - translation.y : start.y};
+  Point min = minimumContentOffset(), max = maximumContentOffset();
+  if (!bounces_) return clampedOffset(p);
+  auto rubber = [](double v, double lo, double hi) {
+    if (v < lo) return lo - (lo - v) / 2;
+    if (v > hi) return hi + (v - hi) / 2;
+    return v;
+  };
+  return {rubber(p.x, min.x, max.x), rubber(p.y, min.y, max.y)};
+}
+
 void ScrollView::simulateDrag(Point translation, Point velocity) {
   if (!scrollEnabled_) return;
-  auto d = delegate();
-  dragging_ = true;
-  if (d) d->scrollViewWillBeginDragging(*this);
-  Point start = contentOffset();
-  Point target{start.x - translation.x, start.y - translation.y};
+  beginDragging();
+  Point target{dragStart_.x - translation.x, dragStart_.y - translation.y};
   applyOffset(bounces_ ? target : clampedOffset(target));
+  endDraggingWithVelocity(velocity);
+}
+
+void ScrollView::endDraggingWithVelocity(Point velocity) {
+  auto d = delegate();
+  RunLoop::main().setCurrentMode(RunLoopMode::Default);
+  Point start = dragStart_;
+  Point target = contentOffset();
   // Where the content comes to rest.
   Point rest = target;
   if (pagingEnabled_) {

@@ -1,6 +1,7 @@
 #pragma once
 // A view whose bounds origin is the scroll offset: content size, insets,
 // paging and zoom scales, and the delegate's scroll callbacks.
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -46,7 +47,8 @@ class ScrollView : public View {
   Point clampedOffset(Point p) const;
 
   bool isScrollEnabled() const { return scrollEnabled_; }
-  void setScrollEnabled(bool e) { scrollEnabled_ = e; }
+  // Also switches the drag recogniser.
+  void setScrollEnabled(bool e);
   bool isPagingEnabled() const { return pagingEnabled_; }
   void setPagingEnabled(bool e) { pagingEnabled_ = e; }
   bool bounces() const { return bounces_; }
@@ -66,6 +68,13 @@ class ScrollView : public View {
   bool canCancelContentTouches() const { return canCancelContentTouches_; }
   void setCanCancelContentTouches(bool c) { canCancelContentTouches_ = c; }
   virtual bool touchesShouldCancelInContentView(const std::shared_ptr<View>& view) const;
+
+  // The drag recogniser (the system adds targets to it or disables it).
+  std::shared_ptr<PanGestureRecognizer> panGestureRecognizer() const;
+  std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers() const override;
+  // The drag may take a touch its content already has only when allowed to
+  // cancel it there.
+  bool gestureRecognizerShouldBegin(GestureRecognizer& g) override;
 
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
@@ -97,6 +106,16 @@ class ScrollView : public View {
 
  private:
   void applyOffset(Point p);
+  void handlePan(GestureRecognizer& g);
+  // Room to scroll on an axis (or bouncing along it always).
+  bool canScrollHorizontally() const;
+  bool canScrollVertically() const;
+  void beginDragging();
+  // Where a finger's translation puts the content: half speed past the edges
+  // when bouncing, else clamped; an axis without room stays unless it
+  // always bounces.
+  Point draggedOffset(Point start, Point translation) const;
+  void endDraggingWithVelocity(Point velocity);
 
   Size contentSize_;
   EdgeInsets contentInset_, indicatorInsets_;
@@ -107,6 +126,8 @@ class ScrollView : public View {
   bool delaysContentTouches_ = true, canCancelContentTouches_ = true;
   bool dragging_ = false, decelerating_ = false;
   std::weak_ptr<ScrollViewDelegate> delegate_;
+  mutable std::shared_ptr<PanGestureRecognizer> pan_;
+  Point dragStart_;
 };
 
 }  // namespace platform::ui

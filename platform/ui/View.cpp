@@ -2,6 +2,10 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/UiLog.h"
 
 #include "platform/ui/Window.h"
@@ -306,6 +310,8 @@ bool View::isDescendantOfView(const View* view) const {
 void View::notifyWindowChange(const std::shared_ptr<Window>& newWindow, bool did) {
   if (did) didMoveToWindow();
   else willMoveToWindow(newWindow);
+  // A view leaving its window stops editing.
+  if (!did && !newWindow && isFirstResponder()) View::resignFirstResponder();
   for (auto& sv : subviews()) sv->notifyWindowChange(newWindow, did);
 }
 
@@ -529,11 +535,59 @@ std::shared_ptr<Responder> View::nextResponder() const {
   return superview();
 }
 
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
+  detail::checkMainThread("View::addGestureRecognizer");
+  if (!g) return;
+  if (auto old = g->view()) {
+    if (old.get() == this) return;
+    old->removeGestureRecognizer(g);
+  }
+  recognizers_.push_back(g);
+  g->attachToView(selfAs<View>());
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
+  detail::checkMainThread("View::removeGestureRecognizer");
+  auto it = std::find(recognizers_.begin(), recognizers_.end(), g);
+  if (it == recognizers_.end()) return;
+  recognizers_.erase(it);
+  g->attachToView({});
+  // One taken off mid-gesture stops.
+  if (g->state() == GestureRecognizerState::Began || g->state() == GestureRecognizerState::Changed)
+    g->setState(GestureRecognizerState::Cancelled);
+}
+
 bool View::endEditing(bool force) {
   bool ok = true;
-  if (isFirstResponder()) ok = force ? (resignFirstResponder(), true) : resignFirstResponder();
+  if (isFirstResponder()) ok = force ? View::resignFirstResponder() : resignFirstResponder();
   for (auto& sv : subviews()) ok = sv->endEditing(force) && ok;
   return ok;
+}
+
+bool View::isFirstResponder() const { return Application::sharedApplication().firstResponder().get() == this; }
+
+bool View::becomeFirstResponder() {
+  detail::checkMainThread("View::becomeFirstResponder");
+  auto& app = Application::sharedApplication();
+  auto current = app.firstResponder();
+  if (current.get() == this) return true;
+  if (!canBecomeFirstResponder() || !window()) return false;
+  Keyboard::Hold hold;
+  if (current && (!current->canResignFirstResponder() || !current->resignFirstResponder())) return false;
+  app.setFirstResponder(sharedView());
+  MenuController::sharedMenuController().firstResponderDidChange();
+  didBecomeFirstResponder();
+  return true;
+}
+
+bool View::resignFirstResponder() {
+  detail::checkMainThread("View::resignFirstResponder");
+  if (!isFirstResponder()) return true;
+  Keyboard::Hold hold;
+  Application::sharedApplication().setFirstResponder(nullptr);
+  MenuController::sharedMenuController().firstResponderDidChange();
+  didResignFirstResponder();
+  return true;
 }
 
 // ---- animation ----

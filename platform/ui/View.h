@@ -14,6 +14,7 @@
 
 namespace platform::ui {
 
+class GestureRecognizer;
 class GraphicsContext;
 class Window;
 class Image;
@@ -154,13 +155,28 @@ class View : public Responder {
   virtual std::shared_ptr<View> hitTestWithEvent(Point p, const Event* event);
   virtual bool pointInsideWithEvent(Point p, const Event* event) const;
 
+  // ---- gestures ----
+  // A recogniser belongs to one view; adding it here takes it from another.
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g);
+  void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g);
+  virtual std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers() const { return recognizers_; }
+  // Asked before a recogniser of this view, or one over a touch on this
+  // view, leaves the possible state.
+  virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
+
   // ---- responders ----
   std::shared_ptr<Responder> nextResponder() const override;
   // The controller whose root view this is (set by the controller).
   void setViewController(std::weak_ptr<Responder> controller) { controller_ = std::move(controller); }
   std::shared_ptr<Responder> viewController() const { return controller_.lock(); }
   // Resigns a first responder inside this view; true when none is left.
+  // `force` resigns without asking (delegates cannot refuse).
   virtual bool endEditing(bool force);
+  // One first responder in the application: becoming it asks the current
+  // one to resign first; only views in a window become it.
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  bool isFirstResponder() const override;
 
   // ---- animation ----
   // Model values change at once; the presentation moves along the curve.
@@ -198,6 +214,9 @@ class View : public Responder {
   static void runLayoutPass();
 
  protected:
+  // Editing views begin and end their editing here.
+  virtual void didBecomeFirstResponder() {}
+  virtual void didResignFirstResponder() {}
   // Records the current presentation value of a key before a change inside an
   // animation block.
   void willChangeAnimatable(const char* key);
@@ -210,6 +229,7 @@ class View : public Responder {
 
   std::shared_ptr<Layer> layer_;
   std::weak_ptr<Responder> controller_;
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   std::optional<Color> tint_;
   ContentMode contentMode_ = ContentMode::ScaleToFill;
   int tag_ = 0;

@@ -5,6 +5,9 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -22,6 +25,8 @@ namespace {
 struct State {
   GtkWidget* overlay = nullptr;
   GtkWidget* area = nullptr;
+  GtkIMContext* im = nullptr;
+  GtkClipboard* clipboard = nullptr;
   double zoom = 1;
   bool pressed = false;
   std::map<GtkWidget*, std::weak_ptr<View>> natives;
@@ -99,6 +104,66 @@ gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer) {
   return TRUE;
 }
 
+// ---- keys into the first responder ----
+
+// Text the input method has made (a letter, or a whole Chinese phrase).
+void onCommit(GtkIMContext*, const gchar* text, gpointer) {
+  if (text && *text) Keyboard::insertText(text);
+}
+
+gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer) {
+  return state().im && gtk_im_context_filter_keypress(state().im, e);
+}
+
+gboolean onFocus(GtkWidget*, GdkEventFocus* e, gpointer) {
+  if (auto* im = state().im) e->in ? gtk_im_context_focus_in(im) : gtk_im_context_focus_out(im);
+  return FALSE;
+}
+
+// ---- the desktop clipboard ----
+
+void pasteboardToDesktop(const Pasteboard& board) {
+  auto* cb = state().clipboard;
+  if (!cb) return;
+  if (auto text = board.string()) {
+    gtk_clipboard_set_text(cb, text->c_str(), static_cast<gint>(text->size()));
+  } else if (auto url = board.url()) {
+    gtk_clipboard_set_text(cb, url->absoluteString().c_str(), -1);
+  } else if (auto image = board.image()) {
+    auto png = PNGRepresentation(image);
+    if (!png) return;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (gdk_pixbuf_loader_write(loader, png->bytes(), png->length(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr))
+      if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_clipboard_set_image(cb, pixbuf);
+    g_object_unref(loader);
+  }
+}
+
+void onDesktopText(GtkClipboard*, const gchar* text, gpointer) {
+  if (text) Pasteboard::generalPasteboard().takeStringFromDesktop(text);
+}
+
+// Another program (or we) took the clipboard: read its text in.
+void onOwnerChange(GtkClipboard* cb, GdkEvent*, gpointer) { gtk_clipboard_request_text(cb, onDesktopText, nullptr); }
+
+void attachClipboard() {
+  auto& s = state();
+  s.clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  g_signal_connect(s.clipboard, "owner-change", G_CALLBACK(onOwnerChange), nullptr);
+  Pasteboard::generalPasteboard().setMirror([](const Pasteboard& board) {
+    // Pasteboards are set from any thread; GTK is used on the main one.
+    if (dispatch::isMainThread()) pasteboardToDesktop(board);
+    else dispatch::mainQueue().async([] { pasteboardToDesktop(Pasteboard::generalPasteboard()); });
+  });
+}
+
+void detachClipboard() {
+  auto& s = state();
+  Pasteboard::generalPasteboard().setMirror(nullptr);
+  if (s.clipboard) g_signal_handlers_disconnect_by_func(s.clipboard, reinterpret_cast<gpointer>(onOwnerChange), nullptr);
+  s.clipboard = nullptr;
+}
+
 gboolean onKey(GtkWidget*, GdkEventKey* e, gpointer) {
   if ((e->state & GDK_CONTROL_MASK) && (e->keyval == GDK_KEY_s || e->keyval == GDK_KEY_S)) {
     auto key = Application::sharedApplication().keyWindow();
@@ -109,7 +174,14 @@ gboolean onKey(GtkWidget*, GdkEventKey* e, gpointer) {
     else log::warning("ui", "Display: could not save " + path);
     return TRUE;
   }
-  return FALSE;
+  // The input method first (it may be composing); then the editing keys.
+  if (state().im && gtk_im_context_filter_keypress(state().im, e)) return TRUE;
+  switch (e->keyval) {
+    case GDK_KEY_BackSpace: return Keyboard::deleteBackward();
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter: return Keyboard::returnKey();
+    default: return FALSE;
+  }
 }
 
 }  // namespace
@@ -134,11 +206,22 @@ int Display::run(double zoom) {
   g_signal_connect(s.area, "button-release-event", G_CALLBACK(onRelease), nullptr);
   g_signal_connect(s.area, "motion-notify-event", G_CALLBACK(onMotion), nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), nullptr);
+  g_signal_connect(window, "key-release-event", G_CALLBACK(onKeyRelease), nullptr);
+  g_signal_connect(window, "focus-in-event", G_CALLBACK(onFocus), nullptr);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(onFocus), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  s.im = gtk_im_multicontext_new();
+  g_signal_connect(s.im, "commit", G_CALLBACK(onCommit), nullptr);
+  attachClipboard();
   // At most 60 redraws a second.
   g_timeout_add(16, onTick, nullptr);
   gtk_widget_show_all(window);
+  gtk_im_context_set_client_window(s.im, gtk_widget_get_window(window));
   gtk_main();
+  detachClipboard();
+  gtk_im_context_set_client_window(s.im, nullptr);
+  g_object_unref(s.im);
+  s.im = nullptr;
   s.overlay = s.area = nullptr;
   Application::sharedApplication().simulateTerminate();
   return 0;

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop display: a 320 × 568-point GTK window drawing the visible
 // windows by level after the layout pass, the mouse as one touch, Ctrl+S
-// saving a PNG of the key window to tmp/. Native widgets (web views) are
-// placed over our views at their window frames.
+// saving a PNG of the key window to tmp/. Typed text (through the input
+// method), Backspace and Return go to the first responder; the general
+// pasteboard and the desktop clipboard follow each other. Native widgets
+// (web views) are placed over our views at their window frames.
 #include <memory>
 
 namespace platform::ui {
