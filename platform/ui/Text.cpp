@@ -155,7 +155,9 @@ void AttributedString::enumerateAttributes(const std::function<void(const TextAt
 namespace {
 
 // One font map and context per thread; the fonts are pinned, so every
-// thread measures alike.
+// thread measures alike. Colour emoji come from fixed-size bitmap strikes:
+// fontconfig's bitmap scaling rule (the system's, and tests/fonts.conf's)
+// gives them the matrix that brings them to the text's size.
 PangoContext* threadContext() {
   struct Holder {
     PangoFontMap* map = nullptr;
