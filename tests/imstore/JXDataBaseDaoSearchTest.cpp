@@ -124,8 +124,10 @@ TEST_F(SearchTest, TheConversationGuardsAndThePersonFilter) {
 
 TEST_F(SearchTest, SearchTextIsMatchedLiterally) {
   int minute = 0;
-  for (const char* content : {"it's done", "its done", "50% off", "50 percent off", "a_b", "axb", "plain"})
-    add(std::string("c") + std::to_string(minute), ++minute, 2, "", content);
+  for (const char* content : {"it's done", "its done", "50% off", "50 percent off", "a_b", "axb", "plain"}) {
+    ++minute;  // each message its own id and minute
+    add("c" + std::to_string(minute), minute, 2, "", content);
+  }
   add("event", ++minute, 9, "", "it's an event");
   flush();
   struct Case {

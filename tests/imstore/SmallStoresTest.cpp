@@ -135,7 +135,9 @@ TEST_F(QZExternalSettingTest, MissingDamagedOrWronglyTypedFilesGiveDefaults) {
     SCOPED_TRACE(c.what);
     relaunch();
     platform::FileManager::removeItemAtPath(path);
-    if (c.contents) ASSERT_TRUE(platform::Data::fromString(*c.contents).writeToFileAtomically(path));
+    if (c.contents) {
+      ASSERT_TRUE(platform::Data::fromString(*c.contents).writeToFileAtomically(path));
+    }
     auto s = QZExternalSetting::sharedSetting();
     s->setOpenId("u1");
     EXPECT_EQ(s->extPersonUpdateTime, "");
