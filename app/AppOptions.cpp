@@ -1,0 +1,47 @@
+#include "app/AppOptions.h"
+
+#include <cstdlib>
+
+namespace lorvist {
+
+std::string usage() {
+  return "usage: lorvist [--home DIR] [--resources DIR] [--headless] [--screenshot FILE]\n"
+         "               [--keep-running] [--script JS] [--zoom 1|2] [--open-url URL]\n";
+}
+
+AppOptions parseOptions(int argc, char** argv) {
+  AppOptions o;
+  if (const char* home = std::getenv("LORVIST_HOME")) o.home = home;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        o.error = a + " needs a value";
+        return;
+      }
+      out = argv[++i];
+    };
+    if (a == "--home") value(o.home);
+    else if (a == "--resources") value(o.resources);
+    else if (a == "--screenshot") value(o.screenshot);
+    else if (a == "--script") value(o.script);
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--keep-running") o.keepRunning = true;
+    else if (a == "--zoom") {
+      std::string z;
+      value(z);
+      if (z == "1" || z == "2") o.zoom = z == "2" ? 2 : 1;
+      else if (o.error.empty()) o.error = "--zoom takes 1 or 2";
+    } else if (a == "--open-url") {
+      std::string url;
+      value(url);
+      o.launchArguments.insert(o.launchArguments.end(), {a, url});
+    } else {
+      o.error = "unknown option " + a;
+    }
+    if (!o.error.empty()) break;
+  }
+  return o;
+}
+
+}  // namespace lorvist

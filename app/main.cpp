@@ -1,0 +1,159 @@
+// The process entry: the app's folders, GTK, the shell's launch and the
+// phone-sized desktop window. Without a display it starts itself again under
+// a virtual one (Xvfb) and writes a PNG of the screen once the start page has
+// loaded.
+#include "app/AppOptions.h"
+#include "app/StartPage.h"
+
+#include "platform/core/AppHome.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui_gtk/Display.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ui::ApplicationDelegate;
+
+constexpr const char* kDelegateClass = "MyAppDelegate";
+// Set in the environment of the copy started under Xvfb.
+constexpr const char* kUnderXvfb = "LORVIST_UNDER_XVFB";
+
+bool hasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+std::string executablePath() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+// The same command again under `xvfb-run -a`, in headless mode.
+int restartUnderXvfb(int argc, char** argv) {
+  std::string self = executablePath();
+  if (self.empty() || std::getenv(kUnderXvfb)) {
+    std::fprintf(stderr, "lorvist: no display to open\n");
+    return 1;
+  }
+  setenv(kUnderXvfb, "1", 1);
+  std::vector<std::string> args{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self};
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  args.emplace_back("--headless");
+  std::vector<char*> raw;
+  for (auto& a : args) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  execvp(raw[0], raw.data());
+  std::fprintf(stderr, "lorvist: no display, and xvfb-run cannot be started (package xvfb)\n");
+  return 1;
+}
+
+std::string resourcesFolder(const lorvist::AppOptions& o) {
+  if (!o.resources.empty()) return fs::absolute(o.resources).string();
+  if (const char* env = std::getenv("PLATFORM_RESOURCES_PATH"); env && *env) return env;
+  return (fs::path(executablePath()).parent_path() / "resources").string();
+}
+
+// Until the shell's application delegate is linked in: the splash picture in
+// the key window, so the window and the headless picture still work.
+class SplashOnlyDelegate : public ApplicationDelegate {
+ public:
+  std::shared_ptr<platform::ui::Window> window() const override { return window_; }
+  bool applicationDidFinishLaunchingWithOptions(platform::ui::Application&, const platform::Value&) override {
+    auto bounds = platform::ui::Screen::mainScreen().bounds();
+    window_ = platform::ui::Window::initWithFrame(bounds);
+    auto root = platform::ui::ViewController::init();
+    window_->setRootViewController(root);
+    auto splash = platform::ui::ImageView::initWithFrame(bounds);
+    splash->setImage(platform::ui::Image::imageNamed("Default"));
+    root->view()->addSubview(splash);
+    window_->makeKeyAndVisible();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<platform::ui::Window> window_;
+};
+
+// The shell's launch: the platform's application main with the shell's
+// application delegate class.
+bool registerSplashOnlyWhenNoShell() {
+  auto& registry = platform::ClassRegistry<ApplicationDelegate>::shared();
+  if (registry.classFromString(kDelegateClass)) return false;
+  platform::log::warning("app", "no shell linked: showing the splash only");
+  registry.registerClass<SplashOnlyDelegate>(kDelegateClass);
+  return true;
+}
+
+int launchShell(const lorvist::AppOptions& o, const char* program) {
+  std::vector<std::string> args{program};
+  args.insert(args.end(), o.launchArguments.begin(), o.launchArguments.end());
+  std::vector<char*> raw;
+  for (auto& a : args) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  return platform::ui::applicationMain(static_cast<int>(args.size()), raw.data(), kDelegateClass);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lorvist::AppOptions options = lorvist::parseOptions(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "lorvist: %s\n%s", options.error.c_str(), lorvist::usage().c_str());
+    return 2;
+  }
+  if (!hasDisplay()) return restartUnderXvfb(argc, argv);
+  if (options.headless) {
+    // A virtual display has no GPU: WebKit paints in software, into the
+    // window itself, where the screenshot reads it.
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  }
+
+  platform::InitOptions init;
+  init.resourcesPath = resourcesFolder(options);
+  init.appHome = options.home.empty() ? std::string() : fs::absolute(options.home).string();
+  init.bundleIdentifier = platform::Bundle::bundleWithPath(init.resourcesPath)->bundleIdentifier();
+  platform::init(init);
+
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "lorvist: cannot open the display\n");
+    return 1;
+  }
+  double zoom = options.zoom;
+  platform::ui::Application::setDisplayLoop([zoom] { return platform::ui::Display::run(zoom); });
+
+  bool splashOnly = registerSplashOnlyWhenNoShell();
+  lorvist::StartPageOptions watch;
+  if (splashOnly) watch.giveUpAfter = 1.5;
+  watch.headless = options.headless;
+  watch.keepRunning = options.keepRunning;
+  watch.script = options.script;
+  watch.screenshot = options.screenshot.empty() ? platform::AppHome::tmp() + "/start-page.png"
+                                                 : fs::absolute(options.screenshot).string();
+  lorvist::watchStartPage(watch);
+
+  int rc = launchShell(options, argv[0]);
+  platform::shutdown();
+  if (rc == 0 && lorvist::startPageFailed()) rc = 3;
+  return rc;
+}
