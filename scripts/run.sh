@@ -39,7 +39,10 @@ port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 for try in 1 2 3 4 5; do
   port=$((20000 + RANDOM % 40000))
   port_answers "$port" && continue
+  # "user": started as root, mosquitto would switch to its own user, which
+  # cannot write into the run folder.
   cat >"$run_dir/broker/mosquitto.conf" <<CONF
+user $(id -un)
 listener $port 127.0.0.1
 allow_anonymous true
 persistence false
