@@ -169,4 +169,6 @@ void NativeWidgetHost::detach(void* widget) {
   if (s.natives.erase(w) && s.overlay) gtk_container_remove(GTK_CONTAINER(s.overlay), w);
 }
 
+bool NativeWidgetHost::isShown() { return state().overlay != nullptr; }
+
 }  // namespace platform::ui

@@ -22,6 +22,8 @@ class NativeWidgetHost {
   // `widget` is a GtkWidget*; it follows the view's window frame.
   static void attach(const std::shared_ptr<View>& view, void* widget);
   static void detach(void* widget);
+  // True while the display's window is up to take widgets.
+  static bool isShown();
 };
 
 }  // namespace platform::ui

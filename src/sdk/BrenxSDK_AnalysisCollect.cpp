@@ -5,7 +5,7 @@
 #include "platform/core/Locale.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
-#include "sdk/AnalyticsLogger.h"
+#include "platform/web/AnalyticsLogger.h"
 
 #include <cmath>
 #include <cstdio>
@@ -34,8 +34,8 @@ std::shared_ptr<BrenxSDK_AnalysisCollect> BrenxSDK_AnalysisCollect::init() {
   return c;
 }
 
-void BrenxSDK_AnalysisCollect::enable() { AnalyticsLogger::shared().enable(); }
-void BrenxSDK_AnalysisCollect::disable() { AnalyticsLogger::shared().disable(); }
+void BrenxSDK_AnalysisCollect::enable() { platform::web::AnalyticsLogger::shared().enable(); }
+void BrenxSDK_AnalysisCollect::disable() { platform::web::AnalyticsLogger::shared().disable(); }
 
 void BrenxSDK_AnalysisCollect::appStartRecordTime() { appStartTime_ = std::floor(nowSinceReference()); }
 
@@ -93,7 +93,7 @@ void BrenxSDK_AnalysisCollect::sdkUsedCountSDKVersion(const std::optional<std::s
 
 void BrenxSDK_AnalysisCollect::analysisLogSendMetaData(const std::string& tag, Value metadata) {
   Value withActivity = setMetaDataObj(std::move(metadata));
-  AnalyticsLogger& logger = AnalyticsLogger::shared();
+  platform::web::AnalyticsLogger& logger = platform::web::AnalyticsLogger::shared();
   logger.logTagMetadata(tag, withActivity);
   logger.send();
 }

@@ -3,7 +3,7 @@
 #include "platform/core/AppHome.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
-#include "sdk/AnalyticsLogger.h"
+#include "platform/web/AnalyticsLogger.h"
 #include "sdk/Application.h"
 #include "sdk/BrenxSDK_AnalysisCollect.h"
 #include "support/PlatformTest.h"
@@ -119,7 +119,7 @@ TEST_F(ApplicationTest, CreatingAServiceReportsItsUse) {
   writePlist("BrenxSDK.plist", {{"SDK_Version", "2.3"}});
   auto app = Application::initWithSDKName("BrenxSDK_FileService");
   ASSERT_NE(app->analysisSDK(), nullptr);
-  auto sent = AnalyticsLogger::shared().sentRecords();
+  auto sent = platform::web::AnalyticsLogger::shared().sentRecords();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].tag, "sdkAnalytics");
   EXPECT_EQ(sent[0].metadata, (Value{{"sdkName", "BrenxSDK_FileService"},
@@ -133,7 +133,7 @@ TEST_F(ApplicationTest, CreatingAServiceReportsItsUse) {
 
 TEST_F(ApplicationTest, WithoutAVersionNoReportIsSent) {
   Application::initWithSDKName("BrenxSDK_FileService");
-  EXPECT_TRUE(AnalyticsLogger::shared().sentRecords().empty());
+  EXPECT_TRUE(platform::web::AnalyticsLogger::shared().sentRecords().empty());
   EXPECT_EQ(logs().count("TAG: AnalysisCollectTAG, error:"), 1u);
 }
 
@@ -149,7 +149,7 @@ TEST_F(ApplicationTest, AnalyticsRecordsAndTheirGuards) {
   c->eventLog(std::nullopt);
   c->userInfoLog(std::nullopt);
   c->userInfoLog(Value::array({1, 2}));
-  auto sent = AnalyticsLogger::shared().sentRecords();
+  auto sent = platform::web::AnalyticsLogger::shared().sentRecords();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].metadata["appRetainTime"], "1000.000000");
   EXPECT_EQ(sent[1].tag, "AppRetainTimeTAG");

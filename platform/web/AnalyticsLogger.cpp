@@ -1,4 +1,4 @@
-#include "sdk/AnalyticsLogger.h"
+#include "platform/web/AnalyticsLogger.h"
 
 #include "platform/core/AppHome.h"
 #include "platform/core/Json.h"
@@ -8,12 +8,14 @@
 
 #include <fstream>
 
+namespace platform::web {
+
 namespace {
 constexpr const char* kAnalyticsFile = "analytics.jsonl";
 }
 
 AnalyticsLogger::AnalyticsLogger() {
-  platform::testing::registerSingletonReset("sdk.analytics", [] { AnalyticsLogger::shared().reset(); });
+  platform::testing::registerSingletonReset("web.analytics", [] { AnalyticsLogger::shared().reset(); });
 }
 
 AnalyticsLogger& AnalyticsLogger::shared() {
@@ -36,7 +38,7 @@ bool AnalyticsLogger::isEnabled() const {
   return enabled_;
 }
 
-void AnalyticsLogger::logTagMetadata(const std::string& tag, const platform::Value& metadata) {
+void AnalyticsLogger::logTagMetadata(const std::string& tag, const Value& metadata) {
   std::lock_guard lock(mutex_);
   if (enabled_) pending_.push_back({tag, metadata});
 }
@@ -44,12 +46,12 @@ void AnalyticsLogger::logTagMetadata(const std::string& tag, const platform::Val
 void AnalyticsLogger::send() {
   std::lock_guard lock(mutex_);
   if (pending_.empty()) return;
-  std::ofstream out(platform::path::append(platform::AppHome::caches(), kAnalyticsFile), std::ios::app);
+  std::ofstream out(path::append(AppHome::caches(), kAnalyticsFile), std::ios::app);
   for (auto& r : pending_) {
-    platform::Value line = {{"tag", r.tag}, {"metadata", r.metadata}};
-    out << platform::json::write(line).value_or("{}") << "\n";
+    Value line = {{"tag", r.tag}, {"metadata", r.metadata}};
+    out << json::write(line).value_or("{}") << "\n";
   }
-  if (!out) platform::log::warning("AnalyticsLogger", "records could not be written");
+  if (!out) log::warning("AnalyticsLogger", "records could not be written");
   sent_.insert(sent_.end(), pending_.begin(), pending_.end());
   pending_.clear();
 }
@@ -70,3 +72,5 @@ void AnalyticsLogger::reset() {
   pending_.clear();
   sent_.clear();
 }
+
+}  // namespace platform::web

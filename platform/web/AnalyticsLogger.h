@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+namespace platform::web {
+
 class AnalyticsLogger {
  public:
   struct Record {
     std::string tag;
-    platform::Value metadata;
+    Value metadata;
   };
 
   static AnalyticsLogger& shared();
@@ -21,7 +23,7 @@ class AnalyticsLogger {
   void disable();
   bool isEnabled() const;
   // Ignored while disabled.
-  void logTagMetadata(const std::string& tag, const platform::Value& metadata);
+  void logTagMetadata(const std::string& tag, const Value& metadata);
   // Writes the held records out; they stay readable in `sentRecords`.
   void send();
 
@@ -36,3 +38,5 @@ class AnalyticsLogger {
   std::vector<Record> pending_;
   std::vector<Record> sent_;
 };
+
+}  // namespace platform::web

@@ -1,0 +1,76 @@
+#include "platform/web/Web.h"
+
+#include "platform/core/AppHome.h"
+#include "platform/core/Log.h"
+#include "platform/core/Path.h"
+#include "platform/web/WebKitContext.h"
+
+#include <gtk/gtk.h>
+
+#include <mutex>
+
+namespace platform::web {
+
+namespace {
+constexpr const char* kTag = "web";
+bool ephemeral = false;
+WebKitWebContext* context = nullptr;
+}  // namespace
+
+bool isAvailable() {
+  static std::once_flag once;
+  static bool available = false;
+  std::call_once(once, [] { available = gtk_init_check(nullptr, nullptr) && gdk_display_get_default(); });
+  return available;
+}
+
+void WebsiteData::setEphemeral(bool e) {
+  if (context && e != ephemeral) log::warning(kTag, "website data: the choice is made before the first web view");
+  ephemeral = e;
+}
+
+bool WebsiteData::isEphemeral() { return ephemeral; }
+
+void WebsiteData::clearAll(std::function<void()> done) {
+  auto* holder = new std::function<void()>(std::move(done));
+  if (!isAvailable()) {
+    if (*holder) (*holder)();
+    delete holder;
+    return;
+  }
+  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(detail::sharedContext());
+  webkit_website_data_manager_clear(
+      manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* fn = static_cast<std::function<void()>*>(data);
+        GError* error = nullptr;
+        if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error)) {
+          log::warning(kTag, std::string("website data not cleared: ") + (error ? error->message : "?"));
+          if (error) g_error_free(error);
+        }
+        if (*fn) (*fn)();
+        delete fn;
+      },
+      holder);
+}
+
+namespace detail {
+
+WebKitWebContext* sharedContext() {
+  if (context) return context;
+  if (ephemeral) {
+    context = webkit_web_context_new_ephemeral();
+  } else {
+    std::string data = path::append(AppHome::library(), "WebKit");
+    std::string cache = path::append(AppHome::caches(), "WebKit");
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+  }
+  return context;
+}
+
+}  // namespace detail
+
+}  // namespace platform::web

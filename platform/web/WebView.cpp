@@ -1,0 +1,403 @@
+#include "platform/web/WebView.h"
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Url.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui_gtk/Display.h"
+#include "platform/web/Web.h"
+#include "platform/web/WebKitContext.h"
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+
+namespace platform::web {
+
+namespace {
+
+constexpr const char* kTag = "web";
+constexpr double kSyncEvaluationLimit = 2.0;
+// The page side of the keyboard events: an editable element gaining or
+// losing the focus.
+constexpr const char* kKeyboardHandler = "platformKeyboard";
+constexpr const char* kKeyboardScript = R"JS((function () {
+  function editable(e) {
+    var t = e && e.target;
+    return !!t && (t.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(t.tagName || ''));
+  }
+  function post(shown) {
+    try { window.webkit.messageHandlers.platformKeyboard.postMessage(shown); } catch (err) {}
+  }
+  document.addEventListener('focusin', function (e) { if (editable(e)) post(true); }, true);
+  document.addEventListener('focusout', function (e) { if (editable(e)) post(false); }, true);
+})();)JS";
+
+std::string schemeOf(const std::string& url) {
+  auto parsed = URL::URLWithString(url);
+  return parsed && parsed->scheme() ? *parsed->scheme() : std::string();
+}
+
+// Requests that belong to other applications of the phone.
+bool isIntentScheme(const std::string& scheme) { return scheme == "tel" || scheme == "sms" || scheme == "mailto"; }
+
+// What WebKit can show; anything else would only end on an error page.
+bool isLoadableScheme(const std::string& scheme) {
+  static const std::set<std::string> schemes = {"http", "https", "file", "data", "about", "blob"};
+  return schemes.count(scheme) > 0;
+}
+
+std::optional<Value> valueOf(JSCValue* value) {
+  if (!value || jsc_value_is_undefined(value)) return Value(nullptr);
+  char* text = jsc_value_to_json(value, 0);
+  if (!text) return Value(nullptr);
+  auto parsed = json::parse(text);
+  g_free(text);
+  return parsed;
+}
+
+Error errorOf(const GError* error) {
+  return Error::make(WebView::kErrorDomain, error ? error->code : -1, error ? error->message : "unknown failure");
+}
+
+}  // namespace
+
+struct WebView::Impl {
+  WebView* owner = nullptr;
+  GtkWidget* offscreen = nullptr;
+  GtkWidget* view = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  bool onDisplay = false;
+  bool failed = false;
+  std::map<std::string, std::function<void(const Value&)>> handlers;
+
+  WebKitWebView* web() const { return WEBKIT_WEB_VIEW(view); }
+
+  std::shared_ptr<WebView> self() const {
+    return std::static_pointer_cast<WebView>(owner->weak_from_this().lock());
+  }
+
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer data) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      return FALSE;
+    auto* impl = static_cast<Impl*>(data);
+    auto self = impl->self();
+    if (!self) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    URLRequest r;
+    r.URL = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
+    const char* current = webkit_web_view_get_uri(impl->web());
+    r.mainDocumentURL = current && *current ? current : r.URL;
+    r.isMainFrame = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
+    auto navigationType = static_cast<NavigationType>(webkit_navigation_action_get_navigation_type(action));
+
+    bool allow = true;
+    if (auto d = self->delegate()) allow = d->webViewShouldStartLoadWithRequestNavigationType(*self, r, navigationType);
+    std::string scheme = schemeOf(r.URL);
+    if (allow && isIntentScheme(scheme)) {
+      ui::Application::sharedApplication().openURL(r.URL);
+      allow = false;
+    } else if (allow && !isLoadableScheme(scheme)) {
+      log::info(kTag, "WebView: a " + scheme + ": request stays with the page");
+      allow = false;
+    }
+    if (allow) webkit_policy_decision_use(decision);
+    else webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    auto self = impl->self();
+    if (!self) return;
+    auto d = self->delegate();
+    if (event == WEBKIT_LOAD_STARTED) {
+      impl->failed = false;
+      if (d) d->webViewDidStartLoad(*self);
+    } else if (event == WEBKIT_LOAD_FINISHED && !impl->failed) {
+      self->setNeedsDisplay();
+      if (d) d->webViewDidFinishLoad(*self);
+    }
+  }
+
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    impl->failed = true;
+    auto self = impl->self();
+    if (!self) return FALSE;
+    log::warning(kTag, std::string("WebView: load failed: ") + (error ? error->message : "?"));
+    if (auto d = self->delegate()) d->webViewDidFailLoadWithError(*self, errorOf(error));
+    return FALSE;
+  }
+
+  static void onTitle(GObject*, GParamSpec*, gpointer data) {
+    auto self = static_cast<Impl*>(data)->self();
+    if (!self) return;
+    if (auto d = self->delegate()) d->webViewDidChangeTitle(*self);
+  }
+
+  static void onProgress(GObject*, GParamSpec*, gpointer data) {
+    auto self = static_cast<Impl*>(data)->self();
+    if (!self) return;
+    if (auto d = self->delegate()) d->webViewDidChangeProgress(*self, self->estimatedProgress());
+  }
+
+  void deliver(const std::string& name, WebKitJavascriptResult* result) {
+    auto it = handlers.find(name);
+    if (it == handlers.end()) return;
+    auto value = valueOf(webkit_javascript_result_get_js_value(result));
+    if (!value) {
+      log::warning(kTag, "WebView: a script message that is not JSON is dropped");
+      return;
+    }
+    auto fn = it->second;  // the handler may replace itself
+    fn(*value);
+  }
+
+  void connectHandler(const std::string& name);
+  void place();
+};
+
+namespace {
+// One closure per message handler name: the signal does not pass the name.
+struct HandlerLink {
+  WebView::Impl* impl;
+  std::string name;
+};
+}  // namespace
+
+void WebView::Impl::connectHandler(const std::string& name) {
+  auto* link = new HandlerLink{this, name};
+  std::string signal = "script-message-received::" + name;
+  g_signal_connect_data(
+      content, signal.c_str(),
+      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        auto* l = static_cast<HandlerLink*>(data);
+        l->impl->deliver(l->name, result);
+      }),
+      link, [](gpointer data, GClosure*) { delete static_cast<HandlerLink*>(data); }, GConnectFlags(0));
+  if (!webkit_user_content_manager_register_script_message_handler(content, name.c_str()))
+    log::warning(kTag, "WebView: script message handler " + name + " already registered");
+}
+
+void WebView::Impl::place() {
+  bool wantDisplay = owner->window() && ui::NativeWidgetHost::isShown();
+  if (wantDisplay == onDisplay) return;
+  g_object_ref(view);
+  if (wantDisplay) {
+    gtk_container_remove(GTK_CONTAINER(offscreen), view);
+    ui::NativeWidgetHost::attach(owner->sharedView(), view);
+  } else {
+    ui::NativeWidgetHost::detach(view);
+    gtk_container_add(GTK_CONTAINER(offscreen), view);
+    gtk_widget_show(view);
+  }
+  g_object_unref(view);
+  onDisplay = wantDisplay;
+}
+
+std::shared_ptr<WebView> WebView::initWithFrame(const ui::Rect& frame) {
+  auto v = std::make_shared<WebView>();
+  v->setFrame(frame);
+  return v;
+}
+
+WebView::WebView() : impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+  if (!isAvailable()) {
+    log::error(kTag, "WebView: no display, the web view stays empty");
+    return;
+  }
+  Impl& i = *impl_;
+  i.content = webkit_user_content_manager_new();
+  i.view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", detail::sharedContext(),
+                                   "user-content-manager", i.content, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(i.web());
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  // Pages of the application read their neighbours from file URLs.
+  webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+  if (auto agent = UserDefaults::standardUserDefaults()->stringForKey(kUserAgentDefaultsKey); agent && !agent->empty())
+    webkit_settings_set_user_agent(settings, agent->c_str());
+
+  WebKitUserScript* script = webkit_user_script_new(kKeyboardScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(i.content, script);
+  webkit_user_script_unref(script);
+  addScriptMessageHandler(kKeyboardHandler, [](const Value& shown) {
+    bool isShown = shown.is_boolean() && shown.get<bool>();
+    NotificationCenter::defaultCenter().postNotification(isShown ? kKeyboardWillShowNotification
+                                                                 : kKeyboardDidHideNotification);
+  });
+
+  g_signal_connect(i.view, "decide-policy", G_CALLBACK(Impl::onDecidePolicy), &i);
+  g_signal_connect(i.view, "load-changed", G_CALLBACK(Impl::onLoadChanged), &i);
+  g_signal_connect(i.view, "load-failed", G_CALLBACK(Impl::onLoadFailed), &i);
+  g_signal_connect(i.view, "notify::title", G_CALLBACK(Impl::onTitle), &i);
+  g_signal_connect(i.view, "notify::estimated-load-progress", G_CALLBACK(Impl::onProgress), &i);
+
+  i.offscreen = gtk_offscreen_window_new();
+  gtk_container_add(GTK_CONTAINER(i.offscreen), i.view);
+  gtk_widget_show_all(i.offscreen);
+}
+
+WebView::~WebView() {
+  Impl& i = *impl_;
+  if (!i.view) return;
+  g_signal_handlers_disconnect_by_data(i.view, &i);
+  if (i.onDisplay) ui::NativeWidgetHost::detach(i.view);
+  gtk_widget_destroy(i.offscreen);
+  g_object_unref(i.content);
+}
+
+void* WebView::nativeWidget() const { return impl_->view; }
+
+void WebView::setFrame(const ui::Rect& frame) {
+  View::setFrame(frame);
+  if (!impl_->view) return;
+  int w = std::max(1, static_cast<int>(frame.width())), h = std::max(1, static_cast<int>(frame.height()));
+  gtk_widget_set_size_request(impl_->view, w, h);
+  if (impl_->offscreen) gtk_window_resize(GTK_WINDOW(impl_->offscreen), w, h);
+}
+
+void WebView::didMoveToWindow() {
+  if (impl_->view) impl_->place();
+}
+
+void WebView::drawRect(ui::GraphicsContext& g, const ui::Rect& rect) {
+  g.setFillColor(ui::Color::colorWithWhiteAlpha(0.85, 1));
+  g.fillRect(bounds());
+  g.drawTextInRect(URL(), ui::Font::systemFontOfSize(12), ui::Color::darkGrayColor(), bounds().insetBy(8, 8),
+                   ui::LineBreakMode::CharWrap);
+}
+
+void WebView::loadRequest(const URLRequest& request) {
+  if (isIntentScheme(schemeOf(request.URL))) {
+    ui::Application::sharedApplication().openURL(request.URL);
+    return;
+  }
+  if (impl_->view) webkit_web_view_load_uri(impl_->web(), request.URL.c_str());
+}
+
+void WebView::loadHTMLStringBaseURL(const std::string& html, const std::string& baseURL) {
+  if (impl_->view) webkit_web_view_load_html(impl_->web(), html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+}
+
+void WebView::loadDataMIMETypeTextEncodingNameBaseURL(const Data& data, const std::string& mimeType,
+                                                      const std::string& encoding, const std::string& baseURL) {
+  if (!impl_->view) return;
+  GBytes* bytes = g_bytes_new(data.bytes(), data.length());
+  webkit_web_view_load_bytes(impl_->web(), bytes, mimeType.empty() ? nullptr : mimeType.c_str(),
+                             encoding.empty() ? nullptr : encoding.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+  g_bytes_unref(bytes);
+}
+
+void WebView::reload() {
+  if (impl_->view) webkit_web_view_reload(impl_->web());
+}
+void WebView::stopLoading() {
+  if (impl_->view) webkit_web_view_stop_loading(impl_->web());
+}
+bool WebView::canGoBack() const { return impl_->view && webkit_web_view_can_go_back(impl_->web()); }
+bool WebView::canGoForward() const { return impl_->view && webkit_web_view_can_go_forward(impl_->web()); }
+void WebView::goBack() {
+  if (impl_->view) webkit_web_view_go_back(impl_->web());
+}
+void WebView::goForward() {
+  if (impl_->view) webkit_web_view_go_forward(impl_->web());
+}
+bool WebView::isLoading() const { return impl_->view && webkit_web_view_is_loading(impl_->web()); }
+
+std::string WebView::title() const {
+  const char* t = impl_->view ? webkit_web_view_get_title(impl_->web()) : nullptr;
+  return t ? t : "";
+}
+
+std::string WebView::URL() const {
+  const char* u = impl_->view ? webkit_web_view_get_uri(impl_->web()) : nullptr;
+  return u ? u : "";
+}
+
+double WebView::estimatedProgress() const {
+  return impl_->view ? webkit_web_view_get_estimated_load_progress(impl_->web()) : 0;
+}
+
+void WebView::evaluateJavaScriptCompletion(const std::string& script, Completion completion) {
+  if (!impl_->view) {
+    if (completion) completion(nullptr, Error::make(kErrorDomain, -1, "no web view"));
+    return;
+  }
+  auto* holder = new Completion(std::move(completion));
+  webkit_web_view_evaluate_javascript(
+      impl_->web(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Completion> fn(static_cast<Completion*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (!value) {
+          Error e = errorOf(error);
+          if (error) g_error_free(error);
+          if (*fn) (*fn)(nullptr, e);
+          return;
+        }
+        auto parsed = valueOf(value);
+        g_object_unref(value);
+        if (!*fn) return;
+        if (parsed) (*fn)(*parsed, std::nullopt);
+        else (*fn)(nullptr, Error::make(kErrorDomain, -1, "the result is not JSON"));
+      },
+      holder);
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+  struct State {
+    bool done = false;
+    std::string text;
+  };
+  auto state = std::make_shared<State>();
+  evaluateJavaScriptCompletion(script, [state](const Value& v, const std::optional<Error>& error) {
+    state->done = true;
+    if (error || v.is_null()) return;
+    state->text = v.is_string() ? v.get<std::string>() : json::write(v).value_or("");
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSyncEvaluationLimit);
+  while (!state->done && std::chrono::steady_clock::now() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  if (!state->done) log::warning(kTag, "WebView: a synchronous evaluation ran out of time");
+  return state->text;
+}
+
+void WebView::addScriptMessageHandler(const std::string& name, std::function<void(const Value&)> handler) {
+  if (!impl_->view) return;
+  bool fresh = !impl_->handlers.count(name);
+  impl_->handlers[name] = std::move(handler);
+  if (fresh) impl_->connectHandler(name);
+}
+
+std::string WebView::customUserAgent() const {
+  if (!impl_->view) return "";
+  const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(impl_->web()));
+  return agent ? agent : "";
+}
+
+void WebView::setCustomUserAgent(const std::string& agent) {
+  if (impl_->view)
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(impl_->web()), agent.empty() ? nullptr : agent.c_str());
+}
+
+void WebView::setMediaPlaybackRequiresUserAction(bool m) {
+  mediaNeedsAction_ = m;
+  if (impl_->view) webkit_settings_set_media_playback_requires_user_gesture(webkit_web_view_get_settings(impl_->web()), m);
+}
+
+}  // namespace platform::web
