@@ -110,7 +110,7 @@ gboolean poll(gpointer) {
     w.view = findWebView();
     if (w.view) {
       g_object_ref(w.view);
-      // The page's console lines (its log) show on our stdout.
+      // The page's console lines (its log) show in the terminal.
       webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(w.view), TRUE);
       g_signal_connect(w.view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
       const char* uri = webkit_web_view_get_uri(w.view);

@@ -8,15 +8,10 @@
 #include "platform/core/AppHome.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
-#include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 #include "platform/ui_gtk/Display.h"
+#include "shell/MyAppDelegate.h"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -73,38 +68,10 @@ std::string resourcesFolder(const lorvist::AppOptions& o) {
   return (fs::path(executablePath()).parent_path() / "resources").string();
 }
 
-// Until the shell's application delegate is linked in: the splash picture in
-// the key window, so the window and the headless picture still work.
-class SplashOnlyDelegate : public ApplicationDelegate {
- public:
-  std::shared_ptr<platform::ui::Window> window() const override { return window_; }
-  bool applicationDidFinishLaunchingWithOptions(platform::ui::Application&, const platform::Value&) override {
-    auto bounds = platform::ui::Screen::mainScreen().bounds();
-    window_ = platform::ui::Window::initWithFrame(bounds);
-    auto root = platform::ui::ViewController::init();
-    window_->setRootViewController(root);
-    auto splash = platform::ui::ImageView::initWithFrame(bounds);
-    splash->setImage(platform::ui::Image::imageNamed("Default"));
-    root->view()->addSubview(splash);
-    window_->makeKeyAndVisible();
-    return true;
-  }
-
- private:
-  std::shared_ptr<platform::ui::Window> window_;
-};
-
 // The shell's launch: the platform's application main with the shell's
 // application delegate class.
-bool registerSplashOnlyWhenNoShell() {
-  auto& registry = platform::ClassRegistry<ApplicationDelegate>::shared();
-  if (registry.classFromString(kDelegateClass)) return false;
-  platform::log::warning("app", "no shell linked: showing the splash only");
-  registry.registerClass<SplashOnlyDelegate>(kDelegateClass);
-  return true;
-}
-
 int launchShell(const lorvist::AppOptions& o, const char* program) {
+  platform::ClassRegistry<ApplicationDelegate>::shared().registerClass<MyAppDelegate>(kDelegateClass);
   std::vector<std::string> args{program};
   args.insert(args.end(), o.launchArguments.begin(), o.launchArguments.end());
   std::vector<char*> raw;
@@ -142,9 +109,7 @@ int main(int argc, char** argv) {
   double zoom = options.zoom;
   platform::ui::Application::setDisplayLoop([zoom] { return platform::ui::Display::run(zoom); });
 
-  bool splashOnly = registerSplashOnlyWhenNoShell();
   lorvist::StartPageOptions watch;
-  if (splashOnly) watch.giveUpAfter = 1.5;
   watch.headless = options.headless;
   watch.keepRunning = options.keepRunning;
   watch.script = options.script;

@@ -5,7 +5,8 @@
 # where there is none, writing a PNG of the screen once the start page has
 # loaded). The broker stops when the application ends.
 #   bash scripts/run.sh [application options, e.g. --keep-running, --zoom 2]
-# Publish a test push message meanwhile with scripts/push.sh <user> <text>.
+# The push login signs in as $LORVIST_USER (default "demo"); publish a test
+# push message to that user meanwhile with scripts/push.sh <user> <text>.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
@@ -14,6 +15,12 @@ if [[ -f "$here/web-deps.sh" ]]; then bash "$here/web-deps.sh"; fi
 bash "$here/build.sh" lorvist
 
 run_dir="${LORVIST_RUN_DIR:-$build_dir/run}"
+# The user name the push login signs in with.
+user="${LORVIST_USER:-demo}"
+if [[ -z "$user" || "$user" == *[+#/\'\"\\\<\>\&]* ]]; then
+  echo "run: LORVIST_USER cannot be empty or hold + # / ' \" \\ < > &" >&2
+  exit 2
+fi
 resources="$build_dir/app/resources"
 mkdir -p "$run_dir"
 rm -rf "$run_dir/resources" "$run_dir/broker"
@@ -65,17 +72,23 @@ fi
 echo "$port" >"$run_dir/broker.port"
 echo "broker: 127.0.0.1:$port (log $run_dir/broker/mosquitto.log)"
 
-# The resources of this run: the staged ones, with a copy of the SDK
-# configuration that names this broker.
+# The resources of this run: the staged ones, with copies of the SDK
+# configuration naming this broker and of the runtime's configuration naming
+# the push login's user.
 mkdir -p "$run_dir/resources"
 for entry in "$resources"/*; do
   ln -sfn "$(readlink -f "$entry")" "$run_dir/resources/$(basename "$entry")"
 done
-rm -f "$run_dir/resources/BrenxSDK.plist"
-sed '/<key>BrenxSDK_Push_PlugIn_ServerURL<\/key>/{n;s#<string>[^<]*</string>#<string>127.0.0.1:'"$port"'</string>#}' \
-  "$resources/BrenxSDK.plist" >"$run_dir/resources/BrenxSDK.plist"
+# overlay <property list> <key> <text>: the run's copy with that key's text replaced.
+overlay() {
+  rm -f "$run_dir/resources/$1"
+  sed '/<key>'"$2"'<\/key>/{n;s#<string>[^<]*</string>#<string>'"$3"'</string>#}' \
+    "$resources/$1" >"$run_dir/resources/$1"
+}
+overlay BrenxSDK.plist BrenxSDK_Push_PlugIn_ServerURL "127.0.0.1:$port"
+overlay hybrid.plist pushLoginUserName "$user"
 
-app=("$build_dir/app/lorvist" --resources "$run_dir/resources")
+app=("$build_dir/app/lorvist" --resources "$run_dir/resources" --script "pushPanel.setUser('$user')")
 if [[ -n "${LORVIST_HOME:-}" ]]; then app+=(--home "$LORVIST_HOME"); fi
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   "${app[@]}" "$@"

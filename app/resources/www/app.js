@@ -46,7 +46,10 @@
       return;
     }
     log('info', '登录 ' + user + ' …');
+    // A refused login (no broker, a bad name) is not answered to the page.
+    var silence = setTimeout(function () { log('error', '登录无应答 No answer to the login'); }, 10000);
     exec('loginPushService', [user], function (answer) {
+      clearTimeout(silence);
       log(answer && answer.STATE === 'loginSuccess' ? 'info' : 'error', 'login ' + text(answer));
       if (answer && answer.STATE === 'loginSuccess') $('state').textContent = '已登录 Signed in: ' + user;
     });
@@ -79,11 +82,20 @@
     });
   }
 
+  // Work asked for before the bridge is ready waits for it.
+  var ready = false, pending = [];
+  function whenReady(fn) {
+    if (ready) fn();
+    else pending.push(fn);
+  }
+
   document.addEventListener('deviceready', function () {
     $('state').textContent = '已就绪 Ready';
     $('panel').className = '';
     listen();
     log('info', 'deviceready');
+    ready = true;
+    pending.splice(0).forEach(function (fn) { fn(); });
   }, false);
 
   $('login').addEventListener('click', login);
@@ -93,6 +105,13 @@
   $('clear').addEventListener('click', function () { $('log').innerHTML = ''; });
   $('user').addEventListener('keydown', function (e) { if (e.key === 'Enter') login(); });
 
-  // Lets a script given to the shell sign in without a click.
-  window.pushPanel = { login: function (user) { $('user').value = user; login(); }, log: log };
+  // For scripts given to the shell: fill in the user name, sign in without a click.
+  window.pushPanel = {
+    setUser: function (user) { $('user').value = user; },
+    login: function (user) {
+      $('user').value = user;
+      whenReady(login);
+    },
+    log: log
+  };
 })();
