@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 using platform::ui::ApplicationDelegate;
 
 constexpr const char* kDelegateClass = "MyAppDelegate";
-// Set in the environment of the copy started under Xvfb.
+// Set in the environment of a copy that runs on a virtual display already
+// (the one restarted here, run.sh's, a test's).
 constexpr const char* kUnderXvfb = "LORVIST_UNDER_XVFB";
 
 bool hasDisplay() {
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lorvist: %s\n%s", options.error.c_str(), lorvist::usage().c_str());
     return 2;
   }
-  if (!hasDisplay()) return restartUnderXvfb(argc, argv);
+  // Headless runs never show a window on a real display.
+  if (!hasDisplay() || (options.headless && !std::getenv(kUnderXvfb))) return restartUnderXvfb(argc, argv);
   if (options.headless) {
     // A virtual display has no GPU: WebKit paints in software, into the
     // window itself, where the screenshot reads it.

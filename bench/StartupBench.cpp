@@ -31,6 +31,8 @@ void run(benchmark::State& state, const std::vector<std::string>& args) {
     state.SkipWithError("needs a display (run under xvfb-run -a)");
     return;
   }
+  // This display is the app's too: no virtual display of its own.
+  setenv("LORVIST_UNDER_XVFB", "1", 1);
   for (auto _ : state) {
     double s = secondsUntilLine(args, "start page loaded");
     if (s < 0) {

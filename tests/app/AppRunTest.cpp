@@ -31,6 +31,8 @@ class AppRunTest : public platform::testing::PlatformTest {
     PlatformTest::SetUp();
     ASSERT_TRUE(fs::exists(app)) << app << " is not built";
     ASSERT_TRUE(broker.start());
+    // The test's virtual display is the app's too.
+    setenv("LORVIST_UNDER_XVFB", "1", 1);
     // The run's resources: the staged ones, with the SDK configuration
     // pointing at this broker and the push login signing in as kUser.
     for (auto& entry : fs::directory_iterator(staged)) {
