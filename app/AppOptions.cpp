@@ -6,7 +6,7 @@ namespace lorvist {
 
 std::string usage() {
   return "usage: lorvist [--home DIR] [--resources DIR] [--headless] [--screenshot FILE]\n"
-         "               [--keep-running] [--script JS] [--zoom 1|2] [--open-url URL]\n";
+         "               [--keep-running] [--script JS] [--open-url URL]\n";
 }
 
 AppOptions parseOptions(int argc, char** argv) {
@@ -27,12 +27,7 @@ AppOptions parseOptions(int argc, char** argv) {
     else if (a == "--script") value(o.script);
     else if (a == "--headless") o.headless = true;
     else if (a == "--keep-running") o.keepRunning = true;
-    else if (a == "--zoom") {
-      std::string z;
-      value(z);
-      if (z == "1" || z == "2") o.zoom = z == "2" ? 2 : 1;
-      else if (o.error.empty()) o.error = "--zoom takes 1 or 2";
-    } else if (a == "--open-url") {
+    else if (a == "--open-url") {
       std::string url;
       value(url);
       o.launchArguments.insert(o.launchArguments.end(), {a, url});

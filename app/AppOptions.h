@@ -1,7 +1,7 @@
 #pragma once
 // The application's command line:
 //   lorvist [--home DIR] [--resources DIR] [--headless] [--screenshot FILE]
-//           [--keep-running] [--script JS] [--zoom 1|2] [--open-url URL]
+//           [--keep-running] [--script JS] [--open-url URL]
 #include <string>
 #include <vector>
 
@@ -14,7 +14,6 @@ struct AppOptions {
   std::string screenshot;  // where that PNG goes; empty: tmp/start-page.png in the app home
   bool keepRunning = false;
   std::string script;      // evaluated in the start page once it has loaded
-  double zoom = 1;
   std::vector<std::string> launchArguments;  // handed on to the application's launch (--open-url)
   std::string error;       // set when the command line is wrong
 };

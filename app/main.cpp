@@ -108,8 +108,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lorvist: cannot open the display\n");
     return 1;
   }
-  double zoom = options.zoom;
-  platform::ui::Application::setDisplayLoop([zoom] { return platform::ui::Display::run(zoom); });
+  platform::ui::Display::install();
 
   lorvist::StartPageOptions watch;
   watch.headless = options.headless;

@@ -4,7 +4,7 @@
 # it and runs the application (a window where there is a display; under Xvfb
 # where there is none, writing a PNG of the screen once the start page has
 # loaded). The broker stops when the application ends.
-#   bash scripts/run.sh [application options, e.g. --keep-running, --zoom 2]
+#   bash scripts/run.sh [application options, e.g. --keep-running]
 # The push login signs in as $LORVIST_USER (default "demo"); publish a test
 # push message to that user meanwhile with scripts/push.sh <user> <text>.
 set -euo pipefail
