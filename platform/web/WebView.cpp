@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace platform::web {
 
@@ -74,8 +76,10 @@ struct WebView::Impl {
   GtkWidget* view = nullptr;
   WebKitUserContentManager* content = nullptr;
   bool onDisplay = false;
+  bool placePending = false;
   bool failed = false;
   std::map<std::string, std::function<void(const Value&)>> handlers;
+  std::vector<gulong> handlerSignals;
 
   WebKitWebView* web() const { return WEBKIT_WEB_VIEW(view); }
 
@@ -178,13 +182,14 @@ struct HandlerLink {
 void WebView::Impl::connectHandler(const std::string& name) {
   auto* link = new HandlerLink{this, name};
   std::string signal = "script-message-received::" + name;
-  g_signal_connect_data(
+  gulong id = g_signal_connect_data(
       content, signal.c_str(),
       G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         auto* l = static_cast<HandlerLink*>(data);
         l->impl->deliver(l->name, result);
       }),
       link, [](gpointer data, GClosure*) { delete static_cast<HandlerLink*>(data); }, GConnectFlags(0));
+  handlerSignals.push_back(id);
   if (!webkit_user_content_manager_register_script_message_handler(content, name.c_str()))
     log::warning(kTag, "WebView: script message handler " + name + " already registered");
 }
@@ -198,6 +203,8 @@ void WebView::Impl::place() {
     ui::NativeWidgetHost::attach(owner->sharedView(), view);
   } else {
     ui::NativeWidgetHost::detach(view);
+    // Still in the window of a display that has ended.
+    if (GtkWidget* parent = gtk_widget_get_parent(view)) gtk_container_remove(GTK_CONTAINER(parent), view);
     gtk_container_add(GTK_CONTAINER(offscreen), view);
     gtk_widget_show(view);
   }
@@ -253,8 +260,15 @@ WebView::WebView() : impl_(std::make_unique<Impl>()) {
 WebView::~WebView() {
   Impl& i = *impl_;
   if (!i.view) return;
+  // Nothing of WebKit may call back into this object once it is gone.
   g_signal_handlers_disconnect_by_data(i.view, &i);
-  if (i.onDisplay) ui::NativeWidgetHost::detach(i.view);
+  for (gulong id : i.handlerSignals) g_signal_handler_disconnect(i.content, id);
+  if (i.onDisplay) {
+    g_object_ref(i.view);
+    ui::NativeWidgetHost::detach(i.view);
+    gtk_widget_destroy(i.view);
+    g_object_unref(i.view);
+  }
   gtk_widget_destroy(i.offscreen);
   g_object_unref(i.content);
 }
@@ -274,6 +288,19 @@ void WebView::didMoveToWindow() {
 }
 
 void WebView::drawRect(ui::GraphicsContext& g, const ui::Rect& rect) {
+  // The display may have come up after the view entered its window: the
+  // page moves over to it once it draws (not while GTK is drawing).
+  Impl& i = *impl_;
+  if (i.view && !i.onDisplay && !i.placePending && window() && ui::NativeWidgetHost::isShown()) {
+    i.placePending = true;
+    std::weak_ptr<WebView> weak = selfAs<WebView>();
+    dispatch::mainQueue().async([weak] {
+      if (auto self = weak.lock()) {
+        self->impl_->placePending = false;
+        self->impl_->place();
+      }
+    });
+  }
   g.setFillColor(ui::Color::colorWithWhiteAlpha(0.85, 1));
   g.fillRect(bounds());
   g.drawTextInRect(URL(), ui::Font::systemFontOfSize(12), ui::Color::darkGrayColor(), bounds().insetBy(8, 8),

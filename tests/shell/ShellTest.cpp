@@ -5,6 +5,7 @@
 #include "shell/MyAppDelegate.h"
 
 #include "platform/core/PropertyList.h"
+#include "platform/device/Device.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -149,6 +150,17 @@ TEST_F(ContainerHooksTest, ColoursAndTheOneShiftBelowTheStatusBar) {
   EXPECT_EQ(container->webView()->frame(), ui::Rect(0, 20, 320, 548));
   container->viewWillAppear(false);
   EXPECT_EQ(container->webView()->frame(), ui::Rect(0, 20, 320, 548));
+}
+
+TEST_F(ContainerHooksTest, BelowVersion7TheWebViewStaysButTheFlagIsSet) {
+  auto facts = device::Device::currentDevice().facts();
+  facts.systemVersion = "6.1";
+  device::Device::currentDevice().setFacts(facts);
+  auto old = MainViewController::init();
+  old->view()->setFrame({0, 0, 320, 568});
+  old->viewWillAppear(false);
+  EXPECT_TRUE(old->changeViewHeight());
+  EXPECT_EQ(old->webView()->frame(), ui::Rect(0, 0, 320, 568));
 }
 
 TEST_F(ContainerHooksTest, KeyboardHiddenCallsThePageOnlyWhileOnScreen) {

@@ -3,6 +3,10 @@
 #include "platform/core/Intents.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Window.h"
+#include "platform/ui_gtk/Display.h"
+
+#include <gtk/gtk.h>
 
 using namespace platform;
 using namespace platform::web;
@@ -132,6 +136,35 @@ TEST_F(WebViewTest, LeavingATextFieldPostsKeyboardHidden) {
   EXPECT_TRUE(runUntil([&] { return hidden == 1; }));
   EXPECT_EQ(shown, 1);
   center.removeObserver(this);
+}
+
+}  // namespace
+
+namespace {
+
+// With the desktop display up, the page is shown in its window over the view.
+TEST_F(WebViewTest, MovesIntoTheDisplayWindowOnceItIsUp) {
+  auto window = ui::Window::initWithFrame({0, 0, 320, 568});
+  window->addSubview(view);
+  window->makeKeyAndVisible();
+  struct Check {
+    GtkWidget* widget;
+    bool inOverlay = false;
+  } check{static_cast<GtkWidget*>(view->nativeWidget())};
+  g_timeout_add(
+      800,
+      [](gpointer data) -> gboolean {
+        auto* c = static_cast<Check*>(data);
+        GtkWidget* parent = gtk_widget_get_parent(c->widget);
+        c->inOverlay = parent && GTK_IS_OVERLAY(parent);
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      &check);
+  EXPECT_EQ(ui::Display::run(1), 0);
+  EXPECT_TRUE(check.inOverlay);
+  window->setHidden(true);
+  view->removeFromSuperview();
 }
 
 }  // namespace
