@@ -111,6 +111,17 @@ Picture pictureFor(const std::string& file) {
               }};
     }
   }
+  // The launch picture, shown until the start page has loaded.
+  if (n == "Default")
+    return {{320, 568}, [](GraphicsContext& g, Size s) {
+              g.drawLinearGradient({rgb(0x01AEF0), rgb(0x2E88FC)}, {0, 1}, {0, 0}, {0, s.height});
+              Rect mark{s.width / 2 - 36, s.height * 0.3, 72, 72};
+              roundRect(g, mark, 16, kWhite);
+              g.setFillColor(rgb(0x01AEF0));
+              g.fillEllipseInRect({mark.x() + 18, mark.y() + 18, 36, 36});
+              centredText(g, "Lorvist", 28, kWhite, {0, mark.maxY() + 16, s.width, 36});
+              centredText(g, "移动办公", 15, kWhite.colorWithAlphaComponent(0.85), {0, mark.maxY() + 54, s.width, 22});
+            }};
   // Full-screen pictures.
   if (has(n, "Login_Picture") || has(n, "Guide_Content") || n == "user_img_bg" || n == "JXapp_shade_background")
     return {{320, 568}, [accent](GraphicsContext& g, Size s) {

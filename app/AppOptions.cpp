@@ -1,0 +1,42 @@
+#include "app/AppOptions.h"
+
+#include <cstdlib>
+
+namespace lorvist {
+
+std::string usage() {
+  return "usage: lorvist [--home DIR] [--resources DIR] [--headless] [--screenshot FILE]\n"
+         "               [--keep-running] [--script JS] [--open-url URL]\n";
+}
+
+AppOptions parseOptions(int argc, char** argv) {
+  AppOptions o;
+  if (const char* home = std::getenv("LORVIST_HOME")) o.home = home;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        o.error = a + " needs a value";
+        return;
+      }
+      out = argv[++i];
+    };
+    if (a == "--home") value(o.home);
+    else if (a == "--resources") value(o.resources);
+    else if (a == "--screenshot") value(o.screenshot);
+    else if (a == "--script") value(o.script);
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--keep-running") o.keepRunning = true;
+    else if (a == "--open-url") {
+      std::string url;
+      value(url);
+      o.launchArguments.insert(o.launchArguments.end(), {a, url});
+    } else {
+      o.error = "unknown option " + a;
+    }
+    if (!o.error.empty()) break;
+  }
+  return o;
+}
+
+}  // namespace lorvist

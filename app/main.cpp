@@ -1,0 +1,125 @@
+// The process entry: the app's folders, GTK, the shell's launch and the
+// phone-sized desktop window. Without a display it starts itself again under
+// a virtual one (Xvfb) and writes a PNG of the screen once the start page has
+// loaded.
+#include "app/AppOptions.h"
+#include "app/StartPage.h"
+
+#include "platform/core/AppHome.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Platform.h"
+#include "platform/ui/Application.h"
+#include "platform/ui_gtk/Display.h"
+#include "shell/MyAppDelegate.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ui::ApplicationDelegate;
+
+constexpr const char* kDelegateClass = "MyAppDelegate";
+// Set in the environment of a copy that runs on a virtual display already
+// (the one restarted here, run.sh's, a test's).
+constexpr const char* kUnderXvfb = "LORVIST_UNDER_XVFB";
+
+bool hasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+std::string executablePath() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+// The same command again under `xvfb-run -a`, in headless mode.
+int restartUnderXvfb(int argc, char** argv) {
+  std::string self = executablePath();
+  if (self.empty() || std::getenv(kUnderXvfb)) {
+    std::fprintf(stderr, "lorvist: no display to open\n");
+    return 1;
+  }
+  setenv(kUnderXvfb, "1", 1);
+  std::vector<std::string> args{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self};
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  args.emplace_back("--headless");
+  std::vector<char*> raw;
+  for (auto& a : args) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  execvp(raw[0], raw.data());
+  std::fprintf(stderr, "lorvist: no display, and xvfb-run cannot be started (package xvfb)\n");
+  return 1;
+}
+
+std::string resourcesFolder(const lorvist::AppOptions& o) {
+  if (!o.resources.empty()) return fs::absolute(o.resources).string();
+  if (const char* env = std::getenv("PLATFORM_RESOURCES_PATH"); env && *env) return env;
+  return (fs::path(executablePath()).parent_path() / "resources").string();
+}
+
+// The shell's launch: the platform's application main with the shell's
+// application delegate class.
+int launchShell(const lorvist::AppOptions& o, const char* program) {
+  platform::ClassRegistry<ApplicationDelegate>::shared().registerClass<MyAppDelegate>(kDelegateClass);
+  std::vector<std::string> args{program};
+  args.insert(args.end(), o.launchArguments.begin(), o.launchArguments.end());
+  std::vector<char*> raw;
+  for (auto& a : args) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  return platform::ui::applicationMain(static_cast<int>(args.size()), raw.data(), kDelegateClass);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lorvist::AppOptions options = lorvist::parseOptions(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "lorvist: %s\n%s", options.error.c_str(), lorvist::usage().c_str());
+    return 2;
+  }
+  // Headless runs never show a window on a real display.
+  if (!hasDisplay() || (options.headless && !std::getenv(kUnderXvfb))) return restartUnderXvfb(argc, argv);
+  if (options.headless) {
+    // A virtual display has no GPU: WebKit paints in software, into the
+    // window itself, where the screenshot reads it.
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  }
+
+  platform::InitOptions init;
+  init.resourcesPath = resourcesFolder(options);
+  init.appHome = options.home.empty() ? std::string() : fs::absolute(options.home).string();
+  init.bundleIdentifier = platform::Bundle::bundleWithPath(init.resourcesPath)->bundleIdentifier();
+  platform::init(init);
+
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "lorvist: cannot open the display\n");
+    return 1;
+  }
+  platform::ui::Display::install();
+
+  lorvist::StartPageOptions watch;
+  watch.headless = options.headless;
+  watch.keepRunning = options.keepRunning;
+  watch.script = options.script;
+  watch.screenshot = options.screenshot.empty() ? platform::AppHome::tmp() + "/start-page.png"
+                                                 : fs::absolute(options.screenshot).string();
+  lorvist::watchStartPage(watch);
+
+  int rc = launchShell(options, argv[0]);
+  platform::shutdown();
+  if (rc == 0 && lorvist::startPageFailed()) rc = 3;
+  return rc;
+}
