@@ -79,6 +79,7 @@ bool HybridConfiguration::allowsHost(const std::string& host) const {
 }
 
 HybridRuntime::HybridRuntime() {
+  PluginRegistry::shared().registerClass<ConsolePlugin>(ConsolePlugin::kClassName);
   platform::testing::registerSingletonReset("web.runtime", [] { HybridRuntime::sharedInstance().resetForTesting(); });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Value.h"
 #include "platform/ui/Application.h"
 #include "platform/web/AnalyticsLogger.h"
+#include "platform/web/ConsolePlugin.h"
 
 #include <map>
 #include <memory>
@@ -49,7 +50,8 @@ struct HybridConfiguration {
   std::string startPage = "index.html";
   std::string wwwFolder = "www";
   // Service name of the page → plugin class name in the registry.
-  std::map<std::string, std::string> plugins;
+  // The page script's own console service is there unless the map names another.
+  std::map<std::string, std::string> plugins{{ConsolePlugin::kServiceName, ConsolePlugin::kClassName}};
   // Host names; "*" stands for any host, "*.example.com" for its subdomains
   // and itself.
   std::vector<std::string> whitelist;

@@ -119,4 +119,14 @@ TEST_F(BridgeTest, UnknownServicesAndActionsFailAndTheSuccessOperationCarriesThe
   EXPECT_EQ(seen(), Value::parse(R"([["ready",null],["svc:fail",null],["act:fail",null],["ok:ok",{"STATE":"done"}]])"));
 }
 
+TEST_F(BridgeTest, PageConsoleLinesReachThePlatformLogUnanswered) {
+  ASSERT_TRUE(seenCount(1));
+  run("console.log('hello from the page'); console.error('page trouble');");
+  ASSERT_TRUE(runUntil([&] { return logs().contains("page trouble"); }, 10));
+  EXPECT_TRUE(logs().contains("hello from the page"));
+  EXPECT_FALSE(logs().contains("no plugin for the service Console"));
+  platform::testing::runFor(0.2);
+  EXPECT_EQ(seen().size(), 1u);
+}
+
 }  // namespace
