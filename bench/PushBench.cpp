@@ -104,7 +104,8 @@ void publishAndWait(benchmark::State& state, Arrivals& arrivals) {
     return;
   }
   int qos = static_cast<int>(state.range(0));
-  std::string payload = R"({"messageId":1,"text":"新的审批待处理"})";
+  // With a message id the push service confirms each message on BRENX/CONFIRM.
+  std::string payload = state.range(1) ? R"({"messageId":1,"text":"新的审批待处理"})" : R"({"text":"新的审批待处理"})";
   if (!w.settle()) {
     state.SkipWithError("earlier messages still missing");
     return;
@@ -126,8 +127,12 @@ void publishAndWait(benchmark::State& state, Arrivals& arrivals) {
 void BM_PublishToPushServiceCallback(benchmark::State& state) { publishAndWait(state, world().listener->messages); }
 void BM_PublishToPlainSubscriber(benchmark::State& state) { publishAndWait(state, world().plainArrivals); }
 
-BENCHMARK(BM_PublishToPushServiceCallback)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PublishToPlainSubscriber)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// Arguments: QoS, and whether the payload carries a message id.
+BENCHMARK(BM_PublishToPushServiceCallback)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PublishToPlainSubscriber)->ArgsProduct({{0, 1, 2}, {1, 0}})->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -160,8 +160,8 @@ void BM_PublishToPageCallback(benchmark::State& state) { publishToBoth(state, tr
 void BM_PublishToPlainSubscriber(benchmark::State& state) { publishToBoth(state, false); }
 
 // Arguments: QoS, and whether the payload carries a message id.
-BENCHMARK(BM_PublishToPageCallback)->Args({0, 1})->Args({2, 0})->Args({2, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PublishToPlainSubscriber)->Args({0, 1})->Args({2, 0})->Args({2, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PublishToPageCallback)->Args({0, 1})->Args({1, 1})->Args({2, 0})->Args({2, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PublishToPlainSubscriber)->Args({0, 1})->Args({1, 1})->Args({2, 0})->Args({2, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,8 +3,16 @@
 #include "platform/core/Log.h"
 
 #include <MQTTAsync.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -35,13 +43,104 @@ struct Link {
   }
 };
 
+// --- Nagle's algorithm on the connection --------------------------------------
+// The library leaves Nagle's algorithm on and offers no way to reach its
+// socket. With it on, a small packet written while the one before is still
+// unacknowledged waits for the broker's delayed ACK (about 40 ms on Linux):
+// the receipt sent right after a QoS 2 PUBCOMP holds back the next PUBREC so.
+// The connection's socket is found after the connect instead: the one TCP
+// socket to the server's port that did not exist before the connect began.
+
+using SocketIds = std::set<ino_t>;
+
+// The inodes of the process's open sockets.
+SocketIds openSockets() {
+  SocketIds ids;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    struct stat st {};
+    if (stat(entry.path().c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ids.insert(st.st_ino);
+  }
+  return ids;
+}
+
+int peerPort(int fd) {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return -1;
+  if (peer.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
+  if (peer.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port);
+  return -1;
+}
+
+// The port of "<scheme>://<host>:<port>", -1 without one.
+int uriPort(const std::string& uri) {
+  size_t colon = uri.rfind(':');
+  if (colon == std::string::npos || colon + 1 >= uri.size()) return -1;
+  int port = 0;
+  for (size_t i = colon + 1; i < uri.size(); ++i) {
+    if (uri[i] < '0' || uri[i] > '9') return -1;
+    port = port * 10 + (uri[i] - '0');
+    if (port > 65535) return -1;
+  }
+  return port;
+}
+
+// Turns Nagle's algorithm off on the connection's socket. Each candidate is
+// examined through a duplicate descriptor, so a descriptor closed and reused
+// meanwhile is never touched; with more than one candidate (another client of
+// the process connected to the same port at the same time) none is.
+void disableNagle(const SocketIds& before, int serverPort) {
+  std::vector<int> candidates;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = -1;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+    int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) continue;
+    struct stat st {};
+    int type = 0;
+    socklen_t length = sizeof type;
+    bool candidate = fstat(copy, &st) == 0 && S_ISSOCK(st.st_mode) && !before.count(st.st_ino) &&
+                     getsockopt(copy, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM &&
+                     peerPort(copy) == serverPort;
+    if (candidate) candidates.push_back(copy);
+    else close(copy);
+  }
+  if (candidates.size() == 1) {
+    int on = 1;
+    if (setsockopt(candidates.front(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0)
+      platform::log::warning(kTag, "cannot turn off Nagle's algorithm on the connection");
+  } else {
+    platform::log::debug(kTag, "connection socket not identified (" + std::to_string(candidates.size()) +
+                                   " candidates); Nagle's algorithm stays on");
+  }
+  for (int copy : candidates) close(copy);
+}
+
 struct Request {
   std::shared_ptr<Link> link;
   std::shared_ptr<MqttInvocationComplete> completion;
   platform::Value context;
   // A broker refuses a subscription inside a successful SUBACK (0x80).
   bool isSubscription = false;
+  // A connect: the sockets open before it and the server URIs it may reach.
+  std::optional<SocketIds> socketsBefore;
+  std::vector<std::string> serverURIs;
 };
+
+// After a successful connect: the connection's socket sends without delay.
+void tuneConnection(const Request& request, const MQTTAsync_successData* data) {
+  if (!request.socketsBefore) return;
+  const char* connected = data ? data->alt.connect.serverURI : nullptr;
+  std::string uri = connected ? connected : request.serverURIs.empty() ? "" : request.serverURIs.front();
+  int port = uriPort(uri);
+  if (port > 0) disableNagle(*request.socketsBefore, port);
+}
 
 constexpr int kSubscriptionRefused = 0x80;
 
@@ -53,6 +152,7 @@ bool linkAlive(const std::shared_ptr<Link>& link) {
 void requestSucceeded(void* ctx, MQTTAsync_successData* data) {
   CallbackScope scope;
   std::unique_ptr<Request> request(static_cast<Request*>(ctx));
+  tuneConnection(*request, data);
   if (!request->completion || !linkAlive(request->link)) return;
   if (request->isSubscription && data && data->alt.qos >= kSubscriptionRefused) {
     platform::log::warning(kTag, "the broker refused the subscription");
@@ -295,6 +395,8 @@ bool MqttClient::connect(const MqttConnectOptions& options, platform::Value cont
   }
 
   Request* request = impl_->makeRequest(completion, context);
+  request->socketsBefore = openSockets();
+  request->serverURIs = impl_->handleURIs;
   opts.onSuccess = &requestSucceeded;
   opts.onFailure = &requestFailed;
   opts.context = request;
