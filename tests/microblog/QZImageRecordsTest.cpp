@@ -6,6 +6,7 @@
 #include "dazarur_common/Classes/Model/V2/QZImageSize.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
 #include "platform/core/FileManager.h"
+#include "platform/core/Testing.h"
 #include "platform/ui/Screen.h"
 #include "support/PlatformTest.h"
 
@@ -30,11 +31,14 @@ TEST(QZImageSize, DefaultsOnAHighResolutionScreen) {
 }
 
 TEST(QZImageSize, DefaultsOnALowResolutionScreen) {
+  // Defaults are made for the screen of their first use: start afresh.
+  platform::testing::resetSingletons();
   platform::ui::Screen::mainScreen().setScale(1);
   EXPECT_EQ(QZImageSize::defaultThumbnailImageSize()->width(), 100);
   EXPECT_EQ(QZImageSize::defaultMiddleImageSize()->width(), 240);
   EXPECT_NEAR(QZImageSize::defaultGifImageSize()->width(), 106.67, 0.01);
   platform::ui::Screen::mainScreen().reset();
+  platform::testing::resetSingletons();
 }
 
 TEST(QZCompositeImageSourceParser, PicturesAndTheirLists) {

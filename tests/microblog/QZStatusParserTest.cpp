@@ -7,6 +7,7 @@
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "platform/core/Bundle.h"
 
 #include <gtest/gtest.h>
 
@@ -268,9 +269,12 @@ TEST(QZStatus, PicturesToShow) {
 TEST(QZStatusExtraMessage, FormattedNotices) {
   QZStatusExtraMessage praise;
   praise.type = "praise";
-  EXPECT_EQ(QZStatusExtraMessage::formatExtraMessageAppendToContent(praise, std::string("good")), "PRAISE_TOgood");
+  // The opening is the strings table's text (its key where no table is loaded).
+  const std::string opening = platform::Bundle::mainBundle()->localizedString("PRAISE_TO");
+  EXPECT_EQ(QZStatusExtraMessage::formatExtraMessageAppendToContent(praise, std::string("good")), opening + "good");
   praise.setPropertyForKey(Value::parse(R"({"userNames":"a;b"})"), "properties");
-  EXPECT_EQ(QZStatusExtraMessage::formatExtraMessageAppendToContent(praise, std::string("good")), "PRAISE_TOa b\ngood");
+  EXPECT_EQ(QZStatusExtraMessage::formatExtraMessageAppendToContent(praise, std::string("good")),
+            opening + "a b\ngood");
 
   QZStatusExtraMessage freshman;
   freshman.type = "freshman";

@@ -8,6 +8,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
+#include "platform/core/Testing.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
@@ -35,14 +36,33 @@ std::string joinPath(const std::string& a, const std::string& b) {
 }
 
 // The roots are asked of the module's layout once, at first use, and kept;
-// concurrent first calls compute the same text.
-std::string cacheRoot(std::once_flag& flag, std::string& slot, unsigned directory) {
-  std::call_once(flag, [&] {
+// tests, each with an app home of its own, start again from nothing.
+enum CacheRoot { kImageRoot, kAvatarRoot, kVideoRoot, kRootCount };
+
+std::mutex& rootsMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::optional<std::string>* roots() {
+  static auto* kept = [] {
+    platform::testing::registerSingletonReset("QZCache.roots", [] {
+      std::lock_guard lock(rootsMutex());
+      for (int i = 0; i < kRootCount; ++i) roots()[i].reset();
+    });
+    return new std::optional<std::string>[kRootCount];
+  }();
+  return kept;
+}
+
+std::string cacheRoot(CacheRoot root, unsigned directory) {
+  std::lock_guard lock(rootsMutex());
+  auto& slot = roots()[root];
+  if (!slot)
     slot = QZUtility::defaultUtility()
                ->searchDirectoryInDomainMaskNeedCreate(directory, QZUtility::kCachesArea, true)
                .value_or("");
-  });
-  return slot;
+  return *slot;
 }
 
 bool isExistingFile(const std::string& path) {
@@ -55,23 +75,11 @@ bool isExistingFile(const std::string& path) {
 
 // ---- QZCacheUtlities ------------------------------------------------------
 
-std::string QZCacheUtlities::defaultImageStorePath() {
-  static std::once_flag flag;
-  static std::string path;
-  return cacheRoot(flag, path, kPicturesPreview);
-}
+std::string QZCacheUtlities::defaultImageStorePath() { return cacheRoot(kImageRoot, kPicturesPreview); }
 
-std::string QZCacheUtlities::defaultAvatarStorePath() {
-  static std::once_flag flag;
-  static std::string path;
-  return cacheRoot(flag, path, kPicturesAvatars);
-}
+std::string QZCacheUtlities::defaultAvatarStorePath() { return cacheRoot(kAvatarRoot, kPicturesAvatars); }
 
-std::string QZCacheUtlities::defaultVideoStorePath() {
-  static std::once_flag flag;
-  static std::string path;
-  return cacheRoot(flag, path, kVideos);
-}
+std::string QZCacheUtlities::defaultVideoStorePath() { return cacheRoot(kVideoRoot, kVideos); }
 
 uint32_t QZCacheUtlities::bucketHashForCacheKey(const std::string& key) {
   // FNV-1a over the key's bytes: stable across runs and builds.
