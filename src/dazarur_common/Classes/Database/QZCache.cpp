@@ -3,12 +3,12 @@
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
 #include "foundation/QZUtility.h"
+#include "lorvist_common/tool/ResettableShared.h"
 #include "platform/core/Crypto.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
-#include "platform/core/Testing.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
@@ -37,32 +37,12 @@ std::string joinPath(const std::string& a, const std::string& b) {
 
 // The roots are asked of the module's layout once, at first use, and kept;
 // tests, each with an app home of its own, start again from nothing.
-enum CacheRoot { kImageRoot, kAvatarRoot, kVideoRoot, kRootCount };
-
-std::mutex& rootsMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::optional<std::string>* roots() {
-  static auto* kept = [] {
-    platform::testing::registerSingletonReset("QZCache.roots", [] {
-      std::lock_guard lock(rootsMutex());
-      for (int i = 0; i < kRootCount; ++i) roots()[i].reset();
-    });
-    return new std::optional<std::string>[kRootCount];
-  }();
-  return kept;
-}
-
-std::string cacheRoot(CacheRoot root, unsigned directory) {
-  std::lock_guard lock(rootsMutex());
-  auto& slot = roots()[root];
-  if (!slot)
-    slot = QZUtility::defaultUtility()
-               ->searchDirectoryInDomainMaskNeedCreate(directory, QZUtility::kCachesArea, true)
-               .value_or("");
-  return *slot;
+std::string cacheRoot(ResettableShared<std::string>& root, unsigned directory) {
+  return *root.get([directory] {
+    return std::make_shared<std::string>(
+        QZUtility::defaultUtility()->searchDirectoryInDomainMaskNeedCreate(directory, QZUtility::kCachesArea, true)
+            .value_or(""));
+  });
 }
 
 bool isExistingFile(const std::string& path) {
@@ -75,11 +55,20 @@ bool isExistingFile(const std::string& path) {
 
 // ---- QZCacheUtlities ------------------------------------------------------
 
-std::string QZCacheUtlities::defaultImageStorePath() { return cacheRoot(kImageRoot, kPicturesPreview); }
+std::string QZCacheUtlities::defaultImageStorePath() {
+  static ResettableShared<std::string> root("QZCache.imageRoot");
+  return cacheRoot(root, kPicturesPreview);
+}
 
-std::string QZCacheUtlities::defaultAvatarStorePath() { return cacheRoot(kAvatarRoot, kPicturesAvatars); }
+std::string QZCacheUtlities::defaultAvatarStorePath() {
+  static ResettableShared<std::string> root("QZCache.avatarRoot");
+  return cacheRoot(root, kPicturesAvatars);
+}
 
-std::string QZCacheUtlities::defaultVideoStorePath() { return cacheRoot(kVideoRoot, kVideos); }
+std::string QZCacheUtlities::defaultVideoStorePath() {
+  static ResettableShared<std::string> root("QZCache.videoRoot");
+  return cacheRoot(root, kVideos);
+}
 
 uint32_t QZCacheUtlities::bucketHashForCacheKey(const std::string& key) {
   // FNV-1a over the key's bytes: stable across runs and builds.

@@ -1,42 +1,15 @@
 #include "dazarur_common/Classes/Model/V2/QZImageSize.h"
 
-#include "platform/core/Testing.h"
+#include "lorvist_common/tool/ResettableShared.h"
 #include "platform/ui/Screen.h"
 
 #include <limits>
-#include <map>
-#include <mutex>
 
 namespace {
 bool isHighResolution() { return platform::ui::Screen::mainScreen().scale() + 0.01 > 2.0; }
 
 std::shared_ptr<QZImageSize> byResolution(float high, float highH, float low, float lowH) {
   return isHighResolution() ? QZImageSize::initWithWidthHeight(high, highH) : QZImageSize::initWithWidthHeight(low, lowH);
-}
-// Each default is made for the screen of its first use and then shared;
-// tests start again from nothing, as their screens differ.
-std::mutex& defaultsMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::map<std::string, std::shared_ptr<QZImageSize>>& defaults() {
-  static auto& made = *[] {
-    platform::testing::registerSingletonReset("QZImageSize.defaults", [] {
-      std::lock_guard lock(defaultsMutex());
-      defaults().clear();
-    });
-    return new std::map<std::string, std::shared_ptr<QZImageSize>>();
-  }();
-  return made;
-}
-
-template <class Make>
-std::shared_ptr<QZImageSize> sharedDefault(const char* name, Make make) {
-  std::lock_guard lock(defaultsMutex());
-  auto& slot = defaults()[name];
-  if (!slot) slot = make();
-  return slot;
 }
 }  // namespace
 
@@ -50,9 +23,10 @@ std::shared_ptr<QZImageSize> QZImageSize::initWithWidthHeight(float width, float
   return initWithSize({width, height});
 }
 
-#define QZ_DEFAULT_SIZE(name, hw, hh, lw, lh)          \
-  std::shared_ptr<QZImageSize> QZImageSize::name() {   \
-    return sharedDefault(#name, [] { return byResolution(hw, hh, lw, lh); }); \
+#define QZ_DEFAULT_SIZE(name, hw, hh, lw, lh)                          \
+  std::shared_ptr<QZImageSize> QZImageSize::name() {                   \
+    static ResettableShared<QZImageSize> shared("QZImageSize." #name); \
+    return shared.get([] { return byResolution(hw, hh, lw, lh); });   \
   }
 
 QZ_DEFAULT_SIZE(defaultUserAvatarSize, 76, 76, 38, 38)
@@ -67,13 +41,15 @@ QZ_DEFAULT_SIZE(defaultCommunityImageSize, 80, 80, 40, 40)
 #undef QZ_DEFAULT_SIZE
 
 std::shared_ptr<QZImageSize> QZImageSize::defaultOriginViewImageSize() {
-  return sharedDefault("defaultOriginViewImageSize", [] {
+  static ResettableShared<QZImageSize> shared("QZImageSize.defaultOriginViewImageSize");
+  return shared.get([] {
     return initWithWidthHeight(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
   });
 }
 
 std::shared_ptr<QZImageSize> QZImageSize::defaultGifImageSize() {
-  return sharedDefault("defaultGifImageSize", [] {
+  static ResettableShared<QZImageSize> shared("QZImageSize.defaultGifImageSize");
+  return shared.get([] {
     auto bounds = platform::ui::Screen::mainScreen().bounds();
     float w = static_cast<float>(bounds.size.width / 3), h = static_cast<float>(bounds.size.height / 3);
     return isHighResolution() ? initWithWidthHeight(w * 2, h * 2) : initWithWidthHeight(w, h);
