@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace platform::web {
@@ -20,7 +21,18 @@ WebKitWebContext* context = nullptr;
 bool isAvailable() {
   static std::once_flag once;
   static bool available = false;
-  std::call_once(once, [] { available = gtk_init_check(nullptr, nullptr) && gdk_display_get_default(); });
+  std::call_once(once, [] {
+    // A busy X server can refuse a connection for a moment; a named display
+    // is tried a few times before web views count as unavailable.
+    const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    for (int attempt = 0; attempt < (named ? 3 : 1) && !available; ++attempt) {
+      if (attempt > 0) {
+        log::warning(kTag, "the display did not open; trying again");
+        g_usleep(200 * 1000);
+      }
+      available = gtk_init_check(nullptr, nullptr) && gdk_display_get_default();
+    }
+  });
   return available;
 }
 
