@@ -1,5 +1,7 @@
 #include "platform/core/Json.h"
 
+#include "platform/core/Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,7 +31,14 @@ bool depthWithin(std::string_view text, int maxDepth) {
   return true;
 }
 
-void writeString(std::string& out, std::string_view s, bool forScript) {
+void writeString(std::string& out, std::string_view text, bool forScript) {
+  // Ill-formed UTF-8 is written as U+FFFD, so the output always reads back.
+  std::string scrubbed;
+  std::string_view s = text;
+  if (!text::isValidUtf8(text)) {
+    scrubbed = text::toValidUtf8(text);
+    s = scrubbed;
+  }
   out += '"';
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -139,6 +148,9 @@ bool writeValue(std::string& out, const Value& v, Style style, int level) {
 }  // namespace
 
 std::optional<Value> parse(std::string_view text, ParseOptions options) {
+  // The library's reader stops at a NUL byte and would take what follows
+  // the value for the end of the text; no JSON text holds one unescaped.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   if (!depthWithin(text, options.maxDepth)) return std::nullopt;
   Value result = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (result.is_discarded()) return std::nullopt;

@@ -193,6 +193,14 @@ bool isValidUtf8(std::string_view s) {
   return true;
 }
 
+std::string toValidUtf8(std::string_view s) {
+  if (isValidUtf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (size_t i = 0; i < s.size();) append8(out, next8(s, i));
+  return out;
+}
+
 extern const PercentSet kQueryValueAllowed = keeping("-._~", false);
 extern const PercentSet kLegacyEscape = keeping("\"%<>\\^`{|}", true);
 extern const PercentSet kStrictComponent = keeping("-._", false);

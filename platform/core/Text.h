@@ -38,6 +38,8 @@ std::string describe(const Range16& range);
 
 size_t length16(std::string_view s);
 bool isValidUtf8(std::string_view s);
+// The text with each ill-formed sequence replaced by U+FFFD.
+std::string toValidUtf8(std::string_view s);
 std::u16string toUtf16(std::string_view s);
 // Lone surrogates become U+FFFD.
 std::string fromUtf16(std::u16string_view s);

@@ -1,15 +1,17 @@
 #pragma once
 // The dynamic value of JSON answers, property lists, archives and user info.
 // Insertion order is kept; a JSON null is the null marker, a missing key is
-// simply absent.
+// simply absent. Finding and adding a key costs the same at any object size.
 #include <nlohmann/json.hpp>
+
+#include "platform/core/OrderedObject.h"
 
 #include <optional>
 #include <string>
 
 namespace platform {
 
-using Value = nlohmann::ordered_json;
+using Value = nlohmann::basic_json<ordered::OrderedObject>;
 
 // Non-throwing lookup: nullptr when `v` is not an object or lacks `key`.
 // A present null is returned (as a null Value), so callers can tell the two apart.

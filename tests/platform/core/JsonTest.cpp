@@ -1,4 +1,5 @@
 #include "platform/core/Json.h"
+#include "platform/core/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +90,67 @@ TEST(Value, CoercionsFollowThePhone) {
     EXPECT_EQ(platform::boolOf(c.v), c.b);
     EXPECT_EQ(platform::textOf(c.v), c.text);
   }
+}
+
+TEST(Json, ParseRefusesAnythingAfterTheValue) {
+  const std::string cases[] = {
+      std::string("1\0garbage", 9), std::string("{}\0", 3), std::string("[1]\0[2]", 7),
+      "{} x", "[1] [2]", "\"a\"\"b\"", "true false", "null,",
+  };
+  for (const auto& text : cases) {
+    SCOPED_TRACE(platform::describe(Value(text)));
+    EXPECT_FALSE(json::parse(text).has_value());
+  }
+  EXPECT_TRUE(json::parse(" {\"a\":1} \n").has_value());
+}
+
+TEST(Json, WrittenTextsAreAlwaysValidUtf8AndReadBack) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"caf\xc3", "caf\xef\xbf\xbd"},                        // cut sequence at the end
+      {"\xff" "a", "\xef\xbf\xbd" "a"},                       // byte that never starts one
+      {"a\xed\xa0\x80z", "a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdz"},  // encoded surrogate
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},               // overlong
+      {"中文", "中文"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    Value v = Value::object();
+    v[c.text] = c.text;  // keys too
+    auto text = json::write(v);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(platform::text::isValidUtf8(*text));
+    auto back = json::parse(*text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, Value({{c.written, c.written}}));
+  }
+}
+
+TEST(Value, LargeObjectsKeepOrderAndFindEveryKey) {
+  Value v = Value::object();
+  for (int i = 0; i < 2000; ++i) v["k" + std::to_string(1999 - i)] = i;
+  v.erase("k1000");
+  v["k1000"] = -1;  // comes back at the end
+  auto text = json::write(v);
+  ASSERT_TRUE(text);
+  auto back = json::parse(*text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, v);
+  EXPECT_EQ(back->begin().key(), "k1999");
+  EXPECT_EQ((--back->end()).key(), "k1000");
+  for (int i = 0; i < 2000; ++i) {
+    const Value* found = platform::find(*back, "k" + std::to_string(1999 - i));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, i == 999 ? -1 : i);
+  }
+  EXPECT_EQ(platform::find(*back, "k2000"), nullptr);
+  // Copies and small objects answer the same.
+  Value copy = *back;
+  EXPECT_EQ(copy["k5"], 1994);
+  Value small = {{"b", 1}, {"a", 2}};
+  small.erase("b");
+  EXPECT_EQ(json::write(small), "{\"a\":2}");
 }
