@@ -1,10 +1,15 @@
 #include "platform/core/Data.h"
 
-#include <cstdio>
+#include "platform/core/Log.h"
+
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -14,11 +19,55 @@ constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz
 Data::Data(const void* bytes, size_t length)
     : bytes_(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length) {}
 
-std::optional<Data> Data::dataWithContentsOfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+std::optional<Data> Data::dataWithContentsOfFile(const std::string& path, size_t maxLength) {
+  // Missing files are ordinary (nothing stored yet); anything else is worth a line.
+  auto failed = [&](const std::string& why) {
+    log::warning("files", "cannot read " + path + ": " + why);
+    return std::nullopt;
+  };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return failed(std::strerror(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = errno;
+    ::close(fd);
+    return failed(S_ISDIR(st.st_mode) ? "it is a folder" : err ? std::strerror(err) : "not a regular file");
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxLength) {
+    ::close(fd);
+    return failed(std::to_string(st.st_size) + " bytes is more than " + std::to_string(maxLength));
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      // The file may have grown since; read on up to the limit.
+      if (bytes.size() >= maxLength) {
+        char extra = 0;
+        ssize_t more = ::read(fd, &extra, 1);
+        if (more > 0) {
+          ::close(fd);
+          return failed("longer than " + std::to_string(maxLength) + " bytes");
+        }
+        break;
+      }
+      bytes.resize(std::min(maxLength, std::max<size_t>(bytes.size() * 2, 4096)));
+    }
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return failed(std::strerror(err));
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
   return Data(std::move(bytes));
 }
 

@@ -2,6 +2,7 @@
 // Bytes, as the phone's data object: sub-ranges, appending, hex and Base64
 // forms, and atomic writes.
 #include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,9 @@ class Data {
   explicit Data(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   Data(const void* bytes, size_t length);
   static Data fromString(std::string_view s) { return Data(s.data(), s.size()); }
-  static std::optional<Data> dataWithContentsOfFile(const std::string& path);
+  // Nothing for a missing file; a folder or other non-regular file, a file
+  // longer than `maxLength` and any read error are logged too.
+  static std::optional<Data> dataWithContentsOfFile(const std::string& path, size_t maxLength = SIZE_MAX);
 
   const uint8_t* bytes() const { return bytes_.data(); }
   uint8_t* mutableBytes() { return bytes_.data(); }

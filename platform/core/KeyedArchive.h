@@ -45,7 +45,7 @@ class KeyedEncoder {
   void encodeDoubleForKey(double value, const std::string& key);
 
   // The object's coded dictionary, "$class" included; used by the archiver.
-  static std::optional<Value> encodeObject(const Archivable& object, int depth);
+  [[nodiscard]] static std::optional<Value> encodeObject(const Archivable& object, int depth);
 
  private:
   void encodeObjectList(const std::vector<std::shared_ptr<const Archivable>>& objects, const std::string& key);
@@ -79,7 +79,8 @@ class KeyedDecoder {
   std::optional<Value> decodeValueForKey(const std::string& key) const;
   // Nothing when missing or not a text.
   std::optional<std::string> decodeStringForKey(const std::string& key) const;
-  // Missing or wrongly typed keys give false / 0.
+  // Missing or wrongly typed keys give false / 0; numbers beyond the type
+  // take its limits.
   bool decodeBoolForKey(const std::string& key) const;
   int decodeIntForKey(const std::string& key) const;
   int32_t decodeInt32ForKey(const std::string& key) const;
@@ -124,18 +125,18 @@ class KeyedArchiver {
   static void registerClass(const std::string& className, DecodeFn decode);
 
   // Nothing when the object's fields have no property-list form.
-  static std::optional<Data> archivedDataWithRootObject(const Archivable& object);
+  [[nodiscard]] static std::optional<Data> archivedDataWithRootObject(const Archivable& object);
   template <class T>
-  static std::optional<Data> archivedDataWithRootObjects(const std::vector<std::shared_ptr<T>>& objects) {
+  [[nodiscard]] static std::optional<Data> archivedDataWithRootObjects(const std::vector<std::shared_ptr<T>>& objects) {
     std::vector<std::shared_ptr<const Archivable>> list(objects.begin(), objects.end());
     return archivedDataWithObjectList(list);
   }
-  static std::optional<Data> archivedDataWithRootValue(const Value& value);
-  static bool archiveRootObjectToFile(const Archivable& object, const std::string& path);
-  static bool archiveRootValueToFile(const Value& value, const std::string& path);
+  [[nodiscard]] static std::optional<Data> archivedDataWithRootValue(const Value& value);
+  [[nodiscard]] static bool archiveRootObjectToFile(const Archivable& object, const std::string& path);
+  [[nodiscard]] static bool archiveRootValueToFile(const Value& value, const std::string& path);
 
-  static UnarchiveResult unarchiveObjectWithData(const Data& data);
-  static UnarchiveResult unarchiveObjectWithFile(const std::string& path);
+  [[nodiscard]] static UnarchiveResult unarchiveObjectWithData(const Data& data);
+  [[nodiscard]] static UnarchiveResult unarchiveObjectWithFile(const std::string& path);
 
  private:
   static std::optional<Data> archivedDataWithObjectList(const std::vector<std::shared_ptr<const Archivable>>& objects);

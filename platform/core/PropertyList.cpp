@@ -1,6 +1,8 @@
 #include "platform/core/PropertyList.h"
 
+#include "platform/core/BinaryPropertyList.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 #include <plist/plist.h>
 
@@ -27,6 +29,46 @@ using Plist = std::unique_ptr<void, PlistFree>;
 // exhaust the stack.
 constexpr int kMaxDepth = 256;
 
+// Nesting of an XML list's containers, counted before the library's
+// recursive reader sees it.
+bool xmlDepthWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    std::string_view tag = text.substr(at + 1);
+    bool closing = !tag.empty() && tag[0] == '/';
+    if (closing) tag.remove_prefix(1);
+    size_t nameLength = tag.rfind("array", 0) == 0 ? 5 : tag.rfind("dict", 0) == 0 ? 4 : 0;
+    if (!nameLength) continue;
+    size_t end = tag.find('>');
+    if (end == std::string_view::npos) return false;
+    if (closing) {
+      --depth;
+    } else if (tag[end - 1] != '/' && ++depth > maxDepth) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The library keeps integers as 64 bits and tells −1 from 2^64 − 1 only
+// when writing them out.
+bool xmlIntegerIsNegative(plist_t node) {
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(node, &xml, &length);
+  bool negative = xml && std::string_view(xml, length).find("<integer>-") != std::string_view::npos;
+  plist_to_xml_free(xml);
+  return negative;
+}
+
+// An integer node that writes as the unsigned number `u` (above 2^63).
+Plist bigUnsignedNode(uint64_t u) {
+  std::string xml = "<plist><integer>" + std::to_string(u) + "</integer></plist>";
+  plist_t node = nullptr;
+  plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &node);
+  return Plist(node);
+}
+
 std::optional<Value> toValue(plist_t node, int depth) {
   if (depth > kMaxDepth) return std::nullopt;
   switch (plist_get_node_type(node)) {
@@ -38,7 +80,8 @@ std::optional<Value> toValue(plist_t node, int depth) {
     case PLIST_UINT: {
       uint64_t u = 0;
       plist_get_uint_val(node, &u);
-      // Binary lists keep signed 64-bit integers; the library hands them over unsigned.
+      // The library hands signed numbers over unsigned.
+      if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) && !xmlIntegerIsNegative(node)) return Value(u);
       return Value(static_cast<int64_t>(u));
     }
     case PLIST_REAL: {
@@ -49,7 +92,7 @@ std::optional<Value> toValue(plist_t node, int depth) {
     case PLIST_STRING: {
       uint64_t length = 0;
       const char* s = plist_get_string_ptr(node, &length);
-      return Value(std::string(s ? s : "", s ? length : 0));
+      return Value(text::toValidUtf8(std::string_view(s ? s : "", s ? length : 0)));
     }
     case PLIST_DATA: {
       uint64_t length = 0;
@@ -92,7 +135,7 @@ std::optional<Value> toValue(plist_t node, int depth) {
           break;
         }
         auto v = toValue(item, depth + 1);
-        std::string k = key ? key : "";
+        std::string k = text::toValidUtf8(key ? key : "");
         std::free(key);
         if (!v) {
           std::free(it);
@@ -107,14 +150,29 @@ std::optional<Value> toValue(plist_t node, int depth) {
   }
 }
 
+// XML has no form for U+0000; the library would cut the text there.
+bool xmlCanHold(const std::string& s) {
+  if (s.find('\0') == std::string::npos) return true;
+  log::error(kTag, "a text holding U+0000 has no XML property-list form");
+  return false;
+}
+
 Plist fromValue(const Value& v, int depth) {
   if (depth > kMaxDepth) return nullptr;
   switch (v.type()) {
     case Value::value_t::boolean: return Plist(plist_new_bool(v.get<bool>() ? 1 : 0));
     case Value::value_t::number_integer: return Plist(plist_new_uint(static_cast<uint64_t>(v.get<int64_t>())));
-    case Value::value_t::number_unsigned: return Plist(plist_new_uint(v.get<uint64_t>()));
+    case Value::value_t::number_unsigned: {
+      uint64_t u = v.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return bigUnsignedNode(u);
+      return Plist(plist_new_uint(u));
+    }
     case Value::value_t::number_float: return Plist(plist_new_real(v.get<double>()));
-    case Value::value_t::string: return Plist(plist_new_string(v.get_ref<const std::string&>().c_str()));
+    case Value::value_t::string: {
+      const std::string& s = v.get_ref<const std::string&>();
+      if (!xmlCanHold(s)) return nullptr;
+      return Plist(plist_new_string(text::toValidUtf8(s).c_str()));
+    }
     case Value::value_t::binary: {
       if (auto date = dateFromValue(v)) {
         double since2001 = date->timeIntervalSinceReferenceDate();
@@ -139,8 +197,8 @@ Plist fromValue(const Value& v, int depth) {
       Plist out(plist_new_dict());
       for (auto it = v.begin(); it != v.end(); ++it) {
         Plist node = fromValue(it.value(), depth + 1);
-        if (!node) return nullptr;
-        plist_dict_set_item(out.get(), it.key().c_str(), node.release());
+        if (!node || !xmlCanHold(it.key())) return nullptr;
+        plist_dict_set_item(out.get(), text::toValidUtf8(it.key()).c_str(), node.release());
       }
       return out;
     }
@@ -177,21 +235,51 @@ std::optional<Data> dataFromValue(const Value& v) {
 }
 
 std::optional<Value> PropertyList::read(const Data& data) {
-  if (data.empty() || data.length() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  if (data.empty()) return std::nullopt;
+  if (data.length() > kMaxLength) {
+    log::warning(kTag, "refused a property list of " + std::to_string(data.length()) + " bytes");
+    return std::nullopt;
+  }
+  std::string error;
+  if (bplist::hasBinaryHeader(data.bytes(), data.length())) {
+    auto v = bplist::read(data.bytes(), data.length(), error);
+    if (!v) log::warning(kTag, "refused a binary property list: " + error);
+    return v;
+  }
+  if (!xmlDepthWithin(data.view(), kMaxDepth)) {
+    log::warning(kTag, "refused a property list nested too deeply");
+    return std::nullopt;
+  }
   plist_t root = nullptr;
-  plist_from_memory(reinterpret_cast<const char*>(data.bytes()), static_cast<uint32_t>(data.length()), &root);
-  if (!root) return std::nullopt;
+  plist_from_xml(reinterpret_cast<const char*>(data.bytes()), static_cast<uint32_t>(data.length()), &root);
+  if (!root) {
+    log::warning(kTag, "refused a property list that does not read");
+    return std::nullopt;
+  }
   Plist owned(root);
-  return toValue(root, 0);
+  auto v = toValue(root, 0);
+  if (!v) log::warning(kTag, "refused a property list holding what has no value form");
+  return v;
 }
 
 std::optional<Value> PropertyList::readFile(const std::string& path) {
-  auto data = Data::dataWithContentsOfFile(path);
+  auto data = Data::dataWithContentsOfFile(path, kMaxLength);
   if (!data) return std::nullopt;
-  return read(*data);
+  auto v = read(*data);
+  if (!v && !data->empty()) log::warning(kTag, "unreadable property list " + path);
+  return v;
 }
 
 std::optional<Data> PropertyList::serialize(const Value& v, PropertyListFormat format) {
+  if (format == PropertyListFormat::Binary) {
+    std::string error;
+    auto bytes = bplist::write(v, error);
+    if (!bytes) {
+      log::error(kTag, "value has no property-list form: " + error);
+      return std::nullopt;
+    }
+    return Data(std::move(*bytes));
+  }
   Plist root = fromValue(v, 0);
   if (!root) {
     log::error(kTag, "value has no property-list form");
@@ -199,21 +287,13 @@ std::optional<Data> PropertyList::serialize(const Value& v, PropertyListFormat f
   }
   char* out = nullptr;
   uint32_t length = 0;
-  if (format == PropertyListFormat::XML) {
-    plist_to_xml(root.get(), &out, &length);
-  } else {
-    plist_to_bin(root.get(), &out, &length);
-  }
+  plist_to_xml(root.get(), &out, &length);
   if (!out) {
     log::error(kTag, "serialisation failed");
     return std::nullopt;
   }
   Data data(out, length);
-  if (format == PropertyListFormat::XML) {
-    plist_to_xml_free(out);
-  } else {
-    plist_to_bin_free(out);
-  }
+  plist_to_xml_free(out);
   return data;
 }
 

@@ -25,15 +25,23 @@ enum class PropertyListFormat { XML, Binary };
 
 class PropertyList {
  public:
-  // XML or binary, told apart by the bytes. Nothing for anything else.
-  static std::optional<Value> read(const Data& data);
-  static std::optional<Value> readFile(const std::string& path);
+  // Lists longer than this are refused unread.
+  static constexpr size_t kMaxLength = 32u << 20;
 
-  // Nothing when `v` holds what a property list cannot (a null, a date out
-  // of the format's range); the failure is logged.
-  static std::optional<Data> serialize(const Value& v, PropertyListFormat format);
+  // XML or binary, told apart by the bytes. Nothing for anything else: a
+  // list over kMaxLength, nested too deeply, or a binary one whose shared
+  // objects would expand far beyond its size; the refusal is logged. Texts
+  // read as UTF-8, ill-formed bytes as U+FFFD.
+  [[nodiscard]] static std::optional<Value> read(const Data& data);
+  // Also nothing for a missing file, a folder or a read error.
+  [[nodiscard]] static std::optional<Value> readFile(const std::string& path);
+
+  // Nothing when `v` holds what a property list cannot (a null; in XML a
+  // date out of the format's range or a text holding U+0000); the failure
+  // is logged. What read() gives back serialises and reads back equal.
+  [[nodiscard]] static std::optional<Data> serialize(const Value& v, PropertyListFormat format);
   // Serialises, then replaces `path` atomically.
-  static bool write(const Value& v, PropertyListFormat format, const std::string& path);
+  [[nodiscard]] static bool write(const Value& v, PropertyListFormat format, const std::string& path);
 };
 
 }  // namespace platform

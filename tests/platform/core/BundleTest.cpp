@@ -21,8 +21,8 @@ class BundleTest : public ::testing::Test {
     fs::create_directories(root_ / "Common.bundle/images");
     fs::create_directories(root_ / "zh-Hans.lproj");
     fs::create_directories(root_ / "en.lproj");
-    PropertyList::write(Value{{"CFBundleIdentifier", "com.example.shell"}, {"CFBundleVersion", "3.1"}},
-                        PropertyListFormat::XML, (root_ / "Info.plist").string());
+    ASSERT_TRUE(PropertyList::write(Value{{"CFBundleIdentifier", "com.example.shell"}, {"CFBundleVersion", "3.1"}},
+                                    PropertyListFormat::XML, (root_ / "Info.plist").string()));
     write("Common.bundle/images/back.png", "png");
     write("MIMETypeList", "list");
     write("zh-Hans.lproj/Localizable.strings",

@@ -1,5 +1,7 @@
 #include "platform/core/PropertyList.h"
 
+#include "platform/core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,4 +84,195 @@ TEST(PropertyListTest, WriteReplacesTheFileAtomically) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   EXPECT_FALSE(PropertyList::readFile((dir / "missing.plist").string()));
   fs::remove_all(dir);
+}
+
+namespace {
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string out;
+  for (int b : list) out += static_cast<char>(b);
+  return out;
+}
+
+// A binary list made of the given objects' bytes, with offsets of one or
+// two bytes and references of `refSize` bytes.
+Data binaryList(const std::vector<std::string>& objects, size_t refSize = 1, uint64_t top = 0) {
+  std::string out = "bplist00";
+  std::vector<size_t> offsets;
+  for (const auto& o : objects) {
+    offsets.push_back(out.size());
+    out += o;
+  }
+  size_t table = out.size();
+  size_t offsetSize = table > 0xFF ? 2 : 1;
+  for (size_t at : offsets) {
+    if (offsetSize == 2) out += static_cast<char>(at >> 8);
+    out += static_cast<char>(at & 0xFF);
+  }
+  out += std::string(6, '\0');
+  out += static_cast<char>(offsetSize);
+  out += static_cast<char>(refSize);
+  for (uint64_t v : {static_cast<uint64_t>(objects.size()), top, static_cast<uint64_t>(table)}) {
+    for (int i = 7; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+  return Data::fromString(out);
+}
+
+std::string ref(size_t index, size_t refSize) {
+  std::string out;
+  for (size_t i = refSize; i-- > 0;) out += static_cast<char>((index >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// Each level an array of 16 references to the next: 16^levels values.
+Data expandingList(int levels) {
+  std::vector<std::string> objects;
+  for (int i = 0; i < levels; ++i) objects.push_back(bytes({0xAF, 0x10, 16}) + std::string(16, static_cast<char>(i + 1)));
+  objects.push_back("\x51x");
+  return binaryList(objects);
+}
+
+Data nestedList(int depth) {
+  std::vector<std::string> objects;
+  for (int i = 0; i < depth; ++i) objects.push_back("\xA1" + ref(i + 1, 2));
+  objects.push_back("\x09");
+  return binaryList(objects, 2);
+}
+
+}  // namespace
+
+TEST(PropertyListTest, RefusesHostileBinaryLists) {
+  struct Case {
+    const char* what;
+    Data data;
+  };
+  const Case cases[] = {
+      {"shared references expanding to 16^30 values", expandingList(30)},
+      {"an array holding itself", binaryList({bytes({0xA1, 0})})},
+      {"a reference past the objects", binaryList({bytes({0xA1, 7})})},
+      {"an offset into the trailer", [] {
+         Data d = binaryList({"\x09"});
+         d.mutableBytes()[9] = 0xF0;
+         return d;
+       }()},
+      {"more objects than the table holds", [] {
+         Data d = binaryList({"\x09"});
+         d.mutableBytes()[d.length() - 17] = 0x7F;
+         return d;
+       }()},
+      {"a text longer than the file", binaryList({bytes({0x5F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})})},
+      {"a number key", binaryList({bytes({0xD1, 1, 2}), bytes({0x10, 1}), "\x09"})},
+      {"a null", binaryList({bytes({0x00})})},
+      {"an unknown marker", binaryList({bytes({0x70})})},
+      {"300 nested arrays", nestedList(300)},
+      {"a top object past the count", binaryList({"\x09"}, 1, 5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(PropertyList::read(c.data));
+  }
+  EXPECT_LT(expandingList(30).length(), 700u);
+  EXPECT_TRUE(PropertyList::read(nestedList(200)));
+  EXPECT_TRUE(PropertyList::read(expandingList(2)));  // 256 values from 3 objects is fine
+}
+
+TEST(PropertyListTest, WhatItReadsItWritesAndReadsBackTheSame) {
+  struct Case {
+    const char* what;
+    Data data;
+    Value expected;
+    bool xml;  // also has an XML form
+  };
+  const std::string kNulKey("a\0b", 3);
+  const Case cases[] = {
+      {"a key holding U+0000", binaryList({bytes({0xD1, 1, 2}), std::string("\x53" "a\0b", 4), "\x09"}),
+       Value{{kNulKey, true}}, false},
+      {"an ASCII text with bytes from 0x80", binaryList({"\x53" "a\xff" "b"}), Value("a\xef\xbf\xbd" "b"), true},
+      {"a UTF-16 text with a lone surrogate", binaryList({bytes({0x62, 0xD8, 0x00, 0x00, 0x41})}),
+       Value("\xef\xbf\xbd" "A"), true},
+      {"an unsigned number above 2^63", binaryList({bytes({0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                          0xFF, 0xFF, 0xFF})}),
+       Value(18446744073709551615ULL), true},
+      {"a negative number", binaryList({bytes({0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}), Value(-1), true},
+      {"one text shared by many", binaryList({bytes({0xAA, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), "\x53" "abc"}),
+       Value::array({"abc", "abc", "abc", "abc", "abc", "abc", "abc", "abc", "abc", "abc"}), true},
+      {"a repeated key", binaryList({bytes({0xD2, 1, 1, 2, 3}), "\x51k", bytes({0x10, 1}), bytes({0x10, 2})}),
+       Value{{"k", 2}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto v = PropertyList::read(c.data);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(*v, c.expected) << describe(*v);
+    for (auto format : {PropertyListFormat::Binary, PropertyListFormat::XML}) {
+      auto written = PropertyList::serialize(*v, format);
+      if (format == PropertyListFormat::XML && !c.xml) {
+        EXPECT_FALSE(written);  // XML has no form for U+0000: refused, not cut
+        continue;
+      }
+      ASSERT_TRUE(written);
+      EXPECT_EQ(PropertyList::read(*written), *v);
+    }
+  }
+}
+
+TEST(PropertyListTest, TextsKeepTheirWholeLength) {
+  Value v = {{"text", std::string("before\0after", 12)}, {"bad", "caf\xc3"}, {"wide", "中文\U0001F600"}};
+  auto back = PropertyList::read(*PropertyList::serialize(v, PropertyListFormat::Binary));
+  ASSERT_TRUE(back);
+  EXPECT_EQ((*back)["text"].get<std::string>().size(), 12u);
+  EXPECT_EQ((*back)["bad"], "caf\xef\xbf\xbd");
+  EXPECT_EQ((*back)["wide"], "中文\U0001F600");
+  EXPECT_FALSE(PropertyList::serialize(v, PropertyListFormat::XML));
+}
+
+TEST(PropertyListTest, XmlKeepsUnsignedNumbersAndRepairsTexts) {
+  auto v = PropertyList::read(Data::fromString(
+      "<plist><array><integer>18446744073709551615</integer><integer>-1</integer>"
+      "<string>a\xff</string></array></plist>"));
+  ASSERT_TRUE(v);
+  EXPECT_EQ(*v, Value::array({18446744073709551615ULL, -1, "a\xef\xbf\xbd"}));
+  EXPECT_FALSE(PropertyList::read(Data::fromString(std::string(300, '<') + "plist>")));
+  std::string deep = "<plist>";
+  for (int i = 0; i < 300; ++i) deep += "<array>";
+  for (int i = 0; i < 300; ++i) deep += "</array>";
+  EXPECT_FALSE(PropertyList::read(Data::fromString(deep + "</plist>")));
+}
+
+TEST(PropertyListTest, FoldersAndOverlongFilesAreRefusedWithALogLine) {
+  fs::path dir = fs::temp_directory_path() / ("plist-files-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "Info.plist");
+  platform::testing::LogCapture logs(false);
+  EXPECT_FALSE(PropertyList::readFile((dir / "Info.plist").string()));
+  EXPECT_TRUE(logs.contains("folder"));
+  EXPECT_FALSE(Data::dataWithContentsOfFile((dir / "Info.plist").string()));
+  std::string big = (dir / "big.plist").string();
+  ASSERT_TRUE(Data::fromString(std::string(64, 'x')).writeToFileAtomically(big));
+  EXPECT_FALSE(Data::dataWithContentsOfFile(big, 63));
+  EXPECT_EQ(Data::dataWithContentsOfFile(big, 64)->length(), 64u);
+  EXPECT_FALSE(PropertyList::read(Data(std::vector<uint8_t>(PropertyList::kMaxLength + 1, ' '))));
+  fs::remove_all(dir);
+}
+
+TEST(PropertyListTest, ReadsBinaryListsOfOtherWriters) {
+  // Written by another program's binary writer, which shares equal values.
+  const std::string hex =
+      "62706c6973743030d90102030405060708090a0b0c0d0e0f101112546e616d65516e5362696751755172526f6e5164547768656e546c6973"
+      "74624e2d658713fffffffffffffff9130000010000000000140000000000000000ffffffffffffffff233fd00000000000000942000133"
+      "41c5821440000000a31313145178d11513516b081b202226282a2d2f34393e4750616a6b6e777b7d8000000000000001010000000000"
+      "00001600000000000000000000000000000082";
+  std::vector<uint8_t> raw;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) raw.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  auto v = PropertyList::read(Data(std::move(raw)));
+  ASSERT_TRUE(v);
+  Value expected = {{"name", "中文"},
+                    {"n", -7},
+                    {"big", 1LL << 40},
+                    {"u", 18446744073709551615ULL},
+                    {"r", 0.25},
+                    {"on", true},
+                    {"d", valueFromData(Data::fromString(std::string("\0\x01", 2)))},
+                    {"when", valueFromDate(Date(1700000000))},
+                    {"list", Value::array({"x", "x", {{"k", "x"}}})}};
+  EXPECT_EQ(*v, expected) << describe(*v);
 }

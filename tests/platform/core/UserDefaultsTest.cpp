@@ -95,7 +95,7 @@ TEST_F(UserDefaultsTest, DamagedOrWronglyTypedFileReadsAsEmpty) {
     if (variant == 0) {
       std::ofstream(file) << "bplist00 damaged";
     } else {
-      PropertyList::write(Value::array({"not", "a", "dictionary"}), PropertyListFormat::Binary, file);
+      ASSERT_TRUE(PropertyList::write(Value::array({"not", "a", "dictionary"}), PropertyListFormat::Binary, file));
     }
     auto d = reopen();
     EXPECT_TRUE(d->dictionaryRepresentation().empty());
@@ -126,4 +126,36 @@ TEST_F(UserDefaultsTest, ShutdownWritesPendingChanges) {
   UserDefaults::standardUserDefaults()->setObjectForKey(Value("unsaved"), "k");
   platform::shutdown();
   EXPECT_EQ(reopen()->stringForKey("k"), "unsaved");
+}
+
+TEST_F(UserDefaultsTest, HostileOrMisplacedFilesStartFromDefaultsWithALogLine) {
+  std::string file = UserDefaults::standardUserDefaults()->path();
+  // 170 bytes whose shared references stand for 16^8 values.
+  std::string list = "bplist00";
+  std::string offsets;
+  for (int i = 0; i <= 8; ++i) {
+    offsets += static_cast<char>(list.size());
+    list += i < 8 ? std::string("\xAF\x10\x10", 3) + std::string(16, static_cast<char>(i + 1)) : std::string("\x51x");
+  }
+  size_t table = list.size();
+  ASSERT_LT(table, 256u);
+  list += offsets + std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x09" + std::string(15, '\0') +
+          static_cast<char>(table);
+  for (int variant = 0; variant < 2; ++variant) {
+    SCOPED_TRACE(variant);
+    if (variant == 0) {
+      std::ofstream(file, std::ios::binary) << list;
+    } else {
+      fs::create_directories(file);
+    }
+    auto d = reopen();
+    EXPECT_TRUE(d->dictionaryRepresentation().empty());
+    EXPECT_TRUE(logs().contains("unreadable settings file"));
+    EXPECT_TRUE(fs::exists(file + ".corrupt"));
+    fs::remove_all(file + ".corrupt");
+    d->setObjectForKey(Value(1), "fresh");
+    ASSERT_TRUE(d->synchronize());
+    EXPECT_EQ(reopen()->integerForKey("fresh"), 1);
+    fs::remove(file);
+  }
 }
