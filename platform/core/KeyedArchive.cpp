@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/Saturating.h"
 
 #include <climits>
 #include <cmath>
@@ -215,22 +216,19 @@ bool KeyedDecoder::decodeBoolForKey(const std::string& key) const {
   return false;
 }
 
+// Numbers beyond the asked type take its limits.
 long long KeyedDecoder::decodeInt64ForKey(const std::string& key) const {
   const Value* v = containsValueForKey(key) ? find(fields_, key) : nullptr;
   if (!v) return 0;
+  if (v->is_number_unsigned()) return saturatingCast<long long>(v->get<unsigned long long>());
   if (v->is_number_integer()) return v->get<long long>();
   if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
-  if (v->is_number_float()) {
-    double d = v->get<double>();
-    if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18) return 0;
-    return static_cast<long long>(d);
-  }
+  if (v->is_number_float()) return saturatingCast<long long>(v->get<double>());
   return 0;
 }
 
 int KeyedDecoder::decodeIntForKey(const std::string& key) const {
-  long long v = decodeInt64ForKey(key);
-  return v < INT_MIN || v > INT_MAX ? 0 : static_cast<int>(v);
+  return saturatingCast<int>(decodeInt64ForKey(key));
 }
 
 int32_t KeyedDecoder::decodeInt32ForKey(const std::string& key) const { return decodeIntForKey(key); }

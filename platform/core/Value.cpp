@@ -1,6 +1,7 @@
 #include "platform/core/Value.h"
 
 #include "platform/core/Json.h"
+#include "platform/core/Saturating.h"
 #include "platform/core/StringNumbers.h"
 
 #include <charconv>
@@ -43,10 +44,7 @@ long long longLongOf(const Value& v, long long fallback) {
     }
     case Value::value_t::number_float: {
       double d = v.get<double>();
-      if (!std::isfinite(d)) return fallback;
-      if (d >= 9.2e18) return LLONG_MAX;
-      if (d <= -9.2e18) return LLONG_MIN;
-      return static_cast<long long>(d);
+      return std::isfinite(d) ? saturatingCast<long long>(d) : fallback;
     }
     case Value::value_t::string: return text::longLongValue(v.get_ref<const std::string&>());
     default: return fallback;
@@ -56,7 +54,9 @@ long long longLongOf(const Value& v, long long fallback) {
 int intOf(const Value& v, int fallback) {
   if (v.is_string()) return text::intValue(v.get_ref<const std::string&>());
   if (!v.is_number() && !v.is_boolean()) return fallback;
-  // Wider numbers are cut to 32 bits as the phone's intValue does.
+  // Fractions beyond the range take its limits (a plain cast is undefined).
+  if (v.is_number_float()) return std::isfinite(v.get<double>()) ? saturatingCast<int>(v.get<double>()) : fallback;
+  // Wider whole numbers are cut to 32 bits as the phone's intValue does.
   return static_cast<int>(static_cast<unsigned long long>(longLongOf(v, fallback)) & 0xFFFFFFFFull);
 }
 

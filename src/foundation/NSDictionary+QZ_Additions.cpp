@@ -1,5 +1,7 @@
 #include "foundation/NSDictionary+QZ_Additions.h"
 
+#include "platform/core/Saturating.h"
+
 #include "foundation/NSDate+QZ_Additions.h"
 
 #include <climits>
@@ -78,7 +80,7 @@ unsigned long long uint64ForKey(const Value& dict, const std::string& key) {
 
 float floatForKeyDefaultValue(const Value& dict, const std::string& key, float defaultValue) {
   const Value* v = present(dict, key);
-  return v ? static_cast<float>(platform::doubleOf(*v, defaultValue)) : defaultValue;
+  return v ? platform::saturatingCast<float>(platform::doubleOf(*v, defaultValue)) : defaultValue;
 }
 float floatForKey(const Value& dict, const std::string& key) { return floatForKeyDefaultValue(dict, key, 0.0f); }
 

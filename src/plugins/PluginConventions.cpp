@@ -1,6 +1,5 @@
 #include "plugins/PluginConventions.h"
 
-#include "platform/core/StringNumbers.h"
 
 namespace plugin_conventions {
 
@@ -15,13 +14,9 @@ std::string textArgument(const platform::web::InvokedCommand& command, size_t in
   return v.is_string() ? v.get<std::string>() : std::string();
 }
 
-int intValueOf(const Value& v) {
-  if (v.is_number_integer()) return static_cast<int>(v.get<long long>());
-  if (v.is_number()) return static_cast<int>(v.get<double>());
-  if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-  if (v.is_string()) return platform::text::intValue(v.get<std::string>());
-  return 0;
-}
+// Fractions beyond the range take its limits; whole numbers are cut to 32
+// bits as the phone does.
+int intValueOf(const Value& v) { return platform::intOf(v); }
 
 int intArgument(const platform::web::InvokedCommand& command, size_t index) {
   return intValueOf(argument(command, index));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <optional>
 
@@ -125,4 +126,26 @@ TEST(NSDictionaryQZAdditions, ASCDatesReadMillisecondsOnlyWhenAsked) {
     EXPECT_FALSE(qz::ASCDatetimeWithMillionSecondsForKey(dict, key).has_value()) << key;
   }
   EXPECT_FALSE(qz::ASCDatetimeForKey(Value(nullptr), "plain").has_value());
+}
+
+TEST(NSDictionaryQZAdditions, NumbersBeyondTheTypeTakeItsLimits) {
+  struct Case {
+    Value stored;
+    int integer;
+    long long int64;
+    float real;
+  };
+  const Case cases[] = {
+      {Value(1e300), INT_MAX, LLONG_MAX, FLT_MAX},
+      {Value(-1e300), INT_MIN, LLONG_MIN, -FLT_MAX},
+      {Value(3e9), INT_MAX, 3000000000LL, 3e9f},
+      {Value(18446744073709551615ULL), -1, LLONG_MAX, 1.8446744e19f},  // whole numbers are cut to 32 bits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::describe(c.stored));
+    Value dict = {{"k", c.stored}};
+    EXPECT_EQ(qz::intForKey(dict, "k"), c.integer);
+    EXPECT_EQ(qz::int64ForKey(dict, "k"), c.int64);
+    EXPECT_FLOAT_EQ(qz::floatForKey(dict, "k"), c.real);
+  }
 }

@@ -222,6 +222,24 @@ TEST(QZStatusParser, WrongKindsGiveDefaults) {
   EXPECT_FALSE(parser()->parseAsStatusCountsList(Value::parse(R"({"id":"s"})")));
 }
 
+TEST(QZStatusParser, SendTimesBeyondTheFieldTakeItsLimits) {
+  struct Case {
+    const char* sendTime;
+    unsigned seconds;
+  };
+  const Case cases[] = {
+      {"1700000000999", 1700000000u},  {"-5000", 0u},         {"-1e300", 0u}, {"1e300", 4294967295u},
+      {"18446744073709551615", 4294967295u}, {"\"99999999999999999999\"", 4294967295u}, {"4294967295999", 4294967295u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sendTime);
+    auto extend = QZBaseParser::parserWithClass<QZExtendStatusParser>()->parse(
+        Value::parse(std::string(R"({"id":"e","properties":{"sendTime":)") + c.sendTime + "}}"));
+    ASSERT_TRUE(extend);
+    EXPECT_EQ(extend->createdAt, c.seconds);
+  }
+}
+
 TEST(QZStatus, PicturesToShow) {
   QZStatus s;
   unsigned kind = 9;

@@ -6,7 +6,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/UserDefaults.h"
 
-#include <cstring>
+#include <algorithm>
 
 using platform::Data;
 namespace crypto = platform::crypto;
@@ -19,7 +19,8 @@ constexpr size_t kDESBlock = 8;
 // their end.
 Data eightBytes(const Data& bytes) {
   std::vector<uint8_t> out(kDESBlock, 0);
-  std::memcpy(out.data(), bytes.bytes(), std::min(bytes.length(), kDESBlock));
+  // An empty key has no bytes to copy (its pointer may be null).
+  std::copy_n(bytes.vector().begin(), std::min(bytes.length(), kDESBlock), out.begin());
   return Data(std::move(out));
 }
 

@@ -119,8 +119,31 @@ TEST_F(KeyedArchiveTest, MissingAndWronglyTypedKeysDecodeAsDefaults) {
   EXPECT_TRUE(d.decodeObjectsForKey("reports").empty());
   EXPECT_FALSE(d.decodeValueForKey("missing"));
   EXPECT_FALSE(d.containsValueForKey("$class"));
-  EXPECT_EQ(d.decodeIntForKey("big"), 0);  // out of range for 32 bits
+  EXPECT_EQ(d.decodeIntForKey("big"), INT_MAX);  // beyond 32 bits: the limit
   EXPECT_EQ(d.decodeInt64ForKey("big"), 1LL << 40);
+}
+
+TEST_F(KeyedArchiveTest, NumbersBeyondTheTypeTakeItsLimits) {
+  struct Case {
+    Value stored;
+    int asInt;
+    long long asInt64;
+  };
+  const Case cases[] = {
+      {Value(1e300), INT_MAX, LLONG_MAX},
+      {Value(-1e300), INT_MIN, LLONG_MIN},
+      {Value(18446744073709551615ULL), INT_MAX, LLONG_MAX},
+      {Value(-5000000000LL), INT_MIN, -5000000000LL},
+      {Value(std::nan("")), 0, 0},
+      {Value(-2.5), -2, -2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(describe(c.stored));
+    Value fields = {{"$class", "TestPerson"}, {"n", c.stored}};
+    KeyedDecoder d(fields);
+    EXPECT_EQ(d.decodeIntForKey("n"), c.asInt);
+    EXPECT_EQ(d.decodeInt64ForKey("n"), c.asInt64);
+  }
 }
 
 TEST_F(KeyedArchiveTest, TellsPlainListsFromDamagedArchives) {

@@ -8,6 +8,7 @@
 #include "dazarur_common/Classes/Model/V2/QZServerDateReader.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 #include "platform/core/Crypto.h"
+#include "platform/core/Saturating.h"
 
 using platform::Value;
 
@@ -25,8 +26,10 @@ float floatValue(const Value& dict, const std::string& key) {
 unsigned secondsFromMilliseconds(const Value& dict, const std::string& key) {
   const Value* v = NSDictionary_QZ_Additions::objectNotNSNullForKey(dict, key);
   if (!v || !(v->is_number() || v->is_string())) return 0;
+  // A negative time is none; one beyond the type takes its limit.
+  if (platform::doubleOf(*v) < 0) return 0;
   auto ms = NSDictionary_QZ_Additions::uint64ForKey(dict, key);
-  return static_cast<unsigned>(static_cast<double>(ms) / 1000.0);
+  return platform::saturatingCast<unsigned>(ms / 1000);
 }
 
 bool validMap(const Value& v) { return v.is_object() && !v.empty(); }

@@ -31,7 +31,7 @@ std::shared_ptr<QZUser> QZUserParser::parseAsSimple(const platform::Value& dict)
   auto id = optionalTextForKey(dict, "id");
   if (!id) {
     const auto& raw = objectForKey(dict, "id");
-    if (raw.is_number_integer()) id = std::to_string(raw.get<long long>());
+    if (raw.is_number_integer()) id = platform::textOf(raw);  // unsigned ids above 2^63 too
   }
   if (!id) return nullptr;
   auto u = QZUser::init();
