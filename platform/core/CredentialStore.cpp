@@ -7,6 +7,7 @@
 #include "platform/core/Path.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/Testing.h"
+#include "platform/core/Text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +72,14 @@ bool replacePrivateFile(const std::string& path, const Data& data) {
     return false;
   }
   return true;
+}
+
+// Names are kept as texts in the store's file: U+0000 or ill-formed UTF-8
+// would come back as another name.
+bool storableName(const std::string& name) {
+  if (name.find('\0') == std::string::npos && text::isValidUtf8(name)) return true;
+  log::error(kTag, "refused a name holding U+0000 or ill-formed UTF-8");
+  return false;
 }
 
 void moveAside(const std::string& path) {
@@ -220,6 +229,7 @@ bool CredentialStore::commitLocked(State next) {
 }
 
 bool CredentialStore::setItem(const std::string& service, const std::string& account, const Data& value) {
+  if (!storableName(service) || !storableName(account)) return false;
   std::lock_guard lock(mutex_);
   State next = *state_;
   next.items[{service, account}] = value;
@@ -248,6 +258,7 @@ std::optional<std::string> CredentialStore::string(const std::string& service, c
 }
 
 std::optional<Data> CredentialStore::addPublicKey(const std::string& tag, const Data& keyBytes, bool replace) {
+  if (!storableName(tag)) return std::nullopt;
   std::lock_guard lock(mutex_);
   if (keyBytes.empty() || (state_->keys.count(tag) && !replace)) return std::nullopt;
   auto ref = crypto::randomBytes(kRefLength);

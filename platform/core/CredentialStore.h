@@ -25,23 +25,24 @@ class CredentialStore {
   explicit CredentialStore(std::string directory);
 
   // Adds or replaces; false when the change could not be written (the
-  // store then keeps what it had).
-  bool setItem(const std::string& service, const std::string& account, const Data& value);
-  std::optional<Data> item(const std::string& service, const std::string& account) const;
+  // store then keeps what it had), and for a service or account name
+  // holding U+0000 or ill-formed UTF-8, which would not survive the file.
+  [[nodiscard]] bool setItem(const std::string& service, const std::string& account, const Data& value);
+  [[nodiscard]] std::optional<Data> item(const std::string& service, const std::string& account) const;
   // True when an item was there and is gone.
-  bool removeItem(const std::string& service, const std::string& account);
-  bool setString(const std::string& service, const std::string& account, const std::string& value) {
+  [[nodiscard]] bool removeItem(const std::string& service, const std::string& account);
+  [[nodiscard]] bool setString(const std::string& service, const std::string& account, const std::string& value) {
     return setItem(service, account, Data::fromString(value));
   }
-  std::optional<std::string> string(const std::string& service, const std::string& account) const;
+  [[nodiscard]] std::optional<std::string> string(const std::string& service, const std::string& account) const;
 
   // Stores `keyBytes` (PKCS#1 DER) under `tag` and gives its persistent
   // reference. An existing tag is kept as it is and nothing is returned,
-  // unless `replace`.
-  std::optional<Data> addPublicKey(const std::string& tag, const Data& keyBytes, bool replace = false);
-  std::optional<Data> publicKeyForPersistentRef(const Data& persistentRef) const;
-  std::optional<Data> publicKeyForTag(const std::string& tag) const;
-  bool removePublicKey(const std::string& tag);
+  // unless `replace`. A tag is held to the rule of item names.
+  [[nodiscard]] std::optional<Data> addPublicKey(const std::string& tag, const Data& keyBytes, bool replace = false);
+  [[nodiscard]] std::optional<Data> publicKeyForPersistentRef(const Data& persistentRef) const;
+  [[nodiscard]] std::optional<Data> publicKeyForTag(const std::string& tag) const;
+  [[nodiscard]] bool removePublicKey(const std::string& tag);
 
   ~CredentialStore();
   CredentialStore(const CredentialStore&) = delete;

@@ -116,3 +116,21 @@ TEST_F(CredentialStoreTest, AnExistingKeyFileIsNeverReplaced) {
   EXPECT_EQ(*Data::dataWithContentsOfFile(file("credentials.key")), key);
   EXPECT_EQ(CredentialStore(AppHome::library()).string("svc", "b"), "2");
 }
+
+TEST_F(CredentialStoreTest, RefusesNamesThatWouldNotSurviveTheFile) {
+  auto store = CredentialStore::shared();
+  ASSERT_TRUE(store->setString("svc", "kept", "v"));
+  const std::string badNames[] = {std::string("a\0b", 3), std::string("\0", 1), "caf\xc3", "\xff", "a\xed\xa0\x80"};
+  for (const auto& bad : badNames) {
+    SCOPED_TRACE(Data::fromString(bad).hex());
+    EXPECT_FALSE(store->setString(bad, "account", "v"));
+    EXPECT_FALSE(store->setString("svc", bad, "v"));
+    EXPECT_FALSE(store->addPublicKey(bad, Data::fromString("key")));
+    EXPECT_FALSE(store->item(bad, "account"));
+  }
+  EXPECT_TRUE(logs().contains("refused a name"));
+  auto again = reopen();
+  EXPECT_EQ(again->string("svc", "kept"), "v");
+  ASSERT_TRUE(again->setString("中文", "账号", "v"));
+  EXPECT_EQ(reopen()->string("中文", "账号"), "v");
+}
