@@ -1,16 +1,18 @@
-// A 100-status timeline answer parsed into records, beside nlohmann-json
-// alone reading the same bytes.
+// A timeline answer of 25 to 1,600 statuses parsed into records, beside the
+// bare JSON read of the same bytes at each size.
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
 #include "platform/core/Json.h"
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 namespace {
 
-std::string timelineAnswer() {
+std::string timelineAnswer(int count) {
   platform::Value list = platform::Value::array();
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::string id = "s" + std::to_string(i);
     platform::Value s = {
         {"id", id},
@@ -36,32 +38,36 @@ std::string timelineAnswer() {
       s["msgExtra"] = {{"id", "e" + id}, {"type", "vote"}, {"refId", "v" + id}, {"properties", {{"content", "pick"}}}};
     list.push_back(std::move(s));
   }
-  return list.dump();
+  return *platform::json::write(list);
 }
 
-const std::string& answer() {
-  static const std::string text = timelineAnswer();
+const std::string& answer(int count) {
+  static std::map<int, std::string> texts;
+  auto& text = texts[count];
+  if (text.empty()) text = timelineAnswer(count);
   return text;
 }
 
 void BM_BareJsonRead(benchmark::State& state) {
+  const auto& text = answer(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    auto value = platform::Value::parse(answer());
+    auto value = platform::json::parse(text);
     benchmark::DoNotOptimize(value);
   }
-  state.SetItemsProcessed(state.iterations() * 100);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BareJsonRead);
+BENCHMARK(BM_BareJsonRead)->Arg(25)->Arg(100)->Arg(400)->Arg(1600);
 
 void BM_TimelineIntoStatuses(benchmark::State& state) {
+  const auto& text = answer(static_cast<int>(state.range(0)));
   auto parser = QZBaseParser::parserWithClass<QZStatusParser>();
   for (auto _ : state) {
-    auto statuses = parser->parseAsStatusesType(platform::Value::parse(answer()), 0);
+    auto statuses = parser->parseAsStatusesType(*platform::json::parse(text), 0);
     benchmark::DoNotOptimize(statuses);
   }
-  state.SetItemsProcessed(state.iterations() * 100);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_TimelineIntoStatuses);
+BENCHMARK(BM_TimelineIntoStatuses)->Arg(25)->Arg(100)->Arg(400)->Arg(1600);
 
 }  // namespace
 

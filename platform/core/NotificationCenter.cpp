@@ -3,9 +3,11 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Testing.h"
 
-#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -19,27 +21,83 @@ struct NotificationCenter::Impl {
     std::shared_ptr<Observer> fn;
     std::shared_ptr<std::atomic<bool>> alive;
   };
+  // Registrations by name (the empty name observes all), each in the order
+  // of registration, and by owner, so that adding, posting and removing
+  // touch only the registrations concerned.
+  using Ordered = std::map<uint64_t, Registration>;
 
   mutable std::mutex mutex;
-  std::vector<Registration> registrations;
+  std::unordered_map<std::string, Ordered> byName;
+  std::unordered_map<const void*, std::vector<std::pair<uint64_t, std::string>>> byOwner;
+  uint64_t nextSequence = 0;
+  std::size_t count = 0;
 
   void add(const void* owner, const std::string& name, const ObjectRef& object, Observer fn, bool onMain) {
     std::lock_guard lock(mutex);
-    registrations.push_back({owner, name, object.address(), onMain, std::make_shared<Observer>(std::move(fn)),
-                             std::make_shared<std::atomic<bool>>(true)});
+    uint64_t sequence = nextSequence++;
+    byName[name].emplace(sequence, Registration{owner, name, object.address(), onMain,
+                                                std::make_shared<Observer>(std::move(fn)),
+                                                std::make_shared<std::atomic<bool>>(true)});
+    byOwner[owner].emplace_back(sequence, name);
+    ++count;
   }
 
   template <class Pred>
-  void remove(Pred matches) {
+  void remove(const void* owner, Pred matches) {
     std::vector<Registration> removed;  // observers' captures die outside the lock
     std::lock_guard lock(mutex);
-    auto it = std::stable_partition(registrations.begin(), registrations.end(),
-                                    [&](const Registration& r) { return !matches(r); });
-    for (auto i = it; i != registrations.end(); ++i) {
-      i->alive->store(false);
-      removed.push_back(std::move(*i));
+    auto entry = byOwner.find(owner);
+    if (entry == byOwner.end()) return;
+    auto& mine = entry->second;
+    std::erase_if(mine, [&](const std::pair<uint64_t, std::string>& id) {
+      auto named = byName.find(id.second);
+      if (named == byName.end()) return true;
+      auto it = named->second.find(id.first);
+      if (it == named->second.end()) return true;
+      if (!matches(it->second)) return false;
+      it->second.alive->store(false);
+      removed.push_back(std::move(it->second));
+      named->second.erase(it);
+      if (named->second.empty()) byName.erase(named);
+      --count;
+      return true;
+    });
+    if (mine.empty()) byOwner.erase(entry);
+  }
+
+  void removeAll() {
+    std::unordered_map<std::string, Ordered> removed;
+    std::lock_guard lock(mutex);
+    for (auto& [name, list] : byName) {
+      for (auto& [sequence, r] : list) r.alive->store(false);
     }
-    registrations.erase(it, registrations.end());
+    removed.swap(byName);
+    byOwner.clear();
+    count = 0;
+  }
+
+  // The registrations a notification reaches, in registration order.
+  std::vector<Registration> targets(const Notification& notification) const {
+    std::vector<Registration> out;
+    std::lock_guard lock(mutex);
+    static const Ordered kNone;
+    auto named = byName.find(notification.name);
+    auto every = notification.name.empty() ? byName.end() : byName.find(std::string());
+    const Ordered& a = named == byName.end() ? kNone : named->second;
+    const Ordered& b = every == byName.end() ? kNone : every->second;
+    auto take = [&](const Registration& r) {
+      if (!r.object || r.object == notification.object.address()) out.push_back(r);
+    };
+    auto i = a.begin();
+    auto j = b.begin();
+    while (i != a.end() || j != b.end()) {
+      if (j == b.end() || (i != a.end() && i->first < j->first)) {
+        take((i++)->second);
+      } else {
+        take((j++)->second);
+      }
+    }
+    return out;
   }
 };
 
@@ -50,7 +108,7 @@ NotificationCenter& NotificationCenter::defaultCenter() {
   static NotificationCenter* center = [] {
     auto* c = new NotificationCenter;
     testing::registerSingletonReset("NotificationCenter", [] {
-      NotificationCenter::defaultCenter().impl_->remove([](const Impl::Registration&) { return true; });
+      NotificationCenter::defaultCenter().impl_->removeAll();
     });
     return c;
   }();
@@ -67,12 +125,12 @@ void NotificationCenter::addObserverOnMainQueue(const void* owner, const std::st
 }
 
 void NotificationCenter::removeObserver(const void* owner) {
-  impl_->remove([&](const Impl::Registration& r) { return r.owner == owner; });
+  impl_->remove(owner, [](const Impl::Registration&) { return true; });
 }
 
 void NotificationCenter::removeObserver(const void* owner, const std::string& name, const ObjectRef& object) {
-  impl_->remove([&](const Impl::Registration& r) {
-    return r.owner == owner && (name.empty() || r.name == name) && (!object || r.object == object.address());
+  impl_->remove(owner, [&](const Impl::Registration& r) {
+    return (name.empty() || r.name == name) && (!object || r.object == object.address());
   });
 }
 
@@ -81,16 +139,7 @@ void NotificationCenter::postNotification(const std::string& name, const ObjectR
 }
 
 void NotificationCenter::postNotification(const Notification& notification) {
-  std::vector<Impl::Registration> targets;
-  {
-    std::lock_guard lock(impl_->mutex);
-    for (const auto& r : impl_->registrations) {
-      if (!r.name.empty() && r.name != notification.name) continue;
-      if (r.object && r.object != notification.object.address()) continue;
-      targets.push_back(r);
-    }
-  }
-  for (const auto& r : targets) {
+  for (const auto& r : impl_->targets(notification)) {
     if (!r.alive->load()) continue;
     if (r.onMain && !dispatch::isMainThread()) {
       dispatch::mainQueue().async([fn = r.fn, alive = r.alive, notification] {
@@ -104,7 +153,7 @@ void NotificationCenter::postNotification(const Notification& notification) {
 
 std::size_t NotificationCenter::observerCount() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->registrations.size();
+  return impl_->count;
 }
 
 }  // namespace platform

@@ -95,3 +95,33 @@ TEST(NotificationCenter, PostsOnThePostingThreadOrHopsToMain) {
   ASSERT_TRUE(platform::testing::runUntil([&] { return mainRan.load(); }));
   EXPECT_TRUE(mainOnMain);
 }
+
+TEST(NotificationCenter, AllNameObserversInterleaveInRegistrationOrderAmongManyOthers) {
+  NotificationCenter center;
+  std::vector<std::string> calls;
+  int owners[3] = {};
+  std::vector<std::unique_ptr<int>> unrelated;
+  for (int i = 0; i < 1000; ++i) {
+    unrelated.push_back(std::make_unique<int>(i));
+    center.addObserver(unrelated.back().get(), "other" + std::to_string(i % 7), {}, [](const Notification&) {});
+  }
+  center.addObserver(&owners[0], "tick", {}, [&](const Notification&) { calls.push_back("a"); });
+  center.addObserver(&owners[1], "", {}, [&](const Notification& n) { calls.push_back("all:" + n.name); });
+  center.addObserver(&owners[2], "tick", {}, [&](const Notification&) { calls.push_back("c"); });
+  center.addObserver(&owners[0], "tock", {}, [&](const Notification&) { calls.push_back("a-tock"); });
+  center.postNotification("tick");
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "all:tick", "c"}));
+
+  for (int i = 0; i < 1000; i += 2) center.removeObserver(unrelated[static_cast<size_t>(i)].get());
+  EXPECT_EQ(center.observerCount(), 504u);
+  center.removeObserver(&owners[0], "tick");
+  calls.clear();
+  center.postNotification("tick");
+  center.postNotification("tock");
+  EXPECT_EQ(calls, (std::vector<std::string>{"all:tick", "c", "all:tock", "a-tock"}));
+  center.removeObserver(&owners[1]);
+  center.removeObserver(&owners[0]);
+  center.removeObserver(&owners[2]);
+  for (const auto& u : unrelated) center.removeObserver(u.get());
+  EXPECT_EQ(center.observerCount(), 0u);
+}
