@@ -49,7 +49,9 @@ std::unique_ptr<Database> Database::databaseWithPath(const std::string& path) {
     if (rs && rs->next()) mode = rs->stringForColumnIndex(0) == "wal" ? 1 : 0;
     if (rs) rs->close();
     if (!mode) detail::logLine("Warning: the database " + path + " did not switch to WAL");
-    db->executeUpdate("PRAGMA synchronous=NORMAL");
+    if (!db->executeUpdate("PRAGMA synchronous=NORMAL")) {
+      detail::logLine("Warning: the database " + path + " keeps its default syncing");
+    }
   }
   return db;
 }

@@ -21,7 +21,7 @@ class Database {
  public:
   // Opens (creating it when missing) the file, or ":memory:". Files use the
   // WAL journal, so readers never wait for a writer.
-  static std::unique_ptr<Database> databaseWithPath(const std::string& path);
+  [[nodiscard]] static std::unique_ptr<Database> databaseWithPath(const std::string& path);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -31,16 +31,16 @@ class Database {
   // Closes every open result set and statement first.
   void close();
 
-  bool executeUpdate(const std::string& sql, const Arguments& args = {});
+  [[nodiscard]] bool executeUpdate(const std::string& sql, const Arguments& args = {});
   // nullptr on error.
-  std::shared_ptr<ResultSet> executeQuery(const std::string& sql, const Arguments& args = {});
+  [[nodiscard]] std::shared_ptr<ResultSet> executeQuery(const std::string& sql, const Arguments& args = {});
   // Several statements separated by ";", without arguments (sqlite3_exec).
-  bool executeStatements(const std::string& sql);
+  [[nodiscard]] bool executeStatements(const std::string& sql);
   // Column 0 of the first row; 0 when there is no row or on error.
-  int intForQuery(const std::string& sql, const Arguments& args = {});
-  long long longLongForQuery(const std::string& sql, const Arguments& args = {});
+  [[nodiscard]] int intForQuery(const std::string& sql, const Arguments& args = {});
+  [[nodiscard]] long long longLongForQuery(const std::string& sql, const Arguments& args = {});
   // An uncached statement owned by the caller; nullptr when it does not prepare.
-  std::shared_ptr<Statement> prepareStatement(const std::string& sql);
+  [[nodiscard]] std::shared_ptr<Statement> prepareStatement(const std::string& sql);
 
   int changes() const;
   long long lastInsertRowId() const;
@@ -52,16 +52,16 @@ class Database {
   void setLogsErrors(bool on) { logsErrors_ = on; }
 
   // BEGIN EXCLUSIVE / BEGIN DEFERRED.
-  bool beginTransaction();
-  bool beginDeferredTransaction();
-  bool commit();
-  bool rollback();
+  [[nodiscard]] bool beginTransaction();
+  [[nodiscard]] bool beginDeferredTransaction();
+  [[nodiscard]] bool commit();
+  [[nodiscard]] bool rollback();
   bool isInTransaction() const;
 
-  int userVersion();
-  bool setUserVersion(int version);
-  bool tableExists(const std::string& table);
-  bool columnExistsInTable(const std::string& column, const std::string& table);
+  [[nodiscard]] int userVersion();
+  [[nodiscard]] bool setUserVersion(int version);
+  [[nodiscard]] bool tableExists(const std::string& table);
+  [[nodiscard]] bool columnExistsInTable(const std::string& column, const std::string& table);
 
   // Busy waits are bounded: 5 s by default.
   void setBusyRetryTimeout(double seconds);

@@ -72,15 +72,17 @@ bool DatabaseQueue::transaction(bool exclusive, const std::function<void(Databas
     block(db, rollback);
     // Open readers would keep the commit from finishing cleanly.
     db.closeOpenResultSets();
+    // A failed rollback is logged by the connection; the transaction
+    // answers false either way.
     if (rollback) {
-      db.rollback();
+      (void)db.rollback();
       return;
     }
     if (db.commit()) {
       committed = true;
       return;
     }
-    if (db.isInTransaction()) db.rollback();
+    if (db.isInTransaction()) (void)db.rollback();
   });
   return ran && committed;
 }

@@ -20,12 +20,12 @@ class DatabaseQueue {
   const std::string& path() const { return path_; }
 
   // false when the queue is closed (the block does not run).
-  bool inDatabase(const std::function<void(Database&)>& block);
+  [[nodiscard]] bool inDatabase(const std::function<void(Database&)>& block);
   // BEGIN EXCLUSIVE, then COMMIT unless the block set `rollback`. false when
   // the transaction did not begin, was rolled back, or the commit failed
   // (which rolls back).
-  bool inTransaction(const std::function<void(Database&, bool& rollback)>& block);
-  bool inDeferredTransaction(const std::function<void(Database&, bool& rollback)>& block);
+  [[nodiscard]] bool inTransaction(const std::function<void(Database&, bool& rollback)>& block);
+  [[nodiscard]] bool inDeferredTransaction(const std::function<void(Database&, bool& rollback)>& block);
 
   // Waits for the running block; later calls return false with a log line.
   void close();

@@ -24,7 +24,7 @@ class ResultSet {
   ResultSet& operator=(const ResultSet&) = delete;
 
   // Moves to the next row; false at the end or on an error (both close it).
-  bool next();
+  [[nodiscard]] bool next();
   void close();
   bool isClosed() const { return stmt_ == nullptr; }
 

@@ -20,21 +20,21 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
-  bool bindNull(int index);
-  bool bindInt(int index, int value);
-  bool bindLongLong(int index, long long value);
-  bool bindDouble(int index, double value);
+  [[nodiscard]] bool bindNull(int index);
+  [[nodiscard]] bool bindInt(int index, int value);
+  [[nodiscard]] bool bindLongLong(int index, long long value);
+  [[nodiscard]] bool bindDouble(int index, double value);
   // Nothing binds NULL.
-  bool bindText(int index, const std::optional<std::string>& value);
+  [[nodiscard]] bool bindText(int index, const std::optional<std::string>& value);
   // Always a blob, also for empty data (never NULL).
-  bool bindData(int index, const Data& value);
-  bool bindValue(int index, const SqlValue& value);
-  bool clearBindings();
+  [[nodiscard]] bool bindData(int index, const Data& value);
+  [[nodiscard]] bool bindValue(int index, const SqlValue& value);
+  [[nodiscard]] bool clearBindings();
 
   // One step; SQLite's answer (100 a row, 101 done). Error answers are
   // logged as "step error : %d".
-  int step();
-  bool reset();
+  [[nodiscard]] int step();
+  [[nodiscard]] bool reset();
   void finalize();
   bool isFinalized() const;
 

@@ -22,9 +22,9 @@ class DatabaseQueueTest : public ::testing::Test {
     path_ = dir_ + "/test.db";
     queue_ = DatabaseQueue::databaseQueueWithPath(path_);
     ASSERT_TRUE(queue_);
-    queue_->inDatabase([](Database& db) {
+    EXPECT_TRUE(queue_->inDatabase([](Database& db) {
       ASSERT_TRUE(db.executeUpdate("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, n INTEGER, d DOUBLE, b BLOB)"));
-    });
+    }));
   }
   void TearDown() override {
     queue_.reset();
@@ -32,7 +32,7 @@ class DatabaseQueueTest : public ::testing::Test {
   }
   int count(DatabaseQueue& q) {
     int n = -1;
-    q.inDatabase([&](Database& db) { n = db.intForQuery("SELECT count(*) FROM t"); });
+    EXPECT_TRUE(q.inDatabase([&](Database& db) { n = db.intForQuery("SELECT count(*) FROM t"); }));
     return n;
   }
 
@@ -41,7 +41,7 @@ class DatabaseQueueTest : public ::testing::Test {
 };
 
 TEST_F(DatabaseQueueTest, BoundValuesOfEveryKindReadBackByNameAndIndex) {
-  queue_->inDatabase([](Database& db) {
+  EXPECT_TRUE(queue_->inDatabase([](Database& db) {
     std::string prefix = "na";
     // Temporaries: binds are copies, so nothing dangles.
     EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id, name, n, d, b) VALUES (?,?,?,?,?)",
@@ -74,11 +74,11 @@ TEST_F(DatabaseQueueTest, BoundValuesOfEveryKindReadBackByNameAndIndex) {
     EXPECT_EQ(rs->intForColumn("n"), 0);
     EXPECT_FALSE(rs->next());
     EXPECT_TRUE(rs->isClosed());
-  });
+  }));
 }
 
 TEST_F(DatabaseQueueTest, FailuresAreReturnValuesWithTheErrorLogged) {
-  queue_->inDatabase([](Database& db) {
+  EXPECT_TRUE(queue_->inDatabase([](Database& db) {
     platform::testing::LogCapture capture;
     EXPECT_FALSE(db.executeUpdate("INSERT INTO missing VALUES (?)", {1}));
     std::string log = capture.text();
@@ -101,51 +101,51 @@ TEST_F(DatabaseQueueTest, FailuresAreReturnValuesWithTheErrorLogged) {
     EXPECT_EQ(rs->stringForColumn("nope"), "");
     log = capture.text();
     EXPECT_NE(log.find("Warning: I could not find the column named 'nope'."), std::string::npos);
-  });
+  }));
 }
 
 TEST_F(DatabaseQueueTest, TransactionsCommitOrRollBack) {
-  EXPECT_TRUE(queue_->inTransaction([](Database& db, bool&) { db.executeUpdate("INSERT INTO t (id) VALUES (1)"); }));
+  EXPECT_TRUE(queue_->inTransaction([](Database& db, bool&) { EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id) VALUES (1)")); }));
   EXPECT_FALSE(queue_->inTransaction([](Database& db, bool& rollback) {
-    db.executeUpdate("INSERT INTO t (id) VALUES (2)");
+    EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id) VALUES (2)"));
     rollback = true;
   }));
   EXPECT_TRUE(queue_->inDeferredTransaction([](Database& db, bool&) {
     EXPECT_TRUE(db.isInTransaction());
-    db.executeUpdate("INSERT INTO t (id) VALUES (3)");
+    EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id) VALUES (3)"));
   }));
   // A block that ends the transaction itself leaves nothing to commit.
-  EXPECT_FALSE(queue_->inTransaction([](Database& db, bool&) { db.executeUpdate("ROLLBACK"); }));
+  EXPECT_FALSE(queue_->inTransaction([](Database& db, bool&) { EXPECT_TRUE(db.executeUpdate("ROLLBACK")); }));
   EXPECT_EQ(count(*queue_), 2);
 }
 
 TEST_F(DatabaseQueueTest, ReaderDoesNotWaitForAWriterAndWritersWaitBoundedly) {
   auto other = DatabaseQueue::databaseQueueWithPath(path_);
   ASSERT_TRUE(other);
-  queue_->inTransaction([&](Database& db, bool&) {
-    db.executeUpdate("INSERT INTO t (id) VALUES (1)");
+  EXPECT_TRUE(queue_->inTransaction([&](Database& db, bool&) {
+    EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id) VALUES (1)"));
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(count(*other), 0);  // sees the last commit, at once
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 
-    other->inDatabase([](Database& o) {
+    EXPECT_TRUE(other->inDatabase([](Database& o) {
       o.setBusyRetryTimeout(0.2);
       platform::testing::LogCapture capture;
       EXPECT_FALSE(o.executeUpdate("INSERT INTO t (id) VALUES (2)"));
       std::string log = capture.text();
       EXPECT_EQ(o.lastErrorCode(), 5);
       EXPECT_NE(log.find("Database busy"), std::string::npos);
-    });
-  });
+    }));
+  }));
   EXPECT_EQ(count(*other), 1);
 }
 
 TEST_F(DatabaseQueueTest, ResultSetsLeftOpenAreClosedWhenTheBlockEnds) {
   std::shared_ptr<ResultSet> kept;
   platform::testing::LogCapture capture;
-  queue_->inDatabase([&](Database& db) {
-    db.executeUpdate("INSERT INTO t (id) VALUES (1)");
-    db.executeUpdate("INSERT INTO t (id) VALUES (2)");
+  EXPECT_TRUE(queue_->inDatabase([&](Database& db) {
+    EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id) VALUES (1)"));
+    EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id) VALUES (2)"));
     // The same text twice at once: each reader has its own statement.
     auto a = db.executeQuery("SELECT id FROM t ORDER BY id");
     auto b = db.executeQuery("SELECT id FROM t ORDER BY id");
@@ -154,7 +154,7 @@ TEST_F(DatabaseQueueTest, ResultSetsLeftOpenAreClosedWhenTheBlockEnds) {
     EXPECT_EQ(b->intForColumnIndex(0), 2);
     kept = a;
     capture.clear();
-  });
+  }));
   std::string log = capture.text();
   EXPECT_TRUE(kept->isClosed());
   EXPECT_NE(log.find("left open"), std::string::npos);
@@ -163,17 +163,17 @@ TEST_F(DatabaseQueueTest, ResultSetsLeftOpenAreClosedWhenTheBlockEnds) {
 }
 
 TEST_F(DatabaseQueueTest, StatementBindsByPositionAndReportsStepAnswers) {
-  queue_->inDatabase([](Database& db) {
+  EXPECT_TRUE(queue_->inDatabase([](Database& db) {
     auto st = db.prepareStatement("INSERT INTO t (id, name, b) VALUES (?, ?, ?)");
     ASSERT_TRUE(st);
     for (int i = 1; i <= 3; ++i) {
-      st->bindInt(1, i);
-      st->bindText(2, i == 2 ? std::nullopt : std::optional<std::string>("n" + std::to_string(i)));
-      st->bindData(3, Data());
+      EXPECT_TRUE(st->bindInt(1, i));
+      EXPECT_TRUE(st->bindText(2, i == 2 ? std::nullopt : std::optional<std::string>("n" + std::to_string(i))));
+      EXPECT_TRUE(st->bindData(3, Data()));
       EXPECT_EQ(st->step(), 101);
-      st->reset();
+      EXPECT_TRUE(st->reset());
     }
-    st->bindInt(1, 1);
+    EXPECT_TRUE(st->bindInt(1, 1));
     platform::testing::LogCapture capture;
     EXPECT_EQ(st->step(), 19);
     EXPECT_TRUE(capture.contains("step error : 19"));
@@ -183,11 +183,11 @@ TEST_F(DatabaseQueueTest, StatementBindsByPositionAndReportsStepAnswers) {
     EXPECT_EQ(db.intForQuery("SELECT count(*) FROM t WHERE name IS NULL"), 1);
     EXPECT_EQ(db.intForQuery("SELECT count(*) FROM t WHERE b IS NOT NULL AND length(b) = 0"), 3);
     EXPECT_EQ(db.prepareStatement("SELEC"), nullptr);
-  });
+  }));
 }
 
 TEST_F(DatabaseQueueTest, SchemaHelpersAndUserVersion) {
-  queue_->inDatabase([](Database& db) {
+  EXPECT_TRUE(queue_->inDatabase([](Database& db) {
     EXPECT_EQ(db.userVersion(), 0);
     EXPECT_TRUE(db.setUserVersion(7));
     EXPECT_EQ(db.userVersion(), 7);
@@ -199,17 +199,17 @@ TEST_F(DatabaseQueueTest, SchemaHelpersAndUserVersion) {
     EXPECT_EQ(db.intForQuery("SELECT sum(x) FROM u"), 3);
     EXPECT_FALSE(db.executeStatements("INSERT INTO nowhere VALUES (1);"));
     EXPECT_EQ(db.intForQuery("SELECT x FROM u WHERE x > ?", {5}), 0);
-  });
+  }));
 }
 
 TEST_F(DatabaseQueueTest, LikeEscapingMatchesWildcardsLiterally) {
   EXPECT_EQ(placeholders(0), "");
   EXPECT_EQ(placeholders(3), "?,?,?");
   EXPECT_EQ(likeEscaped("50%_a\\b"), "50\\%\\_a\\\\b");
-  queue_->inDatabase([](Database& db) {
+  EXPECT_TRUE(queue_->inDatabase([](Database& db) {
     int id = 0;
     for (const char* name : {"50% off", "50 % off", "a_b", "axb", "it's", "back\\slash"})
-      db.executeUpdate("INSERT INTO t (id, name) VALUES (?, ?)", {++id, name});
+      EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id, name) VALUES (?, ?)", {++id, name}));
     auto hits = [&](const std::string& text) {
       return db.intForQuery("SELECT count(*) FROM t WHERE name LIKE ? ESCAPE '\\'", {"%" + likeEscaped(text) + "%"});
     };
@@ -218,30 +218,30 @@ TEST_F(DatabaseQueueTest, LikeEscapingMatchesWildcardsLiterally) {
     EXPECT_EQ(hits("'"), 1);
     EXPECT_EQ(hits("\\"), 1);
     EXPECT_EQ(hits("x"), 1);
-  });
+  }));
 }
 
 TEST_F(DatabaseQueueTest, PlaceholdersChangesAndRowIds) {
-  queue_->inDatabase([](Database& db) {
-    for (int i = 1; i <= 5; ++i) db.executeUpdate("INSERT INTO t (id) VALUES (?)", {i});
+  EXPECT_TRUE(queue_->inDatabase([](Database& db) {
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id) VALUES (?)", {i}));
     Arguments ids = {2, 4, 9};
     EXPECT_EQ(db.intForQuery("SELECT count(*) FROM t WHERE id IN (" + placeholders(ids.size()) + ")", ids), 2);
-    db.executeUpdate("DELETE FROM t WHERE id > ?", {3});
+    EXPECT_TRUE(db.executeUpdate("DELETE FROM t WHERE id > ?", {3}));
     EXPECT_EQ(db.changes(), 2);
-    db.executeUpdate("INSERT INTO t (name) VALUES ('z')");
+    EXPECT_TRUE(db.executeUpdate("INSERT INTO t (name) VALUES ('z')"));
     EXPECT_EQ(db.lastInsertRowId(), 4);
-  });
+  }));
 }
 
 TEST_F(DatabaseQueueTest, CloseWaitsForTheRunningBlockAndLaterCallsFail) {
   std::atomic<bool> inside{false}, finished{false};
   std::thread worker([&] {
-    queue_->inDatabase([&](Database& db) {
+    EXPECT_TRUE(queue_->inDatabase([&](Database& db) {
       inside = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      db.executeUpdate("INSERT INTO t (id) VALUES (1)");
+      EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id) VALUES (1)"));
       finished = true;
-    });
+    }));
   });
   while (!inside) std::this_thread::yield();
   queue_->close();
@@ -265,11 +265,12 @@ using DatabaseQueueDeathTest = DatabaseQueueTest;
 
 TEST_F(DatabaseQueueDeathTest, EnteringTheQueueFromItsOwnBlockStopsNamingTheFile) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(queue_->inDatabase([&](Database&) { queue_->inDatabase([](Database&) {}); }), "test\\.db.*own blocks");
-  EXPECT_DEATH(queue_->inTransaction([&](Database&, bool&) { count(*queue_); }), "test\\.db");
+  EXPECT_DEATH((void)queue_->inDatabase([&](Database&) { (void)queue_->inDatabase([](Database&) {}); }),
+               "test\\.db.*own blocks");
+  EXPECT_DEATH((void)queue_->inTransaction([&](Database&, bool&) { count(*queue_); }), "test\\.db");
   // Another queue from inside a block is fine.
   auto other = DatabaseQueue::databaseQueueWithPath(":memory:");
-  EXPECT_TRUE(queue_->inDatabase([&](Database&) { other->inDatabase([](Database&) {}); }));
+  EXPECT_TRUE(queue_->inDatabase([&](Database&) { EXPECT_TRUE(other->inDatabase([](Database&) {})); }));
 }
 
 }  // namespace
