@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 
 using platform::Value;
@@ -294,4 +295,34 @@ TEST_F(PushServiceTest, APasswordGoesToTheBrokerButNotIntoTheDefaults) {
                            .value_or("");
   EXPECT_EQ(stored.find("s3cret"), std::string::npos);
   EXPECT_FALSE(logs().contains("s3cret"));
+}
+
+TEST_F(PushServiceTest, EveryLoginIsAsQuickAsTheFirst) {
+  // From the call to the answer: connect, CONNACK, subscribe, SUBACK.
+  auto timedLogin = [&](size_t answersBefore) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(service->loginPushServicePassWord(kUser, std::nullopt), nullptr);
+    EXPECT_TRUE(waitForAnswers(Kind::Login, answersBefore + 1));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double first = timedLogin(0);
+  service->logoutPushService();
+  ASSERT_TRUE(waitForAnswers(Kind::Logout, 1));
+  ASSERT_TRUE(broker->waitForLog("Received DISCONNECT from " + service->md5clientID()));
+  double afterLogout = timedLogin(1);
+
+  // A lost connection, then a broker again (on a port of its own).
+  observer.reset();
+  broker->stop();
+  ASSERT_TRUE(waitForAnswers(Kind::ConnectionLost, 1));
+  broker = std::make_unique<Broker>();
+  ASSERT_TRUE(broker->start());
+  writeConfig({{"BrenxSDK_Push_PlugIn_ServerURL", broker->serverURL()}, {"BrenxAPPName", kApp}});
+  double afterLoss = timedLogin(2);
+
+  EXPECT_TRUE(answersOf(Kind::Login).at(2).ok);
+  // The library's network thread used to look at a new connection only at
+  // its next one-second wake-up: a second or two more for a later login.
+  EXPECT_LT(afterLogout, 0.8) << "first " << first;
+  EXPECT_LT(afterLoss, 0.8) << "first " << first;
 }
