@@ -295,7 +295,7 @@ TEST_F(PushMessagePluginTest, PageTopicsThatWouldDropTheConnectionAreRefusedWith
     ASSERT_TRUE(waitFor(id)) << id;
     Answer a = answersFor(id)[0];
     EXPECT_EQ(a.status, CommandStatus::Error) << id;
-    EXPECT_TRUE(a.message["errorMessage"].is_string()) << id;
+    EXPECT_TRUE(a.message["message"].is_string()) << id;
   }
   EXPECT_EQ(broker.logLinesContaining("Received SUBSCRIBE").size(), subscriptions) << "nothing was sent";
   // Both connections live on: the page still subscribes, the login still receives.

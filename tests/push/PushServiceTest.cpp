@@ -243,8 +243,12 @@ TEST_F(PushServiceTest, ABrokerAddressThatCannotBeUsedStartsNothing) {
     writeConfig(c);
     EXPECT_EQ(service->loginPushServicePassWord(kUser, std::nullopt), nullptr);
   }
-  runUntil([] { return false; }, 0.2);
-  EXPECT_TRUE(answersOf(Kind::Login).empty());
+  // Each refusal is answered, so the page can show it.
+  ASSERT_TRUE(waitForAnswers(Kind::Login, configs.size()));
+  for (auto& answer : answersOf(Kind::Login)) {
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.message["STATE"], "loginfailure");
+  }
   EXPECT_TRUE(broker->logLinesContaining("as " + service->appInfo()->getMD5ClientID()).empty());
 }
 
@@ -305,6 +309,9 @@ TEST_F(PushServiceTest, EveryLoginIsAsQuickAsTheFirst) {
     EXPECT_TRUE(waitForAnswers(Kind::Login, answersBefore + 1));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
+  // The push service's connection is the process's only one, as in the
+  // application (the observer's would keep the library's threads running).
+  observer.reset();
   double first = timedLogin(0);
   service->logoutPushService();
   ASSERT_TRUE(waitForAnswers(Kind::Logout, 1));
@@ -312,7 +319,6 @@ TEST_F(PushServiceTest, EveryLoginIsAsQuickAsTheFirst) {
   double afterLogout = timedLogin(1);
 
   // A lost connection, then a broker again (on a port of its own).
-  observer.reset();
   broker->stop();
   ASSERT_TRUE(waitForAnswers(Kind::ConnectionLost, 1));
   broker = std::make_unique<Broker>();
@@ -321,8 +327,9 @@ TEST_F(PushServiceTest, EveryLoginIsAsQuickAsTheFirst) {
   double afterLoss = timedLogin(2);
 
   EXPECT_TRUE(answersOf(Kind::Login).at(2).ok);
-  // The library's network thread used to look at a new connection only at
-  // its next one-second wake-up: a second or two more for a later login.
+  // A running network thread of the library takes a new connection on only
+  // at its next one-second wake-up: a later login used to find the threads
+  // of the last connection still running and waited a second or two.
   EXPECT_LT(afterLogout, 0.8) << "first " << first;
   EXPECT_LT(afterLoss, 0.8) << "first " << first;
 }
