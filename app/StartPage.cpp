@@ -110,8 +110,9 @@ gboolean poll(gpointer) {
     w.view = findWebView();
     if (w.view) {
       g_object_ref(w.view);
-      // The page's console lines (its log) show in the terminal.
-      webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(w.view), TRUE);
+      // The page's console lines reach the terminal through the bridge's
+      // console plugin ("web.console: ..."); WebKit's own copy would be a
+      // second one.
       g_signal_connect(w.view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
       const char* uri = webkit_web_view_get_uri(w.view);
       if (uri && *uri && !webkit_web_view_is_loading(w.view)) pageLoaded();

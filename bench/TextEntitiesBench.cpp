@@ -1,6 +1,7 @@
 // Entity extraction runs for every message bubble and feed cell shown, and
 // the length count on every keystroke of the post editor.
 #include "foundation/TwitterText.h"
+#include "platform/core/Regex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,26 @@ void BM_TweetLength(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TwitterText::tweetLength(kPost));
 }
 BENCHMARK(BM_TweetLength);
+
+// A hostile text: a run of `n` letters and an at sign, the case whose cost
+// grew with the square of the run.
+std::string letterRun(int64_t n) { return std::string(static_cast<size_t>(n), 'a') + "@"; }
+
+void BM_EntitiesInLetterRun(benchmark::State& state) {
+  std::string text = letterRun(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(TwitterText::entitiesInText(text));
+}
+BENCHMARK(BM_EntitiesInLetterRun)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The bare anchor: the e-mail pattern alone, as ICU scans it over the whole
+// text, without the bounds and the time limit.
+void BM_BareEmailPatternInLetterRun(benchmark::State& state) {
+  auto email = platform::text::Regex::make(R"(\w+([-+.]\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*)",
+                                           platform::text::Regex::kCaseInsensitive);
+  std::u16string text = platform::text::toUtf16(letterRun(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(email->matches(std::u16string_view(text)));
+}
+BENCHMARK(BM_BareEmailPatternInLetterRun)->Arg(3000)->Arg(10000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

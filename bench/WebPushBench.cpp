@@ -4,6 +4,11 @@
 // of the MQTT library, in the same run against one real mosquitto. Run under
 // a display (xvfb-run). Both times are taken for every message; each
 // benchmark reports its own receiver's, with the median as a counter.
+// The bare anchor hands the same payload to the same page without the push
+// service, the plugin and the bridge: a plain subscriber of the MQTT library
+// calls webkit_web_view_evaluate_javascript on the main thread, so the
+// bridge's own cost shows against WebKit's.
+#include "platform/core/Json.h"
 #include "platform/core/Platform.h"
 #include "platform/core/PropertyList.h"
 #include "platform/web/WebContainerViewController.h"
@@ -13,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +36,8 @@ const char* kPage = R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8">
 <script src="cordova.js"></script>
 <script>
 function probe(n) { window.webkit.messageHandlers.benchProbe.postMessage(n); }
+// The bare anchor's way in: the payload as a script argument.
+function bareArrived(payload) { if (typeof payload === 'string') probe(2); }
 document.addEventListener('deviceready', function () {
   cordova.exec(function () { probe(1); }, null, 'Push', 'setOnMessageArrivedListenerForLogin', []);
   cordova.exec(function () { probe(0); }, null, 'Push', 'loginPushService', []);
@@ -40,11 +48,13 @@ struct World {
   testsupport::Broker broker;
   std::string folder;
   std::shared_ptr<platform::web::WebContainerViewController> container;
-  std::unique_ptr<testsupport::BrokerClient> publisher, plain;
+  std::unique_ptr<testsupport::BrokerClient> publisher, plain, bare;
   std::atomic<long> plainCount{0};
   std::atomic<Clock::rep> plainStamp{0};
   long pageCount = 0;
   Clock::time_point pageStamp;
+  long bareCount = 0;
+  Clock::time_point bareStamp;
   bool loggedIn = false;
   bool ready = false;
 
@@ -91,7 +101,10 @@ struct World {
     container->view()->setFrame({0, 0, 320, 568});
     container->webView()->addScriptMessageHandler("benchProbe", [this](const Value& v) {
       if (v == 0) loggedIn = true;
-      else {
+      else if (v == 2) {
+        bareStamp = Clock::now();
+        ++bareCount;
+      } else {
         pageStamp = Clock::now();
         ++pageCount;
       }
@@ -107,7 +120,32 @@ struct World {
     ready = plain->connect() && plain->subscribe(kUserFilter, 2) && publisher->connect();
   }
 
+  // The bare anchor's subscriber, only while its benchmark runs.
+  bool startBare() {
+    if (bare) return true;
+    bare = std::make_unique<testsupport::BrokerClient>(broker.uri(), "bench-bare");
+    auto* view = static_cast<WebKitWebView*>(container->webView()->nativeWidget());
+    bare->setOnMessage([view](const testsupport::BrokerClient::Message& m) {
+      struct Delivery {
+        WebKitWebView* view;
+        std::string script;
+      };
+      g_object_ref(view);
+      auto* d = new Delivery{view, "bareArrived(" + platform::json::scriptLiteral(m.payload.toString()) + ")"};
+      g_main_context_invoke(nullptr, [](gpointer data) -> gboolean {
+        auto* d = static_cast<Delivery*>(data);
+        webkit_web_view_evaluate_javascript(d->view, d->script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr);
+        g_object_unref(d->view);
+        delete d;
+        return G_SOURCE_REMOVE;
+      }, d);
+    });
+    return bare->connect() && bare->subscribe(kUserFilter, 2);
+  }
+
   ~World() {
+    bare.reset();
     container.reset();
     publisher.reset();
     plain.reset();
@@ -128,11 +166,15 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Publishes one message per iteration and waits for both receivers; the
-// iteration's time is that of the page or of the plain subscriber.
-void publishToBoth(benchmark::State& state, bool page) {
+enum class Receiver { Page, Plain, Bare };
+
+// Publishes one message per iteration and waits for the page's listener and
+// the other receiver (the plain subscriber, or the bare anchor's page call);
+// the iteration's time is that of the receiver measured.
+void publishAndTime(benchmark::State& state, Receiver receiver) {
   World& w = world();
-  if (!w.ready) {
+  bool bare = receiver == Receiver::Bare;
+  if (!w.ready || (bare && !w.startBare())) {
     state.SkipWithError("no broker, no display, no cordova.js (scripts/web-deps.sh) or no login");
     return;
   }
@@ -141,26 +183,33 @@ void publishToBoth(benchmark::State& state, bool page) {
   std::string payload = state.range(1) ? R"({"messageId":1,"text":"新的审批待处理"})" : R"({"text":"新的审批待处理"})";
   std::vector<double> samples;
   for (auto _ : state) {
-    long plainBefore = w.plainCount, pageBefore = w.pageCount;
+    long otherBefore = bare ? w.bareCount : w.plainCount.load(), pageBefore = w.pageCount;
     auto start = Clock::now();
-    if (!w.publisher->publish(kChatTopic, payload, qos) ||
-        !w.runUntil([&] { return w.plainCount > plainBefore && w.pageCount > pageBefore; })) {
+    auto arrived = [&] { return (bare ? w.bareCount : w.plainCount.load()) > otherBefore && w.pageCount > pageBefore; };
+    if (!w.publisher->publish(kChatTopic, payload, qos) || !w.runUntil(arrived)) {
       state.SkipWithError("message lost");
-      return;
+      break;
     }
-    Clock::time_point arrival = page ? w.pageStamp : Clock::time_point(Clock::duration(w.plainStamp.load()));
+    Clock::time_point arrival = receiver == Receiver::Page    ? w.pageStamp
+                                : receiver == Receiver::Bare ? w.bareStamp
+                                                             : Clock::time_point(Clock::duration(w.plainStamp.load()));
     double seconds = std::chrono::duration<double>(arrival - start).count();
     state.SetIterationTime(seconds);
     samples.push_back(seconds * 1e6);
   }
+  // The anchor's subscriber goes, so the other benchmarks' pages run no script of its.
+  if (bare) w.bare.reset();
   state.counters["median_us"] = median(samples);
 }
 
-void BM_PublishToPageCallback(benchmark::State& state) { publishToBoth(state, true); }
-void BM_PublishToPlainSubscriber(benchmark::State& state) { publishToBoth(state, false); }
+void BM_PublishToPageCallback(benchmark::State& state) { publishAndTime(state, Receiver::Page); }
+// The bare anchor: the same publish, the same page, WebKit's script call only.
+void BM_PublishToPageByEvaluateJavaScript(benchmark::State& state) { publishAndTime(state, Receiver::Bare); }
+void BM_PublishToPlainSubscriber(benchmark::State& state) { publishAndTime(state, Receiver::Plain); }
 
 // Arguments: QoS, and whether the payload carries a message id.
 BENCHMARK(BM_PublishToPageCallback)->Args({0, 1})->Args({1, 1})->Args({2, 0})->Args({2, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PublishToPageByEvaluateJavaScript)->Args({0, 1})->Args({1, 1})->Args({2, 0})->Args({2, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PublishToPlainSubscriber)->Args({0, 1})->Args({1, 1})->Args({2, 0})->Args({2, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/core/Log.h"
+#include "platform/core/LogUrl.h"
 
 #include "platform/core/Clock.h"
 
@@ -109,6 +110,33 @@ const char* levelName(Level level) {
     case Level::Error: return "E";
   }
   return "?";
+}
+
+std::string urlForLog(std::string_view url) {
+  std::string_view rest = url.substr(0, url.find_first_of("?#"));
+  // "scheme:" only when what comes before the colon could be a scheme.
+  size_t colon = rest.find(':');
+  size_t slash = rest.find('/');
+  std::string out;
+  if (colon != std::string_view::npos && (slash == std::string_view::npos || colon < slash) && colon > 0) {
+    out.append(rest.substr(0, colon + 1));
+    rest.remove_prefix(colon + 1);
+  }
+  if (rest.substr(0, 2) == "//") {
+    rest.remove_prefix(2);
+    size_t end = rest.find('/');
+    std::string_view authority = rest.substr(0, end);
+    size_t at = authority.rfind('@');
+    if (at != std::string_view::npos) authority.remove_prefix(at + 1);
+    out += "//";
+    out.append(authority);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+  } else if (size_t at = rest.substr(0, rest.find('/')).rfind('@'); at != std::string_view::npos && !out.empty()) {
+    // "mailto:name:secret@host" and the like: no user part either.
+    rest.remove_prefix(at + 1);
+  }
+  out.append(rest);
+  return out;
 }
 
 void write(Level level, std::string_view tag, std::string_view message) {

@@ -46,9 +46,15 @@ RegexMatch matchOf(const icu::RegexMatcher& m, size_t groups) {
 }
 
 // Calls `each` for every match in the range until it returns false.
+// A search that ran out of time ends as if nothing more matched.
+bool searchFailed(UErrorCode status, const Regex::Impl& impl) {
+  if (status == U_REGEX_TIME_OUT) log::warning(kTag, "search ran out of time: " + impl.pattern.substr(0, 60));
+  return U_FAILURE(status);
+}
+
 template <typename Each>
-void forEachMatch(const Regex::Impl& impl, std::u16string_view text, unsigned matching, std::optional<Range16> range,
-                  Each each) {
+void forEachMatch(const Regex::Impl& impl, int32_t timeLimit, std::u16string_view text, unsigned matching,
+                  std::optional<Range16> range, Each each) {
   size_t from = 0, to = text.size();
   if (range) {
     if (!range->found() || range->location > text.size()) return;
@@ -62,6 +68,7 @@ void forEachMatch(const Regex::Impl& impl, std::u16string_view text, unsigned ma
     log::warning(kTag, std::string("no matcher: ") + u_errorName(status));
     return;
   }
+  if (timeLimit > 0) m->setTimeLimit(timeLimit, status);
   auto setRegion = [&](size_t start) {
     UErrorCode s = U_ZERO_ERROR;
     m->region(static_cast<int64_t>(start), static_cast<int64_t>(to), s);
@@ -74,7 +81,7 @@ void forEachMatch(const Regex::Impl& impl, std::u16string_view text, unsigned ma
     // Each match must begin where the previous one ended.
     for (size_t at = from; at <= to;) {
       UErrorCode s = U_ZERO_ERROR;
-      if (!m->lookingAt(s) || U_FAILURE(s)) return;
+      if (!m->lookingAt(s) || searchFailed(s, impl)) return;
       RegexMatch match = matchOf(*m, impl.groups);
       if (!each(match) || match.range().length == 0) return;
       at = match.range().end();
@@ -84,7 +91,7 @@ void forEachMatch(const Regex::Impl& impl, std::u16string_view text, unsigned ma
   }
   for (;;) {
     UErrorCode s = U_ZERO_ERROR;
-    if (!m->find(s) || U_FAILURE(s)) return;
+    if (!m->find(s) || searchFailed(s, impl)) return;
     if (!each(matchOf(*m, impl.groups))) return;
   }
 }
@@ -109,13 +116,19 @@ std::optional<Regex> Regex::make(std::string_view pattern, unsigned options) {
   return Regex(std::move(impl));
 }
 
+Regex Regex::withTimeLimit(int32_t steps) const {
+  Regex limited(*this);
+  limited.timeLimit_ = std::max<int32_t>(steps, 0);
+  return limited;
+}
+
 const std::string& Regex::pattern() const { return impl_->pattern; }
 size_t Regex::numberOfCaptureGroups() const { return impl_->groups; }
 
 std::optional<RegexMatch> Regex::firstMatch(std::u16string_view text, unsigned matching,
                                             std::optional<Range16> range) const {
   std::optional<RegexMatch> first;
-  forEachMatch(*impl_, text, matching, range, [&](const RegexMatch& m) {
+  forEachMatch(*impl_, timeLimit_, text, matching, range, [&](const RegexMatch& m) {
     first = m;
     return false;
   });
@@ -125,7 +138,7 @@ std::optional<RegexMatch> Regex::firstMatch(std::u16string_view text, unsigned m
 std::vector<RegexMatch> Regex::matches(std::u16string_view text, unsigned matching,
                                        std::optional<Range16> range) const {
   std::vector<RegexMatch> all;
-  forEachMatch(*impl_, text, matching, range, [&](const RegexMatch& m) {
+  forEachMatch(*impl_, timeLimit_, text, matching, range, [&](const RegexMatch& m) {
     all.push_back(m);
     return true;
   });
@@ -147,7 +160,7 @@ std::string Regex::replaceMatches(std::string_view text, std::string_view replac
   std::u16string templ = toUtf16(replacement);
   std::u16string out;
   size_t copied = 0;
-  forEachMatch(*impl_, u, matching, range, [&](const RegexMatch& m) {
+  forEachMatch(*impl_, timeLimit_, u, matching, range, [&](const RegexMatch& m) {
     Range16 whole = m.range();
     out.append(u, copied, whole.location - copied);
     for (size_t i = 0; i < templ.size(); ++i) {
@@ -183,8 +196,9 @@ bool Regex::matchesWhole(std::string_view text) const {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> m(impl_->compiled->matcher(input, status));
   if (U_FAILURE(status) || !m) return false;
+  if (timeLimit_ > 0) m->setTimeLimit(timeLimit_, status);
   bool whole = m->matches(status);
-  return U_SUCCESS(status) && whole;
+  return !searchFailed(status, *impl_) && whole;
 }
 
 std::string Regex::escapedPattern(std::string_view text) {

@@ -4,6 +4,7 @@
 // every call makes its own matcher.
 #include "platform/core/Text.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,11 +72,18 @@ class Regex {
   // The pattern that matches `text` literally.
   static std::string escapedPattern(std::string_view text);
 
+  // The same pattern, each search giving up (with a log line, as no match)
+  // after about `steps` of ICU's match-engine steps (on the order of a
+  // millisecond each). 0 is no limit, the default.
+  Regex withTimeLimit(int32_t steps) const;
+  int32_t timeLimit() const { return timeLimit_; }
+
   struct Impl;
 
  private:
   explicit Regex(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
   std::shared_ptr<const Impl> impl_;
+  int32_t timeLimit_ = 0;
 };
 
 }  // namespace platform::text

@@ -8,6 +8,7 @@
 #include "platform/core/Testing.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogUrl.h"
 #include "platform/ui/GestureArena.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Screen.h"
@@ -46,9 +47,6 @@ std::string schemeOf(const std::string& url) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
-
-// Queries carry tokens and phone numbers' context: never logged.
-std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 void post(const char* name) { NotificationCenter::defaultCenter().postNotification(name); }
 
@@ -102,10 +100,10 @@ bool Application::canOpenURL(const std::string& url) const {
 
 bool Application::openURL(const std::string& url) {
   if (!canOpenURL(url)) {
-    detail::log("Application: no application opens " + withoutQuery(url));
+    detail::log("Application: no application opens " + log::urlForLog(url));
     return false;
   }
-  detail::log("Application: opening " + withoutQuery(url));
+  detail::log("Application: opening " + log::urlForLog(url));
   recordIntent("openURL", url);
   return true;
 }
@@ -252,7 +250,7 @@ void Application::simulateMemoryWarning() {
 }
 
 bool Application::simulateOpenURL(const std::string& url, const std::string& sourceApplication) {
-  detail::log("Application: asked to open " + withoutQuery(url));
+  detail::log("Application: asked to open " + log::urlForLog(url));
   return delegate_ && delegate_->applicationOpenURLSourceApplicationAnnotation(*this, url, sourceApplication, nullptr);
 }
 

@@ -3,6 +3,47 @@
 // touched view and its ancestors see each touch first; the view gets it
 // unless one of them takes it, and a scroll view may hold its content's
 // touches back for a moment to see whether a drag starts.
+//
+// States and transitions, in one place:
+//
+// Application::sendEvent (one touch at a time)
+//   Began: ignored while interaction is off; the topmost window whose hit
+//     test finds a view owns the touch (no hit: the touch is dropped, and
+//     the edit menu hides either way). Tap count grows for a touch within
+//     0.35 s and 10 points of the last lift. Then GestureArena::touchBegan.
+//   Moved/Stationary -> touchMoved; Ended -> touchEnded (remembers the tap);
+//   Cancelled or Application::cancelTouches -> touchCancelled.
+//   A Began while a touch is still down cancels that touch first.
+//
+// The touched view (ViewState of the current touch)
+//   None --touchBegan, nobody objects--------------------> Delivered
+//   None --touchBegan, a scroll view with delaysContentTouches above, or a
+//          receiver with delaysTouchesBegan still Possible-> Held
+//   Held --the 0.15 s delay ends and no receiver holds----> Delivered (began)
+//   Held --the holding receivers fail---------------------> Delivered (began)
+//   Held/Delivered --a recogniser with cancelsTouchesInView
+//          recognises----------------------------------> Taken (a Delivered
+//                                                        view is cancelled)
+//   Held --lift-------------> Done (the view gets began and ended at once)
+//   Delivered --lift--------> Done (ended); --cancel--> Done (cancelled)
+//   Taken --lift or cancel--> Done (the view hears nothing more)
+//
+// A recogniser (GestureRecognizerState), through requestState
+//   Possible --Began/Ended, allowed--> Began / Ended (recognised)
+//     allowed: its delegate and views let it begin; no enabled control under
+//     the touch wants the same single tap; every recogniser it must wait for
+//     has failed (else it is pending until they decide); no other one has
+//     recognised unless both may recognise simultaneously. Recognising fails
+//     every other Possible one that may not recognise with it.
+//   Possible --Failed, or Cancelled--> Failed (waiters may now recognise,
+//     a held touch may now reach its view)
+//   Began/Changed --Changed/Ended/Cancelled--> that state (actions sent);
+//     failing an active one cancels it.
+//   Ended/Cancelled/Failed are final: reset to Possible once no touch is
+//   down and no arena call is running (settleFinished).
+// Recognisers still waiting from an earlier touch (a tap counting taps, one
+// pending on another's failure) stay live; a touch elsewhere fails the
+// Possible ones among them.
 #include "platform/ui/GestureRecognizer.h"
 
 #include <memory>

@@ -73,7 +73,7 @@ std::shared_ptr<MqttClient> BrenxSDK_MQTT_PushService::loginPushServicePassWord(
     const std::string& userName, const std::optional<std::string>& passWord) {
   auto fields = appInfo_->getCommonConfigValueByKey(push_protocol::kServerURLKey);
   if (!fields || fields->size() < 2) {
-    platform::log::error(kTag, "no usable broker address in the SDK configuration");
+    refuseLogin("no usable broker address in the SDK configuration");
     return nullptr;
   }
   return loginPushServicePassWordServerPort(userName, passWord, (*fields)[0], platform::text::intValue((*fields)[1]));
@@ -94,7 +94,7 @@ std::shared_ptr<MqttClient> BrenxSDK_MQTT_PushService::loginPushServicePassWordS
     md5clientID_ = clientId;
   }
   if (hasEmptyFirst(hosts) || hasEmptyFirst(ports)) {
-    platform::log::error(kTag, "no broker host or port");
+    refuseLogin("no broker host or port");
     return nullptr;
   }
   // A topic level with a wildcard or a separator would subscribe to other

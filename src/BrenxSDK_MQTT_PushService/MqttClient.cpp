@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -35,6 +36,8 @@ struct Link {
   bool alive = true;
   std::shared_ptr<MqttCallbacks> callbacks;
   platform::Value connectContext;
+  // Told when the handle's connection has ended, so the handle goes at once.
+  std::function<void(Link*)> ended;
 
   std::pair<std::shared_ptr<MqttCallbacks>, platform::Value> current() {
     std::lock_guard lock(mutex);
@@ -131,7 +134,21 @@ struct Request {
   // A connect: the sockets open before it and the server URIs it may reach.
   std::optional<SocketIds> socketsBefore;
   std::vector<std::string> serverURIs;
+  bool isDisconnect = false;
 };
+
+// After the handle's connection ended (a disconnect, a loss, a connect that
+// failed): the handle is given up, so that the next connect starts the
+// library afresh (see MqttClient::Impl::retireHandle).
+void connectionEnded(const std::shared_ptr<Link>& link) {
+  std::function<void(Link*)> ended;
+  {
+    std::lock_guard lock(link->mutex);
+    if (!link->alive) return;
+    ended = link->ended;
+  }
+  if (ended) ended(link.get());
+}
 
 // After a successful connect: the connection's socket sends without delay.
 void tuneConnection(const Request& request, const MQTTAsync_successData* data) {
@@ -153,7 +170,10 @@ void requestSucceeded(void* ctx, MQTTAsync_successData* data) {
   CallbackScope scope;
   std::unique_ptr<Request> request(static_cast<Request*>(ctx));
   tuneConnection(*request, data);
-  if (!request->completion || !linkAlive(request->link)) return;
+  if (!request->completion || !linkAlive(request->link)) {
+    if (request->isDisconnect) connectionEnded(request->link);
+    return;
+  }
   if (request->isSubscription && data && data->alt.qos >= kSubscriptionRefused) {
     platform::log::warning(kTag, "the broker refused the subscription");
     request->completion->onFailureErrorCodeErrorMessage(request->context, MQTTASYNC_FAILURE,
@@ -161,6 +181,7 @@ void requestSucceeded(void* ctx, MQTTAsync_successData* data) {
     return;
   }
   request->completion->onSuccess(request->context);
+  if (request->isDisconnect) connectionEnded(request->link);
 }
 
 void requestFailed(void* ctx, MQTTAsync_failureData* data) {
@@ -171,6 +192,7 @@ void requestFailed(void* ctx, MQTTAsync_failureData* data) {
   platform::log::warning(kTag, "request failed: " + text + " (" + std::to_string(code) + ")");
   if (request->completion && linkAlive(request->link))
     request->completion->onFailureErrorCodeErrorMessage(request->context, code, text);
+  if (request->socketsBefore) connectionEnded(request->link);
 }
 
 int messageArrived(void* ctx, char* topicName, int topicLen, MQTTAsync_message* m) {
@@ -192,8 +214,15 @@ void connectionLost(void* ctx, char* cause) {
   CallbackScope scope;
   std::string text = cause && *cause ? cause : "Unknown";
   platform::log::info(kTag, "connection lost: " + text);
-  auto [callbacks, context] = static_cast<Link*>(ctx)->current();
+  auto* link = static_cast<Link*>(ctx);
+  auto [callbacks, context] = link->current();
   if (callbacks) callbacks->onConnectionLostErrorMessage(context, text);
+  std::function<void(Link*)> ended;
+  {
+    std::lock_guard lock(link->mutex);
+    if (link->alive) ended = link->ended;
+  }
+  if (ended) ended(link);
 }
 
 void deliveryComplete(void* ctx, MQTTAsync_token token) {
@@ -212,7 +241,7 @@ MQTTAsync_responseOptions responseOptions(Request* request) {
 
 }  // namespace
 
-struct MqttClient::Impl {
+struct MqttClient::Impl : std::enable_shared_from_this<MqttClient::Impl> {
   mutable std::mutex mutex;
   std::vector<std::string> hosts;
   std::vector<std::string> ports;
@@ -224,11 +253,20 @@ struct MqttClient::Impl {
   std::shared_ptr<Link> link;
   // Links of destroyed handles: a callback may still be finishing with one.
   std::vector<std::shared_ptr<Link>> retired;
+  // The destruction of the last retired handle, while it runs.
+  std::shared_future<void> destroying;
 
-  ~Impl() { retireHandle(); }
+  // The client's end: its handle goes before it returns (as it always did).
+  ~Impl() { retireHandle(!tInLibraryCallback); }
 
-  // Under `mutex`.
-  void retireHandle() {
+  // Under `mutex`. The handle is destroyed on a thread of its own: the
+  // library stops its network threads with its last handle, which waits up
+  // to a second for them, and no caller (the main thread, a library
+  // callback) should. The next connect waits for that end first (see
+  // connect): a new connection only gets its CONNECT out quickly from
+  // freshly started threads, as the library's running network thread looks
+  // at a connection in progress only at its next one-second wake-up.
+  void retireHandle(bool waitForIt = false) {
     if (!handle) return;
     {
       std::lock_guard lock(link->mutex);
@@ -239,11 +277,27 @@ struct MqttClient::Impl {
     handle = nullptr;
     link.reset();
     handleURIs.clear();
-    if (tInLibraryCallback) {
-      std::thread([doomed]() mutable { MQTTAsync_destroy(&doomed); }).detach();
-    } else {
+    if (waitForIt) {
       MQTTAsync_destroy(&doomed);
+      return;
     }
+    auto done = std::make_shared<std::promise<void>>();
+    destroying = done->get_future().share();
+    std::thread([doomed, done]() mutable {
+      MQTTAsync_destroy(&doomed);
+      done->set_value();
+    }).detach();
+  }
+
+  // The handle's connection ended: it goes, unless it was replaced meanwhile.
+  void endLink(Link* ended) {
+    std::lock_guard lock(mutex);
+    if (link.get() == ended) retireHandle();
+  }
+
+  // Under `mutex`: a destruction still running.
+  bool stillDestroying() const {
+    return destroying.valid() && destroying.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
   }
 
   std::vector<std::string> uris(bool tls) const {
@@ -266,6 +320,10 @@ struct MqttClient::Impl {
     }
     auto l = std::make_shared<Link>();
     l->callbacks = callbacks;
+    std::weak_ptr<Impl> owner = weak_from_this();
+    l->ended = [owner](Link* ended) {
+      if (auto impl = owner.lock()) impl->endLink(ended);
+    };
     rc = MQTTAsync_setCallbacks(h, l.get(), &connectionLost, &messageArrived, &deliveryComplete);
     if (rc != MQTTASYNC_SUCCESS) {
       platform::log::error(kTag, std::string("cannot set the callbacks: ") + MQTTAsync_strerror(rc));
@@ -294,7 +352,7 @@ struct MqttClient::Impl {
 
 };
 
-MqttClient::MqttClient() : impl_(std::make_unique<Impl>()) {}
+MqttClient::MqttClient() : impl_(std::make_shared<Impl>()) {}
 MqttClient::~MqttClient() = default;
 
 std::shared_ptr<MqttClient> MqttClient::init() { return std::shared_ptr<MqttClient>(new MqttClient()); }
@@ -352,17 +410,38 @@ void MqttClient::setCallbacks(std::shared_ptr<MqttCallbacks> callbacks) {
 
 bool MqttClient::connect(const MqttConnectOptions& options, platform::Value context,
                          std::shared_ptr<MqttInvocationComplete> completion) {
-  std::unique_lock lock(impl_->mutex);
-  std::vector<std::string> uris = impl_->uris(options.tls.has_value());
-  if (!impl_->ensureHandle(uris)) {
+  std::shared_future<void> destroying;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stillDestroying()) destroying = impl_->destroying;
+  }
+  if (destroying.valid() && !tInLibraryCallback) {
+    // The connect starts once the old handle is gone (the library then
+    // starts afresh); the caller does not wait for it.
+    std::weak_ptr<Impl> weak = impl_;
+    std::thread([weak, destroying, options, context, completion] {
+      destroying.wait();
+      if (auto impl = weak.lock()) startConnect(*impl, options, context, completion);
+      else if (completion) completion->onFailureErrorCodeErrorMessage(context, MQTTASYNC_FAILURE, "client gone");
+    }).detach();
+    return true;
+  }
+  return startConnect(*impl_, options, context, completion);
+}
+
+bool MqttClient::startConnect(Impl& impl, const MqttConnectOptions& options, const platform::Value& context,
+                              const std::shared_ptr<MqttInvocationComplete>& completion) {
+  std::unique_lock lock(impl.mutex);
+  std::vector<std::string> uris = impl.uris(options.tls.has_value());
+  if (!impl.ensureHandle(uris)) {
     lock.unlock();
     if (completion) completion->onFailureErrorCodeErrorMessage(context, MQTTASYNC_BAD_STRUCTURE, "no server to connect to");
     return false;
   }
   {
-    std::lock_guard linkLock(impl_->link->mutex);
-    impl_->link->connectContext = context;
-    impl_->link->callbacks = impl_->callbacks;
+    std::lock_guard linkLock(impl.link->mutex);
+    impl.link->connectContext = context;
+    impl.link->callbacks = impl.callbacks;
   }
 
   MQTTAsync_connectOptions opts = MQTTAsync_connectOptions_initializer;
@@ -388,23 +467,67 @@ bool MqttClient::connect(const MqttConnectOptions& options, platform::Value cont
   }
 
   std::vector<char*> uriPointers;
-  for (auto& u : impl_->handleURIs) uriPointers.push_back(const_cast<char*>(u.c_str()));
+  for (auto& u : impl.handleURIs) uriPointers.push_back(const_cast<char*>(u.c_str()));
   if (uriPointers.size() > 1) {
     opts.serverURIcount = static_cast<int>(uriPointers.size());
     opts.serverURIs = uriPointers.data();
   }
 
-  Request* request = impl_->makeRequest(completion, context);
+  Request* request = impl.makeRequest(completion, context);
   request->socketsBefore = openSockets();
-  request->serverURIs = impl_->handleURIs;
+  request->serverURIs = impl.handleURIs;
   opts.onSuccess = &requestSucceeded;
   opts.onFailure = &requestFailed;
   opts.context = request;
-  platform::log::info(kTag, "connecting to " + impl_->handleURIs.front() + " as " + impl_->clientId);
-  int rc = MQTTAsync_connect(impl_->handle, &opts);
+  platform::log::info(kTag, "connecting to " + impl.handleURIs.front() + " as " + impl.clientId);
+  int rc = MQTTAsync_connect(impl.handle, &opts);
   if (rc == MQTTASYNC_SUCCESS) return true;
   lock.unlock();
   return Impl::refused(rc, request, completion, context, "connect");
+}
+
+namespace {
+
+// MQTT's limit for any string in a packet.
+constexpr size_t kMaxTopicLength = 65535;
+
+std::optional<std::string> commonTopicError(std::string_view topic) {
+  if (topic.empty()) return "the topic is empty";
+  if (topic.find('\0') != std::string_view::npos) return "the topic holds a NUL character";
+  if (topic.size() > kMaxTopicLength) return "the topic is longer than 65535 bytes";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> MqttClient::topicFilterError(std::string_view filter) {
+  if (auto error = commonTopicError(filter)) return error;
+  for (size_t start = 0;;) {
+    size_t end = filter.find('/', start);
+    std::string_view level = filter.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    bool last = end == std::string_view::npos;
+    if (level.find('#') != std::string_view::npos && (level != "#" || !last))
+      return "\"#\" may only stand alone as the last level of a topic filter";
+    if (level.find('+') != std::string_view::npos && level != "+")
+      return "\"+\" may only stand alone as a level of a topic filter";
+    if (last) return std::nullopt;
+    start = end + 1;
+  }
+}
+
+std::optional<std::string> MqttClient::topicNameError(std::string_view topic) {
+  if (auto error = commonTopicError(topic)) return error;
+  if (topic.find_first_of("+#") != std::string_view::npos) return "a topic to send on may not hold \"+\" or \"#\"";
+  return std::nullopt;
+}
+
+// A request with a topic the broker would drop the connection for: answered
+// failure at once, nothing sent.
+static bool refusedTopic(const std::optional<std::string>& error, const char* what, const platform::Value& context,
+                         const std::shared_ptr<MqttInvocationComplete>& completion) {
+  platform::log::warning(kTag, std::string(what) + " refused: " + *error);
+  if (completion) completion->onFailureErrorCodeErrorMessage(context, MQTTASYNC_BAD_UTF8_STRING, *error);
+  return false;
 }
 
 // The common road of the requests after connect: refused at once without a
@@ -427,6 +550,7 @@ static bool issueRequest(MqttClient::Impl& impl, const char* what, const platfor
 bool MqttClient::disconnect(const MqttDisconnectOptions& options, platform::Value context,
                             std::shared_ptr<MqttInvocationComplete> completion) {
   return issueRequest(*impl_, "disconnect", context, completion, [&](MQTTAsync h, Request* request) {
+    request->isDisconnect = true;
     MQTTAsync_disconnectOptions opts = MQTTAsync_disconnectOptions_initializer;
     opts.timeout = options.timeout * 1000;
     opts.onSuccess = &requestSucceeded;
@@ -438,6 +562,7 @@ bool MqttClient::disconnect(const MqttDisconnectOptions& options, platform::Valu
 
 bool MqttClient::subscribe(const std::string& topicFilter, int qos, platform::Value context,
                            std::shared_ptr<MqttInvocationComplete> completion) {
+  if (auto error = topicFilterError(topicFilter)) return refusedTopic(error, "subscribe", context, completion);
   return issueRequest(*impl_, "subscribe", context, completion, [&](MQTTAsync h, Request* request) {
     request->isSubscription = true;
     MQTTAsync_responseOptions opts = responseOptions(request);
@@ -447,6 +572,7 @@ bool MqttClient::subscribe(const std::string& topicFilter, int qos, platform::Va
 
 bool MqttClient::unsubscribe(const std::string& topicFilter, platform::Value context,
                              std::shared_ptr<MqttInvocationComplete> completion) {
+  if (auto error = topicFilterError(topicFilter)) return refusedTopic(error, "unsubscribe", context, completion);
   return issueRequest(*impl_, "unsubscribe", context, completion, [&](MQTTAsync h, Request* request) {
     MQTTAsync_responseOptions opts = responseOptions(request);
     return MQTTAsync_unsubscribe(h, topicFilter.c_str(), &opts);
@@ -455,6 +581,7 @@ bool MqttClient::unsubscribe(const std::string& topicFilter, platform::Value con
 
 bool MqttClient::send(const MqttMessage& message, platform::Value context,
                       std::shared_ptr<MqttInvocationComplete> completion) {
+  if (auto error = topicNameError(message.topic)) return refusedTopic(error, "send", context, completion);
   return issueRequest(*impl_, "send", context, completion, [&](MQTTAsync h, Request* request) {
     MQTTAsync_message msg = MQTTAsync_message_initializer;
     msg.payload = const_cast<uint8_t*>(message.payload.bytes());

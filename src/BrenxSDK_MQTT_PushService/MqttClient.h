@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MqttMessage {
@@ -105,9 +106,19 @@ class MqttClient {
                    std::shared_ptr<MqttInvocationComplete> completion);
   bool send(const MqttMessage& message, platform::Value context, std::shared_ptr<MqttInvocationComplete> completion);
 
+  // Why a topic filter (subscribe, unsubscribe) or a topic name (send) may
+  // not go to the broker, which would drop the connection for it: empty, a
+  // NUL, longer than 65,535 bytes, "#" other than as the whole last level,
+  // "+" other than as a whole level; a name has no wildcard at all. Nothing
+  // when it may go. Such a request is refused before anything is sent.
+  static std::optional<std::string> topicFilterError(std::string_view filter);
+  static std::optional<std::string> topicNameError(std::string_view topic);
+
   struct Impl;
 
  private:
   MqttClient();
-  std::unique_ptr<Impl> impl_;
+  static bool startConnect(Impl& impl, const MqttConnectOptions& options, const platform::Value& context,
+                           const std::shared_ptr<MqttInvocationComplete>& completion);
+  std::shared_ptr<Impl> impl_;
 };

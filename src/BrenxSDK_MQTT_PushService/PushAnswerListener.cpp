@@ -50,7 +50,7 @@ void PushAnswerListener::logoutPushServiceCallback(const std::optional<std::stri
 }
 
 void PushAnswerListener::messagePushServiceCallback(const MqttMessage& message) {
-  platform::log::info(kTag, "[Push Plugin ] 收到消息 - onMessageArrived! - [" + push_protocol::summaryLine(message) + "]");
+  platform::log::debug(kTag, "[Push Plugin ] 收到消息 - onMessageArrived! - [" + push_protocol::summaryLine(message) + "]");
   answer(Kind::Message, true, messageDictionary(message));
   BrenxSDK_NotificationsManager::createPresentNotificationWithSoundNameAndTitle(kNoticeSound, kNoticeText);
   BrenxSDK_NotificationsManager::shake();

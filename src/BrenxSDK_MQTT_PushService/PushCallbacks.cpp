@@ -21,7 +21,7 @@ std::string failureLine(const char* what, const Value& context, int code, const 
 // --- login connection ---------------------------------------------------------
 
 void Server_Push_Callback::onMessageArrivedMessage(const Value&, const MqttMessage& message) {
-  platform::log::info(kTag, "Server_Push_Callback payload :" + push_protocol::payloadText(message.payload));
+  platform::log::debug(kTag, "Server_Push_Callback payload :" + push_protocol::payloadText(message.payload));
   platform::log::debug(kTag, push_protocol::summaryLine(message));
   if (delegate) delegate->messagePushServiceCallback(message);
   // A payload that is no JSON object with "messageId" is simply not confirmed.
@@ -44,6 +44,10 @@ void ConnectBeforeLoginCallbacks::onSuccess(const Value&) {
 void ConnectBeforeLoginCallbacks::onFailureErrorCodeErrorMessage(const Value& context, int errorCode,
                                                                  const std::string& errorMessage) {
   platform::log::error(kTag, failureLine("高级接口连接失败", context, errorCode, errorMessage));
+  // The login ends here: its listener hears why.
+  if (auto service = sdkdelegate.lock()) {
+    if (auto listener = service->delegate()) listener->loginPushServiceCallback(errorMessage);
+  }
 }
 
 void LoginCallback::onSuccess(const Value&) {

@@ -121,16 +121,29 @@ constexpr int kDefaultMaxCount = 1000;
 
 // Each pattern is compiled once, case-insensitively, and shared from then on.
 struct Patterns {
-  Regex phoneNumber, email, hashtag, keyword, mention, cashtag, repliedName, endOfRepliedName, asciiDomain,
+  Regex phoneNumber, email, emailCharacter, hashtag, keyword, mention, cashtag, repliedName, endOfRepliedName, asciiDomain,
       invalidShortDomain, url, shortLink;
 };
 
-Regex compile(std::string_view pattern) { return *Regex::make(pattern, Regex::kCaseInsensitive); }
+// Every search gives up after about this many of ICU's steps (roughly
+// milliseconds), whatever a hostile text makes the patterns try.
+constexpr int32_t kSearchTimeLimit = 20;
+
+Regex compile(std::string_view pattern) {
+  return Regex::make(pattern, Regex::kCaseInsensitive)->withTimeLimit(kSearchTimeLimit);
+}
+
+// An e-mail address has at most 64 units before its "@" and 255 after it;
+// the e-mail pattern only looks that far around each "@", so a long run of
+// word characters costs its length, not its square.
+constexpr size_t kMaxEmailLocalPart = 64;
+constexpr size_t kMaxEmailDomain = 255;
 
 const Patterns& patterns() {
   static const Patterns p{
       compile(kPhoneNumberPattern),
       compile(kEmailPattern),
+      compile(R"([\w\-+.])"),
       compile(kHashtagPattern),
       compile(kKeywordPattern),
       compile(kMentionPattern),
@@ -233,6 +246,33 @@ Entities urlsIn(std::u16string_view text) {
   return found;
 }
 
+Entities emailsIn(std::u16string_view text, const Entities& urls) {
+  Entities found;
+  const Patterns& p = patterns();
+  // A unit that would carry an address on past the edge of its window.
+  auto continuesAt = [&](size_t at) {
+    return at < text.size() && p.emailCharacter.firstMatch(text, Regex::kAnchored, Range16{at, 1}).has_value();
+  };
+  for (size_t position = 0;;) {
+    size_t at = text.find(u'@', position);
+    if (at == std::u16string_view::npos) return found;
+    // The local part holds no "@": a match before `at` takes `at` as its own.
+    size_t from = std::max(position, at > kMaxEmailLocalPart ? at - kMaxEmailLocalPart : size_t{0});
+    size_t to = std::min(text.size(), at + 1 + kMaxEmailDomain);
+    std::optional<RegexMatch> m = searchInside(p.email, text, Range16{from, to - from});
+    if (!m || m->range().location > at) {
+      position = at + 1;
+      continue;
+    }
+    Range16 r = m->range();
+    // Cut by the window: longer than an address can be.
+    bool tooLong = (r.location == from && from > position && continuesAt(from - 1)) ||
+                   (r.end() == to && continuesAt(to));
+    if (!tooLong && !overlapsAny(r, urls)) found.push_back(make(TwitterTextEntityEmail, r));
+    position = std::max(r.end(), at + 1);
+  }
+}
+
 int countedLength(const std::string& text, int httpURLLength, int httpsURLLength) {
   std::u16string composed = platform::text::toUtf16(platform::text::nfc(text));
   if (composed.empty()) return 0;
@@ -282,7 +322,7 @@ Entities TwitterText::phoneNumberInTextWithURLEntities(const std::string& text, 
 
 Entities TwitterText::emailInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
   if (text.empty()) return {};
-  return scanAvoidingURLs(patterns().email, platform::text::toUtf16(text), urlEntities, TwitterTextEntityEmail, 0);
+  return emailsIn(platform::text::toUtf16(text), urlEntities);
 }
 
 Entities TwitterText::keywordsInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
@@ -295,7 +335,8 @@ Entities TwitterText::keywordsInTextWithURLEntities(const std::string& text, con
 
 Entities TwitterText::mentionsOrListsInText(const std::string& text) {
   Entities found;
-  if (text.empty()) return found;
+  // Without an at sign (either width) no pattern below can match.
+  if (text.find('@') == std::string::npos && text.find("\xEF\xBC\xA0") == std::string::npos) return found;
   scan(patterns().mention, platform::text::toUtf16(text), [&](const RegexMatch& m) {
     found.push_back(make(TwitterTextEntityScreenName, m.range()));
     return true;

@@ -75,7 +75,7 @@ void CDVConnectCallbacks::onFailureErrorCodeErrorMessage(const Value& context, i
 }
 
 void CDVGeneralCallback::onSuccess(const Value& context) {
-  platform::log::info(kTag, "CDVGeneralCallback - onSuccess");
+  platform::log::debug(kTag, "CDVGeneralCallback - onSuccess");
   if (type == "disconnect") {
     // The page hears a disconnect as the loss of its connection.
     const Value* handle = platform::find(context, "clientHandle");
@@ -117,7 +117,7 @@ void CDVClientCallback::setConnectionLostCallback(Pair pair) {
 }
 
 void CDVClientCallback::onMessageArrivedMessage(const Value&, const MqttMessage& message) {
-  platform::log::info(kTag, "GeneralCallbacks - onMessageArrived! " + push_protocol::summaryLine(message));
+  platform::log::debug(kTag, "GeneralCallbacks - onMessageArrived! " + push_protocol::summaryLine(message));
   Pair p = get(messageArrived_);
   if (p.plugin) p.plugin->answer(CommandStatus::OK, PushAnswerListener::messageDictionary(message), true, p.callbackId);
 }
@@ -132,7 +132,7 @@ void CDVClientCallback::onConnectionLostErrorMessage(const Value&, const std::st
 }
 
 void CDVClientCallback::onMessageDeliveredMessageId(const Value&, int messageId) {
-  platform::log::info(kTag, "GeneralCallbacks - onMessageDelivered!");
+  platform::log::debug(kTag, "GeneralCallbacks - onMessageDelivered!");
   Pair p = get(messageDelivered_);
   if (p.plugin) p.plugin->answer(CommandStatus::OK, {{"messageId", messageId}}, true, p.callbackId);
 }
@@ -385,21 +385,35 @@ void BrenxPushMessagePlugin::onPushAnswer(const PushAnswerListener::Answer& a) {
   else returnErrorCallbackCallbackID(a.message, id);
 }
 
-void BrenxPushMessagePlugin::loginPushService(const Command& command) {
+std::shared_ptr<BrenxSDK_MQTT_PushService> BrenxPushMessagePlugin::listeningService() {
+  std::shared_ptr<PushAnswerListener> listener;
   {
     std::lock_guard lock(mutex_);
-    loginCallbackId_ = command->callbackId();
     if (!listener_) {
       std::weak_ptr<BrenxPushMessagePlugin> weak = self();
       listener_ = PushAnswerListener::initWithSink([weak](const PushAnswerListener::Answer& a) {
         if (auto plugin = weak.lock()) plugin->onPushAnswer(a);
       });
     }
+    listener = listener_;
   }
   auto service = BrenxSDK_MQTT_PushService::sharedMessenger();
-  service->setDelegate(listener_);
-  auto client = service->loginPushServicePassWord(preference(kPushLoginUserNameKey), std::nullopt);
+  service->setDelegate(listener);
+  return service;
+}
+
+void BrenxPushMessagePlugin::loginPushService(const Command& command) {
+  {
+    std::lock_guard lock(mutex_);
+    loginCallbackId_ = command->callbackId();
+  }
+  auto service = listeningService();
+  // The name the page passes (its user name field); the setting without one.
+  std::string userName = textArgument(*command, 0);
+  if (userName.empty()) userName = preference(kPushLoginUserNameKey);
+  auto client = service->loginPushServicePassWord(userName, std::nullopt);
   if (!client || client->hosts().empty() || client->ports().empty()) {
+    // The service has answered the page through the listener.
     platform::log::error(kTag, "loginPushService error");
     return;
   }
@@ -416,7 +430,9 @@ void BrenxPushMessagePlugin::logoutPushService(const Command& command) {
     std::lock_guard lock(mutex_);
     logoutCallbackId_ = command->callbackId();
   }
-  BrenxSDK_MQTT_PushService::sharedMessenger()->logoutPushService();
+  // A logout that cannot be done (never signed in, no connection) is
+  // answered as failure through the listener.
+  listeningService()->logoutPushService();
 }
 
 void BrenxPushMessagePlugin::subscribeTopic(const Command& command) {

@@ -16,6 +16,7 @@
 #include <string>
 
 class BrenxPushMessagePlugin;
+class BrenxSDK_MQTT_PushService;
 
 // Completion of a page connect.
 class CDVConnectCallbacks : public MqttInvocationComplete {
@@ -122,6 +123,8 @@ class BrenxPushMessagePlugin : public platform::web::Plugin {
 
  private:
   void onPushAnswer(const PushAnswerListener::Answer& answer);
+  // The plugin's listener, made on first use and made the service's listener.
+  std::shared_ptr<BrenxSDK_MQTT_PushService> listeningService();
   bool startRequest(const std::string& handle, const char* action);
   platform::Value contextWithHandle(platform::Value context, const std::string& handle) const;
   std::optional<MqttMessage> messageFrom(const platform::Value& dictionary) const;

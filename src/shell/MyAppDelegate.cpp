@@ -1,6 +1,7 @@
 #include "shell/MyAppDelegate.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/LogUrl.h"
 #include "platform/device/Device.h"
 #include "platform/device/Notifications.h"
 #include "platform/ui/Screen.h"
@@ -13,9 +14,6 @@ using namespace platform;
 
 namespace {
 constexpr const char* kTag = "MyAppDelegate";
-
-// URLs carry login hand-overs with passwords and tokens in their query.
-std::string withoutQuery(const std::string& url) { return url.substr(0, url.find('?')); }
 }  // namespace
 
 MyAppDelegate::~MyAppDelegate() { NotificationCenter::defaultCenter().removeObserver(this); }
@@ -76,7 +74,7 @@ bool MyAppDelegate::applicationHandleOpenURL(ui::Application&, const std::string
 bool MyAppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Application& application, const std::string& url,
                                                                   const std::string&, const Value&) {
   bool handled = applicationHandleOpenURL(application, url);
-  log::info(kTag, "url " + withoutQuery(url) + " isSuc " + (handled ? "1" : "0"));
+  log::info(kTag, "url " + log::urlForLog(url) + " isSuc " + (handled ? "1" : "0"));
   return handled;
 }
 

@@ -99,4 +99,25 @@ TEST_F(AppRunTest, PageSignsInAndShowsAPushedMessageWhichIsConfirmed) {
   EXPECT_NE(observer.messagesOn("BRENX/CONFIRM")[0].payload.toString().find("\"messageId\":7"), std::string::npos);
 }
 
+TEST_F(AppRunTest, PageSignsInAsTheTypedNameAndShowsARefusal) {
+  BrokerClient observer(broker.uri());
+  ASSERT_TRUE(observer.connect());
+  ASSERT_TRUE(observer.subscribe("BRENX/#"));
+  // A name the service refuses, then another than the run's setting.
+  ChildProcess run(command({"--keep-running", "--script",
+                            "pushPanel.login('a/b'); setTimeout(function () { pushPanel.login('bob'); }, 1500);"}));
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waitForLine("loginfailure", 30s)) << run.output();
+  ASSERT_TRUE(run.waitForLine("loginSuccess", 20s)) << run.output();
+  ASSERT_TRUE(observer.waitForMessagesOn("BRENX/LOGIN", 1));
+  EXPECT_NE(observer.messagesOn("BRENX/LOGIN")[0].payload.toString().find("\"userName\":\"bob\""), std::string::npos);
+  // Each console line reaches the terminal once.
+  std::string out = run.output();
+  size_t lines = 0;
+  for (size_t at = out.find("[push-page] info 登录 bob"); at != std::string::npos;
+       at = out.find("[push-page] info 登录 bob", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << out;
+}
+
 }  // namespace

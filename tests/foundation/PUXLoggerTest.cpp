@@ -133,3 +133,33 @@ TEST_F(PUXLoggerTest, ChangeLogpathStartsANewFileAndARemovedFileIsRecreated) {
   logger->warnInFileInLine("lost", kConnect, 4);
   EXPECT_EQ(logs().count("could not open the log file"), 1u);
 }
+
+TEST_F(PUXLoggerTest, FilesAreBoundedBySizeAndByNumber) {
+  auto logger = PUXLogger::init();
+  std::string path = logger->logPath();
+  // Enough full-size entries for two and a half files.
+  std::string big(PUXLogger::kEntryBufferSize, 'x');
+  size_t entries = PUXLogger::kMaxFileSize * 5 / 2 / PUXLogger::kEntryBufferSize;
+  for (size_t i = 0; i < entries; ++i) logger->infoInFileInLine(big, kConnect, static_cast<int>(i));
+  logger->infoInFileInLine("last", kConnect, 0);
+  EXPECT_LE(std::filesystem::file_size(path), PUXLogger::kMaxFileSize);
+  EXPECT_LE(std::filesystem::file_size(path + ".1"), PUXLogger::kMaxFileSize);
+  EXPECT_EQ(readFile(path).rfind("****Log Begin****!\n", 0), 0u);
+  EXPECT_NE(readFile(path).find("[INFO]last"), std::string::npos);
+  EXPECT_NE(readFile(path + ".1").find("[INFO]xxx"), std::string::npos);
+
+  // Later runs: only the newest dated files stay, the current one among them.
+  for (size_t run = 0; run < PUXLogger::kKeptLogFiles + 2; ++run) {
+    advance(1);
+    logger->changeLogpath();
+  }
+  size_t dated = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::AppHome::documents())) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("Log_", 0) == 0) ++dated;
+  }
+  EXPECT_EQ(dated, PUXLogger::kKeptLogFiles);
+  EXPECT_TRUE(std::filesystem::exists(logger->logPath()));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".1"));
+}

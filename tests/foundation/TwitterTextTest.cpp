@@ -150,3 +150,32 @@ TEST(TwitterTextEntity, OrderAndDescription) {
   c->setType(TwitterTextEntityPhoneNumber);
   EXPECT_EQ(c->description(), "<TwitterTextEntity: PhoneNumber {4, 2}>");
 }
+
+TEST(TwitterText, EmailAddressesAreFoundAroundEachAtSignOnly) {
+  const std::string local64(64, 'a'), local65(65, 'a');
+  struct Case {
+    std::string text;
+    std::vector<Found> expected;
+  } cases[] = {
+      {"mail li.si+x@corp-mail.example.cn now", {{Email, 5, 28}}},
+      {"a@b.cn c@d.cn", {{Email, 0, 6}, {Email, 7, 6}}},
+      {"@@a@b.cn@", {{Email, 2, 6}}},
+      {"x@y no dot, then z@w.cn", {{Email, 17, 6}}},
+      {local64 + "@b.cn", {{Email, 0, 69}}},
+      {local65 + "@b.cn", {}},  // longer before its "@" than an address can be
+      {"a@" + std::string(300, 'b') + ".cn", {}},
+      {"a@b.c" + std::string(200, 'd'), {{Email, 0, 205}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(summary(TwitterText::emailInTextWithURLEntities(c.text, {})), c.expected) << c.text;
+}
+
+TEST(TwitterText, LongRunsOfWordCharactersScanCorrectly) {
+  // 30,000 letters and an "@": the e-mail pattern used to try every start.
+  std::string run(30000, 'a');
+  EXPECT_EQ(summary(TwitterText::entitiesInText(run + "@")), (std::vector<Found>{{Mention, 30000, 1}}));
+  EXPECT_EQ(summary(TwitterText::entitiesInText(run + " x@y.cn")), (std::vector<Found>{{Email, 30001, 6}}));
+  EXPECT_EQ(summary(TwitterText::entitiesInText(run + " @bob")), (std::vector<Found>{{Mention, 30001, 4}}));
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "a@";
+  EXPECT_TRUE(TwitterText::emailInTextWithURLEntities(many, {}).empty());
+}

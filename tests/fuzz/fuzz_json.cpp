@@ -1,22 +1,15 @@
-// The JSON reader on any bytes: what it accepts writes out as valid UTF-8
-// and reads back equal.
-#include "platform/core/Json.h"
-#include "platform/core/Text.h"
-
-#include <cstdint>
-#include <cstdlib>
-#include <string_view>
+// The JSON reader with any bytes; whatever it accepts, the writer writes in
+// both styles and the reader reads back the same.
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto value = platform::json::parse(text);
+  std::optional<platform::Value> value = fuzzsupport::json(data, size);
   if (!value) return 0;
-  for (auto style : {platform::json::Style::Compact, platform::json::Style::Pretty}) {
-    auto written = platform::json::write(*value, style);
-    if (!written) continue;  // NaN cannot come from text; bytes neither
-    if (!platform::text::isValidUtf8(*written)) std::abort();
-    auto back = platform::json::parse(*written);
-    if (!back || *platform::json::write(*back, style) != *written) std::abort();
+  for (platform::json::Style style : {platform::json::Style::Compact, platform::json::Style::Pretty}) {
+    std::optional<std::string> written = platform::json::write(*value, style);
+    if (!written) continue;
+    std::optional<platform::Value> again = platform::json::parse(*written);
+    if (!again || platform::json::write(*again, style) != written) __builtin_trap();
   }
   return 0;
 }

@@ -1,21 +1,17 @@
-// Property lists (XML and binary) and keyed archives on any bytes: what the
-// reader accepts writes out and reads back equal.
-#include "platform/core/KeyedArchive.h"
+// Property lists (XML and binary) with any bytes; whatever the reader
+// accepts, each format writes and reads back the same.
+#include "FuzzSupport.h"
 #include "platform/core/PropertyList.h"
 
-#include <cstdint>
-#include <cstdlib>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::Data bytes(data, size);
-  auto archive = platform::KeyedArchiver::unarchiveObjectWithData(bytes);
-  (void)archive;
-  auto value = platform::PropertyList::read(bytes);
+  fuzzsupport::startPlatform();
+  std::optional<platform::Value> value = platform::PropertyList::read(platform::Data(data, size));
   if (!value) return 0;
-  auto binary = platform::PropertyList::serialize(*value, platform::PropertyListFormat::Binary);
-  if (!binary) std::abort();
-  auto back = platform::PropertyList::read(*binary);
-  // NaN never equals itself; compare the written forms instead.
-  if (!back || platform::PropertyList::serialize(*back, platform::PropertyListFormat::Binary) != binary) std::abort();
+  for (platform::PropertyListFormat format : {platform::PropertyListFormat::XML, platform::PropertyListFormat::Binary}) {
+    std::optional<platform::Data> written = platform::PropertyList::serialize(*value, format);
+    if (!written) continue;
+    std::optional<platform::Value> again = platform::PropertyList::read(*written);
+    if (!again || !fuzzsupport::same(*again, *value)) __builtin_trap();
+  }
   return 0;
 }

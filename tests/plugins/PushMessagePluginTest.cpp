@@ -267,3 +267,88 @@ TEST_F(PushMessagePluginTest, SuccessAnswersKeepTheCallbackInThePushPluginOnly) 
 }
 
 }  // namespace
+
+TEST_F(PushMessagePluginTest, PageTopicsThatWouldDropTheConnectionAreRefusedWithAnError) {
+  login();
+  std::string handle = pageClient();
+  call("setOnConnectionLostCallback", {handle}, "lost");
+  call("connect", {handle, 1, 1, nullptr, nullptr, 30}, "connect");
+  ASSERT_TRUE(waitFor("connect"));
+  size_t subscriptions = broker.logLinesContaining("Received SUBSCRIBE").size();
+
+  struct Case {
+    const char* action;
+    Value args;
+  } cases[] = {
+      {"subscribe", {handle, "", 1, "c"}},
+      {"subscribe", {handle, "a/#/b", 1, "c"}},
+      {"subscribe", {handle, std::string("a\0b", 3), 1, "c"}},
+      {"unsubscribe", {handle, "x+", "c"}},
+      {"subscribeTopic", {"a/b+", 1, "c"}},
+      {"unsubscribeTopic", {"", "c"}},
+      {"send", {handle, {{"destinationName", "a/#"}, {"payload", "x"}}, "c"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string id = std::string(c.action) + std::to_string(n++);
+    call(c.action, c.args, id);
+    ASSERT_TRUE(waitFor(id)) << id;
+    Answer a = answersFor(id)[0];
+    EXPECT_EQ(a.status, CommandStatus::Error) << id;
+    EXPECT_TRUE(a.message["message"].is_string()) << id;
+  }
+  EXPECT_EQ(broker.logLinesContaining("Received SUBSCRIBE").size(), subscriptions) << "nothing was sent";
+  // Both connections live on: the page still subscribes, the login still receives.
+  call("subscribe", {handle, "page/ok", 1, "sub"}, "good");
+  ASSERT_TRUE(waitFor("good"));
+  EXPECT_EQ(answersFor("good")[0].status, CommandStatus::OK);
+  EXPECT_EQ(answersFor("lost").size(), 1u);
+  BrokerClient sender(broker.uri(), "sender");
+  ASSERT_TRUE(sender.connect());
+  ASSERT_TRUE(sender.publish(std::string("BRENX/") + kApp + "/USERS/" + kUser + "/x", "still", 1));
+  ASSERT_TRUE(waitFor("listener", 2));
+}
+
+TEST_F(PushMessagePluginTest, LoginUsesThePagesNameAndEveryRefusalIsAnswered) {
+  // The name the page passes wins over the setting.
+  call("loginPushService", {"lisi"}, "login");
+  ASSERT_TRUE(waitFor("login"));
+  EXPECT_EQ(answersFor("login")[0].message["STATE"], "loginSuccess");
+  EXPECT_TRUE(broker.waitForLog("u'lisi'"));
+  call("logoutPushService", Value::array(), "logout");
+  ASSERT_TRUE(waitFor("logout"));
+  EXPECT_EQ(answersFor("logout")[0].message["STATE"], "logoutSuccess");
+
+  // A wrong type of name falls back to the setting.
+  call("loginPushService", {42}, "login-number");
+  ASSERT_TRUE(waitFor("login-number"));
+  EXPECT_EQ(answersFor("login-number")[0].message["STATE"], "loginSuccess");
+  EXPECT_TRUE(broker.waitForLog(std::string("u'") + kUser + "'"));
+
+  // Without a broker address the login is refused, and the page hears it.
+  writePlist("BrenxSDK.plist", {{"BrenxAPPName", kApp}});
+  BrenxSDK_MQTT_PushService::resetForTesting();
+  call("loginPushService", Value::array(), "login-unconfigured");
+  ASSERT_TRUE(waitFor("login-unconfigured"));
+  Answer refused = answersFor("login-unconfigured")[0];
+  EXPECT_EQ(refused.status, CommandStatus::Error);
+  EXPECT_EQ(refused.message["STATE"], "loginfailure");
+  EXPECT_FALSE(refused.message["Exception"].get<std::string>().empty());
+}
+
+TEST_F(PushMessagePluginTest, ALogoutWithoutALoginIsAnsweredAsRefused) {
+  call("logoutPushService", Value::array(), "logout");
+  ASSERT_TRUE(waitFor("logout"));
+  Answer a = answersFor("logout")[0];
+  EXPECT_EQ(a.status, CommandStatus::Error);
+  EXPECT_EQ(a.message["STATE"], "logoutfailure");
+}
+
+TEST_F(PushMessagePluginTest, ALoginWhoseBrokerCannotBeReachedIsAnsweredAsRefused) {
+  broker.stop();
+  call("loginPushService", Value::array(), "login");
+  ASSERT_TRUE(waitFor("login", 1, 10));
+  Answer a = answersFor("login")[0];
+  EXPECT_EQ(a.status, CommandStatus::Error);
+  EXPECT_EQ(a.message["STATE"], "loginfailure");
+}

@@ -212,3 +212,61 @@ TEST_F(MqttClientTLS, NeverFallsBackToPlainTCP) {
     EXPECT_EQ(rec->count("success c"), 0u);
   }
 }
+
+TEST(MqttClient, TopicsTheBrokerWouldDropTheConnectionForAreNamed) {
+  struct Case {
+    std::string topic;
+    bool filterOk, nameOk;
+  } cases[] = {
+      {"a/b", true, true},
+      {"#", true, false},
+      {"a/#", true, false},
+      {"+", true, false},
+      {"a/+/c", true, false},
+      {"+/+/#", true, false},
+      {"/", true, true},
+      {"a//b", true, true},
+      {"", false, false},
+      {std::string("a\0b", 3), false, false},
+      {"a#", false, false},
+      {"a/#/b", false, false},
+      {"a/b#", false, false},
+      {"a+/b", false, false},
+      {"a/+b", false, false},
+      {std::string(65536, 'x'), false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!MqttClient::topicFilterError(c.topic), c.filterOk) << c.topic.substr(0, 20);
+    EXPECT_EQ(!MqttClient::topicNameError(c.topic), c.nameOk) << c.topic.substr(0, 20);
+  }
+}
+
+TEST(MqttClient, MalformedTopicsAreRefusedBeforeAnythingIsSentAndTheConnectionStays) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  auto rec = std::make_shared<Recorder>();
+  auto client = clientFor(broker, "TOPICS");
+  client->setCallbacks(rec);
+  ASSERT_TRUE(client->connect(quickOptions(), "connect", rec));
+  ASSERT_TRUE(rec->waitFor("success connect"));
+
+  EXPECT_FALSE(client->subscribe("", 1, "empty", rec));
+  EXPECT_FALSE(client->subscribe("a/#/b", 1, "wild", rec));
+  EXPECT_FALSE(client->unsubscribe(std::string("a\0b", 3), "nul", rec));
+  EXPECT_FALSE(client->send(MqttMessage{"room/+", platform::Data::fromString("x")}, "plus", rec));
+  // Each answered at once, on this thread.
+  EXPECT_EQ(rec->count("failure empty") + rec->count("failure wild") + rec->count("failure nul") +
+                rec->count("failure plus"),
+            4u);
+
+  // Still connected: the next good subscription works and receives.
+  ASSERT_TRUE(client->subscribe("room/#", 1, "sub", rec));
+  ASSERT_TRUE(rec->waitFor("success sub"));
+  BrokerClient peer(broker.uri());
+  ASSERT_TRUE(peer.connect());
+  ASSERT_TRUE(peer.publish("room/1", "hi", 1));
+  ASSERT_TRUE(rec->waitFor("arrived room/1"));
+  EXPECT_TRUE(client->isConnected());
+  EXPECT_EQ(rec->count("lost Unknown"), 0u);
+  EXPECT_EQ(broker.logLinesContaining("Received SUBSCRIBE from TOPICS").size(), 1u);
+}

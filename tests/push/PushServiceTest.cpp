@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 
 using platform::Value;
@@ -242,8 +243,12 @@ TEST_F(PushServiceTest, ABrokerAddressThatCannotBeUsedStartsNothing) {
     writeConfig(c);
     EXPECT_EQ(service->loginPushServicePassWord(kUser, std::nullopt), nullptr);
   }
-  runUntil([] { return false; }, 0.2);
-  EXPECT_TRUE(answersOf(Kind::Login).empty());
+  // Each refusal is answered, so the page can show it.
+  ASSERT_TRUE(waitForAnswers(Kind::Login, configs.size()));
+  for (auto& answer : answersOf(Kind::Login)) {
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.message["STATE"], "loginfailure");
+  }
   EXPECT_TRUE(broker->logLinesContaining("as " + service->appInfo()->getMD5ClientID()).empty());
 }
 
@@ -294,4 +299,37 @@ TEST_F(PushServiceTest, APasswordGoesToTheBrokerButNotIntoTheDefaults) {
                            .value_or("");
   EXPECT_EQ(stored.find("s3cret"), std::string::npos);
   EXPECT_FALSE(logs().contains("s3cret"));
+}
+
+TEST_F(PushServiceTest, EveryLoginIsAsQuickAsTheFirst) {
+  // From the call to the answer: connect, CONNACK, subscribe, SUBACK.
+  auto timedLogin = [&](size_t answersBefore) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(service->loginPushServicePassWord(kUser, std::nullopt), nullptr);
+    EXPECT_TRUE(waitForAnswers(Kind::Login, answersBefore + 1));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  // The push service's connection is the process's only one, as in the
+  // application (the observer's would keep the library's threads running).
+  observer.reset();
+  double first = timedLogin(0);
+  service->logoutPushService();
+  ASSERT_TRUE(waitForAnswers(Kind::Logout, 1));
+  ASSERT_TRUE(broker->waitForLog("Received DISCONNECT from " + service->md5clientID()));
+  double afterLogout = timedLogin(1);
+
+  // A lost connection, then a broker again (on a port of its own).
+  broker->stop();
+  ASSERT_TRUE(waitForAnswers(Kind::ConnectionLost, 1));
+  broker = std::make_unique<Broker>();
+  ASSERT_TRUE(broker->start());
+  writeConfig({{"BrenxSDK_Push_PlugIn_ServerURL", broker->serverURL()}, {"BrenxAPPName", kApp}});
+  double afterLoss = timedLogin(2);
+
+  EXPECT_TRUE(answersOf(Kind::Login).at(2).ok);
+  // A running network thread of the library takes a new connection on only
+  // at its next one-second wake-up: a later login used to find the threads
+  // of the last connection still running and waited a second or two.
+  EXPECT_LT(afterLogout, 0.8) << "first " << first;
+  EXPECT_LT(afterLoss, 0.8) << "first " << first;
 }

@@ -31,13 +31,30 @@
     console.log('[push-page] ' + kind + ' ' + line);
   }
 
-  function exec(action, args, onAnswer) {
+  // Answers and refusals both reach the page; a refusal carries the
+  // plugin's "STATE" and "Exception".
+  function exec(action, args, onAnswer, onRefusal) {
     cordova.exec(function (answer) { onAnswer(answer); },
-                 function (error) { log('error', action + ' ' + text(error)); },
+                 function (error) {
+                   log('error', action + ' ' + text(error));
+                   if (onRefusal) onRefusal(error);
+                 },
                  PUSH, action, args);
   }
 
   function userName() { return $('user').value.trim(); }
+
+  function reason(answer) {
+    return answer && answer.Exception ? ': ' + answer.Exception : '';
+  }
+
+  // One login waits for its answer at a time: a second tap replaces the
+  // first (the plugin answers only the newest), so its wait starts afresh.
+  var loginWait = null;
+  function endLoginWait() {
+    if (loginWait !== null) clearTimeout(loginWait);
+    loginWait = null;
+  }
 
   function login() {
     var user = userName();
@@ -46,20 +63,30 @@
       return;
     }
     log('info', '登录 ' + user + ' …');
-    // A refused login (no broker, a bad name) is not answered to the page.
-    var silence = setTimeout(function () { log('error', '登录无应答 No answer to the login'); }, 10000);
+    endLoginWait();
+    loginWait = setTimeout(function () {
+      loginWait = null;
+      log('error', '登录无应答 No answer to the login');
+    }, 10000);
     exec('loginPushService', [user], function (answer) {
-      clearTimeout(silence);
-      log(answer && answer.STATE === 'loginSuccess' ? 'info' : 'error', 'login ' + text(answer));
-      if (answer && answer.STATE === 'loginSuccess') $('state').textContent = '已登录 Signed in: ' + user;
+      endLoginWait();
+      var ok = answer && answer.STATE === 'loginSuccess';
+      log(ok ? 'info' : 'error', 'login ' + text(answer));
+      $('state').textContent = ok ? '已登录 Signed in: ' + user : '登录失败 Login refused' + reason(answer);
+    }, function (error) {
+      endLoginWait();
+      $('state').textContent = '登录失败 Login refused' + reason(error);
     });
   }
 
   function logout() {
     log('info', '退出 …');
     exec('logoutPushService', [], function (answer) {
-      log('info', 'logout ' + text(answer));
-      if (answer && answer.STATE === 'logoutSuccess') $('state').textContent = '已退出 Signed out';
+      var ok = answer && answer.STATE === 'logoutSuccess';
+      log(ok ? 'info' : 'error', 'logout ' + text(answer));
+      $('state').textContent = ok ? '已退出 Signed out' : '退出失败 Logout refused' + reason(answer);
+    }, function (error) {
+      $('state').textContent = '退出失败 Logout refused' + reason(error);
     });
   }
 

@@ -7,7 +7,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Testing.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,23 @@ std::string entryStamp() {
 std::string logFileName(const std::string& stamp) {
   std::string name = kLogFileFormat;
   return name.replace(name.find("%@"), 2, stamp);
+}
+
+// Dated files of earlier runs beyond the newest `keep` (names sort by date).
+void removeOldLogFiles(const std::string& folder, std::size_t keep) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> dated;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("Log_", 0) == 0 && name.size() > 8 && name.compare(name.size() - 4, 4, ".txt") == 0)
+      dated.push_back(entry.path());
+  }
+  if (dated.size() <= keep) return;
+  std::sort(dated.begin(), dated.end());
+  for (std::size_t i = 0; i + keep < dated.size(); ++i) {
+    std::filesystem::remove(dated[i], ec);
+    std::filesystem::remove(dated[i].string() + ".1", ec);
+  }
 }
 
 std::mutex& sharedMutex() {
@@ -81,7 +101,16 @@ std::string PUXLogger::createLogFile() {
   // Without the header the path is still kept: the first entry creates the file.
   if (!platform::Data::fromString(kLogHeader).writeToFileAtomically(path))
     platform::log::error("PUXLogger", "could not create the log file " + path);
+  removeOldLogFiles(platform::AppHome::documents(), kKeptLogFiles);
   return path;
+}
+
+void PUXLogger::rotate() {
+  std::error_code ec;
+  std::filesystem::rename(logPath_, logPath_ + ".1", ec);
+  if (ec) platform::log::error("PUXLogger", "could not move the full log file aside: " + ec.message());
+  if (!platform::Data::fromString(kLogHeader).writeToFileAtomically(logPath_))
+    platform::log::error("PUXLogger", "could not start the log file again " + logPath_);
 }
 
 void PUXLogger::changeLogpath() {
@@ -119,6 +148,14 @@ void PUXLogger::logWithLevelInFileInLine(const std::optional<std::string>& messa
   entry = boundedEntry(std::move(entry));
 
   FILE* file = std::fopen(logPath_.c_str(), "ab");
+  if (file && std::fseek(file, 0, SEEK_END) == 0) {
+    long size = std::ftell(file);
+    if (size > 0 && static_cast<std::size_t>(size) + entry.size() > kMaxFileSize) {
+      std::fclose(file);
+      rotate();
+      file = std::fopen(logPath_.c_str(), "ab");
+    }
+  }
   if (!file) {
     if (!appendFailureLogged_) platform::log::error("PUXLogger", "could not open the log file " + logPath_);
     appendFailureLogged_ = true;

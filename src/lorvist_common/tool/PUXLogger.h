@@ -1,7 +1,9 @@
 #pragma once
 // The IM side's levelled file logger: one "Log_<yyyyMMdd_HHmmss>.txt" per
 // process in the documents folder, each entry appended and on disk when the
-// call returns.
+// call returns. Bounded: a file that would grow past kMaxFileSize moves to
+// "<name>.1" (replacing the one before) and starts again, and only the
+// newest kKeptLogFiles dated files are kept.
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +18,8 @@ class PUXLogger {
   static constexpr int kFatal = 80;
   // One entry is at most this many bytes; longer ones are cut.
   static constexpr std::size_t kEntryBufferSize = 10240;
+  static constexpr std::size_t kMaxFileSize = 1024 * 1024;
+  static constexpr std::size_t kKeptLogFiles = 5;
 
   // The one logger (threshold 40), made on first use.
   static std::shared_ptr<PUXLogger> sharedLogger();
@@ -52,6 +56,8 @@ class PUXLogger {
   PUXLogger() = default;
   // Makes a dated file with the header and returns its path (lock held).
   std::string createLogFile();
+  // Moves a full file aside and starts it again with the header (lock held).
+  void rotate();
 
   int logLevel_ = kDebug;
   std::string bufferString_;

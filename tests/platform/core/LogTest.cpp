@@ -1,6 +1,7 @@
 #include "platform/core/CrashHandlers.h"
 #include "platform/core/Intents.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogUrl.h"
 #include "platform/core/Testing.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +81,24 @@ TEST(LogDeathTest, CrashHandlerHearsSignalsAndExceptionsThenTheProcessDies) {
   install();
   EXPECT_EQ(std::signal(SIGPIPE, SIG_IGN), SIG_IGN);
   CrashHandlers::uninstall();
+}
+
+TEST(Log, UrlsAreLoggedWithSchemeHostAndPathOnly) {
+  struct Case {
+    const char* url;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"https://h.example.cn/a/b?token=secret#x", "https://h.example.cn/a/b"},
+      {"https://user:secret@h.example.cn:8443/p", "https://h.example.cn:8443/p"},
+      {"http://h.example.cn#password=secret", "http://h.example.cn"},
+      {"lorvist://open?pwd=secret", "lorvist://open"},
+      {"sibling://username=u&password=secret@host/x", "sibling://host/x"},
+      {"tel:13800000000", "tel:13800000000"},
+      {"mailto:me:secret@example.cn?subject=x", "mailto:example.cn"},
+      {"/relative/path?secret", "/relative/path"},
+      {"no scheme at all#secret", "no scheme at all"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(log::urlForLog(c.url), c.logged) << c.url;
 }
