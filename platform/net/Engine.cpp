@@ -579,7 +579,11 @@ class Engine {
       curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, s.method.c_str());
     }
     curl_slist* list = nullptr;
-    for (const auto& [name, value] : s.headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+    for (const auto& [name, value] : s.headers) {
+      // "Name;" is how libcurl sends a header with an empty value ("Name:" would remove it).
+      std::string line = value.empty() ? name + ";" : name + ": " + value;
+      list = curl_slist_append(list, line.c_str());
+    }
     // libcurl would otherwise wait for "100 Continue" before a large body.
     if (hasBody && !findHeader(s.headers, "Expect")) list = curl_slist_append(list, "Expect:");
     t.headerList = list;
