@@ -158,7 +158,11 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
   s.Delete(".*", h);
   s.Patch(".*", h);
   s.Options(".*", h);
-  s.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  // Enough workers for a hundred clients at once, each on its own connection.
+  s.new_task_queue = [] { return new httplib::ThreadPool(128); };
+  // Headers and body go out in separate writes: without this, Nagle's delay
+  // meets the client's delayed ACK and every answer waits 40 ms.
+  s.set_tcp_nodelay(true);
   s.set_keep_alive_max_count(1000);
   // An idle kept-alive connection holds a worker, and stop() waits for it.
   s.set_keep_alive_timeout(1);
