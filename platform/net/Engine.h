@@ -1,0 +1,90 @@
+#pragma once
+// The network thread: one libcurl multi handle serving every transfer. Used by
+// the request facade; callers of the network layer never see it.
+#include "platform/core/Data.h"
+#include "platform/net/Headers.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+typedef void CURLSH;
+
+namespace platform::net::detail {
+
+// The request body, produced piece by piece for libcurl's read callback, so
+// files are streamed and upload progress counts what really went out.
+class BodySource {
+ public:
+  virtual ~BodySource() = default;
+  // Bytes copied into `buffer` (0 at the end); a negative value on a read error.
+  virtual long long read(char* buffer, size_t size) = 0;
+  // Back to the first byte (redirects, retries).
+  virtual bool rewind() = 0;
+  virtual long long length() const = 0;
+};
+
+// One piece of a body: literal bytes, or the whole of a file.
+struct BodySegment {
+  std::string bytes;
+  std::string filePath;
+  long long fileSize = 0;
+};
+
+std::unique_ptr<BodySource> memoryBody(Data data);
+std::unique_ptr<BodySource> segmentedBody(std::vector<BodySegment> segments);
+
+struct TransferSpec {
+  std::string method = "GET";
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::unique_ptr<BodySource> body;
+  double timeout = 10;  // seconds without progress
+  int retriesOnTimeout = 0;
+  bool acceptCompressed = true;
+  bool persistent = true;
+  bool useCookies = true;
+  // Download: the body goes to `downloadTemp` and moves to `downloadDestination`
+  // for a 2xx answer. With `resumeOffset` >= 0 a 206 must start there and is
+  // appended; a 200 starts the file over.
+  std::string downloadTemp;
+  std::string downloadDestination;
+  long long resumeOffset = -1;
+};
+
+struct TransferEvent {
+  enum class Kind { Headers, Progress, Finished, Failed };
+  Kind kind = Kind::Failed;
+  int status = 0;
+  Headers headers;
+  long long contentLength = -1;
+  long long sentDelta = 0;
+  long long receivedDelta = 0;
+  Data body;  // the answer, unless it went to a download file
+  int errorCode = 0;
+  std::string errorMessage;
+};
+
+class Transfer;
+// Called on the network thread, in order: Headers once, Progress (at most 20
+// a second, summing to the totals), then Finished or Failed once.
+using EventSink = std::function<void(TransferEvent)>;
+
+std::shared_ptr<Transfer> submit(TransferSpec spec, EventSink sink);
+// No event follows once the network thread has seen it (events already sent
+// may still arrive; callers ignore them).
+void cancel(const std::shared_ptr<Transfer>& transfer);
+
+// Runs `fn` on the network thread with the shared cookie handle and waits.
+void withCookieShare(const std::function<void(CURLSH*)>& fn);
+
+// An extra certificate authority file for every later transfer (tests);
+// empty goes back to the system bundle only.
+void setExtraCertificateAuthorityFile(const std::string& path);
+
+// Stops the network thread after cancelling what runs (shutdown).
+void stopEngine();
+
+}  // namespace platform::net::detail

@@ -1,0 +1,496 @@
+#include "support/FakeImServer.h"
+
+#include "platform/core/Data.h"
+#include "platform/core/Json.h"
+
+#include <algorithm>
+#include <ctime>
+#include <set>
+
+namespace platform::testing {
+namespace {
+
+constexpr const char* kDefaultDataSet = R"JSON({
+  "company": {"eid": "10109", "name": "蓝河科技有限公司", "cust3gNo": "10109"},
+  "orgs": [
+    {"id": "o1", "name": "蓝河科技", "parentId": ""},
+    {"id": "o2", "name": "研发部", "parentId": "o1"},
+    {"id": "o3", "name": "市场部", "parentId": "o1"}
+  ],
+  "persons": [
+    {"id": "p01", "userName": "zhangsan", "name": "张三", "token": "demo-token-p01", "orgId": "o2", "department": "研发部", "jobTitle": "工程师", "defaultPhone": "13800000001", "fullPinyin": "zhang san"},
+    {"id": "p02", "userName": "lisi", "name": "李四", "token": "demo-token-p02", "orgId": "o2", "department": "研发部", "jobTitle": "架构师", "defaultPhone": "13800000002", "fullPinyin": "li si"},
+    {"id": "p03", "userName": "wangwu", "name": "王五", "token": "demo-token-p03", "orgId": "o2", "department": "研发部", "jobTitle": "测试", "defaultPhone": "13800000003", "fullPinyin": "wang wu"},
+    {"id": "p04", "userName": "zhaoliu", "name": "赵六", "token": "demo-token-p04", "orgId": "o3", "department": "市场部", "jobTitle": "经理", "defaultPhone": "13800000004", "fullPinyin": "zhao liu"},
+    {"id": "p05", "userName": "sunqi", "name": "孙七", "token": "demo-token-p05", "orgId": "o3", "department": "市场部", "jobTitle": "专员", "defaultPhone": "13800000005", "fullPinyin": "sun qi"},
+    {"id": "p06", "userName": "zhouba", "name": "周八", "token": "demo-token-p06", "orgId": "o3", "department": "市场部", "jobTitle": "专员", "defaultPhone": "13800000006", "fullPinyin": "zhou ba"},
+    {"id": "p07", "userName": "wujiu", "name": "吴九", "token": "demo-token-p07", "orgId": "o2", "department": "研发部", "jobTitle": "工程师", "defaultPhone": "13800000007", "fullPinyin": "wu jiu"},
+    {"id": "p08", "userName": "zhengshi", "name": "郑十", "token": "demo-token-p08", "orgId": "o2", "department": "研发部", "jobTitle": "工程师", "defaultPhone": "13800000008", "fullPinyin": "zheng shi"},
+    {"id": "p09", "userName": "chenyi", "name": "陈一", "token": "demo-token-p09", "orgId": "o1", "department": "蓝河科技", "jobTitle": "总经理", "defaultPhone": "13800000009", "fullPinyin": "chen yi"},
+    {"id": "p10", "userName": "liner", "name": "林二", "token": "demo-token-p10", "orgId": "o1", "department": "蓝河科技", "jobTitle": "助理", "defaultPhone": "13800000010", "fullPinyin": "lin er"},
+    {"id": "p11", "userName": "huangmei", "name": "黄梅", "token": "demo-token-p11", "orgId": "o3", "department": "市场部", "jobTitle": "设计", "defaultPhone": "13800000011", "fullPinyin": "huang mei"},
+    {"id": "p12", "userName": "heping", "name": "何平", "token": "demo-token-p12", "orgId": "o2", "department": "研发部", "jobTitle": "运维", "defaultPhone": "13800000012", "fullPinyin": "he ping"}
+  ],
+  "publicAccounts": [
+    {"id": "JX-news", "name": "公司新闻"}
+  ],
+  "groups": [
+    {"groupId": "g01", "groupName": "李四", "groupType": 1, "participantIds": ["p01", "p02"], "status": 3,
+     "messages": [
+       {"msgId": "m0101", "fromUserId": "p02", "sendTime": "2026-12-16 09:00:00", "msgType": 2, "content": "早上好", "msgLen": 3},
+       {"msgId": "m0102", "fromUserId": "p01", "sendTime": "2026-12-16 09:01:00", "msgType": 2, "content": "早，今天十点开会", "msgLen": 8}
+     ]},
+    {"groupId": "g02", "groupName": "研发部", "groupType": 2, "participantIds": ["p01", "p02", "p03", "p07", "p08", "p12"], "status": 3,
+     "messages": [
+       {"msgId": "m0201", "fromUserId": "p03", "sendTime": "2026-12-16 10:00:00", "msgType": 2, "content": "新版本已经提测", "msgLen": 7},
+       {"msgId": "m0202", "fromUserId": "p12", "sendTime": "2026-12-16 10:05:00", "msgType": 2, "content": "服务器已更新", "msgLen": 6}
+     ]},
+    {"groupId": "g03", "groupName": "赵六", "groupType": 1, "participantIds": ["p01", "p04"], "status": 3,
+     "messages": [
+       {"msgId": "m0301", "fromUserId": "p04", "sendTime": "2026-12-15 17:30:00", "msgType": 2, "content": "方案收到了，谢谢", "msgLen": 8}
+     ]}
+  ]
+})JSON";
+
+using Request = FakeServer::Request;
+using Response = FakeServer::Response;
+
+std::string text(const Value& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return "";
+  return textOf(v);
+}
+std::string textAt(const Value& obj, const char* key) {
+  const Value* v = find(obj, key);
+  return v ? text(*v) : "";
+}
+int intAt(const Value& obj, const char* key, int fallback = 0) {
+  const Value* v = find(obj, key);
+  return v ? intOf(*v, fallback) : fallback;
+}
+Value arrayAt(const Value& obj, const char* key) {
+  const Value* v = find(obj, key);
+  return v && v->is_array() ? *v : Value::array();
+}
+
+// Keeps only what the server relies on, each in its kind, so that a data set
+// of the wrong shape gives defaults instead of a crash.
+Value normalized(const Value& in) {
+  Value out = Value::object();
+  const Value* company = find(in, "company");
+  Value c = company && company->is_object() ? *company : Value::object();
+  out["company"] = {{"eid", textAt(c, "eid")}, {"name", textAt(c, "name")}, {"cust3gNo", textAt(c, "cust3gNo")}};
+  out["orgs"] = Value::array();
+  for (const Value& o : arrayAt(in, "orgs")) {
+    if (!o.is_object() || textAt(o, "id").empty()) continue;
+    out["orgs"].push_back({{"id", textAt(o, "id")}, {"name", textAt(o, "name")}, {"parentId", textAt(o, "parentId")}});
+  }
+  out["persons"] = Value::array();
+  for (const Value& p : arrayAt(in, "persons")) {
+    if (!p.is_object() || textAt(p, "id").empty()) continue;
+    Value person = Value::object();
+    for (const char* k : {"id", "userName", "name", "token", "orgId", "department", "jobTitle", "defaultPhone",
+                          "fullPinyin", "photoUrl", "email"})
+      person[k] = textAt(p, k);
+    person["status"] = intAt(p, "status", 3);
+    out["persons"].push_back(person);
+  }
+  out["publicAccounts"] = Value::array();
+  for (const Value& a : arrayAt(in, "publicAccounts")) {
+    if (!a.is_object() || textAt(a, "id").empty()) continue;
+    out["publicAccounts"].push_back({{"id", textAt(a, "id")}, {"name", textAt(a, "name")}});
+  }
+  out["groups"] = Value::array();
+  for (const Value& g : arrayAt(in, "groups")) {
+    if (!g.is_object() || textAt(g, "groupId").empty()) continue;
+    Value group = {{"groupId", textAt(g, "groupId")}, {"groupName", textAt(g, "groupName")},
+                   {"groupType", intAt(g, "groupType", 2)}, {"status", intAt(g, "status", 3)},
+                   {"participantIds", Value::array()}, {"messages", Value::array()}, {"notice", ""}};
+    for (const Value& id : arrayAt(g, "participantIds"))
+      if (!text(id).empty()) group["participantIds"].push_back(text(id));
+    for (const Value& m : arrayAt(g, "messages")) {
+      if (!m.is_object() || textAt(m, "msgId").empty()) continue;
+      group["messages"].push_back({{"msgId", textAt(m, "msgId")}, {"fromUserId", textAt(m, "fromUserId")},
+                                   {"sendTime", textAt(m, "sendTime")}, {"msgType", intAt(m, "msgType", 2)},
+                                   {"content", textAt(m, "content")}, {"msgLen", intAt(m, "msgLen")},
+                                   {"param", textAt(m, "param")}});
+    }
+    out["groups"].push_back(group);
+  }
+  return out;
+}
+
+Response envelope(const Value& data) {
+  return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
+}
+Response refusal(const std::string& message, int code) {
+  return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
+}
+
+// A request's parameters: the JSON body's members, or the form fields.
+struct Params {
+  Value v = Value::object();
+  explicit Params(const Request& r) {
+    if (auto j = r.json(); j && j->is_object()) v = *j;
+    for (const auto& [k, val] : r.form) v[k] = val;
+  }
+  std::string operator[](const char* key) const { return textAt(v, key); }
+  bool has(const char* key) const { return find(v, key) != nullptr; }
+};
+
+std::string nowText() {
+  std::time_t t = std::time(nullptr) + 8 * 3600;  // the company's zone, UTC+8
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
+  return buffer;
+}
+
+std::vector<std::string> splitIds(const Value& v) {
+  std::vector<std::string> out;
+  if (v.is_array()) {
+    for (const Value& x : v)
+      if (!text(x).empty()) out.push_back(text(x));
+    return out;
+  }
+  std::string s = text(v);
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t comma = s.find(',', start);
+    if (comma == std::string::npos) comma = s.size();
+    if (comma > start) out.push_back(s.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+Value FakeImServer::defaultDataSet() { return *json::parse(kDefaultDataSet); }
+
+FakeImServer::FakeImServer() : FakeImServer(defaultDataSet()) {}
+
+FakeImServer::FakeImServer(const Value& dataSet) : data_(normalized(dataSet)) { install(); }
+
+std::unique_ptr<FakeImServer> FakeImServer::fromDataSetFile(const std::string& path) {
+  auto bytes = Data::dataWithContentsOfFile(path);
+  if (!bytes) return nullptr;
+  auto parsed = json::parse(bytes->view(), {.allowFragments = false});
+  if (!parsed || !parsed->is_object()) return nullptr;
+  return std::make_unique<FakeImServer>(*parsed);
+}
+
+std::string FakeImServer::tokenOf(const std::string& personId) const {
+  std::lock_guard lock(mutex_);
+  for (const Value& p : data_["persons"])
+    if (p["id"] == personId) return p["token"].get<std::string>();
+  return "";
+}
+
+Value FakeImServer::dataSet() const {
+  std::lock_guard lock(mutex_);
+  return data_;
+}
+
+std::optional<std::string> FakeImServer::fileOf(const std::string& msgId) const {
+  std::lock_guard lock(mutex_);
+  auto it = files_.find(msgId);
+  if (it == files_.end()) return std::nullopt;
+  return it->second;
+}
+
+void FakeImServer::install() {
+  static const char* const kActions[] = {
+      "/rxLite/search.action", "/rxLite/favoriteList.action", "/rxLite/favorite.action",
+      "/rxLite/convers/unreadTotal.action", "/rxLite/convers/needUpdate.action", "/rxLite/convers/unreadCount.action",
+      "/rxLite/update.action", "/rxLite/update2.action", "/rxLite/convers/groupList.action",
+      "/rxLite/convers/recordTimeline.action", "/rxLite/convers/send.action", "/rxLite/convers/getContent.action",
+      "/rxLite/personInfo.action", "/rxLite/invite.action", "/rxLite/convers/sendFile.action",
+      "/rxLite/convers/getFile.action", "/rxLite/convers/public/groupList.action",
+      "/rxLite/convers/public/recordTimeline.action", "/rxLite/convers/public/send.action",
+      "/rxLite/convers/public/getContent.action", "/rxLite/convers/public/sendFile.action",
+      "/rxLite/convers/public/getFile.action", "/rxLite/getSDKByUserid.action", "/rxLite/convers/createGroup.action",
+      "/rxLite/convers/addGroupUser.action", "/rxLite/convers/delGroupUser.action",
+      "/rxLite/convers/updateGroupName.action", "/rxLite/convers/updateGroupMessage.action",
+      "/rxLite/convers/delGroupRecord.action", "/rxLite/convers/updateState.action",
+      "/rxLite/convers/updateNotifyState.action", "/lorvist/rxLite/convers/toggleGroupTop.action",
+      "/rxLite/convers/togglePush.action", "/rxLite/convers/toggleGroupFavorite.action",
+      "/rxLite/convers/toggleGroupAnnount.action", "/rxLite/convers/orgTreeInfo.action", "/rxLite/share.action",
+      "/rxLite/convers/delGroup.action", "/rxLite/convers/delMessage.action",
+      "/rxLite/convers/public/delMessage.action", "/lorvist/rxLite/convers/messageReadList.action",
+      "/lorvist/rxLite/convers/messageReadDetail.action", "/rxLite/convers/saveGroupAnnountId.action",
+      "/rxLite/convers/saveNickName.action", "/authToken.action", "/registerDeviceToken.action", "/logout.action"};
+  std::set<std::string> actions(std::begin(kActions), std::end(kActions));
+  // The server URL usually ends with "/", so "/rxLite/..." arrives as
+  // "//rxLite/...": runs of slashes count as one, as on the real server.
+  server_.setFallback([this, actions](const Request& r) {
+    std::string path;
+    for (char c : r.path)
+      if (c != '/' || path.empty() || path.back() != '/') path += c;
+    if (r.method != "POST" || !actions.count(path)) return FakeServer::text("no such action", 404);
+    return handle(path, r);
+  });
+}
+
+Response FakeImServer::handle(const std::string& action, const Request& r) {
+  std::lock_guard lock(mutex_);
+  Params p(r);
+  const std::string token = r.header("openToken");
+  const Value* me = nullptr;
+  for (const Value& person : data_["persons"])
+    if (!token.empty() && person["token"] == token) me = &person;
+  if (!me) return refusal("登录已失效，请重新登录", 2);
+  const std::string myId = (*me)["id"].get<std::string>();
+
+  auto personById = [&](const std::string& id) -> const Value* {
+    for (const Value& person : data_["persons"])
+      if (person["id"] == id) return &person;
+    return nullptr;
+  };
+  auto simplePerson = [&](const Value& person) {
+    return Value{{"id", person["id"]},           {"name", person["name"]},     {"photoUrl", person["photoUrl"]},
+                 {"department", person["department"]}, {"jobTitle", person["jobTitle"]},
+                 {"defaultPhone", person["defaultPhone"]}, {"fullPinyin", person["fullPinyin"]},
+                 {"status", person["status"]},     {"oId", person["orgId"]},     {"eid", data_["company"]["eid"]}};
+  };
+  auto groupById = [&](const std::string& id) -> Value* {
+    for (Value& g : data_["groups"])
+      if (g["groupId"] == id) return &g;
+    return nullptr;
+  };
+  auto isMember = [&](const Value& g) {
+    for (const Value& id : g["participantIds"])
+      if (id == myId) return true;
+    return false;
+  };
+  auto groupRecord = [&](const Value& g) {
+    Value participants = Value::array();
+    for (const Value& id : g["participantIds"])
+      if (id != myId)
+        if (const Value* person = personById(id.get<std::string>())) participants.push_back(simplePerson(*person));
+    Value record = {{"groupId", g["groupId"]}, {"groupName", g["groupName"]}, {"groupType", g["groupType"]},
+                    {"status", g["status"]},   {"unreadCount", 0},           {"participant", participants}};
+    if (!g["messages"].empty()) {
+      const Value& last = g["messages"].back();
+      record["lastMsgId"] = last["msgId"];
+      record["lastMsgSendTime"] = last["sendTime"];
+      record["lastMsg"] = {{"content", last["content"]}, {"msgType", last["msgType"]}};
+    }
+    return record;
+  };
+  auto memberGroup = [&](const std::string& id) -> Value* {
+    Value* g = groupById(id);
+    return g && isMember(*g) ? g : nullptr;
+  };
+  auto newId = [&](const char* prefix) { return std::string(prefix) + std::to_string(++nextId_); };
+  auto sendInto = [&](Value& g, int type, const std::string& content, int len, const std::string& param) {
+    Value m = {{"msgId", newId("m")}, {"fromUserId", myId}, {"sendTime", nowText()}, {"msgType", type},
+               {"content", content},  {"msgLen", len},      {"param", param}};
+    g["messages"].push_back(m);
+    return m;
+  };
+  auto oneToOne = [&](const std::string& other) -> Value* {
+    if (!personById(other)) return nullptr;
+    for (Value& g : data_["groups"]) {
+      if (g["groupType"] != 1 || !isMember(g)) continue;
+      for (const Value& id : g["participantIds"])
+        if (id == other) return &g;
+    }
+    Value g = {{"groupId", newId("g")}, {"groupName", (*personById(other))["name"]}, {"groupType", 1},
+               {"status", 3}, {"participantIds", {myId, other}}, {"messages", Value::array()}, {"notice", ""}};
+    data_["groups"].push_back(g);
+    return &data_["groups"].back();
+  };
+  auto since = [](const Value& list, const std::string& after) {
+    Value out = Value::array();
+    for (const Value& m : list)
+      if (after.empty() || m["sendTime"].get<std::string>() > after) out.push_back(m);
+    return out;
+  };
+
+  if (action == "/authToken.action")
+    return envelope({{"accessToken", token}, {"homePage", "/index.html"}, {"loginToken", token}, {"ssoToken", ""}});
+  if (action == "/registerDeviceToken.action" || action == "/logout.action" || action == "/rxLite/update.action" ||
+      action == "/rxLite/update2.action" || action == "/rxLite/invite.action" || action == "/rxLite/share.action")
+    return envelope(Value::object());
+
+  if (action == "/rxLite/search.action") {
+    std::string word = p["word"];
+    int begin = std::max(0, intOf(p["begin"])), count = std::max(0, intOf(p["count"]));
+    Value matches = Value::array();
+    for (const Value& person : data_["persons"]) {
+      std::string all = text(person["name"]) + " " + text(person["fullPinyin"]) + " " + text(person["defaultPhone"]);
+      if (word.empty() || all.find(word) != std::string::npos) matches.push_back(simplePerson(person));
+    }
+    Value page = Value::array();
+    for (int i = begin; i < static_cast<int>(matches.size()) && (count == 0 || i < begin + count); ++i)
+      page.push_back(matches[i]);
+    return envelope({{"count", matches.size()}, {"list", page}});
+  }
+  if (action == "/rxLite/favoriteList.action") return envelope({{"count", 0}, {"list", Value::array()}});
+  if (action == "/rxLite/favorite.action")
+    return personById(p["id"]) ? envelope(Value::object()) : refusal("人员不存在", 1);
+  if (action == "/rxLite/convers/unreadTotal.action") return envelope({{"unreadTotal", 0}});
+  if (action == "/rxLite/convers/needUpdate.action") return envelope({{"flag", false}, {"pubAccount", false}});
+  if (action == "/rxLite/convers/unreadCount.action") {
+    std::string after = p["updateTime"];
+    bool changed = false;
+    for (const Value& g : data_["groups"])
+      if (isMember(g) && !since(g["messages"], after).empty()) changed = true;
+    return envelope({{myId, {{"flag", changed}, {"updateTime", nowText()}}}});
+  }
+  if (action == "/rxLite/convers/groupList.action") {
+    Value list = Value::array();
+    for (const Value& g : data_["groups"])
+      if (isMember(g)) list.push_back(groupRecord(g));
+    int offset = p.has("offset") ? std::max(0, intOf(p["offset"])) : 0;
+    int count = p.has("count") ? std::max(0, intOf(p["count"])) : static_cast<int>(list.size());
+    Value page = Value::array();
+    for (int i = offset; i < static_cast<int>(list.size()) && i < offset + count; ++i) page.push_back(list[i]);
+    return envelope({{"list", page}, {"count", page.size()}, {"more", offset + count < static_cast<int>(list.size())},
+                     {"unreadTotal", 0}, {"updateTime", nowText()}});
+  }
+  if (action == "/rxLite/convers/recordTimeline.action") {
+    Value* g = memberGroup(p["groupId"]);
+    if (!g && !p["userId"].empty()) g = oneToOne(p["userId"]);
+    if (!g) return refusal("会话不存在", 1);
+    Value list = since((*g)["messages"], p["lastUpdateTime"]);
+    return envelope({{"groupId", (*g)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
+  }
+  if (action == "/rxLite/convers/send.action" || action == "/rxLite/convers/sendFile.action") {
+    Value* g = memberGroup(p["groupId"]);
+    if (!g && !p["toUserId"].empty()) g = oneToOne(p["toUserId"]);
+    if (!g) return refusal("会话不存在", 1);
+    std::string content = p["content"];
+    if (action == "/rxLite/convers/sendFile.action") {
+      auto it = r.files.find("upload");
+      if (it == r.files.end()) return refusal("没有文件", 1);
+      content = p["fileExt"];
+      Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), p["param"]);
+      files_[m["msgId"].get<std::string>()] = it->second.content;
+      return envelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+    }
+    Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), p["param"]);
+    return envelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+  }
+  if (action == "/rxLite/convers/getContent.action" || action == "/rxLite/convers/public/getContent.action") {
+    for (const Value& g : data_["groups"])
+      if (isMember(g))
+        for (const Value& m : g["messages"])
+          if (m["msgId"] == p["msgId"]) return envelope({{"content", m["content"]}});
+    return refusal("消息不存在", 1);
+  }
+  if (action == "/rxLite/personInfo.action") {
+    const Value* person = personById(p["id"]);
+    if (!person) return refusal("人员不存在", 1);
+    Value contact = Value::array();
+    contact.push_back({{"type", 1}, {"text", "手机"}, {"value", (*person)["defaultPhone"]}});
+    if (!text((*person)["email"]).empty()) contact.push_back({{"type", 3}, {"text", "邮箱"}, {"value", (*person)["email"]}});
+    return envelope({{"personId", (*person)["id"]}, {"personName", (*person)["name"]},
+                     {"department", (*person)["department"]}, {"jobTitle", (*person)["jobTitle"]},
+                     {"photoUrl", (*person)["photoUrl"]}, {"defaultPhone", (*person)["defaultPhone"]},
+                     {"orgId", (*person)["orgId"]}, {"status", (*person)["status"]}, {"contact", contact}});
+  }
+  if (action == "/rxLite/convers/getFile.action" || action == "/rxLite/convers/public/getFile.action") {
+    auto it = files_.find(p["msgId"]);
+    if (it == files_.end()) return FakeServer::text("no such file", 404);
+    return FakeServer::text(it->second, 200, "application/octet-stream");
+  }
+  if (action == "/rxLite/convers/public/groupList.action")
+    return envelope({{"list", Value::array()}, {"count", 0}, {"more", false}, {"updateTime", nowText()}});
+  if (action == "/rxLite/convers/public/recordTimeline.action")
+    return envelope({{"groupId", p["groupId"]}, {"list", Value::array()}, {"count", 0}, {"updateTime", nowText()}});
+  if (action == "/rxLite/convers/public/send.action" || action == "/rxLite/convers/public/sendFile.action") {
+    bool known = false;
+    for (const Value& a : data_["publicAccounts"]) known = known || a["id"] == p["publicId"];
+    if (!known) return refusal("公众号不存在", 1);
+    return envelope({{"groupId", p["groupId"]}, {"msgId", newId("pm")}, {"sendTime", nowText()}});
+  }
+  if (action == "/rxLite/getSDKByUserid.action") {
+    std::string ids, phones;
+    for (const std::string& name : splitIds(p.v.value("userids", Value("")))) {
+      for (const Value& person : data_["persons"]) {
+        if (person["userName"] != name) continue;
+        ids += (ids.empty() ? "" : ",") + text(person["id"]);
+        phones += (phones.empty() ? "" : ",") + text(person["defaultPhone"]);
+      }
+    }
+    return envelope({{"userids", ids}, {"userphones", phones}});
+  }
+  if (action == "/rxLite/convers/createGroup.action") {
+    Value ids = Value::array({myId});
+    std::string names;
+    for (const std::string& id : splitIds(p.v.value("userIds", Value("")))) {
+      const Value* person = personById(id);
+      if (!person || id == myId) continue;
+      ids.push_back(id);
+      names += (names.empty() ? "" : "、") + text((*person)["name"]);
+    }
+    if (ids.size() < 2) return refusal("请选择成员", 1);
+    std::string name = p.has("groupName") ? p["groupName"] : names;
+    Value g = {{"groupId", newId("g")}, {"groupName", name}, {"groupType", ids.size() == 2 ? 1 : 2},
+               {"status", 3}, {"participantIds", ids}, {"messages", Value::array()}, {"notice", ""}};
+    data_["groups"].push_back(g);
+    return envelope(groupRecord(g));
+  }
+
+  // The rest change one conversation the user belongs to.
+  Value* g = memberGroup(p["groupId"]);
+  if (action == "/rxLite/convers/orgTreeInfo.action") {
+    std::string orgId = p["orgId"];
+    const Value* org = nullptr;
+    for (const Value& o : data_["orgs"])
+      if ((orgId.empty() && text(o["parentId"]).empty()) || o["id"] == orgId) org = &o;
+    if (!org) return refusal("部门不存在", 1);
+    Value children = Value::array(), people = Value::array();
+    for (const Value& o : data_["orgs"])
+      if (o["parentId"] == (*org)["id"]) children.push_back({{"id", o["id"]}, {"name", o["name"]}, {"parentId", o["parentId"]}});
+    for (const Value& person : data_["persons"])
+      if (person["orgId"] == (*org)["id"]) people.push_back(simplePerson(person));
+    return envelope({{"id", (*org)["id"]}, {"name", (*org)["name"]}, {"parentId", (*org)["parentId"]},
+                     {"children", children}, {"personlist", people}, {"personCount", people.size()}});
+  }
+  if (action == "/lorvist/rxLite/convers/messageReadList.action") return envelope({{"list", Value::array()}});
+  if (!g) return refusal("会话不存在", 1);
+  if (action == "/lorvist/rxLite/convers/messageReadDetail.action") {
+    Value unread = Value::array();
+    for (const Value& id : (*g)["participantIds"])
+      if (id != myId)
+        if (const Value* person = personById(id.get<std::string>())) unread.push_back(simplePerson(*person));
+    return envelope({{"unreadUserCount", unread.size()}, {"readUsers", Value::array()}, {"unreadUsers", unread}});
+  }
+  if (action == "/rxLite/convers/addGroupUser.action") {
+    for (const std::string& id : splitIds(p.v.value("userIds", Value(""))))
+      if (personById(id) && std::find((*g)["participantIds"].begin(), (*g)["participantIds"].end(), id) == (*g)["participantIds"].end())
+        (*g)["participantIds"].push_back(id);
+    (*g)["groupType"] = 2;
+    return envelope({{"groupName", (*g)["groupName"]}});
+  }
+  if (action == "/rxLite/convers/delGroupUser.action") {
+    auto& ids = (*g)["participantIds"];
+    ids.erase(std::remove(ids.begin(), ids.end(), Value(p["userId"])), ids.end());
+    return envelope({{"groupName", (*g)["groupName"]}});
+  }
+  if (action == "/rxLite/convers/updateGroupName.action") (*g)["groupName"] = p["name"];
+  else if (action == "/rxLite/convers/updateGroupMessage.action") (*g)["notice"] = p["name"];
+  else if (action == "/rxLite/convers/delGroupRecord.action") (*g)["messages"] = Value::array();
+  else if (action == "/lorvist/rxLite/convers/toggleGroupTop.action")
+    (*g)["status"] = intOf(p["status"]) ? ((*g)["status"].get<int>() | 0x04) : ((*g)["status"].get<int>() & ~0x04);
+  else if (action == "/rxLite/convers/togglePush.action")
+    (*g)["status"] = intOf(p["status"]) ? ((*g)["status"].get<int>() | 0x02) : ((*g)["status"].get<int>() & ~0x02);
+  else if (action == "/rxLite/convers/toggleGroupFavorite.action")
+    (*g)["status"] = intOf(p["status"]) ? ((*g)["status"].get<int>() | 0x08) : ((*g)["status"].get<int>() & ~0x08);
+  else if (action == "/rxLite/convers/toggleGroupAnnount.action")
+    (*g)["status"] = intOf(p["status"]) ? ((*g)["status"].get<int>() | 0x10) : ((*g)["status"].get<int>() & ~0x10);
+  else if (action == "/rxLite/convers/delGroup.action") {
+    auto& ids = (*g)["participantIds"];
+    ids.erase(std::remove(ids.begin(), ids.end(), Value(myId)), ids.end());
+  } else if (action == "/rxLite/convers/delMessage.action" || action == "/rxLite/convers/public/delMessage.action") {
+    auto& list = (*g)["messages"];
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Value& m) { return m["msgId"] == p["msgId"]; }), list.end());
+  }
+  return envelope(Value::object());
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,51 @@
+#pragma once
+// The fake company messaging server on the fake-server kit: the actions of
+// the IM clients, answering the envelope {"success","error","errorCode",
+// "data"} from a small data set (one company, a dozen persons, a few
+// conversations with messages). The same server is the demo back end, so it
+// behaves like the real one: the "openToken" header names the user, unknown
+// tokens are refused with code 2, sends get the server's ids and times.
+#include "platform/core/Value.h"
+#include "support/FakeServer.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace platform::testing {
+
+class FakeImServer {
+ public:
+  // The built-in demo data set.
+  static Value defaultDataSet();
+
+  FakeImServer();
+  explicit FakeImServer(const Value& dataSet);
+  // A data set from a JSON file; nothing when it cannot be read as one.
+  static std::unique_ptr<FakeImServer> fromDataSetFile(const std::string& path);
+
+  [[nodiscard]] bool start(int port = 0) { return server_.start(port); }
+  void stop() { server_.stop(); }
+  std::string baseURL() const { return server_.baseURL(); }
+  FakeServer& server() { return server_; }
+
+  // The token of a person of the data set ("" when unknown).
+  std::string tokenOf(const std::string& personId) const;
+  // The current state of the data (persons, groups with their messages...).
+  Value dataSet() const;
+  // A stored upload, by message id.
+  std::optional<std::string> fileOf(const std::string& msgId) const;
+
+ private:
+  void install();
+  FakeServer::Response handle(const std::string& action, const FakeServer::Request& request);
+
+  FakeServer server_;
+  mutable std::mutex mutex_;
+  Value data_;
+  std::map<std::string, std::string> files_;
+  long long nextId_ = 1000;
+};
+
+}  // namespace platform::testing

@@ -1,0 +1,302 @@
+#include "support/FakeServer.h"
+
+#include "platform/core/Json.h"
+#include "platform/core/Text.h"
+
+#include <httplib.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace platform::testing {
+
+bool CaseInsensitiveCompare::operator()(const std::string& a, const std::string& b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::string FakeServer::Request::header(const std::string& name) const {
+  auto it = headers.find(name);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+std::optional<std::string> FakeServer::Request::formValue(const std::string& name) const {
+  for (const auto& [k, v] : form)
+    if (k == name) return v;
+  return std::nullopt;
+}
+
+std::optional<Value> FakeServer::Request::json() const { return json::parse(body, {.allowFragments = false}); }
+
+namespace {
+
+std::string gzip(const std::string& in) {
+  z_stream s{};
+  deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&s, static_cast<uLong>(in.size())) + 32, '\0');
+  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  s.avail_in = static_cast<uInt>(in.size());
+  s.next_out = reinterpret_cast<Bytef*>(out.data());
+  s.avail_out = static_cast<uInt>(out.size());
+  deflate(&s, Z_FINISH);
+  out.resize(out.size() - s.avail_out);
+  deflateEnd(&s);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> decodePairs(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('&', start);
+    if (end == std::string::npos) end = text.size();
+    std::string piece = text.substr(start, end - start);
+    if (!piece.empty()) {
+      size_t eq = piece.find('=');
+      std::string k = piece.substr(0, eq), v = eq == std::string::npos ? "" : piece.substr(eq + 1);
+      out.emplace_back(text::percentDecode(k, true).value_or(k), text::percentDecode(v, true).value_or(v));
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+struct FakeServer::Impl {
+  httplib::Server server;
+  std::thread thread;
+  mutable std::mutex mutex;
+  mutable std::condition_variable changed;
+  std::map<std::pair<std::string, std::string>, Handler> routes;
+  Handler fallback;
+  std::vector<Request> recorded;
+  bool stopping = false;
+
+  // Waits up to `seconds`, or until the server stops; true when it stops.
+  bool waitOrStop(double seconds) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping; });
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    // Routes answer Range themselves (or ignore it): the library must not
+    // cut their answers a second time.
+    const_cast<httplib::Request&>(req).ranges.clear();
+    Request r;
+    r.method = req.method;
+    r.path = req.path;
+    r.target = req.target;
+    r.remoteAddress = req.remote_addr;
+    for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
+    r.body = req.body;
+    if (auto q = req.target.find('?'); q != std::string::npos)
+      for (auto& [k, v] : decodePairs(req.target.substr(q + 1))) r.query.emplace(k, v);
+    std::string type = req.get_header_value("Content-Type");
+    if (type.starts_with("application/x-www-form-urlencoded")) r.form = decodePairs(req.body);
+    for (const auto& [name, part] : req.files) {
+      if (part.filename.empty()) r.form.emplace_back(name, part.content);
+      else r.files[name] = {part.filename, part.content_type, part.content};
+    }
+
+    Handler handler;
+    {
+      std::lock_guard lock(mutex);
+      recorded.push_back(r);
+      if (auto it = routes.find({r.method, r.path}); it != routes.end()) handler = it->second;
+      else handler = fallback;
+    }
+    changed.notify_all();
+    Response answer = handler ? handler(r) : FakeServer::statusOnly(404);
+
+    if (answer.stall) {
+      waitOrStop(kMaxDelay);
+      res.status = 503;
+      return;
+    }
+    if (answer.delay > 0 && waitOrStop(std::min(answer.delay, kMaxDelay))) {
+      res.status = 503;
+      return;
+    }
+    res.status = answer.status;
+    for (const auto& [k, v] : answer.headers) res.set_header(k, v);
+    std::string body = answer.body;
+    if (answer.gzip) {
+      body = gzip(body);
+      res.set_header("Content-Encoding", "gzip");
+    }
+    if (answer.stallAfterBytes) {
+      size_t first = std::min(*answer.stallAfterBytes, body.size());
+      auto shared = std::make_shared<std::string>(std::move(body));
+      res.set_content_provider(shared->size(), answer.contentType,
+                               [this, shared, first](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset < first) {
+                                   sink.write(shared->data() + offset, first - offset);
+                                   return true;
+                                 }
+                                 waitOrStop(kMaxDelay);
+                                 return false;
+                               });
+      return;
+    }
+    res.set_content(body, answer.contentType);
+  }
+};
+
+FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
+  auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+  auto& s = impl_->server;
+  s.Get(".*", h);
+  s.Post(".*", h);
+  s.Put(".*", h);
+  s.Delete(".*", h);
+  s.Patch(".*", h);
+  s.Options(".*", h);
+  // Enough workers for a hundred clients at once, each on its own connection.
+  s.new_task_queue = [] { return new httplib::ThreadPool(128); };
+  // Headers and body go out in separate writes: without this, Nagle's delay
+  // meets the client's delayed ACK and every answer waits 40 ms.
+  s.set_tcp_nodelay(true);
+  s.set_keep_alive_max_count(1000);
+  // An idle kept-alive connection holds a worker, and stop() waits for it.
+  s.set_keep_alive_timeout(1);
+  s.set_payload_max_length(64u << 20);
+}
+
+FakeServer::~FakeServer() { stop(); }
+
+void FakeServer::on(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->routes[{method, path}] = std::move(handler);
+}
+
+void FakeServer::setFallback(Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->fallback = std::move(handler);
+}
+
+void FakeServer::serveFile(const std::string& path, std::string content, bool honourRange) {
+  auto file = std::make_shared<std::string>(std::move(content));
+  on("GET", path, [file, honourRange](const Request& r) {
+    std::string range = r.header("Range");
+    if (honourRange && range.starts_with("bytes=")) {
+      size_t start = std::strtoull(range.c_str() + 6, nullptr, 10);
+      if (start >= file->size()) {
+        Response res = statusOnly(416);
+        res.headers.emplace_back("Content-Range", "bytes */" + std::to_string(file->size()));
+        return res;
+      }
+      Response res = text(file->substr(start), 206, "application/octet-stream");
+      res.headers.emplace_back("Content-Range", "bytes " + std::to_string(start) + "-" +
+                                                    std::to_string(file->size() - 1) + "/" +
+                                                    std::to_string(file->size()));
+      return res;
+    }
+    return text(*file, 200, "application/octet-stream");
+  });
+}
+
+bool FakeServer::start(int port) {
+  if (isRunning()) return true;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = false;
+  }
+  auto& s = impl_->server;
+  if (port > 0) {
+    if (!s.bind_to_port("127.0.0.1", port)) return false;
+    port_ = port;
+  } else {
+    port_ = s.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) return false;
+  }
+  impl_->thread = std::thread([&s] { s.listen_after_bind(); });
+  for (int i = 0; i < 500 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return s.is_running();
+}
+
+void FakeServer::stop() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->changed.notify_all();
+  if (impl_->thread.joinable()) {
+    impl_->server.stop();
+    impl_->thread.join();
+  }
+}
+
+bool FakeServer::isRunning() const { return impl_->server.is_running(); }
+
+std::string FakeServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::vector<FakeServer::Request> FakeServer::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->recorded;
+}
+
+std::vector<FakeServer::Request> FakeServer::requestsTo(const std::string& path) const {
+  std::vector<Request> out;
+  for (auto& r : requests())
+    if (r.path == path) out.push_back(r);
+  return out;
+}
+
+std::optional<FakeServer::Request> FakeServer::lastRequest(const std::string& path) const {
+  std::lock_guard lock(impl_->mutex);
+  for (auto it = impl_->recorded.rbegin(); it != impl_->recorded.rend(); ++it)
+    if (path.empty() || it->path == path) return *it;
+  return std::nullopt;
+}
+
+size_t FakeServer::requestCount(const std::string& path) const {
+  if (path.empty()) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->recorded.size();
+  }
+  return requestsTo(path).size();
+}
+
+void FakeServer::clearRequests() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->recorded.clear();
+}
+
+bool FakeServer::waitForRequests(size_t count, double timeout) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->changed.wait_for(lock, std::chrono::duration<double>(timeout),
+                                 [&] { return impl_->recorded.size() >= count; });
+}
+
+FakeServer::Response FakeServer::json(const Value& value, int status) {
+  Response r;
+  r.status = status;
+  r.body = json::write(value).value_or("null");
+  r.contentType = "application/json;charset=UTF-8";
+  return r;
+}
+
+FakeServer::Response FakeServer::text(std::string body, int status, std::string contentType) {
+  Response r;
+  r.status = status;
+  r.body = std::move(body);
+  r.contentType = std::move(contentType);
+  return r;
+}
+
+FakeServer::Response FakeServer::statusOnly(int status) { return text("", status); }
+
+FakeServer::Response FakeServer::redirect(const std::string& location, int status) {
+  Response r = statusOnly(status);
+  r.headers.emplace_back("Location", location);
+  return r;
+}
+
+}  // namespace platform::testing
