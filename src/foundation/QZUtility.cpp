@@ -1,5 +1,7 @@
 #include "foundation/QZUtility.h"
 
+#include <algorithm>
+
 #include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
@@ -7,7 +9,13 @@
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 #include "foundation/UIDevice+Additions.h"
+#include "lorvist_common/net/CompanyDataModel.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/Format.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Application.h"
 #include "platform/core/AppHome.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
@@ -21,6 +29,16 @@ namespace {
 constexpr const char* kTag = "QZUtility";
 // Stands for the signed-in user's id in the layout below.
 constexpr const char* kUser = "ID";
+constexpr unsigned kUserFolder = 50;
+constexpr unsigned kMaxNumberedCopies = 9;
+constexpr const char* kNumberedName = "%@(%d).%@";
+constexpr const char* kTimedName = "%@ %@.%@";
+constexpr const char* kTimedNameDate = "yyyy-MM-dd HH:mm";
+
+std::string withoutExtension(const std::string& name) {
+  std::string ext = platform::path::extension(name);
+  return ext.empty() ? name : name.substr(0, name.size() - ext.size() - 1);
+}
 
 struct Folder {
   unsigned code;
@@ -186,3 +204,92 @@ bool QZUtility::isMyStatus(const QZStatus& status) const {
 bool QZUtility::isMyStatus(const std::shared_ptr<QZStatus>& status) const { return status && isMyStatus(*status); }
 
 bool QZUtility::isHighResolutionDevice() const { return UIDevice_Additions::isHighResolutionDevice(); }
+
+void QZUtility::removeAllCachedDataForCurrentUser() {
+  auto folder = searchDirectoryInDomainMaskNeedCreate(kUserFolder, kCachesArea, false);
+  if (folder && platform::FileManager::fileExistsAtPath(*folder)) platform::FileManager::removeItemAtPath(*folder);
+}
+
+std::optional<std::string> QZUtility::uniqueNameAtPath(const std::optional<std::string>& path) {
+  if (!path) return std::nullopt;
+  const std::string wished = platform::path::lastComponent(*path);
+  if (!platform::FileManager::fileExistsAtPath(*path)) return wished;
+  const std::string base = withoutExtension(wished);
+  const std::string ext = platform::path::extension(wished);
+  const std::string lowerExt = platform::text::lowercase(ext);
+  std::vector<std::string> kept;  // names without extension
+  for (const auto& entry :
+       platform::FileManager::contentsOfDirectoryAtPath(platform::path::parent(*path)).value_or(std::vector<std::string>{})) {
+    const std::string stem = withoutExtension(entry);
+    if (stem.rfind(base, 0) == 0 && platform::text::lowercase(platform::path::extension(entry)) == lowerExt)
+      kept.push_back(platform::text::lowercase(stem));
+  }
+  std::string answer;
+  if (kept.size() <= 1) {
+    answer = platform::format(kNumberedName, {base, 1, ext});
+  } else {
+    for (unsigned n = 1; n <= kMaxNumberedCopies && answer.empty(); ++n) {
+      const std::string candidate = platform::text::lowercase(platform::format("%@(%d)", {base, n}));
+      if (std::find(kept.begin(), kept.end(), candidate) == kept.end())
+        answer = platform::format(kNumberedName, {base, n, ext});
+    }
+    if (answer.empty()) {
+      platform::DateFormatter formatter;
+      formatter.setDateFormat(kTimedNameDate);
+      answer = platform::format(kTimedName, {base, formatter.stringFromDate(platform::Date::now()), ext});
+    }
+  }
+  // A name without extension gets no trailing dot.
+  if (answer.size() > 1 && answer.back() == '.') answer.pop_back();
+  return answer;
+}
+
+std::optional<std::string> QZUtility::duplicateFileAtPathToPathSucceed(const std::optional<std::string>& source,
+                                                                      const std::optional<std::string>& folder,
+                                                                      bool* succeed) {
+  if (succeed) *succeed = false;
+  if (!source || !folder) return std::nullopt;
+  std::optional<std::string> name = platform::path::lastComponent(*source);
+  const std::string wished = platform::path::append(*folder, *name);
+  if (platform::FileManager::fileExistsAtPath(wished)) name = uniqueNameAtPath(wished);
+  if (!name) return std::nullopt;
+  const bool copied = platform::FileManager::copyItemAtPath(*source, platform::path::append(*folder, *name));
+  if (succeed) *succeed = copied;
+  return name;
+}
+
+unsigned long long QZUtility::fileSizeForPath(const std::string& path) {
+  auto attributes = platform::FileManager::attributesOfItemAtPath(path);
+  if (!attributes) return 0;
+  if (attributes->type != platform::FileType::Directory) return attributes->size;
+  unsigned long long total = 0;
+  for (const auto& entry : platform::FileManager::listDirectory(path, true).value_or(std::vector<platform::DirectoryEntry>{}))
+    if (entry.attributes.type != platform::FileType::Directory) total += entry.attributes.size;
+  return total;
+}
+
+std::optional<std::string> QZUtility::currentCompanyId() const {
+  auto company = QZManagerContext::globalManagerContext().communityManager().currentCompany();
+  if (!company) return std::nullopt;
+  return company->eid();
+}
+
+std::optional<std::string> QZUtility::userNamesByUsers(
+    const std::optional<std::vector<std::shared_ptr<QZUser>>>& users) const {
+  if (!users || users->empty()) return std::nullopt;
+  std::string joined;
+  for (size_t i = 0; i < users->size(); ++i) {
+    if (i) joined += ",";
+    const auto& user = (*users)[i];
+    joined += platform::format("%@", {user ? user->screenName : std::nullopt});
+  }
+  return joined;
+}
+
+std::string QZUtility::companySpecifickey(const std::string& text) const {
+  return platform::format("%@_%@_%@", {currentCompanyId(), currentUserId(), text});
+}
+
+bool QZUtility::isActiveApplication() const {
+  return platform::ui::Application::sharedApplication().applicationState() == platform::ui::ApplicationState::Active;
+}

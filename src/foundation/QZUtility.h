@@ -37,11 +37,31 @@ class QZUtility {
   std::shared_ptr<QZCompositeImageSource> compositeImageSourceByLocalImageSources(
       const std::optional<std::vector<std::string>>& paths);
 
+  // Sign-out: the signed-in user's own folder goes; the shared ones stay.
+  void removeAllCachedDataForCurrentUser();
+  // A file name, not a path, not yet taken in the wished path's folder:
+  // "a.txt", then "a(1).txt" up to "a(9).txt", then one with the time.
+  std::optional<std::string> uniqueNameAtPath(const std::optional<std::string>& path);
+  // Copies the file into the folder under its own name, or a unique one
+  // when that is taken; returns the name used.
+  std::optional<std::string> duplicateFileAtPathToPathSucceed(const std::optional<std::string>& source,
+                                                             const std::optional<std::string>& folder,
+                                                             bool* succeed);
+  // Bytes of a file, or of a folder's entries all the way down; 0 when missing.
+  unsigned long long fileSizeForPath(const std::string& path);
+
   std::optional<std::string> currentUserId() const;
   std::shared_ptr<QZUser> currentUser() const;
   bool isMyStatus(const std::shared_ptr<QZStatus>& status) const;
   bool isMyStatus(const QZStatus& status) const;
   bool isHighResolutionDevice() const;
+  // The company of the current community.
+  std::optional<std::string> currentCompanyId() const;
+  // Screen names joined by ","; nothing for no users.
+  std::optional<std::string> userNamesByUsers(const std::optional<std::vector<std::shared_ptr<QZUser>>>& users) const;
+  // "<company id>_<user id>_<text>".
+  std::string companySpecifickey(const std::string& text) const;
+  bool isActiveApplication() const;
 
  private:
   mutable std::mutex mutex_;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+class QZAppUserDefaultsAdapter;
+
 class QZDudizServicesContext {
  public:
   static std::shared_ptr<QZDudizServicesContext> defaultContext();
@@ -11,6 +13,12 @@ class QZDudizServicesContext {
   const std::string& serverBaseURL() const { return serverBaseURL_; }
   void setServerBaseURL(std::string url) { serverBaseURL_ = std::move(url); }
 
+  // The one settings store of the microblog side, made with the context.
+  const std::shared_ptr<QZAppUserDefaultsAdapter>& userDefaultsAdapter() const { return userDefaultsAdapter_; }
+
+  QZDudizServicesContext();
+
  private:
   std::string serverBaseURL_;
+  std::shared_ptr<QZAppUserDefaultsAdapter> userDefaultsAdapter_;
 };

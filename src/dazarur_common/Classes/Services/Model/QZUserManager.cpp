@@ -53,6 +53,11 @@ void QZUserManager::addUser(const std::shared_ptr<QZUser>& user) {
   users_[*user->userId] = user;
 }
 
+bool QZUserManager::isPublicUser() const {
+  auto user = currentUser();
+  return !user || !user->domain || user->domain->empty();
+}
+
 QZManagerContext& QZManagerContext::globalManagerContext() {
   static QZManagerContext* context = new QZManagerContext;
   return *context;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
+
 class QZUser;
 
 class QZUserManager {
@@ -21,6 +23,9 @@ class QZUserManager {
   std::shared_ptr<QZUser> userWithUsername(const std::optional<std::string>& username) const;
   void addUser(const std::shared_ptr<QZUser>& user);
 
+  // The signed-in user has no company domain.
+  bool isPublicUser() const;
+
  private:
   mutable std::mutex mutex_;
   std::optional<std::string> currentUserId_;
@@ -32,7 +37,9 @@ class QZManagerContext {
  public:
   static QZManagerContext& globalManagerContext();
   QZUserManager& userManager() { return userManager_; }
+  QZCommunityManager& communityManager() { return communityManager_; }
 
  private:
   QZUserManager userManager_;
+  QZCommunityManager communityManager_;
 };
