@@ -33,6 +33,7 @@ void RichTextView::setAttributedString(AttributedString s) {
   string_ = std::move(s);
   prepare();
   layout_.reset();
+  linksDirty_ = true;
   setNeedsLayout();
   setNeedsDisplay();
 }
@@ -40,6 +41,7 @@ void RichTextView::setAttributedString(AttributedString s) {
 void RichTextView::setEdgeInsets(EdgeInsets i) {
   insets_ = i;
   layout_.reset();
+  linksDirty_ = true;
   setNeedsLayout();
   setNeedsDisplay();
 }
@@ -51,12 +53,14 @@ void RichTextView::setShouldDrawImages(bool d) {
 
 void RichTextView::setShouldDrawLinks(bool d) {
   drawLinks_ = d;
+  linksDirty_ = true;
   setNeedsLayout();
 }
 
 void RichTextView::setNumberOfLines(int n) {
   lines_ = std::max(0, n);
   layout_.reset();
+  linksDirty_ = true;
   setNeedsLayout();
   setNeedsDisplay();
 }
@@ -65,6 +69,7 @@ void RichTextView::setLineBreakMode(LineBreakMode m) {
   breakMode_ = m;
   prepare();
   layout_.reset();
+  linksDirty_ = true;
   setNeedsLayout();
   setNeedsDisplay();
 }
@@ -133,9 +138,14 @@ Size RichTextView::sizeThatFits(Size size) const {
 bool RichTextView::isTruncated() const { return layout_ && layout_->isTruncated(); }
 
 void RichTextView::layoutSubviews() {
+  Rect r = textRect();
+  // Adding the link views asks for layout again; only a change of the text,
+  // its settings or the width makes them anew.
+  if (layout_ && linksFor_ == r.width() && !linksDirty_) return;
+  linksFor_ = r.width();
+  linksDirty_ = false;
   for (auto& v : linkViews_) v->removeFromSuperview();
   linkViews_.clear();
-  Rect r = textRect();
   layout_ = makeLayout(r.width(), std::numeric_limits<double>::infinity());
   if (!drawLinks_) return;
   auto d = delegate();

@@ -70,7 +70,11 @@ class RichTextView : public View {
   LineBreakMode lineBreakMode() const { return breakMode_; }
   void setLineBreakMode(LineBreakMode m);
   std::shared_ptr<RichTextViewDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(std::weak_ptr<RichTextViewDelegate> d) { delegate_ = std::move(d); }
+  void setDelegate(std::weak_ptr<RichTextViewDelegate> d) {
+    delegate_ = std::move(d);
+    linksDirty_ = true;
+    setNeedsLayout();
+  }
 
   // The insets included; the whole text at `width`, with the line limit.
   Size suggestedFrameSizeToFitEntireStringConstraintedToWidth(double width) const;
@@ -112,6 +116,8 @@ class RichTextView : public View {
   std::unique_ptr<TextLayout> layout_;
   Size layoutSize_{-1, -1};
   std::vector<std::shared_ptr<View>> linkViews_;
+  double linksFor_ = -1;  // the text width the link views were made for
+  bool linksDirty_ = true;
 };
 
 }  // namespace platform::ui
