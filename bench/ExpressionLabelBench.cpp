@@ -2,6 +2,7 @@
 // layout with pictures and link views) beside bare pango laying out the same
 // characters at the same width, in the same run.
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
+#include "foundation/TwitterText.h"
 #include "platform/core/Platform.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,44 @@ void BM_ExpressionLabelLayout(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExpressionLabelLayout)->Unit(benchmark::kMicrosecond);
+
+// The parts of the path above, for reading the figure.
+void BM_ConversionToMarkup(benchmark::State& state) {
+  const std::string text = message('a');
+  auto font = platform::ui::Font::systemFontOfSize(15);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(
+        text, QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
+}
+BENCHMARK(BM_ConversionToMarkup)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadingTheMarkup(benchmark::State& state) {
+  auto font = platform::ui::Font::systemFontOfSize(15);
+  const std::string html = QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(
+      message('a'), QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font);
+  for (auto _ : state) benchmark::DoNotOptimize(QZExpressionLabel::attributedStringForHTML(html, font));
+}
+BENCHMARK(BM_ReadingTheMarkup)->Unit(benchmark::kMicrosecond);
+
+void BM_RichTextViewLayout(benchmark::State& state) {
+  auto font = platform::ui::Font::systemFontOfSize(15);
+  const auto s = QZExpressionLabel::attributedStringForHTML(
+      QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(
+          message('a'), QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font),
+      font);
+  auto view = platform::ui::RichTextView::initWithFrame({0, 0, kWidth, 400});
+  for (auto _ : state) {
+    view->setAttributedString(s);
+    view->layoutIfNeeded();
+  }
+}
+BENCHMARK(BM_RichTextViewLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_EntitiesOfTheMessage(benchmark::State& state) {
+  const std::string text = message('a');
+  for (auto _ : state) benchmark::DoNotOptimize(TwitterText::entitiesInText(text));
+}
+BENCHMARK(BM_EntitiesOfTheMessage)->Unit(benchmark::kMicrosecond);
 
 void BM_PangoPlainLayout(benchmark::State& state) {
   PangoFontMap* map = pango_cairo_font_map_new();

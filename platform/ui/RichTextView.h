@@ -3,7 +3,7 @@
 // on their line, links as views that its delegate makes (one per line a
 // link covers), an optional line limit with truncation, and the size the
 // whole text needs at a width.
-#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/View.h"
 
@@ -29,9 +29,10 @@ class RichTextViewDelegate {
   }
 };
 
-// A button over a link that answers touches in at least its minimum hit
+// A control over a link (it draws nothing: the text view draws the link)
+// that answers touches in at least its minimum hit
 // size around its centre, however small the link's text.
-class LinkButton : public Button {
+class LinkButton : public Control {
  public:
   static std::shared_ptr<LinkButton> initWithFrame(const Rect& frame);
 

@@ -3,7 +3,6 @@
 #include "dazarur_common/Classes/Views/QZExpressionCode.h"
 #include "foundation/TwitterText.h"
 #include "foundation/UIDevice+Additions.h"
-#include "platform/core/Regex.h"
 #include "platform/core/Text.h"
 #include "platform/ui/HtmlText.h"
 
@@ -75,11 +74,6 @@ std::string attributeEscaped(std::string_view s) {
     else appendEscaped(out, std::string_view(&c, 1));
   }
   return out;
-}
-
-const text::Regex& expressionPattern() {
-  static const text::Regex r = *text::Regex::make("\\[[^\\[\\]]+\\]", text::Regex::kCaseInsensitive);
-  return r;
 }
 
 // The link address of an entity, or nothing when its kind is not asked for.
@@ -157,18 +151,26 @@ class BodyWriter {
   void writePiece(size_t from, size_t to) {
     std::string piece = text::substring16(s_, from, to - from);
     if (!(type_ & QZExpressionLabelTypeExpression)) return writePlain(piece);
-    size_t pos = 0;
-    for (const auto& m : expressionPattern().matches(piece)) {
-      text::Range16 r = m.range();
-      std::string code = text::substring16(piece, r);
-      auto image = QZExpressionCode::codeStringToImageName(code);
-      if (!image || image->empty()) continue;
-      writePlain(text::substring16(piece, pos, r.location - pos));
-      std::string side = fixed(font_.lineHeight());
-      out_ += "<img src=\"" + attributeEscaped(*image) + "\" width=" + side + " height=" + side + ">";
-      pos = r.end();
+    // Codes are "[" and "]" around text without brackets ("\[[^\[\]]+\]");
+    // the brackets are single bytes, so the scan runs over the bytes.
+    size_t pos = 0, open = 0;
+    while ((open = piece.find('[', open)) != std::string::npos) {
+      size_t close = piece.find_first_of("[]", open + 1);
+      if (close == std::string::npos) break;
+      if (piece[close] == '[' || close == open + 1) {
+        open = close == open + 1 ? close + 1 : close;
+        continue;
+      }
+      auto image = QZExpressionCode::codeStringToImageName(piece.substr(open, close + 1 - open));
+      if (image && !image->empty()) {
+        writePlain(std::string_view(piece).substr(pos, open - pos));
+        std::string side = fixed(font_.lineHeight());
+        out_ += "<img src=\"" + attributeEscaped(*image) + "\" width=" + side + " height=" + side + ">";
+        pos = close + 1;
+      }
+      open = close + 1;
     }
-    writePlain(text::substringFrom16(piece, pos));
+    writePlain(std::string_view(piece).substr(pos));
   }
 
   void writePlain(std::string_view piece) {
