@@ -1,6 +1,7 @@
 // Draws the application's stand-in pictures (plain shapes in the module's
 // colours) for every name in names.txt, as "@2x" PNG files:
 //   resource_images <names.txt> <app/resources folder>
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageRenderer.h"
 #include "platform/ui/Text.h"
 
@@ -64,6 +65,41 @@ Picture pictureFor(const std::string& file) {
   Color accent = accentFor(n);
   if (pressed) accent = accent.colorWithAlphaComponent(0.7);
 
+  // Expression pictures: a round face; the picture sets' cells are larger.
+  bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete");
+  bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;
+  if (expression || setPicture || n == "candle" || n == "lightning" || n == "hug" || n == "rice" ||
+      n == "football" || n == "umbrella" || n == "lollipop" || n == "balloon" || n == "sofa" || n == "plane")
+    return {setPicture ? Size{60, 60} : Size{24, 24}, [accent](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xFFC83D));
+              g.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
+              g.setFillColor(accent);
+              g.fillEllipseInRect({s.width * 0.28, s.height * 0.3, s.width * 0.14, s.height * 0.16});
+              g.fillEllipseInRect({s.width * 0.58, s.height * 0.3, s.width * 0.14, s.height * 0.16});
+              g.setStrokeColor(accent);
+              g.setLineWidth(s.width / 14);
+              g.setLineCap(LineCap::Round);
+              g.beginPath();
+              g.moveToPoint(s.width * 0.3, s.height * 0.62);
+              g.addLineToPoint(s.width * 0.5, s.height * 0.74);
+              g.addLineToPoint(s.width * 0.7, s.height * 0.62);
+              g.strokePath();
+            }};
+  if (n == "expression_delete_v3")
+    return {{24, 24}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {1, 5, s.width - 2, s.height - 10}, 3, kGrey);
+              g.setStrokeColor(kWhite);
+              g.setLineWidth(2);
+              g.beginPath();
+              g.moveToPoint(s.width * 0.38, s.height * 0.36);
+              g.addLineToPoint(s.width * 0.62, s.height * 0.64);
+              g.moveToPoint(s.width * 0.62, s.height * 0.36);
+              g.addLineToPoint(s.width * 0.38, s.height * 0.64);
+              g.strokePath();
+            }};
+  if (n == "vote_seperator_v3") return {{320, 1}, [](GraphicsContext& g, Size s) { g.setFillColor(rgb(0xD5D5D5)); g.fillRect({0, 0, s.width, s.height}); }};
+  if (n == "Alert_Line_Y") return {{1, 40}, [](GraphicsContext& g, Size s) { g.setFillColor(rgb(0xD5D5D5)); g.fillRect({0, 0, s.width, s.height}); }};
+  if (n == "expression_send_btn_bg_v3") return {{80, 40}, [](GraphicsContext& g, Size s) { g.setFillColor(kBlue); g.fillRect({0, 0, s.width, s.height}); }};
   // Badges and points.
   if (n == "green_point_v2") return {{8, 8}, [](GraphicsContext& g, Size s) { g.setFillColor(kGreen); g.fillEllipseInRect({0, 0, s.width, s.height}); }};
   if (has(n, "badge") || n == "common_img_new" || n == "dm_img_newnum" || n == "group_new_bg" || n == "red_team_bg_v3")
@@ -207,8 +243,18 @@ int main(int argc, char** argv) {
     Picture p = pictureFor(name);
     ImageRenderer r(p.size, false, 2);
     p.draw(r.context(), p.size);
-    std::string path = out + "/" + name.substr(0, name.size() - 4) + "@2x.png";
-    if (!writePNG(r.image(), path)) {
+    // The name's own extension: animated sets are GIF files.
+    std::string ext = name.substr(name.size() - 4);
+    std::string path = out + "/" + name.substr(0, name.size() - 4) + "@2x" + ext;
+    bool written = false;
+    if (ext == ".gif") {
+      GifEncoder gif;
+      gif.addFrame(r.image(), 0.4);
+      if (auto data = gif.encode()) written = data->writeToFileAtomically(path);
+    } else {
+      written = writePNG(r.image(), path);
+    }
+    if (!written) {
       std::fprintf(stderr, "could not write %s\n", path.c_str());
       return 1;
     }

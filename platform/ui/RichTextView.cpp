@@ -1,0 +1,202 @@
+#include "platform/ui/RichTextView.h"
+
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform::ui {
+
+std::shared_ptr<LinkButton> LinkButton::initWithFrame(const Rect& frame) {
+  auto b = std::make_shared<LinkButton>();
+  b->setFrame(frame);
+  return b;
+}
+
+Rect LinkButton::hitRect() const {
+  Rect b = bounds();
+  double w = std::max(b.width(), minimumHitSize_.width), h = std::max(b.height(), minimumHitSize_.height);
+  return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+}
+
+bool LinkButton::pointInsideWithEvent(Point p, const Event*) const { return hitRect().containsPoint(p); }
+
+std::shared_ptr<RichTextView> RichTextView::initWithFrame(const Rect& frame) {
+  auto v = std::make_shared<RichTextView>();
+  v->setFrame(frame);
+  return v;
+}
+
+void RichTextView::setAttributedString(AttributedString s) {
+  string_ = std::move(s);
+  prepare();
+  layout_.reset();
+  linksDirty_ = true;
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void RichTextView::setEdgeInsets(EdgeInsets i) {
+  insets_ = i;
+  layout_.reset();
+  linksDirty_ = true;
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void RichTextView::setShouldDrawImages(bool d) {
+  drawImages_ = d;
+  setNeedsDisplay();
+}
+
+void RichTextView::setShouldDrawLinks(bool d) {
+  drawLinks_ = d;
+  linksDirty_ = true;
+  setNeedsLayout();
+}
+
+void RichTextView::setNumberOfLines(int n) {
+  lines_ = std::max(0, n);
+  layout_.reset();
+  linksDirty_ = true;
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void RichTextView::setLineBreakMode(LineBreakMode m) {
+  breakMode_ = m;
+  prepare();
+  layout_.reset();
+  linksDirty_ = true;
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void RichTextView::prepare() {
+  pictures_.clear();
+  laidOut_ = layoutString(string_, breakMode_, &pictures_);
+}
+
+AttributedString RichTextView::layoutString(const AttributedString& s, LineBreakMode mode,
+                                            std::vector<Picture>* pictures) {
+  AttributedString out = s;
+  const Font fallback = Font::systemFontOfSize(12);
+  s.enumerateAttributes([&](const TextAttributes& a, Range16 r) {
+    TextAttributes changed;
+    bool change = false;
+    if (mode != LineBreakMode::WordWrap || !a.paragraphStyle) {
+      ParagraphStyle ps = a.paragraphStyle.value_or(ParagraphStyle{});
+      ps.lineBreakMode = mode;
+      changed.paragraphStyle = ps;
+      change = true;
+    }
+    if (a.attachment) {
+      Size size = a.attachmentSize.value_or(a.attachment->size());
+      if (pictures) pictures->push_back({r, a.attachment, size});
+      // The stand-in keeps the line as high as its text when the picture fits
+      // the line, and grows it to the picture's height otherwise; the picture
+      // is then drawn centred on the line.
+      Font f = a.font.value_or(fallback);
+      double h = size.height <= f.lineHeight() ? std::min(size.height, f.ascender()) : size.height + f.descender();
+      changed.attachment = Image::imageWithColorSize(Color::clearColor(), {1, 1}, 1);
+      changed.attachmentSize = Size{size.width, std::max(0.0, h)};
+      change = true;
+    }
+    if (change) out.addAttributes(changed, r);
+  });
+  return out;
+}
+
+Size RichTextView::suggestedTextSize(const AttributedString& s, double width, int numberOfLines, LineBreakMode mode) {
+  if (s.length() == 0) return {0, 0};
+  TextLayout l(layoutString(s, mode, nullptr), {std::max(width, 1.0), std::numeric_limits<double>::infinity()},
+               std::max(0, numberOfLines));
+  return l.suggestedFrameSize();
+}
+
+Rect RichTextView::textRect() const { return insetRect(bounds(), insets_); }
+
+std::unique_ptr<TextLayout> RichTextView::makeLayout(double width, double height) const {
+  return std::make_unique<TextLayout>(laidOut_, Size{std::max(width, 1.0), height}, lines_);
+}
+
+Size RichTextView::suggestedFrameSizeToFitEntireStringConstraintedToWidth(double width) const {
+  if (string_.length() == 0) return {0, 0};
+  double inner = width - insets_.left - insets_.right;
+  auto l = makeLayout(inner, std::numeric_limits<double>::infinity());
+  Size s = l->suggestedFrameSize();
+  return {std::ceil(s.width + insets_.left + insets_.right - 1e-9),
+          std::ceil(s.height + insets_.top + insets_.bottom - 1e-9)};
+}
+
+Size RichTextView::sizeThatFits(Size size) const {
+  return suggestedFrameSizeToFitEntireStringConstraintedToWidth(size.width);
+}
+
+bool RichTextView::isTruncated() const { return layout_ && layout_->isTruncated(); }
+
+void RichTextView::layoutSubviews() {
+  Rect r = textRect();
+  // Adding the link views asks for layout again; only a change of the text,
+  // its settings or the width makes them anew.
+  if (layout_ && linksFor_ == r.width() && !linksDirty_) return;
+  linksFor_ = r.width();
+  linksDirty_ = false;
+  for (auto& v : linkViews_) v->removeFromSuperview();
+  linkViews_.clear();
+  layout_ = makeLayout(r.width(), std::numeric_limits<double>::infinity());
+  if (!drawLinks_) return;
+  auto d = delegate();
+  if (!d) return;
+
+  // One entry per link: its address and every range it covers.
+  struct Link {
+    std::string url;
+    Range16 range;
+  };
+  std::vector<Link> links;
+  string_.enumerateAttributes([&](const TextAttributes& a, Range16 range) {
+    if (!a.link) return;
+    if (!links.empty() && links.back().url == *a.link && links.back().range.end() == range.location)
+      links.back().range.length += range.length;
+    else
+      links.push_back({*a.link, range});
+  });
+  int n = 0;
+  for (const auto& link : links) {
+    std::string identifier = "link-" + std::to_string(n++);
+    // The pieces of one line make one frame.
+    std::vector<Rect> frames;
+    for (const Rect& piece : layout_->rectsForRange(link.range)) {
+      if (!frames.empty() && std::abs(frames.back().y() - piece.y()) < 0.5)
+        frames.back() = frames.back().unionWith(piece);
+      else
+        frames.push_back(piece);
+    }
+    for (const Rect& f : frames) {
+      Rect frame{f.x() + r.x(), f.y() + r.y(), f.width(), f.height()};
+      if (auto v = d->richTextViewViewForLinkIdentifierFrame(*this, link.url, identifier, frame)) {
+        addSubview(v);
+        linkViews_.push_back(v);
+      }
+    }
+  }
+}
+
+void RichTextView::drawRect(GraphicsContext& g, const Rect&) {
+  Rect r = textRect();
+  if (!layout_) layout_ = makeLayout(r.width(), std::numeric_limits<double>::infinity());
+  layout_->drawAtPoint(g, r.origin);
+  if (!drawImages_) return;
+  for (const auto& p : pictures_) {
+    auto rects = layout_->rectsForRange(p.range);
+    if (rects.empty() || rects[0].width() <= 0) continue;
+    const Rect& line = rects[0];
+    p.image->drawInRect(g, {r.x() + line.x(), r.y() + line.y() + (line.height() - p.size.height) / 2, p.size.width,
+                            p.size.height});
+  }
+}
+
+}  // namespace platform::ui

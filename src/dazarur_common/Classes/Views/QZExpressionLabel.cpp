@@ -1,0 +1,353 @@
+#include "dazarur_common/Classes/Views/QZExpressionLabel.h"
+
+#include "dazarur_common/Classes/Views/QZExpressionCode.h"
+#include "foundation/TwitterText.h"
+#include "foundation/UIDevice+Additions.h"
+#include "platform/core/Text.h"
+#include "platform/ui/HtmlText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+using namespace platform::ui;
+namespace text = platform::text;
+
+namespace {
+
+constexpr int kContentViewTag = 110;
+
+const char kAnchorOpen[] = "<a style=\"text-decoration:none; color:#1a85ff;\" href=\"";
+const char kHighlightOpen[] = "<span style=\"color:#2B0\">";
+const char kHeart[] = "<span style=\"font-family:apple color emoji\">&#10084;</span>";
+const char kDocumentHead[] =
+    "<html>                   <head>                   <style type=\"text/css\">                  body{        "
+    "          margin:0;                  padding:0;                  }                  img {                "
+    "  vertical-align:middle;                  }                  </style>                  </head>          "
+    "        <body>                  ";
+const char kDocumentTail[] = "                  </body>                  </html>";
+const char kHeartCharacter[] = "\xE2\x9D\xA4";  // U+2764
+
+struct Prefix {
+  const char* prefix;
+  void (QZExpressionLabelDelegate::*call)(QZExpressionLabel&, const std::string&);
+};
+// Tested in this order.
+const Prefix kPrefixes[] = {
+    {"user:", &QZExpressionLabelDelegate::expressionLabelDidClickUserWithName},
+    {"topic:", &QZExpressionLabelDelegate::expressionLabelDidClickTopicWithName},
+    {"url:", &QZExpressionLabelDelegate::expressionLabelDidClickUrl},
+    {"phone:", &QZExpressionLabelDelegate::expressionLabelDidClickPhoneNumber},
+    {"email:", &QZExpressionLabelDelegate::expressionLabelDidClickEmail},
+    {"keyword:", &QZExpressionLabelDelegate::expressionLabelDidClickKeyword},
+};
+
+std::string fixed(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%f", v);
+  return buf;
+}
+
+// Text content: every character that could end the text or open markup is
+// written as a reference; a line feed is a line break.
+void appendEscaped(std::string& out, std::string_view s) {
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&#60;"; break;
+      case '>': out += "&#62;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      case '\n': out += "<br/>"; break;
+      default: out += c;
+    }
+  }
+}
+
+// An attribute value between double quotes.
+std::string attributeEscaped(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n') out += "&#10;";
+    else if (c == '\r') out += "&#13;";
+    else appendEscaped(out, std::string_view(&c, 1));
+  }
+  return out;
+}
+
+// The link address of an entity, or nothing when its kind is not asked for.
+std::optional<std::string> linkAddress(int kind, uint8_t type, const std::string& s) {
+  switch (kind) {
+    case TwitterTextEntityURL:
+      if (type & QZExpressionLabelTypeURL) return "url:" + s;
+      break;
+    case TwitterTextEntityScreenName:
+      if (type & QZExpressionLabelTypeUser) return "user:" + text::trimCharacters(s, "@");
+      break;
+    case TwitterTextEntityHashtag:
+      if (type & QZExpressionLabelTypeTopic) return "topic:" + text::trimCharacters(s, "#");
+      break;
+    case TwitterTextEntityPhoneNumber:
+      if (type & QZExpressionLabelTypePhone) return "phone:" + s;
+      break;
+    case TwitterTextEntityEmail:
+      if (type & QZExpressionLabelTypeEmail) return "email:" + s;
+      break;
+    case TwitterTextEntityKeyword:
+      if (type & QZExpressionLabelTypeKeyword) return "keyword:" + s;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+// Writes the body of the paragraph. Markup is only ever made here, from
+// pieces of the plain text, so no piece of the text can end up inside a tag
+// or an attribute it did not come from.
+class BodyWriter {
+ public:
+  BodyWriter(const std::string& s, uint8_t type, const Font& font, const std::string& highlight)
+      : s_(s), type_(type), font_(font) {
+    size_t len = text::length16(s);
+    if (highlight.empty()) return;
+    for (size_t pos = 0; pos < len;) {
+      auto r = text::rangeOfString(s, highlight, text::kCaseInsensitive, text::Range16{pos, len - pos});
+      if (!r.found() || r.length == 0) break;
+      highlights_.push_back(r);
+      pos = r.end();
+    }
+  }
+
+  // The plain text of [from, to) in UTF-16 units, with expression pictures
+  // and highlights.
+  void writeText(size_t from, size_t to) {
+    size_t pos = from;
+    for (const auto& h : highlights_) {
+      if (h.end() <= pos || pos >= to) continue;
+      if (h.location >= to) break;
+      size_t a = std::max(h.location, pos), b = std::min(h.end(), to);
+      if (a > pos) writePiece(pos, a);
+      out_ += kHighlightOpen;
+      writePiece(a, b);
+      out_ += "</span>";
+      pos = b;
+    }
+    if (pos < to) writePiece(pos, to);
+  }
+
+  void writeAnchor(const std::string& address, size_t from, size_t to) {
+    out_ += kAnchorOpen;
+    out_ += attributeEscaped(address);
+    out_ += "\">";
+    writeText(from, to);
+    out_ += "</a>";
+  }
+
+  std::string& out() { return out_; }
+
+ private:
+  void writePiece(size_t from, size_t to) {
+    std::string piece = text::substring16(s_, from, to - from);
+    if (!(type_ & QZExpressionLabelTypeExpression)) return writePlain(piece);
+    // Codes are "[" and "]" around text without brackets ("\[[^\[\]]+\]");
+    // the brackets are single bytes, so the scan runs over the bytes.
+    size_t pos = 0, open = 0;
+    while ((open = piece.find('[', open)) != std::string::npos) {
+      size_t close = piece.find_first_of("[]", open + 1);
+      if (close == std::string::npos) break;
+      if (piece[close] == '[' || close == open + 1) {
+        open = close == open + 1 ? close + 1 : close;
+        continue;
+      }
+      auto image = QZExpressionCode::codeStringToImageName(piece.substr(open, close + 1 - open));
+      if (image && !image->empty()) {
+        writePlain(std::string_view(piece).substr(pos, open - pos));
+        std::string side = fixed(font_.lineHeight());
+        out_ += "<img src=\"" + attributeEscaped(*image) + "\" width=" + side + " height=" + side + ">";
+        pos = close + 1;
+      }
+      open = close + 1;
+    }
+    writePlain(std::string_view(piece).substr(pos));
+  }
+
+  void writePlain(std::string_view piece) {
+    for (size_t at; (at = piece.find(kHeartCharacter)) != std::string_view::npos;) {
+      appendEscaped(out_, piece.substr(0, at));
+      out_ += kHeart;
+      piece.remove_prefix(at + sizeof(kHeartCharacter) - 1);
+    }
+    appendEscaped(out_, piece);
+  }
+
+  const std::string& s_;
+  uint8_t type_;
+  Font font_;
+  std::vector<text::Range16> highlights_;
+  std::string out_;
+};
+
+std::string familyName(const Font& font) {
+  const std::string& name = font.fontName();
+  return name.substr(0, name.find('-'));
+}
+
+}  // namespace
+
+// ---- conversion ----------------------------------------------------------
+
+std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(
+    const std::string& text, uint8_t type, int alignment, const Color& color, const Font& font) {
+  return convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(text, type, alignment, color,
+                                                                                  font, "");
+}
+
+std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(
+    const std::string& s, uint8_t type, int alignment, const Color& color, const Font& font,
+    const std::string& highlightText) {
+  BodyWriter body(s, type, font, highlightText);
+  size_t length = text::length16(s);
+  size_t pos = 0;
+  if (type & 0xFC) {
+    auto entities = TwitterText::entitiesInText(s);
+    std::stable_sort(entities.begin(), entities.end(),
+                     [](const auto& a, const auto& b) { return a->range().location < b->range().location; });
+    for (const auto& e : entities) {
+      text::Range16 r = e->range();
+      // Out of the text, or inside a link already made: stays plain.
+      if (!r.found() || r.length == 0 || r.location < pos || r.end() > length) continue;
+      std::string piece = text::substring16(s, r);
+      auto address = linkAddress(e->type(), type, piece);
+      if (!address) continue;
+      body.writeText(pos, r.location);
+      body.writeAnchor(*address, r.location, r.end());
+      pos = r.end();
+    }
+  }
+  body.writeText(pos, length);
+
+  std::string html = kDocumentHead;
+  html += "<p style=\"font-size:" + fixed(font.pointSize()) + "px; font-family:" + attributeEscaped(familyName(font));
+  if (type & QZExpressionLabelTypeExpression) html += "; line-height:1.1";
+  else html += "; line-height:" + fixed(font.lineHeight()) + "px";
+  html += "; text-align:" + descriptionForTextAlignment(alignment) + "; color:" + convertColorToHEX(color) + ";\">";
+  html += body.out();
+  html += "</p>";
+  html += kDocumentTail;
+  return html;
+}
+
+std::array<double, 3> QZExpressionLabel::getRGBComponentsForColor(const Color& color) {
+  // An opaque pixel over black keeps each component times the alpha.
+  auto byte = [&](double c) { return std::round(std::clamp(c * color.alpha(), 0.0, 1.0) * 255); };
+  return {byte(color.red()), byte(color.green()), byte(color.blue())};
+}
+
+std::string QZExpressionLabel::convertColorToHEX(const Color& color) {
+  auto c = getRGBComponentsForColor(color);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<unsigned>(c[0]), static_cast<unsigned>(c[1]),
+                static_cast<unsigned>(c[2]));
+  return buf;
+}
+
+std::string QZExpressionLabel::descriptionForTextAlignment(int alignment) {
+  if (alignment == 2) return "right";
+  if (alignment == 1) return "center";
+  return "left";
+}
+
+AttributedString QZExpressionLabel::attributedStringForHTML(const std::string& html, const Font& font) {
+  return HtmlText::attributedStringFromHtml(html, font);
+}
+
+// ---- the view -------------------------------------------------------------
+
+std::shared_ptr<QZExpressionLabel> QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed(const Rect& frame,
+                                                                                            uint8_t type,
+                                                                                            UrlRespondFunc fn) {
+  return make<QZExpressionLabel>(frame, type, std::move(fn));
+}
+
+std::shared_ptr<RichTextView> QZExpressionLabel::makeContentView() {
+  auto v = RichTextView::initWithFrame(bounds());
+  if (UIDevice_Additions::isAboveiOSVersion(7.0f)) v->setEdgeInsets({-2, 0, 0, 0});
+  return v;
+}
+
+std::shared_ptr<RichTextView> QZExpressionLabel::contentView() {
+  if (contentView_) return contentView_;
+  contentView_ = makeContentView();
+  contentView_->setBackgroundColor(Color::clearColor());
+  contentView_->setTag(kContentViewTag);
+  contentView_->setShouldDrawImages(true);
+  contentView_->setShouldDrawLinks(true);
+  contentView_->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
+  contentView_->setDelegate(selfAs<QZExpressionLabel>());
+  return contentView_;
+}
+
+void QZExpressionLabel::setText(const std::string& t) {
+  if (t == text_ && highlightText_.empty()) return;
+  text_ = t;
+  std::string html = convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(
+      text_, type_, textAlignment_, textColor_, font_, highlightText_);
+  auto v = contentView();
+  v->setAttributedString(attributedStringForHTML(html, font_));
+  v->setNeedsDisplay();
+}
+
+void QZExpressionLabel::layoutSubviews() { contentView()->setFrame(bounds()); }
+
+Size QZExpressionLabel::sizeThatFits(Size size) const { return measure(text_, size); }
+
+Size QZExpressionLabel::measure(const std::string& t, Size size) const {
+  return sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(t, size, type_, textAlignment_,
+                                                                             textColor_, font_);
+}
+
+Size QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+    const std::optional<std::string>& t, Size size, uint8_t type, int alignment, const Color& color,
+    const Font& font) {
+  if (!t) return {0, 0};
+  auto s = attributedStringForHTML(
+      convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(*t, type, alignment, color, font), font);
+  double top = UIDevice_Additions::isAboveiOSVersion(7.0f) ? -2 : 0;
+  Size laid = RichTextView::suggestedTextSize(s, size.width);
+  if (s.length() == 0) return {0, 0};
+  return {laid.width, std::ceil(laid.height + top - 1e-9)};
+}
+
+// ---- links ------------------------------------------------------------------
+
+std::shared_ptr<View> QZExpressionLabel::richTextViewViewForLinkIdentifierFrame(RichTextView&, const std::string& url,
+                                                                              const std::string& identifier,
+                                                                              const Rect& frame) {
+  auto button = LinkButton::initWithFrame(frame);
+  button->setUrl(url);
+  button->setGuid(identifier);
+  button->setMinimumHitSize({25, 25});
+  std::weak_ptr<QZExpressionLabel> weak = selfAs<QZExpressionLabel>();
+  button->addActionForControlEvents(
+      sharedView(),
+      [weak](platform::ui::Control& c) {
+        if (auto self = weak.lock()) self->linkButtonClicked(static_cast<LinkButton&>(c));
+      },
+      kControlEventTouchUpInside, "linkButtonClicked:");
+  return button;
+}
+
+void QZExpressionLabel::linkButtonClicked(LinkButton& button) {
+  // The address holds the tapped text as it was written: nothing to decode.
+  const std::string& address = button.url();
+  for (const auto& p : kPrefixes) {
+    if (!text::hasPrefix(address, p.prefix)) continue;
+    std::string argument = address.substr(std::char_traits<char>::length(p.prefix));
+    auto d = delegate();
+    if (d) ((*d).*(p.call))(*this, argument);
+    if (p.call == &QZExpressionLabelDelegate::expressionLabelDidClickUrl && urlFunction_) urlFunction_(argument);
+    return;
+  }
+}
