@@ -125,7 +125,10 @@ void QZAlertView2::layoutSubviews() {
     titleLabel_->setFrame({});
     msgLabel_->setFrame({15, 20, P - 30, 40});
   }
+  Size before = buttonTableView_->frame().size;
   buttonTableView_->setFrame({15, msgLabel_->frame().maxY() + 20, P - 30, 110});
+  // Rows are half the table's height: they are measured again once it has one.
+  if (buttonTableView_->frame().size != before) buttonTableView_->reloadData();
   lineLabel_->setFrame({0, kPanelHeight - 80, P, 1});
   cancelButton_->setFrame({10, kPanelHeight - 60, P - 20, 40});
 }
