@@ -381,7 +381,8 @@ JXDataBaseDao::Records JXDataBaseDao::pagedListing(const std::string& groupId, c
   Arguments args;
   std::string where = conversationFilter(groupId, toUserId, args) + " AND " + condition;
   args.insert(args.end(), conditionArgs.begin(), conditionArgs.end());
-  int offset = pageIndex < 0 ? 0 : pageIndex * kSearchPageSize;
+  // In 64 bits: a page index near INT_MAX is a page past the end, not the first.
+  long long offset = pageIndex < 0 ? 0 : static_cast<long long>(pageIndex) * kSearchPageSize;
   std::string table = ctx.table(TM::kMessage);
   ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
