@@ -94,24 +94,32 @@ bool JXDataBaseDao::transaction(const Context& ctx, const std::function<bool(Dat
   return ok && committed;
 }
 
-JXDataBaseDao::Context JXDataBaseDao::makeContext(std::shared_ptr<DatabaseQueue> queue, std::string eId) {
-  Context ctx{std::move(queue), std::move(eId), {}, {}};
-  ctx.tables.reserve(TM::kTableTypeCount);
+std::shared_ptr<const JXDataBaseDao::Names> JXDataBaseDao::makeNames(const std::string& eId) {
+  auto names = std::make_shared<Names>();
+  names->eId = eId;
+  names->tables.reserve(TM::kTableTypeCount);
   for (int type = 0; type < TM::kTableTypeCount; ++type) {
-    auto name = TM::tableNameWithTableTypeEId(type, ctx.eId);
+    auto name = TM::tableNameWithTableTypeEId(type, eId);
     // Without a company every statement fails (and is logged).
-    ctx.tables.push_back(name ? TM::quotedIdentifier(*name) : std::string());
+    names->tables.push_back(name ? TM::quotedIdentifier(*name) : std::string());
   }
-  ctx.insertMessageSql =
-      "INSERT OR REPLACE INTO " + ctx.table(TM::kMessage) +
+  names->insertMessageSql =
+      "INSERT OR REPLACE INTO " + names->tables[TM::kMessage] +
       " (msgId,fromUserId,sendTime,msgType,msgLen,content,status,direction,groupId,toUserId,requestType,"
       "fromUserNickName,param,notifyType,notifyDesc,emojiType,todoStatus) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
-  return ctx;
+  return names;
+}
+
+JXDataBaseDao::Context JXDataBaseDao::makeContext(std::shared_ptr<DatabaseQueue> queue, std::string eId) {
+  auto names = makeNames(eId);
+  return Context{std::move(queue), std::move(eId), std::move(names)};
 }
 
 JXDataBaseDao::Context JXDataBaseDao::context() const {
   std::lock_guard lock(mutex_);
-  return makeContext(databaseQueue_, eId_.value_or(""));
+  const std::string& eId = eId_ ? *eId_ : std::string();
+  if (!names_ || names_->eId != eId) names_ = makeNames(eId);
+  return Context{databaseQueue_, eId, names_};
 }
 
 void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& eId) {

@@ -273,14 +273,21 @@ class JXDataBaseDao {
 
  private:
   // What an operation reads once when it starts.
-  struct Context {
-    std::shared_ptr<platform::db::DatabaseQueue> queue;
+  // Made once per company and shared by every operation's context.
+  struct Names {
     std::string eId;
     // The quoted full names of the company's tables; empty without a company.
     std::vector<std::string> tables;
     std::string insertMessageSql;
-    const std::string& table(int type) const { return tables[static_cast<size_t>(type)]; }
   };
+  struct Context {
+    std::shared_ptr<platform::db::DatabaseQueue> queue;
+    std::string eId;
+    std::shared_ptr<const Names> names;
+    const std::string& table(int type) const { return names->tables[static_cast<size_t>(type)]; }
+    const std::string& insertMessageSql() const { return names->insertMessageSql; }
+  };
+  static std::shared_ptr<const Names> makeNames(const std::string& eId);
   Context context() const;
   // One block on the queue; false without a database or when it did not run.
   static bool plain(const Context& ctx, const std::function<void(platform::db::Database&)>& block);
@@ -324,4 +331,5 @@ class JXDataBaseDao {
   std::optional<std::string> eId_;
   std::optional<std::string> databasePath_;
   std::shared_ptr<platform::db::DatabaseQueue> databaseQueue_;
+  mutable std::shared_ptr<const Names> names_;
 };
