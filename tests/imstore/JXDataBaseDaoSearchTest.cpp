@@ -58,7 +58,9 @@ TEST_F(SearchTest, DocumentsPageFiftyAtATimeWithTheEndFlagOnTheLastPage) {
     std::string first, last;
   };
   for (const Case& c : {Case{0, 50, false, "d70", "d119"}, Case{1, 50, false, "d20", "d69"}, Case{2, 20, true, "d0", "d19"},
-                        Case{3, 0, true, "", ""}, Case{-4, 50, false, "d70", "d119"}}) {
+                        Case{3, 0, true, "", ""}, Case{-4, 50, false, "d70", "d119"},
+                        // Offsets that overflow 32 bits are pages past the end, not the first page.
+                        Case{42949673, 0, true, "", ""}, Case{2147483647, 0, true, "", ""}}) {
     bool atEnd = !c.atEnd;
     Records page = documents(c.page, atEnd);
     ASSERT_EQ(page.size(), c.size) << c.page;

@@ -86,7 +86,9 @@ TEST_F(ImStoreTest, ReselectingRunsNothingAndAnotherCompanyGetsItsOwnTables) {
   EXPECT_EQ(dao_->databaseQueue(), queue);  // the same file and connection
   EXPECT_EQ(log.starting("CREATE TABLE IF NOT EXISTS"), 11u);
   EXPECT_EQ(log.starting("CREATE UNIQUE INDEX"), 2u);
-  EXPECT_EQ(log.starting("ALTER TABLE"), 3u);
+  // creator, notifyUnreadCount and pid are not in the first table texts, nor the person's open id.
+  EXPECT_EQ(log.starting("ALTER TABLE"), 4u);
+  EXPECT_EQ(log.starting("CREATE INDEX IF NOT EXISTS"), 1u);
   EXPECT_TRUE(dao_->createTablesAndIndexs());
 
   log.statements.clear();
@@ -187,7 +189,20 @@ TEST_F(ImStoreTest, AnOldFileIsUpgradedInOrderWithTheDeclaredDefaults) {
             (std::vector<std::string>{"personId", "personName", "defaultPhone", "department", "photoUrl", "personStatus",
                                       "jobTitle", "wbUserId"}));
   auto person = columnsOf(*this, *dao_, "person_e1");
-  EXPECT_EQ(std::vector<std::string>(person.end() - 2, person.end()), (std::vector<std::string>{"share", "isAdmin"}));
+  EXPECT_EQ(std::vector<std::string>(person.end() - 3, person.end()),
+            (std::vector<std::string>{"share", "isAdmin", "oid"}));
+  // Existing files get the history index too, and history pages read through it without sorting.
+  EXPECT_EQ(number("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'message_e1_groupId_sendTime'"), 1);
+  std::string plan;
+  dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) {
+    auto rs = db.executeQuery(
+        "EXPLAIN QUERY PLAN SELECT msgId FROM message_e1 WHERE msgType != 9 AND groupId = ? "
+        "ORDER BY sendTime DESC, direction ASC, rowid DESC LIMIT ? OFFSET ?",
+        {"g1", 20, 0});
+    while (rs && rs->next()) plan += rs->stringForColumn("detail") + "\n";
+  });
+  EXPECT_NE(plan.find("message_e1_groupId_sendTime"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
   EXPECT_EQ(columnsOf(*this, *dao_, "publicaccount_e1").back(), "share");
 
   EXPECT_EQ(number("SELECT notifyType FROM privategroup_e1 WHERE groupId = 'g1'"), 0);
@@ -205,6 +220,18 @@ TEST_F(ImStoreTest, AnOldFileIsUpgradedInOrderWithTheDeclaredDefaults) {
   EXPECT_EQ(p->personName(), "张三");
   EXPECT_TRUE(p->share());
   EXPECT_FALSE(p->eid());
+}
+
+// The shared store starts afresh with the other singletons, so tests pass in any order.
+TEST_F(ImStoreTest, TheSharedStoreIsMadeAgainAfterASingletonReset) {
+  auto first = JXDataBaseDao::sharedDatabaseDaoInstance();
+  first->setOpenIdEId("u1", "e1");
+  EXPECT_EQ(JXDataBaseDao::sharedDatabaseDaoInstance(), first);
+  platform::testing::resetSingletons();
+  auto second = JXDataBaseDao::sharedDatabaseDaoInstance();
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(second->openId());
+  EXPECT_FALSE(second->databaseQueue());
 }
 
 }  // namespace

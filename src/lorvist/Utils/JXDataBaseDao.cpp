@@ -3,6 +3,7 @@
 #include "lorvist/Utils/JXDatabaseTableManager.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "lorvist_common/tool/PUXFileManager.h"
+#include "lorvist_common/tool/ResettableShared.h"
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
 
@@ -49,33 +50,76 @@ constexpr Upgrade kUpgrades[] = {
     {TM::kPrivateGroup, "showInTimeline", "'showInTimeline' INTEGER DEFAULT (1);"},
     {TM::kPerson, "isAdmin", "'isAdmin' INTEGER DEFAULT (0)"},
     {TM::kPrivateGroup, "headerUrl", "'headerUrl' VARCHAR"},
+    // The open id of a person, which the organisation chooser looks persons up by.
+    {TM::kPerson, "oid", "'oid' VARCHAR"},
+};
+
+// An index that older files lack: "<table>_<suffix>" on `columns`.
+struct IndexUpgrade {
+  int type;
+  const char* suffix;
+  const char* columns;
+};
+
+// History pages read one conversation newest first (ties: received before
+// sent, then newest row), the media and search listings the same without the
+// direction; a backward scan of this index gives exactly that order.
+constexpr IndexUpgrade kIndexUpgrades[] = {
+    {TM::kMessage, "groupId_sendTime", "('groupId', 'sendTime', 'direction' DESC)"},
 };
 
 }  // namespace
 
 std::shared_ptr<JXDataBaseDao> JXDataBaseDao::sharedDatabaseDaoInstance() {
-  static const std::shared_ptr<JXDataBaseDao> instance(new JXDataBaseDao());
-  return instance;
+  static ResettableShared<JXDataBaseDao> instance("JXDataBaseDao");
+  return instance.get([] { return std::make_shared<JXDataBaseDao>(); });
+}
+
+bool JXDataBaseDao::plain(const Context& ctx, const std::function<void(Database&)>& block) {
+  if (!ctx.queue) return false;
+  return ctx.queue->inDatabase([&](Database& db) {
+    db.setLogsErrors(true);
+    block(db);
+  });
+}
+
+bool JXDataBaseDao::transaction(const Context& ctx, const std::function<bool(Database&)>& block) {
+  if (!ctx.queue) return false;
+  bool ok = false;
+  bool committed = ctx.queue->inTransaction([&](Database& db, bool& rollback) {
+    db.setLogsErrors(true);
+    ok = block(db);
+    rollback = !ok;
+  });
+  return ok && committed;
+}
+
+std::shared_ptr<const JXDataBaseDao::Names> JXDataBaseDao::makeNames(const std::string& eId) {
+  auto names = std::make_shared<Names>();
+  names->eId = eId;
+  names->tables.reserve(TM::kTableTypeCount);
+  for (int type = 0; type < TM::kTableTypeCount; ++type) {
+    auto name = TM::tableNameWithTableTypeEId(type, eId);
+    // Without a company every statement fails (and is logged).
+    names->tables.push_back(name ? TM::quotedIdentifier(*name) : std::string());
+  }
+  names->insertMessageSql =
+      "INSERT OR REPLACE INTO " + names->tables[TM::kMessage] +
+      " (msgId,fromUserId,sendTime,msgType,msgLen,content,status,direction,groupId,toUserId,requestType,"
+      "fromUserNickName,param,notifyType,notifyDesc,emojiType,todoStatus) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+  return names;
 }
 
 JXDataBaseDao::Context JXDataBaseDao::makeContext(std::shared_ptr<DatabaseQueue> queue, std::string eId) {
-  Context ctx{std::move(queue), std::move(eId), {}, {}};
-  ctx.tables.reserve(TM::kTableTypeCount);
-  for (int type = 0; type < TM::kTableTypeCount; ++type) {
-    auto name = TM::tableNameWithTableTypeEId(type, ctx.eId);
-    // Without a company every statement fails (and is logged).
-    ctx.tables.push_back(name ? TM::quotedIdentifier(*name) : std::string());
-  }
-  ctx.insertMessageSql =
-      "INSERT OR REPLACE INTO " + ctx.table(TM::kMessage) +
-      " (msgId,fromUserId,sendTime,msgType,msgLen,content,status,direction,groupId,toUserId,requestType,"
-      "fromUserNickName,param,notifyType,notifyDesc,emojiType,todoStatus) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
-  return ctx;
+  auto names = makeNames(eId);
+  return Context{std::move(queue), std::move(eId), std::move(names)};
 }
 
 JXDataBaseDao::Context JXDataBaseDao::context() const {
   std::lock_guard lock(mutex_);
-  return makeContext(databaseQueue_, eId_.value_or(""));
+  const std::string& eId = eId_ ? *eId_ : std::string();
+  if (!names_ || names_->eId != eId) names_ = makeNames(eId);
+  return Context{databaseQueue_, eId, names_};
 }
 
 void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& eId) {
@@ -133,6 +177,12 @@ bool JXDataBaseDao::createTablesAndIndexsIn(const Context& ctx) {
       bool present = existFieldInTableFieldNameDb(name, u.column, db);
       if (!present && ok) ok = db.executeUpdate("ALTER TABLE " + ctx.table(u.type) + " ADD " + u.definition);
     }
+    for (const IndexUpgrade& u : kIndexUpgrades) {
+      auto name = TM::tableNameWithTableTypeEId(u.type, ctx.eId).value_or("");
+      if (ok)
+        ok = db.executeUpdate("CREATE INDEX IF NOT EXISTS " + TM::quotedIdentifier(name + "_" + u.suffix) + " ON " +
+                              ctx.table(u.type) + u.columns + ";");
+    }
   });
   return ok && committed;
 }
@@ -172,19 +222,6 @@ std::shared_ptr<PersonSimpleDataModel> JXDataBaseDao::loadPersonWithResultSet(co
     if (index >= 0 && !rs.columnIndexIsNull(index)) *field = rs.stringForColumnIndex(index);
   }
   return p;
-}
-
-std::shared_ptr<PersonSimpleDataModel> JXDataBaseDao::queryPersonWithPersonId(const std::string& personId) {
-  Context ctx = context();
-  std::shared_ptr<PersonSimpleDataModel> person;
-  if (!ctx.queue) return person;
-  ctx.queue->inDatabase([&](Database& db) {
-    db.setLogsErrors(true);
-    auto rs = db.executeQuery("SELECT * FROM " + ctx.table(TM::kPerson) + " WHERE personId = ?", {personId});
-    if (rs && rs->next()) person = loadPersonWithResultSet(*rs);
-    if (rs) rs->close();
-  });
-  return person;
 }
 
 std::optional<std::string> JXDataBaseDao::openId() const {

@@ -7,22 +7,41 @@
 // its empty value.
 #include "platform/db/DatabaseQueue.h"
 
+#include "platform/core/Value.h"
+
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+class AnnountDataModel;
+class BaseAppDataModel;
+class FoldPublicDataModel;
 class GroupDataModel;
+class GroupListDataModel;
+class PersonDataModel;
 class PersonSimpleDataModel;
+class QZAppDataModel;
 class RecordDataModel;
+class T9SearchPerson;
+class T9SearchResult;
 
 class JXDataBaseDao {
  public:
   using Records = std::vector<std::shared_ptr<RecordDataModel>>;
+  using Groups = std::vector<std::shared_ptr<GroupDataModel>>;
+  using Persons = std::vector<std::shared_ptr<PersonSimpleDataModel>>;
+  using PersonIds = std::vector<std::string>;
+  // The service account that the directory and recent contacts treat apart.
+  static constexpr const char* kServicePersonId = "JX-10000";
   static constexpr int kSearchPageSize = 50;
   static constexpr int kPicturesAroundLimit = 500;
 
+  // The process-wide store; the tests' singleton reset drops it.
   static std::shared_ptr<JXDataBaseDao> sharedDatabaseDaoInstance();
 
   // Chooses the account's file and the company's tables. An id that is
@@ -35,7 +54,150 @@ class JXDataBaseDao {
   bool deleteAllData();
   bool existFieldInTableFieldNameDb(const std::string& table, const std::string& field, platform::db::Database& db);
   static std::shared_ptr<PersonSimpleDataModel> loadPersonWithResultSet(const platform::db::ResultSet& rs);
+
+  // Conversations. List writes are one transaction each, all or nothing:
+  // true only when every row went in.
+  [[nodiscard]] bool insertUpdatePrivateGroupList(const std::shared_ptr<GroupListDataModel>& list);
+  [[nodiscard]] bool insertUpdatePublicGroupListWithPublicId(const std::shared_ptr<GroupListDataModel>& list,
+                                                             const std::optional<std::string>& publicId);
+  // `unreadTotal` gets the sum of the conversations' unread counts as decimal text.
+  Groups queryPrivateGroupList(std::string* unreadTotal = nullptr);
+  // Hidden favourites included.
+  Groups queryFavoriteGroupList(std::string* unreadTotal = nullptr);
+  Groups queryPrivateTypeManyGroupList();
+  // The one-to-one conversation with the person, or for a public account
+  // the first conversation that lists it.
+  std::shared_ptr<GroupDataModel> queryPrivateGroupWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person);
+  std::shared_ptr<GroupDataModel> queryFullPublicGroupWithPersonId(const std::string& personId);
+  std::shared_ptr<GroupDataModel> queryPrivateGroupWithGroupId(const std::string& groupId);
+  std::shared_ptr<GroupDataModel> queryPrivateGroupWithGroupName(const std::string& groupName);
+  std::shared_ptr<GroupDataModel> queryPrivateGroupWithGroupNameOrIdById(const std::string& text, bool byId);
+  std::shared_ptr<GroupDataModel> queryPublicGroupWithPublicPersonId(const std::string& personId);
+  Groups queryPublicGroupListWithPublicId(const std::optional<std::string>& publicId);
+  std::optional<std::string> queryLastContentExcludeEventMessageWithGroupId(const std::string& groupId);
+  std::optional<std::string> queryDraftWithGroupId(const std::string& groupId);
+  [[nodiscard]] bool updatePrivateGroupListWithStatusWithGroupId(int status, const std::string& groupId);
+  [[nodiscard]] bool updatePrivateGroupListWithUpdateTimeWithGroupId(const std::string& updateTime,
+                                                                     const std::string& groupId);
+  [[nodiscard]] bool updatePublicGroupListWithUpdateTimeWithGroupIdWithPublicId(const std::string& updateTime,
+                                                                                const std::string& groupId,
+                                                                                const std::optional<std::string>& publicId);
+  // Hides the conversation; the next server list that holds it shows it again.
+  [[nodiscard]] bool setPrivateGroupListToDeleteWithGroupId(const std::string& groupId);
+  [[nodiscard]] bool setPublicGroupListToDeleteWithGroupIdWithPublicId(const std::string& groupId,
+                                                                       const std::optional<std::string>& publicId);
+  [[nodiscard]] bool updateDraftWithGroupId(const std::optional<std::string>& draft, const std::string& groupId);
+  [[nodiscard]] bool removeDraftWithGroupId(const std::string& groupId);
+  [[nodiscard]] bool updateAnnount(const std::vector<std::shared_ptr<AnnountDataModel>>& announts);
+  [[nodiscard]] bool insertAnnount(const std::shared_ptr<AnnountDataModel>& annount);
+  [[nodiscard]] bool delectAnnount(const std::optional<std::string>& annountId);
+
+  // Conversation list pages: pinned first, then newest.
+  Groups queryPrivateGroupListWithLimitOffsetFold(long long limit, long long offset, bool fold);
+  Groups queryPrivateGroupListWithLimitOffset(long long limit, long long offset);
+  Groups queryFoldPublicGroupListWithLimitOffset(long long limit, long long offset);
+  // The row standing for the folded public-account conversations.
+  std::shared_ptr<FoldPublicDataModel> queryFoldPublicModel();
+  [[nodiscard]] bool deleteAllFoldPublicGroup();
+  unsigned queryJXTimelineUnreadCount();
+
+  // Participants and conversation updates.
+  std::map<std::string, PersonIds> loadPaticipantIds(const PersonIds& groupIds);
+  void queryParticipantDb(const std::shared_ptr<GroupDataModel>& group, platform::db::Database& db);
+  [[nodiscard]] bool updateParticipantWithGroupIdPersonDb(const std::string& groupId, const Persons& persons,
+                                                          platform::db::Database& db);
+  [[nodiscard]] bool addParticpantWithPersonIdGroupId(const std::string& personId, const std::string& groupId);
+  [[nodiscard]] bool deleteParticpantWithPersonIdGroupId(const std::string& personId, const std::string& groupId);
+  std::optional<std::string> queryGroupIdWithPublicPersonId(const std::string& personId);
+  std::optional<std::string> queryPersonIdWithGroupId(const std::string& groupId);
+  [[nodiscard]] bool updateGroupListWithUpdateTimeWithGroupIdWithPublicId(const std::string& updateTime,
+                                                                          const std::string& groupId,
+                                                                          const std::optional<std::string>& publicId);
+  // Marks the conversation read.
+  [[nodiscard]] bool updateGroupListWithGroupWithPublicId(const std::shared_ptr<GroupDataModel>& group,
+                                                          const std::optional<std::string>& publicId);
+  [[nodiscard]] bool updateNotifyUnreadWithGroupWithPublicId(const std::shared_ptr<GroupDataModel>& group,
+                                                             const std::optional<std::string>& publicId);
+  unsigned queryJXTimelinenotifyUnreadCount(const std::string& groupId);
+  // realDel false hides the conversation; true deletes it and its participants.
+  [[nodiscard]] bool deleteGroupWithGroupIdPublicIdRealDel(const std::string& groupId,
+                                                           const std::optional<std::string>& publicId, bool realDel);
+  // As above; a real delete also deletes the messages, in the same transaction.
+  [[nodiscard]] bool deleteGroupAndRecordsWithGroupIdPublicIdRealDel(const std::string& groupId,
+                                                                     const std::optional<std::string>& publicId,
+                                                                     bool realDel);
+
+  // Persons.
   std::shared_ptr<PersonSimpleDataModel> queryPersonWithPersonId(const std::string& personId);
+  std::shared_ptr<PersonSimpleDataModel> queryPersonDetailWithWebPersonId(const std::string& wbUserId);
+  // Unknown ids are left out.
+  std::unordered_map<std::string, std::shared_ptr<PersonSimpleDataModel>> loadPersons(const PersonIds& personIds);
+  // Ids may come quoted ('abc'); one pair of quotes is stripped.
+  Persons queryValidPersonWithPersonIds(const PersonIds& personIds);
+  // One lookup per id, in order: a repeated id gives the person again.
+  Persons queryPersonWithPersonIds(const PersonIds& personIds);
+  PersonIds queryPersonIdsWithPersonIds(const PersonIds& personIds);
+  Persons queryAllContactPersonsContainPublic(bool containPublic);
+  Persons queryFavPersons();
+  // Chinese text searches names and departments, digits the phone numbers.
+  // Typed "%", "_" and quotes are matched literally.
+  Persons searchPersonsWithSearchText(const std::string& text);
+  Persons searchPersonsWithPhoneNumber(const std::string& text);
+  Persons searchPersonsWithHanzi(const std::string& text);
+  std::shared_ptr<PersonDataModel> queryPersonDetailWithPersonId(const std::string& personId);
+  std::shared_ptr<PersonDataModel> queryPersonDetailWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person);
+  std::shared_ptr<PersonDataModel> privateQueryPersonDetailWithPersonId(const std::string& personId);
+  bool personExistDb(const std::string& personId, platform::db::Database& db);
+  // By the open ids the writers store with each person.
+  Persons queryPersonWithOids(const PersonIds& oids);
+  // A person without a name is refused. A stored person keeps its row id.
+  [[nodiscard]] bool insertPersonSimpleLastContactTimeDb(const std::shared_ptr<PersonSimpleDataModel>& person,
+                                                         const std::optional<std::string>& lastContactTime,
+                                                         platform::db::Database& db);
+  [[nodiscard]] bool insertPersonSimple(const std::shared_ptr<PersonSimpleDataModel>& person);
+  // The signed-in user, written whole whatever its name.
+  void insertSelfPersonSimple(const std::shared_ptr<PersonSimpleDataModel>& person);
+  [[nodiscard]] bool updatePersonStatus(const std::shared_ptr<PersonSimpleDataModel>& person);
+  [[nodiscard]] bool updatePublicPersonSimpleSetPhotoUrlPhotoUrl(const std::optional<std::string>& wbUserId,
+                                                                 const std::optional<std::string>& photoUrl);
+  [[nodiscard]] bool insertPersonContacts(const std::shared_ptr<PersonDataModel>& person);
+
+  // Public accounts and recent contacts.
+  [[nodiscard]] bool deletePublicPersonSimpleSetall();
+  [[nodiscard]] bool insertPublicPersonSimple(const std::shared_ptr<PersonSimpleDataModel>& person);
+  // A stored account only takes the manager flag.
+  [[nodiscard]] bool insertPublicPersonSimple2Db(const std::shared_ptr<PersonSimpleDataModel>& person,
+                                                 platform::db::Database& db);
+  [[nodiscard]] bool updatePublicPersonSimpleSetsubscribe(const std::shared_ptr<PersonSimpleDataModel>& person);
+  std::shared_ptr<PersonDataModel> queryPublicPersonSimple(const std::string& personId);
+  Persons queryAllPublicPersonSimple();
+  Persons queryPublicAccounts();
+  // A limit below 1 means all; without `containPublic` the service account is left out.
+  Persons queryRecentPersonsWithLimitNumberIsContainPublic(int limit, bool containPublic);
+  [[nodiscard]] bool deleteRecentlyContact(const PersonIds& personIds);
+
+  // The company's person file, one JSON object a line, in one transaction,
+  // all or nothing. The count the file announces, and its update time in
+  // `updateTime`; 0 and no update time when a person could not be stored,
+  // so the next sync sends the file again.
+  int initializeWithDataFilePathUpdateTime(const std::string& path, std::string* updateTime);
+
+  // Personal applications. Types 1, 3, 4 native, 2 web, 5 known by its pid.
+  [[nodiscard]] bool insertPersonalAppWithAppType(const platform::Value& app, int appType);
+  [[nodiscard]] bool insertPersonalApp2WithAppType(const std::shared_ptr<BaseAppDataModel>& app, int appType);
+  [[nodiscard]] bool insertPersonalAppDataModel(const std::shared_ptr<QZAppDataModel>& app);
+  // Keeps the applications of type 3.
+  [[nodiscard]] bool deleteAllPersonApps();
+  [[nodiscard]] bool deletePersonalApp(const std::string& appClientId);
+  std::vector<std::string> queryPersonalAppsID();
+  std::vector<platform::Value> queryPersonalApps();
+  std::vector<std::shared_ptr<QZAppDataModel>> queryPersonalAppList();
+
+  // What the local person search reads.
+  std::vector<std::shared_ptr<T9SearchPerson>> queryAllUsers();
+  std::vector<std::shared_ptr<T9SearchResult>> queryUsersWithPhoneNumber(const std::string& digits);
+  std::vector<std::shared_ptr<T9SearchResult>> queryUsersWithName(const std::optional<std::string>& name);
+  std::shared_ptr<PersonSimpleDataModel> queryPersonWithResult(const std::shared_ptr<T9SearchResult>& result);
 
   // Messages. A conversation's last message moves only to a newer one.
   bool insertRecordToUserIdNeedUpdateGroupPublicId(const std::shared_ptr<RecordDataModel>& record,
@@ -111,15 +273,43 @@ class JXDataBaseDao {
 
  private:
   // What an operation reads once when it starts.
-  struct Context {
-    std::shared_ptr<platform::db::DatabaseQueue> queue;
+  // Made once per company and shared by every operation's context.
+  struct Names {
     std::string eId;
     // The quoted full names of the company's tables; empty without a company.
     std::vector<std::string> tables;
     std::string insertMessageSql;
-    const std::string& table(int type) const { return tables[static_cast<size_t>(type)]; }
   };
+  struct Context {
+    std::shared_ptr<platform::db::DatabaseQueue> queue;
+    std::string eId;
+    std::shared_ptr<const Names> names;
+    const std::string& table(int type) const { return names->tables[static_cast<size_t>(type)]; }
+    const std::string& insertMessageSql() const { return names->insertMessageSql; }
+  };
+  static std::shared_ptr<const Names> makeNames(const std::string& eId);
   Context context() const;
+  // One block on the queue; false without a database or when it did not run.
+  static bool plain(const Context& ctx, const std::function<void(platform::db::Database&)>& block);
+  // One transaction; rolled back unless the block returns true. True when
+  // the block did and the commit went through.
+  static bool transaction(const Context& ctx, const std::function<bool(platform::db::Database&)>& block);
+  Groups groupsWhere(const std::string& tail, const std::string& where, const platform::db::Arguments& args,
+                     const std::string& order, std::string* unreadTotal);
+  std::shared_ptr<GroupDataModel> firstGroupWhere(const Context& ctx, const std::string& where,
+                                                  const platform::db::Arguments& args);
+  void resolveParticipants(const Groups& groups);
+  bool insertPrivateGroupInDb(GroupDataModel& group, const Context& ctx, platform::db::Database& db);
+  bool insertPublicGroupInDb(GroupDataModel& group, const std::string& publicId, const Context& ctx,
+                             platform::db::Database& db);
+  bool storeLastMessageInDb(GroupDataModel& group, const std::optional<std::string>& publicId,
+                            platform::db::Database& db);
+  static bool deleteGroupInDb(const std::string& groupId, const std::optional<std::string>& publicId, bool realDel,
+                              const Context& ctx, platform::db::Database& db);
+  Persons personsWhere(const std::string& columns, const std::string& where, const platform::db::Arguments& args,
+                       bool shortRow);
+  static bool writePersonInDb(const PersonSimpleDataModel& person, const Context& ctx, platform::db::Database& db);
+  bool insertAppRow(const platform::db::Arguments& row, bool web);
   static Context makeContext(std::shared_ptr<platform::db::DatabaseQueue> queue, std::string eId);
   bool createTablesAndIndexsIn(const Context& ctx);
   static bool insertInDb(const RecordDataModel& record, const std::optional<std::string>& toUserId, bool needUpdateGroup,
@@ -141,4 +331,5 @@ class JXDataBaseDao {
   std::optional<std::string> eId_;
   std::optional<std::string> databasePath_;
   std::shared_ptr<platform::db::DatabaseQueue> databaseQueue_;
+  mutable std::shared_ptr<const Names> names_;
 };

@@ -41,32 +41,67 @@ std::optional<std::string> optionalText(const ResultSet& rs, int index) {
   return rs.stringForColumnIndex(index);
 }
 
-// A record from whichever message columns the query returned.
-std::shared_ptr<RecordDataModel> recordFromRow(const ResultSet& rs, const std::string& groupId, bool decodeParam) {
-  auto r = RecordDataModel::init();
-  int n = rs.columnCount();
-  std::string param;
-  for (int i = 0; i < n; ++i) {
+// The message columns a query returned, each named once per query rather
+// than once per row.
+enum class Column { kMsgId, kFromUserId, kSendTime, kMsgType, kMsgLen, kContent, kStatus, kDirection, kRequestType,
+                    kNickName, kParam, kNotifyType, kNotifyDesc, kEmojiType, kTodoStatus, kOther };
+
+std::vector<Column> columnsOf(const ResultSet& rs) {
+  static const std::pair<const char*, Column> kNames[] = {
+      {"msgId", Column::kMsgId},         {"fromUserId", Column::kFromUserId}, {"sendTime", Column::kSendTime},
+      {"msgType", Column::kMsgType},     {"msgLen", Column::kMsgLen},         {"content", Column::kContent},
+      {"status", Column::kStatus},       {"direction", Column::kDirection},   {"requestType", Column::kRequestType},
+      {"fromUserNickName", Column::kNickName}, {"param", Column::kParam},     {"notifyType", Column::kNotifyType},
+      {"notifyDesc", Column::kNotifyDesc}, {"emojiType", Column::kEmojiType}, {"todoStatus", Column::kTodoStatus}};
+  std::vector<Column> columns;
+  for (int i = 0; i < rs.columnCount(); ++i) {
     const std::string name = rs.columnNameForIndex(i);
-    if (name == "msgId") r->setMsgId(rs.stringForColumnIndex(i));
-    else if (name == "fromUserId") r->setFromUserId(rs.stringForColumnIndex(i));
-    else if (name == "sendTime") r->setSendTime(rs.stringForColumnIndex(i));
-    else if (name == "msgType") r->setMsgType(rs.intForColumnIndex(i));
-    else if (name == "msgLen") r->setMsgLen(rs.intForColumnIndex(i));
-    else if (name == "content") r->setContent(rs.stringForColumnIndex(i));
-    else if (name == "status") r->setStatus(rs.intForColumnIndex(i));
-    else if (name == "direction") r->setMsgDirection(rs.intForColumnIndex(i));
-    else if (name == "requestType") r->setMsgRequestState(rs.intForColumnIndex(i));
-    else if (name == "fromUserNickName") r->setNickname(rs.stringForColumnIndex(i));
-    else if (name == "param") param = rs.stringForColumnIndex(i);
-    else if (name == "notifyType") r->setINotifyType(rs.intForColumnIndex(i));
-    else if (name == "notifyDesc") r->setStrNotifyDesc(optionalText(rs, i));
-    else if (name == "emojiType") r->setStrEmojiType(optionalText(rs, i));
-    else if (name == "todoStatus") r->setTodoStatus(rs.stringForColumnIndex(i));
+    Column column = Column::kOther;
+    for (const auto& [text, value] : kNames)
+      if (name == text) column = value;
+    columns.push_back(column);
+  }
+  return columns;
+}
+
+// A record from whichever message columns the query returned.
+std::shared_ptr<RecordDataModel> recordFromRow(const ResultSet& rs, const std::vector<Column>& columns,
+                                               const std::string& groupId, bool decodeParam) {
+  auto r = RecordDataModel::init();
+  std::string param;
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    switch (columns[static_cast<size_t>(i)]) {
+      case Column::kMsgId: r->setMsgId(rs.stringForColumnIndex(i)); break;
+      case Column::kFromUserId: r->setFromUserId(rs.stringForColumnIndex(i)); break;
+      case Column::kSendTime: r->setSendTime(rs.stringForColumnIndex(i)); break;
+      case Column::kMsgType: r->setMsgType(rs.intForColumnIndex(i)); break;
+      case Column::kMsgLen: r->setMsgLen(rs.intForColumnIndex(i)); break;
+      case Column::kContent: r->setContent(rs.stringForColumnIndex(i)); break;
+      case Column::kStatus: r->setStatus(rs.intForColumnIndex(i)); break;
+      case Column::kDirection: r->setMsgDirection(rs.intForColumnIndex(i)); break;
+      case Column::kRequestType: r->setMsgRequestState(rs.intForColumnIndex(i)); break;
+      case Column::kNickName: r->setNickname(rs.stringForColumnIndex(i)); break;
+      case Column::kParam: param = rs.stringForColumnIndex(i); break;
+      case Column::kNotifyType: r->setINotifyType(rs.intForColumnIndex(i)); break;
+      case Column::kNotifyDesc: r->setStrNotifyDesc(optionalText(rs, i)); break;
+      case Column::kEmojiType: r->setStrEmojiType(optionalText(rs, i)); break;
+      case Column::kTodoStatus: r->setTodoStatus(rs.stringForColumnIndex(i)); break;
+      case Column::kOther: break;
+    }
   }
   if (decodeParam && !param.empty()) r->setParam(MessageParamDataModel::initWithJSONStringType(param, r->msgType()));
   r->setGroupId(groupId);
   return r;
+}
+
+// Every row of `rs` as a record.
+void appendRecords(const std::shared_ptr<ResultSet>& rs, const std::string& groupId, bool decodeParam,
+                   JXDataBaseDao::Records& out) {
+  std::vector<Column> columns;
+  while (rs && rs->next()) {
+    if (columns.empty()) columns = columnsOf(*rs);
+    out.push_back(recordFromRow(*rs, columns, groupId, decodeParam));
+  }
 }
 
 // The conversation filter: by conversation id, else by person id, else nothing.
@@ -154,7 +189,7 @@ bool JXDataBaseDao::insertInDb(const RecordDataModel& r, const std::optional<std
   args.emplace_back(r.strNotifyDesc());
   args.emplace_back(r.strEmojiType());
   args.emplace_back(r.todoStatus());
-  bool ok = db.executeUpdate(ctx.insertMessageSql, args);
+  bool ok = db.executeUpdate(ctx.insertMessageSql(), args);
   if (!ok) return false;
   if (!needUpdateGroup || r.msgId().empty() || r.sendTime().empty() || r.groupId().empty()) return true;
   return updateConversationInDb(r, publicId, ctx, db);
@@ -211,7 +246,7 @@ JXDataBaseDao::Records JXDataBaseDao::historyPage(const std::string& groupId, co
     auto rs = db.executeQuery(std::string("SELECT ") + kFullColumns + " FROM " + ctx.table(TM::kMessage) + " WHERE " +
                                   where + " ORDER BY sendTime DESC, direction ASC, rowid DESC LIMIT ? OFFSET ?",
                               args);
-    while (rs && rs->next()) result.push_back(recordFromRow(*rs, groupId, true));
+    appendRecords(rs, groupId, true, result);
   });
   return result;
 }
@@ -244,7 +279,7 @@ JXDataBaseDao::Records JXDataBaseDao::fromMessage(const std::string& groupId, co
                                   filter + " AND sendTime >= (SELECT sendTime FROM " + table +
                                   " WHERE msgId = ?) ORDER BY sendTime DESC, direction ASC, rowid DESC",
                               args);
-    while (rs && rs->next()) result.push_back(recordFromRow(*rs, groupId, false));
+    appendRecords(rs, groupId, false, result);
   });
   return result;
 }
@@ -271,7 +306,7 @@ JXDataBaseDao::Records JXDataBaseDao::queryNotifyRecordsWithGroupId(const std::o
     auto rs = db.executeQuery(std::string("SELECT ") + kNoticeColumns + " FROM " + ctx.table(TM::kMessage) +
                                   " WHERE status = 0 AND notifyType = 1 AND groupId = ? ORDER BY sendTime DESC, rowid DESC",
                               {*groupId});
-    while (rs && rs->next()) result.push_back(recordFromRow(*rs, *groupId, true));
+    appendRecords(rs, *groupId, true, result);
   });
   return result;
 }
@@ -381,7 +416,8 @@ JXDataBaseDao::Records JXDataBaseDao::pagedListing(const std::string& groupId, c
   Arguments args;
   std::string where = conversationFilter(groupId, toUserId, args) + " AND " + condition;
   args.insert(args.end(), conditionArgs.begin(), conditionArgs.end());
-  int offset = pageIndex < 0 ? 0 : pageIndex * kSearchPageSize;
+  // In 64 bits: a page index near INT_MAX is a page past the end, not the first.
+  long long offset = pageIndex < 0 ? 0 : static_cast<long long>(pageIndex) * kSearchPageSize;
   std::string table = ctx.table(TM::kMessage);
   ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
@@ -393,7 +429,7 @@ JXDataBaseDao::Records JXDataBaseDao::pagedListing(const std::string& groupId, c
     auto rs = db.executeQuery("SELECT " + columns + " FROM " + table + " WHERE " + where +
                                   " ORDER BY sendTime DESC, rowid DESC LIMIT ? OFFSET ?",
                               pageArgs);
-    while (rs && rs->next()) result.push_back(recordFromRow(*rs, groupId, true));
+    appendRecords(rs, groupId, true, result);
   });
   // Each page reads oldest first.
   std::reverse(result.begin(), result.end());

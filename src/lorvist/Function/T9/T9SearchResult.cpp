@@ -1,0 +1,63 @@
+#include "lorvist/Function/T9/T9SearchResult.h"
+
+#include "lorvist/Function/T9/T9Utils.h"
+#include "platform/core/Text.h"
+
+namespace text = platform::text;
+
+namespace {
+
+std::string marked(const std::string& part) {
+  return text::replace(T9SearchResult::kHighlightFormat, "%@", part);
+}
+
+}  // namespace
+
+std::shared_ptr<T9SearchResult> T9SearchResult::initWithUserIdMatchLengthWeightType(int userId, std::vector<int> matchLength,
+                                                                                    int weight, int type) {
+  auto hit = std::make_shared<T9SearchResult>();
+  hit->userId_ = userId;
+  hit->matchLength_ = std::move(matchLength);
+  hit->weight_ = weight;
+  hit->type_ = type;
+  return hit;
+}
+
+bool T9SearchResult::isEqual(const PUXBaseDataModel* other) const {
+  auto* hit = dynamic_cast<const T9SearchResult*>(other);
+  return hit && hit->userId_ == userId_;
+}
+
+std::string T9SearchResult::description() const {
+  return "id=" + std::to_string(userId_) + ",weight=" + std::to_string(weight_);
+}
+
+std::string T9SearchResult::highlightRange(const std::string& value, int type) const {
+  if (type_ != type || matchLength_.size() != 2) return value;
+  long long start = matchLength_[0];
+  long long end = matchLength_[1];
+  auto length = static_cast<long long>(text::length16(value));
+  if (start < 0 || end < start || end > length) return value;
+  auto s = static_cast<size_t>(start);
+  auto e = static_cast<size_t>(end);
+  return text::substringTo16(value, s) + marked(text::substring16(value, s, e - s)) + text::substringFrom16(value, e);
+}
+
+std::string T9SearchResult::calcHighlightName(const std::string& name) const { return highlightRange(name, kNameHit); }
+
+std::string T9SearchResult::calcHighlightPhone(const std::string& phone) const { return highlightRange(phone, kPhoneHit); }
+
+std::string T9SearchResult::calcHighlightPinYin(const std::string& pinyin) const {
+  std::vector<std::string> words = T9Utils::getPinYins(pinyin);
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string word = T9Utils::toFirstUpper(words[i]);
+    int letters = type_ == kPinyinHit && i < matchLength_.size() ? matchLength_[i] : 0;
+    if (letters > 0) {
+      // An index built before the pinyin changed may name more letters than the word has.
+      auto m = static_cast<size_t>(letters);
+      word = marked(text::substringTo16(word, m)) + text::substringFrom16(word, m);
+    }
+    words[i] = std::move(word);
+  }
+  return text::join(words, " ");
+}

@@ -1,0 +1,44 @@
+#pragma once
+// One hit of the local person search: which person (row id of the IM person
+// table), what matched and how well. Kinds: 0 pinyin index, 1 name, 2 phone.
+#include "lorvist_common/net/PUXBaseDataModel.h"
+
+class T9SearchResult : public PUXBaseDataModel {
+ public:
+  static constexpr int kPinyinHit = 0;
+  static constexpr int kNameHit = 1;
+  static constexpr int kPhoneHit = 2;
+  // The mark-up put around the matched part.
+  static constexpr const char* kHighlightFormat = "<font color=\"#06A3EC\">%@</font>";
+
+  // For name and phone hits `matchLength` is {start, end} (end exclusive,
+  // UTF-16 units); for pinyin hits the letters matched per word.
+  static std::shared_ptr<T9SearchResult> initWithUserIdMatchLengthWeightType(int userId, std::vector<int> matchLength,
+                                                                             int weight, int type);
+
+  int userId() const { return userId_; }
+  const std::vector<int>& matchLength() const { return matchLength_; }
+  int weight() const { return weight_; }
+  int type() const { return type_; }
+
+  // Equal when the other is a hit on the same person.
+  bool isEqual(const PUXBaseDataModel* other) const;
+  // "id=%d,weight=%d".
+  std::string description() const;
+
+  // The text with the matched range marked for a name (phone) hit; any other
+  // hit, or a range that does not lie within the text, gives it unchanged.
+  std::string calcHighlightName(const std::string& name) const;
+  std::string calcHighlightPhone(const std::string& phone) const;
+  // The words with their first letter upper-cased, joined by single spaces;
+  // for a pinyin hit each word's matched letters are marked.
+  std::string calcHighlightPinYin(const std::string& pinyin) const;
+
+ private:
+  std::string highlightRange(const std::string& text, int type) const;
+
+  int userId_ = 0;
+  std::vector<int> matchLength_;
+  int weight_ = 0;
+  int type_ = 0;
+};

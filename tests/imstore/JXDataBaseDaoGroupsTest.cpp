@@ -1,0 +1,290 @@
+#include "ImStoreFixture.h"
+
+#include "lorvist_common/net/FoldPublicDataModel.h"
+#include "lorvist_common/net/GroupListDataModel.h"
+
+using Groups = JXDataBaseDao::Groups;
+
+namespace {
+
+std::shared_ptr<PersonSimpleDataModel> person(const std::string& id, const std::string& name, int status = 1) {
+  auto p = PersonSimpleDataModel::init();
+  p->setPersonId(id);
+  p->setPersonName(name);
+  p->setStatus(status);
+  return p;
+}
+
+std::shared_ptr<GroupDataModel> group(const std::string& id, int type, const std::string& time,
+                                      std::vector<std::shared_ptr<PersonSimpleDataModel>> members = {}) {
+  auto g = GroupDataModel::init();
+  g->setGroupId(id);
+  g->setGroupType(type);
+  g->setGroupName("name " + id);
+  g->setLastMsgSendTime(time);
+  g->setParticipant(std::move(members));
+  return g;
+}
+
+std::shared_ptr<RecordDataModel> message(const std::string& id, const std::string& time, int type = 2) {
+  auto r = RecordDataModel::init();
+  r->setMsgId(id);
+  r->setSendTime(time);
+  r->setMsgType(type);
+  r->setContent("content " + id);
+  r->setMsgRequestState(RecordDataModel::kRequestDone + 1);
+  return r;
+}
+
+std::shared_ptr<GroupListDataModel> listOf(std::vector<std::shared_ptr<GroupDataModel>> groups) {
+  auto list = GroupListDataModel::init();
+  list->setList(std::move(groups));
+  return list;
+}
+
+std::vector<std::string> idsOf(const Groups& groups) {
+  std::vector<std::string> ids;
+  for (const auto& g : groups) ids.push_back(g->groupId());
+  return ids;
+}
+
+class GroupStoreTest : public ImStoreTest {
+ protected:
+  void SetUp() override {
+    ImStoreTest::SetUp();
+    dao_->setOpenIdEId("u1", "e1");
+  }
+  void store(std::vector<std::shared_ptr<GroupDataModel>> groups) {
+    ASSERT_TRUE(dao_->insertUpdatePrivateGroupList(listOf(std::move(groups))));
+  }
+};
+
+TEST_F(GroupStoreTest, AServerWriteKeepsTheLocalFieldsAndStoresLastMessageAndParticipants) {
+  auto g = group("g1", 1, "2026-12-01 10:00:00", {person("p1", "张三")});
+  g->setLastMsg(message("m1", "2026-12-01 10:00:00", 1));
+  g->setLastMsgId("m1");
+  g->setINotifyType(2);
+  store({g});
+  EXPECT_EQ(text("SELECT status FROM message_e1 WHERE msgId = 'm1'"), "1");
+  EXPECT_EQ(text("SELECT requestType FROM message_e1 WHERE msgId = 'm1'"), "0");
+  EXPECT_EQ(text("SELECT groupId FROM message_e1 WHERE msgId = 'm1'"), "g1");
+  EXPECT_EQ(text("SELECT notifyType FROM privategroup_e1"), "1");
+  EXPECT_EQ(text("SELECT lastContactTime FROM recently_e1 WHERE personId = 'p1'"), "2026-12-01 10:00:00");
+
+  ASSERT_TRUE(dao_->updateDraftWithGroupId("draft", "g1"));
+  ASSERT_TRUE(dao_->updatePrivateGroupListWithUpdateTimeWithGroupId("2026-11-30 00:00:00", "g1"));
+  ASSERT_TRUE(dao_->setPrivateGroupListToDeleteWithGroupId("g1"));
+  EXPECT_TRUE(dao_->queryPrivateGroupList().empty());
+
+  // The server's next list: its own update time, no draft, the default last message ("" id).
+  auto again = group("g1", 1, "2026-12-02 10:00:00", {person("p1", "张三"), person("p2", "李四")});
+  again->setUpdateTime("server time");
+  store({again});
+  EXPECT_EQ(number("SELECT count(*) FROM message_e1"), 1);
+  EXPECT_EQ(dao_->queryDraftWithGroupId("g1"), "draft");
+  auto shown = dao_->queryPrivateGroupList();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->updateTime(), "2026-11-30 00:00:00");
+  ASSERT_EQ(shown[0]->participant().size(), 2u);
+  EXPECT_EQ(shown[0]->participant()[1]->personName(), "李四");
+}
+
+TEST_F(GroupStoreTest, ParticipantsOfMultiPersonAndPublicConversations) {
+  auto account = person("JX-10000", "小助手", 0x08 | 1);
+  account->setMenu("[]");
+  auto other = person("JX-2", "公众号", 0x08 | 1);
+  auto g = group("g2", 2, "2026-12-01 10:00:00", {person("p1", "张三"), account});
+  g->setManager(1);
+  auto pub = group("g3", 3, "2026-12-01 11:00:00", {other});
+  pub->setManager(0);
+  store({g, pub});
+  // Recent contacts: none for the colleague of a multi-person conversation, always for the service account.
+  EXPECT_EQ(text("SELECT lastContactTime FROM recently_e1 WHERE personId = 'p1'"), "<none>");
+  EXPECT_EQ(text("SELECT lastContactTime FROM recently_e1 WHERE personId = 'JX-10000'"), "2026-12-01 10:00:00");
+  EXPECT_EQ(text("SELECT manager FROM publicaccount_e1 WHERE personId = 'JX-10000'"), "1");
+  EXPECT_EQ(text("SELECT manager FROM publicaccount_e1 WHERE personId = 'JX-2'"), "0");
+
+  // The colleague met only in the multi-person conversation has no one-to-one conversation.
+  EXPECT_FALSE(dao_->queryPrivateGroupWithPerson(person("p1", "张三")));
+  auto found = dao_->queryPrivateGroupWithPerson(account);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->groupId(), "g2");
+  EXPECT_EQ(found->participant().size(), 2u);
+  EXPECT_FALSE(dao_->queryPrivateGroupWithPerson(nullptr));
+  EXPECT_EQ(dao_->queryGroupIdWithPublicPersonId("JX-2"), "g3");
+  EXPECT_EQ(dao_->queryPublicGroupWithPublicPersonId("JX-2")->groupId(), "g3");
+  EXPECT_EQ(idsOf(dao_->queryPrivateTypeManyGroupList()), std::vector<std::string>{"g2"});
+}
+
+TEST_F(GroupStoreTest, AListWithAFailingRowStoresNothingAndSaysSo) {
+  store({group("g1", 1, "2026-12-01 10:00:00")});
+  sql("CREATE TRIGGER refuse BEFORE INSERT ON participant_e1 WHEN NEW.personId = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_FALSE(dao_->insertUpdatePrivateGroupList(
+      listOf({group("g2", 1, "2026-12-02 10:00:00", {person("p1", "a")}), group("g3", 1, "2026-12-03 10:00:00", {person("bad", "b")})})));
+  EXPECT_EQ(number("SELECT count(*) FROM privategroup_e1"), 1);
+  EXPECT_EQ(number("SELECT count(*) FROM person_e1"), 0);
+
+  auto pubList = listOf({group("pg1", 3, "2026-12-01", {person("JX-2", "号", 9)})});
+  pubList->setPublicMember({person("bad", "b")});
+  sql("CREATE TRIGGER refuseperson BEFORE INSERT ON person_e1 WHEN NEW.personId = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_FALSE(dao_->insertUpdatePublicGroupListWithPublicId(pubList, "JX-2"));
+  EXPECT_EQ(number("SELECT count(*) FROM publicgroup_e1"), 0);
+  // The service account's list stores no members.
+  EXPECT_TRUE(dao_->insertUpdatePublicGroupListWithPublicId(pubList, "JX-10000"));
+  EXPECT_FALSE(dao_->insertUpdatePrivateGroupList(listOf({})));
+  EXPECT_FALSE(dao_->insertUpdatePublicGroupListWithPublicId(pubList, std::nullopt));
+}
+
+TEST_F(GroupStoreTest, PublicAccountListsKeepTheirPersonAndUpdateTime) {
+  auto g = group("pg1", 3, "2026-12-01 10:00:00", {person("JX-2", "号", 9)});
+  g->setLastMsg(message("m1", "2026-12-01 10:00:00"));
+  g->setLastMsgId("m1");
+  ASSERT_TRUE(dao_->insertUpdatePublicGroupListWithPublicId(listOf({g}), "JX-2"));
+  ASSERT_TRUE(dao_->updatePublicGroupListWithUpdateTimeWithGroupIdWithPublicId("local", "pg1", "JX-2"));
+  ASSERT_TRUE(dao_->insertUpdatePublicGroupListWithPublicId(listOf({g}), "JX-2"));
+  auto list = dao_->queryPublicGroupListWithPublicId("JX-2");
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->updateTime(), "local");
+  EXPECT_EQ(list[0]->lastMsg()->content(), "content m1");
+  ASSERT_EQ(list[0]->participant().size(), 1u);
+  EXPECT_EQ(list[0]->participant()[0]->status(), 9);
+  EXPECT_TRUE(dao_->queryPublicGroupListWithPublicId(std::nullopt).empty());
+
+  ASSERT_TRUE(dao_->setPublicGroupListToDeleteWithGroupIdWithPublicId("pg1", "JX-2"));
+  EXPECT_EQ(number("SELECT count(*) FROM publicgroup_e1"), 0);
+  EXPECT_EQ(number("SELECT count(*) FROM message_e1"), 0);
+}
+
+TEST_F(GroupStoreTest, FavouritesIncludeHiddenOnesAndTheUnreadTextSums) {
+  auto a = group("a", 1, "2026-12-01 10:00:00");
+  a->setUnreadCount(2);
+  auto b = group("b", 1, "2026-12-02 10:00:00");
+  b->setUnreadCount(3);
+  b->setStatus(GroupDataModel::kFavoriteBit | 3);
+  store({a, b});
+  std::string total;
+  EXPECT_EQ(idsOf(dao_->queryPrivateGroupList(&total)), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(total, "5");
+  ASSERT_TRUE(dao_->setPrivateGroupListToDeleteWithGroupId("b"));
+  EXPECT_EQ(idsOf(dao_->queryFavoriteGroupList(&total)), std::vector<std::string>{"b"});
+  EXPECT_EQ(idsOf(dao_->queryPrivateGroupList(&total)), std::vector<std::string>{"a"});
+  ASSERT_TRUE(dao_->setPrivateGroupListToDeleteWithGroupId("a"));
+  dao_->queryPrivateGroupList(&total);
+  EXPECT_EQ(total, "0");
+}
+
+TEST_F(GroupStoreTest, HidingKeepsEverythingAndARealDeleteTakesMessagesInOneTransaction) {
+  auto g = group("g1", 1, "2026-12-01 10:00:00", {person("p1", "a")});
+  g->setLastMsg(message("m1", "2026-12-01 10:00:00"));
+  store({g});
+  ASSERT_TRUE(dao_->deleteGroupAndRecordsWithGroupIdPublicIdRealDel("g1", std::nullopt, false));
+  EXPECT_EQ(number("SELECT count(*) FROM privategroup_e1 WHERE showInTimeline = 0"), 1);
+  EXPECT_EQ(number("SELECT count(*) FROM participant_e1") + number("SELECT count(*) FROM message_e1"), 2);
+
+  // A message delete that fails undoes the conversation delete.
+  sql("CREATE TRIGGER keep BEFORE DELETE ON message_e1 BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  EXPECT_FALSE(dao_->deleteGroupAndRecordsWithGroupIdPublicIdRealDel("g1", std::nullopt, true));
+  EXPECT_EQ(number("SELECT count(*) FROM privategroup_e1") + number("SELECT count(*) FROM participant_e1"), 2);
+  sql("DROP TRIGGER keep");
+  ASSERT_TRUE(dao_->deleteGroupAndRecordsWithGroupIdPublicIdRealDel("g1", std::nullopt, true));
+  EXPECT_EQ(number("SELECT count(*) FROM privategroup_e1") + number("SELECT count(*) FROM participant_e1") +
+                number("SELECT count(*) FROM message_e1"),
+            0);
+  EXPECT_FALSE(dao_->deleteGroupWithGroupIdPublicIdRealDel("", std::nullopt, true));
+}
+
+TEST_F(GroupStoreTest, ALastMessageMissingFromTheMessageTableStillNamesItsIdAndTime) {
+  store({group("g1", 1, "2026-12-01 10:00:00", {person("p1", "a")})});
+  sql("UPDATE privategroup_e1 SET lastMsgId = 'gone'");
+  sql("INSERT INTO participant_e1 (groupId, personId) VALUES ('g1', 'nobody')");
+  auto g = dao_->queryPrivateGroupWithGroupId("g1");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->lastMsg()->msgId(), "gone");
+  EXPECT_EQ(g->lastMsg()->sendTime(), "2026-12-01 10:00:00");
+  EXPECT_EQ(g->lastMsg()->msgType(), 0);
+  EXPECT_EQ(g->participant().size(), 1u);
+  EXPECT_EQ(dao_->queryPrivateGroupWithGroupName("name g1")->groupId(), "g1");
+  EXPECT_EQ(dao_->queryPrivateGroupList()[0]->participant().size(), 1u);
+}
+
+TEST_F(GroupStoreTest, SmallUpdatesAndParticipantRows) {
+  store({group("g1", 1, "2026-12-01 10:00:00")});
+  sql("UPDATE privategroup_e1 SET unreadCount = 4, notifyUnreadCount = '7'");
+  EXPECT_EQ(dao_->queryJXTimelinenotifyUnreadCount("g1"), 7u);
+  EXPECT_EQ(dao_->queryJXTimelinenotifyUnreadCount("missing"), 0u);
+  ASSERT_TRUE(dao_->updateNotifyUnreadWithGroupWithPublicId(group("g1", 1, ""), std::nullopt));
+  EXPECT_EQ(number("SELECT unreadCount FROM privategroup_e1"), 7);
+  ASSERT_TRUE(dao_->updateGroupListWithGroupWithPublicId(group("g1", 1, ""), std::nullopt));
+  EXPECT_EQ(number("SELECT unreadCount FROM privategroup_e1"), 0);
+  EXPECT_FALSE(dao_->updateGroupListWithUpdateTimeWithGroupIdWithPublicId("", "g1", std::nullopt));
+  ASSERT_TRUE(dao_->updatePrivateGroupListWithStatusWithGroupId(7, "g1"));
+  EXPECT_EQ(number("SELECT status FROM privategroup_e1"), 7);
+  ASSERT_TRUE(dao_->removeDraftWithGroupId("g1"));
+  EXPECT_EQ(dao_->queryDraftWithGroupId("g1"), std::nullopt);
+
+  ASSERT_TRUE(dao_->addParticpantWithPersonIdGroupId("p1", "g1"));
+  ASSERT_TRUE(dao_->addParticpantWithPersonIdGroupId("p1", "g1"));
+  auto ids = dao_->loadPaticipantIds({"g1", "g9"});
+  EXPECT_EQ(ids["g1"], (std::vector<std::string>{"p1", "p1"}));
+  EXPECT_TRUE(ids.at("g9").empty());
+  EXPECT_EQ(dao_->queryPersonIdWithGroupId("g1"), "p1");
+  ASSERT_TRUE(dao_->deleteParticpantWithPersonIdGroupId("p1", "g1"));
+  EXPECT_TRUE(dao_->loadPaticipantIds({"g1"})["g1"].empty());
+  EXPECT_TRUE(dao_->loadPaticipantIds({}).empty());
+}
+
+// ---- pages and folding ----------------------------------------------------------
+
+class GroupPageTest : public GroupStoreTest {
+ protected:
+  void SetUp() override {
+    GroupStoreTest::SetUp();
+    auto pinnedOld = group("pinnedOld", 1, "2026-11-01 10:00:00");
+    pinnedOld->setStatus(GroupDataModel::kTopBit | 3);
+    auto pinnedNew = group("pinnedNew", 2, "2026-11-02 10:00:00");
+    pinnedNew->setStatus(GroupDataModel::kTopBit | 3);
+    auto folded = group("folded", 3, "2026-12-05 10:00:00");
+    folded->setUnreadCount(2);
+    folded->setLastMsg(message("f1", "2026-12-05 10:00:00"));
+    auto foldedEvent = group("foldedEvent", 8, "2026-12-06 10:00:00");
+    foldedEvent->setLastMsg(message("f2", "2026-12-06 10:00:00", 9));
+    auto open = group("open", 3, "2026-12-04 10:00:00");
+    open->setFold(false);
+    auto oneFold = group("oneFold", 1, "2026-12-03 10:00:00");
+    store({pinnedOld, pinnedNew, folded, foldedEvent, open, oneFold});
+  }
+};
+
+TEST_F(GroupPageTest, PinnedFirstThenNewestAndFoldedPublicAccountsApart) {
+  EXPECT_EQ(idsOf(dao_->queryPrivateGroupListWithLimitOffset(10, 0)),
+            (std::vector<std::string>{"pinnedNew", "pinnedOld", "open", "oneFold"}));
+  EXPECT_EQ(idsOf(dao_->queryPrivateGroupListWithLimitOffset(2, 1)), (std::vector<std::string>{"pinnedOld", "open"}));
+  EXPECT_EQ(idsOf(dao_->queryFoldPublicGroupListWithLimitOffset(10, 0)),
+            (std::vector<std::string>{"foldedEvent", "folded"}));
+  for (long long offset : {4LL, 1000LL, 3000000000LL}) EXPECT_TRUE(dao_->queryPrivateGroupListWithLimitOffset(10, offset).empty());
+  auto page = dao_->queryPrivateGroupListWithLimitOffsetFold(1, 0, true);
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(page[0]->lastMsg()->msgType(), 9);
+  EXPECT_TRUE(page[0]->fold());
+}
+
+TEST_F(GroupPageTest, TheFoldedRowSumsHiddenOnesAndSkipsEventMessages) {
+  ASSERT_TRUE(dao_->setPrivateGroupListToDeleteWithGroupId("foldedEvent"));
+  sql("UPDATE privategroup_e1 SET unreadCount = 5 WHERE groupId = 'foldedEvent'");
+  auto row = dao_->queryFoldPublicModel();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->unreadCount(), 7u);
+  EXPECT_EQ(row->latestMessage(), "content f1");
+  EXPECT_EQ(row->latestMessageTime(), "2026-12-05 10:00:00");
+  EXPECT_EQ(row->groupName(), "name folded");
+  // Hidden ones do not count in the list's badge.
+  EXPECT_EQ(dao_->queryJXTimelineUnreadCount(), 2u);
+
+  sql("UPDATE message_e1 SET msgType = 9");
+  EXPECT_FALSE(dao_->queryFoldPublicModel());
+  ASSERT_TRUE(dao_->deleteAllFoldPublicGroup());
+  EXPECT_TRUE(dao_->queryFoldPublicGroupListWithLimitOffset(10, 0).empty());
+  EXPECT_EQ(dao_->queryJXTimelineUnreadCount(), 0u);
+}
+
+}  // namespace
