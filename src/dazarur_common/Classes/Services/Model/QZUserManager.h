@@ -1,5 +1,7 @@
 #pragma once
 // The signed-in user and the in-memory cache of users met so far.
+#include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,7 +34,9 @@ class QZManagerContext {
  public:
   static QZManagerContext& globalManagerContext();
   QZUserManager& userManager() { return userManager_; }
+  QZCommunityManager& communityManager() { return communityManager_; }
 
  private:
   QZUserManager userManager_;
+  QZCommunityManager communityManager_;
 };
