@@ -5,6 +5,8 @@
 #include "dazarur_common/Classes/Model/V2/QZApplication.h"
 #include "dazarur_common/Classes/Model/V2/QZCommunity.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeParser.h"
+#include "dazarur_common/Classes/Model/V2/QZInboxParser.h"
+#include "dazarur_common/Classes/Model/V2/QZTodoParser.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZTopic.h"
 #include "dazarur_common/Classes/Model/V2/QZUnread.h"
@@ -144,4 +146,15 @@ TEST_F(QZCompositeParserTest, VersionAnnouncementIsStoredAndReadBack) {
   // Something that is not an archive reads as nothing.
   (void)platform::UserDefaults::standardUserDefaults()->setObjectForKey(Value("junk"), "appVersionUpdates");
   EXPECT_FALSE(QZAppVersionUpdates::retrieveLatestVersionUpdates());
+}
+
+TEST(QZParserManager, RecordParsersAreSharedButInboxAndTodoParsersAreNot) {
+  const auto& map = QZParserManager::globalParserManager().parsersMap();
+  EXPECT_EQ(map.size(), 12u);
+  for (const char* name : {"QZDMThreadParser", "QZDMMessageParser", "QZABPersonParser", "QZVoteParser",
+                           "QZGroupParser", "QZCompositeParser"})
+    EXPECT_TRUE(map.count(name)) << name;
+  EXPECT_EQ(QZBaseParser::parserWithClass<QZCompositeParser>(), QZBaseParser::parserWithClass<QZCompositeParser>());
+  EXPECT_NE(QZBaseParser::parserWithClass<QZInboxParser>(), QZBaseParser::parserWithClass<QZInboxParser>());
+  EXPECT_NE(QZBaseParser::parserWithClass<QZTodoParser>(), QZBaseParser::parserWithClass<QZTodoParser>());
 }
