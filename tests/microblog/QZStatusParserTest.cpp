@@ -318,7 +318,7 @@ TEST(QZStatusExtraMessage, FormattedNotices) {
   noContent.text = "t";
   noContent.extraMessage = QZStatusExtraMessage::init();
   noContent.extraMessage->type = "TaskNew";
-  EXPECT_FALSE(noContent.taskFormatContet());
+  EXPECT_EQ(noContent.taskFormatContet(), "t");
 }
 
 TEST(QZStatus, TasksOfTheSignedInUser) {

@@ -1,10 +1,16 @@
 #include "dazarur_common/Classes/Model/V2/QZParserManager.h"
 
+#include "dazarur_common/Classes/Model/V2/QZABPersonParser.h"
 #include "dazarur_common/Classes/Model/V2/QZAttachmentParser.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSourceParser.h"
+#include "dazarur_common/Classes/Model/V2/QZCompositeParser.h"
+#include "dazarur_common/Classes/Model/V2/QZDMMessageParser.h"
+#include "dazarur_common/Classes/Model/V2/QZDMThreadParser.h"
+#include "dazarur_common/Classes/Model/V2/QZGroupParser.h"
 #include "dazarur_common/Classes/Model/V2/QZObject.h"
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
+#include "dazarur_common/Classes/Model/V2/QZVoteParser.h"
 
 QZParserManager& QZParserManager::globalParserManager() {
   // A function-local static: one registry even when the first calls race.
@@ -19,6 +25,12 @@ QZParserManager::QZParserManager() {
   addParserWithClass<QZStatusExtraMessageParser>();
   addParserWithClass<QZCompositeImageSourceParser>();
   addParserWithClass<QZAttachmentParser>();
+  addParserWithClass<QZDMThreadParser>();
+  addParserWithClass<QZDMMessageParser>();
+  addParserWithClass<QZABPersonParser>();
+  addParserWithClass<QZVoteParser>();
+  addParserWithClass<QZGroupParser>();
+  addParserWithClass<QZCompositeParser>();
 }
 
 std::string QZParserManager::classToKey(const std::type_info& type) { return QZObject::classToKey(type); }

@@ -135,7 +135,8 @@ std::optional<std::string> QZStatus::taskFormatContet() {
   if (!extraMessage || !extraMessage->isTask()) return text;
   auto memo = propertyForKey(kTaskMemo);
   if (memo.is_string()) return memo.get<std::string>();
-  if (!extraMessage->content) return std::nullopt;
+  // A task notice without content keeps the post's own text in the feed.
+  if (!extraMessage->content) return text;
   std::string formatted = text.value_or("") + "\n\n " + *extraMessage->content;
   setPropertyForKey(formatted, kTaskMemo);
   return formatted;

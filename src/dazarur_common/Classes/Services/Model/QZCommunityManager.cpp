@@ -2,6 +2,7 @@
 
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "lorvist_common/net/CompanyDataModel.h"
 
 std::shared_ptr<CompanyDataModel> QZCommunityManager::currentCompany() const {
   std::lock_guard lock(mutex_);

@@ -1,5 +1,7 @@
 #pragma once
 // The signed-in user and the in-memory cache of users met so far.
+#include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
