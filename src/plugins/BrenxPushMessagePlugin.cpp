@@ -211,6 +211,12 @@ void BrenxPushMessagePlugin::answer(CommandStatus status, const Value& message, 
                                     const std::string& callbackId) {
   auto result = platform::web::PluginResult::resultWithStatusMessageAsDictionary(status, message);
   result->setKeepCallbackAsBool(keepCallback);
+  // The page's script calls neither callback for a success answer with an
+  // error status: errors go the plain way, so the page hears every refusal.
+  if (status == CommandStatus::Error) {
+    if (auto delegate = commandDelegate()) delegate->sendPluginResultCallbackId(result, callbackId);
+    return;
+  }
   sendOk(callbackId, result);
 }
 
@@ -219,7 +225,7 @@ void BrenxPushMessagePlugin::returnJavaScriptCallbackCallbackID(const Value& dic
 }
 
 void BrenxPushMessagePlugin::returnErrorCallbackCallbackID(const Value& dictionary, const std::string& callbackId) {
-  plugin_conventions::answerWithDictionary(*this, CommandStatus::Error, dictionary, false, callbackId);
+  answer(CommandStatus::Error, dictionary, false, callbackId);
 }
 
 bool BrenxPushMessagePlugin::startRequest(const std::string& handle, const char* action) {
