@@ -189,8 +189,13 @@ class Transfer {
     releaseEasy();
   }
 
-  void emit(TransferEvent e) {
-    if (!cancelled.load() && sink) sink(std::move(e));
+  std::vector<TransferEvent> outbox;
+  void emit(TransferEvent e) { outbox.push_back(std::move(e)); }
+  void deliver() {
+    if (outbox.empty()) return;
+    auto batch = std::move(outbox);
+    outbox.clear();
+    if (!cancelled.load() && sink) sink(std::move(batch));
   }
   void flushProgress() {
     if (pendingSent == 0 && pendingReceived == 0) return;
@@ -496,7 +501,12 @@ class Engine {
         }
       }
       checkStalls();
-      for (auto& t : running_) t->maybeProgress();
+      for (auto& t : running_) {
+        t->maybeProgress();
+        t->deliver();
+      }
+      for (auto& t : ended_) t->deliver();
+      ended_.clear();
       int timeout = running_.empty() ? 1000 : 25;
       curl_multi_poll(multi_, nullptr, 0, timeout, nullptr);
     }
@@ -510,6 +520,7 @@ class Engine {
       e.errorMessage = "Unable to create request (bad url?)";
       t->emit(std::move(e));
       t->releaseEasy();
+      ended_.push_back(t);
       return;
     }
     running_.insert(t);
@@ -626,6 +637,7 @@ class Engine {
       e.errorCode = kRequestTimedOutErrorType;
       e.errorMessage = "The request timed out";
       t->emit(std::move(e));
+      ended_.push_back(t);
     }
   }
 
@@ -664,6 +676,7 @@ class Engine {
     log::debug(kTag, t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status));
     t->releaseEasy();
     t->emit(std::move(e));
+    ended_.push_back(t);
   }
 
   static bool moveIntoPlace(const std::string& temp, const std::string& destination) {
@@ -684,6 +697,7 @@ class Engine {
   std::vector<std::shared_ptr<Transfer>> incoming_, cancels_;
   std::vector<std::function<void()>> commands_;
   std::set<std::shared_ptr<Transfer>> running_;
+  std::vector<std::shared_ptr<Transfer>> ended_;  // events still to hand over
 };
 
 }  // namespace

@@ -68,9 +68,11 @@ struct TransferEvent {
 };
 
 class Transfer;
-// Called on the network thread, in order: Headers once, Progress (at most 20
-// a second, summing to the totals), then Finished or Failed once.
-using EventSink = std::function<void(TransferEvent)>;
+// Called on the network thread with what happened since the last call, in
+// order: Headers once, Progress (at most 20 a second, summing to the totals),
+// then Finished or Failed once. One call per turn of the network loop, so a
+// small answer reaches its caller in one hand-off.
+using EventSink = std::function<void(std::vector<TransferEvent>)>;
 
 std::shared_ptr<Transfer> submit(TransferSpec spec, EventSink sink);
 // No event follows once the network thread has seen it (events already sent

@@ -231,9 +231,10 @@ void HttpRequest::begin(bool synchronous) {
     if (self->queue_) self->queue_->requestStarted(self);
   });
   std::weak_ptr<HttpRequest> weak = self;
-  transfer_ = detail::submit(std::move(spec), [weak](detail::TransferEvent event) {
-    dispatch::mainQueue().async([weak, event = std::move(event)]() mutable {
-      if (auto r = weak.lock()) r->handleEvent(event);
+  transfer_ = detail::submit(std::move(spec), [weak](std::vector<detail::TransferEvent> events) {
+    dispatch::mainQueue().async([weak, events = std::move(events)]() mutable {
+      for (auto& event : events)
+        if (auto r = weak.lock()) r->handleEvent(event);
     });
   });
 }
@@ -253,14 +254,14 @@ void HttpRequest::startSynchronous() {
   std::condition_variable cv;
   std::vector<detail::TransferEvent> events;
   bool done = false;
-  transfer_ = detail::submit(std::move(spec), [&](detail::TransferEvent e) {
+  transfer_ = detail::submit(std::move(spec), [&](std::vector<detail::TransferEvent> batch) {
     std::lock_guard lock(m);
-    bool last = e.kind == detail::TransferEvent::Kind::Finished || e.kind == detail::TransferEvent::Kind::Failed;
-    events.push_back(std::move(e));
-    if (last) {
-      done = true;
-      cv.notify_one();
+    for (auto& e : batch) {
+      bool last = e.kind == detail::TransferEvent::Kind::Finished || e.kind == detail::TransferEvent::Kind::Failed;
+      events.push_back(std::move(e));
+      if (last) done = true;
     }
+    if (done) cv.notify_one();
   });
   std::unique_lock lock(m);
   cv.wait(lock, [&] { return done; });
