@@ -66,10 +66,11 @@ struct World {
     options.resourcesPath = folder + "/resources";
     platform::init(options);
     using platform::Value;
-    platform::PropertyList::write({{"CFBundleIdentifier", "com.example.bench"}, {"CFBundleVersion", "1"}},
-                                  platform::PropertyListFormat::XML, folder + "/resources/Info.plist");
-    platform::PropertyList::write({{"BrenxSDK_Push_PlugIn_ServerURL", broker.serverURL()}, {"BrenxAPPName", "bench"}},
-                                  platform::PropertyListFormat::XML, folder + "/resources/BrenxSDK.plist");
+    if (!platform::PropertyList::write({{"CFBundleIdentifier", "com.example.bench"}, {"CFBundleVersion", "1"}},
+                                       platform::PropertyListFormat::XML, folder + "/resources/Info.plist") ||
+        !platform::PropertyList::write({{"BrenxSDK_Push_PlugIn_ServerURL", broker.serverURL()}, {"BrenxAPPName", "bench"}},
+                                       platform::PropertyListFormat::XML, folder + "/resources/BrenxSDK.plist"))
+      return;
 
     auto service = BrenxSDK_MQTT_PushService::sharedMessenger();
     service->setDelegate(listener);

@@ -62,8 +62,8 @@ struct World {
     std::filesystem::create_directories(std::filesystem::path(folder + "/resources/" + name).parent_path());
     std::ofstream(folder + "/resources/" + name) << text;
   }
-  void writePlist(const std::string& name, const platform::Value& v) {
-    platform::PropertyList::write(v, platform::PropertyListFormat::XML, folder + "/resources/" + name);
+  bool writePlist(const std::string& name, const platform::Value& v) {
+    return platform::PropertyList::write(v, platform::PropertyListFormat::XML, folder + "/resources/" + name);
   }
 
   // Iterates the main loop until `done` or 10 s; woken every millisecond so
@@ -89,10 +89,11 @@ struct World {
     platform::init(options);
     if (!testsupport::setUpWebViews()) return;
     using platform::Value;
-    writePlist("Info.plist", {{"CFBundleIdentifier", "com.example.bench"}, {"CFBundleVersion", "1"}});
-    writePlist("BrenxSDK.plist", {{"BrenxSDK_Push_PlugIn_ServerURL", broker.serverURL()}, {"BrenxAPPName", "bench"}});
-    writePlist("hybrid.plist", {{"Plugins", {{"Push", "BrenxPushMessagePlugin"}}},
-                                {"Preferences", {{"pushLoginUserName", "bench-user"}, {"pluginClientId", "bench-page"}}}});
+    if (!writePlist("Info.plist", {{"CFBundleIdentifier", "com.example.bench"}, {"CFBundleVersion", "1"}}) ||
+        !writePlist("BrenxSDK.plist", {{"BrenxSDK_Push_PlugIn_ServerURL", broker.serverURL()}, {"BrenxAPPName", "bench"}}) ||
+        !writePlist("hybrid.plist", {{"Plugins", {{"Push", "BrenxPushMessagePlugin"}}},
+                                     {"Preferences", {{"pushLoginUserName", "bench-user"}, {"pluginClientId", "bench-page"}}}}))
+      return;
     write("www/cordova.js", script);
     write("www/index.html", kPage);
 

@@ -1,5 +1,6 @@
 #include "foundation/QZCommon.h"
 
+#include "dazarur_common/Classes/Model/V2/QZAppVersionUpdates.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "foundation/QZAppUserDefaultsAdapter.h"
@@ -8,7 +9,6 @@
 #include "foundation/UIDevice+Additions.h"
 #include "lorvist_common/tool/ResettableShared.h"
 #include "platform/core/Bundle.h"
-#include "platform/core/PropertyList.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -71,14 +71,8 @@ std::shared_ptr<QZConfiguration> configuration() {
 // The version of the stored latest version-update record (a keyed archive
 // whose root object carries "version").
 std::optional<std::string> latestPublishedVersion() {
-  auto data = settings()->dataForKey(QZCommon::kAppVersionUpdatesKey);
-  if (!data) return std::nullopt;
-  auto plist = platform::PropertyList::read(*data);
-  if (!plist) return std::nullopt;
-  const platform::Value* root = platform::find(*plist, "$root");
-  const platform::Value* version = root ? platform::find(*root, "version") : nullptr;
-  if (!version || !version->is_string()) return std::nullopt;
-  return version->get<std::string>();
+  auto updates = QZAppVersionUpdates::retrieveLatestVersionUpdates();
+  return updates ? updates->version : std::nullopt;
 }
 
 std::shared_ptr<BarButtonItem> fixedSpace(double width) {

@@ -1,6 +1,8 @@
 #include "foundation/QZCommon.h"
 #include "foundation/QZVersion.h"
 
+#include "dazarur_common/Classes/Model/V2/QZAppVersionUpdates.h"
+#include "dazarur_common/Classes/Model/V2/QZUnread.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
@@ -170,15 +172,6 @@ TEST_F(QZCommonTest, AnUpdateWithoutTutorialsShowsNone) {
   EXPECT_FALSE(QZCommon::needShowAppTutorials());
 }
 
-class VersionRecord : public platform::Archivable {
- public:
-  std::string archiveClassName() const override { return "QZAppVersionUpdates"; }
-  void encodeWithCoder(platform::KeyedEncoder& coder) const override {
-    coder.encodeValueForKey(platform::Value(version), "version");
-  }
-  std::string version;
-};
-
 TEST_F(QZCommonTest, ANewerPublishedVersionIsANewClientVersion) {
   setVisibleVersion("3.2");
   EXPECT_FALSE(QZCommon::hasNewClientVersion());
@@ -187,12 +180,11 @@ TEST_F(QZCommonTest, ANewerPublishedVersionIsANewClientVersion) {
     bool isNew;
   } cases[] = {{"3.10.0", true}, {"3.2.0", false}, {"3.1.5", false}};
   for (const auto& c : cases) {
-    VersionRecord record;
-    record.version = c.published;
-    auto data = platform::KeyedArchiver::archivedDataWithRootObject(record);
-    ASSERT_TRUE(data);
-    settings()->storeObjectForKey(platform::valueFromData(*data), QZCommon::kAppVersionUpdatesKey);
+    auto updates = QZAppVersionUpdates::init();
+    updates->version = c.published;
+    QZAppVersionUpdates::store(updates);
     EXPECT_EQ(QZCommon::hasNewClientVersion(), c.isNew) << c.published;
+    EXPECT_EQ(QZUnread::init()->newVersion, c.isNew ? 1 : 0) << c.published;
   }
 }
 

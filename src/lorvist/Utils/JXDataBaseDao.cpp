@@ -197,11 +197,11 @@ bool JXDataBaseDao::deleteAllData() {
   Context ctx = context();
   if (!ctx.queue) return true;
   bool ok = true;
-  ctx.queue->inDatabase([&](Database& db) {
+  bool ran = ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
     for (int type = 0; type < TM::kTableTypeCount && ok; ++type) ok = db.executeUpdate("DELETE FROM " + ctx.table(type) + ";");
   });
-  return ok;
+  return ran && ok;
 }
 
 std::shared_ptr<PersonSimpleDataModel> JXDataBaseDao::loadPersonWithResultSet(const ResultSet& rs) {

@@ -157,11 +157,11 @@ bool JXDataBaseDao::insertRecordToUserIdNeedUpdateGroupPublicIdDb(const std::sha
   if (!ctx.queue) return false;
   // The message and the conversation's last message change together.
   bool ok = false;
-  ctx.queue->inTransaction([&](Database& d, bool& rollback) {
+  bool committed = ctx.queue->inTransaction([&](Database& d, bool& rollback) {
     ok = insertInDb(*record, toUserId, needUpdateGroup, publicId, ctx, d);
     rollback = !ok;
   });
-  return ok;
+  return committed && ok;
 }
 
 bool JXDataBaseDao::insertInDb(const RecordDataModel& r, const std::optional<std::string>& toUserId, bool needUpdateGroup,
@@ -241,7 +241,8 @@ JXDataBaseDao::Records JXDataBaseDao::historyPage(const std::string& groupId, co
   }
   args.emplace_back(count < 1 ? kDefaultPageCount : count);
   args.emplace_back(page < 0 ? 0 : page);
-  ctx.queue->inDatabase([&](Database& db) {
+  // A closed queue runs no block: the page stays empty.
+  (void)ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
     auto rs = db.executeQuery(std::string("SELECT ") + kFullColumns + " FROM " + ctx.table(TM::kMessage) + " WHERE " +
                                   where + " ORDER BY sendTime DESC, direction ASC, rowid DESC LIMIT ? OFFSET ?",
@@ -273,7 +274,7 @@ JXDataBaseDao::Records JXDataBaseDao::fromMessage(const std::string& groupId, co
   std::string filter = conversationFilter(groupId, toUserId, args);
   args.emplace_back(msgId);
   std::string table = ctx.table(TM::kMessage);
-  ctx.queue->inDatabase([&](Database& db) {
+  (void)ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
     auto rs = db.executeQuery(std::string("SELECT ") + kFullColumns + " FROM " + table + " WHERE msgType != 9 AND " +
                                   filter + " AND sendTime >= (SELECT sendTime FROM " + table +
@@ -301,7 +302,7 @@ JXDataBaseDao::Records JXDataBaseDao::queryNotifyRecordsWithGroupId(const std::o
   if (!groupId) return result;
   Context ctx = context();
   if (!ctx.queue) return result;
-  ctx.queue->inTransaction([&](Database& db, bool&) {
+  (void)ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
     auto rs = db.executeQuery(std::string("SELECT ") + kNoticeColumns + " FROM " + ctx.table(TM::kMessage) +
                                   " WHERE status = 0 AND notifyType = 1 AND groupId = ? ORDER BY sendTime DESC, rowid DESC",
@@ -315,36 +316,36 @@ bool JXDataBaseDao::deleteRecordWithMsgId(const std::string& msgId) {
   Context ctx = context();
   if (msgId.empty() || !ctx.queue) return false;
   bool ok = false;
-  ctx.queue->inTransaction([&](Database& db, bool&) {
+  bool committed = ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
     ok = db.executeUpdate("DELETE FROM " + ctx.table(TM::kMessage) + " Where msgId = ?;", {msgId});
   });
-  return ok;
+  return committed && ok;
 }
 
 bool JXDataBaseDao::deleteRecordsWithGroupId(const std::string& groupId) {
   Context ctx = context();
   if (groupId.empty() || !ctx.queue) return false;
   bool ok = false;
-  ctx.queue->inTransaction([&](Database& db, bool&) {
+  bool committed = ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
     ok = db.executeUpdate("DELETE FROM " + ctx.table(TM::kMessage) + " Where groupId = ?;", {groupId});
   });
-  return ok;
+  return committed && ok;
 }
 
 bool JXDataBaseDao::markAllReadInTransaction(const std::shared_ptr<GroupDataModel>& group, const char* counterColumn) {
   Context ctx = context();
   if (!group || group->groupId().empty() || !ctx.queue) return false;
   bool ok = false;
-  ctx.queue->inTransaction([&](Database& db, bool& rollback) {
+  bool committed = ctx.queue->inTransaction([&](Database& db, bool& rollback) {
     db.setLogsErrors(true);
     ok = db.executeUpdate("UPDATE " + ctx.table(TM::kMessage) + " SET status = ? WHERE groupId = ?;", {1, group->groupId()}) &&
          setUnreadInDb(counterColumn, 0, group->groupId(), std::nullopt, ctx, db);
     // Messages and counter stay consistent: both change or neither.
     rollback = !ok;
   });
-  return ok;
+  return committed && ok;
 }
 
 bool JXDataBaseDao::updateAllRecordsToReadWithGroup(const std::shared_ptr<GroupDataModel>& group) {
@@ -359,12 +360,12 @@ bool JXDataBaseDao::updateNotifyRecordStatusWithMsgIdGroupId(const std::string& 
   Context ctx = context();
   if (msgId.empty() || !ctx.queue) return false;
   bool ok = false;
-  ctx.queue->inTransaction([&](Database& db, bool&) {
+  bool committed = ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
     ok = db.executeUpdate("UPDATE " + ctx.table(TM::kMessage) + " SET status = ? WHERE msgId = ?;", {1, msgId});
   });
   updateNotifyToEmptyWithGroupId(groupId);
-  return ok;
+  return committed && ok;
 }
 
 bool JXDataBaseDao::updateNotifyTypeNotifyDescWithGroupId(int notifyType, const std::optional<std::string>& notifyDesc,
@@ -372,12 +373,12 @@ bool JXDataBaseDao::updateNotifyTypeNotifyDescWithGroupId(int notifyType, const 
   Context ctx = context();
   if (groupId.empty() || !ctx.queue) return false;
   bool ok = false;
-  ctx.queue->inTransaction([&](Database& db, bool&) {
+  bool committed = ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
     ok = db.executeUpdate("UPDATE " + ctx.table(TM::kPrivateGroup) + " SET notifyType = ?, notifyDesc = ? Where groupId = ?;",
                           {notifyType, notifyDesc, groupId});
   });
-  return ok;
+  return committed && ok;
 }
 
 void JXDataBaseDao::updateNotifyToEmptyWithGroupId(const std::string& groupId) {
@@ -419,7 +420,7 @@ JXDataBaseDao::Records JXDataBaseDao::pagedListing(const std::string& groupId, c
   // In 64 bits: a page index near INT_MAX is a page past the end, not the first.
   long long offset = pageIndex < 0 ? 0 : static_cast<long long>(pageIndex) * kSearchPageSize;
   std::string table = ctx.table(TM::kMessage);
-  ctx.queue->inDatabase([&](Database& db) {
+  (void)ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
     long long total = db.longLongForQuery("SELECT count(*) FROM " + table + " WHERE " + where, args);
     isAtEnd = total <= offset + kSearchPageSize;
@@ -471,7 +472,7 @@ JXDataBaseDao::Records JXDataBaseDao::queryAllPicturesWithGroupIdToUserIdMsgIdSe
   where += " AND " + pictureCondition(args);
   std::string table = ctx.table(TM::kMessage);
   int ordinal = -1;
-  ctx.queue->inDatabase([&](Database& db) {
+  (void)ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
     Arguments countArgs = args;
     countArgs.emplace_back(sendTime);

@@ -1,5 +1,6 @@
 #include "lorvist_common/net/QZMessageHandler.h"
 
+#include "foundation/QZCommon.h"
 #include "foundation/UIDevice+Additions.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
@@ -25,24 +26,6 @@ ResettableShared<QZMessageHandler>& holder() {
   return h;
 }
 
-// The visible version in three dot-separated parts.
-std::string clientVersion() {
-  const Value* v = platform::find(platform::Bundle::mainBundle()->infoDictionary(), "CFBundleShortVersionString");
-  std::string version = v && v->is_string() ? v->get<std::string>() : "1.0.0";
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (parts.size() < 3) {
-    size_t dot = version.find('.', start);
-    parts.push_back(version.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-    if (dot == std::string::npos) break;
-    start = dot + 1;
-  }
-  while (parts.size() < 3) parts.push_back("0");
-  for (auto& p : parts)
-    if (p.empty()) p = "0";
-  return parts[0] + "." + parts[1] + "." + parts[2];
-}
-
 }  // namespace
 
 std::shared_ptr<QZMessageHandler> QZMessageHandler::messageHandler() {
@@ -59,7 +42,7 @@ std::string QZMessageHandler::defaultUserAgent() {
   // and instance name are not lost.
   auto config = PUXConfig::sharedConfig();
   auto& device = platform::device::Device::currentDevice();
-  return "10200/" + clientVersion() + ";" + device.systemName() + " " + device.systemVersion() + ";Apple;" +
+  return "10200/" + QZCommon::clientVersion() + ";" + device.systemName() + " " + device.systemVersion() + ";Apple;" +
          UIDevice_Additions::platform() + ";" + std::to_string(config->appId) + "/" + config->instanceName;
 }
 

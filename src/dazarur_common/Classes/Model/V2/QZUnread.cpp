@@ -2,6 +2,7 @@
 
 #include "dazarur_common/Classes/Model/V2/QZRecordReading.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "foundation/QZCommon.h"
 #include "lorvist_common/net/CompanyDataModel.h"
 #include "platform/core/Format.h"
 #include "platform/core/UserDefaults.h"
@@ -25,9 +26,10 @@ void storeValue(const platform::Value& value, const std::string& key) {
 }  // namespace
 
 std::shared_ptr<QZUnread> QZUnread::init() {
-  // The new-function and new-version flags come from the client facts once
-  // those are wired in; until then both start at 0.
-  return std::make_shared<QZUnread>();
+  auto unread = std::make_shared<QZUnread>();
+  unread->functions = QZCommon::initNewFunctionFlag();
+  unread->newVersion = QZCommon::hasNewClientVersion() ? 1 : 0;
+  return unread;
 }
 
 unsigned QZUnread::countForKeyInDataSource(const Text& key, const CountMapPtr& map) {
