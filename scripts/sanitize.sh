@@ -26,7 +26,9 @@ supp="$here/sanitize"
 # GLib's slice allocator hides its blocks from the leak checker.
 export G_SLICE=always-malloc
 export G_DEBUG=gc-friendly
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_init_order=1:detect_stack_use_after_return=0:halt_on_error=1"
+# The fast unwinder stops inside libraries built without frame pointers, so
+# library leaks would show a bare g_malloc frame that no suppression can name.
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:strict_init_order=1:detect_stack_use_after_return=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 cd "$build_dir"
