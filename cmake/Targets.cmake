@@ -4,8 +4,25 @@ set(PROJECT_PCH_HEADERS
   <string> <vector> <memory> <functional> <map> <optional> <mutex>
   <nlohmann/json.hpp>)
 
+# With GCC every target reuses one precompiled header: a private copy per
+# target is over 100 MB with debug information, and sixty of them (plus their
+# copies in the compiler cache) fill a small build machine's disk. GCC checks
+# each use and falls back to the plain headers if the flags do not fit
+# (-Winvalid-pch says so). Other compilers keep one per target.
+# Every unit is compiled with -pthread (most get it from pkg-config anyway),
+# since a header built without its _REENTRANT does not fit those built with it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-pthread)
+  add_library(project_pch_base OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_base.cpp)
+  target_precompile_headers(project_pch_base PRIVATE ${PROJECT_PCH_HEADERS})
+endif()
+
 function(project_pch target)
-  target_precompile_headers(${target} PRIVATE ${PROJECT_PCH_HEADERS})
+  if(TARGET project_pch_base)
+    target_precompile_headers(${target} REUSE_FROM project_pch_base)
+  else()
+    target_precompile_headers(${target} PRIVATE ${PROJECT_PCH_HEADERS})
+  endif()
 endfunction()
 
 # One library from the sources of the given folders (recursively).
