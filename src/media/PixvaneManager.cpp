@@ -264,11 +264,12 @@ void PixvaneManager::downloadAnswered(const std::shared_ptr<Load>& l, bool hadCa
   if (l->operation->isCancelled()) {
     onMain([&] { l->answer(nullptr, bytes, std::nullopt, l->url, ImageCacheTypeNone, finished); });
   } else if (error) {
-    onMain([&] { l->answer(nullptr, bytes, error, l->url, ImageCacheTypeNone, finished); });
+    // Marked before the answer, so a load the answer starts already sees it.
     if (error->code != platform::net::kURLErrorNotConnectedToInternet) {
       std::lock_guard lock(failedMutex_);
       failedURLs_.insert(l->url.absoluteString());
     }
+    onMain([&] { l->answer(nullptr, bytes, error, l->url, ImageCacheTypeNone, finished); });
   } else if ((l->options & ImageLoadRefreshCached) && hadCached && !image) {
     // The cached picture was reported already and nothing new came.
   } else if (image && !image->isAnimatedGif()) {

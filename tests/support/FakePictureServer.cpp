@@ -3,6 +3,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageRenderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -58,8 +59,10 @@ std::optional<std::string> FakePictureServer::generatedPicture(const std::string
   return bytes->toString();
 }
 
-void FakePictureServer::addPicture(const std::string& path, std::string body, std::string contentType, int status) {
+void FakePictureServer::addPicture(const std::string& path, std::string body, std::string contentType, int status,
+                                   double delay) {
   FakeServer::Response r;
+  r.delay = delay;
   r.status = status;
   r.body = std::move(body);
   r.contentType = std::move(contentType);
@@ -77,7 +80,7 @@ FakeServer::Response FakePictureServer::answer(const FakeServer::Request& reques
   double delay = delay_;
   if (auto it = added_.find(request.path); it != added_.end()) {
     auto r = it->second;
-    r.delay = delay;
+    r.delay = std::max(r.delay, delay);
     return r;
   }
   auto cached = generated_.find(request.path);

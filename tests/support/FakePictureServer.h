@@ -28,9 +28,9 @@ class FakePictureServer {
   // The bytes a generated path answers (nothing for a path of no picture).
   static std::optional<std::string> generatedPicture(const std::string& path);
 
-  // Answers `body` at `path` with a status and a type.
+  // Answers `body` at `path` with a status and a type, after `delay` seconds.
   void addPicture(const std::string& path, std::string body, std::string contentType = "image/jpeg",
-                  int status = 200);
+                  int status = 200, double delay = 0);
   // A delay before every answer (bounded by the kit).
   void setDelay(double seconds);
   std::size_t requestCount(const std::string& path = {}) const { return server_.requestCount(path); }
