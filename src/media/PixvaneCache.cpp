@@ -124,17 +124,18 @@ void PixvaneCache::storeImageForKeyRecalculateFromImageImageDataForKeyToDisk(con
   if (!toDisk) return;
   auto self = shared_from_this();
   ioQueue_->async([self, image, key, data, dataKey] {
-    std::optional<Data> encoded;
-    if (image->isAnimatedGif() && data) {
-      // A single re-encoded frame would lose the animation: keep the bytes as they came.
-      encoded = data;
-    } else {
-      encoded = wantsJPEG(data) ? platform::ui::JPEGRepresentation(image, 1.0) : platform::ui::PNGRepresentation(image);
-    }
+    auto encoded = encodedDataForImage(image, data);
     if (encoded && !encoded->empty()) writeReplacing(self->diskCachePath_, self->defaultCachePathForKey(key), *encoded);
     if (data && dataKey && !dataKey->empty())
       writeReplacing(self->diskCachePath_, self->defaultCachePathForKey(*dataKey), *data);
   });
+}
+
+std::optional<Data> PixvaneCache::encodedDataForImage(const ImagePtr& image, const std::optional<Data>& downloaded) {
+  if (!image) return std::nullopt;
+  // A single re-encoded frame would lose the animation: keep the bytes as they came.
+  if (image->isAnimatedGif() && downloaded) return downloaded;
+  return wantsJPEG(downloaded) ? platform::ui::JPEGRepresentation(image, 1.0) : platform::ui::PNGRepresentation(image);
 }
 
 void PixvaneCache::storeImageForKeyToDisk(const ImagePtr& image, const std::string& key, bool toDisk) {

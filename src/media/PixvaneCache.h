@@ -81,6 +81,11 @@ class PixvaneCache : public std::enable_shared_from_this<PixvaneCache> {
                                                                  const std::optional<platform::Data>& data,
                                                                  const std::optional<std::string>& dataKey,
                                                                  bool toDisk);
+  // What the disk gets for a picture under its own key: PNG, or JPEG at the
+  // highest quality when the downloaded bytes are no PNG; an animation's
+  // downloaded bytes as they came.
+  static std::optional<platform::Data> encodedDataForImage(const ImagePtr& image,
+                                                           const std::optional<platform::Data>& downloaded);
   void storeImageForKey(const ImagePtr& image, const std::string& key) { storeImageForKeyToDisk(image, key, true); }
   void storeImageForKeyToDisk(const ImagePtr& image, const std::string& key, bool toDisk);
 

@@ -124,14 +124,21 @@ void PixvaneDownloader::finishOnMain(const std::string& url, const std::shared_p
   Data data = request->responseData();
   // Decoding stays off the main thread.
   platform::dispatch::globalQueue(platform::dispatch::Priority::High).async([askers, data] {
-    auto image = data.empty() ? nullptr : platform::ui::Image::imageWithData(data, 1);
-    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) {
+    auto image = decodedImageWithData(data);
+    if (!image) {
       auto error = urlError(net::kURLErrorCannotDecodeContentData, "the downloaded bytes are no picture");
       for (auto& a : askers) a.completed(nullptr, data, error, true);
       return;
     }
     for (auto& a : askers) a.completed(image, data, std::nullopt, true);
   });
+}
+
+PixvaneDownloader::ImagePtr PixvaneDownloader::decodedImageWithData(const Data& data) {
+  if (data.empty()) return nullptr;
+  auto image = platform::ui::Image::imageWithData(data, 1);
+  if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return nullptr;
+  return image;
 }
 
 void PixvaneDownloader::failOnMain(const std::string& url, const std::shared_ptr<net::HttpRequest>& request) {

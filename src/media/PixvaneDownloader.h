@@ -61,6 +61,10 @@ class PixvaneDownloader : public std::enable_shared_from_this<PixvaneDownloader>
   // The asker is forgotten; the request stops when no asker is left.
   void cancel(const std::shared_ptr<PixvaneDownloadToken>& token);
 
+  // The picture of downloaded bytes: nothing for bytes that do not decode
+  // or a picture without pixels. Frames of an animation are kept.
+  static ImagePtr decodedImageWithData(const platform::Data& data);
+
   // Requests made so far (each URL once while it is in flight).
   std::size_t requestsStarted() const;
   std::size_t downloadsInFlight() const;

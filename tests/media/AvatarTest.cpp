@@ -187,8 +187,11 @@ TEST_F(AvatarTest, ListsRequestAvatarsOnlyWhenTheTableRests) {
   auto visible = table->visibleCells();
   ASSERT_FALSE(visible.empty());
   // At rest every visible avatar was requested from the cell callback.
-  for (auto& cell : visible)
-    if (auto a = std::dynamic_pointer_cast<AvatarCell>(cell)) EXPECT_TRUE(a->avatar->loadAvatar());
+  for (auto& cell : visible) {
+    if (auto a = std::dynamic_pointer_cast<AvatarCell>(cell)) {
+      EXPECT_TRUE(a->avatar->loadAvatar());
+    }
+  }
 
   table->simulateDrag({0, 200}, {0, 800});
   ASSERT_FALSE(people->probesWhileDragging.empty());

@@ -145,6 +145,37 @@ TEST_F(LoaderTest, BrokenAnswersFailAndCacheNothing) {
   }
 }
 
+TEST_F(LoaderTest, DownloadedBytesThatAreNoPicture) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool picture;
+  };
+  const Case cases[] = {
+      {"empty", "", false},
+      {"html", "<html><body>404</body></html>", false},
+      {"json", "{\"error\":\"no such file\"}", false},
+      {"truncated jpeg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10), false},
+      {"png signature only", std::string("\x89PNG\r\n\x1a\n", 8), false},
+      {"jpeg", *platform::testing::FakePictureServer::generatedPicture("/pictures/4x3/a.jpg"), true},
+      {"png", *platform::testing::FakePictureServer::generatedPicture("/pictures/4x3/a.png"), true},
+      {"gif", *platform::testing::FakePictureServer::generatedPicture("/pictures/4x3/a.gif"), true},
+  };
+  for (const auto& c : cases) {
+    auto image = PixvaneDownloader::decodedImageWithData(Data::fromString(c.bytes));
+    EXPECT_EQ(image != nullptr, c.picture) << c.name;
+    if (image) {
+      EXPECT_EQ(image->pixelWidth(), 4) << c.name;
+    }
+  }
+  // The disk encoding of a picture follows the downloaded bytes' kind.
+  auto gif = PixvaneDownloader::decodedImageWithData(
+      Data::fromString(*platform::testing::FakePictureServer::generatedPicture("/pictures/4x3/a.gif")));
+  auto gifBytes = Data::fromString(*platform::testing::FakePictureServer::generatedPicture("/pictures/4x3/a.gif"));
+  EXPECT_EQ(PixvaneCache::encodedDataForImage(gif, gifBytes), gifBytes);
+  EXPECT_FALSE(PixvaneCache::encodedDataForImage(nullptr, gifBytes));
+}
+
 TEST_F(LoaderTest, URLsThatAreNoneFailAtOnce) {
   std::vector<LoadAnswer> answers;
   const platform::Value wrong[] = {platform::Value(), platform::Value(42), platform::Value(true),
