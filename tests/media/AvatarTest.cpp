@@ -1,5 +1,4 @@
 #include "MediaTest.h"
-#include "dazarur_common/Classes/Model/V2/QZImageSize.h"
 #include "dazarur_common/Classes/Views/QZAvatarView.h"
 #include "dazarur_common/Classes/Views/QZUserAvatarView.h"
 #include "platform/ui/TableView.h"
@@ -8,17 +7,6 @@
 using namespace platform::ui;
 
 namespace {
-
-// A record that names its avatar's URL.
-struct Person : QZAvatarDataSource {
-  std::optional<std::string> url;
-  explicit Person(std::optional<std::string> u) : url(std::move(u)) {}
-  int getAvatarType() const override { return 1; }
-  std::shared_ptr<QZImageSize> avatarScaleToSize() const override { return nullptr; }
-  std::optional<std::string> getAvatarLoadURL() const override { return url; }
-  std::optional<std::string> getAvatarCacheKey() override { return url; }
-  void removeAvatarCacheKey() override {}
-};
 
 class AvatarTest : public MediaTest {
  protected:

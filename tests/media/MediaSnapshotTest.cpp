@@ -2,7 +2,6 @@
 #include "dazarur_common/Classes/Views/QZAnimationAvatarView.h"
 #include "dazarur_common/Classes/Views/QZBadgeView.h"
 #include "dazarur_common/Classes/Views/QZUserAvatarView.h"
-#include "dazarur_common/Classes/Model/V2/QZImageSize.h"
 #include "platform/ui/Label.h"
 #include "support/Snapshot.h"
 
@@ -11,15 +10,6 @@
 using namespace platform::ui;
 
 namespace {
-
-struct Colleague : QZAvatarDataSource {
-  std::optional<std::string> url;
-  int getAvatarType() const override { return 1; }
-  std::shared_ptr<QZImageSize> avatarScaleToSize() const override { return nullptr; }
-  std::optional<std::string> getAvatarLoadURL() const override { return url; }
-  std::optional<std::string> getAvatarCacheKey() override { return url; }
-  void removeAvatarCacheKey() override {}
-};
 
 class MediaSnapshotTest : public MediaTest {
  protected:
@@ -42,7 +32,7 @@ TEST_F(MediaSnapshotTest, AListOfAvatarsWithBadges) {
     double y = i * 64;
     auto avatar = QZUserAvatarView::avatarView();
     avatar->setFrame({15, y + 7, 50, 50});
-    auto person = std::make_shared<Colleague>();
+    auto person = std::make_shared<Person>();
     // The third has no picture and keeps the default.
     if (i != 2) person->url = pictures.pictureURL(100, 100, std::string("colleague") + std::to_string(i));
     avatar->setAvatarDataSource(person);

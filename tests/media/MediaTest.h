@@ -2,6 +2,7 @@
 // The fixture of the image loader tests: a fake picture server on loopback,
 // the shared loader on a fresh cache in the test's app home, and a teardown
 // that waits for loads and disk writes to settle.
+#include "dazarur_common/Classes/Model/V2/QZAvatarDataSource.h"
 #include "media/PixvaneCache.h"
 #include "media/PixvaneDownloader.h"
 #include "media/PixvaneManager.h"
@@ -29,6 +30,17 @@ struct LoadAnswer {
   ImageCacheType type = -1;
   bool finished = false;
   bool onMain = false;
+};
+
+// A record that names its avatar's URL.
+struct Person : QZAvatarDataSource {
+  std::optional<std::string> url;
+  explicit Person(std::optional<std::string> u = std::nullopt) : url(std::move(u)) {}
+  int getAvatarType() const override { return 1; }
+  std::shared_ptr<QZImageSize> avatarScaleToSize() const override { return nullptr; }
+  std::optional<std::string> getAvatarLoadURL() const override { return url; }
+  std::optional<std::string> getAvatarCacheKey() override { return url; }
+  void removeAvatarCacheKey() override {}
 };
 
 class MediaTest : public PlatformTest {
