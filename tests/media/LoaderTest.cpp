@@ -394,6 +394,14 @@ TEST_F(LoaderTest, ToolkitImageViewsFetchOverTheNetwork) {
   ASSERT_TRUE(platform::testing::runUntil([&] { return view->image() != nullptr; }));
   EXPECT_EQ(view->image()->pixelWidth(), 640);
   EXPECT_EQ(pictures.requestCount(path640("toolkit")), 1u);
+
+  // Local files are still read directly.
+  std::string file = appHome() + "/local.png";
+  ASSERT_TRUE(platform::ui::writePNG(picture(9, 9), file));
+  auto local = QZImageView::initWithFrame({0, 0, 40, 40});
+  local->setImageURL(file);
+  ASSERT_TRUE(platform::testing::runUntil([&] { return local->image() != nullptr; }));
+  EXPECT_EQ(local->image()->pixelWidth(), 9);
 }
 
 }  // namespace
