@@ -1,6 +1,7 @@
 #include "dazarur_common/Classes/Views/QZImageDownloader.h"
 
 #include "dazarur_common/Classes/Database/QZCache.h"
+#include "media/PixvaneImageSource.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Testing.h"
 #include "platform/core/Text.h"
@@ -32,7 +33,7 @@ Shared& shared() {
 std::shared_ptr<QZImageDownloader> QZImageDownloader::sharedManager() {
   auto& s = shared();
   std::lock_guard lock(s.mutex);
-  if (!s.manager) s.manager = std::make_shared<QZLocalImageDownloader>();
+  if (!s.manager) s.manager = std::make_shared<PixvaneImageSource>();
   return s.manager;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The picture downloader as the toolkit's views use it: one call per URL
 // with options, answered on the main thread with the picture (nullptr on
-// failure) and the URL the answer belongs to. The shared image loader takes
-// this place with `setSharedManager` once it exists; until then the shared
-// manager reads local files and what the disk cache already holds.
+// failure) and the URL the answer belongs to. The shared manager is the
+// image loader (network URLs through memory, disk and network; local files
+// read directly); `setSharedManager` puts another in its place.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +24,7 @@ class QZImageDownloader {
   virtual void downloadWithURLOptionsCompletion(const std::string& url, unsigned options, Completion completion) = 0;
 
   static std::shared_ptr<QZImageDownloader> sharedManager();
-  // nullptr puts the built-in local reader back.
+  // nullptr puts the image loader back.
   static void setSharedManager(std::shared_ptr<QZImageDownloader> manager);
 };
 
