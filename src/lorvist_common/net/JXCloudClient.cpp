@@ -72,6 +72,14 @@ JXCloudClient::~JXCloudClient() {
   if (request_) request_->clearDelegatesAndCancel();
 }
 
+std::optional<Value> JXCloudClient::fileListUserInfoFromAnswer(const std::string& answer) {
+  auto parsed = platform::json::parse(answer);
+  const Value* boxes = parsed ? platform::find(*parsed, "docBoxs") : nullptr;
+  const Value* infos = parsed ? platform::find(*parsed, "docInfos") : nullptr;
+  if (!boxes || !infos) return std::nullopt;
+  return Value{{"docBoxs", *boxes}, {"docInfos", *infos}};
+}
+
 std::optional<std::string> JXCloudClient::downloadFileNameForFile(const FileModel& file) {
   if (!file.fileId() || !platform::path::isSafeComponent(*file.fileId())) return std::nullopt;
   if (!file.ext() || !isLettersAndDigits(*file.ext())) return std::nullopt;
@@ -231,16 +239,13 @@ void JXCloudClient::requestFinished(const std::shared_ptr<HttpRequest>& request)
   }
   // The answer names the user's documents: only its size goes to the log.
   debug("\nResponse:" + std::to_string(request->responseData().length()) + " bytes", __LINE__);
-  auto answer = platform::json::parse(request->responseString());
   if (type == kRequestTypeGetList) {
-    const Value* boxes = answer ? platform::find(*answer, "docBoxs") : nullptr;
-    const Value* infos = answer ? platform::find(*answer, "docInfos") : nullptr;
-    if (!boxes || !infos) {
+    auto info = fileListUserInfoFromAnswer(request->responseString());
+    if (!info) {
       alertFailedRequestWithErrorMsg("获取文件列表失败");
       return;
     }
-    platform::NotificationCenter::defaultCenter().postNotification(kFileListNotification, nullptr,
-                                                                   Value{{"docBoxs", *boxes}, {"docInfos", *infos}});
+    platform::NotificationCenter::defaultCenter().postNotification(kFileListNotification, nullptr, *info);
   } else if (type == kRequestTypeCollectFile) {
     postCollectResult("Success");
   }

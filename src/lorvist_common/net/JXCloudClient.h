@@ -54,6 +54,9 @@ class JXCloudClient : public platform::net::HttpRequestDelegate, public std::ena
   // "<fileId>.<ext>", or nothing when either part could leave the folder:
   // the id must be one safe file name, the extension letters and digits.
   static std::optional<std::string> downloadFileNameForFile(const FileModel& file);
+  // The user info of the list notification from a list answer: its
+  // "docBoxs" and "docInfos" (a null counts as present); nothing without both.
+  static std::optional<platform::Value> fileListUserInfoFromAnswer(const std::string& answer);
 
   std::shared_ptr<QZCloudAPIDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<QZCloudAPIDelegate> d) { delegate_ = std::move(d); }

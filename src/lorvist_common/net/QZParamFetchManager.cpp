@@ -15,6 +15,12 @@ std::shared_ptr<QZParamFetchManager> QZParamFetchManager::sharedParamFetchManage
   return shared().get([] { return std::make_shared<QZParamFetchManager>(); });
 }
 
+std::optional<platform::Value> QZParamFetchManager::paramsFromData(const platform::Value& data) {
+  const platform::Value* params = data.is_object() ? platform::find(data, "params") : nullptr;
+  if (!params || !params->is_object()) return std::nullopt;
+  return *params;
+}
+
 std::shared_ptr<TesselClient> QZParamFetchManager::clientCloud() {
   if (!clientCloud_)
     clientCloud_ = TesselClient::initWithTargetAction(
@@ -38,11 +44,10 @@ void QZParamFetchManager::startParamFetchCompletionBlock(std::function<void(bool
 void QZParamFetchManager::getParamsCallbackResult(const std::shared_ptr<TesselClient>& client,
                                                   const PUXConnectResult& result) {
   fetching_ = false;
-  const platform::Value* params = nullptr;
-  if (client && !client->hasError() && result.envelope && result.envelope->success() &&
-      result.envelope->data().is_object())
-    params = platform::find(result.envelope->data(), "params");
-  bool ok = params && params->is_object();
+  std::optional<platform::Value> params;
+  if (client && !client->hasError() && result.envelope && result.envelope->success())
+    params = paramsFromData(result.envelope->data());
+  bool ok = params.has_value();
   if (ok) PUXSetting::sharedSetting()->setParams(*params);
   // A copy: the block may start the next fetch.
   auto block = completionBlock_;

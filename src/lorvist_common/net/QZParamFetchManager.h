@@ -16,6 +16,10 @@ class QZParamFetchManager : public std::enable_shared_from_this<QZParamFetchMana
   void startParamFetchCompletionBlock(std::function<void(bool)> block);
   void getParamsCallbackResult(const std::shared_ptr<TesselClient>& client, const PUXConnectResult& result);
 
+  // The parameter dictionary of an answer's data, or nothing when the data
+  // is not a dictionary or its "params" is not one.
+  static std::optional<platform::Value> paramsFromData(const platform::Value& data);
+
   // Made on first use.
   std::shared_ptr<TesselClient> clientCloud();
   void setClientCloud(std::shared_ptr<TesselClient> client) { clientCloud_ = std::move(client); }
