@@ -2,6 +2,7 @@
 #include "CloudFixture.h"
 
 #include "foundation/UIDevice+Additions.h"
+#include "lorvist_common/net/AuthDataModel.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
@@ -37,6 +38,9 @@ TEST_F(TesselClientTest, AHostBecomesABaseKeepingAGivenScheme) {
       {"http://cloud.example.com:81", "http://cloud.example.com:81/3vav"},
   };
   for (const auto& c : cases) EXPECT_EQ(TesselClient::baseForHost(c.host), c.base) << c.host;
+  // A server-given "https" address stays as it is.
+  EXPECT_EQ(AuthDataModel::checkURL("https://im.example.com/"), "https://im.example.com/");
+  EXPECT_EQ(AuthDataModel::initWithDictionary({{"url", "HTTPS://im.example.com"}})->url(), "HTTPS://im.example.com");
 }
 
 TEST_F(TesselClientTest, AUserSetHostIsKeptForTheProcess) {

@@ -12,9 +12,9 @@ using namespace cloud;
 
 namespace {
 
-class AnswerReadingTest : public CloudTest {};
+class CloudAnswerReadingTest : public CloudTest {};
 
-TEST_F(AnswerReadingTest, InstructionLists) {
+TEST_F(CloudAnswerReadingTest, InstructionLists) {
   struct Case {
     Value data;
     std::vector<int> codes;
@@ -45,7 +45,7 @@ TEST_F(AnswerReadingTest, InstructionLists) {
   }
 }
 
-TEST_F(AnswerReadingTest, InstructionAnswersOfTheWrongShapePlayNothing) {
+TEST_F(CloudAnswerReadingTest, InstructionAnswersOfTheWrongShapePlayNothing) {
   struct Quiet : InstructionsDelegate {
     int calls = 0;
     bool instructionsDidStart(const std::string&) override { return ++calls > 0; }
@@ -66,7 +66,7 @@ TEST_F(AnswerReadingTest, InstructionAnswersOfTheWrongShapePlayNothing) {
   }
 }
 
-TEST_F(AnswerReadingTest, DocumentListsAndParameters) {
+TEST_F(CloudAnswerReadingTest, DocumentListsAndParameters) {
   struct ListCase {
     const char* answer;
     bool posted;
@@ -84,7 +84,7 @@ TEST_F(AnswerReadingTest, DocumentListsAndParameters) {
     EXPECT_FALSE(QZParamFetchManager::paramsFromData(data)) << data.dump();
 }
 
-TEST_F(AnswerReadingTest, SignInAnswersOfTheWrongTypes) {
+TEST_F(CloudAnswerReadingTest, SignInAnswersOfTheWrongTypes) {
   auto envelope = [](const Value& data) {
     return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
   };
