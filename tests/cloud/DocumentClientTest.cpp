@@ -14,6 +14,7 @@
 #include "platform/core/Data.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressView.h"
 
 #include <fstream>
@@ -226,6 +227,16 @@ TEST_F(DocumentClientTest, TheSignedRequestsPostTheirNotifications) {
   ASSERT_TRUE(runUntil([&] { return collected.size() == 1; }));
   EXPECT_EQ(collected, std::vector<std::string>{"Success"});
   EXPECT_EQ(docs.server().lastRequest()->query.find("docBoxId")->second, "b 1&x") << "ids are encoded";
+
+  // A list answer without both parts is a failed list.
+  docs.server().on("GET", "/snsapi/" + docs.networkId() + "/document/myDocs.json",
+                   [](const auto&) { return FakeServer::json({{"docBoxs", Value::array()}}); });
+  client->getFileListByFolderIdPageIndex("b1", 2);
+  ASSERT_TRUE(runUntil([&] { return !platform::ui::AlertView::visibleAlerts().empty(); }));
+  auto alert = platform::ui::AlertView::visibleAlerts().back();
+  EXPECT_EQ(alert->title(), "温馨提醒");
+  EXPECT_EQ(alert->message(), "获取文件列表失败");
+  EXPECT_EQ(lists.size(), 1u);
 
   QZManagerContext::globalManagerContext().userManager().setAccessToken(nullptr);
   docs.server().on("GET", "/snsapi/" + docs.networkId() + "/document/myDoc/add.json",
