@@ -98,6 +98,10 @@ void PUXConnect::setUAWithAppIdName(int appId, const std::optional<std::string>&
   agents().extended = agents().base + ";" + std::to_string(appId) + "/" + *name;
 }
 
+std::string PUXConnect::extendedUserAgent() { return agents().extended; }
+
+void PUXConnect::restoreExtendedUserAgent(std::string agent) { agents().extended = std::move(agent); }
+
 std::string PUXConnect::userAgent() {
   if (!agents().extended.empty()) return agents().extended;
   if (agents().base.empty()) agents().base = baseUserAgent();

@@ -105,6 +105,10 @@ class PUXConnect : public platform::net::HttpRequestDelegate, public std::enable
   // The extended agent when set, else the base "10200/4.4.4;<system> <version>;Apple;<model>".
   static std::string userAgent();
   static std::string baseUserAgent();
+  // The extended agent as it stands ("" when none) and putting one back, for
+  // a sign-in that is undone.
+  static std::string extendedUserAgent();
+  static void restoreExtendedUserAgent(std::string agent);
 
   bool hasError() const { return hasError_; }
   void setHasError(bool v) { hasError_ = v; }

@@ -12,6 +12,9 @@ class QZDudizServicesContext {
   // The microblog server base URL of the module configuration.
   const std::string& serverBaseURL() const { return serverBaseURL_; }
   void setServerBaseURL(std::string url) { serverBaseURL_ = std::move(url); }
+  // The microblog REST base URL of the module configuration (ending "/snsapi").
+  const std::string& serverSNSBaseURL() const { return serverSNSBaseURL_; }
+  void setServerSNSBaseURL(std::string url) { serverSNSBaseURL_ = std::move(url); }
 
   // The one settings store of the microblog side, made with the context.
   const std::shared_ptr<QZAppUserDefaultsAdapter>& userDefaultsAdapter() const { return userDefaultsAdapter_; }
@@ -20,5 +23,6 @@ class QZDudizServicesContext {
 
  private:
   std::string serverBaseURL_;
+  std::string serverSNSBaseURL_;
   std::shared_ptr<QZAppUserDefaultsAdapter> userDefaultsAdapter_;
 };

@@ -1,6 +1,7 @@
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
+#include "dazarur_common/Classes/Services/Model/QZAuthToken.h"
 
 std::optional<std::string> QZUserManager::currentUserId() const {
   std::lock_guard lock(mutex_);
@@ -61,4 +62,14 @@ bool QZUserManager::isPublicUser() const {
 QZManagerContext& QZManagerContext::globalManagerContext() {
   static QZManagerContext* context = new QZManagerContext;
   return *context;
+}
+
+std::shared_ptr<QZAuthToken> QZUserManager::accessToken() const {
+  std::lock_guard lock(mutex_);
+  return accessToken_;
+}
+
+void QZUserManager::setAccessToken(const std::shared_ptr<QZAuthToken>& token) {
+  std::lock_guard lock(mutex_);
+  accessToken_ = token;
 }

@@ -10,6 +10,7 @@
 
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 
+class QZAuthToken;
 class QZUser;
 
 class QZUserManager {
@@ -28,11 +29,16 @@ class QZUserManager {
   // The signed-in user has no company domain.
   bool isPublicUser() const;
 
+  // The signed-in microblog user's OAuth access token, or nothing.
+  std::shared_ptr<QZAuthToken> accessToken() const;
+  void setAccessToken(const std::shared_ptr<QZAuthToken>& token);
+
  private:
   mutable std::mutex mutex_;
   std::optional<std::string> currentUserId_;
   std::shared_ptr<QZUser> currentUser_;
   std::map<std::string, std::shared_ptr<QZUser>> users_;
+  std::shared_ptr<QZAuthToken> accessToken_;
 };
 
 class QZManagerContext {

@@ -1,0 +1,182 @@
+#include "lorvist_common/net/TesselClient.h"
+
+#include "foundation/UIDevice+Additions.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "lorvist_common/tool/PUXSetting.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Testing.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/Reachability.h"
+
+#include <cctype>
+
+using platform::Value;
+using Text = TesselClient::Text;
+
+namespace {
+
+// The cloud base kept for the process; read and written on the main thread only.
+std::optional<std::string>& cachedBase() {
+  static std::optional<std::string> base;
+  return base;
+}
+[[maybe_unused]] const bool registered = [] {
+  platform::testing::registerSingletonReset("TesselClient.cloudBase", [] { cachedBase().reset(); });
+  return true;
+}();
+
+bool startsWithNoCase(const std::string& s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+std::string t(const Text& s) { return s.value_or(""); }
+
+bool networkReachable() {
+  return platform::net::Reachability::reachabilityForInternetConnection()->isReachable();
+}
+
+}  // namespace
+
+std::shared_ptr<TesselClient> TesselClient::initWithTargetAction(std::shared_ptr<void> target, PUXAction action) {
+  auto c = std::shared_ptr<TesselClient>(new TesselClient);
+  c->setUpTesselWithTargetAction(std::move(target), std::move(action));
+  return c;
+}
+
+void TesselClient::setUpTesselWithTargetAction(std::shared_ptr<void> target, PUXAction action) {
+  setUpWithTargetActionConnectionFlags(std::move(target), std::move(action), {1, 0, 0, 0, false});
+  auto ip = platform::UserDefaults::standardUserDefaults()->stringForKey(kPreferenceIPKey);
+  if (ip && !ip->empty()) cachedBase() = baseForHost(*ip);
+  setBaseUrlString(cachedBase().value_or(builtInBaseUrl()));
+}
+
+std::string TesselClient::baseForHost(const std::string& host) {
+  std::string base = host;
+  if (!startsWithNoCase(base, "http://") && !startsWithNoCase(base, "https://")) base = "http://" + base;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + kBasePath;
+}
+
+std::string TesselClient::cloudAuthDefaultHost() {
+  const Value* v = platform::find(platform::Bundle::mainBundle()->infoDictionary(), kCloudAuthDefaultHostInfoKey);
+  return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+std::string TesselClient::builtInBaseUrl() { return baseForHost(cloudAuthDefaultHost()); }
+
+std::string TesselClient::tesseloBaseUrl() { return cachedBase().value_or(builtInBaseUrl()); }
+
+bool TesselClient::connectedByDomain() { return cachedBase() && *cachedBase() == builtInBaseUrl(); }
+
+bool TesselClient::connectedHostError() const { return (errorCode() == 1 || errorCode() == 2) && networkReachable(); }
+
+void TesselClient::performWithErrorCodeObjcet(int code, const PUXConnectResult& result) {
+  if (!cachedBase() && networkReachable()) cachedBase() = builtInBaseUrl();
+  PUXConnect::performWithErrorCodeObjcet(code, result);
+}
+
+void TesselClient::send(const std::string& path, const Value& body, double timeout) {
+  postBodyHeaderTimeout(path, body, std::nullopt, timeout);
+}
+
+void TesselClient::authWithCust3gNoUserName(const Text& cust3gNo, const Text& userName) {
+  send("/auth.action", {{"cust3gNo", t(cust3gNo)}, {"userName", t(userName)},
+                        {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}});
+}
+
+void TesselClient::getAppParamsWithCust3gNo(const Text& cust3gNo) {
+  send("/appParamsJX.action", {{"mID", t(cust3gNo)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}});
+}
+
+void TesselClient::instructionsWithCust3gNoUserName(const Text& cust3gNo, const Text& userName) {
+  send("/instructions.action", {{"cust3gNo", t(cust3gNo)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()},
+                                {"userName", t(userName)}});
+}
+
+void TesselClient::checkVersion() { post("/checkVersion.action"); }
+
+void TesselClient::customerSearchWithWord(const Text& word) { send("/customerSearch.action", {{"word", t(word)}}); }
+
+void TesselClient::signtosWithCust3gNoUserName(const Text& cust3gNo, const Text& userName) {
+  send("/signtos.action", {{"cust3gNo", t(cust3gNo)}, {"userName", t(userName)}});
+}
+
+void TesselClient::customerLogoDownloadWithCust3gNoLastUpdateTime(const Text& cust3gNo, const Text& lastUpdateTime) {
+  send("/customerLogoDownload.action", {{"cust3gNo", t(cust3gNo)}, {"lastUpdateTime", t(lastUpdateTime)}});
+}
+
+void TesselClient::customerPublicKeyWithCust3gNo(const Text& cust3gNo) {
+  send("/customerPublicKey.action", {{"cust3gNo", t(cust3gNo)}});
+}
+
+void TesselClient::demoAccount() { post("/demoAccount.action"); }
+
+void TesselClient::appInfo() { post("/appInfo.action"); }
+
+void TesselClient::appRecommendationsWithTypeBeginCount(int type, int begin, int count) {
+  send("/appRecommendations.action",
+       {{"type", std::to_string(type)}, {"begin", std::to_string(begin)}, {"count", std::to_string(count)}});
+}
+
+void TesselClient::appRecommendWithTypeCust3gUserNameSearchKey(int type, const Text& cust3g, const Text& userName,
+                                                              const Text& searchKey) {
+  send("/appRecommendJX.action",
+       {{"type", std::to_string(type)}, {"mID", t(cust3g)}, {"userName", t(userName)}, {"key", t(searchKey)}});
+}
+
+void TesselClient::appDefaultCust3gUserName(const Text& cust3g, const Text& userName) {
+  send("/appTabJX2.action", {{"mID", t(cust3g)}, {"userName", t(userName)}});
+}
+
+void TesselClient::evaluationswithCust3gNoUserName(const Text& cust3gNo, const Text& userName) {
+  send("/checkSurvey.action",
+       {{"cust3gNo", t(cust3gNo)}, {"userName", t(userName)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}},
+       kSurveyTimeout);
+}
+
+void TesselClient::registerWithCustNamePhoneName(const Text& custName, const Text& phone, const Text& name) {
+  send("/register.action", {{"custName", t(custName)}, {"phone", t(phone)}, {"name", t(name)}});
+}
+
+void TesselClient::getLightAppURLWithMidAppidOpenTokenUrlParam(const Text& mid, const Text& appid, const Text& openToken,
+                                                              const Text& urlParam) {
+  send("/getLightAppURL.action",
+       {{"mid", t(mid)}, {"appid", t(appid)}, {"openToken", t(openToken)}, {"urlParam", t(urlParam)}});
+}
+
+void TesselClient::appopenToken(const Text& token) {
+  send("/appOpenToken.action", {{"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()},
+                                {"deviceType", "iphone"},
+                                {"salt", t(token)},
+                                {"openId", t(token)}});
+}
+
+void TesselClient::AddGroupWithGroupIdEidCreatidGroupnameUpdatFlagAddid(const Text& groupId, const Text& eid,
+                                                                       const Text& creatorId, const Text& groupName,
+                                                                       const Text& updateFlag, const Text& addId) {
+  auto user = PUXConfig::sharedConfig()->user();
+  auto field = [&](const std::optional<std::string>& (UserDataModel::*get)() const) {
+    return user ? t((*user.*get)()) : std::string();
+  };
+  Value body = {{"groupid", t(groupId)},
+                {"eid", t(eid)},
+                {"creatorid", t(creatorId)},
+                {"updateFlag", t(updateFlag)},
+                {"userloginname", PUXSetting::sharedSetting()->userName},
+                // The token below authenticates the user: the account password is not sent.
+                {"userloginpassword", ""},
+                {"openToken", field(&UserDataModel::token)}};
+  if (t(updateFlag) == "S") {
+    body["userid"] = field(&UserDataModel::userId);
+    body["groupName"] = t(groupName);
+    body["userName"] = field(&UserDataModel::name);
+  } else {
+    body["userid"] = t(addId);
+    body["uuid"] = t(groupName);
+  }
+  send("/aPPPushMessage.action", body);
+}

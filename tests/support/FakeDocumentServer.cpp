@@ -1,0 +1,170 @@
+#include "support/FakeDocumentServer.h"
+
+#include "platform/core/Json.h"
+#include "support/FakeImServer.h"
+#include "support/FakeOpenSystemServer.h"
+
+#include <algorithm>
+
+namespace platform::testing {
+namespace {
+
+using Request = FakeServer::Request;
+using Response = FakeServer::Response;
+
+constexpr const char* kDemoDocuments = R"JSON({
+  "boxes": [{"id": "b1", "name": "项目资料", "parentId": ""}, {"id": "b2", "name": "制度文件", "parentId": ""}],
+  "files": [
+    {"fileId": "f1", "fileName": "方案", "ext": "pdf", "docBoxId": "b1", "content": "%PDF-1.4 demo plan"},
+    {"fileId": "f2", "fileName": "排期", "ext": "xlsx", "docBoxId": "b1", "content": "demo schedule"},
+    {"fileId": "f3", "fileName": "考勤制度", "ext": "docx", "docBoxId": "b2", "content": "demo rules"}
+  ]
+})JSON";
+
+std::string textAt(const Value& obj, const char* key) {
+  const Value* v = find(obj, key);
+  if (!v || v->is_null()) return "";
+  return v->is_string() ? v->get<std::string>() : textOf(*v);
+}
+int intAt(const Value& obj, const char* key, int fallback) {
+  const Value* v = find(obj, key);
+  return v && v->is_number() ? intOf(*v, fallback) : fallback;
+}
+
+Response envelope(const Value& data) {
+  return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
+}
+Response refusal(const std::string& message, int code) {
+  return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
+}
+
+Value fileRecord(const Value& f) {
+  return {{"fileId", f["fileId"]},       {"fileName", f["fileName"]}, {"ext", f["ext"]},
+          {"docBoxId", f["docBoxId"]},   {"size", f["content"].get<std::string>().size()},
+          {"uploadDate", "2026-12-01 09:00:00"}};
+}
+
+}  // namespace
+
+FakeDocumentServer::FakeDocumentServer() : FakeDocumentServer(FakeImServer::defaultDataSet()) {}
+
+FakeDocumentServer::FakeDocumentServer(const Value& dataSet) {
+  Value cloud = FakeOpenSystemServer::cloudDataOf(dataSet);
+  persons_ = cloud["persons"];
+  networkId_ = cloud["cloud"]["wbNetworkId"].get<std::string>();
+  const Value* docs = find(dataSet, "documents");
+  Value d = docs && docs->is_object() ? *docs : *json::parse(kDemoDocuments);
+  if (const Value* boxes = find(d, "boxes"); boxes && boxes->is_array())
+    for (const Value& b : *boxes)
+      if (b.is_object() && !textAt(b, "id").empty())
+        boxes_.push_back({{"id", textAt(b, "id")}, {"name", textAt(b, "name")}, {"parentId", textAt(b, "parentId")}});
+  if (const Value* files = find(d, "files"); files && files->is_array())
+    for (const Value& f : *files)
+      if (f.is_object() && !textAt(f, "fileId").empty())
+        files_.push_back({{"fileId", textAt(f, "fileId")}, {"fileName", textAt(f, "fileName")},
+                          {"ext", textAt(f, "ext")},       {"docBoxId", textAt(f, "docBoxId")},
+                          {"content", textAt(f, "content")}});
+
+  for (const char* action : {"stowfile", "showmydoc", "myDocs", "downloadfile"}) {
+    std::string a = action;
+    server_.on("POST", "/docrest/doc/user/" + a, [this, a](const Request& r) { return handle(a, r); });
+  }
+  const std::string sns = "/snsapi/" + networkId_ + "/document/";
+  server_.on("GET", sns + "myDocs.json", [this](const Request& r) { return handle("signedMyDocs", r); });
+  server_.on("GET", sns + "myDoc/add.json", [this](const Request& r) { return handle("signedAdd", r); });
+}
+
+std::string FakeDocumentServer::networkId() const { return networkId_; }
+
+std::optional<std::string> FakeDocumentServer::contentOf(const std::string& fileId) const {
+  std::lock_guard lock(mutex_);
+  for (const Value& f : files_)
+    if (f["fileId"] == fileId) return f["content"].get<std::string>();
+  return std::nullopt;
+}
+
+std::set<std::string> FakeDocumentServer::stowedBy(const std::string& personId) const {
+  std::lock_guard lock(mutex_);
+  auto it = stowed_.find(personId);
+  return it == stowed_.end() ? std::set<std::string>() : it->second;
+}
+
+Response FakeDocumentServer::download(const std::string& fileId, const Request& r) const {
+  const Value* file = nullptr;
+  for (const Value& f : files_)
+    if (f["fileId"] == fileId) file = &f;
+  if (!file) return FakeServer::text("no such document", 404);
+  const std::string content = (*file)["content"].get<std::string>();
+  std::string range = r.header("Range");
+  const std::string prefix = "bytes=";
+  if (range.rfind(prefix, 0) == 0) {
+    size_t from = std::strtoull(range.c_str() + prefix.size(), nullptr, 10);
+    if (from < content.size()) {
+      Response partial = FakeServer::text(content.substr(from), 206, "application/octet-stream");
+      partial.headers.push_back({"Content-Range", "bytes " + std::to_string(from) + "-" +
+                                                      std::to_string(content.size() - 1) + "/" +
+                                                      std::to_string(content.size())});
+      return partial;
+    }
+  }
+  return FakeServer::text(content, 200, "application/octet-stream");
+}
+
+Response FakeDocumentServer::handle(const std::string& action, const Request& r) {
+  std::lock_guard lock(mutex_);
+  auto body = r.json();
+  Value p = body && body->is_object() ? *body : Value::object();
+  if (action == "signedMyDocs" || action == "signedAdd") {
+    if (r.header("Authorization").rfind("OAuth ", 0) != 0) return FakeServer::text("unauthorized", 401);
+    auto query = [&](const char* key) {
+      auto it = r.query.find(key);
+      return it == r.query.end() ? std::string() : it->second;
+    };
+    if (action == "signedAdd") return FakeServer::json({{"success", true}, {"docId", query("docId")}});
+    Value boxes = Value::array(), infos = Value::array();
+    for (const Value& b : boxes_)
+      if (b["parentId"] == query("docBoxId")) boxes.push_back(b);
+    for (const Value& f : files_)
+      if (f["docBoxId"] == query("docBoxId")) infos.push_back(fileRecord(f));
+    return FakeServer::json({{"docBoxs", boxes}, {"docInfos", infos}});
+  }
+
+  const std::string token = r.header("openToken");
+  std::string me;
+  for (const Value& person : persons_)
+    if (!token.empty() && person["token"] == token) me = person["id"].get<std::string>();
+  if (me.empty()) return refusal("登录已失效，请重新登录", 2);
+
+  if (action == "downloadfile") return download(textAt(p, "fileId"), r);
+  if (action == "stowfile") {
+    std::string id = textAt(p, "fileId");
+    bool known = std::any_of(files_.begin(), files_.end(), [&](const Value& f) { return f["fileId"] == id; });
+    if (!known) return refusal("文件不存在", 1);
+    stowed_[me].insert(id);
+    return envelope(Value::object());
+  }
+  int index = std::max(1, intAt(p, "pageIndex", 1)), size = std::max(1, intAt(p, "pageSize", 20));
+  auto page = [&](const Value& all) {
+    Value out = Value::array();
+    for (size_t i = static_cast<size_t>((index - 1) * size); i < all.size() && out.size() < static_cast<size_t>(size); ++i)
+      out.push_back(all[i]);
+    return out;
+  };
+  if (action == "showmydoc") {
+    Value mine = Value::array();
+    for (const Value& f : files_)
+      if (stowed_[me].count(f["fileId"].get<std::string>()) &&
+          (textAt(p, "type").empty() || f["ext"] == textAt(p, "type")))
+        mine.push_back(fileRecord(f));
+    return envelope(page(mine));
+  }
+  // "myDocs": one box's folders and files.
+  Value boxes = Value::array(), infos = Value::array();
+  for (const Value& b : boxes_)
+    if (b["parentId"] == textAt(p, "docBoxId")) boxes.push_back(b);
+  for (const Value& f : files_)
+    if (f["docBoxId"] == textAt(p, "docBoxId")) infos.push_back(fileRecord(f));
+  return envelope({{"docBoxs", boxes}, {"docInfos", page(infos)}});
+}
+
+}  // namespace platform::testing
