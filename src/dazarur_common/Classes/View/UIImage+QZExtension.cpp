@@ -64,9 +64,10 @@ void setImageToBlurBlurRadiusCompletionBlock(const std::shared_ptr<Image>& image
     }
   }
   platform::dispatch::globalQueue(platform::dispatch::Priority::Default)
-      .async([image, blurRadius, completion = std::move(completion)] {
+      .async([image, blurRadius, completion = std::move(completion)]() mutable {
         auto blurred = QZGaussianBlur::blurredImage(image, blurRadius);
-        platform::dispatch::mainQueue().async([blurred, completion] {
+        // The completion moves on to main, so what it holds is let go there.
+        platform::dispatch::mainQueue().async([blurred, completion = std::move(completion)] {
           if (completion) completion(blurred, std::nullopt);
         });
       });

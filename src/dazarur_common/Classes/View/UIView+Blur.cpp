@@ -207,6 +207,8 @@ void renderLayerWithViewWithBorder(const ViewPtr& view, const ViewPtr& content, 
           });
         }
         platform::dispatch::mainQueue().sync([&] { addBorderAtPosition(view, position); });
+        // Views are let go on the main thread only.
+        platform::dispatch::mainQueue().async([last = std::move(view)] {});
       });
 }
 

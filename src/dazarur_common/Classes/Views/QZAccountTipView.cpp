@@ -1,13 +1,11 @@
 #include "dazarur_common/Classes/Views/QZAccountTipView.h"
 
-#include "dazarur_common/Classes/View/QZAnimationFactory.h"
+#include "dazarur_common/Classes/View/QZPopUpWindow.h"
 #include "platform/core/Dispatch.h"
-#include "platform/ui/Screen.h"
 
 using namespace platform::ui;
 
 namespace {
-constexpr double kShowSeconds = 0.27, kDismissSeconds = 0.25, kFadeSeconds = 0.25;
 Color grey(int v) { return Color(v / 255.0, v / 255.0, v / 255.0, 1); }
 }  // namespace
 
@@ -117,40 +115,20 @@ void QZAccountTipView::layoutSubviews() {
 void QZAccountTipView::showWithTypeWindow(int type, const std::shared_ptr<Window>& window) {
   oldKeyWindow_ = window;
   infoImageView_->setImage(Image::imageNamed(iconNameForType(type)));
-  auto alert = Window::initWithFrame(Screen::mainScreen().bounds());
-  alert->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
-  alert->setOpaque(false);
-  alert->setBackgroundColor(Color::clearColor());
-  alert->setWindowLevel(kWindowLevelAlert);
-  setFrame(alert->bounds());
-  alert->addSubview(sharedView());
-  alert->makeKeyAndVisible();
-  alertWindow_ = alert;
+  alertWindow_ = QZPopUpWindow::present(sharedView(), bgView_, mainView_);
   setNeedsLayout();
-  bgView_->layer()->addAnimationForKey(QZAnimationFactory::windowFadeInAnimationWithDuration(kFadeSeconds), "fadeIn");
-  mainView_->layer()->addAnimationForKey(QZAnimationFactory::alertShowAnimationWithDuration(kShowSeconds), "show");
 }
 
 void QZAccountTipView::buttonAction() {
-  auto dismiss = QZAnimationFactory::alertDismissAnimationWithDuration(kDismissSeconds);
-  dismiss->delegate = selfAs<QZAccountTipView>();
-  mainView_->layer()->addAnimationForKey(dismiss, "dismiss");
-  bgView_->layer()->addAnimationForKey(QZAnimationFactory::windowFadeOutAnimationWithDuration(kFadeSeconds), "fadeOut");
+  QZPopUpWindow::dismiss(bgView_, mainView_, selfAs<QZAccountTipView>());
   if (block_) {
     Block block = block_;
-    platform::dispatch::mainQueue().after(kDismissSeconds, [block] { block(); });
+    platform::dispatch::mainQueue().after(QZPopUpWindow::kDismissSeconds, [block] { block(); });
   }
 }
 
 void QZAccountTipView::animationDidStopFinished(Animation&, bool) {
   // Keep the pop-up alive until the end of this call.
   auto self = selfAs<QZAccountTipView>();
-  mainView_->layer()->removeAnimationForKey("dismiss");
-  bgView_->layer()->removeAnimationForKey("fadeOut");
-  if (oldKeyWindow_) oldKeyWindow_->makeKeyAndVisible();
-  if (alertWindow_) {
-    removeFromSuperview();
-    alertWindow_->setHidden(true);
-    alertWindow_.reset();
-  }
+  QZPopUpWindow::tearDown(self, bgView_, mainView_, oldKeyWindow_, alertWindow_);
 }
