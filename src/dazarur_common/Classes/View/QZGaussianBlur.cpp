@@ -91,17 +91,62 @@ std::array<int, 3> boxRadii(double sigma) {
   return radii;
 }
 
+// The same three boxes down the columns, a whole row at a time so that
+// the memory is read in order.
+void boxesColumns(Plane& p, int w, int h, const std::array<int, 3>& radii, Plane& a, Plane& b) {
+  int pad = radii[0] + radii[1] + radii[2];
+  int total = h + 2 * pad;
+  size_t row = static_cast<size_t>(w);
+  a.resize(row * total);
+  b.resize(row * total);
+  for (int i = 0; i < total; ++i)
+    std::copy_n(&p[static_cast<size_t>(std::clamp(i - pad, 0, h - 1)) * row], row, &a[i * row]);
+  std::vector<double> sum(row);
+  int margin = 0;
+  Plane* src = &a;
+  Plane* dst = &b;
+  for (int r : radii) {
+    margin += r;
+    double scale = 1.0 / (2 * r + 1);
+    std::fill(sum.begin(), sum.end(), 0.0);
+    for (int j = margin - r; j <= margin + r; ++j)
+      for (size_t x = 0; x < row; ++x) sum[x] += (*src)[j * row + x];
+    for (int i = margin; i < total - margin; ++i) {
+      float* out = &(*dst)[i * row];
+      for (size_t x = 0; x < row; ++x) out[x] = static_cast<float>(sum[x] * scale);
+      if (i + 1 < total - margin) {
+        const float* in = &(*src)[(i + r + 1) * row];
+        const float* gone = &(*src)[(i - r) * row];
+        for (size_t x = 0; x < row; ++x) sum[x] += in[x] - gone[x];
+      }
+    }
+    std::swap(src, dst);
+  }
+  for (int y = 0; y < h; ++y) std::copy_n(&(*src)[(y + pad) * row], row, &p[static_cast<size_t>(y) * row]);
+}
+
 void blurPlane(Plane& p, Plane& scratch, int w, int h, double sigma) {
   if (sigma <= kMaxExactHalfWidth / 3.0) {
     auto k = gaussianKernel(sigma);
+    int r = static_cast<int>(k.size() / 2);
     for (int y = 0; y < h; ++y) convolveLine(&p[static_cast<size_t>(y) * w], &scratch[static_cast<size_t>(y) * w], w, 1, k);
-    for (int x = 0; x < w; ++x) convolveLine(&scratch[x], &p[x], h, w, k);
+    // Down the columns a row at a time.
+    size_t row = static_cast<size_t>(w);
+    for (int y = 0; y < h; ++y) {
+      float* out = &p[y * row];
+      std::fill_n(out, row, 0.0f);
+      for (int j = -r; j <= r; ++j) {
+        const float* in = &scratch[static_cast<size_t>(std::clamp(y + j, 0, h - 1)) * row];
+        float kj = k[j + r];
+        for (size_t x = 0; x < row; ++x) out[x] += kj * in[x];
+      }
+    }
     return;
   }
   auto radii = boxRadii(sigma);
   std::vector<float> a, b;
   for (int y = 0; y < h; ++y) boxesLine(&p[static_cast<size_t>(y) * w], w, 1, radii, a, b);
-  for (int x = 0; x < w; ++x) boxesLine(&p[x], h, w, radii, a, b);
+  boxesColumns(p, w, h, radii, a, b);
 }
 
 }  // namespace
