@@ -1,8 +1,7 @@
 #include "dazarur_common/Classes/Views/QZAlertView2.h"
 
-#include "dazarur_common/Classes/View/QZAnimationFactory.h"
+#include "dazarur_common/Classes/View/QZPopUpWindow.h"
 #include "platform/core/Dispatch.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 
 using namespace platform::ui;
@@ -100,16 +99,7 @@ void QZAlertView2::build() {
 
 void QZAlertView2::showInwindow(std::shared_ptr<Window> window) {
   oldKeyWindow_ = std::move(window);
-  auto w = Window::initWithFrame(Screen::mainScreen().bounds());
-  w->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
-  w->setOpaque(false);
-  w->setWindowLevel(kWindowLevelAlert);
-  setFrame(w->bounds());
-  w->addSubview(sharedView());
-  w->makeKeyAndVisible();
-  alertWindow_ = w;
-  bgView_->layer()->addAnimationForKey(QZAnimationFactory::windowFadeInAnimationWithDuration(0.25), "fadeIn");
-  mainView_->layer()->addAnimationForKey(QZAnimationFactory::alertShowAnimationWithDuration(0.27), "show");
+  alertWindow_ = QZPopUpWindow::present(sharedView(), bgView_, mainView_);
 }
 
 void QZAlertView2::layoutSubviews() {
@@ -164,10 +154,7 @@ std::shared_ptr<TableViewCell> QZAlertView2::tableViewCellForRowAtIndexPath(Tabl
 }
 
 void QZAlertView2::dismiss() {
-  auto fall = QZAnimationFactory::alertDismissAnimationWithDuration(0.25);
-  fall->delegate = std::make_shared<DismissListener>(selfAs<QZAlertView2>());
-  mainView_->layer()->addAnimationForKey(fall, "dismiss");
-  bgView_->layer()->addAnimationForKey(QZAnimationFactory::windowFadeOutAnimationWithDuration(0.25), "fadeOut");
+  QZPopUpWindow::dismiss(bgView_, mainView_, std::make_shared<DismissListener>(selfAs<QZAlertView2>()));
 }
 
 void QZAlertView2::cancelAction() {
@@ -185,12 +172,5 @@ void QZAlertView2::buttonClicked(Control& button) {
 
 void QZAlertView2::animationDidStopFinished(bool) {
   auto keep = selfAs<QZAlertView2>();
-  mainView_->layer()->removeAnimationForKey("dismiss");
-  bgView_->layer()->removeAnimationForKey("fadeOut");
-  if (oldKeyWindow_) oldKeyWindow_->makeKeyAndVisible();
-  if (alertWindow_) {
-    removeFromSuperview();
-    alertWindow_->setHidden(true);
-    alertWindow_.reset();
-  }
+  QZPopUpWindow::tearDown(keep, bgView_, mainView_, oldKeyWindow_, alertWindow_);
 }
