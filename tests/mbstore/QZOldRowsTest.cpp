@@ -83,7 +83,7 @@ TEST_F(QZOldRowsTest, EveryReadOfANullRowGivesDefaults) {
     EXPECT_TRUE(d.compositeImageSourceDAO()->queryCompositeImageSourceWithEntityIdDatabase(std::string("o"), db));
     EXPECT_FALSE(d.groupDAO()->queryGroupWithIdDatabase(std::string("gr"), db)->latestMsgDate);
     EXPECT_EQ(d.draftDAO()->queryAllDraftsWithDraftIdDatabase(1, db).size(), 1u);
-    EXPECT_EQ(d.dmThreadDAO()->queryDMThreadsWithLimitDatabase(-1, db).size(), 1u);
+    EXPECT_TRUE(d.dmThreadDAO()->queryDMThreadWithIdDatabase(std::string("t"), db));
     EXPECT_EQ(d.dmMessageDAO()->queryDMMessagesWithThreadIdLimitDatabase(std::string("t"), 20, db)->size(), 1u);
     EXPECT_EQ(d.dmMessageDAO()->queryUnsendDMMessagesWithThreadIdDatabase(std::string("t"), db)->size(), 1u);
     auto vote = d.voteDAO()->queryVoteWithIdDatabase(std::string("v"), db);
