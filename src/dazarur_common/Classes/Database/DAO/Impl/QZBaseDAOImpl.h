@@ -39,9 +39,8 @@ class QZBaseDAOImpl {
   static void resetStatement(const Statement& s) {
     if (s) (void)s->reset();
   }
-  static void finalizeStatement(const Statement& s) {
-    if (s) s->finalize();
-  }
+  // Gives the statement back (see preparedStatementWithSQL).
+  static void finalizeStatement(Statement& s) { s.reset(); }
   // NULL reads as nothing.
   static Text textAt(const ResultSet& rs, int index);
   // NULL reads as the empty text (fields that are plain texts).

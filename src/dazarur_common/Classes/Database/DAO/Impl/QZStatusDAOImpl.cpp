@@ -135,7 +135,7 @@ void saveList(const std::vector<std::shared_ptr<T>>& list, platform::db::Databas
     dependents(status);
     if (s) (void)s->reset();
   }
-  if (s) s->finalize();
+  s.reset();
   if (trim) trim();
 }
 
@@ -153,7 +153,7 @@ void updateCounts(const std::vector<std::shared_ptr<T>>& list, platform::db::Dat
     if (!step(s)) platform::log::debug("QZDB", failure + st->statusId.value_or("(null)"));
     if (s) (void)s->reset();
   }
-  if (s) s->finalize();
+  s.reset();
 }
 
 std::string prefixed(int line, const char* function, const std::string& text) {
