@@ -145,6 +145,14 @@ TEST_F(QZDraftAndMessagesTest, ThreadsAreTrimmedToTwentyKeepingUnsentAndPinnedOn
   });
 }
 
+TEST_F(QZDraftAndMessagesTest, TwentyFiveThreadsLeaveTheTwentyNewest) {
+  QZDMThreadDAO::Threads list;
+  for (int i = 0; i < 25; ++i) list.push_back(thread("t" + std::to_string(i), 100 + i));
+  inDb([&](Database& db) { daos().dmThreadDAO()->saveDMThreadsDatabaseRollback(list, db, nullptr); });
+  EXPECT_EQ(number("SELECT count(*) FROM dm_threads"), 20);
+  EXPECT_EQ(number("SELECT min(updated_at) FROM dm_threads"), 105);
+}
+
 TEST_F(QZDraftAndMessagesTest, AvatarListsJoinAndSplit) {
   auto& dao = *daos().dmThreadDAO();
   auto none = thread("none", 1), one = thread("one", 2), two = thread("two", 3);
