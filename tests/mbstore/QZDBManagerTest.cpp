@@ -13,9 +13,35 @@
 #include "platform/core/Testing.h"
 #include "platform/db/Database.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
 
 using platform::db::Database;
+
+// Makes a folder immutable while it lives, so nothing in it can be moved
+// or removed; not every file system or user may do this.
+class ImmutableFolder {
+ public:
+  explicit ImmutableFolder(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
+    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags_) != 0) return;
+    int immutable = flags_ | FS_IMMUTABLE_FL;
+    set_ = ioctl(fd_, FS_IOC_SETFLAGS, &immutable) == 0;
+  }
+  ~ImmutableFolder() {
+    if (set_) (void)ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+    if (fd_ >= 0) close(fd_);
+  }
+  bool isSet() const { return set_; }
+
+ private:
+  int fd_;
+  int flags_ = 0;
+  bool set_ = false;
+};
 
 std::string pathOf(const std::string& community) {
   return platform::path::append(platform::AppHome::caches(), "me/Database/" + community + ".db");
@@ -113,6 +139,31 @@ TEST_F(QZDBManagerTest, AnOutdatedFileIsRebuiltEmptyButKeepsDraftsAndUnsentMessa
   });
   EXPECT_EQ(number("SELECT count(*) FROM attachments WHERE object_id='m1'"), 1);
   EXPECT_FALSE(platform::FileManager::fileExistsAtPath(pathOf("c1") + ".outdated"));
+}
+
+TEST_F(QZDBManagerTest, AnOutdatedFileThatCannotGoFailsTheConnectInsteadOfStayingInUse) {
+  manager().close();
+  setRequiredVersion(kVersion + 1);
+  platform::testing::resetSingletons();
+  const auto path = pathOf("c1");
+  {
+    // Readable without a journal file beside it, so the version check works.
+    auto db = Database::databaseWithPath(path);
+    ASSERT_TRUE(db);
+    auto rs = db->executeQuery("PRAGMA journal_mode=DELETE");
+    ASSERT_TRUE(rs && rs->next());
+  }
+  {
+    ImmutableFolder locked(platform::path::parent(path));
+    if (!locked.isSet()) GTEST_SKIP() << "this file system keeps no immutable folders";
+    EXPECT_FALSE(manager().tryConnectToCommunity(std::string("c1")));
+    EXPECT_FALSE(manager().databaseQueue());
+    EXPECT_TRUE(logs().contains("Can not remove database with path=" + path));
+  }
+  EXPECT_EQ(storedVersion(path), static_cast<int>(kVersion));
+  // Once the file can go, it is rebuilt.
+  EXPECT_TRUE(manager().tryConnectToCommunity(std::string("c1")));
+  EXPECT_EQ(storedVersion(path), static_cast<int>(kVersion + 1));
 }
 
 TEST_F(QZDBManagerTest, WithoutAConfiguredVersionEveryReadableFileIsKept) {
