@@ -1,6 +1,9 @@
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 
+#include "dazarur_common/Classes/Database/DAO/QZUserDAO.h"
 #include "dazarur_common/Classes/Database/QZCache.h"
+#include "dazarur_common/Classes/Database/QZDatabaseHelper.h"
+#include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSize.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 
@@ -48,4 +51,54 @@ std::optional<std::string> QZUser::middleImageURL() const {
 QZImageDataSource::URLs QZUser::middleImageURLs() const {
   if (!hasImageSource()) return std::nullopt;
   return std::vector<std::string>{*profileImageUrl};
+}
+
+namespace {
+QZUserManager& users() { return QZManagerContext::globalManagerContext().userManager(); }
+}  // namespace
+
+// The user manager's cache is shared by the database queue and the main
+// thread; it guards itself with its own lock.
+std::shared_ptr<QZUser> QZUser::userWithIdDatabase(const Text& userId, platform::db::Database& db) {
+  if (!userId) return nullptr;
+  if (auto cached = users().userWithUserId(userId)) return cached;
+  auto user = QZDudizDAOManager::globalDudizDAOManager().userDAO()->queryUserWithIdDatabase(userId, db);
+  if (user) users().addUser(user);
+  return user;
+}
+
+std::shared_ptr<QZUser> QZUser::userWithNameDatabase(const Text& name, platform::db::Database& db) {
+  if (!name) return nullptr;
+  if (auto cached = users().userWithUsername(name)) return cached;
+  auto user = QZDudizDAOManager::globalDudizDAOManager().userDAO()->queryUserWithNameDatabase(name, db);
+  if (user) users().addUser(user);
+  return user;
+}
+
+void QZUser::syncUserWithIdCompletionBlock(const Text& userId, const UserCompletion& completion) {
+  QZDatabaseHelper::inDatabaseCompletionBlock(
+      [userId](platform::db::Database& db) -> std::any {
+        return QZDudizDAOManager::globalDudizDAOManager().userDAO()->queryUserWithIdDatabase(userId, db);
+      },
+      [completion](const std::any& result) {
+        if (!completion) return;
+        auto user = result.has_value() ? std::any_cast<std::shared_ptr<QZUser>>(result) : nullptr;
+        completion(user);
+      });
+}
+
+void QZUser::syncUserWithNameCompletionBlock(const Text& name, const UserCompletion& completion) {
+  if (auto cached = users().userWithUsername(name)) {
+    if (completion) completion(cached);
+    return;
+  }
+  QZDatabaseHelper::asyncInDatabaseCompletionBlock(
+      [name](platform::db::Database& db) -> std::any {
+        return QZDudizDAOManager::globalDudizDAOManager().userDAO()->queryUserWithNameDatabase(name, db);
+      },
+      [completion](const std::any& result) {
+        if (!completion) return;
+        auto user = result.has_value() ? std::any_cast<std::shared_ptr<QZUser>>(result) : nullptr;
+        completion(user);
+      });
 }

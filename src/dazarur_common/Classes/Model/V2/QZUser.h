@@ -4,10 +4,14 @@
 #include "dazarur_common/Classes/Model/V2/QZImageDataSource.h"
 #include "dazarur_common/Classes/Model/V2/QZObject.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 class QZStatus;
+namespace platform::db {
+class Database;
+}
 
 class QZUser : public QZObject, public QZAvatarDataSource, public QZImageDataSource {
  public:
@@ -23,6 +27,19 @@ class QZUser : public QZObject, public QZAvatarDataSource, public QZImageDataSou
   std::shared_ptr<QZStatus> latestStatus;
 
   static bool isCurrentSignedUserWithId(const Text& userId);
+
+  // The user manager's cached user, else the one in the users table read on
+  // `db` (the caller already runs on the database queue); a user found in
+  // the table joins the cache.
+  static std::shared_ptr<QZUser> userWithIdDatabase(const Text& userId, platform::db::Database& db);
+  static std::shared_ptr<QZUser> userWithNameDatabase(const Text& name, platform::db::Database& db);
+  using UserCompletion = std::function<void(const std::shared_ptr<QZUser>&)>;
+  // The table only, waiting on the database queue; the completion on the
+  // calling thread. The cache is not filled.
+  static void syncUserWithIdCompletionBlock(const Text& userId, const UserCompletion& completion);
+  // A cached user goes to the completion at once; otherwise the table is
+  // read from a global queue and the completion runs later on main.
+  static void syncUserWithNameCompletionBlock(const Text& name, const UserCompletion& completion);
 
   bool isInNetwork() const;
   bool isCompany() const;

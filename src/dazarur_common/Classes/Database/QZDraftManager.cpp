@@ -1,0 +1,41 @@
+#include "dazarur_common/Classes/Database/QZDraftManager.h"
+
+#include "dazarur_common/Classes/Database/DAO/QZDraftDAO.h"
+#include "dazarur_common/Classes/Database/DAO/QZStatusDAO.h"
+#include "dazarur_common/Classes/Database/QZDBLog.h"
+#include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
+#include "dazarur_common/Classes/Model/V2/QZDraft.h"
+
+QZDraftManager& QZDraftManager::shareDraftManager() {
+  static QZDraftManager* manager = new QZDraftManager;
+  return *manager;
+}
+
+void QZDraftManager::deleteDraftsCompletionBlock(const std::vector<std::shared_ptr<QZDraft>>& drafts,
+                                                 const QZDatabaseHelper::CompletionBlock& completion) {
+  if (drafts.empty()) return;
+  QZDatabaseHelper::inTransactionCompletionBlock(
+      [&drafts](platform::db::Database& db, bool* rollback) -> std::any {
+        auto& daos = QZDudizDAOManager::globalDudizDAOManager();
+        bool success = true;
+        for (const auto& draft : drafts) {
+          if (!draft) continue;
+          const int id = draft->draftId();
+          success = daos.draftDAO()->removeDraftWithIdDatabase(id, db);
+          if (!success) {
+            QZ_DB_LOG("remove Darft failed");
+            break;
+          }
+          // Forwards, comments, replies and sign-in shares have no local status.
+          if (draft->type == QZDraft::kForward || draft->type == QZDraft::kComment || draft->type == QZDraft::kReply ||
+              draft->type == QZDraft::kNewStatusElsewhere)
+            continue;
+          const std::string statusId = std::to_string(id);
+          if (draft->groupId) (void)daos.statusDAO()->removeGroupStatusWithIdDatabase(statusId, db);
+          else (void)daos.statusDAO()->removeStatusWithIdDatabase(statusId, db);
+        }
+        *rollback = !success;
+        return success;
+      },
+      completion);
+}

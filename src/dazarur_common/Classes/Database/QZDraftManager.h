@@ -1,0 +1,18 @@
+#pragma once
+// Deletes drafts together with the local statuses that stand for them in
+// the feed, in one exclusive transaction: all or nothing.
+#include "dazarur_common/Classes/Database/QZDatabaseHelper.h"
+
+#include <memory>
+#include <vector>
+
+class QZDraft;
+
+class QZDraftManager {
+ public:
+  static QZDraftManager& shareDraftManager();
+  // The completion gets a bool: true when every draft row went. It runs on
+  // the calling thread before this returns; not at all for no drafts.
+  void deleteDraftsCompletionBlock(const std::vector<std::shared_ptr<QZDraft>>& drafts,
+                                   const QZDatabaseHelper::CompletionBlock& completion);
+};
