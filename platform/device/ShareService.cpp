@@ -71,8 +71,7 @@ bool ShareService::sendRequest(const ShareSendRequest& request) {
     }
     state().sent.push_back(request);
   }
-  static const std::string kSendURL = std::string(kServiceScheme) + ":sendreq";
-  recordIntent("share", kSendURL, request.toValue());
+  recordIntent("share", "sharekit:sendreq", request.toValue());
   return true;
 }
 
