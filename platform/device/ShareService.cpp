@@ -65,10 +65,6 @@ bool ShareService::sendRequest(const ShareSendRequest& request) {
   }
   {
     std::lock_guard lock(state().mutex);
-    if (state().appId.empty()) {
-      log::warning("ShareService", "no application id is registered");
-      return false;
-    }
     state().sent.push_back(request);
   }
   recordIntent("share", "sharekit:sendreq", request.toValue());

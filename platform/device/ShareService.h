@@ -47,7 +47,7 @@ class ShareService {
   static std::string registeredAppId();
   static bool isAppInstalled();
   // Recorded as a "share" intent; false when the service's application is
-  // missing or no application id was registered (nothing is recorded then).
+  // missing (nothing is recorded then).
   static bool sendRequest(const ShareSendRequest& request);
   // A URL with the registered id as its scheme is the service's answer:
   // the handler gets it and the answer is true.
