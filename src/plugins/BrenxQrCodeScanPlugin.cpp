@@ -20,7 +20,16 @@ void BrenxQrCodeScanPlugin::startQrCodeScan(const Command& command) {
   if (scanner->cancelButton) scanner->cancelButton->setHidden(true);
   auto reader = scanner->startQrcodeScan();
   auto container = viewController();
-  if (reader && container) container->presentViewControllerAnimatedCompletion(reader, true, nullptr);
+  if (!reader || !container) return;
+  presenting_ = true;
+  closeWhenShown_ = false;
+  std::weak_ptr<BrenxQrCodeScanPlugin> weak = std::dynamic_pointer_cast<BrenxQrCodeScanPlugin>(shared_from_this());
+  container->presentViewControllerAnimatedCompletion(reader, true, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->presenting_ = false;
+    if (self->closeWhenShown_) self->closeScanScreen();
+  });
 }
 
 void BrenxQrCodeScanPlugin::encode(const Command& command) {
@@ -35,9 +44,16 @@ void BrenxQrCodeScanPlugin::returnQRTextCallbackCallbackID(const std::optional<s
                      : PluginResult::resultWithStatus(CommandStatus::OK);
   sendOk(callbackId, result);
   BrenxSDK_QRCode::sharedInstance()->turnOffLed();
-  if (auto container = viewController()) container->dismissViewControllerAnimatedCompletion(true, nullptr);
+  closeScanScreen();
 }
 
-void BrenxQrCodeScanPlugin::cancelButtonCallback() {
+void BrenxQrCodeScanPlugin::cancelButtonCallback() { closeScanScreen(); }
+
+void BrenxQrCodeScanPlugin::closeScanScreen() {
+  if (presenting_) {
+    closeWhenShown_ = true;
+    return;
+  }
+  closeWhenShown_ = false;
   if (auto container = viewController()) container->dismissViewControllerAnimatedCompletion(true, nullptr);
 }

@@ -16,4 +16,9 @@ class BrenxQrCodeScanPlugin : public platform::web::Plugin, public BrenxSDKQECod
 
   void returnQRTextCallbackCallbackID(const std::optional<std::string>& text, const std::string& callbackId) override;
   void cancelButtonCallback() override;
+
+ private:
+  // A close asked for while the screen is still coming up waits for it.
+  void closeScanScreen();
+  bool presenting_ = false, closeWhenShown_ = false;
 };

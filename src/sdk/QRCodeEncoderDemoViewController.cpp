@@ -11,12 +11,9 @@ using platform::ui::Color;
 void QRCodeEncoderDemoViewController::viewDidLoad() {
   auto root = view();
   root->setBackgroundColor(Color::whiteColor());
-  double side = BrenxSDK_QREncoder::kSide;
-  double tabBarHeight = 0;
-  if (auto tabs = tabBarController()) tabBarHeight = tabs->tabBar()->frame().height();
   platform::ui::Rect b = root->bounds();
-  imageView_ = platform::ui::ImageView::initWithFrame({(b.width() - side) / 2, (b.height() - side - tabBarHeight) / 2,
-                                                       side, side});
+  imageView_ = platform::ui::ImageView::init();
+  viewDidLayoutSubviews();
   imageView_->setBackgroundColor(Color::whiteColor());
   imageView_->setImage(BrenxSDK_QREncoder::encoder(data));
   root->addSubview(imageView_);
@@ -29,6 +26,16 @@ void QRCodeEncoderDemoViewController::viewDidLoad() {
   close_->addTargetActionForControlEvents(self, &QRCodeEncoderDemoViewController::close,
                                           platform::ui::kControlEventTouchUpInside, "close");
   root->addSubview(close_);
+}
+
+void QRCodeEncoderDemoViewController::viewDidLayoutSubviews() {
+  if (!imageView_) return;
+  double side = BrenxSDK_QREncoder::kSide;
+  double tabBarHeight = 0;
+  if (auto tabs = tabBarController()) tabBarHeight = tabs->tabBar()->frame().height();
+  platform::ui::Rect b = view()->bounds();
+  imageView_->setFrame({(b.width() - side) / 2, (b.height() - side - tabBarHeight) / 2, side, side});
+  if (close_) close_->setFrame({b.width() - 70, 20, 60, 44});
 }
 
 void QRCodeEncoderDemoViewController::close() { dismissViewControllerAnimatedCompletion(true, nullptr); }

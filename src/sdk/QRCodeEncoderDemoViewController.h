@@ -16,6 +16,9 @@ class QRCodeEncoderDemoViewController : public platform::ui::ViewController {
   std::string data;
 
   void viewDidLoad() override;
+  // Centred again whenever the view's size changes.
+  void viewDidLayoutSubviews() override;
+  void viewWillAppear(bool animated) override { viewDidLayoutSubviews(); }
   std::shared_ptr<platform::ui::ImageView> imageView() const { return imageView_; }
   std::shared_ptr<platform::ui::Button> closeButton() const { return close_; }
   // The close control's action.
