@@ -71,6 +71,19 @@ long long integerOf(const Value* v) {
   return 0;
 }
 
+// The file a caller's path names (every "file://" dropped), when it can be read.
+std::optional<std::string> readablePath(const std::string& path) {
+  std::string plain = path;
+  for (size_t at; (at = plain.find("file://")) != std::string::npos;) plain.erase(at, 7);
+  auto attributes = platform::FileManager::attributesOfItemAtPath(plain);
+  if (!attributes || attributes->type != platform::FileType::Regular) return std::nullopt;
+  if (std::FILE* f = std::fopen(plain.c_str(), "rb")) {
+    std::fclose(f);
+    return plain;
+  }
+  return std::nullopt;
+}
+
 Error notAnObject() {
   return Error::make(platform::net::kURLErrorDomain, platform::net::kURLErrorCannotDecodeContentData,
                      "The answer is not a JSON object");
@@ -102,12 +115,12 @@ std::string BrenxSDK_FileService::operationURL(const std::string& operation, con
 // --- uploads ---
 
 void BrenxSDK_FileService::uploadWithFullPathExpireDay(const std::string& path, int days) {
-  auto data = sdk::Application::getDataByFullFilePath(path);
-  if (!data) {
+  auto readable = readablePath(path);
+  if (!readable) {
     platform::log::warning(kTag, "文件无法读取");
     return;
   }
-  sendUpload("upload", {{path, std::move(*data)}}, days);
+  sendUpload("upload", {{path, *readable}}, days);
 }
 
 void BrenxSDK_FileService::uploadExpireDay(const std::string& fileName, int days) {
@@ -130,21 +143,21 @@ void BrenxSDK_FileService::uploadFiles(int days, const std::vector<std::string>&
 }
 
 void BrenxSDK_FileService::multiUpload(const std::vector<std::string>& paths, int days) {
-  std::vector<std::pair<std::string, platform::Data>> parts;
+  std::vector<std::pair<std::string, std::string>> parts;
   for (const auto& path : paths) {
-    auto data = sdk::Application::getDataByFullFilePath(path);
+    auto readable = readablePath(path);
     // A path that cannot be read is left out; the others still go.
-    if (!data) {
+    if (!readable) {
       platform::log::warning(kTag, "文件无法读取");
       continue;
     }
-    parts.emplace_back(path, std::move(*data));
+    parts.emplace_back(path, *readable);
   }
   sendUpload("multiUpload", parts, days);
 }
 
 void BrenxSDK_FileService::sendUpload(const std::string& operation,
-                                      const std::vector<std::pair<std::string, platform::Data>>& parts, int days) {
+                                      const std::vector<std::pair<std::string, std::string>>& parts, int days) {
   bool single = operation == "upload";
   Value fields{{"appName", AppName_}, {"expiredTime", sdk::Application::getExpireDay(days)}};
   std::weak_ptr<BrenxSDK_FileService> weak = shared_from_this();
@@ -152,9 +165,10 @@ void BrenxSDK_FileService::sendUpload(const std::string& operation,
       operation, fields,
       [&parts, single](platform::net::MultipartFormData& form) {
         int number = 1;
-        for (const auto& [path, data] : parts) {
+        // Each file's bytes stream from disk as the body goes out.
+        for (const auto& [given, readable] : parts) {
           std::string name = single ? std::string("file") : "File" + std::to_string(number++);
-          form.appendPartWithFileDataNameFileNameMimeType(data, name, path, kOctetStream);
+          (void)form.appendPartWithFileURLNameFileNameMimeType(readable, name, given, kOctetStream);
         }
       },
       [weak](const std::shared_ptr<platform::net::HttpRequest>&, const Value& answer) {

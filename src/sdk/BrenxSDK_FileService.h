@@ -82,7 +82,8 @@ class BrenxSDK_FileService : public std::enable_shared_from_this<BrenxSDK_FileSe
  private:
   BrenxSDK_FileService() = default;
   void multiUpload(const std::vector<std::string>& paths, int days);
-  void sendUpload(const std::string& operation, const std::vector<std::pair<std::string, platform::Data>>& parts,
+  // Parts as (the caller's path text, the readable file it names).
+  void sendUpload(const std::string& operation, const std::vector<std::pair<std::string, std::string>>& parts,
                   int days);
   void deliverUpload(const std::optional<std::string>& fileUUID, const std::optional<platform::Error>& error);
   void deliverDownload(const std::string& fileURL, const std::optional<platform::Error>& error);
