@@ -180,9 +180,7 @@ void BrenxSDK_FileService::sendUpload(const std::string& operation,
           return;
         }
         platform::log::info(kTag, "Success " + platform::textOf(answer));
-        std::optional<std::string> id;
-        if (const Value* v = platform::find(answer, "fileUUID"); v && !v->is_null()) id = platform::textOf(*v);
-        self->deliverUpload(id, std::nullopt);
+        self->deliverUpload(fileUUIDOfAnswer(answer), std::nullopt);
       },
       [weak](const std::shared_ptr<platform::net::HttpRequest>&, const Error& error) {
         platform::log::warning(kTag, "Failure " + error.localizedDescription());
@@ -195,6 +193,16 @@ void BrenxSDK_FileService::sendUpload(const std::string& operation,
 
 void BrenxSDK_FileService::deliverUpload(const std::optional<std::string>& fileUUID, const std::optional<Error>& error) {
   if (auto d = delegate_) d->uploadStatusCallbackError(fileUUID, error);
+}
+
+std::optional<std::string> BrenxSDK_FileService::fileUUIDOfAnswer(const Value& answer) {
+  const Value* v = answer.is_object() ? platform::find(answer, "fileUUID") : nullptr;
+  if (!v || v->is_null()) return std::nullopt;
+  return platform::textOf(*v);
+}
+
+long long BrenxSDK_FileService::sizeOfAnswer(const Value& answer) {
+  return answer.is_object() ? integerOf(platform::find(answer, "size")) : 0;
 }
 
 // --- downloads ---
@@ -287,7 +295,7 @@ void BrenxSDK_FileService::getLengthOfServerFile(const std::string& fileUUID) {
           self->delegate_->downloadFileLengthCallbackError(0, notAnObject());
           return;
         }
-        self->delegate_->downloadFileLengthCallbackError(integerOf(platform::find(answer, "size")), std::nullopt);
+        self->delegate_->downloadFileLengthCallbackError(sizeOfAnswer(answer), std::nullopt);
       },
       [weak](const std::shared_ptr<platform::net::HttpRequest>&, const Error& error) {
         auto self = weak.lock();

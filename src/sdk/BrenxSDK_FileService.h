@@ -5,6 +5,7 @@
 // reach the one delegate on the main thread.
 #include "platform/core/Data.h"
 #include "platform/core/Error.h"
+#include "platform/core/Value.h"
 
 #include <memory>
 #include <optional>
@@ -75,6 +76,11 @@ class BrenxSDK_FileService : public std::enable_shared_from_this<BrenxSDK_FileSe
   std::optional<platform::Data> documentDataFromFile(const std::string& fileName) const;
   // 0 not known yet, 1 not reachable, 2 cellular, 3 Wi-Fi.
   int checkNetworkStatus();
+
+  // What the server's JSON answers hold: "fileUUID" as text (none when
+  // absent or null), "size" as its integer value (0 when absent or unreadable).
+  static std::optional<std::string> fileUUIDOfAnswer(const platform::Value& answer);
+  static long long sizeOfAnswer(const platform::Value& answer);
 
   // (n + got) / (n + expected); 0 while the expected length is unknown.
   static float progressOf(long long present, long long received, long long expected);
