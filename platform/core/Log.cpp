@@ -128,6 +128,8 @@ std::string urlForLog(std::string_view url) {
     std::string_view authority = rest.substr(0, end);
     size_t at = authority.rfind('@');
     if (at != std::string_view::npos) authority.remove_prefix(at + 1);
+    // "app://username=u&password=p": parameters where a host would be.
+    if (authority.find_first_of("=&") != std::string_view::npos) authority = {};
     out += "//";
     out.append(authority);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);

@@ -94,6 +94,7 @@ TEST(Log, UrlsAreLoggedWithSchemeHostAndPathOnly) {
       {"http://h.example.cn#password=secret", "http://h.example.cn"},
       {"lorvist://open?pwd=secret", "lorvist://open"},
       {"sibling://username=u&password=secret@host/x", "sibling://host/x"},
+      {"sibling://username=u&password=secret", "sibling://"},
       {"tel:13800000000", "tel:13800000000"},
       {"mailto:me:secret@example.cn?subject=x", "mailto:example.cn"},
       {"/relative/path?secret", "/relative/path"},

@@ -1,0 +1,170 @@
+#include "platform/media/AlbumPickerController.h"
+
+#include "platform/core/FileManager.h"
+#include "platform/core/Path.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+
+#include <algorithm>
+#include <set>
+
+namespace platform::media {
+namespace {
+
+constexpr double kBarHeight = 64;
+constexpr int kColumns = 4;
+
+bool isPhotoName(const std::string& ext) {
+  static const std::set<std::string> photos = {"png", "jpg", "jpeg", "gif", "bmp", "tif", "tiff", "heic", "webp"};
+  return photos.count(ext) > 0;
+}
+bool isVideoName(const std::string& ext) {
+  static const std::set<std::string> videos = {"mov", "mp4", "m4v", "3gp"};
+  return videos.count(ext) > 0;
+}
+
+}  // namespace
+
+std::shared_ptr<AlbumPickerController> AlbumPickerController::init() {
+  return std::make_shared<AlbumPickerController>();
+}
+
+std::vector<AssetsGroup> AlbumPickerController::groups() const {
+  std::vector<AssetsGroup> out;
+  auto library = PhotoLibrary::shared();
+  std::string root = library->rootPath();
+  auto names = FileManager::contentsOfDirectoryAtPath(root);
+  if (!names) return out;
+  std::sort(names->begin(), names->end());
+  for (const auto& name : *names) {
+    bool dir = false;
+    std::string p = path::append(root, name);
+    if (!FileManager::fileExistsAtPath(p, &dir) || !dir) continue;
+    AssetsGroup g{name, name == kSavedPhotosAlbumName ? kAssetsGroupSavedPhotos : kAssetsGroupAlbum, p};
+    if (g.type == kAssetsGroupSavedPhotos) out.insert(out.begin(), g);
+    else out.push_back(g);
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<Asset>> AlbumPickerController::assetsOfGroup(const AssetsGroup& group) const {
+  std::vector<std::shared_ptr<Asset>> out;
+  auto library = PhotoLibrary::shared();
+  auto names = FileManager::contentsOfDirectoryAtPath(group.path);
+  if (!names) return out;
+  std::sort(names->begin(), names->end());
+  for (const auto& name : *names) {
+    std::string ext = text::lowercase(path::extension(name));
+    bool photo = isPhotoName(ext), video = isVideoName(ext);
+    if (!photo && !video) continue;
+    if ((filter_ == AssetsFilter::AllPhotos && !photo) || (filter_ == AssetsFilter::AllVideos && !video)) continue;
+    std::string p = path::append(group.path, name);
+    auto url = library->assetURLForPath(p);
+    if (url) out.push_back(std::make_shared<Asset>(*url, p));
+  }
+  return out;
+}
+
+void AlbumPickerController::loadView() {
+  ui::Rect bounds = ui::Screen::mainScreen().bounds();
+  auto root = ui::View::initWithFrame(bounds);
+  root->setBackgroundColor(ui::Color::whiteColor());
+  title_ = ui::Label::initWithFrame({70, 20, bounds.width() - 140, 44});
+  title_->setTextAlignment(ui::TextAlignment::Center);
+  root->addSubview(title_);
+  std::weak_ptr<AlbumPickerController> weak = std::static_pointer_cast<AlbumPickerController>(sharedController());
+  cancel_ = ui::Button::buttonWithType(ui::ButtonType::System);
+  cancel_->setFrame({8, 20, 60, 44});
+  cancel_->setTitleForState("取消", ui::kControlStateNormal);
+  cancel_->addActionForControlEvents(nullptr, [weak](ui::Control&) {
+    if (auto self = weak.lock()) self->simulateCancel();
+  }, ui::kControlEventTouchUpInside, "cancel:");
+  cancel_->setHidden(!showsCancel_);
+  root->addSubview(cancel_);
+  done_ = ui::Button::buttonWithType(ui::ButtonType::System);
+  done_->setFrame({bounds.width() - 68, 20, 60, 44});
+  done_->setTitleForState("完成", ui::kControlStateNormal);
+  done_->addActionForControlEvents(nullptr, [weak](ui::Control&) {
+    if (auto self = weak.lock()) self->simulateDone();
+  }, ui::kControlEventTouchUpInside, "done:");
+  root->addSubview(done_);
+  grid_ = ui::ScrollView::initWithFrame({0, kBarHeight, bounds.width(), bounds.height() - kBarHeight});
+  root->addSubview(grid_);
+  setView(root);
+}
+
+void AlbumPickerController::viewWillAppear(bool) {
+  if (cancel_) cancel_->setHidden(!showsCancel_);
+  if (current_) return;
+  auto all = groups();
+  auto d = delegate_.lock();
+  for (const auto& g : all) {
+    if (d && d->isDefaultAssetsGroup(*this, g)) {
+      openGroup(g);
+      return;
+    }
+  }
+  if (!all.empty()) openGroup(all.front());
+}
+
+void AlbumPickerController::openGroup(const AssetsGroup& group) {
+  current_ = group;
+  assets_ = assetsOfGroup(group);
+  if (title_) title_->setText(group.name);
+  layoutGrid();
+}
+
+void AlbumPickerController::layoutGrid() {
+  if (!grid_) return;
+  for (const auto& v : grid_->subviews()) v->removeFromSuperview();
+  double side = grid_->bounds().width() / kColumns;
+  for (size_t i = 0; i < assets_.size(); ++i) {
+    auto cell = ui::ImageView::initWithFrame(
+        {static_cast<double>(i % kColumns) * side, static_cast<double>(i / kColumns) * side, side - 2, side - 2});
+    cell->setImage(assets_[i]->thumbnail());
+    cell->setAlpha(isPicked(*assets_[i]) ? 0.6 : 1);
+    grid_->addSubview(cell);
+  }
+  grid_->setContentSize({grid_->bounds().width(), static_cast<double>((assets_.size() + kColumns - 1) / kColumns) * side});
+}
+
+bool AlbumPickerController::isPicked(const Asset& asset) const {
+  return std::any_of(selected_.begin(), selected_.end(), [&](const auto& a) { return a->url() == asset.url(); });
+}
+
+bool AlbumPickerController::simulateSelect(size_t index) {
+  if (index >= assets_.size()) return false;
+  auto asset = assets_[index];
+  auto it = std::find_if(selected_.begin(), selected_.end(), [&](const auto& a) { return a->url() == asset->url(); });
+  if (it != selected_.end()) {
+    selected_.erase(it);
+  } else {
+    if (maximum_ > 0 && selected_.size() >= maximum_) return false;
+    if (auto d = delegate_.lock(); d && !d->shouldSelectAsset(*this, *asset)) return false;
+    selected_.push_back(asset);
+  }
+  layoutGrid();
+  return true;
+}
+
+void AlbumPickerController::simulateDone() {
+  if (selected_.size() < minimum_) return;
+  if (auto d = delegate_.lock()) d->didFinishPickingAssets(*this, selected_);
+}
+
+void AlbumPickerController::simulateCancel() {
+  auto d = delegate_.lock();
+  std::weak_ptr<AlbumPickerController> weak = std::static_pointer_cast<AlbumPickerController>(sharedController());
+  auto tell = [weak, d] {
+    if (auto self = weak.lock(); self && d) d->didCancel(*self);
+  };
+  if (presentingViewController()) dismissViewControllerAnimatedCompletion(true, tell);
+  else tell();
+}
+
+}  // namespace platform::media

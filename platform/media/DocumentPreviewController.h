@@ -1,0 +1,75 @@
+#pragma once
+// The document preview: the data source's items (file URLs) one at a time.
+// HTML, text (as text/plain), pictures, PDF and what else WebKit renders show
+// in a web view; other files show their name and size.
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+class Label;
+}
+namespace platform::web {
+class WebView;
+}
+
+namespace platform::media {
+
+class DocumentPreviewController;
+
+class PreviewDataSource {
+ public:
+  virtual ~PreviewDataSource() = default;
+  virtual int numberOfPreviewItemsInPreviewController(DocumentPreviewController&) = 0;
+  // A file URL.
+  virtual std::string previewControllerPreviewItemAtIndex(DocumentPreviewController&, int index) = 0;
+};
+
+class PreviewDelegate {
+ public:
+  virtual ~PreviewDelegate() = default;
+  virtual void previewControllerWillDismiss(DocumentPreviewController&) {}
+  virtual void previewControllerDidDismiss(DocumentPreviewController&) {}
+};
+
+class DocumentPreviewController : public ui::ViewController {
+ public:
+  enum class Display { Nothing, Web, Info };
+
+  static std::shared_ptr<DocumentPreviewController> init();
+  // Whether the item shows its content (by extension, any case).
+  static bool canPreviewItem(const std::string& fileURL);
+  // The MIME type the web view gets for a shown extension ("" for others).
+  static std::string mimeTypeForExtension(const std::string& extension);
+
+  void setDataSource(std::weak_ptr<PreviewDataSource> d) { dataSource_ = std::move(d); }
+  void setDelegate(std::weak_ptr<PreviewDelegate> d) { delegate_ = std::move(d); }
+  int currentPreviewItemIndex() const { return index_; }
+  void setCurrentPreviewItemIndex(int index);
+  void reloadData();
+
+  Display display() const { return display_; }
+  // The shown item's path ("" when none).
+  const std::string& currentPath() const { return path_; }
+  std::shared_ptr<web::WebView> webView() const { return web_; }
+  // "<name>\n<size>" for files shown as name and size.
+  std::shared_ptr<ui::Label> infoLabel() const { return info_; }
+
+  void loadView() override;
+  void viewDidLayoutSubviews() override;
+  void dismissPreview(bool animated);
+
+ private:
+  void show();
+
+  std::weak_ptr<PreviewDataSource> dataSource_;
+  std::weak_ptr<PreviewDelegate> delegate_;
+  int index_ = 0;
+  Display display_ = Display::Nothing;
+  std::string path_;
+  std::shared_ptr<web::WebView> web_;
+  std::shared_ptr<ui::Label> info_;
+};
+
+}  // namespace platform::media
