@@ -62,3 +62,23 @@ QZManagerContext& QZManagerContext::globalManagerContext() {
   static QZManagerContext* context = new QZManagerContext;
   return *context;
 }
+
+std::shared_ptr<QZAuthToken> QZUserManager::accessToken() const {
+  std::lock_guard lock(mutex_);
+  return accessToken_;
+}
+
+void QZUserManager::setAccessToken(const std::shared_ptr<QZAuthToken>& token) {
+  std::lock_guard lock(mutex_);
+  accessToken_ = token;
+}
+
+platform::Value QZUserManager::verifyCache() const {
+  std::lock_guard lock(mutex_);
+  return verifyCache_;
+}
+
+void QZUserManager::setVerifyCache(const platform::Value& cache) {
+  std::lock_guard lock(mutex_);
+  verifyCache_ = cache.is_object() ? cache : platform::Value::object();
+}

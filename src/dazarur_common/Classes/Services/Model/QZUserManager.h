@@ -2,6 +2,8 @@
 // The signed-in user and the in-memory cache of users met so far.
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 
+#include "platform/core/Value.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 
 class QZUser;
+class QZAuthToken;
 
 class QZUserManager {
  public:
@@ -28,11 +31,22 @@ class QZUserManager {
   // The signed-in user has no company domain.
   bool isPublicUser() const;
 
+  // The OAuth access token of the signed-in user.
+  std::shared_ptr<QZAuthToken> accessToken() const;
+  void setAccessToken(const std::shared_ptr<QZAuthToken>& token);
+  // "eid", "userName" and "password" of the last sign-in, for the silent
+  // re-sign-in; kept in memory here (the store writes the password only to
+  // the secure credential store).
+  platform::Value verifyCache() const;
+  void setVerifyCache(const platform::Value& cache);
+
  private:
   mutable std::mutex mutex_;
   std::optional<std::string> currentUserId_;
   std::shared_ptr<QZUser> currentUser_;
   std::map<std::string, std::shared_ptr<QZUser>> users_;
+  std::shared_ptr<QZAuthToken> accessToken_;
+  platform::Value verifyCache_ = platform::Value::object();
 };
 
 class QZManagerContext {
