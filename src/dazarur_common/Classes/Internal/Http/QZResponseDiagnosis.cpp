@@ -37,15 +37,14 @@ bool QZResponseDiagnosis::isNetworkAvailable() const {
   return platform::net::Reachability::reachabilityForInternetConnection()->isReachable();
 }
 
-std::optional<std::string> QZResponseDiagnosis::reasonForCode(const std::string& code) {
-  if (!codeToReason_)
-    codeToReason_ = std::map<std::string, std::string>{
-        {"40361", "创建团队失败，最多只允许创建3个团队!"},
-        {"40362", "申请加入团队失败，您已经申请加入该团队啦!"},
-        {"403", "您已没有访问当前公司的权限，请切换工作圈后重试"},
-    };
-  auto it = codeToReason_->find(code);
-  if (it == codeToReason_->end()) return std::nullopt;
+std::optional<std::string> QZResponseDiagnosis::serverReasonForCode(const std::string& code) {
+  static const std::map<std::string, std::string> table = {
+      {"40361", "创建团队失败，最多只允许创建3个团队!"},
+      {"40362", "申请加入团队失败，您已经申请加入该团队啦!"},
+      {"403", "您已没有访问当前公司的权限，请切换工作圈后重试"},
+  };
+  auto it = table.find(code);
+  if (it == table.end()) return std::nullopt;
   return it->second;
 }
 
@@ -57,9 +56,12 @@ bool QZResponseDiagnosis::hasChineseInString(const std::optional<std::string>& t
 }
 
 std::string QZResponseDiagnosis::networkErrorMessage() {
-  auto fallback = [] { return platform::Bundle::mainBundle()->localizedString(kDataLoadFailKey); };
-  if (statusCode_ == 0 && !isNetworkAvailable()) return fallback();
-  std::optional<platform::Value> json = responseWrapper_ ? responseWrapper_->responseAsJSONObject() : std::nullopt;
+  if (statusCode_ == 0 && !isNetworkAvailable())
+    return platform::Bundle::mainBundle()->localizedString(kDataLoadFailKey);
+  return errorMessageForAnswer(responseWrapper_ ? responseWrapper_->responseAsJSONObject() : std::nullopt);
+}
+
+std::string QZResponseDiagnosis::errorMessageForAnswer(const std::optional<platform::Value>& json) {
   const platform::Value* reason = nullptr;
   const platform::Value* message = nullptr;
   const platform::Value* code = nullptr;
@@ -72,13 +74,13 @@ std::string QZResponseDiagnosis::networkErrorMessage() {
     message = present("message");
     code = present("code");
   }
-  if (auto hit = reasonForCode(platform::format("%d", {code ? platform::intOf(*code) : 0}))) return *hit;
+  if (auto hit = serverReasonForCode(platform::format("%d", {code ? platform::intOf(*code) : 0}))) return *hit;
   auto chinese = [](const platform::Value* v) {
     return v && v->is_string() && hasChineseInString(v->get<std::string>());
   };
   if (chinese(reason)) return reason->get<std::string>();
   if (chinese(message)) return message->get<std::string>();
-  return fallback();
+  return platform::Bundle::mainBundle()->localizedString(kDataLoadFailKey);
 }
 
 std::optional<std::string> QZResponseDiagnosis::getErrorMessage() const {

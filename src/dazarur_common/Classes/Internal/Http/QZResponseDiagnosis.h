@@ -1,6 +1,8 @@
 #pragma once
 // Why a response failed: a cause line for the log and the one error text
 // the screens show.
+#include "platform/core/Value.h"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,9 +22,14 @@ class QZResponseDiagnosis {
   std::string getCauseDescription() const;
   bool isNetworkAvailable() const;
   std::string networkErrorMessage();
+  // The text for a server answer (its JSON, when it had one): the code
+  // table by "code", else a Chinese "reason", else a Chinese "message",
+  // else the general retry text.
+  static std::string errorMessageForAnswer(const std::optional<platform::Value>& answer);
   // At least one unit of U+4E00…U+9FFF.
   static bool hasChineseInString(const std::optional<std::string>& text);
-  std::optional<std::string> reasonForCode(const std::string& code);
+  std::optional<std::string> reasonForCode(const std::string& code) const { return serverReasonForCode(code); }
+  static std::optional<std::string> serverReasonForCode(const std::string& code);
   // Nothing for a valid response.
   std::optional<std::string> getErrorMessage() const;
   const std::shared_ptr<QZResponseWrapper>& responseWrapper() const { return responseWrapper_; }
@@ -30,5 +37,4 @@ class QZResponseDiagnosis {
  private:
   std::shared_ptr<QZResponseWrapper> responseWrapper_;
   int statusCode_ = -1;
-  std::optional<std::map<std::string, std::string>> codeToReason_;
 };
