@@ -23,6 +23,7 @@ namespace mbnet {
 using platform::Value;
 using platform::testing::FakeMicroblogServer;
 using platform::testing::FakeServer;
+using platform::testing::runFor;
 using platform::testing::runUntil;
 
 inline constexpr const char* kConsumerKey = "test-consumer-key";
