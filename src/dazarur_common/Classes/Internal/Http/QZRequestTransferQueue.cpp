@@ -211,8 +211,10 @@ void QZRequestTransferQueue::requestDidFinish(const RequestPtr& request) {
       if (type == kAvatarType) {
         QZCache::sharedCache()->moveAvartarWithURLSrcPath(url, temp);
       } else {
+        // The full-size copy is the downloaded file itself, written before
+        // the finish is reported (no re-encoding, nothing left pending).
         if (type == QZCacheImageTypePreview)
-          QZCache::sharedCache()->storeImageForURLImageType(image, url, QZCacheImageTypeOriginal);
+          QZCache::sharedCache()->copyImageWithURLImageTypeSrcPath(url, QZCacheImageTypeOriginal, temp);
         QZCache::sharedCache()->moveImageWithURLImageTypeSrcPath(url, type, temp);
       }
     }
