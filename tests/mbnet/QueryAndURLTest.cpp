@@ -68,7 +68,9 @@ TEST(QueryTest, ParametersText) {
   for (const Case& c : cases) {
     auto q = QZQuery::queryWithParametersText(c.text);
     ASSERT_EQ(q != nullptr, c.query);
-    if (q) EXPECT_EQ(q->genericParameters(), c.parameters);
+    if (q) {
+      EXPECT_EQ(q->genericParameters(), c.parameters);
+    }
   }
 }
 

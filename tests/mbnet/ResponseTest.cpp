@@ -63,7 +63,9 @@ TEST_F(ResponseTest, ValidityAndTheUserFacingText) {
     EXPECT_FALSE(r->isCancelled());
     auto d = r->responseDiagnosis();
     ASSERT_EQ(d == nullptr, c.valid);
-    if (d) EXPECT_EQ(d->networkErrorMessage(), c.message);
+    if (d) {
+      EXPECT_EQ(d->networkErrorMessage(), c.message);
+    }
   }
 }
 
