@@ -151,6 +151,19 @@ TEST_F(ServicesTest, AFailedSilentSignInCompletesOnceWithFailure) {
   EXPECT_EQ(microblog_->server().requestCount("/snsapi/statuses/user_timeline/cursor.json"), 0u);
 }
 
+TEST_F(ServicesTest, ASignInThatCannotBeRoutedFailsAtOnce) {
+  std::string paths = shippedActionPaths();
+  const std::string auth = "<string>accessToken</string>";
+  paths.erase(paths.find(auth), auth.size());
+  shipResources(paths);
+  QZManagerContext::globalManagerContext().userManager().setVerifyCache(
+      {{"userName", "zhangsan"}, {"password", "123456"}});
+  auto c = invoke("/statuses/:userTimelineByCursor");
+  EXPECT_TRUE(c->called);
+  EXPECT_FALSE(c->response->isValidResponse());
+  EXPECT_TRUE(executor()->invokers().empty());
+}
+
 TEST_F(ServicesTest, TheAuthorizationGoesOnlyToTheConfiguredServer) {
   signInAs("p01");
   plain_.on("GET", "/elsewhere", [](const FakeServer::Request&) { return FakeServer::text("x"); });

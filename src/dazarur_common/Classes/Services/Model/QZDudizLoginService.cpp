@@ -5,6 +5,7 @@
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesImpl.h"
 #include "dazarur_common/Classes/Services/Model/QZQuery.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceActionExecutor.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionInvoker.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 
@@ -29,16 +30,25 @@ void QZDudizLoginService::signInUserPasswordFinishBlock(const std::optional<std:
   query->setParameterStringValue("x_auth_username", lower);
   query->setParameterStringValue("x_auth_password", *password);
   query->setParameterStringValue("x_auth_mode", std::string("client_auth"));
-  QZServiceActionInvoker::invokeWithSenderActionPathQueryConfigBlockCompletionBlock(
-      nullptr, kAccessTokenAction, query, nullptr,
-      [finish](const std::any& results, const std::shared_ptr<QZRequestWrapper>&, const std::shared_ptr<QZResponseWrapper>&) {
-        const auto* token = std::any_cast<std::shared_ptr<QZAuthToken>>(&results);
-        if (!token || !*token) {
-          if (finish) finish(false);
-          return;
-        }
-        QZManagerContext::globalManagerContext().userManager().setAccessToken(*token);
-        updateAuthorizationForServicesContext();
-        if (finish) finish(true);
-      });
+  auto invoker = QZServiceActionInvoker::invokerWithSenderServiceFullyPathQuery(nullptr, std::string(kAccessTokenAction),
+                                                                                query);
+  auto finished = std::make_shared<bool>(false);
+  invoker->setDidCompleteBlock([finish, finished](const std::any& results, const std::shared_ptr<QZRequestWrapper>&,
+                                                  const std::shared_ptr<QZResponseWrapper>&) {
+    *finished = true;
+    const auto* token = std::any_cast<std::shared_ptr<QZAuthToken>>(&results);
+    if (!token || !*token) {
+      if (finish) finish(false);
+      return;
+    }
+    QZManagerContext::globalManagerContext().userManager().setAccessToken(*token);
+    updateAuthorizationForServicesContext();
+    if (finish) finish(true);
+  });
+  auto executor = QZDudizServicesContext::defaultContext()->serviceActionExecutor();
+  executor->execute(invoker);
+  // A sign-in that could not even be routed fails at once instead of
+  // holding its caller for good.
+  const auto& live = executor->invokers();
+  if (!*finished && std::find(live.begin(), live.end(), invoker) == live.end() && finish) finish(false);
 }
