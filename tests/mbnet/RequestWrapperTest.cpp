@@ -48,6 +48,7 @@ TEST_F(RequestWrapperTest, QueryStringsAreEncodedAndVerbsKept) {
       {QZRequestMethod::GET(), "/q", "/q?a=1&b=x%20y%2F%26"},
       {QZRequestMethod::GET(), "/q?z=0", "/q?z=0&a=1&b=x%20y%2F%26"},
       {QZRequestMethod::DELETE(), "/q", "/q?a=1&b=x%20y%2F%26"},
+      {QZRequestMethod::PUT(), "/q", "/q?a=1&b=x%20y%2F%26"},
       {QZRequestMethod::HEAD(), "/q", "/q?a=1&b=x%20y%2F%26"},
   };
   for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -130,6 +131,9 @@ void QZRequestWrapper::buildHttpRequest() {
     buildGetRequest(url);
   httpRequest_->setTag(tag_);
   httpRequest_->setRequestMethod(method_ ? method_->name() : "GET");
+  // A PUT carries its parameters in the query: say that no body follows,
+  // or a server waits for one.
+  if (method_ && strcasecmp(method_->name().c_str(), "PUT") == 0) httpRequest_->addRequestHeader("Content-Length", "0");
   bindRequestHeaderFields();
   // Signed last: the signature covers the verb and the form fields.
   bindRequestAuthorizationHeaderField();
