@@ -23,8 +23,8 @@ QZQuery::Ptr QZQuery::queryWithParametersText(const std::optional<std::string>& 
     }
     return parts;
   };
-  for (const auto& piece : split(*text, '&')) {
-    auto pair = split(piece, '=');
+  for (const auto& item : split(*text, '&')) {
+    auto pair = split(item, '=');
     if (pair.size() == 2) q->setParameterStringValue(pair[0], pair[1]);
   }
   return q;

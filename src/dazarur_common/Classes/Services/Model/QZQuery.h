@@ -19,7 +19,7 @@ class QZQuery : public QZObject, public std::enable_shared_from_this<QZQuery> {
 
   static Ptr query() { return std::make_shared<QZQuery>(); }
   static Ptr queryWithNameValue(const std::optional<std::string>& name, const std::optional<std::string>& value);
-  // "a=1&b=2": pieces of exactly one "=" become parameters, nothing decoded;
+  // "a=1&b=2": items of exactly one "=" become parameters, nothing decoded;
   // nothing for an empty text.
   static Ptr queryWithParametersText(const std::optional<std::string>& text);
 
