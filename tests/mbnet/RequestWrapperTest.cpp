@@ -102,6 +102,18 @@ TEST_F(RequestWrapperTest, PostsAreFormsOrMultipart) {
   EXPECT_EQ(plain_.lastRequest("/p")->files["blob"].contentType, "application/octet-stream");
 }
 
+TEST_F(RequestWrapperTest, AParameterWithoutANameIsLeftOut) {
+  plain_.on("GET", "/n", [](const FakeServer::Request&) { return FakeServer::text("ok"); });
+  plain_.on("POST", "/n", [](const FakeServer::Request&) { return FakeServer::text("ok"); });
+  const Params params = {QZRequestParameter::initWithNameValue("", "lost"), QZRequestParameter::initWithNameValue("k", "v")};
+  run(wrapper(plain_.baseURL() + "/n", QZRequestMethod::GET(), params), 2);
+  EXPECT_EQ(plain_.lastRequest("/n")->target, "/n?k=v");
+  EXPECT_TRUE(logs().contains("The parameter name for GET request can not be nil."));
+  run(wrapper(plain_.baseURL() + "/n", QZRequestMethod::POST(), params), 1);
+  EXPECT_EQ(plain_.lastRequest("/n")->form.size(), 1u);
+  EXPECT_TRUE(logs().contains("The parameter name for POST request can not be nil."));
+}
+
 TEST_F(RequestWrapperTest, TheFixedUserAgentReplacesACallersOne) {
   plain_.on("GET", "/ua", [](const FakeServer::Request&) { return FakeServer::text("ok"); });
   auto w = QZRequestWrapper::initWithURLMethodParametersRequestHeaders(plain_.baseURL() + "/ua", QZRequestMethod::GET(),

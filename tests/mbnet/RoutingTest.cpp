@@ -87,6 +87,33 @@ TEST_F(RoutingTest, AnEmptyOrUnreadableListRegistersNothing) {
   }
 }
 
+// A list of the wrong shape allows nothing it does not name as text.
+TEST_F(RoutingTest, WrongTypesInTheListAllowNothing) {
+  shipResources(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+    <key>/statuses/</key><string>userTimelineByCursor</string>
+    <key>/auth/</key><array><integer>5</integer><dict/><string>accessToken</string></array>
+    <key>/dm/</key><dict><key>threads</key><true/></dict></dict></plist>)");
+  const auto& c = QZDudizServicesContext::defaultContext()->serviceActionExecutor()->dispatcher().actionPathsConfigurator();
+  struct Case {
+    const char* path;
+    const char* name;
+    bool allowed;
+  };
+  const Case cases[] = {{"/statuses/", "userTimelineByCursor", false},
+                        {"/auth/", "accessToken", true},
+                        {"/auth/", "5", false},
+                        {"/dm/", "threads", false},
+                        {"/nowhere/", "x", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.path) + k.name);
+    EXPECT_EQ(c.isValidServiceNameForActionPath(std::string(k.name), std::string(k.path)), k.allowed);
+  }
+  EXPECT_TRUE(c.isValidActionPath(std::string("/statuses/")));  // present, with an empty list
+  EXPECT_FALSE(c.isValidServiceNameForActionPath(std::nullopt, std::string("/auth/")));
+  auto ignored = invoke("/statuses/:userTimelineByCursor");
+  EXPECT_FALSE(ignored->called);
+}
+
 TEST_F(RoutingTest, GroupStatusesAndGroupAreSeparateKeys) {
   auto group = std::make_shared<TestPathHandler>("/group/");
   auto groupStatuses = std::make_shared<TestPathHandler>("/group/statuses/");
