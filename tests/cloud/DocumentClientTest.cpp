@@ -2,7 +2,7 @@
 // progress, and the signed list and collect requests.
 #include "CloudFixture.h"
 
-#include "dazarur_common/Classes/Services/Model/QZAuthToken.h"
+#include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "lorvist_common/net/CompanyDataModel.h"

@@ -1,6 +1,6 @@
 #include "lorvist_common/net/JXCloudClient.h"
 
-#include "dazarur_common/Classes/Services/Model/QZAuthToken.h"
+#include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "foundation/QZCommon.h"

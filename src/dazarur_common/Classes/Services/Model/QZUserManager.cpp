@@ -1,7 +1,7 @@
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
-#include "dazarur_common/Classes/Services/Model/QZAuthToken.h"
+#include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
 
 std::optional<std::string> QZUserManager::currentUserId() const {
   std::lock_guard lock(mutex_);
@@ -72,4 +72,14 @@ std::shared_ptr<QZAuthToken> QZUserManager::accessToken() const {
 void QZUserManager::setAccessToken(const std::shared_ptr<QZAuthToken>& token) {
   std::lock_guard lock(mutex_);
   accessToken_ = token;
+}
+
+platform::Value QZUserManager::verifyCache() const {
+  std::lock_guard lock(mutex_);
+  return verifyCache_;
+}
+
+void QZUserManager::setVerifyCache(const platform::Value& cache) {
+  std::lock_guard lock(mutex_);
+  verifyCache_ = cache.is_object() ? cache : platform::Value::object();
 }

@@ -2,6 +2,8 @@
 // The signed-in user and the in-memory cache of users met so far.
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 
+#include "platform/core/Value.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,9 +31,14 @@ class QZUserManager {
   // The signed-in user has no company domain.
   bool isPublicUser() const;
 
-  // The signed-in microblog user's OAuth access token, or nothing.
+  // The OAuth access token of the signed-in user.
   std::shared_ptr<QZAuthToken> accessToken() const;
   void setAccessToken(const std::shared_ptr<QZAuthToken>& token);
+  // "eid", "userName" and "password" of the last sign-in, for the silent
+  // re-sign-in; kept in memory here (the store writes the password only to
+  // the secure credential store).
+  platform::Value verifyCache() const;
+  void setVerifyCache(const platform::Value& cache);
 
  private:
   mutable std::mutex mutex_;
@@ -39,6 +46,7 @@ class QZUserManager {
   std::shared_ptr<QZUser> currentUser_;
   std::map<std::string, std::shared_ptr<QZUser>> users_;
   std::shared_ptr<QZAuthToken> accessToken_;
+  platform::Value verifyCache_ = platform::Value::object();
 };
 
 class QZManagerContext {

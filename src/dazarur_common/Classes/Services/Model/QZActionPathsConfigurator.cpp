@@ -1,0 +1,65 @@
+#include "dazarur_common/Classes/Services/Model/QZActionPathsConfigurator.h"
+
+#include "platform/core/Bundle.h"
+#include "platform/core/Log.h"
+#include "platform/core/PropertyList.h"
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kTag = "QZActionPathsConfigurator";
+}
+
+QZActionPathsConfigurator::QZActionPathsConfigurator() { _loadActionPaths(); }
+
+void QZActionPathsConfigurator::_loadActionPaths() {
+  auto bundlePath = platform::Bundle::mainBundle()->pathForResource(kBundleName, "bundle");
+  std::optional<std::string> path;
+  if (bundlePath) {
+    // The bundle names resources relative to its folder.
+    std::string name = kResourceName;
+    if (!name.empty() && name.front() == '/') name.erase(0, 1);
+    path = platform::Bundle::bundleWithPath(*bundlePath)->pathForResource(name, "plist");
+  }
+  if (!path) {
+    // A packaging fault: the application ships the list.
+    platform::log::error(kTag, "找不到url");
+    return;
+  }
+  auto plist = platform::PropertyList::readFile(*path);
+  if (!plist || !plist->is_object()) return;
+  ServiceNames names;
+  for (const auto& [key, value] : plist->items()) {
+    std::vector<std::string> list;
+    if (value.is_array())
+      for (const auto& name : value)
+        if (name.is_string()) list.push_back(name.get<std::string>());
+    names[key] = std::move(list);
+  }
+  customizeServiceNames_ = std::move(names);
+}
+
+std::optional<std::vector<std::string>> QZActionPathsConfigurator::allAllowedActionPaths() const {
+  if (!customizeServiceNames_) return std::nullopt;
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : *customizeServiceNames_) keys.push_back(k);
+  return keys;
+}
+
+std::optional<std::vector<std::string>> QZActionPathsConfigurator::serviceNamesForActionPath(
+    const std::optional<std::string>& path) const {
+  if (!path || !customizeServiceNames_) return std::nullopt;
+  auto it = customizeServiceNames_->find(*path);
+  if (it == customizeServiceNames_->end()) return std::nullopt;
+  return it->second;
+}
+
+bool QZActionPathsConfigurator::isValidActionPath(const std::optional<std::string>& path) const {
+  return serviceNamesForActionPath(path).has_value();
+}
+
+bool QZActionPathsConfigurator::isValidServiceNameForActionPath(const std::optional<std::string>& name,
+                                                                const std::optional<std::string>& path) const {
+  auto names = serviceNamesForActionPath(path);
+  return names && name && std::find(names->begin(), names->end(), *name) != names->end();
+}

@@ -1,0 +1,237 @@
+#include "support/FakeMicroblogServer.h"
+
+#include "platform/core/Format.h"
+#include "platform/net/OAuth1.h"
+#include "support/FakeImServer.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform::testing {
+namespace {
+
+std::string text(const Value& obj, const char* key) {
+  const Value* v = find(obj, key);
+  return v && v->is_string() ? v->get<std::string>() : "";
+}
+
+std::string percentDecode(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// `OAuth k="v", …` into its decoded pairs; nothing for another scheme.
+std::optional<platform::net::OAuth1::Params> parseAuthorization(const std::string& header) {
+  if (header.rfind("OAuth ", 0) != 0) return std::nullopt;
+  platform::net::OAuth1::Params params;
+  size_t i = 6;
+  while (i < header.size()) {
+    while (i < header.size() && (header[i] == ' ' || header[i] == ',')) ++i;
+    size_t eq = header.find('=', i);
+    if (eq == std::string::npos) break;
+    std::string name = header.substr(i, eq - i);
+    if (eq + 1 >= header.size() || header[eq + 1] != '"') return std::nullopt;
+    size_t close = header.find('"', eq + 2);
+    if (close == std::string::npos) return std::nullopt;
+    params.emplace_back(name, percentDecode(header.substr(eq + 2, close - eq - 2)));
+    i = close + 1;
+  }
+  return params;
+}
+
+std::string valueOf(const platform::net::OAuth1::Params& params, const std::string& name) {
+  for (const auto& [k, v] : params)
+    if (k == name) return v;
+  return "";
+}
+
+FakeServer::Response refusal(int status, const std::string& message) {
+  return FakeServer::json({{"code", status}, {"message", message}}, status);
+}
+
+}  // namespace
+
+FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string consumerSecret)
+    : FakeMicroblogServer(std::move(consumerKey), std::move(consumerSecret), FakeImServer::defaultDataSet()) {}
+
+FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string consumerSecret, const Value& dataSet)
+    : consumerKey_(std::move(consumerKey)), consumerSecret_(std::move(consumerSecret)) {
+  data_ = FakeImServer(dataSet).dataSet();  // the IM fake's normalised form
+  install();
+}
+
+void FakeMicroblogServer::setDefaultPassword(const std::string& password) {
+  std::lock_guard lock(mutex_);
+  defaultPassword_ = password;
+}
+
+void FakeMicroblogServer::setDefaultPageSize(int count) {
+  std::lock_guard lock(mutex_);
+  defaultPageSize_ = count;
+}
+
+size_t FakeMicroblogServer::issuedTokenCount() const {
+  std::lock_guard lock(mutex_);
+  return tokens_.size();
+}
+
+size_t FakeMicroblogServer::refusedCount() const {
+  std::lock_guard lock(mutex_);
+  return refused_;
+}
+
+const Value* FakeMicroblogServer::personById(const std::string& id) const {
+  for (const Value& p : data_["persons"])
+    if (text(p, "id") == id) return &p;
+  return nullptr;
+}
+
+std::string FakeMicroblogServer::userNameOf(const std::string& personId) const {
+  std::lock_guard lock(mutex_);
+  const Value* p = personById(personId);
+  return p ? text(*p, "userName") : "";
+}
+
+std::pair<std::string, std::string> FakeMicroblogServer::issueTokenFor(const std::string& personId) {
+  std::lock_guard lock(mutex_);
+  std::string key = platform::format("mb-token-%@-%lld", {personId, nextToken_});
+  std::string secret = platform::format("mb-secret-%lld", {nextToken_ * 7919});
+  ++nextToken_;
+  tokens_[key] = {secret, personId};
+  return {key, secret};
+}
+
+void FakeMicroblogServer::install() {
+  server_.setFallback([this](const Request& r) { return handle(r); });
+}
+
+std::optional<std::string> FakeMicroblogServer::verifySignature(const Request& r) const {
+  auto params = parseAuthorization(r.header("Authorization"));
+  if (!params) return std::nullopt;
+  if (valueOf(*params, "oauth_consumer_key") != consumerKey_) return std::nullopt;
+  if (valueOf(*params, "oauth_signature_method") != "HMAC-SHA1") return std::nullopt;
+  const std::string token = valueOf(*params, "oauth_token");
+  std::string tokenSecret, personId;
+  if (!token.empty()) {
+    auto it = tokens_.find(token);
+    if (it == tokens_.end()) return std::nullopt;
+    tokenSecret = it->second.secret;
+    personId = it->second.personId;
+  }
+  const std::string signature = valueOf(*params, "oauth_signature");
+  platform::net::OAuth1::Params oauth;
+  for (const auto& p : *params)
+    if (p.first != "oauth_signature") oauth.push_back(p);
+  platform::net::OAuth1::Params form;
+  if (r.header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) form = r.form;
+  const std::string url = "http://" + r.header("Host") + r.target;
+  const std::string base = platform::net::OAuth1::signatureBaseString(r.method, url, form, oauth);
+  if (platform::net::OAuth1::signature(base, consumerSecret_, tokenSecret) != signature) return std::nullopt;
+  return personId;
+}
+
+FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
+  std::lock_guard lock(mutex_);
+  const std::string base = kBasePath;
+  if (r.path.rfind(base + "/", 0) != 0) return refusal(404, "no such action");
+  std::string action = r.path.substr(base.size() + 1);
+  auto signedFor = verifySignature(r);
+  if (!signedFor) {
+    ++refused_;
+    return refusal(401, "Authentication credentials were missing or incorrect.");
+  }
+  if (action == "oauth/access_token" && r.method == "POST") return accessToken(r);
+  // Community actions carry the company's domain first.
+  const std::string domain = text(data_["company"], "eid") + "/";
+  if (action.rfind(domain, 0) == 0) action = action.substr(domain.size());
+  if (signedFor->empty()) {
+    ++refused_;
+    return refusal(401, "Authentication credentials were missing or incorrect.");
+  }
+  if (r.method == "GET" && action == "statuses/user_timeline.json") return userTimeline(r, *signedFor, false);
+  if (r.method == "GET" && action == "statuses/user_timeline/cursor.json") return userTimeline(r, *signedFor, true);
+  if (r.method == "GET" && action == "account/verify_credentials.json") return verifyCredentials(*signedFor);
+  return refusal(404, "no such action");
+}
+
+FakeServer::Response FakeMicroblogServer::accessToken(const Request& r) {
+  auto form = [&](const char* name) { return r.formValue(name).value_or(""); };
+  if (form("x_auth_mode") != "client_auth") return refusal(400, "unsupported x_auth_mode");
+  std::string name = form("x_auth_username");
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const Value& p : data_["persons"]) {
+    std::string userName = text(p, "userName");
+    std::transform(userName.begin(), userName.end(), userName.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (userName.empty() || userName != name) continue;
+    if (form("x_auth_password") != defaultPassword_) break;
+    std::string key = platform::format("mb-token-%@-%lld", {text(p, "id"), nextToken_});
+    std::string secret = platform::format("mb-secret-%lld", {nextToken_ * 7919});
+    ++nextToken_;
+    tokens_[key] = {secret, text(p, "id")};
+    return FakeServer::text("oauth_token=" + key + "&oauth_token_secret=" + secret, 200,
+                            "application/x-www-form-urlencoded");
+  }
+  ++refused_;
+  return refusal(401, "用户名或密码错误");
+}
+
+Value FakeMicroblogServer::statusOf(const Value& person, int index, const std::string& companyName) {
+  static const char* const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  const std::string id = text(person, "id");
+  const int minute = 59 - index % 60;
+  Value user = {{"id", id},
+                {"name", text(person, "name")},
+                {"screen_name", text(person, "name")},
+                {"department", text(person, "department")},
+                {"job_title", text(person, "jobTitle")},
+                {"companyName", companyName},
+                {"profile_image_url", ""}};
+  return {{"id", platform::format("%@-s%d", {id, index})},
+          {"text", platform::format("%@的第%d条动态", {text(person, "name"), index + 1})},
+          {"source", "dazarur"},
+          {"created_at", platform::format("%@ Dec 16 10:%02d:00 +0800 2026", {std::string(kDays[2]), minute})},
+          {"favorited", false},
+          {"truncated", false},
+          {"reply_count", index % 3},
+          {"like_count", index % 5},
+          {"user", user}};
+}
+
+FakeServer::Response FakeMicroblogServer::userTimeline(const Request& r, const std::string& signedFor, bool byCursor) {
+  std::string personId = signedFor;
+  if (auto it = r.query.find("user_id"); it != r.query.end() && !it->second.empty()) personId = it->second;
+  const Value* person = personById(personId);
+  if (!person) return refusal(404, "The user does not exist.");
+  int count = defaultPageSize_;
+  if (auto it = r.query.find("count"); it != r.query.end()) count = std::clamp(std::atoi(it->second.c_str()), 1, 200);
+  int start = 0;
+  if (auto it = r.query.find("cursor"); it != r.query.end()) start = std::max(0, std::atoi(it->second.c_str()));
+  const std::string companyName = text(data_["company"], "name");
+  Value statuses = Value::array();
+  for (int i = start; i < start + count; ++i) statuses.push_back(statusOf(*person, i, companyName));
+  if (!byCursor) return FakeServer::json(statuses);
+  return FakeServer::json({{"statuses", statuses}, {"next_cursor", start + count}});
+}
+
+FakeServer::Response FakeMicroblogServer::verifyCredentials(const std::string& personId) {
+  const Value* person = personById(personId);
+  if (!person) return refusal(404, "The user does not exist.");
+  return FakeServer::json({{"id", text(*person, "id")},
+                           {"name", text(*person, "name")},
+                           {"screen_name", text(*person, "name")},
+                           {"department", text(*person, "department")},
+                           {"job_title", text(*person, "jobTitle")},
+                           {"companyName", text(data_["company"], "name")},
+                           {"domain", text(data_["company"], "eid")}});
+}
+
+}  // namespace platform::testing

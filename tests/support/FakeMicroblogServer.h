@@ -1,0 +1,78 @@
+#pragma once
+// The fake microblog REST server on the fake-server kit, under a base
+// ending "/snsapi": the xAuth sign-in "oauth/access_token" and the
+// statuses and account actions, answering the JSON the client reads. Every
+// request's OAuth 1.0 signature is checked with the configured consumer
+// pair (and the secret of the token it names); a bad or missing one is
+// answered 401. Its company and persons are those of the IM fake's data
+// set, so the demo back end serves one consistent company.
+#include "platform/core/Value.h"
+#include "support/FakeServer.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace platform::testing {
+
+class FakeMicroblogServer {
+ public:
+  static constexpr const char* kBasePath = "/snsapi";
+
+  // The IM fake's demo data set.
+  FakeMicroblogServer(std::string consumerKey, std::string consumerSecret);
+  FakeMicroblogServer(std::string consumerKey, std::string consumerSecret, const Value& dataSet);
+
+  [[nodiscard]] bool start(int port = 0) { return server_.start(port); }
+  void stop() { server_.stop(); }
+  // "http://127.0.0.1:<port>"; the REST base is this and kBasePath.
+  std::string baseURL() const { return server_.baseURL(); }
+  std::string restBaseURL() const { return server_.baseURL() + kBasePath; }
+  FakeServer& server() { return server_; }
+
+  // The sign-in password of every person.
+  void setDefaultPassword(const std::string& password);
+  // The person's user name ("" when unknown).
+  std::string userNameOf(const std::string& personId) const;
+  // Issues a token pair for a person as a sign-in would: {key, secret}.
+  std::pair<std::string, std::string> issueTokenFor(const std::string& personId);
+  // Tokens issued so far, and how many requests were refused with 401.
+  size_t issuedTokenCount() const;
+  size_t refusedCount() const;
+  // How many statuses a timeline page holds when the request names no count.
+  void setDefaultPageSize(int count);
+
+  // One status of the data set's shape, as the timelines answer it.
+  static Value statusOf(const Value& person, int index, const std::string& companyName);
+
+ private:
+  struct Token {
+    std::string secret;
+    std::string personId;
+  };
+  using Request = FakeServer::Request;
+  using Response = FakeServer::Response;
+
+  void install();
+  Response handle(const Request& r);
+  // The person the request is signed for; "" for a consumer-only signature;
+  // nothing when the signature does not hold.
+  std::optional<std::string> verifySignature(const Request& r) const;
+  Response accessToken(const Request& r);
+  Response userTimeline(const Request& r, const std::string& personId, bool byCursor);
+  Response verifyCredentials(const std::string& personId);
+  const Value* personById(const std::string& id) const;
+
+  FakeServer server_;
+  std::string consumerKey_, consumerSecret_;
+  mutable std::mutex mutex_;
+  Value data_;
+  std::map<std::string, Token> tokens_;
+  std::string defaultPassword_ = "123456";
+  int defaultPageSize_ = 20;
+  size_t refused_ = 0;
+  long long nextToken_ = 1;
+};
+
+}  // namespace platform::testing
