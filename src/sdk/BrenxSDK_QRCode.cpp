@@ -117,7 +117,10 @@ std::optional<std::string> BrenxSDK_QRCode::recoveredText(const std::string& dec
   using platform::text::Encoding;
   auto shiftJis = platform::text::encode(decoded, Encoding::ShiftJIS);
   if (!shiftJis) return decoded;
-  return platform::text::decode(*shiftJis, Encoding::UTF8);
+  // Bytes that are not UTF-8 mean the decoder read the text right already
+  // (as today's decoder does for UTF-8 codes): keep it rather than lose it.
+  auto recovered = platform::text::decode(*shiftJis, Encoding::UTF8);
+  return recovered ? recovered : std::optional<std::string>(decoded);
 }
 
 void BrenxSDK_QRCode::imagePickerControllerDidFinishPickingMediaWithInfo(

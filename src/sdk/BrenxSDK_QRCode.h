@@ -49,7 +49,7 @@ class BrenxSDK_QRCode : public platform::media::CodeReaderDelegate,
   void turnOffLed();
 
   // A decoded text that Shift-JIS can hold is read again from its Shift-JIS
-  // bytes as UTF-8 (nothing when they are not UTF-8); any other text stays.
+  // bytes as UTF-8 when they are UTF-8; any other text stays as decoded.
   static std::optional<std::string> recoveredText(const std::string& decoded);
 
   void readerDidFinishPickingWithResults(platform::media::CodeReaderViewController& reader,

@@ -98,7 +98,7 @@ TEST_F(CodeScannerTest, EncodedImagesAre250SquareLevelLAndDecodeBack) {
   EXPECT_FALSE(BrenxSDK_QREncoder::encoder(std::string(4000, 'x'))) << "too long for any version";
 }
 
-TEST_F(CodeScannerTest, ShiftJisRecoveryFollowsItsFourCases) {
+TEST_F(CodeScannerTest, ShiftJisRecoveryRestoresMisreadTextAndKeepsTextReadRight) {
   // UTF-8 text that the decoder read as Shift-JIS comes back.
   for (std::string original : std::vector<std::string>{"二中", "测中", "公司"}) {
     auto misread = text::decode(original, text::Encoding::ShiftJIS);
@@ -108,7 +108,12 @@ TEST_F(CodeScannerTest, ShiftJisRecoveryFollowsItsFourCases) {
   auto misread = text::decode(std::string("二中"), text::Encoding::ShiftJIS);
   ASSERT_TRUE(misread) << "at least one sample reads as Shift-JIS";
   EXPECT_EQ(BrenxSDK_QRCode::recoveredText("plain ASCII 123"), "plain ASCII 123");
-  EXPECT_EQ(BrenxSDK_QRCode::recoveredText("日本"), std::nullopt) << "Shift-JIS bytes that are not UTF-8";
+  // Shift-JIS bytes that are not UTF-8: the text was read right and stays.
+  EXPECT_EQ(BrenxSDK_QRCode::recoveredText("日本"), "日本");
+  // A Chinese text zbar reads right from a real code is not lost.
+  auto scanned = CodeScanner::scanImage(BrenxSDK_QREncoder::encoder("展示的文字"));
+  ASSERT_EQ(scanned.size(), 1u);
+  EXPECT_EQ(BrenxSDK_QRCode::recoveredText(scanned[0].text), "展示的文字");
   EXPECT_EQ(BrenxSDK_QRCode::recoveredText("한국어 😀"), "한국어 😀") << "Shift-JIS cannot hold it";
 }
 
@@ -213,14 +218,14 @@ TEST_F(QrPluginTest, CancelClosesWithoutAnAnswer) {
   EXPECT_FALSE(BrenxSDK_QRCode::sharedInstance()->cancelButton->isHidden());
 }
 
-TEST_F(QrPluginTest, UnreadableTextAnswersOkWithoutText) {
+TEST_F(QrPluginTest, ChineseTextReadRightReachesThePage) {
   call("startQrCodeScan", Value::array(), "scan");
   ASSERT_TRUE(runUntil([&] { return presentedReader() != nullptr; }));
   // zbar reads these UTF-8 bytes right; their Shift-JIS form is no UTF-8.
   presentedReader()->simulateScan(QrEncoder::imageForString("展示的文字", 250));
   ASSERT_TRUE(runUntil([&] { return !delegate->answersFor("scan").empty(); }));
   EXPECT_EQ(delegate->answersFor("scan")[0].status, CommandStatus::OK);
-  EXPECT_TRUE(delegate->answersFor("scan")[0].message.is_null());
+  EXPECT_EQ(delegate->answersFor("scan")[0].message, "展示的文字");
 }
 
 TEST_F(QrPluginTest, EncodeShowsTheCodeCentredWithAWayOut) {

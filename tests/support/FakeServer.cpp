@@ -163,8 +163,10 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
   // Headers and body go out in separate writes: without this, Nagle's delay
   // meets the client's delayed ACK and every answer waits 40 ms.
   s.set_tcp_nodelay(true);
-  s.set_keep_alive_max_count(1000);
-  // An idle kept-alive connection holds a worker, and stop() waits for it.
+  // Every answer closes its connection ("Connection: close"): an idle
+  // kept-alive connection would hold a worker, and stop() would wait for it
+  // to time out (a second per test).
+  s.set_keep_alive_max_count(1);
   s.set_keep_alive_timeout(1);
   s.set_payload_max_length(64u << 20);
 }

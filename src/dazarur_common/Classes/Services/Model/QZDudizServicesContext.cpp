@@ -1,5 +1,6 @@
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 
+#include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
 #include "dazarur_common/Classes/Model/V2/QZParserManager.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServices.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesFactory.h"
@@ -57,6 +58,8 @@ QZParserManager& QZDudizServicesContext::globalParserManager() { return QZParser
 void QZDudizServicesContext::updateAuthorization(const std::shared_ptr<QZAuthorization>& authorization) {
   getQZDudizServices()->updateAuthorization(authorization);
 }
+
+QZDudizDAOManager& QZDudizServicesContext::globalDudizDAOManager() { return QZDudizDAOManager::globalDudizDAOManager(); }
 
 std::string QZDudizServicesContext::serverBaseURL() const {
   if (serverBaseURL_) return *serverBaseURL_;

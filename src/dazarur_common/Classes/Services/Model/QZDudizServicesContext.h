@@ -13,7 +13,6 @@ class QZDudizServicesFactory;
 class QZImageLoaderAdapter;
 class QZParserManager;
 class QZServiceActionExecutor;
-// The DAO registry of the microblog store.
 class QZDudizDAOManager;
 
 class QZDudizServicesContext {
@@ -27,6 +26,7 @@ class QZDudizServicesContext {
   // The one settings store of the microblog side, made with the context.
   const std::shared_ptr<QZAppUserDefaultsAdapter>& userDefaultsAdapter() const { return userDefaultsAdapter_; }
   static QZParserManager& globalParserManager();
+  static QZDudizDAOManager& globalDudizDAOManager();
   void updateAuthorization(const std::shared_ptr<QZAuthorization>& authorization);
 
   // The microblog server base URL of the module configuration (read on

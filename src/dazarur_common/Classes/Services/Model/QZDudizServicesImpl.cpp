@@ -1,5 +1,6 @@
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesImpl.h"
 
+#include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
 #include "dazarur_common/Classes/Internal/Http/QZBasicAuthorization.h"
 #include "dazarur_common/Classes/Internal/Http/QZRequestDispatcher.h"
@@ -158,11 +159,18 @@ void QZDudizServicesImpl::silentlySignInThenDispatch(const std::shared_ptr<QZReq
   const platform::Value cache = QZManagerContext::globalManagerContext().userManager().verifyCache();
   std::weak_ptr<QZDudizServicesImpl> weak = weak_from_this();
   QZDudizLoginService::signInUserPasswordFinishBlock(
-      textOf(cache, "userName"), textOf(cache, "password"), [weak, wrapper, type, authNeed](bool succeeded) {
+      textOf(cache, "userName"), textOf(cache, "password"), [weak, wrapper, type, authNeed, cache](bool succeeded) {
         auto self = weak.lock();
         if (succeeded && self) {
           self->applyAuthorization(wrapper, authNeed);
           QZRequestDispatcher::globalRequestDispatcher()->dispatchType(wrapper, type);
+          // The community's database, and the signed-in user saved into it
+          // again (setting the user puts it back into the cache and the file).
+          (void)QZDBManager::sharedDBManager().tryConnectToCommunity(textOf(cache, "eid"));
+          auto& users = QZManagerContext::globalManagerContext().userManager();
+          auto user = users.currentUser();
+          users.setCurrentUser(nullptr);
+          users.setCurrentUser(user);
           return;
         }
         if (auto d = wrapper->delegate()) d->didDropRequestWrapperError(wrapper, std::nullopt);
