@@ -160,7 +160,20 @@ FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
   if (r.method == "GET" && action == "statuses/user_timeline.json") return userTimeline(r, *signedFor, false);
   if (r.method == "GET" && action == "statuses/user_timeline/cursor.json") return userTimeline(r, *signedFor, true);
   if (r.method == "GET" && action == "account/verify_credentials.json") return verifyCredentials(*signedFor);
+  const Action a{r, action, *signedFor, data_};
+  for (const auto& h : actionHandlers_)
+    if (auto answer = h(a)) return *answer;
   return refusal(404, "no such action");
+}
+
+void FakeMicroblogServer::addActionHandler(ActionHandler handler) {
+  std::lock_guard lock(mutex_);
+  actionHandlers_.push_back(std::move(handler));
+}
+
+Value FakeMicroblogServer::dataSet() const {
+  std::lock_guard lock(mutex_);
+  return data_;
 }
 
 FakeServer::Response FakeMicroblogServer::accessToken(const Request& r) {

@@ -9,15 +9,19 @@
 #include "platform/core/Value.h"
 #include "support/FakeServer.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::testing {
 
 class FakeMicroblogServer {
  public:
+  using Request = FakeServer::Request;
+  using Response = FakeServer::Response;
   static constexpr const char* kBasePath = "/snsapi";
 
   // The IM fake's demo data set.
@@ -46,13 +50,27 @@ class FakeMicroblogServer {
   // One status of the data set's shape, as the timelines answer it.
   static Value statusOf(const Value& person, int index, const std::string& companyName);
 
+  // A signed community action: the path after the base and the company's
+  // domain (as "statuses/show/7.json"), the person it is signed for and the
+  // data set (under the server's lock, so answers may change it).
+  struct Action {
+    const Request& request;
+    const std::string& path;
+    const std::string& personId;
+    Value& data;
+  };
+  using ActionHandler = std::function<std::optional<Response>(const Action&)>;
+  // Handlers asked in order for each signed community action the built-in
+  // routes do not answer; the first answer wins, none gives 404.
+  void addActionHandler(ActionHandler handler);
+  // The data set (a copy, taken under the lock).
+  Value dataSet() const;
+
  private:
   struct Token {
     std::string secret;
     std::string personId;
   };
-  using Request = FakeServer::Request;
-  using Response = FakeServer::Response;
 
   void install();
   Response handle(const Request& r);
@@ -68,6 +86,7 @@ class FakeMicroblogServer {
   std::string consumerKey_, consumerSecret_;
   mutable std::mutex mutex_;
   Value data_;
+  std::vector<ActionHandler> actionHandlers_;
   std::map<std::string, Token> tokens_;
   std::string defaultPassword_ = "123456";
   int defaultPageSize_ = 20;
