@@ -55,7 +55,7 @@ struct NotificationCenter::Impl {
   // into them stay valid while the entries exist.
   mutable std::mutex mutex;
   std::unordered_map<std::string, Ordered> byName;
-  std::unordered_map<const void*, std::vector<Id>> byOwner;
+  std::unordered_multimap<const void*, Id> byOwner;  // one node per registration
   uint64_t nextSequence = 0;
   std::size_t count = 0;
 
@@ -66,32 +66,38 @@ struct NotificationCenter::Impl {
     auto named = byName.try_emplace(name).first;
     named->second.list.push_back(Registration{sequence, owner, &named->first, object.address(), onMain, std::move(slot)});
     ++named->second.live;
-    byOwner[owner].push_back(Id{sequence, &named->second});
+    byOwner.emplace(owner, Id{sequence, &named->second});
     ++count;
   }
 
   template <class Pred>
   void remove(const void* owner, Pred matches) {
-    std::vector<std::shared_ptr<Slot>> removed;  // observers' captures die outside the lock
+    // Observers' captures die outside the lock (mostly one: no list for it).
+    std::shared_ptr<Slot> removedFirst;
+    std::vector<std::shared_ptr<Slot>> removed;
     std::lock_guard lock(mutex);
-    auto entry = byOwner.find(owner);
-    if (entry == byOwner.end()) return;
-    auto& mine = entry->second;
-    std::erase_if(mine, [&](const Id& id) {
+    auto [it, end] = byOwner.equal_range(owner);
+    while (it != end) {
+      const Id id = it->second;
       Registration* r = id.ordered->find(id.sequence);
-      if (!r) return true;
-      if (!matches(*r)) return false;
+      if (r && !matches(*r)) {
+        ++it;
+        continue;
+      }
+      it = byOwner.erase(it);
+      if (!r) continue;
       r->slot->alive.store(false);
-      removed.push_back(std::move(r->slot));
+      if (removedFirst)
+        removed.push_back(std::move(r->slot));
+      else
+        removedFirst = std::move(r->slot);
       --count;
       if (--id.ordered->live == 0) {
         byName.erase(byName.find(*r->name));  // no registration names it any more
       } else {
         id.ordered->sweep();
       }
-      return true;
-    });
-    if (mine.empty()) byOwner.erase(entry);
+    }
   }
 
   void removeAll() {
