@@ -2,7 +2,9 @@
 // records, callback on main) beside a bare libcurl request with an
 // nlohmann-json parse of the same answer; and 100 concurrent requests through
 // the network queue beside 100 bare requests on one curl multi handle. All
-// against the fake company IM server on loopback.
+// against the fake company IM server on loopback, whose worker pool (128) and
+// queue of waiting connections (256) hold the hundred connections of either
+// side at once, so neither waits on the server's limits.
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/GroupListDataModel.h"
 #include "lorvist_common/net/UserDataModel.h"

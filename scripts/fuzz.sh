@@ -4,7 +4,7 @@
 # UndefinedBehaviorSanitizer on) and runs each for the given number of
 # seconds (default 60), starting from its seeds in tests/fuzz/corpus/<name>/.
 # Not part of CI: run it by hand.
-#   bash scripts/fuzz.sh [seconds] [name…]
+#   bash scripts/fuzz.sh [seconds] [name…]   (JOBS targets at once)
 # Crashes are kept in build-fuzz/findings/<name>/; new inputs in
 # build-fuzz/corpus/<name>/ (the repository's seeds are only read).
 set -euo pipefail
@@ -13,6 +13,11 @@ source "$here/env.sh"
 bash "$here/install.sh"
 seconds="${1:-60}"
 shift || true
+# libFuzzer takes 0 as "no limit": every run here ends by itself.
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds < 1)); then
+  echo "fuzz: the time per target is a whole number of seconds, at least 1" >&2
+  exit 2
+fi
 
 # clang and its runtime (libFuzzer, the sanitizers) are needed only here.
 need=()
@@ -52,20 +57,34 @@ export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$here/sanitize/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export G_SLICE=always-malloc
+# Up to $jobs targets run at once, each with its log in findings/<name>.log.
+run_target() {
+  local target="$1" name="${1#fuzz_}"
+  local seeds="$root/tests/fuzz/corpus/$name"
+  local work="$build_dir/corpus/$name"
+  local findings="$build_dir/findings/$name"
+  mkdir -p "$work" "$findings"
+  local dirs=("$work")
+  [[ -d "$seeds" ]] && dirs+=("$seeds")
+  if "$build_dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" "${dirs[@]}" \
+      >"$build_dir/findings/$name.log" 2>&1; then
+    echo "== $target: ${seconds}s, nothing found"
+  else
+    echo "== $target: FINDING (see $build_dir/findings/$name.log)"
+    touch "$build_dir/findings/$name.failed"
+  fi
+}
+mkdir -p "$build_dir/findings"
+rm -f "$build_dir"/findings/*.failed
+for target in "${names[@]}"; do
+  while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+  run_target "$target" &
+done
+wait
 failed=()
 for target in "${names[@]}"; do
-  name="${target#fuzz_}"
-  seeds="$root/tests/fuzz/corpus/$name"
-  work="$build_dir/corpus/$name"
-  findings="$build_dir/findings/$name"
-  mkdir -p "$work" "$findings"
-  echo "== $target: ${seconds}s"
-  dirs=("$work")
-  [[ -d "$seeds" ]] && dirs+=("$seeds")
-  if ! "$build_dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" "${dirs[@]}"; then
-    failed+=("$target")
-  fi
+  [[ -e "$build_dir/findings/${target#fuzz_}.failed" ]] && failed+=("$target")
 done
 if ((${#failed[@]})); then
   echo "fuzz: findings in ${failed[*]} (see $build_dir/findings/)" >&2

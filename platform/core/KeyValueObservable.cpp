@@ -63,33 +63,47 @@ bool KeyValueObservation::isValid() const {
   return r->entries.count(id_) > 0;
 }
 
-KeyValueObservable::KeyValueObservable() : registry_(std::make_shared<KeyValueObservation::Registry>()) {}
+KeyValueObservable::KeyValueObservable() = default;
 KeyValueObservable::KeyValueObservable(const KeyValueObservable&) : KeyValueObservable() {}
 KeyValueObservable& KeyValueObservable::operator=(const KeyValueObservable&) { return *this; }
 KeyValueObservable::~KeyValueObservable() = default;
 
+KeyValueObservation::Registry& KeyValueObservable::registry() {
+  if (auto* r = active_.load(std::memory_order_acquire)) return *r;
+  static std::mutex making;
+  std::lock_guard lock(making);
+  if (!registry_) {
+    registry_ = std::make_shared<KeyValueObservation::Registry>();
+    active_.store(registry_.get(), std::memory_order_release);
+  }
+  return *registry_;
+}
+
 KeyValueObservation KeyValueObservable::addObserverForKeyPath(const std::string& keyPath, unsigned options, Handler fn) {
   auto handler = std::make_shared<Handler>(std::move(fn));
+  auto& registry = this->registry();
   std::uint64_t id;
   {
-    std::lock_guard lock(registry_->mutex);
-    id = registry_->nextId++;
-    registry_->entries.emplace(id, KeyValueObservation::Registry::Entry{keyPath, options, handler,
-                                                                        std::make_shared<std::atomic<bool>>(true)});
+    std::lock_guard lock(registry.mutex);
+    id = registry.nextId++;
+    registry.entries.emplace(id, KeyValueObservation::Registry::Entry{keyPath, options, handler,
+                                                                      std::make_shared<std::atomic<bool>>(true)});
   }
   if ((options & KeyValueObservingOptionInitial) && *handler) {
     KeyValueChange change{keyPath, {}, {}, true};
     if (options & KeyValueObservingOptionNew) change.newValue = valueForKey(keyPath);
     (*handler)(change);
   }
-  return KeyValueObservation(registry_, id);
+  return KeyValueObservation(registry_, id);  // registry_ is set for good once made
 }
 
 void KeyValueObservable::didChangeValueForKey(const std::string& key, std::any oldValue, std::any newValue) {
+  auto* registry = active_.load(std::memory_order_acquire);
+  if (!registry) return;  // never observed
   std::vector<KeyValueObservation::Registry::Entry> targets;
   {
-    std::lock_guard lock(registry_->mutex);
-    for (const auto& [id, e] : registry_->entries)
+    std::lock_guard lock(registry->mutex);
+    for (const auto& [id, e] : registry->entries)
       if (e.keyPath == key) targets.push_back(e);
   }
   for (const auto& e : targets) {

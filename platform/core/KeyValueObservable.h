@@ -3,6 +3,7 @@
 // hear it synchronously on the setter's thread. An observation lasts as long
 // as the token it returns.
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,7 +73,12 @@ class KeyValueObservable {
   void didChangeValueForKey(const std::string& key, std::any oldValue, std::any newValue);
 
  private:
+  KeyValueObservation::Registry& registry();
+
+  // Made on the first observer, so an object nobody observes costs nothing
+  // and its setters report to no one; `active_` is the registry once made.
   std::shared_ptr<KeyValueObservation::Registry> registry_;
+  std::atomic<KeyValueObservation::Registry*> active_{nullptr};
 };
 
 }  // namespace platform

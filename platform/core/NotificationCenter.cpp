@@ -3,9 +3,9 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Testing.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -13,63 +13,99 @@
 namespace platform {
 
 struct NotificationCenter::Impl {
+  // The observer and whether it is still registered, in one allocation.
+  struct Slot {
+    explicit Slot(Observer f) : fn(std::move(f)) {}
+    std::atomic<bool> alive{true};
+    Observer fn;
+  };
   struct Registration {
+    uint64_t sequence;
     const void* owner;
-    std::string name;
+    const std::string* name;  // the key of its list in `byName`, alive as long as the list
     const void* object;
     bool onMain;
-    std::shared_ptr<Observer> fn;
-    std::shared_ptr<std::atomic<bool>> alive;
+    std::shared_ptr<Slot> slot;  // null once removed
   };
-  // Registrations by name (the empty name observes all), each in the order
-  // of registration, and by owner, so that adding, posting and removing
-  // touch only the registrations concerned.
-  using Ordered = std::map<uint64_t, Registration>;
+  // The registrations under one name in registration order: appended, and
+  // removed by marking (found by binary search on the sequence), with the
+  // marked ones swept out once they are the majority.
+  struct Ordered {
+    std::vector<Registration> list;
+    std::size_t live = 0;
 
+    Registration* find(uint64_t sequence) {
+      auto it = std::lower_bound(list.begin(), list.end(), sequence,
+                                 [](const Registration& r, uint64_t s) { return r.sequence < s; });
+      return it != list.end() && it->sequence == sequence && it->slot ? &*it : nullptr;
+    }
+    void sweep() {
+      if (list.size() < 16 || live * 2 > list.size()) return;
+      std::erase_if(list, [](const Registration& r) { return !r.slot; });
+    }
+  };
+  // Where an owner's registrations are: the name's list and the sequence.
+  struct Id {
+    uint64_t sequence;
+    Ordered* ordered;
+  };
+  // Registrations by name (the empty name observes all) and by owner, so
+  // that adding, posting and removing touch only the registrations concerned.
+  // Both maps keep their elements in place (node-based), so the pointers
+  // into them stay valid while the entries exist.
   mutable std::mutex mutex;
   std::unordered_map<std::string, Ordered> byName;
-  std::unordered_map<const void*, std::vector<std::pair<uint64_t, std::string>>> byOwner;
+  std::unordered_multimap<const void*, Id> byOwner;  // one node per registration
   uint64_t nextSequence = 0;
   std::size_t count = 0;
 
   void add(const void* owner, const std::string& name, const ObjectRef& object, Observer fn, bool onMain) {
+    auto slot = std::make_shared<Slot>(std::move(fn));
     std::lock_guard lock(mutex);
     uint64_t sequence = nextSequence++;
-    byName[name].emplace(sequence, Registration{owner, name, object.address(), onMain,
-                                                std::make_shared<Observer>(std::move(fn)),
-                                                std::make_shared<std::atomic<bool>>(true)});
-    byOwner[owner].emplace_back(sequence, name);
+    auto named = byName.try_emplace(name).first;
+    named->second.list.push_back(Registration{sequence, owner, &named->first, object.address(), onMain, std::move(slot)});
+    ++named->second.live;
+    byOwner.emplace(owner, Id{sequence, &named->second});
     ++count;
   }
 
   template <class Pred>
   void remove(const void* owner, Pred matches) {
-    std::vector<Registration> removed;  // observers' captures die outside the lock
+    // Observers' captures die outside the lock (mostly one: no list for it).
+    std::shared_ptr<Slot> removedFirst;
+    std::vector<std::shared_ptr<Slot>> removed;
     std::lock_guard lock(mutex);
-    auto entry = byOwner.find(owner);
-    if (entry == byOwner.end()) return;
-    auto& mine = entry->second;
-    std::erase_if(mine, [&](const std::pair<uint64_t, std::string>& id) {
-      auto named = byName.find(id.second);
-      if (named == byName.end()) return true;
-      auto it = named->second.find(id.first);
-      if (it == named->second.end()) return true;
-      if (!matches(it->second)) return false;
-      it->second.alive->store(false);
-      removed.push_back(std::move(it->second));
-      named->second.erase(it);
-      if (named->second.empty()) byName.erase(named);
+    auto [it, end] = byOwner.equal_range(owner);
+    while (it != end) {
+      const Id id = it->second;
+      Registration* r = id.ordered->find(id.sequence);
+      if (r && !matches(*r)) {
+        ++it;
+        continue;
+      }
+      it = byOwner.erase(it);
+      if (!r) continue;
+      r->slot->alive.store(false);
+      if (removedFirst)
+        removed.push_back(std::move(r->slot));
+      else
+        removedFirst = std::move(r->slot);
       --count;
-      return true;
-    });
-    if (mine.empty()) byOwner.erase(entry);
+      if (--id.ordered->live == 0) {
+        byName.erase(byName.find(*r->name));  // no registration names it any more
+      } else {
+        id.ordered->sweep();
+      }
+    }
   }
 
   void removeAll() {
     std::unordered_map<std::string, Ordered> removed;
     std::lock_guard lock(mutex);
-    for (auto& [name, list] : byName) {
-      for (auto& [sequence, r] : list) r.alive->store(false);
+    for (auto& [name, ordered] : byName) {
+      for (auto& r : ordered.list)
+        if (r.slot) r.slot->alive.store(false);
     }
     removed.swap(byName);
     byOwner.clear();
@@ -80,21 +116,21 @@ struct NotificationCenter::Impl {
   std::vector<Registration> targets(const Notification& notification) const {
     std::vector<Registration> out;
     std::lock_guard lock(mutex);
-    static const Ordered kNone;
+    static const std::vector<Registration> kNone;
     auto named = byName.find(notification.name);
     auto every = notification.name.empty() ? byName.end() : byName.find(std::string());
-    const Ordered& a = named == byName.end() ? kNone : named->second;
-    const Ordered& b = every == byName.end() ? kNone : every->second;
+    const auto& a = named == byName.end() ? kNone : named->second.list;
+    const auto& b = every == byName.end() ? kNone : every->second.list;
     auto take = [&](const Registration& r) {
-      if (!r.object || r.object == notification.object.address()) out.push_back(r);
+      if (r.slot && (!r.object || r.object == notification.object.address())) out.push_back(r);
     };
     auto i = a.begin();
     auto j = b.begin();
     while (i != a.end() || j != b.end()) {
-      if (j == b.end() || (i != a.end() && i->first < j->first)) {
-        take((i++)->second);
+      if (j == b.end() || (i != a.end() && i->sequence < j->sequence)) {
+        take(*i++);
       } else {
-        take((j++)->second);
+        take(*j++);
       }
     }
     return out;
@@ -130,7 +166,7 @@ void NotificationCenter::removeObserver(const void* owner) {
 
 void NotificationCenter::removeObserver(const void* owner, const std::string& name, const ObjectRef& object) {
   impl_->remove(owner, [&](const Impl::Registration& r) {
-    return (name.empty() || r.name == name) && (!object || r.object == object.address());
+    return (name.empty() || *r.name == name) && (!object || r.object == object.address());
   });
 }
 
@@ -140,14 +176,14 @@ void NotificationCenter::postNotification(const std::string& name, const ObjectR
 
 void NotificationCenter::postNotification(const Notification& notification) {
   for (const auto& r : impl_->targets(notification)) {
-    if (!r.alive->load()) continue;
+    if (!r.slot->alive.load()) continue;
     if (r.onMain && !dispatch::isMainThread()) {
-      dispatch::mainQueue().async([fn = r.fn, alive = r.alive, notification] {
-        if (alive->load() && *fn) (*fn)(notification);
+      dispatch::mainQueue().async([slot = r.slot, notification] {
+        if (slot->alive.load() && slot->fn) slot->fn(notification);
       });
       continue;
     }
-    if (*r.fn) (*r.fn)(notification);
+    if (r.slot->fn) r.slot->fn(notification);
   }
 }
 

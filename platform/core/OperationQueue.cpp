@@ -267,7 +267,20 @@ bool OperationQueue::isSuspended() const {
 }
 
 void OperationQueue::cancelAllOperations() {
-  for (auto& op : operations()) op->cancel();
+  // Every operation is marked while the queue is held, so one that finishes
+  // meanwhile cannot start a waiting one that is not marked yet; the
+  // listeners (which may pump this queue) are told afterwards.
+  std::vector<std::shared_ptr<Operation>> marked;
+  {
+    std::lock_guard lock(state_->mutex);
+    for (const auto& op : state_->operations) {
+      std::lock_guard opLock(op->state_->mutex);
+      if (op->state_->cancelled || op->state_->status == Operation::State::Status::Finished) continue;
+      op->state_->cancelled = true;
+      marked.push_back(op);
+    }
+  }
+  for (auto& op : marked) op->state_->notify();
 }
 
 std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {

@@ -3,6 +3,7 @@
 // in a vector, with a hash index of their positions once an object has more
 // than a few members, so finding or adding a key costs the same at any size.
 // Removal keeps the order and costs the object's size.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
@@ -67,6 +68,7 @@ class OrderedObject : public std::vector<std::pair<const Key, T>, Allocator> {
   template <KeyLike K, class V>
   std::pair<iterator, bool> emplace(K&& key, V&& value) {
     if (auto it = find(key); it != this->end()) return {it, false};
+    makeRoom();
     Container::emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
                             std::forward_as_tuple(std::forward<V>(value)));
     added();
@@ -134,6 +136,7 @@ class OrderedObject : public std::vector<std::pair<const Key, T>, Allocator> {
   std::pair<iterator, bool> insert(value_type&& member) { return emplace(member.first, std::move(member.second)); }
   std::pair<iterator, bool> insert(const value_type& member) {
     if (auto it = find(member.first); it != this->end()) return {it, false};
+    makeRoom();
     Container::push_back(member);
     added();
     return {std::prev(this->end()), true};
@@ -150,6 +153,19 @@ class OrderedObject : public std::vector<std::pair<const Key, T>, Allocator> {
 
  private:
   const value_type& member(size_type pos) const { return Container::operator[](pos); }
+
+  // Grows the storage by moving the members. The vector's own growth would
+  // copy them, keys and whole values with everything under them, since a
+  // member with a const key cannot be moved without a possible throw.
+  void makeRoom() {
+    if (this->size() < this->capacity()) return;
+    Container grown(this->get_allocator());
+    grown.reserve(std::max<size_type>(4, this->capacity() * 2));
+    for (auto& m : static_cast<Container&>(*this))
+      grown.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(const_cast<Key&>(m.first))),
+                         std::forward_as_tuple(std::move(m.second)));
+    Container::swap(grown);  // positions stay, so the index does too
+  }
 
   // Up to this many members a scan is quicker than hashing.
   static constexpr size_type kScanLimit = 8;

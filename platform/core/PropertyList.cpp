@@ -175,11 +175,16 @@ Plist fromValue(const Value& v, int depth) {
     }
     case Value::value_t::binary: {
       if (auto date = dateFromValue(v)) {
-        double since2001 = date->timeIntervalSinceReferenceDate();
-        // Toward zero: the library splits negative times that way too.
-        double whole = std::trunc(since2001);
+        // Whole microseconds first, then split toward zero (the library splits
+        // negative times that way too), so the fraction never rounds up to a
+        // whole second of its own. The binary form keeps the microseconds; the
+        // XML form has whole seconds only, the seconds part here.
+        double micros = std::round(date->timeIntervalSinceReferenceDate() * 1e6);
+        if (!std::isfinite(micros) || std::fabs(micros) > 9e18) return nullptr;
+        auto total = static_cast<long long>(micros);
+        long long whole = total / 1000000;
         if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max()) return nullptr;
-        return Plist(plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((since2001 - whole) * 1e6))));
+        return Plist(plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(total % 1000000)));
       }
       const auto& bytes = v.get_binary();
       return Plist(plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -65,11 +65,17 @@ class MemoryBody : public BodySource {
     return true;
   }
   long long length() const override { return static_cast<long long>(data_.length()); }
+  const Data& data() const { return data_; }
 
  private:
   Data data_;
   size_t offset_ = 0;
 };
+
+// Bodies up to this size in memory go to libcurl as they are, so that the
+// request leaves in one write with its headers (the server wakes once for
+// it); larger ones and files stream through the read callback.
+constexpr size_t kInlineBodyLimit = 64 * 1024;
 
 class SegmentedBody : public BodySource {
  public:
@@ -151,6 +157,8 @@ class Transfer {
   SteadyClock::time_point lastActivity;
   SteadyClock::time_point lastProgress;
   long long pendingSent = 0, pendingReceived = 0;
+  bool inlineBody = false;    // the body went to libcurl as it is (no read callback)
+  curl_off_t uploadSeen = 0;  // of an inline body, what libcurl reported sent so far
 
   // The header block of the latest answer (redirects and 100 Continue come first).
   Headers headers;
@@ -172,6 +180,7 @@ class Transfer {
     failCode = 0;
     failMessage.clear();
     if (spec.body) spec.body->rewind();
+    uploadSeen = 0;
     lastActivity = lastProgress = SteadyClock::now();
   }
   void closeDownload() {
@@ -315,6 +324,22 @@ int onSeek(void* user, curl_off_t offset, int origin) {
     return CURL_SEEKFUNC_OK;
   }
   return CURL_SEEKFUNC_CANTSEEK;
+}
+
+// Upload progress of an inline body; a request sent again (a redirect) counts
+// again, as a streamed body does.
+void noteInlineUpload(Transfer& t, curl_off_t sent) {
+  if (sent < t.uploadSeen) t.uploadSeen = 0;
+  if (sent == t.uploadSeen) return;
+  t.pendingSent += sent - t.uploadSeen;
+  t.uploadSeen = sent;
+  t.lastActivity = SteadyClock::now();
+  t.maybeProgress();
+}
+
+int onTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+  noteInlineUpload(*static_cast<Transfer*>(user), ulnow);
+  return 0;
 }
 
 int mapCurlCode(CURLcode code) {
@@ -529,6 +554,7 @@ class Engine {
 
   bool configure(Transfer& t) {
     t.releaseEasy();
+    t.inlineBody = false;
     CURL* e = curl_easy_init();
     if (!e) return false;
     t.easy = e;
@@ -571,18 +597,29 @@ class Engine {
     } else if (s.method == "HEAD") {
       curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (hasBody) {
-      if (s.method == "POST") {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.body->length()));
+      auto* inMemory = dynamic_cast<const MemoryBody*>(s.body.get());
+      if (s.method == "POST" && inMemory && inMemory->data().length() <= kInlineBodyLimit) {
+        const Data& bytes = inMemory->data();
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.length()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, bytes.length() ? reinterpret_cast<const char*>(bytes.bytes()) : "");
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        t.inlineBody = true;
       } else {
-        curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(s.body->length()));
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, s.method.c_str());
+        if (s.method == "POST") {
+          curl_easy_setopt(e, CURLOPT_POST, 1L);
+          curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.body->length()));
+        } else {
+          curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+          curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(s.body->length()));
+          curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, s.method.c_str());
+        }
+        curl_easy_setopt(e, CURLOPT_READFUNCTION, onRead);
+        curl_easy_setopt(e, CURLOPT_READDATA, &t);
+        curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, onSeek);
+        curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
       }
-      curl_easy_setopt(e, CURLOPT_READFUNCTION, onRead);
-      curl_easy_setopt(e, CURLOPT_READDATA, &t);
-      curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, onSeek);
-      curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
     } else if (s.method == "POST") {
       curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L);
@@ -643,6 +680,11 @@ class Engine {
 
   void complete(const std::shared_ptr<Transfer>& t, CURLcode result) {
     if (result == CURLE_OK) t->beginBody();
+    if (t->inlineBody) {
+      curl_off_t sent = 0;
+      if (curl_easy_getinfo(t->easy, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK && sent > t->uploadSeen)
+        noteInlineUpload(*t, sent);
+    }
     curl_multi_remove_handle(multi_, t->easy);
     t->closeDownload();
     running_.erase(t);

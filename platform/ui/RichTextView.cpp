@@ -100,7 +100,9 @@ AttributedString RichTextView::layoutString(const AttributedString& s, LineBreak
       // is then drawn centred on the line.
       Font f = a.font.value_or(fallback);
       double h = size.height <= f.lineHeight() ? std::min(size.height, f.ascender()) : size.height + f.descender();
-      changed.attachment = Image::imageWithColorSize(Color::clearColor(), {1, 1}, 1);
+      // One clear stand-in serves every picture (it is never changed).
+      static const std::shared_ptr<Image> standIn = Image::imageWithColorSize(Color::clearColor(), {1, 1}, 1);
+      changed.attachment = standIn;
       changed.attachmentSize = Size{size.width, std::max(0.0, h)};
       change = true;
     }

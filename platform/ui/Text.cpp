@@ -105,11 +105,22 @@ TextAttributes AttributedString::attributesAtIndex(size_t index, Range16* effect
 }
 
 void AttributedString::appendAttributedString(const AttributedString& o) {
+  if (&o == this) {
+    const AttributedString copy = o;
+    appendAttributedString(copy);
+    return;
+  }
   size_t base = length16_;
   text_ += o.text_;
   length16_ += o.length16_;
-  for (const auto& r : o.runs_) runs_.push_back({r.start + base, r.end + base, r.attrs});
-  coalesce();
+  // Every change leaves the runs coalesced (no empty run, no two neighbours
+  // alike), in both strings: only the seam between them can merge.
+  auto r = o.runs_.begin();
+  if (r != o.runs_.end() && !runs_.empty() && runs_.back().end == r->start + base && runs_.back().attrs == r->attrs) {
+    runs_.back().end = r->end + base;
+    ++r;
+  }
+  for (; r != o.runs_.end(); ++r) runs_.push_back({r->start + base, r->end + base, r->attrs});
 }
 
 void AttributedString::appendString(const std::string& t, const TextAttributes& attrs) {
@@ -218,9 +229,43 @@ struct TextLayout::Impl {
   ParagraphStyle style;
 };
 
+namespace {
+
+// The byte offsets of UTF-16 offsets into one text, as text::byteOffsetOfUtf16
+// gives them (an offset inside a surrogate pair: its character's start), from
+// a table made in one pass when the text is valid UTF-8.
+class ByteOffsets {
+ public:
+  explicit ByteOffsets(const std::string& text) : text_(text) {
+    if (!text::isValidUtf8(text)) return;
+    table_.reserve(text.size() + 1);
+    for (size_t i = 0; i < text.size();) {
+      auto lead = static_cast<unsigned char>(text[i]);
+      size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      table_.push_back(i);
+      if (length == 4) table_.push_back(i);  // two UTF-16 units
+      i += length;
+    }
+    table_.push_back(text.size());
+    valid_ = true;
+  }
+  size_t operator()(size_t offset16) const {
+    if (!valid_) return text::byteOffsetOfUtf16(text_, offset16);
+    return offset16 < table_.size() ? table_[offset16] : text_.size();
+  }
+
+ private:
+  const std::string& text_;
+  std::vector<size_t> table_;
+  bool valid_ = false;
+};
+
+}  // namespace
+
 TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : impl_(new Impl) {
   impl_->text = s.string();
   const std::string& text = impl_->text;
+  const ByteOffsets byteAt(text);
   PangoLayout* layout = pango_layout_new(threadContext());
   impl_->layout = layout;
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
@@ -231,8 +276,8 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
   bool first = true;
   PangoAttrList* list = pango_attr_list_new();
   s.enumerateAttributes([&](const TextAttributes& a, Range16 r) {
-    guint b0 = static_cast<guint>(text::byteOffsetOfUtf16(text, r.location));
-    guint b1 = static_cast<guint>(text::byteOffsetOfUtf16(text, r.end()));
+    guint b0 = static_cast<guint>(byteAt(r.location));
+    guint b1 = static_cast<guint>(byteAt(r.end()));
     Font f = a.font.value_or(kDefaultFont);
     if (first) {
       if (a.paragraphStyle) ps = *a.paragraphStyle;
@@ -271,8 +316,8 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
                           static_cast<int>(as.height * PANGO_SCALE)};
       // One shape per character of the run.
       for (size_t u = r.location; u < r.end(); ++u) {
-        guint c0 = static_cast<guint>(text::byteOffsetOfUtf16(text, u));
-        guint c1 = static_cast<guint>(text::byteOffsetOfUtf16(text, u + 1));
+        guint c0 = static_cast<guint>(byteAt(u));
+        guint c1 = static_cast<guint>(byteAt(u + 1));
         PangoAttribute* shape = pango_attr_shape_new(&rect, &rect);
         shape->start_index = c0;
         shape->end_index = c1;

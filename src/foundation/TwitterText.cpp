@@ -4,6 +4,7 @@
 #include "platform/core/Regex.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -201,11 +202,46 @@ Entities scanAvoidingURLs(const Regex& regex, std::u16string_view text, const En
   return found;
 }
 
+// Characters that end a label of a host name: a part of the characters the
+// URL pattern refuses inside one (a part, so that skipping on them is safe).
+bool endsHostLabel(char16_t c) {
+  constexpr std::string_view kAsciiEnds = R"(!"#$%&'()*+,./:;<=>?@[]^`{|}~)";
+  if (c < 0x80) return c <= 0x20 || c == 0x7F || kAsciiEnds.find(static_cast<char>(c)) != std::string_view::npos;
+  return c == 0x00A0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029;
+}
+
+// The first URL match starting at or after `position`, as a search from there
+// finds it, without trying starts that cannot match: every match holds a host
+// name whose first label runs, free of label-ending characters, up to the
+// first "." after the match's start, and the host begins at most nine
+// characters into the match (one character before it and "https://"). So a
+// start whose next "." lies behind a label end further on is no start; the
+// others are tried in order, anchored, as the search itself tries them.
+std::optional<RegexMatch> nextURL(const Regex& url, std::u16string_view text, size_t position) {
+  constexpr size_t kMaxHostOffset = 9;
+  for (size_t start = position; start < text.size();) {
+    size_t dot = text.find(u'.', start);
+    if (dot == std::u16string_view::npos) return std::nullopt;
+    size_t end = dot;
+    while (end > start && !endsHostLabel(text[end - 1])) --end;
+    // `end - 1` is the last label end before the dot (when end > start).
+    if (end > start && end - 1 > start + kMaxHostOffset) {
+      start = end - 1 - kMaxHostOffset;
+      continue;
+    }
+    if (std::optional<RegexMatch> m = url.firstMatch(text, Regex::kAnchored | Regex::kWithoutAnchoringBounds,
+                                                     Range16{start, text.size() - start}))
+      return m;
+    ++start;
+  }
+  return std::nullopt;
+}
+
 Entities urlsIn(std::u16string_view text) {
   Entities found;
   if (text.empty()) return found;
   const Patterns& p = patterns();
-  scan(p.url, text, [&](const RegexMatch& m) {
+  auto each = [&](const RegexMatch& m) {
     if (m.numberOfRanges() < 9) return false;
     if (m.range(4).found()) {
       // With a protocol: the URL itself, a short link cut after its code.
@@ -242,7 +278,13 @@ Entities urlsIn(std::u16string_view text) {
       last->setRange(grown);
     }
     return true;
-  });
+  };
+  for (size_t position = 0;;) {
+    std::optional<RegexMatch> m = nextURL(p.url, text, position);
+    if (!m || !each(*m)) break;
+    Range16 whole = m->range();
+    position = whole.length > 0 ? whole.end() : whole.end() + 1;
+  }
   return found;
 }
 
@@ -256,9 +298,21 @@ Entities emailsIn(std::u16string_view text, const Entities& urls) {
   for (size_t position = 0;;) {
     size_t at = text.find(u'@', position);
     if (at == std::u16string_view::npos) return found;
+    // The domain after the "@" reaches a "." before any ASCII character that
+    // is neither a word character nor "-": else no address holds this "@".
+    size_t to = std::min(text.size(), at + 1 + kMaxEmailDomain);
+    bool dotted = false;
+    for (size_t j = at + 1; j < to && !dotted; ++j) {
+      char16_t c = text[j];
+      if (c == u'.') dotted = true;
+      else if (c < 0x80 && !std::isalnum(static_cast<unsigned char>(c)) && c != u'_' && c != u'-') break;
+    }
+    if (!dotted) {
+      position = at + 1;
+      continue;
+    }
     // The local part holds no "@": a match before `at` takes `at` as its own.
     size_t from = std::max(position, at > kMaxEmailLocalPart ? at - kMaxEmailLocalPart : size_t{0});
-    size_t to = std::min(text.size(), at + 1 + kMaxEmailDomain);
     std::optional<RegexMatch> m = searchInside(p.email, text, Range16{from, to - from});
     if (!m || m->range().location > at) {
       position = at + 1;
@@ -301,7 +355,8 @@ Entities TwitterText::hashtagsInTextCheckingURLOverlap(const std::string& text, 
 }
 
 Entities TwitterText::hashtagsInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
-  if (text.empty()) return {};
+  // A topic sits between two "#".
+  if (std::count(text.begin(), text.end(), '#') < 2) return {};
   return scanAvoidingURLs(patterns().hashtag, platform::text::toUtf16(text), urlEntities, TwitterTextEntityHashtag, 0);
 }
 
@@ -310,12 +365,19 @@ Entities TwitterText::cashtagsInTextCheckingURLOverlap(const std::string& text, 
 }
 
 Entities TwitterText::cashtagsInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
-  if (text.empty()) return {};
+  if (text.find('$') == std::string::npos) return {};
   return scanAvoidingURLs(patterns().cashtag, platform::text::toUtf16(text), urlEntities, TwitterTextEntityCashtag, 1);
 }
 
 Entities TwitterText::phoneNumberInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
   if (text.empty()) return {};
+  // The pattern takes the whole text as one number: digits (of any script)
+  // and "-", perhaps a line end; any other ASCII character rules it out.
+  if (std::any_of(text.begin(), text.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 0x80 && !(u >= '0' && u <= '9') && u != '-' && u != '\n' && u != '\r';
+      }))
+    return {};
   return scanAvoidingURLs(patterns().phoneNumber, platform::text::toUtf16(text), urlEntities,
                           TwitterTextEntityPhoneNumber, 0);
 }

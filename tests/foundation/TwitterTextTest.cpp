@@ -179,3 +179,22 @@ TEST(TwitterText, LongRunsOfWordCharactersScanCorrectly) {
   for (int i = 0; i < 5000; ++i) many += "a@";
   EXPECT_TRUE(TwitterText::emailInTextWithURLEntities(many, {}).empty());
 }
+
+// The link search skips starts that cannot begin a link (none reaches a "."
+// before a character that ends a host name); what it finds stays the same.
+TEST(TwitterText, LinksAreFoundWhereverTheyStartAmongOtherText) {
+  std::string long_;
+  for (int i = 0; i < 20; ++i) long_ += "很长";
+  struct Case {
+    std::string text;
+    std::vector<Found> expected;
+  } cases[] = {
+      {"中文中文中文http://a.com/x 好", {{URL, 6, 14}}},
+      {"见 www.example.com 好", {{URL, 2, 15}}},
+      {long_ + "www.example.com", {{URL, 40, 15}}},
+      {"a.b.c 见 http://x.cn", {{URL, 8, 11}}},
+      {"no dot at all, http://localhost", {}},
+      {"see http://www2.example.com/x ok", {{URL, 4, 25}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(summary(TwitterText::URLsInText(c.text)), c.expected) << c.text;
+}

@@ -13,7 +13,14 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/socket.h>
+
 namespace platform::testing {
+
+namespace {
+// Connections the kernel queues before the server accepts them.
+constexpr int kListenBacklog = 256;
+}  // namespace
 
 bool CaseInsensitiveCompare::operator()(const std::string& a, const std::string& b) const {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -72,6 +79,7 @@ std::vector<std::pair<std::string, std::string>> decodePairs(const std::string& 
 struct FakeServer::Impl {
   httplib::Server server;
   std::thread thread;
+  int listeningSocket = -1;
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
   std::map<std::pair<std::string, std::string>, Handler> routes;
@@ -169,6 +177,13 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
   s.set_keep_alive_max_count(1);
   s.set_keep_alive_timeout(1);
   s.set_payload_max_length(64u << 20);
+  // The listening socket, so that start() can widen its queue of waiting
+  // connections (the library listens with room for 5: a hundred clients
+  // connecting at once would wait a second for their SYN to be sent again).
+  s.set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    impl_->listeningSocket = sock;
+  });
 }
 
 FakeServer::~FakeServer() { stop(); }
@@ -218,6 +233,7 @@ bool FakeServer::start(int port) {
     port_ = s.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
   }
+  if (impl_->listeningSocket >= 0) ::listen(impl_->listeningSocket, kListenBacklog);
   impl_->thread = std::thread([&s] { s.listen_after_bind(); });
   for (int i = 0; i < 500 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return s.is_running();

@@ -253,7 +253,7 @@ PUXConnectResult PUXConnect::resultFromAnswer(int status, const std::optional<st
   code = 0;
   if (PUXResultDataModel::isPUXResultDataModelClass(*parsed)) {
     result.envelope = PUXResultDataModel::initWithDictionary(*parsed);
-    result.envelope->setDictJSON(*parsed);
+    result.envelope->setDictJSON(std::move(*parsed));  // the answer itself, not a copy of it
   } else {
     result.value = std::move(*parsed);
   }

@@ -102,3 +102,27 @@ TEST(OperationQueue, CancelAllMarksRunningAndSkipsWaitingOperations) {
   queue.addOperation(waiting);
   EXPECT_EQ(queue.operationCount(), 0u);
 }
+
+// The running operation ends the moment it sees its cancel; none of the many
+// waiting ones may start in the meantime, however long the cancelling takes.
+TEST(OperationQueue, CancelAllStartsNoWaitingOperationWhileCancelling) {
+  for (int round = 0; round < 20; ++round) {
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(1);
+    std::atomic<bool> started{false};
+    auto running = std::make_shared<BlockOperation>();
+    std::weak_ptr<BlockOperation> weakRunning = running;
+    running->addExecutionBlock([&, weakRunning] {
+      started = true;
+      auto self = weakRunning.lock();
+      while (!self->isCancelled()) std::this_thread::yield();
+    });
+    std::atomic<int> ran{0};
+    queue.addOperation(running);
+    for (int i = 0; i < 200; ++i) queue.addOperationWithBlock([&] { ++ran; });
+    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queue.cancelAllOperations();
+    queue.waitUntilAllOperationsAreFinished();
+    ASSERT_EQ(ran.load(), 0) << "round " << round;
+  }
+}

@@ -216,6 +216,49 @@ TEST(PropertyListTest, WhatItReadsItWritesAndReadsBackTheSame) {
   }
 }
 
+// A date with a fraction of a second (the smallest input the fuzzer found:
+// a binary list of one date, 2.500004 s after 2001). The binary form keeps the
+// microseconds; the XML form has whole seconds only, so it keeps the seconds
+// and reads back the same from then on. Near a whole second the fraction
+// must not round up into a second of its own.
+TEST(PropertyListTest, DatesKeepMicrosecondsInBinaryAndWholeSecondsInXml) {
+  const Data found = Data::fromString(std::string(
+      "\x62\x70\x6c\x69\x73\x74\x30\x30\xd4\x06\x0a\x0b\x51\x61\x51\x62\x53\x62\x69\x67\x51\x63\x10\x01"
+      "\xa3\x07\x08\x09\x09\x33\x40\x04\x00\x01\xe4\x02\x00\x00\x33\x3a\x14\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\xff\xff\xff\xff\xff\xff\xff\xff\xd1\x0c\x09\x51\x64\x42\x00\x01\x08\x11\x13\x15\x19\x1d\x22"
+      "\x21\x2b\x2d\x3e\x41\x01\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x46",
+      103));
+  auto date = PropertyList::read(found);
+  ASSERT_TRUE(date);
+  ASSERT_TRUE(dateFromValue(*date));
+  EXPECT_NEAR(dateFromValue(*date)->timeIntervalSinceReferenceDate(), 2.500004, 1e-6);
+
+  struct Case {
+    double since2001;
+    double xmlSeconds;  // what the XML form keeps
+  };
+  const Case cases[] = {{2.500004, 2}, {-2.25, -2}, {7.9999996, 8}, {-7.9999996, -8}, {1e8 + 0.5, 1e8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.since2001);
+    Value v = valueFromDate(Date::dateWithTimeIntervalSinceReferenceDate(c.since2001));
+    auto binary = PropertyList::serialize(v, PropertyListFormat::Binary);
+    ASSERT_TRUE(binary);
+    auto fromBinary = PropertyList::read(*binary);
+    ASSERT_TRUE(fromBinary && dateFromValue(*fromBinary));
+    EXPECT_NEAR(dateFromValue(*fromBinary)->timeIntervalSinceReferenceDate(), c.since2001, 1e-6);
+
+    auto xml = PropertyList::serialize(v, PropertyListFormat::XML);
+    ASSERT_TRUE(xml);
+    auto fromXml = PropertyList::read(*xml);
+    ASSERT_TRUE(fromXml && dateFromValue(*fromXml));
+    EXPECT_EQ(dateFromValue(*fromXml)->timeIntervalSinceReferenceDate(), c.xmlSeconds);
+    auto again = PropertyList::serialize(*fromXml, PropertyListFormat::XML);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(PropertyList::read(*again), *fromXml);
+  }
+}
+
 TEST(PropertyListTest, TextsKeepTheirWholeLength) {
   Value v = {{"text", std::string("before\0after", 12)}, {"bad", "caf\xc3"}, {"wide", "中文\U0001F600"}};
   auto back = PropertyList::read(*PropertyList::serialize(v, PropertyListFormat::Binary));

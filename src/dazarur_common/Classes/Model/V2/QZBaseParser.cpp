@@ -2,7 +2,7 @@
 
 #include "dazarur_common/Classes/Model/V2/QZAttachmentParser.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSourceParser.h"
-#include "foundation/NSDictionary+QZ_Additions.h"
+#include "dazarur_common/Classes/Model/V2/QZParserReading.h"
 
 std::shared_ptr<QZCompositeImageSource> QZBaseParser::parseAsCompositeImageSource(
     const platform::Value& pictures) const {
@@ -17,24 +17,17 @@ std::shared_ptr<std::vector<std::shared_ptr<QZAttachment>>> QZBaseParser::parseA
 }
 
 std::string QZBaseParser::textForKey(const platform::Value& dict, const std::string& key) {
-  const platform::Value* v = NSDictionary_QZ_Additions::stringForKey(dict, key);
-  return v && v->is_string() ? v->get<std::string>() : std::string();
+  return QZParserReading::textOrEmpty(dict, key);
 }
 
 long long QZBaseParser::int64ForKey(const platform::Value& dict, const std::string& key) {
-  const platform::Value* v = NSDictionary_QZ_Additions::objectNotNSNullForKey(dict, key);
-  if (!v || !(v->is_number() || v->is_string() || v->is_boolean())) return 0;
-  return NSDictionary_QZ_Additions::int64ForKey(dict, key);
+  return QZParserReading::integer64(dict, key);
 }
 
 int QZBaseParser::intForKey(const platform::Value& dict, const std::string& key) {
-  const platform::Value* v = NSDictionary_QZ_Additions::objectNotNSNullForKey(dict, key);
-  if (!v || !(v->is_number() || v->is_string() || v->is_boolean())) return 0;
-  return NSDictionary_QZ_Additions::intForKey(dict, key);
+  return QZParserReading::integer(dict, key);
 }
 
 const platform::Value& QZBaseParser::objectForKey(const platform::Value& dict, const std::string& key) {
-  static const platform::Value null;
-  const platform::Value* v = NSDictionary_QZ_Additions::objectNotNSNullForKey(dict, key);
-  return v ? *v : null;
+  return QZParserReading::object(dict, key);
 }

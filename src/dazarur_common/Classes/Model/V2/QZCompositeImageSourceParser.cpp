@@ -2,6 +2,7 @@
 
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZParserReading.h"
 
 std::shared_ptr<QZCompositeImageSource> QZCompositeImageSourceParser::parse(const platform::Value& pictures) const {
   if (!pictures.is_array() || pictures.empty()) return nullptr;
@@ -12,12 +13,12 @@ std::shared_ptr<QZCompositeImageSource> QZCompositeImageSourceParser::parse(cons
 
 std::shared_ptr<QZImageSource> QZCompositeImageSourceParser::parseImageSource(const platform::Value& picture) const {
   auto s = QZImageSource::init();
-  s->fileName = textForKey(picture, "fileName");
-  s->fileType = textForKey(picture, "contentType");
-  s->thumbnail = textForKey(picture, "thumbnail_pic");
-  s->middle = textForKey(picture, "bmiddle_pic");
-  s->original = textForKey(picture, "original_pic");
-  s->setFileId(textForKey(picture, "fileId"));
+  s->fileName = QZParserReading::textOrEmpty(picture, "fileName");
+  s->fileType = QZParserReading::textOrEmpty(picture, "contentType");
+  s->thumbnail = QZParserReading::textOrEmpty(picture, "thumbnail_pic");
+  s->middle = QZParserReading::textOrEmpty(picture, "bmiddle_pic");
+  s->original = QZParserReading::textOrEmpty(picture, "original_pic");
+  s->setFileId(QZParserReading::textOrEmpty(picture, "fileId"));
   if (!s->middle.empty()) s->noRawUrl = s->middle + "?original";
   return s;
 }

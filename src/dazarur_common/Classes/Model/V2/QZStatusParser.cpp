@@ -2,6 +2,7 @@
 
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZParserReading.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZStatusCounts.h"
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
@@ -15,12 +16,14 @@ using platform::Value;
 namespace {
 using Text = std::optional<std::string>;
 
-Text text(const Value& dict, const std::string& key) { return QZUserParser::optionalTextForKey(dict, key); }
+namespace read = QZParserReading;
 
-float floatValue(const Value& dict, const std::string& key) {
-  const Value* v = NSDictionary_QZ_Additions::objectNotNSNullForKey(dict, key);
+Text text(const Value& dict, std::string_view key) { return read::text(dict, key); }
+
+float floatValue(const Value& dict, std::string_view key) {
+  const Value* v = read::present(dict, key);
   if (!v || !(v->is_number() || v->is_string())) return 0;
-  return NSDictionary_QZ_Additions::floatForKey(dict, key);
+  return platform::saturatingCast<float>(platform::doubleOf(*v, 0.0f));
 }
 
 unsigned secondsFromMilliseconds(const Value& dict, const std::string& key) {
@@ -123,21 +126,21 @@ void QZStatusParser::parseBasicInfoWithBody(const Value& body, QZStatus& s, int 
   s.groupName = text(body, "group_Name");
   s.createdAt = QZServerDateReader::dateForKey(body, "created_at", false);
   s.updatedAt = QZServerDateReader::dateForKey(body, "update_at", true);
-  s.favorited = QZUserParser::boolForKey(body, "favorited");
-  s.truncated = QZUserParser::boolForKey(body, "truncated");
-  s.setLiked(QZUserParser::boolForKey(body, "liked"));
+  s.favorited = read::flag(body, "favorited");
+  s.truncated = read::flag(body, "truncated");
+  s.setLiked(read::flag(body, "liked"));
   s.latitude = floatValue(body, "latitude");
   s.longitude = floatValue(body, "longitude");
   s.replyStatusId = text(body, "in_reply_to_status_id");
   s.replyUserId = text(body, "in_reply_to_user_id");
   s.replyScreenName = text(body, "in_reply_to_screen_name");
-  s.setLikedCount(intForKey(body, "like_count"));
-  s.setCommentsCount(intForKey(body, "reply_count"));
-  const Value& user = objectForKey(body, "user");
+  s.setLikedCount(read::integer(body, "like_count"));
+  s.setCommentsCount(read::integer(body, "reply_count"));
+  const Value& user = read::object(body, "user");
   if (!user.is_null()) s.author = parserWithClass<QZUserParser>()->parseAsSimple(user);
   parseExtraSource(body, s);
 
-  const Value& retweeted = objectForKey(body, "retweeted_status");
+  const Value& retweeted = read::object(body, "retweeted_status");
   if (retweeted.is_object() && depth < kMaxForwardDepth) {
     auto forwarded = QZStatus::init();
     parseBasicInfoWithBody(retweeted, *forwarded, depth + 1);
@@ -145,7 +148,7 @@ void QZStatusParser::parseBasicInfoWithBody(const Value& body, QZStatus& s, int 
     s.forwardedStatus = forwarded;
   }
 
-  const Value& extra = objectForKey(body, "msgExtra");
+  const Value& extra = read::object(body, "msgExtra");
   if (!extra.is_null()) {
     auto message = parserWithClass<QZStatusExtraMessageParser>()->parse(extra);
     if (!message) return;
@@ -160,14 +163,14 @@ void QZStatusParser::parseBasicInfoWithBody(const Value& body, QZStatus& s, int 
 }
 
 void QZStatusParser::parseExtraSource(const Value& body, QZStatus& s) const {
-  const Value& pictures = objectForKey(body, "pictures");
+  const Value& pictures = read::object(body, "pictures");
   auto composite = parseAsCompositeImageSource(pictures);
   if (composite && composite->hasImageSource()) {
     s.compositeImageSource = composite;
     s.extraSourceMask |= QZStatus::kHasPictures;
     for (const auto& picture : *composite->imageSources()) picture->entityId = s.statusId.value_or("");
   }
-  s.attachments = parseAsAttachmentsObjectId(objectForKey(body, "attachment"), s.statusId.value_or(""));
+  s.attachments = parseAsAttachmentsObjectId(read::object(body, "attachment"), s.statusId.value_or(""));
   if (s.hasAttachments() || s.hasVideo()) s.extraSourceMask |= QZStatus::kHasAttachmentsOrVideo;
 }
 

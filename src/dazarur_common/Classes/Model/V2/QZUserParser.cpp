@@ -1,9 +1,9 @@
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
 
+#include "dazarur_common/Classes/Model/V2/QZParserReading.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
-#include "foundation/NSDictionary+QZ_Additions.h"
 
 namespace {
 constexpr const char* kAvatarSpec = "&spec=180";
@@ -14,40 +14,36 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 std::optional<std::string> QZUserParser::optionalTextForKey(const platform::Value& dict, const std::string& key) {
-  const platform::Value* v = NSDictionary_QZ_Additions::stringForKey(dict, key);
-  if (!v || !v->is_string()) return std::nullopt;
-  return v->get<std::string>();
+  return QZParserReading::text(dict, key);
 }
 
 bool QZUserParser::boolForKey(const platform::Value& dict, const std::string& key) {
-  const platform::Value* v = NSDictionary_QZ_Additions::objectNotNSNullForKey(dict, key);
-  if (!v || !(v->is_boolean() || v->is_number() || v->is_string())) return false;
-  return NSDictionary_QZ_Additions::boolForKey(dict, key);
+  return QZParserReading::flag(dict, key);
 }
 
 std::shared_ptr<QZUser> QZUserParser::parseAsSimple(const platform::Value& dict) const {
   if (!dict.is_object() || dict.empty()) return nullptr;
   // A numeric id is taken as its decimal text.
-  auto id = optionalTextForKey(dict, "id");
+  auto id = QZParserReading::text(dict, "id");
   if (!id) {
-    const auto& raw = objectForKey(dict, "id");
+    const auto& raw = QZParserReading::object(dict, "id");
     if (raw.is_number_integer()) id = platform::textOf(raw);  // unsigned ids above 2^63 too
   }
   if (!id) return nullptr;
   auto u = QZUser::init();
   u->userId = id;
-  u->username = optionalTextForKey(dict, "name");
-  u->screenName = optionalTextForKey(dict, "screen_name");
-  u->department = optionalTextForKey(dict, "department");
-  u->jobTitle = optionalTextForKey(dict, "job_title");
-  u->companyName = optionalTextForKey(dict, "companyName");
-  u->defaultNetworkType = optionalTextForKey(dict, "defaultNetworkType").value_or("");
-  auto avatar = optionalTextForKey(dict, "profile_image_url");
+  u->username = QZParserReading::text(dict, "name");
+  u->screenName = QZParserReading::text(dict, "screen_name");
+  u->department = QZParserReading::text(dict, "department");
+  u->jobTitle = QZParserReading::text(dict, "job_title");
+  u->companyName = QZParserReading::text(dict, "companyName");
+  u->defaultNetworkType = QZParserReading::text(dict, "defaultNetworkType").value_or("");
+  auto avatar = QZParserReading::text(dict, "profile_image_url");
   if (avatar && !avatar->empty())
     // Asked for once: a URL that already carries the size keeps it as it is.
     u->profileImageUrl = endsWith(*avatar, kAvatarSpec) ? *avatar : *avatar + kAvatarSpec;
-  u->isPublicUser = boolForKey(dict, "publicUser");
-  u->isTeamUser = boolForKey(dict, "teamUser");
+  u->isPublicUser = QZParserReading::flag(dict, "publicUser");
+  u->isTeamUser = QZParserReading::flag(dict, "teamUser");
   return u;
 }
 
