@@ -26,6 +26,13 @@ void DirectoryTest::answerWith(const std::string& path, int status, const std::s
   overrides_[path] = {status, body};
 }
 
+void DirectoryTest::answerPublicWith(const std::string& method, const std::string& path, int status,
+                                     const std::string& body) {
+  microblog_->server().on(method, path, [status, body](const FakeServer::Request&) {
+    return FakeServer::text(body, status, "application/json");
+  });
+}
+
 std::shared_ptr<Completion> DirectoryTest::call(const std::string& action, const std::shared_ptr<QZQuery>& query) {
   auto c = invoke(action, query);
   if (!runUntil([&] { return c->called; })) return nullptr;

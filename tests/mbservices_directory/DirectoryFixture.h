@@ -34,6 +34,8 @@ class DirectoryTest : public mbnet::MbNetTest {
   void SetUp() override;
   // Answers the action (path after the base and company) with these bytes.
   void answerWith(const std::string& path, int status, const std::string& body);
+  // Answers a route served without a signature with these bytes.
+  void answerPublicWith(const std::string& method, const std::string& path, int status, const std::string& body);
   // Invokes and runs until the completion; nothing when it never came.
   std::shared_ptr<Completion> call(const std::string& action, const std::shared_ptr<QZQuery>& query = nullptr);
   // The one request the last call sent (the test fails when there is none).
