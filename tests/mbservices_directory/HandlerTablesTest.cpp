@@ -205,6 +205,22 @@ TEST_F(HandlerTablesTest, AccountTurnsPropertiesIntoParameters) {
   }
 }
 
+TEST_F(HandlerTablesTest, AccountCheckUnderADomain) {
+  runTable({
+      // Another company's domain: the server knows no such network.
+      {"/account/:verifyCredentialsWithDomain", [] { return params({{"domain_name", "elsewhere"}}); }, "GET",
+       basePath("elsewhere/account/verify_credentials.json"), true,
+       [](const Completion& c) {
+         EXPECT_FALSE(c.results.has_value());
+         ASSERT_TRUE(c.request && c.response);
+         EXPECT_EQ(c.response->statusCode(), 404);
+       }},
+      // Without a domain the check runs on the REST base.
+      {"/account/:verifyCredentialsWithDomain", nullptr, "GET", basePath("account/verify_credentials.json"), true,
+       userNamed("p01", "张三")},
+  });
+}
+
 TEST_F(HandlerTablesTest, AccountAvatarIsASignedDownloadThatNeverCompletes) {
   microblog_->server().serveFile("/snsapi/avatars/p01.png", "\x89PNG\r\n\x1a\n-not-really", false);
   auto q = props({{"url", microblog_->baseURL() + "/snsapi/avatars/p01.png"}, {"size", {{"width", 40}, {"height", 40}}}});
