@@ -3,7 +3,18 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionInvoker.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionPath.h"
+#include "dazarur_common/Classes/Services/Model/QZEmailConfigureActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceABActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceAccountActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceAdminActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceAuthActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceClientActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceCollectionActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceInboxActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceNetworkActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceTodoActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceTrendsActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceUsersActionHander.h"
 
 #include <algorithm>
 #include <mutex>
@@ -36,7 +47,20 @@ void clearServiceActionHandlerClasses() {
 }  // namespace QZServiceActionDispatcherTesting
 
 std::vector<QZServiceActionDispatcher::HandlerClass> QZServiceActionDispatcher::serviceActionHandlerClasses() {
-  std::vector<HandlerClass> classes = {handlerClass<QZServiceAuthActionHander>()};
+  std::vector<HandlerClass> classes = {
+      handlerClass<QZServiceAccountActionHander>(),
+      handlerClass<QZServiceABActionHander>(),
+      handlerClass<QZServiceAdminActionHander>(),
+      handlerClass<QZServiceAuthActionHander>(),
+      handlerClass<QZServiceClientActionHander>(),
+      handlerClass<QZServiceInboxActionHander>(),
+      handlerClass<QZServiceNetworkActionHander>(),
+      handlerClass<QZServiceTrendsActionHander>(),
+      handlerClass<QZServiceUsersActionHander>(),
+      handlerClass<QZServiceTodoActionHander>(),
+      handlerClass<QZEmailConfigureActionHander>(),
+      handlerClass<QZServiceCollectionActionHander>(),
+  };
   std::lock_guard lock(extraLock());
   classes.insert(classes.end(), extraClasses().begin(), extraClasses().end());
   return classes;

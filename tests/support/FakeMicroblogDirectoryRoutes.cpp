@@ -1,0 +1,479 @@
+#include "support/FakeMicroblogDirectoryRoutes.h"
+
+#include "platform/core/Format.h"
+#include "support/FakeMicroblogServer.h"
+
+#include <algorithm>
+
+namespace platform::testing {
+namespace {
+
+using FakeMicroblogDirectoryRoutes::kVerificationCode;
+
+using Request = FakeServer::Request;
+using Response = FakeServer::Response;
+using Action = FakeMicroblogServer::Action;
+
+std::string text(const Value& obj, const char* key) {
+  const Value* v = find(obj, key);
+  return v && v->is_string() ? v->get<std::string>() : "";
+}
+
+std::string param(const Request& r, const std::string& name) {
+  if (auto v = r.formValue(name)) return *v;
+  auto it = r.query.find(name);
+  return it == r.query.end() ? "" : it->second;
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+  return !needle.empty() && haystack.find(needle) != std::string::npos;
+}
+
+Response missing(const std::string& message) { return FakeServer::json({{"code", 404}, {"message", message}}, 404); }
+Response ok(Value extra = Value::object()) {
+  extra["success"] = true;
+  return FakeServer::json(extra);
+}
+
+const Value* personById(const Value& data, const std::string& id) {
+  for (const Value& p : data["persons"])
+    if (text(p, "id") == id) return &p;
+  return nullptr;
+}
+
+Value userOf(const Value& data, const Value& p) {
+  return {{"id", text(p, "id")},
+          {"name", text(p, "name")},
+          {"screen_name", text(p, "name")},
+          {"department", text(p, "department")},
+          {"job_title", text(p, "jobTitle")},
+          {"companyName", text(data["company"], "name")},
+          {"domain", text(data["company"], "eid")},
+          {"profile_image_url", ""},
+          {"workMobile", text(p, "defaultPhone")}};
+}
+
+Value abPersonOf(const Value& data, const Value& p) {
+  const std::string id = text(p, "id");
+  bool collected = false;
+  for (const Value& f : data["abFavorites"])
+    if (f == "ab-" + id) collected = true;
+  return {{"id", "ab-" + id},
+          {"userId", id},
+          {"networkId", text(data["company"], "eid")},
+          {"name", text(p, "name")},
+          {"jobTitle", text(p, "jobTitle")},
+          {"department", text(p, "department")},
+          {"collect", collected},
+          {"mobiles", Value::array({text(p, "defaultPhone")})},
+          {"phones", Value::array()},
+          {"emails", Value::array({text(p, "userName") + "@lanhe.example"})}};
+}
+
+// The demo company's inbox, to-dos, topics and teams, added once.
+void seed(Value& data) {
+  if (data.contains("mbDirectorySeeded")) return;
+  data["mbDirectorySeeded"] = true;
+  // Copies: adding keys below moves the data set's members.
+  const Value company = data["company"];
+  const std::string eid = text(company, "eid");
+  const Value persons = data["persons"];
+  auto nameOf = [&](size_t i) { return text(persons[i % persons.size()], "name"); };
+  auto idOf = [&](size_t i) { return text(persons[i % persons.size()], "id"); };
+
+  data["networks"] = Value::array({{{"id", eid},
+                                    {"name", text(company, "name")},
+                                    {"sub_domain_name", eid},
+                                    {"url", "http://lanhe.example/" + eid},
+                                    {"logo_url", ""},
+                                    {"isAdmin", false},
+                                    {"subType", "COMPANY"}},
+                                   {{"id", "t-design"},
+                                    {"name", "设计小组"},
+                                    {"sub_domain_name", "t-design"},
+                                    {"isAdmin", true},
+                                    {"subType", "TEAM"}}});
+  data["teamInvitations"] = Value::array(
+      {{{"id", "t-sales"}, {"name", "销售冲刺队"}, {"sub_domain_name", "t-sales"}, {"inviter", nameOf(3)}, {"subType", "TEAM"}}});
+  data["applyingTeams"] = Value::array(
+      {{{"id", "t-run"}, {"name", "跑步俱乐部"}, {"sub_domain_name", "t-run"}, {"isApply", true}, {"subType", "TEAM"}}});
+
+  Value topics = Value::array();
+  const char* const kTopics[] = {"年终总结", "新品发布", "团建活动", "技术分享", "客户拜访"};
+  for (int i = 0; i < 5; ++i)
+    topics.push_back({{"id", platform::format("tp%d", {i + 1})}, {"name", kTopics[i]}, {"hot", i < 2}, {"new", i == 4}});
+  data["topics"] = topics;
+  data["followedTopics"] = Value::array({"tp1", "tp3"});
+
+  Value inbox = Value::array();
+  for (int i = 0; i < 4; ++i)
+    inbox.push_back({{"id", platform::format("ib%d", {i + 1})},
+                     {"type", i % 2 ? "mention" : "comment"},
+                     {"refId", platform::format("%@-s%d", {idOf(i + 1), i})},
+                     {"refUserId", idOf(i + 1)},
+                     {"refUserName", nameOf(i + 1)},
+                     {"networkId", eid},
+                     {"content", platform::format("%@回复了你的动态", {nameOf(i + 1)})},
+                     {"unReadCount", i < 2 ? 1 : 0},
+                     {"isUnRead", i < 2},
+                     {"isNew", i == 0},
+                     {"updateTime", 1797400000000LL - i * 3600000LL},
+                     {"createTime", 1797400000000LL - i * 3600000LL}});
+  data["inbox"] = inbox;
+
+  Value todos = Value::array();
+  const char* const kTitles[] = {"审批：出差申请", "任务：季度报表", "审批：采购单", "任务：客户回访", "通知：会议纪要"};
+  const char* const kStatus[] = {"10", "30", "10", "50", "20"};
+  for (int i = 0; i < 5; ++i)
+    todos.push_back({{"todoId", platform::format("td%d", {i + 1})},
+                     {"title", kTitles[i]},
+                     {"content", kTitles[i]},
+                     {"status", kStatus[i]},
+                     {"fromUserId", idOf(i + 2)},
+                     {"fromType", "user"},
+                     {"networkId", eid},
+                     {"taskCommentCount", i}});
+  data["todos"] = todos;
+  data["abFavorites"] = Value::array({"ab-" + idOf(1)});
+  data["emailConfig"] = {{"server", "mail.lanhe.example"}, {"port", 993}, {"ssl", true}};
+}
+
+Response topicsMatching(const Value& data, const std::string& q) {
+  Value out = Value::array();
+  for (const Value& t : data["topics"])
+    if (q.empty() || contains(text(t, "name"), q)) out.push_back(t);
+  return FakeServer::json(out);
+}
+
+Value usersMatching(const Value& data, const std::string& q, const std::string& except) {
+  Value out = Value::array();
+  for (const Value& p : data["persons"]) {
+    if (text(p, "id") == except) continue;
+    if (q.empty() || contains(text(p, "name"), q) || contains(text(p, "userName"), q)) out.push_back(userOf(data, p));
+  }
+  return out;
+}
+
+Value pageOf(const Value& list, const Request& r) {
+  const int count = std::max(1, std::atoi(param(r, "count").c_str()) ? std::atoi(param(r, "count").c_str()) : 20);
+  const int page = std::max(1, std::atoi(param(r, "page").c_str()));
+  Value out = Value::array();
+  for (size_t i = static_cast<size_t>((page - 1) * count); i < list.size() && out.size() < static_cast<size_t>(count);
+       ++i)
+    out.push_back(list[i]);
+  return out;
+}
+
+std::optional<Response> account(const Action& a) {
+  const Request& r = a.request;
+  Value& data = a.data;
+  const Value* me = personById(data, a.personId);
+  if (r.method == "POST" && (a.path == "account/update_profile.json" || a.path == "account/update_profile_image.json")) {
+    if (!me) return missing("The user does not exist.");
+    for (Value& p : data["persons"])
+      if (text(p, "id") == a.personId && !param(r, "name").empty()) p["name"] = param(r, "name");
+    return FakeServer::json(userOf(data, *personById(data, a.personId)));
+  }
+  // A check under another company's domain finds no such network.
+  if (r.method == "GET" && a.path.size() > 31 &&
+      a.path.compare(a.path.size() - 31, 31, "/account/verify_credentials.json") == 0)
+    return missing("no such network");
+  if (r.method == "POST" && a.path == "public/reset-passwd.json")
+    return ok({{"reset", param(r, "token") == std::string("token-") + kVerificationCode}});
+  if (r.method == "POST" && a.path == "users/set_passwd.json") {
+    if (param(r, "passwd").empty()) return FakeServer::json({{"result", false}, {"message", "密码不能为空"}});
+    data["passwordSet"][a.personId] = true;
+    return FakeServer::json({{"result", true}});
+  }
+  if (r.method == "GET" && a.path == "users/check_has_set_password.json") {
+    const Value* set = find(data["passwordSet"], a.personId);
+    return FakeServer::json({{"result", set && set->is_boolean() && set->get<bool>()}});
+  }
+  return std::nullopt;
+}
+
+std::optional<Response> client(const Action& a) {
+  const Request& r = a.request;
+  Value& data = a.data;
+  if (r.method == "GET" && a.path == "oauth/weblogin_token")
+    return FakeServer::text("oauth_token=web-" + a.personId + "&oauth_token_secret=web-secret-" + a.personId, 200,
+                            "application/x-www-form-urlencoded");
+  if (r.method == "POST" && a.path == "client/share_client_update.json") return ok({{"version", param(r, "version")}});
+  if (r.method == "POST" && a.path == "client/store_device.json") {
+    if (param(r, "device_token").empty()) return FakeServer::json({{"code", 400}, {"message", "no device token"}}, 400);
+    data["devices"][a.personId] = {{"device_token", param(r, "device_token")}, {"product", param(r, "product")},
+                                   {"app_version", param(r, "app_version")}, {"app_buildno", param(r, "app_buildno")}};
+    return ok();
+  }
+  if (r.method == "POST" && a.path == "client/remove_device.json") {
+    if (data["devices"].is_object()) data["devices"].erase(a.personId);
+    return ok();
+  }
+  if (r.method == "GET" && a.path == "client/user_applications.json")
+    return FakeServer::json(Value::array({{{"id", "app-crm"}, {"name", "客户管理"}, {"key", "crm"},
+                                           {"httpUrl", "http://apps.lanhe.example/crm"}, {"needAuth", true},
+                                           {"networkId", text(data["company"], "eid")}},
+                                          {{"id", "app-sign"}, {"name", "签到"}, {"key", "sign"},
+                                           {"httpUrl", "http://apps.lanhe.example/sign"}, {"needAuth", false}}}));
+  if (r.method == "GET" && a.path == "client/fire_invoke_url.json")
+    return FakeServer::json({{"auth_param", "ticket=" + a.personId + "-" + param(r, "appid")}});
+  return std::nullopt;
+}
+
+std::optional<Response> network(const Action& a) {
+  const Request& r = a.request;
+  Value& data = a.data;
+  if (r.method == "GET" && (a.path == "network/list.json" || a.path == "network/tree_list.json"))
+    return FakeServer::json(data["networks"]);
+  if (r.method == "GET" && a.path == "team/isNeedNextAdmin.json") return ok({{"data", false}});
+  if (r.method == "POST" && a.path == "team/sign-out.json") return ok();
+  if (r.method == "GET" && a.path == "team/list/inviteed-teams.json") return ok({{"data", data["teamInvitations"]}});
+  if (r.method == "GET" && a.path == "team/list/applying-join-teams.json") return ok({{"data", data["applyingTeams"]}});
+  if (r.method == "POST" && a.path == "team/apply-join-team.json") return ok({{"teamId", param(r, "teamId")}});
+  if (r.method == "POST" && a.path == "team/accept-inviteing.json") return ok({{"teamId", param(r, "teamId")}});
+  if (r.method == "POST" && a.path == "team/cancel-applying.json") return ok({{"teamId", param(r, "teamId")}});
+  if (r.method == "POST" && a.path == "team/create.json") {
+    if (param(r, "name").empty()) return FakeServer::json({{"code", 40361}, {"message", "too many teams"}}, 400);
+    Value team = {{"id", "t-" + std::to_string(data["networks"].size() + 1)}, {"name", param(r, "name")},
+                  {"isAdmin", true}, {"subType", "TEAM"}};
+    data["networks"].push_back(team);
+    return ok({{"data", team}});
+  }
+  if (r.method == "POST" && a.path == "team/search.json") {
+    Value found = Value::array();
+    for (const Value& t : data["teamInvitations"])
+      if (contains(text(t, "name"), param(r, "q"))) found.push_back(t);
+    for (const Value& t : data["applyingTeams"])
+      if (contains(text(t, "name"), param(r, "q"))) found.push_back(t);
+    return ok({{"data", found}});
+  }
+  if (r.method == "POST" && a.path == "team/invite.json") {
+    Value states = Value::array();
+    for (const auto& [name, value] : r.form)
+      if (name == "phones" || name == "mobile")
+        states.push_back({{"name", value}, {"mobile", value}, {"status", "PENDING"}});
+    return ok({{"data", states}});
+  }
+  if (r.method == "GET" && a.path == "invite/getShortLink.json")
+    return ok({{"data", {{"url", "http://lanhe.example/i/" + a.personId}, {"expires", 7}}}});
+  return std::nullopt;
+}
+
+std::optional<Response> trends(const Action& a) {
+  const Request& r = a.request;
+  Value& data = a.data;
+  if (r.method == "GET" && (a.path == "trends.json" || a.path == "trends/default.json" ||
+                            a.path == "trends/fresh.json" || a.path == "trends/recently.json" ||
+                            a.path == "trends/weekly.json"))
+    return topicsMatching(data, "");
+  if (r.method == "GET" && a.path == "trends/search.json") return topicsMatching(data, param(r, "q"));
+  if (r.method == "GET" && a.path == "trends/statuses.json") {
+    Value statuses = Value::array();
+    const std::string companyName = text(data["company"], "name");
+    for (size_t i = 0; i < 3 && i < data["persons"].size(); ++i) {
+      Value s = FakeMicroblogServer::statusOf(data["persons"][i], static_cast<int>(i), companyName);
+      s["text"] = "#" + param(r, "trend_name") + "# " + s["text"].get<std::string>();
+      statuses.push_back(s);
+    }
+    return FakeServer::json(statuses);
+  }
+  auto followed = [&](const std::string& id) {
+    for (const Value& f : data["followedTopics"])
+      if (f == id) return true;
+    return false;
+  };
+  const std::string id = param(r, "trend_id");
+  if (r.method == "POST" && a.path == "trends/follow.json") {
+    if (!followed(id)) data["followedTopics"].push_back(id);
+    return FakeServer::json({{"result", true}, {"trend_id", id}});
+  }
+  if (r.method == "POST" && a.path == "trends/destroy.json") {
+    const bool was = followed(id);
+    Value kept = Value::array();
+    for (const Value& f : data["followedTopics"])
+      if (f != id) kept.push_back(f);
+    data["followedTopics"] = kept;
+    return FakeServer::json({{"result", was}});
+  }
+  if (r.method == "GET" && a.path == "trends/has_followed.json") return FakeServer::json({{"result", followed(id)}});
+  if (r.method == "GET" && a.path == "users/followed_topic_num.json")
+    return FakeServer::json({{"result", true}, {"followed_topic_num", data["followedTopics"].size()}});
+  return std::nullopt;
+}
+
+std::optional<Response> users(const Action& a) {
+  const Request& r = a.request;
+  Value& data = a.data;
+  if (r.method == "POST" && a.path == "users/feedback.json") return ok();
+  if (r.method == "GET" && a.path == "users/members.json") return FakeServer::json(usersMatching(data, "", ""));
+  if (r.method == "GET" && a.path == "users/search.json")
+    return FakeServer::json(pageOf(usersMatching(data, param(r, "q"), ""), r));
+  if (r.method == "GET" && a.path == "users/show.json") {
+    std::string id = param(r, "user_id");
+    if (id.empty() && !param(r, "screen_name").empty())
+      for (const Value& p : data["persons"])
+        if (text(p, "name") == param(r, "screen_name")) id = text(p, "id");
+    if (id.empty()) id = a.personId;
+    const Value* p = personById(data, id);
+    return p ? FakeServer::json(userOf(data, *p)) : missing("The user does not exist.");
+  }
+  if (r.method == "GET" && a.path.rfind("users/show/", 0) == 0 && a.path.size() > 16) {
+    const Value* p = personById(data, a.path.substr(11, a.path.size() - 16));
+    return p ? FakeServer::json(userOf(data, *p)) : missing("The user does not exist.");
+  }
+  if (r.method == "GET" && a.path == "users/list_invites.json")
+    return FakeServer::json(Value::array({{{"name", "钱多多"}, {"mobile", "13900000001"}, {"status", "PENDING"}},
+                                          {{"name", "许愿"}, {"mobile", "13900000002"}, {"status", "ACTIVED"}}}));
+  if (r.method == "GET" && a.path == "privatemessage/recentContacts4mention.json")
+    return FakeServer::json({{"contacts", pageOf(usersMatching(data, "", a.personId), r)}});
+  if (r.method == "GET" && a.path == "privatemessage/recentContacts.json")
+    return FakeServer::json({{"results", pageOf(usersMatching(data, "", a.personId), r)}});
+  return std::nullopt;
+}
+
+std::optional<Response> addressBook(const Action& a) {
+  const Request& r = a.request;
+  Value& data = a.data;
+  auto persons = [&](const std::string& q) {
+    Value out = Value::array();
+    for (const Value& p : data["persons"])
+      if (q.empty() || contains(text(p, "name"), q) || contains(text(p, "userName"), q))
+        out.push_back(abPersonOf(data, p));
+    return out;
+  };
+  if (r.method == "GET" && a.path == "addressbook/recently_contact_simple.json") {
+    Value recent = Value::array();
+    for (const Value& p : persons(""))
+      if (text(p, "userId") != a.personId && recent.size() < 3) recent.push_back(p);
+    return FakeServer::json(recent);
+  }
+  if (r.method == "GET" && a.path == "addressbook/member_list_simple.json")
+    return FakeServer::json({{"list", pageOf(persons(""), r)}, {"total", data["persons"].size()}});
+  if (r.method == "GET" && a.path == "addressbook/search_simple.json")
+    return FakeServer::json({{"list", pageOf(persons(param(r, "q")), r)}});
+  if (r.method == "GET" && a.path == "addressbook/favorite_list_simple.json") {
+    Value favorites = Value::array();
+    for (const Value& p : persons(""))
+      if (p["collect"] == true) favorites.push_back(p);
+    return FakeServer::json({{"list", favorites}});
+  }
+  if (r.method == "POST" && (a.path == "addressbook/favorite.json" || a.path == "addressbook/unfavorite.json")) {
+    const std::string id = param(r, "addressBookId");
+    bool known = false;
+    for (const Value& p : data["persons"])
+      if ("ab-" + text(p, "id") == id) known = true;
+    if (!known) return FakeServer::json({{"result", false}});
+    Value kept = Value::array();
+    for (const Value& f : data["abFavorites"])
+      if (f != id) kept.push_back(f);
+    if (a.path == "addressbook/favorite.json") kept.push_back(id);
+    data["abFavorites"] = kept;
+    return FakeServer::json({{"result", true}});
+  }
+  if (r.method == "GET" && a.path.rfind("addressbook/", 0) == 0 && a.path.size() > 17) {
+    const Value* p = personById(data, a.path.substr(12, a.path.size() - 17));
+    return p ? FakeServer::json({{"addressbook", abPersonOf(data, *p)}}) : missing("no such colleague");
+  }
+  return std::nullopt;
+}
+
+std::optional<Response> inboxAndTodo(const Action& a) {
+  const Request& r = a.request;
+  Value& data = a.data;
+  if (r.method == "GET" && a.path == "inbox/messages.json")
+    return ok({{"items", pageOf(data["inbox"], r)}, {"total", data["inbox"].size()}});
+  if (r.method == "GET" && a.path == "todo/list.json") {
+    const std::string status = param(r, "status");
+    Value items = Value::array();
+    int done = 0, undo = 0, ignored = 0;
+    for (const Value& t : data["todos"]) {
+      const std::string s = text(t, "status");
+      done += s == "50";
+      undo += s == "10" || s == "30";
+      ignored += s == "20";
+      if (status.empty() || s == status) items.push_back(t);
+    }
+    return ok({{"items", pageOf(items, r)}, {"itemstotal", items.size()}, {"doneCount", done}, {"undoCount", undo},
+               {"ignoreCount", ignored}});
+  }
+  const std::string prefix = "todo/update-status/";
+  if (r.method == "POST" && a.path.rfind(prefix, 0) == 0 && a.path.size() > prefix.size() + 5) {
+    const std::string id = a.path.substr(prefix.size(), a.path.size() - prefix.size() - 5);
+    for (Value& t : data["todos"])
+      if (text(t, "todoId") == id) {
+        if (!param(r, "status").empty()) t["status"] = param(r, "status");
+        return ok({{"status", t["status"]}, {"todoId", id}});
+      }
+    return missing("no such to-do");
+  }
+  if (r.method == "GET" && a.path == "rest/emails/config") return ok({{"data", data["emailConfig"]}});
+  if (r.method == "POST" && a.path == "rest/emails/config") {
+    for (const auto& [name, value] : r.form) data["emailConfig"][name] = value;
+    return ok({{"data", data["emailConfig"]}});
+  }
+  if (r.method == "POST" && a.path == "infocollect/contact.json") return ok({{"received", r.form.size()}});
+  return std::nullopt;
+}
+
+// Public services: no signature, as they serve people not signed in yet.
+void installPublic(FakeMicroblogServer& server) {
+  const std::string base = FakeMicroblogServer::kBasePath;
+  FakeServer& s = server.server();
+  FakeMicroblogServer* fake = &server;
+  auto personWhere = [fake](const char* field, const std::string& value) -> std::optional<Value> {
+    const Value data = fake->dataSet();
+    for (const Value& p : data["persons"])
+      if (!value.empty() && (text(p, field) == value || text(p, "userName") + "@lanhe.example" == value)) return p;
+    return std::nullopt;
+  };
+  auto refused = [](const std::string& message) { return FakeServer::json({{"success", false}, {"message", message}}); };
+  s.on("POST", base + "/public/email-find-passwd.json", [personWhere, refused](const Request& r) {
+    return personWhere("email", param(r, "email")) ? ok({{"email", param(r, "email")}}) : refused("邮箱未注册");
+  });
+  s.on("POST", base + "/public/apply-regist.json", [](const Request& r) {
+    return ok({{"serial", "reg-" + param(r, "mobile")}});
+  });
+  s.on("POST", base + "/public/mobile-find-passwd.json", [personWhere, refused](const Request& r) {
+    return personWhere("defaultPhone", param(r, "mobile")) ? ok({{"serial", "find-" + param(r, "mobile")}})
+                                                            : refused("手机号未注册");
+  });
+  for (const char* path : {"/public/regist.json", "/public/validate-code.json"})
+    s.on("POST", base + path, [refused](const Request& r) {
+      if (param(r, "vcode") != kVerificationCode || param(r, "serial").empty()) return refused("验证码错误");
+      return ok({{"token", std::string("token-") + kVerificationCode}, {"serial", param(r, "serial")}});
+    });
+  for (const char* path : {"/admin/register.json", "/admin/register_via_mailaccount.json", "/admin/active_user.json"})
+    s.on("POST", base + path, [](const Request& r) { return ok({{"account", param(r, "email")}}); });
+  s.on("GET", base + "/admin/register_code_info.json", [fake](const Request& r) {
+    const Value data = fake->dataSet();
+    return ok({{"data", {{"code", param(r, "code")}, {"companyName", text(data["company"], "name")}}}});
+  });
+  // The invitation's inviter, on the server base (not the REST base).
+  s.on("GET", "/invite/c/getUserByToken", [fake, refused](const Request& r) {
+    const Value data = fake->dataSet();
+    const std::string token = param(r, "token");
+    for (const Value& p : data["persons"])
+      if (token == "inv-" + text(p, "id"))
+        return ok({{"data", {{"username", text(p, "name")},
+                             {"companyName", text(data["company"], "name")},
+                             {"photoPath", ""}}}});
+    return refused("邀请已失效");
+  });
+}
+
+}  // namespace
+
+namespace FakeMicroblogDirectoryRoutes {
+
+void install(FakeMicroblogServer& server) {
+  installPublic(server);
+  server.addActionHandler([](const Action& a) -> std::optional<Response> {
+    seed(a.data);
+    for (auto route : {account, client, network, trends, users, addressBook, inboxAndTodo})
+      if (auto answer = route(a)) return answer;
+    return std::nullopt;
+  });
+}
+
+}  // namespace FakeMicroblogDirectoryRoutes
+}  // namespace platform::testing
