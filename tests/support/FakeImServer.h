@@ -40,6 +40,7 @@ class FakeImServer {
  private:
   void install();
   FakeServer::Response handle(const std::string& action, const FakeServer::Request& request);
+  FakeServer::Response picture(const FakeServer::Request& request);
 
   FakeServer server_;
   mutable std::mutex mutex_;
