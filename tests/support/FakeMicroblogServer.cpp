@@ -71,7 +71,8 @@ FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string co
   if (const Value* microblog = find(dataSet, "microblog"); microblog && microblog->is_object())
     data_["microblog"] = *microblog;
   // The token pairs the open-system sign-in hands out sign requests too.
-  for (const Value& p : FakeOpenSystemServer::cloudDataOf(dataSet)["persons"])
+  const Value cloud = FakeOpenSystemServer::cloudDataOf(dataSet);
+  for (const Value& p : cloud["persons"])
     tokens_[p["oauthToken"].get<std::string>()] = {p["oauthTokenSecret"].get<std::string>(), text(p, "id")};
   standingTokens_ = tokens_.size();
   install();
