@@ -25,15 +25,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
+#include <pthread.h>
 
 namespace {
 
 using platform::Value;
 using platform::testing::FakeServer;
-
-volatile std::sig_atomic_t stopping = 0;
-void onSignal(int) { stopping = 1; }
 
 constexpr const char* kConsumerKeyKey = "dazarur.deploy.oAuthConsumerKey";
 constexpr const char* kConsumerSecretKey = "dazarur.deploy.oAuthConsumerSecret";
@@ -75,8 +72,13 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--data") == 0) dataPath = argv[++i];
     else if (std::strcmp(argv[i], "--microblog-conf") == 0) microblogConf = argv[++i];
   }
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
+  // SIGINT and SIGTERM are taken by the main thread alone (sigwait below):
+  // blocked before any server thread starts, so none of them is handed one.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
   demo::DataSetReading reading = demo::readDataSetFile(dataPath);
@@ -119,7 +121,8 @@ int main(int argc, char** argv) {
   std::printf("files %s\nim %s/\ncloud %s\nmicroblog %s\npictures %s\nready\n", files.baseURL().c_str(),
               im.baseURL().c_str(), cloud.host().c_str(), microblog.baseURL().c_str(), pictures.baseURL().c_str());
   std::fflush(stdout);
-  while (!stopping) pause();
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
   microblog.stop();
   cloud.stop();
   im.stop();
