@@ -132,6 +132,11 @@ TEST_F(DemoBackendTest, EveryServerAnswersFromTheShippedDataSet) {
     for (const Value& id : g["participantIds"]) mine += id == "p01";
   Value list = post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json()["data"]["list"];
   EXPECT_EQ(list.size(), mine + data["publicAccounts"].size());
+  // A public account's conversation is of kind 3 with the account as its one participant.
+  const Value& last = list.back();
+  EXPECT_EQ(last["groupType"], 3);
+  ASSERT_EQ(last["participant"].size(), 1u);
+  EXPECT_EQ(last["participant"][0]["id"].get<std::string>().rfind("JX-", 0), 0u);
   const Value& first = data["groups"][0];
   Value records = post(im + "rxLite/convers/recordTimeline.action", {{"groupId", first["groupId"]}}, kMe).json();
   EXPECT_EQ(records["data"]["list"].size(), first["messages"].size());
@@ -217,6 +222,16 @@ TEST_F(DemoBackendTest, WhatTheApplicationSendsIsKeptForTheRun) {
   Value theirs = post(im + "rxLite/convers/recordTimeline.action", {{"groupId", "g07"}},
                       {{"openToken", "demo-token-p06"}}).json()["data"]["list"];
   EXPECT_EQ(theirs.back()["content"], "演示消息");
+
+  // A menu click sent to a public account joins the account's conversation.
+  Value event = post(im + "rxLite/convers/public/send.action",
+                     {{"publicId", "JX-news"}, {"msgType", 9}, {"content", "最新动态"}, {"msgLen", 0}}, kMe).json();
+  ASSERT_EQ(event["success"], true) << event;
+  Value news = post(im + "rxLite/convers/public/recordTimeline.action", {{"publicId", "JX-news"}}, kMe).json()["data"];
+  EXPECT_EQ(news["groupId"], event["data"]["groupId"]);
+  EXPECT_EQ(news["list"].back()["msgId"], event["data"]["msgId"]);
+  Value unknown = post(im + "rxLite/convers/public/send.action", {{"publicId", "JX-none"}, {"msgType", 2}}, kMe).json();
+  EXPECT_EQ(unknown["success"], false);
 }
 
 TEST_F(DemoBackendTest, ADataSetOfTheWrongShapeIsRefusedWithWhereItIsWrong) {
