@@ -177,7 +177,7 @@ groups.append(conversation("g07", "移动开发部", 2, [ME] + [person(i) for i 
 groups.append(conversation("g08", "版本发布群", 2, [ME] + [person(i) for i in (4, 9, 10, 11, 12, 14, 15, 16, 36)], 40, 13,
                            kinds=[2, 2, 2, 0, 2, 8, 2, 4, 2, 3, 2, 7]))
 groups.append(conversation("g09", "午饭小分队", 2, [ME, person(6), person(7), person(19), person(33)], 24, 15))
-groups.append(conversation("g10", "蓝河全员", 2, [p["id"] for p in persons], 30, 14, kinds=[2, 2, 6 - 4, 4, 2, 0]))
+groups.append(conversation("g10", "蓝河全员", 2, [p["id"] for p in persons], 30, 14, kinds=[2, 2, 2, 4, 2, 0]))
 # Notices from the approval system, each an attachment notice.
 groups.append(conversation("g11", "审批助手", 2, [ME, person(2), person(33)], 10, 16, senders=[person(2), person(33)],
                            kinds=[5]))
