@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The run command: installs what is missing, builds the application, starts a
 # mosquitto broker on a free loopback port and the demo back end (the fake
-# file and IM servers), points the SDK configuration at them and runs the
+# company servers with the demo company of tools/demo_backend/data: IM, cloud
+# authentication and open-system, microblog and documents, file and picture
+# servers), points the application's configuration at them and runs the
 # application (a window where there is a display; under Xvfb
 # where there is none, writing a PNG of the screen once the start page has
 # loaded). The broker and the back end stop when the application ends.
 #   bash scripts/run.sh [application options, e.g. --keep-running]
-# The push login signs in as $LORVIST_USER (default "demo"); publish a test
-# push message to that user meanwhile with scripts/push.sh <user> <text>.
+# The push login signs in as $LORVIST_USER (default "demo", also the demo
+# company's user of that name); publish a test push message to that user
+# meanwhile with scripts/push.sh <user> <text>. $LORVIST_DEMO_DATA names
+# another data set for the back end.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
@@ -85,26 +89,36 @@ fi
 echo "$port" >"$run_dir/broker.port"
 echo "broker: 127.0.0.1:$port (log $run_dir/broker/mosquitto.log)"
 
-# The demo back end picks its own free ports and names them on its first lines.
-"$build_dir/tools/demo_backend" --app "$(sed -n '/<key>BrenxAPPName<\/key>/{n;s#.*<string>\([^<]*\)</string>.*#\1#p}' "$resources/BrenxSDK.plist")" \
-  >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
+# The demo back end picks its own free ports and names them, one server a
+# line, before "ready".
+backend=("$build_dir/tools/demo_backend"
+  --app "$(sed -n '/<key>BrenxAPPName<\/key>/{n;s#.*<string>\([^<]*\)</string>.*#\1#p}' "$resources/BrenxSDK.plist")"
+  --microblog-conf "$resources/dazarur_conf.plist")
+if [[ -n "${LORVIST_DEMO_DATA:-}" ]]; then backend+=(--data "$LORVIST_DEMO_DATA"); fi
+"${backend[@]}" >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
 backend_pid=$!
-files_url=""
-for _ in $(seq 50); do
-  files_url="$(awk '$1 == "files" {print $2}' "$run_dir/backend/servers.txt" 2>/dev/null)"
-  [[ -n "$files_url" ]] && break
+for _ in $(seq 100); do
+  grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null && break
   kill -0 "$backend_pid" 2>/dev/null || break
   sleep 0.1
 done
-if [[ -z "$files_url" ]]; then
-  echo "run: the demo back end did not start (see $run_dir/backend/backend.log)" >&2
+if ! grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null; then
+  echo "run: the demo back end did not start:" >&2
+  cat "$run_dir/backend/backend.log" >&2
   exit 1
 fi
+server() { awk -v name="$1" '$1 == name {print $2}' "$run_dir/backend/servers.txt"; }
+files_url="$(server files)"
+cloud_host="$(server cloud)"
+microblog_url="$(server microblog)"
 echo "file service: $files_url"
+echo "demo company: IM $(server im), cloud $cloud_host, microblog $microblog_url, pictures $(server pictures)"
 
 # The resources of this run: the staged ones, with copies of the SDK
-# configuration naming this broker and of the runtime's configuration naming
-# the push login's user.
+# configuration naming this broker and the file server, of the application's
+# and the microblog client's configurations naming the back end's cloud and
+# microblog servers, and of the runtime's configuration naming the push
+# login's user.
 mkdir -p "$run_dir/resources"
 for entry in "$resources"/*; do
   ln -sfn "$(readlink -f "$entry")" "$run_dir/resources/$(basename "$entry")"
@@ -124,6 +138,13 @@ overlay() {
 }
 overlay BrenxSDK.plist BrenxSDK_Push_PlugIn_ServerURL "127.0.0.1:$port"
 overlay BrenxSDK.plist BrenxSDK_FileService_ServerURL "$files_url"
+# The cloud host hands out the IM server's URL when a user signs in.
+overlay Info.plist PUXCloudAuthDefaultHost "$cloud_host"
+overlay Info.plist PUXAppConfigBaseURL "http://$cloud_host/"
+overlay dazarur_conf.plist dazarur.pref.serverBaseURL "$microblog_url"
+overlay dazarur_conf.plist dazarur.pref.oAuthRequestTokenURL "$microblog_url/snsapi/oauth/request_token"
+overlay dazarur_conf.plist dazarur.pref.oAuthAuthorizationURL "$microblog_url/snsapi/oauth/authorize"
+overlay dazarur_conf.plist dazarur.pref.oAuthAccessTokenURL "$microblog_url/snsapi/oauth/access_token"
 overlay hybrid.plist pushLoginUserName "$user"
 
 app=("$build_dir/app/lorvist" --resources "$run_dir/resources" --script "pushPanel.setUser('$user')")

@@ -48,7 +48,9 @@ Value fileRecord(const Value& f) {
 
 FakeDocumentServer::FakeDocumentServer() : FakeDocumentServer(FakeImServer::defaultDataSet()) {}
 
-FakeDocumentServer::FakeDocumentServer(const Value& dataSet) {
+FakeDocumentServer::FakeDocumentServer(const Value& dataSet) : FakeDocumentServer(ownServer_, dataSet) {}
+
+FakeDocumentServer::FakeDocumentServer(FakeServer& host, const Value& dataSet) : server_(host) {
   Value cloud = FakeOpenSystemServer::cloudDataOf(dataSet);
   persons_ = cloud["persons"];
   networkId_ = cloud["cloud"]["wbNetworkId"].get<std::string>();

@@ -19,6 +19,9 @@ class FakeDocumentServer {
  public:
   FakeDocumentServer();
   explicit FakeDocumentServer(const Value& dataSet);
+  // Routes onto `host` (the microblog server's, as the real service shares
+  // its host), which must outlive this object; start and stop are the host's.
+  FakeDocumentServer(FakeServer& host, const Value& dataSet);
 
   [[nodiscard]] bool start(int port = 0) { return server_.start(port); }
   void stop() { server_.stop(); }
@@ -38,7 +41,8 @@ class FakeDocumentServer {
   FakeServer::Response handle(const std::string& action, const FakeServer::Request& request);
   FakeServer::Response download(const std::string& fileId, const FakeServer::Request& request) const;
 
-  FakeServer server_;
+  FakeServer ownServer_;
+  FakeServer& server_;
   mutable std::mutex mutex_;
   Value persons_ = Value::array();
   std::string networkId_;

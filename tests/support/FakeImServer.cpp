@@ -3,7 +3,10 @@
 #include "platform/core/Data.h"
 #include "platform/core/Json.h"
 
+#include "support/FakePictureServer.h"
+
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <set>
 
@@ -73,6 +76,28 @@ Value arrayAt(const Value& obj, const char* key) {
   return v && v->is_array() ? *v : Value::array();
 }
 
+// A message's parameters: an object stays one (the records read its fields),
+// a text holding a JSON object becomes that object, other text stays text.
+Value paramOf(const Value* v) {
+  if (!v || v->is_null()) return "";
+  if (v->is_object()) return *v;
+  std::string t = text(*v);
+  if (auto parsed = json::parse(t); parsed && parsed->is_object()) return *parsed;
+  return t;
+}
+
+Value normalizedMessages(const Value& list) {
+  Value out = Value::array();
+  for (const Value& m : list) {
+    if (!m.is_object() || textAt(m, "msgId").empty()) continue;
+    out.push_back({{"msgId", textAt(m, "msgId")}, {"fromUserId", textAt(m, "fromUserId")},
+                   {"sendTime", textAt(m, "sendTime")}, {"msgType", intAt(m, "msgType", 2)},
+                   {"content", textAt(m, "content")}, {"msgLen", intAt(m, "msgLen")},
+                   {"param", paramOf(find(m, "param"))}});
+  }
+  return out;
+}
+
 // Keeps only what the server relies on, each in its kind, so that a data set
 // of the wrong shape gives defaults instead of a crash.
 Value normalized(const Value& in) {
@@ -98,7 +123,13 @@ Value normalized(const Value& in) {
   out["publicAccounts"] = Value::array();
   for (const Value& a : arrayAt(in, "publicAccounts")) {
     if (!a.is_object() || textAt(a, "id").empty()) continue;
-    out["publicAccounts"].push_back({{"id", textAt(a, "id")}, {"name", textAt(a, "name")}});
+    // An account's conversation with the user and its messages.
+    std::string groupId = textAt(a, "groupId");
+    out["publicAccounts"].push_back({{"id", textAt(a, "id")},
+                                     {"name", textAt(a, "name")},
+                                     {"photoUrl", textAt(a, "photoUrl")},
+                                     {"groupId", groupId.empty() ? "pg-" + textAt(a, "id") : groupId},
+                                     {"messages", normalizedMessages(arrayAt(a, "messages"))}});
   }
   out["groups"] = Value::array();
   for (const Value& g : arrayAt(in, "groups")) {
@@ -108,13 +139,7 @@ Value normalized(const Value& in) {
                    {"participantIds", Value::array()}, {"messages", Value::array()}, {"notice", ""}};
     for (const Value& id : arrayAt(g, "participantIds"))
       if (!text(id).empty()) group["participantIds"].push_back(text(id));
-    for (const Value& m : arrayAt(g, "messages")) {
-      if (!m.is_object() || textAt(m, "msgId").empty()) continue;
-      group["messages"].push_back({{"msgId", textAt(m, "msgId")}, {"fromUserId", textAt(m, "fromUserId")},
-                                   {"sendTime", textAt(m, "sendTime")}, {"msgType", intAt(m, "msgType", 2)},
-                                   {"content", textAt(m, "content")}, {"msgLen", intAt(m, "msgLen")},
-                                   {"param", textAt(m, "param")}});
-    }
+    group["messages"] = normalizedMessages(arrayAt(g, "messages"));
     out["groups"].push_back(group);
   }
   return out;
@@ -145,6 +170,13 @@ std::string nowText() {
   char buffer[32];
   std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
   return buffer;
+}
+
+// A name that can be a path segment of a picture.
+bool isSafeName(const std::string& s) {
+  return !s.empty() && s.size() <= 128 && std::all_of(s.begin(), s.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '_';
+  });
 }
 
 std::vector<std::string> splitIds(const Value& v) {
@@ -228,9 +260,36 @@ void FakeImServer::install() {
     std::string path;
     for (char c : r.path)
       if (c != '/' || path.empty() || path.back() != '/') path += c;
+    if (r.method == "GET" && path == "/rxLite/convers/httpGetImage.action") return picture(r);
     if (r.method != "POST" || !actions.count(path)) return FakeServer::text("no such action", 404);
     return handle(path, r);
   });
+}
+
+// The picture of a picture message: the uploaded bytes, else for a message of
+// the data set a picture drawn at the asked size (0 × 0: the full size).
+Response FakeImServer::picture(const Request& r) {
+  auto query = [&](const char* key) {
+    auto it = r.query.find(key);
+    return it == r.query.end() ? std::string() : it->second;
+  };
+  const std::string msgId = query("msgId");
+  std::lock_guard lock(mutex_);
+  if (auto it = files_.find(msgId); it != files_.end()) return FakeServer::text(it->second, 200, "image/jpeg");
+  auto isPicture = [&](const Value& list) {
+    return std::any_of(list.begin(), list.end(), [&](const Value& m) { return m["msgId"] == msgId && m["msgType"] == 4; });
+  };
+  bool known = false;
+  for (const Value& g : data_["groups"]) known = known || isPicture(g["messages"]);
+  for (const Value& a : data_["publicAccounts"]) known = known || isPicture(a["messages"]);
+  int width = std::clamp(intOf(query("width")), 0, 2048), height = std::clamp(intOf(query("height")), 0, 2048);
+  if (width == 0 || height == 0) width = 640, height = 480;
+  auto bytes = known && isSafeName(msgId)
+                   ? FakePictureServer::generatedPicture("/pictures/" + std::to_string(width) + "x" +
+                                                         std::to_string(height) + "/" + msgId + ".jpg")
+                   : std::nullopt;
+  if (!bytes) return FakeServer::text("no such picture", 404);
+  return FakeServer::text(*bytes, 200, "image/jpeg");
 }
 
 Response FakeImServer::handle(const std::string& action, const Request& r) {
@@ -284,7 +343,7 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     return g && isMember(*g) ? g : nullptr;
   };
   auto newId = [&](const char* prefix) { return std::string(prefix) + std::to_string(++nextId_); };
-  auto sendInto = [&](Value& g, int type, const std::string& content, int len, const std::string& param) {
+  auto sendInto = [&](Value& g, int type, const std::string& content, int len, const Value& param) {
     Value m = {{"msgId", newId("m")}, {"fromUserId", myId}, {"sendTime", nowText()}, {"msgType", type},
                {"content", content},  {"msgLen", len},      {"param", param}};
     g["messages"].push_back(m);
@@ -301,6 +360,26 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
                {"status", 3}, {"participantIds", {myId, other}}, {"messages", Value::array()}, {"notice", ""}};
     data_["groups"].push_back(g);
     return &data_["groups"].back();
+  };
+  // A public account by its id, else by its conversation's id.
+  auto account = [&](const std::string& publicId, const std::string& groupId) -> Value* {
+    for (Value& a : data_["publicAccounts"])
+      if ((!publicId.empty() && a["id"] == publicId) || (publicId.empty() && !groupId.empty() && a["groupId"] == groupId))
+        return &a;
+    return nullptr;
+  };
+  auto accountRecord = [&](const Value& a) {
+    Value record = {{"groupId", a["groupId"]}, {"groupName", a["name"]}, {"groupType", 3}, {"status", 3},
+                    {"unreadCount", 0},
+                    {"participant", Value::array({Value{{"id", a["id"]}, {"name", a["name"]}, {"photoUrl", a["photoUrl"]},
+                                                        {"status", 3}, {"eid", data_["company"]["eid"]}}})}};
+    if (!a["messages"].empty()) {
+      const Value& last = a["messages"].back();
+      record["lastMsgId"] = last["msgId"];
+      record["lastMsgSendTime"] = last["sendTime"];
+      record["lastMsg"] = {{"content", last["content"]}, {"msgType", last["msgType"]}};
+    }
+    return record;
   };
   auto since = [](const Value& list, const std::string& after) {
     Value out = Value::array();
@@ -344,6 +423,8 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     Value list = Value::array();
     for (const Value& g : data_["groups"])
       if (isMember(g)) list.push_back(groupRecord(g));
+    for (const Value& a : data_["publicAccounts"])
+      if (!a["messages"].empty()) list.push_back(accountRecord(a));
     int offset = p.has("offset") ? std::max(0, intOf(p["offset"])) : 0;
     int count = p.has("count") ? std::max(0, intOf(p["count"])) : static_cast<int>(list.size());
     Value page = Value::array();
@@ -367,18 +448,24 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
       auto it = r.files.find("upload");
       if (it == r.files.end()) return refusal("没有文件", 1);
       content = p["fileExt"];
-      Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), p["param"]);
+      Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
       files_[m["msgId"].get<std::string>()] = it->second.content;
       return envelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
     }
-    Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), p["param"]);
+    Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
     return envelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
   }
-  if (action == "/rxLite/convers/getContent.action" || action == "/rxLite/convers/public/getContent.action") {
+  if (action == "/rxLite/convers/getContent.action") {
     for (const Value& g : data_["groups"])
       if (isMember(g))
         for (const Value& m : g["messages"])
           if (m["msgId"] == p["msgId"]) return envelope({{"content", m["content"]}});
+    return refusal("消息不存在", 1);
+  }
+  if (action == "/rxLite/convers/public/getContent.action") {
+    for (const Value& a : data_["publicAccounts"])
+      for (const Value& m : a["messages"])
+        if (m["msgId"] == p["msgId"]) return envelope({{"content", m["content"]}});
     return refusal("消息不存在", 1);
   }
   if (action == "/rxLite/personInfo.action") {
@@ -397,15 +484,38 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     if (it == files_.end()) return FakeServer::text("no such file", 404);
     return FakeServer::text(it->second, 200, "application/octet-stream");
   }
-  if (action == "/rxLite/convers/public/groupList.action")
-    return envelope({{"list", Value::array()}, {"count", 0}, {"more", false}, {"updateTime", nowText()}});
-  if (action == "/rxLite/convers/public/recordTimeline.action")
-    return envelope({{"groupId", p["groupId"]}, {"list", Value::array()}, {"count", 0}, {"updateTime", nowText()}});
+  if (action == "/rxLite/convers/public/groupList.action") {
+    Value list = Value::array();
+    for (const Value& a : data_["publicAccounts"])
+      if (p["publicId"].empty() || a["id"] == p["publicId"])
+        if (!since(a["messages"], p["lastUpdateTime"]).empty()) list.push_back(accountRecord(a));
+    return envelope({{"list", list}, {"count", list.size()}, {"more", false}, {"updateTime", nowText()}});
+  }
+  if (action == "/rxLite/convers/public/recordTimeline.action") {
+    Value* a = account(p["publicId"], p["groupId"]);
+    if (!a) return refusal("公众号不存在", 1);
+    Value list = since((*a)["messages"], p["lastUpdateTime"]);
+    return envelope({{"groupId", (*a)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
+  }
   if (action == "/rxLite/convers/public/send.action" || action == "/rxLite/convers/public/sendFile.action") {
-    bool known = false;
-    for (const Value& a : data_["publicAccounts"]) known = known || a["id"] == p["publicId"];
-    if (!known) return refusal("公众号不存在", 1);
-    return envelope({{"groupId", p["groupId"]}, {"msgId", newId("pm")}, {"sendTime", nowText()}});
+    Value* a = account(p["publicId"], "");
+    if (!a) return refusal("公众号不存在", 1);
+    std::string content = p["content"];
+    auto upload = r.files.find("upload");
+    if (action == "/rxLite/convers/public/sendFile.action") {
+      if (upload == r.files.end()) return refusal("没有文件", 1);
+      content = p["fileExt"];
+    }
+    Value m = sendInto(*a, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
+    if (upload != r.files.end()) files_[m["msgId"].get<std::string>()] = upload->second.content;
+    return envelope({{"groupId", (*a)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+  }
+  if (action == "/rxLite/convers/public/delMessage.action") {
+    Value* a = account(p["publicId"], p["groupId"]);
+    if (!a) return refusal("公众号不存在", 1);
+    auto& list = (*a)["messages"];
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Value& m) { return m["msgId"] == p["msgId"]; }), list.end());
+    return envelope(Value::object());
   }
   if (action == "/rxLite/getSDKByUserid.action") {
     std::string ids, phones;
@@ -486,7 +596,7 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
   else if (action == "/rxLite/convers/delGroup.action") {
     auto& ids = (*g)["participantIds"];
     ids.erase(std::remove(ids.begin(), ids.end(), Value(myId)), ids.end());
-  } else if (action == "/rxLite/convers/delMessage.action" || action == "/rxLite/convers/public/delMessage.action") {
+  } else if (action == "/rxLite/convers/delMessage.action") {
     auto& list = (*g)["messages"];
     list.erase(std::remove_if(list.begin(), list.end(), [&](const Value& m) { return m["msgId"] == p["msgId"]; }), list.end());
   }

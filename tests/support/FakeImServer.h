@@ -5,6 +5,10 @@
 // conversations with messages). The same server is the demo back end, so it
 // behaves like the real one: the "openToken" header names the user, unknown
 // tokens are refused with code 2, sends get the server's ids and times.
+// Message parameters ("param") are kept as the objects the records read;
+// public accounts hold their own conversation ("groupId", "messages"),
+// listed with the user's conversations as kind 3; a picture message's
+// picture is answered by "httpGetImage.action" (the upload, else drawn).
 #include "platform/core/Value.h"
 #include "support/FakeServer.h"
 
@@ -40,6 +44,7 @@ class FakeImServer {
  private:
   void install();
   FakeServer::Response handle(const std::string& action, const FakeServer::Request& request);
+  FakeServer::Response picture(const FakeServer::Request& request);
 
   FakeServer server_;
   mutable std::mutex mutex_;

@@ -3,6 +3,7 @@
 #include "platform/core/Format.h"
 #include "platform/net/OAuth1.h"
 #include "support/FakeImServer.h"
+#include "support/FakeOpenSystemServer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -66,6 +67,14 @@ FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string co
 FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string consumerSecret, const Value& dataSet)
     : consumerKey_(std::move(consumerKey)), consumerSecret_(std::move(consumerSecret)) {
   data_ = FakeImServer(dataSet).dataSet();  // the IM fake's normalised form
+  // The data set's own statuses and comments, for the routes that read them.
+  if (const Value* microblog = find(dataSet, "microblog"); microblog && microblog->is_object())
+    data_["microblog"] = *microblog;
+  // The token pairs the open-system sign-in hands out sign requests too.
+  const Value cloud = FakeOpenSystemServer::cloudDataOf(dataSet);
+  for (const Value& p : cloud["persons"])
+    tokens_[p["oauthToken"].get<std::string>()] = {p["oauthTokenSecret"].get<std::string>(), text(p, "id")};
+  standingTokens_ = tokens_.size();
   install();
 }
 
@@ -81,7 +90,7 @@ void FakeMicroblogServer::setDefaultPageSize(int count) {
 
 size_t FakeMicroblogServer::issuedTokenCount() const {
   std::lock_guard lock(mutex_);
-  return tokens_.size();
+  return tokens_.size() - standingTokens_;
 }
 
 size_t FakeMicroblogServer::refusedCount() const {
@@ -230,9 +239,46 @@ FakeServer::Response FakeMicroblogServer::userTimeline(const Request& r, const s
   if (auto it = r.query.find("cursor"); it != r.query.end()) start = std::max(0, std::atoi(it->second.c_str()));
   const std::string companyName = text(data_["company"], "name");
   Value statuses = Value::array();
-  for (int i = start; i < start + count; ++i) statuses.push_back(statusOf(*person, i, companyName));
+  if (auto own = statusesOfDataSet(personId)) {
+    for (int i = start; i < start + count && i < static_cast<int>(own->size()); ++i) statuses.push_back((*own)[i]);
+  } else {
+    for (int i = start; i < start + count; ++i) statuses.push_back(statusOf(*person, i, companyName));
+  }
   if (!byCursor) return FakeServer::json(statuses);
   return FakeServer::json({{"statuses", statuses}, {"next_cursor", start + count}});
+}
+
+std::optional<Value> FakeMicroblogServer::statusesOfDataSet(const std::string& personId) const {
+  const Value* list = find(data_, "microblog");
+  list = list ? find(*list, "statuses") : nullptr;
+  if (!list || !list->is_array()) return std::nullopt;
+  // In the data set's order, newest first; statuses posted meanwhile included.
+  Value own = Value::array();
+  const std::string companyName = text(data_["company"], "name");
+  for (const Value& s : *list)
+    if (s.is_object() && text(s, "userId") == personId) own.push_back(dataSetStatus(s, companyName));
+  return own;
+}
+
+Value FakeMicroblogServer::userOf(const Value& person, const std::string& companyName) {
+  return {{"id", text(person, "id")},
+          {"name", text(person, "name")},
+          {"screen_name", text(person, "name")},
+          {"department", text(person, "department")},
+          {"job_title", text(person, "jobTitle")},
+          {"companyName", companyName},
+          {"profile_image_url", text(person, "photoUrl")}};
+}
+
+Value FakeMicroblogServer::dataSetStatus(const Value& s, const std::string& companyName) const {
+  Value status = s;
+  status.erase("userId");
+  status.erase("comments");
+  if (!find(status, "favorited")) status["favorited"] = false;
+  if (!find(status, "truncated")) status["truncated"] = false;
+  const Value* person = personById(text(s, "userId"));
+  status["user"] = person ? userOf(*person, companyName) : Value::object();
+  return status;
 }
 
 FakeServer::Response FakeMicroblogServer::verifyCredentials(const std::string& personId) {

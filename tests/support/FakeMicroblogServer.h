@@ -5,7 +5,9 @@
 // request's OAuth 1.0 signature is checked with the configured consumer
 // pair (and the secret of the token it names); a bad or missing one is
 // answered 401. Its company and persons are those of the IM fake's data
-// set, so the demo back end serves one consistent company.
+// set, so the demo back end serves one consistent company; the data set's
+// "microblog" section (kept whole in the data) holds its statuses and their
+// comments, and the token pairs of the open-system sign-in are accepted.
 #include "platform/core/Value.h"
 #include "support/FakeServer.h"
 
@@ -49,6 +51,12 @@ class FakeMicroblogServer {
 
   // One status of the data set's shape, as the timelines answer it.
   static Value statusOf(const Value& person, int index, const std::string& companyName);
+  // The "user" of a status, from a person of the data set.
+  static Value userOf(const Value& person, const std::string& companyName);
+  // A status of the data set's "microblog" section ({"id", "userId", "text",
+  // "created_at", "pictures", "comments", …}) as the timelines answer it: its
+  // author as "user", without "userId" and "comments". Under the lock.
+  Value dataSetStatus(const Value& status, const std::string& companyName) const;
 
   // A signed community action: the path after the base and the company's
   // domain (as "statuses/show/7.json"), the person it is signed for and the
@@ -81,6 +89,9 @@ class FakeMicroblogServer {
   Response userTimeline(const Request& r, const std::string& personId, bool byCursor);
   Response verifyCredentials(const std::string& personId);
   const Value* personById(const std::string& id) const;
+  // The person's statuses of the data set's "microblog" section; nothing
+  // when the data set has none (the timelines then make them up).
+  std::optional<Value> statusesOfDataSet(const std::string& personId) const;
 
   FakeServer server_;
   std::string consumerKey_, consumerSecret_;
@@ -91,6 +102,7 @@ class FakeMicroblogServer {
   std::string defaultPassword_ = "123456";
   int defaultPageSize_ = 20;
   size_t refused_ = 0;
+  size_t standingTokens_ = 0;  // the open-system sign-in's pairs, not issued here
   long long nextToken_ = 1;
 };
 

@@ -71,6 +71,10 @@ Value FakeOpenSystemServer::cloudDataOf(const Value& dataSet) {
                             "photoUrl", "email"})
         person[k] = textAt(p, k);
       person["openId"] = textAt(p, "openId", "open-" + textAt(p, "id"));
+      // The microblog token pair the sign-in hands out; the microblog fake
+      // accepts it.
+      person["oauthToken"] = textAt(p, "oauthToken", "oauth-" + textAt(p, "id"));
+      person["oauthTokenSecret"] = textAt(p, "oauthTokenSecret", "oauth-secret-" + textAt(p, "id"));
       out["persons"].push_back(person);
     }
   }
@@ -79,6 +83,7 @@ Value FakeOpenSystemServer::cloudDataOf(const Value& dataSet) {
   if (!find(cloud, "params")) params = {{"autoLogin", 1}, {"security", 0}, {"invitation", 1}, {"isIntergrationMode", 0}};
   const Value* appId = find(cloud, "appId");
   out["cloud"] = {{"password", textAt(cloud, "password", "demo1234")},
+                  {"clientId", textAt(cloud, "clientId", "10200")},
                   {"params", params},
                   {"appId", appId && appId->is_number_integer() ? appId->get<int>() : 101},
                   {"instanceName", textAt(cloud, "instanceName", "lanhe")},
@@ -128,8 +133,8 @@ Value FakeOpenSystemServer::userRecordOf(const std::string& personId) const {
             {"status", 3},
             {"wbUserId", "wb-" + id},
             {"wbNetworkId", data_["cloud"]["wbNetworkId"]},
-            {"oauth_token", "oauth-" + id},
-            {"oauth_token_secret", "oauth-secret-" + id}};
+            {"oauth_token", p["oauthToken"]},
+            {"oauth_token_secret", p["oauthTokenSecret"]}};
   }
   return nullptr;
 }
@@ -151,9 +156,16 @@ Response FakeOpenSystemServer::handle(const std::string& path, const Request& r)
     if (path == "/openaccess/user/loginWithoutPass.action") {
       if (textAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
       const Value* person = personBy("userName", textAt(p, "userName"));
-      auto plain = desDecrypt(textAt(p, "password"), textAt(p, "userName"));
-      if (!person || !plain || *plain != data_["cloud"]["password"].get<std::string>())
-        return refusal("用户名或密码错误", 1);
+      // Without a password the sign-in is the company application's own,
+      // named by its client id; with one, the password must match.
+      bool signedIn = false;
+      if (textAt(p, "password").empty()) {
+        signedIn = textAt(p, "appClientId") == data_["cloud"]["clientId"].get<std::string>();
+      } else {
+        auto plain = desDecrypt(textAt(p, "password"), textAt(p, "userName"));
+        signedIn = plain && *plain == data_["cloud"]["password"].get<std::string>();
+      }
+      if (!person || !signedIn) return refusal("用户名或密码错误", 1);
       personId = (*person)["id"].get<std::string>();
     } else if (path == "/openaccess/user/phonecheck") {
       bool known = false;

@@ -1,7 +1,8 @@
 #pragma once
 // The fake open-system account API, on the root of the fake cloud host (as
 // the real one shares the cloud server's host): the password-less sign-in
-// of the data set's persons and the account actions, each answering the
+// of the data set's persons (without a password for the application client
+// id of the data set, "10200" by default) and the account actions, each answering the
 // envelope {"success","error","errorCode","data"}. The company and persons
 // are those of the IM fake's data set; the data set's optional "cloud"
 // section names the sign-in password ("password", the same for every demo
@@ -20,7 +21,7 @@ class FakeOpenSystemServer {
   FakeOpenSystemServer(FakeServer& host, const Value& dataSet);
 
   // What the cloud fakes read of a data set, each value in its kind:
-  // {"company": {"eid","name"}, "persons": [...], "cloud": {"password",
+  // {"company": {"eid","name"}, "persons": [...], "cloud": {"password", "clientId",
   // "params", "appId", "instanceName", "welcome", "jxOpen", "wbNetworkId",
   // "logo" (Base64), "logoTime"}}, with the demo values for what it lacks.
   static Value cloudDataOf(const Value& dataSet);

@@ -1,0 +1,325 @@
+// The run command's back end as a program: started on its shipped demo
+// company, each of its servers answers from that data set, refuses bad
+// requests with its own error envelope and keeps what is sent for the run;
+// a data set of the wrong shape is refused before anything starts.
+#include "demo_backend/DemoDataSet.h"
+
+#include "platform/core/Json.h"
+#include "platform/core/PropertyList.h"
+#include "platform/net/OAuth1.h"
+#include "support/ChildProcess.h"
+#include "support/PlatformTest.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using platform::Value;
+using testsupport::ChildProcess;
+using namespace std::chrono_literals;
+
+// The test main sets both folders.
+std::string backendPath() { return std::string(std::getenv("PROJECT_BINARY_DIR")) + "/tools/demo_backend"; }
+std::string shippedPath() { return std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tools/demo_backend/data/demo-company.json"; }
+constexpr const char* kConsumerKey = "demo-consumer";
+constexpr const char* kConsumerSecret = "demo-consumer-secret";
+
+Value shippedDataSet() {
+  auto reading = demo::readDataSetFile(shippedPath());
+  EXPECT_TRUE(reading.dataSet) << reading.error;
+  return reading.dataSet.value_or(Value::object());
+}
+
+// "http://127.0.0.1:1234/a/b" → {"http://127.0.0.1:1234", "/a/b"}.
+std::pair<std::string, std::string> split(const std::string& url) {
+  size_t slash = url.find('/', url.find("//") + 2);
+  if (slash == std::string::npos) return {url, "/"};
+  return {url.substr(0, slash), url.substr(slash)};
+}
+
+struct Answer {
+  int status = 0;
+  std::string body;
+  std::string contentType;
+  Value json() const { return platform::json::parse(body).value_or(Value()); }
+};
+
+Answer post(const std::string& url, const Value& body, httplib::Headers headers = {}) {
+  auto [host, path] = split(url);
+  httplib::Client client(host);
+  auto r = client.Post(path, headers, platform::json::write(body).value_or("{}"), "application/json");
+  if (!r) return {};
+  return {r->status, r->body, r->get_header_value("Content-Type")};
+}
+
+Answer get(const std::string& url, httplib::Headers headers = {}) {
+  auto [host, path] = split(url);
+  httplib::Client client(host);
+  auto r = client.Get(path, headers);
+  if (!r) return {};
+  return {r->status, r->body, r->get_header_value("Content-Type")};
+}
+
+class DemoBackendTest : public platform::testing::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    ASSERT_TRUE(std::filesystem::exists(backendPath())) << backendPath() << " is not built";
+    conf = appHome() + "/dazarur_conf.plist";
+    ASSERT_TRUE(platform::PropertyList::write(
+        Value{{"dazarur.deploy.oAuthConsumerKey", kConsumerKey}, {"dazarur.deploy.oAuthConsumerSecret", kConsumerSecret}},
+        platform::PropertyListFormat::XML, conf));
+  }
+
+  // Starts the back end; its servers by name.
+  std::map<std::string, std::string> start(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{backendPath(), "--app", "lorvist", "--microblog-conf", conf};
+    args.insert(args.end(), extra.begin(), extra.end());
+    backend = std::make_unique<ChildProcess>(args);
+    std::map<std::string, std::string> servers;
+    if (!backend->waitForLine("ready", 10s)) {
+      ADD_FAILURE() << backend->output();
+      return servers;
+    }
+    std::istringstream lines(backend->output());
+    for (std::string name, address; lines >> name;)
+      if (name != "ready" && lines >> address) servers[name] = address;
+    return servers;
+  }
+
+  std::string writeFile(const std::string& name, const std::string& content) {
+    std::string path = appHome() + "/" + name;
+    std::ofstream(path) << content;
+    return path;
+  }
+
+  std::string conf;
+  std::unique_ptr<ChildProcess> backend;
+};
+
+const httplib::Headers kMe{{"openToken", "demo-token-p01"}};
+
+TEST_F(DemoBackendTest, EveryServerAnswersFromTheShippedDataSet) {
+  Value data = shippedDataSet();
+  auto servers = start();
+  for (const char* name : {"files", "im", "cloud", "microblog", "pictures"})
+    ASSERT_TRUE(servers.count(name)) << name << "\n" << backend->output();
+  const std::string im = servers["im"], cloud = "http://" + servers["cloud"], microblog = servers["microblog"];
+  EXPECT_EQ(im.back(), '/');
+
+  // Open-system: the password-less sign-in of the company's application.
+  Answer login = post(cloud + "/openaccess/user/loginWithoutPass.action",
+                      {{"eid", data["company"]["eid"]}, {"userName", "demo"}, {"password", ""}, {"appClientId", "10200"}});
+  ASSERT_EQ(login.status, 200);
+  Value user = login.json()["data"];
+  EXPECT_EQ(user["id"], "p01");
+  EXPECT_EQ(user["name"], data["persons"][0]["name"]);
+
+  // Cloud authentication: hands out this back end's IM server.
+  Answer auth = post(cloud + "/3vav/auth.action", {{"cust3gNo", data["company"]["eid"]}, {"userName", "demo"}});
+  EXPECT_EQ(auth.json()["data"]["url"], im);
+  EXPECT_EQ(auth.json()["data"]["customerName"], data["company"]["name"]);
+
+  // IM: the user's conversations, the public accounts' among them, and their messages.
+  size_t mine = 0;
+  for (const Value& g : data["groups"])
+    for (const Value& id : g["participantIds"]) mine += id == "p01";
+  Value list = post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json()["data"]["list"];
+  EXPECT_EQ(list.size(), mine + data["publicAccounts"].size());
+  // A public account's conversation is of kind 3 with the account as its one participant.
+  const Value& last = list.back();
+  EXPECT_EQ(last["groupType"], 3);
+  ASSERT_EQ(last["participant"].size(), 1u);
+  EXPECT_EQ(last["participant"][0]["id"].get<std::string>().rfind("JX-", 0), 0u);
+  const Value& first = data["groups"][0];
+  Value records = post(im + "rxLite/convers/recordTimeline.action", {{"groupId", first["groupId"]}}, kMe).json();
+  EXPECT_EQ(records["data"]["list"].size(), first["messages"].size());
+  const Value& account = data["publicAccounts"][0];
+  Value news = post(im + "rxLite/convers/public/recordTimeline.action", {{"publicId", account["id"]}}, kMe).json();
+  ASSERT_EQ(news["data"]["list"].size(), account["messages"].size());
+  EXPECT_TRUE(news["data"]["list"][0]["param"].is_object());
+
+  // The picture of a picture message, from the IM server.
+  std::string pictureId;
+  for (const Value& g : data["groups"])
+    for (const Value& m : g["messages"])
+      if (m["msgType"] == 4 && pictureId.empty()) pictureId = m["msgId"];
+  ASSERT_FALSE(pictureId.empty());
+  Answer picture = get(im + "rxLite/convers/httpGetImage.action?msgId=" + pictureId + "&width=90&height=90");
+  EXPECT_EQ(picture.status, 200);
+  EXPECT_EQ(picture.contentType, "image/jpeg");
+
+  // Microblog REST, signed with the token pair of the sign-in: the user's statuses of the data set.
+  std::string url = microblog + "/snsapi/" + data["company"]["eid"].get<std::string>() + "/statuses/user_timeline.json";
+  std::string signature = platform::net::OAuth1::authorizationHeader(
+      "GET", url, {}, kConsumerKey, kConsumerSecret, user["oauth_token"], user["oauth_token_secret"], "n1", "1");
+  Answer timeline = get(url, {{"Authorization", signature}});
+  ASSERT_EQ(timeline.status, 200) << timeline.body;
+  size_t own = 0;
+  for (const Value& s : data["microblog"]["statuses"]) own += s["userId"] == "p01";
+  ASSERT_GT(own, 0u);
+  Value statuses = timeline.json();
+  EXPECT_EQ(statuses.size(), std::min<size_t>(own, 20));
+  EXPECT_EQ(statuses[0]["user"]["id"], "p01");
+
+  // Documents on the microblog host.
+  Value docs = post(microblog + "/docrest/doc/user/myDocs", {{"docBoxId", ""}}, kMe).json();
+  EXPECT_EQ(docs["success"], true);
+  EXPECT_FALSE(docs["data"]["docBoxs"].empty());
+
+  // The picture server: the avatar of the data set's first person.
+  std::string avatar = data["persons"][0]["photoUrl"];
+  ASSERT_EQ(avatar.rfind("{pictures}", 0), 0u);
+  Answer face = get(servers["pictures"] + avatar.substr(10));
+  EXPECT_EQ(face.status, 200);
+  EXPECT_EQ(face.contentType, "image/png");
+
+  // The maker's file server: its welcome file.
+  Answer size = get(servers["files"] + "querysize?fileUUID=welcome&appName=lorvist");
+  EXPECT_EQ(size.status, 200) << size.body;
+}
+
+TEST_F(DemoBackendTest, BadRequestsGetEachServersOwnRefusal) {
+  auto servers = start();
+  ASSERT_TRUE(servers.count("microblog")) << backend->output();
+  const std::string cloud = "http://" + servers["cloud"];
+  // IM and cloud envelopes.
+  Value im = post(servers["im"] + "rxLite/convers/groupList.action", Value::object(), {{"openToken", "forged"}}).json();
+  EXPECT_EQ(im["success"], false);
+  EXPECT_EQ(im["errorCode"], 2);
+  Value company = post(cloud + "/3vav/auth.action", {{"cust3gNo", "999"}, {"userName", "demo"}}).json();
+  EXPECT_EQ(company["success"], false);
+  EXPECT_EQ(company["errorCode"], 1);
+  Value stranger = post(cloud + "/openaccess/user/loginWithoutPass.action",
+                        {{"eid", "102"}, {"userName", "demo"}, {"password", ""}, {"appClientId", "999"}}).json();
+  EXPECT_EQ(stranger["success"], false);
+  // Microblog: unsigned is 401 with its code and message.
+  Answer unsigned_ = get(servers["microblog"] + "/snsapi/102/statuses/user_timeline.json");
+  EXPECT_EQ(unsigned_.status, 401);
+  EXPECT_EQ(unsigned_.json()["code"], 401);
+  // Documents of someone unknown.
+  EXPECT_EQ(post(servers["microblog"] + "/docrest/doc/user/myDocs", Value::object(), {{"openToken", "x"}}).json()["errorCode"], 2);
+}
+
+TEST_F(DemoBackendTest, WhatTheApplicationSendsIsKeptForTheRun) {
+  auto servers = start();
+  ASSERT_TRUE(servers.count("im")) << backend->output();
+  const std::string im = servers["im"];
+  Value sent = post(im + "rxLite/convers/send.action",
+                    {{"groupId", "g07"}, {"msgType", 2}, {"content", "演示消息"}, {"msgLen", 4}}, kMe).json();
+  ASSERT_EQ(sent["success"], true) << sent;
+  Value list = post(im + "rxLite/convers/recordTimeline.action", {{"groupId", "g07"}}, kMe).json()["data"]["list"];
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list.back()["content"], "演示消息");
+  EXPECT_EQ(list.back()["msgId"], sent["data"]["msgId"]);
+  // Another member sees it too.
+  Value theirs = post(im + "rxLite/convers/recordTimeline.action", {{"groupId", "g07"}},
+                      {{"openToken", "demo-token-p06"}}).json()["data"]["list"];
+  EXPECT_EQ(theirs.back()["content"], "演示消息");
+
+  // A menu click sent to a public account joins the account's conversation.
+  Value event = post(im + "rxLite/convers/public/send.action",
+                     {{"publicId", "JX-news"}, {"msgType", 9}, {"content", "最新动态"}, {"msgLen", 0}}, kMe).json();
+  ASSERT_EQ(event["success"], true) << event;
+  Value news = post(im + "rxLite/convers/public/recordTimeline.action", {{"publicId", "JX-news"}}, kMe).json()["data"];
+  EXPECT_EQ(news["groupId"], event["data"]["groupId"]);
+  EXPECT_EQ(news["list"].back()["msgId"], event["data"]["msgId"]);
+  Value unknown = post(im + "rxLite/convers/public/send.action", {{"publicId", "JX-none"}, {"msgType", 2}}, kMe).json();
+  EXPECT_EQ(unknown["success"], false);
+}
+
+TEST_F(DemoBackendTest, ADataSetOfTheWrongShapeIsRefusedWithWhereItIsWrong) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"garbage", "\x89PNG not json", "not JSON"},
+      {"array", "[1, 2]", "not a JSON object"},
+      {"person name a number",
+       R"({"company":{"eid":"1","name":"c"},"orgs":[],"persons":[{"id":"p1","userName":"u","token":"t","name":5}],"groups":[]})",
+       "persons[0].name: not a text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildProcess run({backendPath(), "--data", writeFile("bad.json", c.content)});
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.waitForExit(10s), 2) << run.output();
+    EXPECT_NE(run.output().find("is refused: " + c.error), std::string::npos) << run.output();
+    EXPECT_EQ(run.output().find("ready"), std::string::npos);
+  }
+  ChildProcess missing({backendPath(), "--data", appHome() + "/missing.json"});
+  EXPECT_EQ(missing.waitForExit(10s), 2);
+  EXPECT_NE(missing.output().find("cannot be read"), std::string::npos) << missing.output();
+}
+
+// The reader in-process: each section's wrong types and broken references.
+TEST(DemoDataSetTest, WrongTypesAndBrokenReferencesAreRefusedAtTheirPlace) {
+  const Value valid = Value{
+      {"company", {{"eid", "1"}, {"name", "演示公司"}}},
+      {"orgs", Value::array({Value{{"id", "o1"}, {"name", "总部"}, {"parentId", ""}}})},
+      {"persons", Value::array({Value{{"id", "p1"}, {"userName", "u1"}, {"name", "张三"}, {"token", "t1"}, {"orgId", "o1"}},
+                                Value{{"id", "p2"}, {"userName", "u2"}, {"name", "李四"}, {"token", "t2"}}})},
+      {"groups", Value::array({Value{{"groupId", "g1"}, {"groupName", "李四"}, {"groupType", 1},
+                                     {"participantIds", {"p1", "p2"}},
+                                     {"messages", Value::array({Value{{"msgId", "m1"}, {"fromUserId", "p2"},
+                                                                      {"sendTime", "2026-12-01 09:00:00"},
+                                                                      {"msgType", 2}, {"content", "你好"}}})}}})},
+      {"microblog", {{"statuses", Value::array({Value{{"id", "s1"}, {"userId", "p1"}, {"text", "第一条"},
+                                                      {"created_at", "Tue Dec 01 09:00:00 +0800 2026"}}})}}}};
+  ASSERT_TRUE(demo::readDataSet(*platform::json::write(valid)).dataSet) << demo::readDataSet(*platform::json::write(valid)).error;
+
+  struct Case {
+    const char* pointer;
+    Value value;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"/company", "蓝河", "company: not an object"},
+      {"/company/eid", 102, "company.eid: not a text"},
+      {"/company/name", "", "company.name: is empty"},
+      {"/orgs", Value::object(), "orgs: not an array"},
+      {"/orgs/0/parentId", "o9", "orgs[0].parentId: names no organisation"},
+      {"/persons", Value::array(), "persons: is empty"},
+      {"/persons/1", "p2", "persons[1]: not an object"},
+      {"/persons/1/userName", "u1", "persons[1].userName: repeats \"u1\""},
+      {"/persons/0/orgId", "o9", "persons[0].orgId: names no organisation"},
+      {"/persons/0/status", "3", "persons[0].status: not a whole number"},
+      {"/groups/0/groupType", 99, "groups[0].groupType: out of range"},
+      {"/groups/0/participantIds/1", "p9", "groups[0].participantIds[1]: names nobody"},
+      {"/groups/0/messages/0/msgType", 2.5, "groups[0].messages[0].msgType: not a whole number"},
+      {"/groups/0/messages/0/fromUserId", "p9", "groups[0].messages[0].fromUserId: names nobody"},
+      {"/groups/0/messages/0/param", Value::array(), "groups[0].messages[0].param: not an object or a text"},
+      {"/microblog/statuses/0/userId", "p9", "microblog.statuses[0].userId: names nobody"},
+      {"/microblog/statuses/0/pictures", Value::array({1}), "microblog.statuses[0].pictures[0]: not an object"},
+      {"/documents", Value::array(), "documents: not an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    Value broken = valid;
+    broken[Value::json_pointer(c.pointer)] = c.value;
+    auto reading = demo::readDataSet(*platform::json::write(broken));
+    EXPECT_FALSE(reading.dataSet);
+    EXPECT_EQ(reading.error, c.error);
+  }
+  Value missing = valid;
+  missing.erase("persons");
+  EXPECT_EQ(demo::readDataSet(*platform::json::write(missing)).error, "persons: is missing");
+}
+
+TEST(DemoDataSetTest, ThePictureBaseIsPutIntoEveryText) {
+  Value data{{"a", "{pictures}/pictures/1x1/a.png"}, {"b", Value::array({"x {pictures} {pictures}", 3})}};
+  Value out = demo::withPictureBase(data, "http://127.0.0.1:9");
+  EXPECT_EQ(out["a"], "http://127.0.0.1:9/pictures/1x1/a.png");
+  EXPECT_EQ(out["b"][0], "x http://127.0.0.1:9 http://127.0.0.1:9");
+  EXPECT_EQ(out["b"][1], 3);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Writes the demo company of the run command's back end,
+tools/demo_backend/data/demo-company.json. Run once and check the file in;
+the output is the same on every run (a fixed seed).
+
+"{pictures}" in a text stands for the picture server's base URL; the back end
+puts the real one in when it loads the file.
+"""
+import json
+import os
+import random
+
+random.seed(20261216)
+PICS = "{pictures}"
+
+# (user name, name, pinyin, org id, job title)
+PERSONS = [
+    ("demo", "林晓明", "lin xiao ming", "o22", "移动开发工程师"),
+    ("chenjianguo", "陈建国", "chen jian guo", "o10", "总经理"),
+    ("wangli", "王丽", "wang li", "o10", "总经理助理"),
+    ("zhaomin", "赵敏", "zhao min", "o10", "行政主管"),
+    ("liuyang", "刘洋", "liu yang", "o20", "研发总监"),
+    ("zhangwei", "张伟", "zhang wei", "o22", "移动开发组长"),
+    ("lina", "李娜", "li na", "o22", "移动开发工程师"),
+    ("sunhao", "孙浩", "sun hao", "o22", "移动开发工程师"),
+    ("zhoujie", "周杰", "zhou jie", "o22", "界面设计师"),
+    ("wuqiang", "吴强", "wu qiang", "o21", "平台架构师"),
+    ("zhengxin", "郑欣", "zheng xin", "o21", "后端工程师"),
+    ("huanglei", "黄磊", "huang lei", "o21", "后端工程师"),
+    ("heping", "何平", "he ping", "o21", "运维工程师"),
+    ("gaoyuan", "高远", "gao yuan", "o21", "数据库管理员"),
+    ("luojing", "罗静", "luo jing", "o23", "测试组长"),
+    ("xiefang", "谢芳", "xie fang", "o23", "测试工程师"),
+    ("tangning", "唐宁", "tang ning", "o23", "测试工程师"),
+    ("hanxue", "韩雪", "han xue", "o30", "市场总监"),
+    ("fengtao", "冯涛", "feng tao", "o30", "品牌经理"),
+    ("caolin", "曹琳", "cao lin", "o30", "市场专员"),
+    ("dengchao", "邓超", "deng chao", "o30", "活动策划"),
+    ("xuming", "许明", "xu ming", "o40", "销售总监"),
+    ("shenlu", "沈璐", "shen lu", "o41", "华东区经理"),
+    ("yangfan", "杨帆", "yang fan", "o41", "销售代表"),
+    ("zhuhong", "朱红", "zhu hong", "o41", "销售代表"),
+    ("qinlang", "秦朗", "qin lang", "o41", "售前工程师"),
+    ("jiangtao", "蒋涛", "jiang tao", "o42", "华南区经理"),
+    ("yuting", "余婷", "yu ting", "o42", "销售代表"),
+    ("panyue", "潘越", "pan yue", "o42", "销售代表"),
+    ("duwen", "杜文", "du wen", "o42", "客户经理"),
+    ("songjia", "宋佳", "song jia", "o50", "人力资源经理"),
+    ("tianye", "田野", "tian ye", "o50", "招聘专员"),
+    ("fanbing", "范冰", "fan bing", "o50", "培训专员"),
+    ("fangzhou", "方舟", "fang zhou", "o60", "财务经理"),
+    ("shiyu", "石玉", "shi yu", "o60", "会计"),
+    ("yaoqian", "姚倩", "yao qian", "o60", "出纳"),
+    ("liangchen", "梁辰", "liang chen", "o20", "产品经理"),
+    ("songyu", "宋宇", "song yu", "o20", "产品经理"),
+    ("weidong", "魏东", "wei dong", "o21", "安全工程师"),
+    ("kongling", "孔玲", "kong ling", "o23", "自动化测试工程师"),
+]
+
+ORGS = [
+    ("o1", "蓝河科技", ""),
+    ("o10", "总经办", "o1"),
+    ("o20", "研发中心", "o1"),
+    ("o21", "平台部", "o20"),
+    ("o22", "移动开发部", "o20"),
+    ("o23", "测试部", "o20"),
+    ("o30", "市场部", "o1"),
+    ("o40", "销售部", "o1"),
+    ("o41", "华东区", "o40"),
+    ("o42", "华南区", "o40"),
+    ("o50", "人力资源部", "o1"),
+    ("o60", "财务部", "o1"),
+]
+ORG_NAME = {o[0]: o[1] for o in ORGS}
+
+
+def pid(i):
+    return "p%02d" % (i + 1)
+
+
+persons = []
+for i, (user, name, pinyin, org, job) in enumerate(PERSONS):
+    persons.append({
+        "id": pid(i), "userName": user, "name": name, "fullPinyin": pinyin,
+        "token": "demo-token-" + pid(i), "orgId": org, "department": ORG_NAME[org],
+        "jobTitle": job, "defaultPhone": "1380000%04d" % (i + 1),
+        "email": user + "@lanhe.example.cn",
+        "photoUrl": "%s/pictures/120x120/avatar-%s.png" % (PICS, pid(i)),
+        "status": 3,
+    })
+ME = "p01"
+
+TEXTS = [
+    "早上好", "收到", "好的，我看一下", "今天下午三点开会，别忘了", "这个问题我来跟进",
+    "新版本已经提测了", "辛苦了！", "方案我已经发到邮箱了", "周五之前能完成吗？", "可以，没问题",
+    "我在会议室，稍后回复", "客户那边反馈很好", "服务器已经更新完毕", "中午一起吃饭吗？", "明天见",
+    "麻烦确认一下需求文档", "这周的周报记得提交", "测试环境又挂了", "已经修复，请再试一下", "谢谢！",
+    "下周一出差去上海", "报销单已经提交", "这个设计稿挺好看的", "我同意这个方案", "需要再讨论一下",
+]
+
+
+class Clock:
+    """Send times running forward from a start, a few minutes apart."""
+
+    def __init__(self, day, hour):
+        self.minutes = ((day - 1) * 24 + hour) * 60
+
+    def next(self):
+        self.minutes += random.randint(1, 25)
+        d, rest = divmod(self.minutes, 24 * 60)
+        h, m = divmod(rest, 60)
+        return "2026-12-%02d %02d:%02d:%02d" % (d + 1, h, m, random.randint(0, 59))
+
+
+counter = [0]
+
+
+def msg_id():
+    counter[0] += 1
+    return "m%05d" % counter[0]
+
+
+def message(sender, when, kind, index):
+    """One message of a kind the IM records know (0 tip, 2 text, 3 voice,
+    4 picture, 5 attachment notice, 6 news card, 7 shared link, 8 file)."""
+    m = {"msgId": msg_id(), "fromUserId": sender, "sendTime": when, "msgType": kind}
+    if kind == 2:
+        text = random.choice(TEXTS)
+        m.update(content=text, msgLen=len(text))
+    elif kind == 0:
+        m.update(content="%s 加入了会话" % persons[index % len(persons)]["name"], msgLen=0)
+    elif kind == 3:
+        seconds = random.randint(2, 40)
+        m.update(content="[语音]", msgLen=seconds)
+    elif kind == 4:
+        m.update(content="[图片]", msgLen=0, param={"ext": "jpg", "name": "photo-%s.jpg" % m["msgId"]})
+    elif kind == 5:
+        m.update(content="请审批：差旅报销", msgLen=0, param={
+            "billId": "B%04d" % index, "appId": "10101", "attachCount": 2,
+            "attach": [{"name": "申请人", "value": persons[index % len(persons)]["name"]},
+                       {"name": "金额", "value": "%d.00 元" % (300 + index * 17)}]})
+    elif kind == 7:
+        m.update(content="分享了一个链接", msgLen=0, param={
+            "appId": "10102", "appName": "轻应用", "title": "季度产品发布会回顾",
+            "content": "发布会的精彩内容都在这里", "thumbUrl": "%s/pictures/80x80/link-%d.jpg" % (PICS, index),
+            "webpageUrl": "http://127.0.0.1/articles/%d.html" % index, "lightAppId": ""})
+    elif kind == 8:
+        picture = index % 2 == 0
+        ext = "png" if picture else random.choice(["pdf", "docx", "xlsx", "pptx", "txt", "zip"])
+        m.update(content="[文件]", msgLen=0, param={
+            "file_id": "file%04d" % index, "name": ("截图%d" % index if picture else "资料%d" % index) + "." + ext,
+            "uploadDate": when, "size": str(2048 + index * 311), "ext": ext, "appId": "", "appName": ""})
+    return m
+
+
+def conversation(group_id, name, kind, members, count, day, senders=None, kinds=None):
+    clock = Clock(day, 9)
+    messages = []
+    senders = senders or members
+    for i in range(count):
+        k = kinds[i % len(kinds)] if kinds else random.choice([2] * 12 + [3, 4, 8])
+        messages.append(message(random.choice(senders), clock.next(), k, counter[0]))
+    return {"groupId": group_id, "groupName": name, "groupType": kind, "participantIds": members,
+            "status": 3, "messages": messages}
+
+
+def person(i):
+    return persons[i]["id"]
+
+
+groups = []
+# One-to-one conversations of the demo user.
+for n, (other, count, day) in enumerate([(5, 40, 10), (1, 18, 12), (14, 26, 13), (9, 22, 14), (17, 12, 15), (30, 15, 16)]):
+    groups.append(conversation("g%02d" % (n + 1), persons[other]["name"], 1, [ME, person(other)], count, day))
+# Group conversations.
+groups.append(conversation("g07", "移动开发部", 2, [ME] + [person(i) for i in (4, 5, 6, 7, 8)], 48, 11))
+groups.append(conversation("g08", "版本发布群", 2, [ME] + [person(i) for i in (4, 9, 10, 11, 12, 14, 15, 16, 36)], 40, 13,
+                           kinds=[2, 2, 2, 0, 2, 8, 2, 4, 2, 3, 2, 7]))
+groups.append(conversation("g09", "午饭小分队", 2, [ME, person(6), person(7), person(19), person(33)], 24, 15))
+groups.append(conversation("g10", "蓝河全员", 2, [p["id"] for p in persons], 30, 14, kinds=[2, 2, 2, 4, 2, 0]))
+# Notices from the approval system, each an attachment notice.
+groups.append(conversation("g11", "审批助手", 2, [ME, person(2), person(33)], 10, 16, senders=[person(2), person(33)],
+                           kinds=[5]))
+
+# The company's public accounts; the first has a conversation of news cards.
+def news(index, when):
+    return {"msgId": msg_id(), "fromUserId": "JX-news", "sendTime": when, "msgType": 6, "content": "公司新闻",
+            "msgLen": 0, "param": {"model": 2, "todoNotify": False, "newslist": [
+                {"title": title, "text": "点击查看全文", "date": when[:10], "name": "news-%d-%d.jpg" % (index, j),
+                 "url": "http://127.0.0.1/news/%d-%d.html" % (index, j), "appId": ""}
+                for j, title in enumerate(["蓝河科技荣获年度创新企业", "新办公楼下月启用", "年会节目征集开始"][: 1 + index % 3])]}}
+
+
+clock = Clock(8, 10)
+public_accounts = [
+    {"id": "JX-news", "name": "公司新闻", "groupId": "pg01",
+     "photoUrl": "%s/pictures/120x120/public-news.png" % PICS,
+     "messages": [news(i, clock.next()) for i in range(12)] + [
+         # A menu click the demo user sent to the account.
+         {"msgId": msg_id(), "fromUserId": ME, "sendTime": clock.next(), "msgType": 9, "content": "最新动态",
+          "msgLen": 0, "param": {"event": "click", "key": "latest-news"}}]},
+    {"id": "JX-hr", "name": "人事通知", "groupId": "pg02",
+     "photoUrl": "%s/pictures/120x120/public-hr.png" % PICS,
+     "messages": [{"msgId": msg_id(), "fromUserId": "JX-hr", "sendTime": clock.next(), "msgType": 2,
+                   "content": t, "msgLen": len(t)} for t in ["元旦放假安排已发布", "请各部门于本周五前提交年度考核表"]]},
+]
+
+# Microblog statuses with pictures and comments.
+STATUS_TEXTS = [
+    "今天的发布会很成功，感谢大家的努力！", "新办公室的风景真不错", "分享一篇关于移动开发的好文章",
+    "周末团建照片来啦", "第四季度目标达成，继续加油", "欢迎新同事加入研发中心", "客户拜访顺利结束",
+    "年会节目排练中", "今天学到了新的测试方法", "下午茶时间到", "项目上线倒计时三天", "感谢市场部的支持",
+]
+COMMENT_TEXTS = ["赞！", "辛苦了", "太棒了", "学习了", "照片拍得真好", "加油加油", "同感", "期待"]
+DAYS = ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"]
+
+
+def created_at(day, hour, minute):
+    # 2026-12-01 is a Tuesday.
+    return "%s Dec %02d %02d:%02d:00 +0800 2026" % (DAYS[(day - 1 + 1) % 7], day, hour, minute)
+
+
+statuses = []
+for i in range(36):
+    author = persons[(i * 7) % len(persons)]["id"]
+    day, hour, minute = 1 + i // 3, 9 + (i * 5) % 9, (i * 13) % 60
+    pictures = []
+    for j in range(i % 4):
+        name = "status-%02d-%d" % (i + 1, j)
+        pictures.append({"thumbnail_pic": "%s/pictures/120x120/%s.jpg" % (PICS, name),
+                         "bmiddle_pic": "%s/pictures/440x330/%s.jpg" % (PICS, name),
+                         "original_pic": "%s/pictures/1280x960/%s.jpg" % (PICS, name)})
+    comments = []
+    for j in range(i % 5):
+        commenter = persons[(i + j * 3 + 1) % len(persons)]["id"]
+        comments.append({"id": "c%03d-%d" % (i + 1, j), "userId": commenter,
+                         "text": COMMENT_TEXTS[(i + j) % len(COMMENT_TEXTS)],
+                         "created_at": created_at(day, min(hour + 1 + j // 2, 23), (minute + 7 * (j + 1)) % 60)})
+    statuses.append({"id": "s%03d" % (i + 1), "userId": author, "text": STATUS_TEXTS[i % len(STATUS_TEXTS)],
+                     "created_at": created_at(day, hour, minute), "source": "dazarur", "like_count": (i * 3) % 11,
+                     "reply_count": len(comments), "pictures": pictures, "comments": comments})
+statuses.reverse()  # newest first, as timelines answer
+
+data = {
+    "company": {"eid": "102", "name": "蓝河科技有限公司", "cust3gNo": "102"},
+    "cloud": {"password": "demo1234", "clientId": "10200", "appId": 101, "instanceName": "lanhe",
+              "welcome": "欢迎使用蓝河移动办公", "jxOpen": "1", "wbNetworkId": "n102"},
+    "orgs": [{"id": o, "name": n, "parentId": p} for o, n, p in ORGS],
+    "persons": persons,
+    "publicAccounts": public_accounts,
+    "groups": groups,
+    "microblog": {"statuses": statuses},
+    "documents": {
+        "boxes": [{"id": "b1", "name": "项目资料", "parentId": ""}, {"id": "b2", "name": "制度文件", "parentId": ""},
+                  {"id": "b3", "name": "设计稿", "parentId": "b1"}],
+        "files": [
+            {"fileId": "f1", "fileName": "移动办公方案", "ext": "pdf", "docBoxId": "b1", "content": "%PDF-1.4 demo plan"},
+            {"fileId": "f2", "fileName": "版本排期", "ext": "xlsx", "docBoxId": "b1", "content": "demo schedule"},
+            {"fileId": "f3", "fileName": "考勤制度", "ext": "docx", "docBoxId": "b2", "content": "demo rules"},
+            {"fileId": "f4", "fileName": "报销制度", "ext": "docx", "docBoxId": "b2", "content": "demo expenses"},
+            {"fileId": "f5", "fileName": "首页设计", "ext": "txt", "docBoxId": "b3", "content": "demo design notes"}]},
+}
+
+out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
+with open(out, "w", encoding="utf-8") as f:
+    json.dump(data, f, ensure_ascii=False, indent=1)
+    f.write("\n")
+total = sum(len(g["messages"]) for g in groups) + sum(len(a["messages"]) for a in public_accounts)
+print("%s: %d persons, %d conversations, %d messages, %d statuses" %
+      (out, len(persons), len(groups) + len(public_accounts), total, len(statuses)))
