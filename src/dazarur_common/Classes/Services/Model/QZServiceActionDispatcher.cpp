@@ -4,6 +4,14 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceActionInvoker.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionPath.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceAuthActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceDMActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceEventActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceFavoritesActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceGroupActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceGroupStatusesActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceHotBlogActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceLikeActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceShareActionHander.h"
 
 #include <algorithm>
 #include <mutex>
@@ -36,7 +44,17 @@ void clearServiceActionHandlerClasses() {
 }  // namespace QZServiceActionDispatcherTesting
 
 std::vector<QZServiceActionDispatcher::HandlerClass> QZServiceActionDispatcher::serviceActionHandlerClasses() {
-  std::vector<HandlerClass> classes = {handlerClass<QZServiceAuthActionHander>()};
+  std::vector<HandlerClass> classes = {
+      handlerClass<QZServiceAuthActionHander>(),
+      handlerClass<QZServiceFavoritesActionHander>(),
+      handlerClass<QZServiceLikeActionHander>(),
+      handlerClass<QZServiceShareActionHander>(),
+      handlerClass<QZServiceHotBlogActionHander>(),
+      handlerClass<QZServiceEventActionHander>(),
+      handlerClass<QZServiceDMActionHander>(),
+      handlerClass<QZServiceGroupActionHander>(),
+      handlerClass<QZServiceGroupStatusesActionHander>(),
+  };
   std::lock_guard lock(extraLock());
   classes.insert(classes.end(), extraClasses().begin(), extraClasses().end());
   return classes;

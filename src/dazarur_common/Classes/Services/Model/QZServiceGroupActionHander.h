@@ -1,0 +1,27 @@
+#pragma once
+// The microblog groups under "/group/": one group's details, the groups the
+// user joined, a group's members and a group's avatar picture.
+#include "dazarur_common/Classes/Services/Model/QZServiceTableActionHander.h"
+
+class QZServiceGroupActionHander : public QZServiceTableActionHander {
+ public:
+  static constexpr const char* kURLKey = "url";
+  // The avatar's scale size: a QZImageSize hung on the query as the
+  // extension object of this name.
+  static constexpr const char* kSizeKey = "size";
+  static constexpr const char* kUsersKey = "users";
+  static constexpr const char* kNextCursorKey = "nextCursor";
+
+  static const char* supportedServiceActionPath() { return "/group/"; }
+  static std::shared_ptr<QZServiceGroupActionHander> init();
+  static const QZServiceActionTable& serviceActionTable();
+  const QZServiceActionTable& actionTable() const override { return serviceActionTable(); }
+
+  // A download of the picture at the memo property "url" into the avatar
+  // store; nobody is told.
+  void groupAvatar(const InvokerPtr& invoker);
+
+  static std::any groupOfAnswer(const QZServiceAnswer& answer);
+  static std::any groupsOfAnswer(const QZServiceAnswer& answer);
+  static std::any membersOfAnswer(const QZServiceAnswer& answer);
+};
