@@ -262,8 +262,8 @@ void QZServiceGroupStatusesActionHander::postSendingProgress(const std::shared_p
   if (!draft) return;
   const double count = draft->hasVideo() ? 2.0 : static_cast<double>(draft->assetURLs.size());
   const double progress = count > 0 ? (draft->uploadIndex + 1) / count : 1.0;
-  auto info = std::make_shared<Value>(Value{{"progress", progress},
-                                            {"statusId", platform::format("temp_%ld", {static_cast<long>(draft->draftId())})}}});
+  const std::string statusId = platform::format("temp_%ld", {static_cast<long>(draft->draftId())});
+  auto info = std::make_shared<Value>(Value{{"progress", progress}, {"statusId", statusId}});
   platform::NotificationCenter::defaultCenter().postNotification(kQZServiceStatusesProgressNotification, info);
 }
 
