@@ -242,13 +242,13 @@ void QZServiceGroupStatusesActionHander::uploadImagesType(const InvokerPtr& invo
         if (!response || !response->isValidResponse() || !fileId) {
           if (response && !response->isCancelled())
             platform::log::info(kTag, platform::format("[%d] %s -------%@",
-                                                       {__LINE__, __func__, response->responseAsString()}));
+                                                       {__LINE__, "uploadImagesType", response->responseAsString()}));
           // A failed step leaves nothing counted for its file.
           --draft->uploadIndex;
           self->endChain(invoker, request, response);
           return;
         }
-        platform::log::info(kTag, platform::format("[%d] %s success = %@", {__LINE__, __func__, *fileId}));
+        platform::log::info(kTag, platform::format("[%d] %s success = %@", {__LINE__, "uploadImagesType", *fileId}));
         draft->uploadedImages()->push_back(*fileId);
         self->postSendingProgress(draft);
         if (draft->uploadIndex < static_cast<int>(draft->assetURLs.size()) - 1)
