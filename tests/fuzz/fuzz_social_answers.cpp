@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto value = fuzzsupport::json(data, size);
   // The response wrapper hands on objects and arrays only.
   if (value && !value->is_object() && !value->is_array()) value.reset();
-  const QZServiceActionTable* tables[] = {
+  const QZServiceTableActionHander::Table* tables[] = {
       &QZServiceFavoritesActionHander::serviceActionTable(), &QZServiceLikeActionHander::serviceActionTable(),
       &QZServiceDMActionHander::serviceActionTable(), &QZServiceGroupActionHander::serviceActionTable(),
       &QZServiceGroupStatusesActionHander::serviceActionTable()};
   for (int status : {200, 400}) {
-    QZServiceAnswer answer;
+    QZServiceTableActionHander::Answer answer;
     answer.statusCode = status;
     answer.json = value;
     for (const auto* table : tables)

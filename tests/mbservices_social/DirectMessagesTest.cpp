@@ -34,7 +34,7 @@ const T& as(const Completion& c) {
 
 void expectFlag(const Completion& c, bool expected) { EXPECT_EQ(as<bool>(c), expected); }
 
-size_t count(const QZResultDictionary& d, const char* key) { return d.count(key); }
+size_t count(const QZServiceTableActionHander::ResultDictionary& d, const char* key) { return d.count(key); }
 
 class DirectMessagesTest : public SocialTest {};
 
@@ -42,7 +42,7 @@ TEST_F(DirectMessagesTest, EveryActionByItsTable) {
   const ActionCase cases[] = {
       {"/dm/:threads", nullptr, "GET", 2, "direct_messages/threads.json",
        [](const Completion& c) {
-         const auto& d = as<QZResultDictionary>(c);
+         const auto& d = as<QZServiceTableActionHander::ResultDictionary>(c);
          ASSERT_EQ(count(d, "threads"), 1u);
          EXPECT_EQ(std::any_cast<Threads>(d.at("threads"))->size(), 2u);
          EXPECT_EQ(std::any_cast<int>(d.at("unreads")), 1);
@@ -50,7 +50,7 @@ TEST_F(DirectMessagesTest, EveryActionByItsTable) {
        }},
       {"/dm/:topThreads", nullptr, "GET", 2, "direct_messages/threads_top.json",
        [](const Completion& c) {
-         const auto& d = as<QZResultDictionary>(c);
+         const auto& d = as<QZServiceTableActionHander::ResultDictionary>(c);
          ASSERT_EQ(count(d, "topThreads"), 1u);
          auto top = std::any_cast<Threads>(d.at("topThreads"));
          ASSERT_EQ(top->size(), 1u);
@@ -63,7 +63,7 @@ TEST_F(DirectMessagesTest, EveryActionByItsTable) {
        [](const Completion& c) { EXPECT_EQ(as<std::shared_ptr<QZDMThread>>(c)->threadId, "t01"); }},
       {"/dm/:threadParticipants", query("", {{"threadId", "t02"}}), "GET", 2, "direct_messages/thread/t02.json",
        [](const Completion& c) {
-         const auto& d = as<QZResultDictionary>(c);
+         const auto& d = as<QZServiceTableActionHander::ResultDictionary>(c);
          EXPECT_TRUE(std::any_cast<bool>(d.at("isMyThread")));
          EXPECT_EQ(std::any_cast<std::shared_ptr<QZDMThread>>(d.at("thread"))->threadId, "t02");
          EXPECT_EQ(std::any_cast<Users>(d.at("user"))->size(), 3u);

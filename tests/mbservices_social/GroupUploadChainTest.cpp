@@ -27,14 +27,14 @@ class StandInUploadHandler : public QZServiceTableActionHander {
     h->registerActionTable();
     return h;
   }
-  static std::any fileIdOfAnswer(const QZServiceAnswer& answer) {
+  static std::any fileIdOfAnswer(const QZServiceTableActionHander::Answer& answer) {
     if (!answer.hasJSON() || !answer.json->is_object()) return {};
     const Value* id = platform::find(*answer.json, "result");
     return id && id->is_string() ? std::any(id->get<std::string>()) : std::any();
   }
-  const QZServiceActionTable& actionTable() const override {
-    static const QZServiceActionTable table = {{"multipleDoc", QZServiceActionRow::Queue::Transfer, false, 3,
-                                                "multipart/upload.json", QZServiceActionRow::KeyFrom::None, nullptr,
+  const QZServiceTableActionHander::Table& actionTable() const override {
+    static const QZServiceTableActionHander::Table table = {{"multipleDoc", QZServiceTableActionHander::Row::Queue::Transfer, false, 3,
+                                                "multipart/upload.json", QZServiceTableActionHander::Row::KeyFrom::None, nullptr,
                                                 &fileIdOfAnswer}};
     return table;
   }
@@ -47,11 +47,14 @@ class GroupUploadChainTest : public SocialTest {
  protected:
   void SetUp() override {
     SocialTest::SetUp();
-    QZServiceActionDispatcherTesting::addServiceActionHandlerClass(
-        {[] { return std::string(StandInUploadHandler::supportedServiceActionPath()); },
-         []() -> std::shared_ptr<QZServiceActionHander> { return StandInUploadHandler::init(); }});
-    // A fresh dispatcher registers the stand-in too.
-    QZDudizServicesContext::defaultContext()->serviceActionExecutor()->dispatcher() = QZServiceActionDispatcher();
+    // Only where no upload handler of its own is built in.
+    auto& dispatcher = QZDudizServicesContext::defaultContext()->serviceActionExecutor()->dispatcher();
+    if (!dispatcher.serviceHandlersMapping().count(StandInUploadHandler::supportedServiceActionPath())) {
+      QZServiceActionDispatcherTesting::addServiceActionHandlerClass(
+          {[] { return std::string(StandInUploadHandler::supportedServiceActionPath()); },
+           []() -> std::shared_ptr<QZServiceActionHander> { return StandInUploadHandler::init(); }});
+      dispatcher = QZServiceActionDispatcher();
+    }
     microblog_->addActionHandler([this](const FakeMicroblogServer::Action& a) -> std::optional<FakeServer::Response> {
       if (a.path != "multipart/upload.json" || a.request.method != "POST") return std::nullopt;
       const int n = ++uploads;

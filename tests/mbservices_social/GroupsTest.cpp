@@ -65,14 +65,14 @@ TEST_F(GroupsTest, EveryGroupActionByItsTable) {
       {"/group/:list", nullptr, "GET", 2, "group/list.json", nullptr},
       {"/group/:members", params("group_id=mg01&count=4"), "GET", 2, "group/members.json",
        [](const Completion& c) {
-         const auto& d = as<QZResultDictionary>(c);
+         const auto& d = as<QZServiceTableActionHander::ResultDictionary>(c);
          EXPECT_EQ(std::any_cast<Users>(d.at("users"))->size(), 4u);
          EXPECT_EQ(std::any_cast<int>(d.at("nextCursor")), 4);
        }},
       // The last page: "next_cursor" -1 gives no cursor.
       {"/group/:members", params("group_id=mg01&count=4&cursor=4"), "GET", 2, "group/members.json",
        [](const Completion& c) {
-         const auto& d = as<QZResultDictionary>(c);
+         const auto& d = as<QZServiceTableActionHander::ResultDictionary>(c);
          EXPECT_EQ(std::any_cast<Users>(d.at("users"))->size(), 2u);
          EXPECT_EQ(d.count("nextCursor"), 0u);
        }},

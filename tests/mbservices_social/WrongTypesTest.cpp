@@ -20,7 +20,7 @@ namespace mbsocial {
 namespace {
 
 using platform::Value;
-using Reader = std::any (*)(const QZServiceAnswer&);
+using Reader = std::any (*)(const QZServiceTableActionHander::Answer&);
 using Check = std::function<void(const std::any&)>;
 
 struct Case {
@@ -31,8 +31,8 @@ struct Case {
   Check check;
 };
 
-QZServiceAnswer answer(int status, const char* body) {
-  QZServiceAnswer a;
+QZServiceTableActionHander::Answer answer(int status, const char* body) {
+  QZServiceTableActionHander::Answer a;
   a.statusCode = status;
   if (body) a.json = platform::json::parse(body);
   return a;
@@ -54,9 +54,9 @@ Check value(const char* expected) {
   };
 }
 // A result dictionary with exactly these keys.
-Check keys(std::vector<std::string> expected, std::function<void(const QZResultDictionary&)> more = nullptr) {
+Check keys(std::vector<std::string> expected, std::function<void(const QZServiceTableActionHander::ResultDictionary&)> more = nullptr) {
   return [expected, more](const std::any& r) {
-    const auto* d = std::any_cast<QZResultDictionary>(&r);
+    const auto* d = std::any_cast<QZServiceTableActionHander::ResultDictionary>(&r);
     ASSERT_TRUE(d);
     std::vector<std::string> got;
     for (const auto& [k, v] : *d) got.push_back(k);
@@ -76,7 +76,7 @@ Check noRecords() {
     EXPECT_TRUE(!*list || (*list)->empty());
   };
 }
-bool isPlaceholder(const std::any& v) { return std::any_cast<QZNullPlaceholder>(&v) != nullptr; }
+bool isPlaceholder(const std::any& v) { return std::any_cast<QZServiceTableActionHander::NullPlaceholder>(&v) != nullptr; }
 
 void runCases(const std::vector<Case>& cases) {
   for (const auto& c : cases) {
@@ -130,7 +130,7 @@ TEST_F(WrongTypesTest, FavouritesAndLikes) {
 TEST_F(WrongTypesTest, DirectMessages) {
   using D = QZServiceDMActionHander;
   auto unreads = [](int n) {
-    return [n](const QZResultDictionary& d) { EXPECT_EQ(std::any_cast<int>(d.at("unreads")), n); };
+    return [n](const QZServiceTableActionHander::ResultDictionary& d) { EXPECT_EQ(std::any_cast<int>(d.at("unreads")), n); };
   };
   runCases({
       {"threads", &D::threadListOfAnswer, 200, nullptr, keys({})},
@@ -141,35 +141,35 @@ TEST_F(WrongTypesTest, DirectMessages) {
       {"threads", &D::threadListOfAnswer, 200, "[{\"id\":\"t1\"}]", keys({"threads"})},
       {"threads", &D::threadListOfAnswer, 200, "[1,\"x\"]",
        [](const std::any& r) {
-         const auto& d = std::any_cast<const QZResultDictionary&>(r);
+         const auto& d = std::any_cast<const QZServiceTableActionHander::ResultDictionary&>(r);
          EXPECT_EQ(d.count("unreads"), 0u);
          if (d.count("threads")) noRecords<QZDMThread>()(d.at("threads"));
        }},
       {"top", &D::topThreadListOfAnswer, 200, "{\"threads\":[],\"topThreads\":{\"id\":\"t1\"}}", keys({"unreads"})},
       {"top", &D::topThreadListOfAnswer, 200, "{\"topThreads\":[{\"id\":\"t9\"}]}",
        keys({"topThreads", "unreads"},
-            [](const QZResultDictionary& d) {
+            [](const QZServiceTableActionHander::ResultDictionary& d) {
               auto top = std::any_cast<std::shared_ptr<std::vector<std::shared_ptr<QZDMThread>>>>(d.at("topThreads"));
               ASSERT_EQ(top->size(), 1u);
               EXPECT_TRUE((*top)[0]->isTop);
             })},
       {"participants", &D::participantsOfAnswer, 200, nullptr,
        keys({"isMyThread", "thread", "user"},
-            [](const QZResultDictionary& d) {
+            [](const QZServiceTableActionHander::ResultDictionary& d) {
               EXPECT_FALSE(std::any_cast<bool>(d.at("isMyThread")));
               EXPECT_TRUE(isPlaceholder(d.at("thread")));
               EXPECT_TRUE(isPlaceholder(d.at("user")));
             })},
       {"participants", &D::participantsOfAnswer, 200, "{\"id\":\"t1\",\"participants\":\"p01\",\"isMyThread\":null}",
        keys({"isMyThread", "thread", "user"},
-            [](const QZResultDictionary& d) {
+            [](const QZServiceTableActionHander::ResultDictionary& d) {
               EXPECT_FALSE(std::any_cast<bool>(d.at("isMyThread")));
               EXPECT_TRUE(isPlaceholder(d.at("thread")));
               EXPECT_TRUE(isPlaceholder(d.at("user")));
             })},
       {"participants", &D::participantsOfAnswer, 200, "[{\"participants\":[]}]",
        keys({"isMyThread", "thread", "user"},
-            [](const QZResultDictionary& d) { EXPECT_TRUE(isPlaceholder(d.at("thread"))); })},
+            [](const QZServiceTableActionHander::ResultDictionary& d) { EXPECT_TRUE(isPlaceholder(d.at("thread"))); })},
       {"kick", &D::resultFlagOrNothingOfAnswer, 500, "{\"result\":true}", nothing()},
       {"kick", &D::resultFlagOrNothingOfAnswer, 200, nullptr, nothing()},
       {"kick", &D::resultFlagOrNothingOfAnswer, 200, "{\"result\":null}", flag(false)},
@@ -209,11 +209,11 @@ TEST_F(WrongTypesTest, GroupsAndGroupStatuses) {
       {"joined", &G::groupsOfAnswer, 500, "[{\"id\":\"g1\"}]", nothing()},
       {"members", &G::membersOfAnswer, 200, nullptr, keys({})},
       {"members", &G::membersOfAnswer, 200, "{\"users\":\"x\",\"next_cursor\":null}",
-       keys({"nextCursor"}, [](const QZResultDictionary& d) { EXPECT_EQ(std::any_cast<int>(d.at("nextCursor")), 0); })},
+       keys({"nextCursor"}, [](const QZServiceTableActionHander::ResultDictionary& d) { EXPECT_EQ(std::any_cast<int>(d.at("nextCursor")), 0); })},
       {"members", &G::membersOfAnswer, 200, "{\"users\":[],\"next_cursor\":-1}", keys({})},
       {"members", &G::membersOfAnswer, 200, "[1,\"a\"]",
        [](const std::any& r) {
-         const auto& d = std::any_cast<const QZResultDictionary&>(r);
+         const auto& d = std::any_cast<const QZServiceTableActionHander::ResultDictionary&>(r);
          EXPECT_EQ(d.count("nextCursor"), 0u);
          if (d.count("users")) noRecords<QZUser>()(d.at("users"));
        }},

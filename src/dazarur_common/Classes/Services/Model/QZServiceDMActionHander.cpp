@@ -11,16 +11,16 @@
 #include "platform/core/Log.h"
 
 namespace {
-using Row = QZServiceActionRow;
+using Row = QZServiceTableActionHander::Row;
 using platform::Value;
 namespace D = NSDictionary_QZ_Additions;
 constexpr const char* kTag = "QZServiceDMActionHander";
 constexpr const char* kKey = QZServiceDMActionHander::kThreadIdKey;
 }  // namespace
 
-const QZServiceActionTable& QZServiceDMActionHander::serviceActionTable() {
+const QZServiceTableActionHander::Table& QZServiceDMActionHander::serviceActionTable() {
   using H = QZServiceDMActionHander;
-  static const QZServiceActionTable table = {
+  static const QZServiceTableActionHander::Table table = {
       {"addParticipant", Row::Queue::Send, false, 3, "direct_messages/thread/%@/add_participant.json",
        Row::KeyFrom::Property, kKey, &H::addedParticipantThreadOfAnswer},
       {"deleteParticipant", Row::Queue::Send, false, 3, "direct_messages/kick_participant/%@.json",
@@ -69,56 +69,56 @@ std::shared_ptr<QZServiceDMActionHander> QZServiceDMActionHander::init() {
   return h;
 }
 
-std::shared_ptr<QZDMMessage> QZServiceDMActionHander::_parseAsDMMessage(const QZServiceAnswer& answer) {
+std::shared_ptr<QZDMMessage> QZServiceDMActionHander::_parseAsDMMessage(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return nullptr;
   return parserWithClass<QZDMMessageParser>()->parseAsDMMessage(*answer.json);
 }
 
-std::any QZServiceDMActionHander::messageOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceDMActionHander::messageOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (auto message = _parseAsDMMessage(answer)) return message;
   return {};
 }
 
-std::any QZServiceDMActionHander::newThreadMessageOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceDMActionHander::newThreadMessageOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   platform::log::debug(kTag, platform::format("[%d] %s successs...", {__LINE__, __func__}));
   return messageOfAnswer(answer);
 }
 
-std::any QZServiceDMActionHander::addedParticipantThreadOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceDMActionHander::addedParticipantThreadOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return {};
   auto threads = parserWithClass<QZDMThreadParser>()->parse(Value::array({*answer.json}));
   if (!threads || threads->empty()) return {};
   return threads->front();
 }
 
-std::any QZServiceDMActionHander::resultFlagOrNothingOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceDMActionHander::resultFlagOrNothingOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return {};
   return D::boolForKey(*answer.json, "result");
 }
 
-std::any QZServiceDMActionHander::resultFlagOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceDMActionHander::resultFlagOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   return answer.hasJSON() && D::boolForKey(*answer.json, "result");
 }
 
-std::any QZServiceDMActionHander::threadOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceDMActionHander::threadOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.isValidResponse()) return {};
   return parserWithClass<QZDMThreadParser>()->parseSingle(answer.json.value_or(Value()));
 }
 
-std::any QZServiceDMActionHander::jsonOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceDMActionHander::jsonOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return {};
   return *answer.json;
 }
 
-std::any QZServiceDMActionHander::messagesOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceDMActionHander::messagesOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return {};
   auto messages = parserWithClass<QZDMMessageParser>()->parseAsDMMessageList(*answer.json);
   if (!messages) return {};
   return messages;
 }
 
-QZResultDictionary QZServiceDMActionHander::threadListWithTop(const QZServiceAnswer& answer, bool withTop) {
-  QZResultDictionary result;
+QZServiceTableActionHander::ResultDictionary QZServiceDMActionHander::threadListWithTop(const QZServiceTableActionHander::Answer& answer, bool withTop) {
+  QZServiceTableActionHander::ResultDictionary result;
   if (!answer.hasJSON()) return result;
   const Value& json = *answer.json;
   auto parser = parserWithClass<QZDMThreadParser>();
@@ -137,16 +137,16 @@ QZResultDictionary QZServiceDMActionHander::threadListWithTop(const QZServiceAns
   return result;
 }
 
-std::any QZServiceDMActionHander::threadListOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceDMActionHander::threadListOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   return threadListWithTop(answer, false);
 }
 
-std::any QZServiceDMActionHander::topThreadListOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceDMActionHander::topThreadListOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   return threadListWithTop(answer, true);
 }
 
-std::any QZServiceDMActionHander::participantsOfAnswer(const QZServiceAnswer& answer) {
-  QZResultDictionary result{{kIsMyThreadKey, false}, {kThreadKey, QZNullPlaceholder{}}, {kUserKey, QZNullPlaceholder{}}};
+std::any QZServiceDMActionHander::participantsOfAnswer(const QZServiceTableActionHander::Answer& answer) {
+  QZServiceTableActionHander::ResultDictionary result{{kIsMyThreadKey, false}, {kThreadKey, QZServiceTableActionHander::NullPlaceholder{}}, {kUserKey, QZServiceTableActionHander::NullPlaceholder{}}};
   if (!answer.hasJSON()) return result;
   const Value& json = *answer.json;
   result[kIsMyThreadKey] = D::boolForKey(json, "isMyThread");

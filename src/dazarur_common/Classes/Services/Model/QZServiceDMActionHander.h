@@ -20,25 +20,25 @@ class QZServiceDMActionHander : public QZServiceTableActionHander {
 
   static const char* supportedServiceActionPath() { return "/dm/"; }
   static std::shared_ptr<QZServiceDMActionHander> init();
-  static const QZServiceActionTable& serviceActionTable();
-  const QZServiceActionTable& actionTable() const override { return serviceActionTable(); }
+  static const QZServiceTableActionHander::Table& serviceActionTable();
+  const QZServiceTableActionHander::Table& actionTable() const override { return serviceActionTable(); }
 
   // One message, or nothing.
-  static std::shared_ptr<QZDMMessage> _parseAsDMMessage(const QZServiceAnswer& answer);
+  static std::shared_ptr<QZDMMessage> _parseAsDMMessage(const QZServiceTableActionHander::Answer& answer);
 
   // The readers of the answers, one per result kind.
-  static std::any messageOfAnswer(const QZServiceAnswer& answer);
-  static std::any newThreadMessageOfAnswer(const QZServiceAnswer& answer);
-  static std::any addedParticipantThreadOfAnswer(const QZServiceAnswer& answer);
-  static std::any resultFlagOrNothingOfAnswer(const QZServiceAnswer& answer);
-  static std::any resultFlagOfAnswer(const QZServiceAnswer& answer);
-  static std::any threadOfAnswer(const QZServiceAnswer& answer);
-  static std::any jsonOfAnswer(const QZServiceAnswer& answer);
-  static std::any messagesOfAnswer(const QZServiceAnswer& answer);
-  static std::any threadListOfAnswer(const QZServiceAnswer& answer);
-  static std::any topThreadListOfAnswer(const QZServiceAnswer& answer);
-  static std::any participantsOfAnswer(const QZServiceAnswer& answer);
+  static std::any messageOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any newThreadMessageOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any addedParticipantThreadOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any resultFlagOrNothingOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any resultFlagOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any threadOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any jsonOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any messagesOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any threadListOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any topThreadListOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any participantsOfAnswer(const QZServiceTableActionHander::Answer& answer);
 
  private:
-  static QZResultDictionary threadListWithTop(const QZServiceAnswer& answer, bool withTop);
+  static QZServiceTableActionHander::ResultDictionary threadListWithTop(const QZServiceTableActionHander::Answer& answer, bool withTop);
 };

@@ -1,8 +1,8 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceEventActionHander.h"
 
-const QZServiceActionTable& QZServiceEventActionHander::serviceActionTable() {
+const QZServiceTableActionHander::Table& QZServiceEventActionHander::serviceActionTable() {
   // Accepted, and nothing is sent.
-  static const QZServiceActionTable table = {
+  static const QZServiceTableActionHander::Table table = {
       {"event"},
       {"message"},
       {"send"},

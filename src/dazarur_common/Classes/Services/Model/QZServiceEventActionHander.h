@@ -6,6 +6,6 @@ class QZServiceEventActionHander : public QZServiceTableActionHander {
  public:
   static const char* supportedServiceActionPath() { return "/event/"; }
   static std::shared_ptr<QZServiceEventActionHander> init();
-  static const QZServiceActionTable& serviceActionTable();
-  const QZServiceActionTable& actionTable() const override { return serviceActionTable(); }
+  static const QZServiceTableActionHander::Table& serviceActionTable();
+  const QZServiceTableActionHander::Table& actionTable() const override { return serviceActionTable(); }
 };

@@ -4,10 +4,10 @@
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 
-using Row = QZServiceActionRow;
+using Row = QZServiceTableActionHander::Row;
 
-const QZServiceActionTable& QZServiceFavoritesActionHander::serviceActionTable() {
-  static const QZServiceActionTable table = {
+const QZServiceTableActionHander::Table& QZServiceFavoritesActionHander::serviceActionTable() {
+  static const QZServiceTableActionHander::Table table = {
       {"favorites", Row::Queue::Receive, true, 3, "favorites.json", Row::KeyFrom::None, nullptr,
        &favoritedStatusesOfAnswer, true},
       {"create", Row::Queue::Send, false, 3, "favorites/create.json", Row::KeyFrom::None, nullptr,
@@ -25,20 +25,20 @@ std::shared_ptr<QZServiceFavoritesActionHander> QZServiceFavoritesActionHander::
   return h;
 }
 
-std::any QZServiceFavoritesActionHander::favoritedStatusesOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceFavoritesActionHander::favoritedStatusesOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return {};
   auto statuses = parserWithClass<QZStatusParser>()->parseAsStatusesType(*answer.json, kFavoritesTimelineType);
   if (!statuses) return {};
   return statuses;
 }
 
-std::any QZServiceFavoritesActionHander::favoriteCreationOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceFavoritesActionHander::favoriteCreationOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   const bool success = answer.isValidResponse();
   const bool favorited = !success && answer.statusCode == 400 && answer.json &&
                          NSDictionary_QZ_Additions::intForKey(*answer.json, "status") == 400;
   return platform::Value{{kSuccessKey, success}, {kFavoritedKey, favorited}};
 }
 
-std::any QZServiceFavoritesActionHander::validityOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceFavoritesActionHander::validityOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   return answer.isValidResponse();
 }

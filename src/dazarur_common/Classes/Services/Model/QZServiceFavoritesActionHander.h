@@ -12,13 +12,13 @@ class QZServiceFavoritesActionHander : public QZServiceTableActionHander {
 
   static const char* supportedServiceActionPath() { return "/favorites/"; }
   static std::shared_ptr<QZServiceFavoritesActionHander> init();
-  static const QZServiceActionTable& serviceActionTable();
-  const QZServiceActionTable& actionTable() const override { return serviceActionTable(); }
+  static const QZServiceTableActionHander::Table& serviceActionTable();
+  const QZServiceTableActionHander::Table& actionTable() const override { return serviceActionTable(); }
 
   // The favourites list: statuses of the favourites timeline type, or nothing.
-  static std::any favoritedStatusesOfAnswer(const QZServiceAnswer& answer);
+  static std::any favoritedStatusesOfAnswer(const QZServiceTableActionHander::Answer& answer);
   // {"success", "favorited"}: "favorited" only for a 400 whose JSON says
   // "status" 400 (the status is a favourite already).
-  static std::any favoriteCreationOfAnswer(const QZServiceAnswer& answer);
-  static std::any validityOfAnswer(const QZServiceAnswer& answer);
+  static std::any favoriteCreationOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any validityOfAnswer(const QZServiceTableActionHander::Answer& answer);
 };

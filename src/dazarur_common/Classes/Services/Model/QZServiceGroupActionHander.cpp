@@ -12,14 +12,14 @@
 #include "platform/net/HttpRequest.h"
 
 namespace {
-using Row = QZServiceActionRow;
+using Row = QZServiceTableActionHander::Row;
 using platform::Value;
 namespace D = NSDictionary_QZ_Additions;
 }  // namespace
 
-const QZServiceActionTable& QZServiceGroupActionHander::serviceActionTable() {
+const QZServiceTableActionHander::Table& QZServiceGroupActionHander::serviceActionTable() {
   using H = QZServiceGroupActionHander;
-  static const QZServiceActionTable table = {
+  static const QZServiceTableActionHander::Table table = {
       {"details", Row::Queue::Receive, true, 3, "group/detail.json", Row::KeyFrom::None, nullptr, &H::groupOfAnswer},
       {"joined", Row::Queue::Receive, true, 3, "group/joined.json", Row::KeyFrom::None, nullptr, &H::groupsOfAnswer,
        true},
@@ -48,7 +48,7 @@ void QZServiceGroupActionHander::groupAvatar(const InvokerPtr& invoker) {
   const auto url = textPropertyOfQuery(invoker->query(), kURLKey);
   std::shared_ptr<QZImageSize> size;
   if (invoker->query()) size = std::static_pointer_cast<QZImageSize>(invoker->query()->objectForExtensionClass(kSizeKey));
-  const QZServiceActionRow& row = *rowNamed("groupAvatar");
+  const QZServiceTableActionHander::Row& row = *rowNamed("groupAvatar");
   invoker->configWithMaskServiceURL(row.mask, std::nullopt);
   invoker->resetRequestURL(url);
   doTransferIsGetConfigBlockDidCompleteBlock(
@@ -63,22 +63,22 @@ void QZServiceGroupActionHander::groupAvatar(const InvokerPtr& invoker) {
       nullptr);
 }
 
-std::any QZServiceGroupActionHander::groupOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceGroupActionHander::groupOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return {};
   auto groups = parserWithClass<QZGroupParser>()->parseAsGroupList(Value::array({*answer.json}));
   if (!groups || groups->empty()) return {};
   return groups->front();
 }
 
-std::any QZServiceGroupActionHander::groupsOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceGroupActionHander::groupsOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return {};
   auto groups = parserWithClass<QZGroupParser>()->parseAsGroupList(*answer.json);
   if (!groups) return {};
   return groups;
 }
 
-std::any QZServiceGroupActionHander::membersOfAnswer(const QZServiceAnswer& answer) {
-  QZResultDictionary result;
+std::any QZServiceGroupActionHander::membersOfAnswer(const QZServiceTableActionHander::Answer& answer) {
+  QZServiceTableActionHander::ResultDictionary result;
   if (!answer.hasJSON()) return result;
   const Value& json = *answer.json;
   const Value* list = nullptr;

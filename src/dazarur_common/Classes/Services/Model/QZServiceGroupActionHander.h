@@ -14,14 +14,14 @@ class QZServiceGroupActionHander : public QZServiceTableActionHander {
 
   static const char* supportedServiceActionPath() { return "/group/"; }
   static std::shared_ptr<QZServiceGroupActionHander> init();
-  static const QZServiceActionTable& serviceActionTable();
-  const QZServiceActionTable& actionTable() const override { return serviceActionTable(); }
+  static const QZServiceTableActionHander::Table& serviceActionTable();
+  const QZServiceTableActionHander::Table& actionTable() const override { return serviceActionTable(); }
 
   // A download of the picture at the memo property "url" into the avatar
   // store; nobody is told.
   void groupAvatar(const InvokerPtr& invoker);
 
-  static std::any groupOfAnswer(const QZServiceAnswer& answer);
-  static std::any groupsOfAnswer(const QZServiceAnswer& answer);
-  static std::any membersOfAnswer(const QZServiceAnswer& answer);
+  static std::any groupOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any groupsOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any membersOfAnswer(const QZServiceTableActionHander::Answer& answer);
 };

@@ -12,7 +12,7 @@
 #include "platform/core/NotificationCenter.h"
 
 namespace {
-using Row = QZServiceActionRow;
+using Row = QZServiceTableActionHander::Row;
 using platform::Value;
 constexpr const char* kTag = "QZServiceGroupStatusesActionHander";
 
@@ -31,9 +31,9 @@ std::optional<std::string> fileIdOf(const std::any& results) {
 }
 }  // namespace
 
-const QZServiceActionTable& QZServiceGroupStatusesActionHander::serviceActionTable() {
+const QZServiceTableActionHander::Table& QZServiceGroupStatusesActionHander::serviceActionTable() {
   using H = QZServiceGroupStatusesActionHander;
-  static const QZServiceActionTable table = {
+  static const QZServiceTableActionHander::Table table = {
       {"comment", Row::Queue::Send, false, 3, "group/statuses/comment.json", Row::KeyFrom::None, nullptr,
        &H::commentStatusesOfAnswer, true},
       {"counts"},
@@ -128,7 +128,7 @@ void QZServiceGroupStatusesActionHander::bindDraftToQuery(const std::shared_ptr<
   }
 }
 
-std::any QZServiceGroupStatusesActionHander::statusesOfAnswerType(const QZServiceAnswer& answer, unsigned type) {
+std::any QZServiceGroupStatusesActionHander::statusesOfAnswerType(const QZServiceTableActionHander::Answer& answer, unsigned type) {
   if (!answer.hasJSON()) return {};
   Value list;
   if (answer.json->is_object())
@@ -160,17 +160,17 @@ std::any QZServiceGroupStatusesActionHander::statusesOfAnswerType(const QZServic
   }
 }
 
-std::any QZServiceGroupStatusesActionHander::updatedStatusesOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceGroupStatusesActionHander::updatedStatusesOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   return statusesOfAnswerType(answer, kUpdateType);
 }
-std::any QZServiceGroupStatusesActionHander::commentStatusesOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceGroupStatusesActionHander::commentStatusesOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   return statusesOfAnswerType(answer, kCommentType);
 }
-std::any QZServiceGroupStatusesActionHander::repostStatusesOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceGroupStatusesActionHander::repostStatusesOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   return statusesOfAnswerType(answer, kRepostType);
 }
 
-std::any QZServiceGroupStatusesActionHander::groupStatusesOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceGroupStatusesActionHander::groupStatusesOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return {};
   if (auto s = parserWithClass<QZStatusParser>()->parseAsGroupStatuses(*answer.json)) return s;
   return {};

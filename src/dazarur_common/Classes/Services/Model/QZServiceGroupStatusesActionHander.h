@@ -23,8 +23,8 @@ class QZServiceGroupStatusesActionHander : public QZServiceTableActionHander, pu
 
   static const char* supportedServiceActionPath() { return "/group/statuses/"; }
   static std::shared_ptr<QZServiceGroupStatusesActionHander> init();
-  static const QZServiceActionTable& serviceActionTable();
-  const QZServiceActionTable& actionTable() const override { return serviceActionTable(); }
+  static const QZServiceTableActionHander::Table& serviceActionTable();
+  const QZServiceTableActionHander::Table& actionTable() const override { return serviceActionTable(); }
 
   static std::shared_ptr<QZDraft> draftOfQuery(const std::shared_ptr<QZQuery>& query);
   // The parameters of a draft by its type (1 and 5 new status, 2 forward, 3
@@ -34,11 +34,11 @@ class QZServiceGroupStatusesActionHander : public QZServiceTableActionHander, pu
   static void bindDataToQuery(const std::optional<platform::Data>& data, const std::shared_ptr<QZQuery>& query);
 
   // Statuses of a timeline type from an object or a list answer.
-  static std::any statusesOfAnswerType(const QZServiceAnswer& answer, unsigned type);
-  static std::any updatedStatusesOfAnswer(const QZServiceAnswer& answer);
-  static std::any commentStatusesOfAnswer(const QZServiceAnswer& answer);
-  static std::any repostStatusesOfAnswer(const QZServiceAnswer& answer);
-  static std::any groupStatusesOfAnswer(const QZServiceAnswer& answer);
+  static std::any statusesOfAnswerType(const QZServiceTableActionHander::Answer& answer, unsigned type);
+  static std::any updatedStatusesOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any commentStatusesOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any repostStatusesOfAnswer(const QZServiceTableActionHander::Answer& answer);
+  static std::any groupStatusesOfAnswer(const QZServiceTableActionHander::Answer& answer);
 
   // The upload chain: one file per step, then the post of the type.
   void uploadType(const InvokerPtr& invoker, unsigned type);

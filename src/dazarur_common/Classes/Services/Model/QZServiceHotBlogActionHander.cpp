@@ -1,8 +1,8 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceHotBlogActionHander.h"
 
-const QZServiceActionTable& QZServiceHotBlogActionHander::serviceActionTable() {
+const QZServiceTableActionHander::Table& QZServiceHotBlogActionHander::serviceActionTable() {
   // Accepted, and nothing is sent.
-  static const QZServiceActionTable table = {
+  static const QZServiceTableActionHander::Table table = {
       {"comment"},
       {"forward"},
   };

@@ -6,6 +6,6 @@ class QZServiceHotBlogActionHander : public QZServiceTableActionHander {
  public:
   static const char* supportedServiceActionPath() { return "/hot_blog/"; }
   static std::shared_ptr<QZServiceHotBlogActionHander> init();
-  static const QZServiceActionTable& serviceActionTable();
-  const QZServiceActionTable& actionTable() const override { return serviceActionTable(); }
+  static const QZServiceTableActionHander::Table& serviceActionTable();
+  const QZServiceTableActionHander::Table& actionTable() const override { return serviceActionTable(); }
 };

@@ -4,10 +4,10 @@
 #include "dazarur_common/Classes/Model/V2/QZLikeParser.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 
-using Row = QZServiceActionRow;
+using Row = QZServiceTableActionHander::Row;
 
-const QZServiceActionTable& QZServiceLikeActionHander::serviceActionTable() {
-  static const QZServiceActionTable table = {
+const QZServiceTableActionHander::Table& QZServiceLikeActionHander::serviceActionTable() {
+  static const QZServiceTableActionHander::Table table = {
       {"like", Row::Queue::Receive, true, 3, "like.json"},
       {"counts", Row::Queue::Receive, true, 3, "like/counts.json"},
       {"getLikers", Row::Queue::Receive, true, 3, "like/likers.json", Row::KeyFrom::None, nullptr, &likersOfAnswer},
@@ -25,14 +25,14 @@ std::shared_ptr<QZServiceLikeActionHander> QZServiceLikeActionHander::init() {
   return h;
 }
 
-std::any QZServiceLikeActionHander::likersOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceLikeActionHander::likersOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return {};
   auto likes = parserWithClass<QZLikeParser>()->parserLikes(*answer.json);
   if (!likes) return {};
   return likes;
 }
 
-std::any QZServiceLikeActionHander::likeChangeOfAnswer(const QZServiceAnswer& answer) {
+std::any QZServiceLikeActionHander::likeChangeOfAnswer(const QZServiceTableActionHander::Answer& answer) {
   if (!answer.hasJSON()) return false;
   const platform::Value* result = NSDictionary_QZ_Additions::objectNotNSNullForKey(*answer.json, "result");
   return result != nullptr && result->is_object();

@@ -9,11 +9,11 @@ class QZServiceLikeActionHander : public QZServiceTableActionHander {
 
   static const char* supportedServiceActionPath() { return "/like/"; }
   static std::shared_ptr<QZServiceLikeActionHander> init();
-  static const QZServiceActionTable& serviceActionTable();
-  const QZServiceActionTable& actionTable() const override { return serviceActionTable(); }
+  static const QZServiceTableActionHander::Table& serviceActionTable();
+  const QZServiceTableActionHander::Table& actionTable() const override { return serviceActionTable(); }
 
   // The likers, or nothing.
-  static std::any likersOfAnswer(const QZServiceAnswer& answer);
+  static std::any likersOfAnswer(const QZServiceTableActionHander::Answer& answer);
   // YES when valid and the answer's "result" is a map.
-  static std::any likeChangeOfAnswer(const QZServiceAnswer& answer);
+  static std::any likeChangeOfAnswer(const QZServiceTableActionHander::Answer& answer);
 };

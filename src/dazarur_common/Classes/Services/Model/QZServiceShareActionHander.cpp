@@ -1,8 +1,8 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceShareActionHander.h"
 
-const QZServiceActionTable& QZServiceShareActionHander::serviceActionTable() {
+const QZServiceTableActionHander::Table& QZServiceShareActionHander::serviceActionTable() {
   // Accepted, and nothing is sent.
-  static const QZServiceActionTable table = {
+  static const QZServiceTableActionHander::Table table = {
       {"add"},
       {"count"},
       {"login"},

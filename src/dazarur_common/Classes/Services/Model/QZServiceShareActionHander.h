@@ -6,6 +6,6 @@ class QZServiceShareActionHander : public QZServiceTableActionHander {
  public:
   static const char* supportedServiceActionPath() { return "/share/"; }
   static std::shared_ptr<QZServiceShareActionHander> init();
-  static const QZServiceActionTable& serviceActionTable();
-  const QZServiceActionTable& actionTable() const override { return serviceActionTable(); }
+  static const QZServiceTableActionHander::Table& serviceActionTable();
+  const QZServiceTableActionHander::Table& actionTable() const override { return serviceActionTable(); }
 };

@@ -5,15 +5,15 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceActionInvoker.h"
 #include "platform/core/Dispatch.h"
 
-QZServiceAnswer QZServiceAnswer::answerOfResponse(const std::shared_ptr<QZResponseWrapper>& response) {
-  QZServiceAnswer answer;
+QZServiceTableActionHander::Answer QZServiceTableActionHander::Answer::answerOfResponse(const std::shared_ptr<QZResponseWrapper>& response) {
+  Answer answer;
   if (!response) return answer;
   answer.statusCode = response->statusCode();
   answer.json = response->responseAsJSONObject();
   return answer;
 }
 
-const QZServiceActionRow* QZServiceTableActionHander::rowNamed(const std::string& serviceName) const {
+const QZServiceTableActionHander::Row* QZServiceTableActionHander::rowNamed(const std::string& serviceName) const {
   for (const auto& row : actionTable())
     if (serviceName == row.serviceName) return &row;
   return nullptr;
@@ -28,14 +28,14 @@ std::optional<std::string> QZServiceTableActionHander::textPropertyOfQuery(const
   return std::nullopt;
 }
 
-std::optional<std::string> QZServiceTableActionHander::suffixOfRowQuery(const QZServiceActionRow& row,
+std::optional<std::string> QZServiceTableActionHander::suffixOfRowQuery(const Row& row,
                                                                       const std::shared_ptr<QZQuery>& query) {
   if (!row.suffix) return std::nullopt;
   std::string suffix = row.suffix;
   const auto at = suffix.find("%@");
-  if (at == std::string::npos || row.keyFrom == QZServiceActionRow::KeyFrom::None) return suffix;
+  if (at == std::string::npos || row.keyFrom == Row::KeyFrom::None) return suffix;
   std::optional<std::string> value;
-  if (row.keyFrom == QZServiceActionRow::KeyFrom::Property)
+  if (row.keyFrom == Row::KeyFrom::Property)
     value = textPropertyOfQuery(query, row.key);
   else if (query)
     value = query->genericParameterForName(row.key);
@@ -45,8 +45,8 @@ std::optional<std::string> QZServiceTableActionHander::suffixOfRowQuery(const QZ
 
 void QZServiceTableActionHander::registerActionTable() {
   for (const auto& row : actionTable()) {
-    const QZServiceActionRow* r = &row;
-    if (row.queue == QZServiceActionRow::Queue::None) {
+    const Row* r = &row;
+    if (row.queue == Row::Queue::None) {
       registerService(row.serviceName, [](const InvokerPtr&) {});
       continue;
     }
@@ -58,13 +58,13 @@ void QZServiceTableActionHander::registerActionTable() {
   }
 }
 
-void QZServiceTableActionHander::sendRowInvoker(const QZServiceActionRow& given, const InvokerPtr& invoker) {
+void QZServiceTableActionHander::sendRowInvoker(const Row& given, const InvokerPtr& invoker) {
   if (!invoker) return;
-  const QZServiceActionRow* row = &given;
+  const Row* row = &given;
   if (row->withAttachments && invoker->query() &&
       platform::boolOf(invoker->query()->propertyForKey(kHasAttachmentsKey), false))
     if (const auto* other = rowNamed(row->withAttachments)) row = other;
-  if (row->queue == QZServiceActionRow::Queue::None) return;
+  if (row->queue == Row::Queue::None) return;
   invoker->configWithMaskServiceURL(row->mask, suffixOfRowQuery(*row, invoker->query()));
   auto self = std::static_pointer_cast<QZServiceTableActionHander>(shared_from_this());
   QZRequestWrapper::DidCompleteBlock completion = [self, row, invoker](const std::shared_ptr<QZRequestWrapper>& request,
@@ -73,26 +73,26 @@ void QZServiceTableActionHander::sendRowInvoker(const QZServiceActionRow& given,
     if (row->result) self->finishRowInvokerRequestResponse(*row, invoker, request, response);
   };
   switch (row->queue) {
-    case QZServiceActionRow::Queue::Send:
+    case Row::Queue::Send:
       doPostConfigBlockDidCompleteBlock(invoker, nullptr, completion);
       break;
-    case QZServiceActionRow::Queue::Receive:
+    case Row::Queue::Receive:
       doGetConfigBlockDidCompleteBlock(invoker, nullptr, completion);
       break;
-    case QZServiceActionRow::Queue::Transfer:
+    case Row::Queue::Transfer:
       doTransferIsGetConfigBlockDidCompleteBlock(invoker, row->isGet, nullptr, completion);
       break;
-    case QZServiceActionRow::Queue::None:
+    case Row::Queue::None:
       break;
   }
 }
 
-void QZServiceTableActionHander::finishRowInvokerRequestResponse(const QZServiceActionRow& row,
+void QZServiceTableActionHander::finishRowInvokerRequestResponse(const Row& row,
                                                                  const InvokerPtr& invoker,
                                                                  const std::shared_ptr<QZRequestWrapper>& request,
                                                                  const std::shared_ptr<QZResponseWrapper>& response) {
   if (!row.parsedInBackground) {
-    didFinishInvokerResultsRequestResponse(invoker, row.result(QZServiceAnswer::answerOfResponse(response)), request,
+    didFinishInvokerResultsRequestResponse(invoker, row.result(Answer::answerOfResponse(response)), request,
                                            response);
     return;
   }
@@ -103,7 +103,7 @@ void QZServiceTableActionHander::finishRowInvokerRequestResponse(const QZService
   auto self = std::static_pointer_cast<QZServiceTableActionHander>(shared_from_this());
   auto result = row.result;
   platform::dispatch::globalQueue().async([self, result, invoker, request, response] {
-    std::any results = result(QZServiceAnswer::answerOfResponse(response));
+    std::any results = result(Answer::answerOfResponse(response));
     platform::dispatch::mainQueue().sync(
         [&] { self->didFinishInvokerResultsRequestResponse(invoker, results, request, response); });
   });
