@@ -93,7 +93,7 @@ class GroupUploadChainTest : public SocialTest {
   }
   std::shared_ptr<Completion> post(const std::shared_ptr<QZDraft>& draft) {
     auto q = QZQuery::query();
-    q->setObjectForExtensionClass(draft, QZServiceGroupStatusesActionHander::kDraftKey);
+    q->setObjectForExtensionClass(draft);
     return invoke("/group/statuses/:upload", q);
   }
 

@@ -23,7 +23,7 @@ QueryMaker params(const std::string& text) {
 QueryMaker withDraft(const std::function<std::shared_ptr<QZDraft>()>& make) {
   return [make] {
     auto q = QZQuery::query();
-    q->setObjectForExtensionClass(make(), QZServiceGroupStatusesActionHander::kDraftKey);
+    q->setObjectForExtensionClass(make());
     return q;
   };
 }

@@ -47,7 +47,7 @@ void QZServiceGroupActionHander::groupAvatar(const InvokerPtr& invoker) {
   if (!invoker) return;
   const auto url = textPropertyOfQuery(invoker->query(), kURLKey);
   std::shared_ptr<QZImageSize> size;
-  if (invoker->query()) size = std::static_pointer_cast<QZImageSize>(invoker->query()->objectForExtensionClass(kSizeKey));
+  if (invoker->query()) size = invoker->query()->objectForExtensionClass<QZImageSize>();
   const QZServiceTableActionHander::Row& row = *rowNamed("groupAvatar");
   invoker->configWithMaskServiceURL(row.mask, std::nullopt);
   invoker->resetRequestURL(url);

@@ -6,9 +6,7 @@
 class QZServiceGroupActionHander : public QZServiceTableActionHander {
  public:
   static constexpr const char* kURLKey = "url";
-  // The avatar's scale size: a QZImageSize hung on the query as the
-  // extension object of this name.
-  static constexpr const char* kSizeKey = "size";
+  // The avatar's scale size travels as the query's QZImageSize extension object.
   static constexpr const char* kUsersKey = "users";
   static constexpr const char* kNextCursorKey = "nextCursor";
 

@@ -77,7 +77,7 @@ std::shared_ptr<QZServiceGroupStatusesActionHander> QZServiceGroupStatusesAction
 
 std::shared_ptr<QZDraft> QZServiceGroupStatusesActionHander::draftOfQuery(const std::shared_ptr<QZQuery>& query) {
   if (!query) return nullptr;
-  return std::static_pointer_cast<QZDraft>(query->objectForExtensionClass(kDraftKey));
+  return query->objectForExtensionClass<QZDraft>();
 }
 
 void QZServiceGroupStatusesActionHander::bindImageToQuery(const std::optional<std::string>& path,
@@ -263,7 +263,8 @@ void QZServiceGroupStatusesActionHander::postSendingProgress(const std::shared_p
   const double count = draft->hasVideo() ? 2.0 : static_cast<double>(draft->assetURLs.size());
   const double progress = count > 0 ? (draft->uploadIndex + 1) / count : 1.0;
   const std::string statusId = platform::format("temp_%ld", {static_cast<long>(draft->draftId())});
-  auto info = std::make_shared<Value>(Value{{"progress", progress}, {"statusId", statusId}});
+  // The draft goes by its id: the observers read the object as a JSON map.
+  auto info = std::make_shared<Value>(Value{{"progress", progress}, {"statusId", statusId}, {"draft", draft->draftId()}});
   platform::NotificationCenter::defaultCenter().postNotification(kQZServiceStatusesProgressNotification, info);
 }
 

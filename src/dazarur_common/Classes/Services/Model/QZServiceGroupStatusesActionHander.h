@@ -11,9 +11,7 @@ class QZDraft;
 
 class QZServiceGroupStatusesActionHander : public QZServiceTableActionHander, public QZServiceActionSender {
  public:
-  // The draft being posted: a QZDraft hung on the query as the extension
-  // object of this name.
-  static constexpr const char* kDraftKey = "draft";
+  // The draft being posted travels as the query's QZDraft extension object.
   static constexpr const char* kDraftImageAttachmentKey = "draftImageAttachment";
   static constexpr const char* kFileKey = "pic";
   static constexpr const char* kUploadActionPath = "/upload/:multipleDoc";
