@@ -98,8 +98,11 @@ TEST_F(WrongTypesTest, FavouritesAndLikes) {
       {"favourites", &F::favoritedStatusesOfAnswer, 200, "[7,\"x\",[]]",
        [](const std::any& r) {
          const auto* list = std::any_cast<QZStatusParser::List<QZStatus>>(&r);
-         if (list && *list)
-           for (const auto& s : **list) EXPECT_EQ(s->type, 2048u);
+         if (list && *list) {
+           for (const auto& s : **list) {
+             EXPECT_EQ(s->type, 2048u);
+           }
+         }
        }},
       {"create", &F::favoriteCreationOfAnswer, 200, nullptr, value("{\"success\":true,\"favorited\":false}")},
       {"create", &F::favoriteCreationOfAnswer, 400, "{\"status\":400}", value("{\"success\":false,\"favorited\":true}")},
