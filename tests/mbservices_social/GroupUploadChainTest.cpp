@@ -166,5 +166,19 @@ TEST_F(GroupUploadChainTest, AnUploadWithoutAFileIdOrAMissingFileEndsWithNothing
   EXPECT_EQ(microblog_->server().requestCount(kUpdatePath), 0u);
 }
 
+TEST_F(GroupUploadChainTest, AVideoDraftUploadsItsStillFrameThenTheVideo) {
+  auto draft = draftWithPictures(1);  // the cover: the video's first frame
+  draft->assetURLs.clear();
+  draft->videoPath = appHome() + "/clip.mp4";
+  ASSERT_TRUE(platform::Data::fromString("not much of a video").writeToFileAtomically(*draft->videoPath));
+  auto done = post(draft);
+  ASSERT_TRUE(mbnet::runUntil([&] { return done->called; }, 10));
+  EXPECT_EQ(uploadedNames, (std::vector<std::string>{"pic0.jpg", "clip.mp4"}));
+  ASSERT_EQ(progress.size(), 2u);
+  EXPECT_NEAR(progress[0], 0.5, 1e-6);
+  EXPECT_NEAR(progress[1], 1.0, 1e-6);
+  EXPECT_EQ(microblog_->server().lastRequest(kUpdatePath)->formValue("fileids"), "f1,f2");
+}
+
 }  // namespace
 }  // namespace mbsocial

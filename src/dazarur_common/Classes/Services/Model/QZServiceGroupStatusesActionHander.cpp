@@ -184,12 +184,13 @@ void QZServiceGroupStatusesActionHander::postWithDraft(const std::string& servic
 
 // The upload chain, drawn in words. Its state is the draft's
 // (`uploadIndex`, `uploadedImages`) and the query's current "pic":
-//   start (uploadType)   -> resume index = uploaded ids - 1; more pictures ->
-//                           picture step, else final post
-//   picture step         -> upload at ++uploadIndex; missing or unreadable
-//                           file -> ended
+//   start (uploadType)   -> resume index = uploaded ids - 1; files left ->
+//                           file step, else final post
+//   file step            -> upload at ++uploadIndex: a picture, or for a
+//                           video draft its still frame (0) then the video
+//                           (1); missing file -> ended
 //   upload answered      -> invalid or without a file id -> ended; else the
-//                           id is kept, progress posted, next picture step or
+//                           id is kept, progress posted, next file step or
 //                           the final post
 //   final post           -> update (type 1) or comment (type 30) with the
 //                           draft bound; completes the caller
@@ -202,32 +203,40 @@ void QZServiceGroupStatusesActionHander::uploadType(const InvokerPtr& invoker, u
     finalPostType(invoker, type);
     return;
   }
-  if (draft->hasVideo()) {
-    // Video posts into groups need the video's still frame, which this
-    // build cannot take yet: end as a failed step, the draft untouched.
-    platform::log::warning(kTag, platform::format("[%d] %s video drafts are not sent into groups", {__LINE__, __func__}));
-    endChain(invoker, nullptr, nullptr);
-    return;
-  }
   // Resume after the last uploaded file: the count of ids, not the index
   // of a step that may have failed.
   draft->uploadIndex = static_cast<int>(draft->uploadedImages()->size()) - 1;
-  const int pictures = static_cast<int>(draft->assetURLs.size());
-  if (draft->uploadIndex < pictures - 1)
-    uploadImagesType(invoker, type);
+  if (draft->uploadIndex < filesToUpload(*draft) - 1)
+    uploadFileType(invoker, type);
   else
     finalPostType(invoker, type);
 }
 
-void QZServiceGroupStatusesActionHander::uploadImagesType(const InvokerPtr& invoker, unsigned type) {
+int QZServiceGroupStatusesActionHander::filesToUpload(const QZDraft& draft) {
+  return draft.hasVideo() ? 2 : static_cast<int>(draft.assetURLs.size());
+}
+
+std::optional<std::string> QZServiceGroupStatusesActionHander::fileOfDraftIndex(const QZDraft& draft, int index) {
+  std::optional<std::string> path;
+  if (draft.hasVideo() && index == 1) {
+    path = draft.videoPath;
+  } else {
+    // A video draft's first picture is the still frame of its first
+    // moment, written by the editor as the cover.
+    const Value paths = draft.propertyForKey(kDraftImageAttachmentKey);
+    if (paths.is_array() && index >= 0 && static_cast<size_t>(index) < paths.size() && paths[index].is_string())
+      path = paths[index].get<std::string>();
+  }
+  if (path && !platform::FileManager::fileExistsAtPath(*path)) path.reset();
+  return path;
+}
+
+void QZServiceGroupStatusesActionHander::uploadFileType(const InvokerPtr& invoker, unsigned type) {
   auto draft = draftOfQuery(invoker->query());
   const int index = ++draft->uploadIndex;
-  const Value paths = draft->propertyForKey(kDraftImageAttachmentKey);
-  std::optional<std::string> path;
-  if (paths.is_array() && index >= 0 && static_cast<size_t>(index) < paths.size() && paths[index].is_string())
-    path = paths[index].get<std::string>();
-  if (!path || !platform::FileManager::fileExistsAtPath(*path)) {
-    platform::log::warning(kTag, platform::format("[%d] %s no picture file at index %d", {__LINE__, __func__, index}));
+  const auto path = fileOfDraftIndex(*draft, index);
+  if (!path) {
+    platform::log::warning(kTag, platform::format("[%d] %s no file to upload at index %d", {__LINE__, __func__, index}));
     --draft->uploadIndex;
     endChain(invoker, nullptr, nullptr);
     return;
@@ -242,17 +251,17 @@ void QZServiceGroupStatusesActionHander::uploadImagesType(const InvokerPtr& invo
         if (!response || !response->isValidResponse() || !fileId) {
           if (response && !response->isCancelled())
             platform::log::info(kTag, platform::format("[%d] %s -------%@",
-                                                       {__LINE__, "uploadImagesType", response->responseAsString()}));
+                                                       {__LINE__, "uploadFileType", response->responseAsString()}));
           // A failed step leaves nothing counted for its file.
           --draft->uploadIndex;
           self->endChain(invoker, request, response);
           return;
         }
-        platform::log::info(kTag, platform::format("[%d] %s success = %@", {__LINE__, "uploadImagesType", *fileId}));
+        platform::log::info(kTag, platform::format("[%d] %s success = %@", {__LINE__, "uploadFileType", *fileId}));
         draft->uploadedImages()->push_back(*fileId);
         self->postSendingProgress(draft);
-        if (draft->uploadIndex < static_cast<int>(draft->assetURLs.size()) - 1)
-          self->uploadImagesType(invoker, type);
+        if (draft->uploadIndex < filesToUpload(*draft) - 1)
+          self->uploadFileType(invoker, type);
         else
           self->finalPostType(invoker, type);
       });

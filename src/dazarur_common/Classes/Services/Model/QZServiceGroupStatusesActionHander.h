@@ -1,7 +1,7 @@
 #pragma once
 // A group's timeline and posting into a group under "/group/statuses/": a
 // new status, a forward and a comment, their parameters given by the
-// caller or bound from a draft, and for a draft with pictures a chain that
+// caller or bound from a draft, and for a draft with pictures or a video a chain that
 // uploads every file first and then posts.
 #include "dazarur_common/Classes/Services/Model/QZServiceActionSender.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceTableActionHander.h"
@@ -40,7 +40,11 @@ class QZServiceGroupStatusesActionHander : public QZServiceTableActionHander, pu
 
   // The upload chain: one file per step, then the post of the type.
   void uploadType(const InvokerPtr& invoker, unsigned type);
-  void uploadImagesType(const InvokerPtr& invoker, unsigned type);
+  void uploadFileType(const InvokerPtr& invoker, unsigned type);
+  // Pictures, or two for a video draft: its still frame and the video.
+  static int filesToUpload(const QZDraft& draft);
+  // The existing local file of the step at the index; nothing otherwise.
+  static std::optional<std::string> fileOfDraftIndex(const QZDraft& draft, int index);
   void postSendingProgress(const std::shared_ptr<QZDraft>& draft);
 
  private:
