@@ -1,6 +1,8 @@
 #include "SocialFixture.h"
 
+#include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSize.h"
 #include "dazarur_common/Classes/Model/V2/QZGroup.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
@@ -8,6 +10,7 @@
 #include "dazarur_common/Classes/Services/Model/QZQuery.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceGroupStatusesActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceTableActionHander.h"
+#include "platform/ui/Image.h"
 
 namespace mbsocial {
 namespace {
@@ -80,15 +83,18 @@ TEST_F(GroupsTest, EveryGroupActionByItsTable) {
   for (const auto& c : cases) runCase(c);
 }
 
-TEST_F(GroupsTest, AGroupAvatarIsADownloadThatTellsNobody) {
-  plain_.on("GET", "/avatar/mg01", [](const mbnet::FakeServer::Request&) { return mbnet::FakeServer::text("not a picture"); });
+TEST_F(GroupsTest, AGroupAvatarIsADownloadIntoTheAvatarStoreThatTellsNobody) {
+  auto image = platform::ui::Image::imageWithColorSize(platform::ui::Color::colorWithRedGreenBlueAlpha(0.2, 0.4, 0.6, 1), {24.0, 24.0}, 1);
+  plain_.serveFile("/avatar/mg01.png", platform::ui::PNGRepresentation(image)->toString());
+  const std::string url = plain_.baseURL() + "/avatar/mg01.png";
   auto q = QZQuery::query();
-  q->setPropertyForKey(plain_.baseURL() + "/avatar/mg01", "url");
+  q->setPropertyForKey(url, "url");
+  q->setObjectForExtensionClass(QZImageSize::initWithWidthHeight(40, 40));
   auto done = invoke("/group/:groupAvatar", q);
-  EXPECT_EQ(queueHolding("/avatar/mg01"), 3u);
-  ASSERT_TRUE(mbnet::runUntil([&] { return plain_.requestCount("/avatar/mg01") > 0 && queueHolding("/avatar/mg01") == 0; }));
+  EXPECT_EQ(queueHolding("/avatar/mg01.png"), 3u);
+  ASSERT_TRUE(mbnet::runUntil([&] { return QZCache::sharedCache()->hasAvatarOnDiskForURL(url); }));
+  EXPECT_EQ(plain_.lastRequest("/avatar/mg01.png")->method, "GET");
   mbnet::runFor(0.1);
-  EXPECT_EQ(plain_.lastRequest("/avatar/mg01")->method, "GET");
   EXPECT_FALSE(done->called);
 }
 
