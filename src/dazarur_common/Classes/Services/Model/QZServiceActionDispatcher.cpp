@@ -15,6 +15,14 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceTodoActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceTrendsActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceUsersActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceDMActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceEventActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceFavoritesActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceGroupActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceGroupStatusesActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceHotBlogActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceLikeActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceShareActionHander.h"
 
 #include <algorithm>
 #include <mutex>
@@ -60,6 +68,14 @@ std::vector<QZServiceActionDispatcher::HandlerClass> QZServiceActionDispatcher::
       handlerClass<QZServiceTodoActionHander>(),
       handlerClass<QZEmailConfigureActionHander>(),
       handlerClass<QZServiceCollectionActionHander>(),
+      handlerClass<QZServiceFavoritesActionHander>(),
+      handlerClass<QZServiceLikeActionHander>(),
+      handlerClass<QZServiceShareActionHander>(),
+      handlerClass<QZServiceHotBlogActionHander>(),
+      handlerClass<QZServiceEventActionHander>(),
+      handlerClass<QZServiceDMActionHander>(),
+      handlerClass<QZServiceGroupActionHander>(),
+      handlerClass<QZServiceGroupStatusesActionHander>(),
   };
   std::lock_guard lock(extraLock());
   classes.insert(classes.end(), extraClasses().begin(), extraClasses().end());

@@ -1,0 +1,534 @@
+#include "support/FakeMicroblogSocialRoutes.h"
+
+#include "platform/core/Format.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+
+namespace platform::testing {
+namespace {
+
+using Action = FakeMicroblogServer::Action;
+using Response = FakeServer::Response;
+
+std::string text(const Value& obj, const char* key) {
+  const Value* v = find(obj, key);
+  return v && v->is_string() ? v->get<std::string>() : "";
+}
+
+std::string param(const FakeServer::Request& r, const std::string& name) {
+  if (auto v = r.formValue(name)) return *v;
+  if (auto it = r.query.find(name); it != r.query.end()) return it->second;
+  return "";
+}
+
+Response failure(int status, const std::string& message) {
+  return FakeServer::json({{"status", status}, {"message", message}}, status);
+}
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t comma = s.find(',', start);
+    if (comma == std::string::npos) comma = s.size();
+    if (comma > start) out.push_back(s.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return out;
+}
+
+const Value* personIn(const Value& data, const std::string& id) {
+  for (const Value& p : data["persons"])
+    if (text(p, "id") == id) return &p;
+  return nullptr;
+}
+
+Value userOf(const Value& data, const std::string& id) {
+  const Value* p = personIn(data, id);
+  if (!p) return nullptr;
+  return {{"id", id},
+          {"name", text(*p, "name")},
+          {"screen_name", text(*p, "name")},
+          {"department", text(*p, "department")},
+          {"job_title", text(*p, "jobTitle")},
+          {"companyName", text(data["company"], "name")},
+          {"profile_image_url", ""}};
+}
+
+Value statusFor(const Value& data, const std::string& personId, int index) {
+  const Value* p = personIn(data, personId);
+  if (!p) return nullptr;
+  return FakeMicroblogServer::statusOf(*p, index, text(data["company"], "name"));
+}
+
+Value* threadIn(Value& data, const std::string& id) {
+  for (Value& t : data["dmThreads"])
+    if (text(t, "id") == id) return &t;
+  return nullptr;
+}
+
+bool isParticipant(const Value& thread, const std::string& personId) {
+  for (const Value& id : thread["participants"])
+    if (id == personId) return true;
+  return false;
+}
+
+Value* groupIn(Value& data, const std::string& id) {
+  for (Value& g : data["mbGroups"])
+    if (text(g, "id") == id) return &g;
+  return nullptr;
+}
+
+bool isMember(const Value& group, const std::string& personId) {
+  for (const Value& id : group["members"])
+    if (id == personId) return true;
+  return false;
+}
+
+std::string timeText(int minute) { return platform::format("Wed Dec 16 11:%02d:00 +0800 2026", {minute % 60}); }
+
+Value messageJSON(const Value& data, const Value& thread, const Value& m, const std::string& viewer) {
+  Value out = m;
+  const std::string sender = text(m, "sender_id");
+  out["thread_id"] = text(thread, "id");
+  out["sender"] = userOf(data, sender);
+  out["sender_screen_name"] = out["sender"].is_null() ? "" : text(out["sender"], "name");
+  for (const Value& id : thread["participants"])
+    if (id != sender) {
+      out["recipient"] = userOf(data, id.get<std::string>());
+      break;
+    }
+  out["unread"] = false;
+  (void)viewer;
+  return out;
+}
+
+Value threadJSON(const Value& data, const Value& t, const std::string& viewer) {
+  Value out = {{"id", text(t, "id")},
+               {"subject", t.value("subject", "")},
+               {"multi", t.value("multi", false)},
+               {"participantCount", t["participants"].size()},
+               {"unread", viewer == t.value("unreadFor", "") ? t.value("unread", 0) : 0},
+               {"create_at", t.value("create_at", 0)},
+               {"update_at", t.value("update_at", 0)}};
+  Value photos = Value::array();
+  for (const Value& id : t["participants"])
+    if (id != viewer) photos.push_back(platform::format("http://127.0.0.1/avatar/%@", {id.get<std::string>()}));
+  out["participants_photo"] = photos;
+  if (!t["messages"].empty()) out["last"] = messageJSON(data, t, t["messages"].back(), viewer);
+  return out;
+}
+
+Value groupJSON(const Value& g) {
+  return {{"id", text(g, "id")},
+          {"name", text(g, "name")},
+          {"description", text(g, "description")},
+          {"bulletin", text(g, "bulletin")},
+          {"type", text(g, "type")},
+          {"profile_image_url", ""},
+          {"memberCount", g["members"].size()},
+          {"messageCount", g["statuses"].size()}};
+}
+
+Value likeJSON(const Value& data, const Value& like) {
+  Value out = like;
+  out["user"] = userOf(data, text(like, "userId"));
+  return out;
+}
+
+// Favourites: the statuses a person keeps, by status id.
+std::optional<Response> favorites(const Action& a) {
+  Value& mine = a.data["favorites"][a.personId];
+  if (!mine.is_array()) mine = Value::array();
+  const auto& r = a.request;
+  if (r.method == "GET" && a.path == "favorites.json") return FakeServer::json(mine);
+  if (r.method != "POST") return std::nullopt;
+  if (a.path == "favorites/create.json") {
+    const std::string id = param(r, "id");
+    for (const Value& s : mine)
+      if (text(s, "id") == id) return failure(400, "already favorited");
+    const auto dash = id.find("-s");
+    if (dash == std::string::npos) return failure(404, "no such status");
+    Value status = statusFor(a.data, id.substr(0, dash), std::atoi(id.c_str() + dash + 2));
+    if (status.is_null()) return failure(404, "no such status");
+    status["favorited"] = true;
+    mine.push_back(status);
+    return FakeServer::json(status);
+  }
+  static const std::regex destroy("favorites/destroy/([^/]*)\\.json");
+  std::smatch m;
+  if (std::regex_match(a.path, m, destroy)) {
+    for (auto it = mine.begin(); it != mine.end(); ++it)
+      if (text(*it, "id") == m[1].str()) {
+        Value status = *it;
+        mine.erase(it);
+        return FakeServer::json(status);
+      }
+    return failure(404, "not a favourite");
+  }
+  if (a.path == "favorites/destroy_batch.json") {
+    for (const std::string& id : split(param(r, "ids")))
+      for (auto it = mine.begin(); it != mine.end(); ++it)
+        if (text(*it, "id") == id) {
+          mine.erase(it);
+          break;
+        }
+    return FakeServer::json({{"result", true}});
+  }
+  return std::nullopt;
+}
+
+// Likes of statuses, by status id.
+std::optional<Response> likes(const Action& a) {
+  Value& all = a.data["likes"];
+  const auto& r = a.request;
+  auto likesOf = [&](const std::string& id) -> Value& {
+    Value& list = all[id];
+    if (!list.is_array()) list = Value::array();
+    return list;
+  };
+  if (r.method == "GET" && a.path == "like.json") {
+    Value& list = likesOf(param(r, "id"));
+    bool liked = false;
+    for (const Value& l : list) liked = liked || text(l, "userId") == a.personId;
+    return FakeServer::json({{"liked", liked}, {"count", list.size()}});
+  }
+  if (r.method == "GET" && a.path == "like/counts.json") {
+    Value out = Value::array();
+    for (const std::string& id : split(param(r, "ids"))) out.push_back({{"id", id}, {"like", likesOf(id).size()}});
+    return FakeServer::json(out);
+  }
+  if (r.method == "GET" && a.path == "like/likers.json") {
+    Value out = Value::array();
+    for (const Value& l : likesOf(param(r, "id"))) out.push_back(likeJSON(a.data, l));
+    return FakeServer::json(out);
+  }
+  if (r.method != "POST") return std::nullopt;
+  if (a.path == "like/create.json") {
+    const std::string id = param(r, "id");
+    Value& list = likesOf(id);
+    for (const Value& l : list)
+      if (text(l, "userId") == a.personId) return failure(400, "already liked");
+    Value like = {{"id", platform::format("like-%@-%@", {id, a.personId})},
+                  {"networkId", text(a.data["company"], "eid")},
+                  {"refId", id},
+                  {"refType", "status"},
+                  {"time", 1797836400000LL},
+                  {"userId", a.personId}};
+    list.push_back(like);
+    return FakeServer::json({{"result", likeJSON(a.data, like)}});
+  }
+  static const std::regex destroy("like/destory/([^/]*)\\.json");
+  std::smatch m;
+  if (std::regex_match(a.path, m, destroy)) {
+    Value& list = likesOf(m[1].str());
+    for (auto it = list.begin(); it != list.end(); ++it)
+      if (text(*it, "userId") == a.personId) {
+        Value like = likeJSON(a.data, *it);
+        list.erase(it);
+        return FakeServer::json({{"result", like}});
+      }
+    return failure(404, "not liked");
+  }
+  if (a.path == "like/destroy_batch.json") return FakeServer::json({{"result", true}});
+  return std::nullopt;
+}
+
+Value newMessage(Value& data, Value& thread, const Action& a, bool withFile) {
+  const int n = data["dmNextMessage"].is_number_integer() ? data["dmNextMessage"].get<int>() : 100;
+  data["dmNextMessage"] = n + 1;
+  Value m = {{"id", platform::format("dm%d", {n})},
+             {"text", param(a.request, "text")},
+             {"sender_id", a.personId},
+             {"created_at", timeText(n)}};
+  if (withFile) {
+    auto it = a.request.files.find("pic");
+    if (it != a.request.files.end()) {
+      const std::string& name = it->second.fileName;
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".amr")
+        m["attachment"] = Value::array({{{"fileName", name}, {"fileId", platform::format("f%d", {n})}}});
+      else
+        m["pictures"] = Value::array({{{"thumbnail_pic", platform::format("http://127.0.0.1/pic/%d", {n})},
+                                       {"original_pic", platform::format("http://127.0.0.1/pic/%d", {n})}}});
+    }
+  }
+  if (param(a.request, "address").size()) {
+    m["address"] = param(a.request, "address");
+    m["latitude"] = std::atof(param(a.request, "lat").c_str());
+    m["longitude"] = std::atof(param(a.request, "long").c_str());
+  }
+  thread["messages"].push_back(m);
+  return messageJSON(data, thread, m, a.personId);
+}
+
+// A new thread with the sender and the named participants.
+Value& openThread(Value& data, const Action& a) {
+  Value participants = Value::array({a.personId});
+  for (const std::string& id : split(param(a.request, "participants")))
+    if (id != a.personId && personIn(data, id)) participants.push_back(id);
+  const int n = static_cast<int>(data["dmThreads"].size()) + 1;
+  data["dmThreads"].push_back({{"id", platform::format("t%02d", {n})},
+                               {"subject", ""},
+                               {"multi", participants.size() > 2},
+                               {"creator", a.personId},
+                               {"participants", participants},
+                               {"messages", Value::array()}});
+  return data["dmThreads"].back();
+}
+
+std::optional<Response> directMessages(const Action& a) {
+  const std::string prefix = "direct_messages/";
+  if (a.path.rfind(prefix, 0) != 0) return std::nullopt;
+  const std::string rest = a.path.substr(prefix.size());
+  const auto& r = a.request;
+  Value& data = a.data;
+  if (r.method == "GET" && (rest == "threads.json" || rest == "threads_top.json")) {
+    const bool withTop = rest == "threads_top.json";
+    Value threads = Value::array(), top = Value::array();
+    int unread = 0;
+    for (const Value& t : data["dmThreads"]) {
+      if (!isParticipant(t, a.personId)) continue;
+      Value j = threadJSON(data, t, a.personId);
+      unread += j["unread"].get<int>();
+      (withTop && t.value("top", false) ? top : threads).push_back(j);
+    }
+    Value out = {{"threads", threads}, {"total_unread", unread}};
+    if (withTop) out["topThreads"] = top;
+    return FakeServer::json(out);
+  }
+  if (r.method == "POST" && rest == "new_multi.json") {
+    Value& t = openThread(data, a);
+    return FakeServer::json(newMessage(data, t, a, false));
+  }
+  if (r.method == "POST" && rest == "upload.json") {
+    Value* t = threadIn(data, param(r, "thread"));
+    if (!t && !param(r, "participants").empty()) t = &openThread(data, a);
+    if (!t || !isParticipant(*t, a.personId)) return failure(404, "no such thread");
+    return FakeServer::json(newMessage(data, *t, a, true));
+  }
+  if (r.method == "POST" && rest == "update_subject.json") {
+    Value* t = threadIn(data, param(r, "threadId"));
+    if (!t || !isParticipant(*t, a.personId)) return failure(404, "no such thread");
+    (*t)["subject"] = param(r, "subject");
+    return FakeServer::json({{"result", true}});
+  }
+  static const std::regex byId("(thread|kick_participant|quit_thread|delete_thread|top_thread|cancel_top_thread)/"
+                               "([^/]*?)(/add_participant|/messages|/new_msg)?\\.json");
+  std::smatch m;
+  if (!std::regex_match(rest, m, byId)) return std::nullopt;
+  const std::string kind = m[1].str(), tail = m[3].str();
+  Value* t = threadIn(data, m[2].str());
+  if (!t || !isParticipant(*t, a.personId)) return failure(404, "no such thread");
+  if (kind == "thread" && tail.empty() && r.method == "GET") {
+    Value j = threadJSON(data, *t, a.personId);
+    Value users = Value::array();
+    for (const Value& id : (*t)["participants"]) users.push_back(userOf(data, id.get<std::string>()));
+    j["participants"] = users;
+    j["isMyThread"] = text(*t, "creator") == a.personId;
+    return FakeServer::json(j);
+  }
+  if (kind == "thread" && tail == "/messages" && r.method == "GET") {
+    const Value& list = (*t)["messages"];
+    const std::string since = param(r, "since_id"), max = param(r, "max_id");
+    int count = std::atoi(param(r, "count").c_str());
+    if (count <= 0) count = 20;
+    // Ids grow with time: newer than since_id, or older than max_id.
+    auto number = [](const std::string& id) { return std::atoi(id.c_str() + std::min<size_t>(2, id.size())); };
+    Value out = Value::array();
+    for (const Value& msg : list) {
+      const int id = number(text(msg, "id"));
+      if (!since.empty() && id <= number(since)) continue;
+      if (!max.empty() && id >= number(max)) continue;
+      out.push_back(messageJSON(data, *t, msg, a.personId));
+    }
+    if (static_cast<int>(out.size()) > count) out.erase(out.begin(), out.end() - count);
+    return FakeServer::json(out);
+  }
+  if (r.method != "POST") return std::nullopt;
+  if (kind == "thread" && tail == "/new_msg") return FakeServer::json(newMessage(data, *t, a, false));
+  if (kind == "thread" && tail == "/add_participant") {
+    for (const std::string& id : split(param(r, "participants")))
+      if (personIn(data, id) && !isParticipant(*t, id)) (*t)["participants"].push_back(id);
+    (*t)["multi"] = (*t)["participants"].size() > 2;
+    return FakeServer::json(threadJSON(data, *t, a.personId));
+  }
+  if (kind == "kick_participant") {
+    if (text(*t, "creator") != a.personId) return failure(403, "only the creator removes participants");
+    Value& list = (*t)["participants"];
+    const std::string who = param(r, "userId");
+    auto it = std::find(list.begin(), list.end(), Value(who));
+    if (it == list.end()) return FakeServer::json({{"result", false}});
+    list.erase(it);
+    return FakeServer::json({{"result", true}});
+  }
+  if (kind == "quit_thread") {
+    Value& list = (*t)["participants"];
+    list.erase(std::find(list.begin(), list.end(), Value(a.personId)));
+    return FakeServer::json({{"result", true}});
+  }
+  if (kind == "delete_thread") {
+    const std::string id = text(*t, "id");
+    Value& threads = data["dmThreads"];
+    threads.erase(std::find_if(threads.begin(), threads.end(), [&](const Value& x) { return text(x, "id") == id; }));
+    return FakeServer::json({{"result", true}, {"id", id}});
+  }
+  if (kind == "top_thread" || kind == "cancel_top_thread") {
+    (*t)["top"] = kind == "top_thread";
+    return FakeServer::json({{"result", true}, {"id", text(*t, "id")}});
+  }
+  return std::nullopt;
+}
+
+std::optional<Response> groups(const Action& a) {
+  if (a.path.rfind("group/", 0) != 0) return std::nullopt;
+  const auto& r = a.request;
+  Value& data = a.data;
+  auto groupOfRequest = [&]() -> Value* {
+    std::string id = param(r, "group_id");
+    if (id.empty()) id = param(r, "id");
+    Value* g = groupIn(data, id);
+    return g && isMember(*g, a.personId) ? g : nullptr;
+  };
+  if (r.method == "GET") {
+    if (a.path == "group/joined.json" || a.path == "group/list.json") {
+      Value out = Value::array();
+      for (const Value& g : data["mbGroups"])
+        if (a.path == "group/list.json" || isMember(g, a.personId)) out.push_back(groupJSON(g));
+      return FakeServer::json(out);
+    }
+    Value* g = groupOfRequest();
+    if (a.path == "group/detail.json") return g ? FakeServer::json(groupJSON(*g)) : failure(404, "no such group");
+    if (a.path == "group/members.json") {
+      if (!g) return failure(404, "no such group");
+      const Value& members = (*g)["members"];
+      const int cursor = std::max(0, std::atoi(param(r, "cursor").c_str()));
+      int count = std::atoi(param(r, "count").c_str());
+      if (count <= 0) count = 20;
+      Value users = Value::array();
+      for (int i = cursor; i < cursor + count && i < static_cast<int>(members.size()); ++i)
+        users.push_back(userOf(data, members[i].get<std::string>()));
+      const int next = cursor + count < static_cast<int>(members.size()) ? cursor + count : -1;
+      return FakeServer::json({{"users", users}, {"next_cursor", next}});
+    }
+    if (a.path == "group/statuses/period_timeline.json") {
+      if (!g) return failure(404, "no such group");
+      return FakeServer::json((*g)["statuses"]);
+    }
+    return std::nullopt;
+  }
+  if (r.method != "POST") return std::nullopt;
+  const bool update = a.path == "group/statuses/update.json", repost = a.path == "group/statuses/repost.json",
+             comment = a.path == "group/statuses/comment.json";
+  if (!update && !repost && !comment) return std::nullopt;
+  const int n = data["mbNextStatus"].is_number_integer() ? data["mbNextStatus"].get<int>() : 500;
+  data["mbNextStatus"] = n + 1;
+  Value status = statusFor(data, a.personId, n);
+  if (!param(r, "fileids").empty()) {
+    Value pics = Value::array();
+    for (const std::string& id : split(param(r, "fileids")))
+      pics.push_back({{"thumbnail_pic", "http://127.0.0.1/pic/" + id}, {"original_pic", "http://127.0.0.1/pic/" + id}});
+    status["pic_urls"] = pics;
+  }
+  if (comment) {
+    status["text"] = param(r, "comment");
+    status["status"] = {{"id", param(r, "id")}};
+    if (!param(r, "cid").empty()) status["in_reply_to_comment_text"] = "";
+    return FakeServer::json(status);
+  }
+  status["text"] = param(r, "status");
+  if (repost) {
+    status["retweeted_status"] = {{"id", param(r, "id")}};
+    return FakeServer::json(status);
+  }
+  Value* g = groupIn(data, param(r, "group_id"));
+  if (!g || !isMember(*g, a.personId)) return failure(404, "no such group");
+  status["group_id"] = text(*g, "id");
+  (*g)["statuses"].push_back(status);
+  return FakeServer::json(status);
+}
+
+}  // namespace
+
+void seedMicroblogSocialData(Value& data) {
+  if (!data["favorites"].is_object()) {
+    data["favorites"] = Value::object();
+    for (int i : {0, 1}) data["favorites"]["p01"].push_back(statusFor(data, "p02", i));
+    for (Value& s : data["favorites"]["p01"]) s["favorited"] = true;
+  }
+  if (!data["likes"].is_object()) {
+    data["likes"] = Value::object();
+    for (const char* who : {"p03", "p04"})
+      data["likes"]["p02-s0"].push_back({{"id", platform::format("like-p02-s0-%@", {std::string(who)})},
+                                         {"networkId", text(data["company"], "eid")},
+                                         {"refId", "p02-s0"},
+                                         {"refType", "status"},
+                                         {"time", 1797836400000LL},
+                                         {"userId", who}});
+  }
+  if (!data["dmThreads"].is_array()) {
+    data["dmThreads"] = Value::array(
+        {{{"id", "t01"},
+          {"subject", ""},
+          {"multi", false},
+          {"creator", "p02"},
+          {"participants", {"p01", "p02"}},
+          {"unread", 1},
+          {"unreadFor", "p01"},
+          {"messages",
+           {{{"id", "dm01"}, {"text", "下午的评审改到三点"}, {"sender_id", "p02"}, {"created_at", timeText(1)}},
+            {{"id", "dm02"}, {"text", "好的，收到"}, {"sender_id", "p01"}, {"created_at", timeText(2)}},
+            {{"id", "dm03"}, {"text", "会议室在三楼"}, {"sender_id", "p02"}, {"created_at", timeText(3)}}}}},
+         {{"id", "t02"},
+          {"subject", "新版本发布"},
+          {"multi", true},
+          {"top", true},
+          {"creator", "p01"},
+          {"participants", {"p01", "p03", "p07"}},
+          {"messages",
+           {{{"id", "dm04"}, {"text", "发布清单已更新"}, {"sender_id", "p03"}, {"created_at", timeText(4)}}}}},
+         {{"id", "t03"},
+          {"subject", ""},
+          {"multi", false},
+          {"creator", "p04"},
+          {"participants", {"p04", "p05"}},
+          {"messages", {{{"id", "dm05"}, {"text", "明天见客户"}, {"sender_id", "p04"}, {"created_at", timeText(5)}}}}}});
+  }
+  if (!data["mbGroups"].is_array()) {
+    data["mbGroups"] = Value::array();
+    Value dev = {{"id", "mg01"},
+                 {"name", "研发交流"},
+                 {"description", "研发部的技术交流"},
+                 {"bulletin", "每周五分享"},
+                 {"type", "PUBLIC"},
+                 {"members", {"p01", "p02", "p03", "p07", "p08", "p12"}},
+                 {"statuses", Value::array()}};
+    for (int i = 0; i < 2; ++i) {
+      Value s = statusFor(data, "p03", 100 + i);
+      if (s.is_null()) continue;
+      s["group_id"] = "mg01";
+      dev["statuses"].push_back(s);
+    }
+    data["mbGroups"].push_back(dev);
+    data["mbGroups"].push_back({{"id", "mg02"},
+                                {"name", "市场活动"},
+                                {"description", "市场部的活动安排"},
+                                {"bulletin", ""},
+                                {"type", "PRIVATE"},
+                                {"members", {"p04", "p05", "p06", "p11"}},
+                                {"statuses", Value::array()}});
+  }
+}
+
+void addMicroblogSocialRoutes(FakeMicroblogServer& server) {
+  server.addActionHandler([](const Action& a) -> std::optional<Response> {
+    seedMicroblogSocialData(a.data);
+    if (auto r = favorites(a)) return r;
+    if (auto r = likes(a)) return r;
+    if (auto r = directMessages(a)) return r;
+    return groups(a);
+  });
+}
+
+}  // namespace platform::testing
