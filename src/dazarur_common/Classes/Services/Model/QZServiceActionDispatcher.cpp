@@ -4,6 +4,10 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceActionInvoker.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionPath.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceAuthActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceFriendshipsActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceStatusesActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceVoteActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZUploadActionHander.h"
 
 #include <algorithm>
 #include <mutex>
@@ -36,7 +40,13 @@ void clearServiceActionHandlerClasses() {
 }  // namespace QZServiceActionDispatcherTesting
 
 std::vector<QZServiceActionDispatcher::HandlerClass> QZServiceActionDispatcher::serviceActionHandlerClasses() {
-  std::vector<HandlerClass> classes = {handlerClass<QZServiceAuthActionHander>()};
+  std::vector<HandlerClass> classes = {
+      handlerClass<QZServiceAuthActionHander>(),
+      handlerClass<QZServiceStatusesActionHander>(),
+      handlerClass<QZServiceVoteActionHander>(),
+      handlerClass<QZUploadActionHander>(),
+      handlerClass<QZServiceFriendshipsActionHander>(),
+  };
   std::lock_guard lock(extraLock());
   classes.insert(classes.end(), extraClasses().begin(), extraClasses().end());
   return classes;
