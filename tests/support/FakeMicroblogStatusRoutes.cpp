@@ -154,6 +154,7 @@ Value usersAnswer(const Value& data, const std::vector<std::string>& ids) {
 }
 
 std::string nextId(Value& data, const char* counter, const std::string& prefix) {
+  if (!data["counters"].is_object()) data["counters"] = Value::object();
   long long n = data["counters"].value(counter, 0LL) + 1;
   data["counters"][counter] = n;
   return platform::format("%@%lld", {prefix, n});
@@ -472,6 +473,14 @@ void seed(Value& data, const std::string& pictureBase) {
       }
       statuses.push_back(s);
     }
+  }
+  // One forward of the first status, by the second person.
+  if (persons.size() > 1) {
+    Value forward = FakeMicroblogServer::statusOf(persons[1], 2, company);
+    forward["text"] = "转发一下";
+    forward["created_at"] = createdAt(minutes += 17);
+    forward["retweeted_status"] = statuses[0];
+    statuses.push_back(forward);
   }
   // Newest first, as the timelines answer.
   std::reverse(statuses.begin(), statuses.end());
