@@ -3,7 +3,9 @@
 // suffix, and the kind of result the caller receives.
 #include "StatusesFixture.h"
 
+#include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Internal/Http/QZRequestDispatcher.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSize.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZStatusCounts.h"
@@ -16,6 +18,8 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceStatusesActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceVoteActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZUploadActionHander.h"
+
+#include "platform/ui/Image.h"
 
 #include <functional>
 
@@ -253,14 +257,20 @@ TEST_F(ActionTablesTest, TheTablesNameEveryAllowedService) {
 }
 
 TEST_F(ActionTablesTest, AStatusImageDownloadsTheURLWithItsImageInformationAndAnswersNothing) {
-  plain_.serveFile("/pic.jpg", "\xFF\xD8\xFF\xE0 not really a picture");
+  auto image = platform::ui::Image::imageWithColorSize(platform::ui::Color::colorWithRedGreenBlueAlpha(0.2, 0.4, 0.6, 1),
+                                                       {8, 8}, 1);
+  plain_.serveFile("/pic.jpg", platform::ui::PNGRepresentation(image)->toString());
+  const std::string url = plain_.baseURL() + "/pic.jpg";
   auto q = QZQuery::query();
-  q->setPropertyForKey(plain_.baseURL() + "/pic.jpg", "url");
-  q->setPropertyForKey(3, "cacheType");
+  q->setPropertyForKey(url, "url");
+  q->setPropertyForKey(2, "cacheType");
+  q->setObjectForExtensionClass(QZImageSize::initWithWidthHeight(100, 100));
   q->setPropertyForKey(Value::array({"a", "b", 0}), "userInfo");
   auto c = invoke("/statuses/:statusImage", q);
   ASSERT_TRUE(plain_.waitForRequests(1));
-  runFor(0.2);
+  // Marked as an image download of that size and cache type: the picture,
+  // smaller than the size, lands in the cache as it came.
+  EXPECT_TRUE(runUntil([&] { return QZCache::sharedCache()->hasImageForURLImageType(url, 2); }, 10));
   EXPECT_FALSE(c->called);
   auto sent = plain_.lastRequest("/pic.jpg");
   ASSERT_TRUE(sent);
