@@ -8,7 +8,10 @@
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionExecutor.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceStatusesActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesImpl.h"
 #include "platform/core/Format.h"
+#include "platform/core/Testing.h"
 #include "platform/core/NotificationCenter.h"
 
 namespace mbstatuses {
@@ -277,6 +280,23 @@ TEST_F(PostingTest, TheUploadMarksOnlyTheVideoFileItself) {
     EXPECT_EQ(c->request->userInfoValue<int>(QZServiceActionExecutor::kVideoFlagKey), k.flag);
     EXPECT_EQ(QZServiceActionExecutor::isVideoSourceRequestWrapper(*c->request), k.flag == 1);
   }
+}
+
+TEST_F(PostingTest, AChainWhoseUploadCannotBeSentEndsWithNoResult) {
+  // A configuration that does not allow the upload action.
+  std::string paths = shippedActionPaths();
+  const auto at = paths.find("<key>/upload/</key>");
+  ASSERT_NE(at, std::string::npos);
+  paths.erase(at, paths.find("</array>", at) + 8 - at);
+  shipResources(paths);
+  platform::testing::resetSingletons();
+  signInAs("p01");
+  QZDudizServicesContext::defaultContext()->getQZDudizServices()->setCurrentCommunityDomain(std::string("10109"));
+  auto c = send("/statuses/:upload", pictureDraft(1, 2));
+  EXPECT_EQ(c->calls, 1);
+  EXPECT_FALSE(c->results.has_value());
+  EXPECT_TRUE(requestsTo("multipart/upload.json").empty());
+  EXPECT_TRUE(requestsTo("statuses/update.json").empty());
 }
 
 TEST_F(PostingTest, ADraftWithoutFilesPostsAtOnce) {

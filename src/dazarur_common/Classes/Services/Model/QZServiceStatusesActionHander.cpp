@@ -11,7 +11,9 @@
 #include "dazarur_common/Classes/Model/V2/QZUnread.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZQuery.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceActionExecutor.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionInvoker.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 #include "platform/core/Dispatch.h"
@@ -316,36 +318,44 @@ void QZServiceStatusesActionHander::uploadStep(const InvokerPtr& invoker, unsign
   auto draft = draftOfQuery(invoker->query());
   if (!file || file->empty()) {
     platform::log::debug(kTag, platform::format("[%d] %s no file for upload index %d",
-                                                {__LINE__, __func__, draft ? draft->uploadIndex : -1}));
+                                                {__LINE__, "uploadStep", draft ? draft->uploadIndex : -1}));
     return endChain(invoker, nullptr, nullptr);
   }
   bindDataToQuery(file, invoker->query());
   auto handler = self();
+  const char* step = video ? "uploadVideoType" : "uploadImagesType";
   // The handler is the sender: cancelling the caller's requests leaves a
   // running upload of the chain alone.
-  QZServiceActionInvoker::invokeWithSenderActionPathQueryConfigBlockCompletionBlock(
-      handler, std::string(kUploadActionPath), invoker->query(), nullptr,
-      [handler, invoker, draft, type, video](const std::any& result, const std::shared_ptr<QZRequestWrapper>& request,
-                                             const std::shared_ptr<QZResponseWrapper>& response) {
-        if (!response || !response->isValidResponse()) return handler->endChain(invoker, request, response);
-        const auto* fileId = std::any_cast<std::string>(&result);
-        if (!fileId) {
-          // Answered, but without a file id: the post must not go out (nor
-          // count as sent) without its file.
-          platform::log::debug(kTag, platform::format(video ? "[%d] %s -------%@" : "[%d] %s %@",
-                                                      {__LINE__, __func__, response->responseAsString()}));
-          return handler->endChain(invoker, request, response);
-        }
-        if (video)
-          platform::log::debug(kTag, platform::format("[%d] %s success = %@",
-                                                      {__LINE__, __func__, response->responseAsString()}));
-        draft->uploadedImages()->push_back(*fileId);
-        postSendingProgress(draft);
-        const int last = video ? 1 : static_cast<int>(draft->assetURLs.size()) - 1;
-        if (draft->uploadIndex < last)
-          return video ? handler->uploadVideoType(invoker, type) : handler->uploadImagesType(invoker, type);
-        handler->finalPost(invoker, type);
-      });
+  auto upload = QZServiceActionInvoker::invokerWithSenderServiceFullyPathQuery(handler, std::string(kUploadActionPath),
+                                                                               invoker->query());
+  upload->setDidCompleteBlock([handler, invoker, draft, type, video, step](
+                                  const std::any& result, const std::shared_ptr<QZRequestWrapper>& request,
+                                  const std::shared_ptr<QZResponseWrapper>& response) {
+    if (!response || !response->isValidResponse()) return handler->endChain(invoker, request, response);
+    const auto* fileId = std::any_cast<std::string>(&result);
+    if (!fileId) {
+      // Answered, but without a file id: the post must not go out (nor
+      // count as sent) without its file.
+      platform::log::debug(kTag, platform::format(video ? "[%d] %s -------%@" : "[%d] %s %@",
+                                                  {__LINE__, step, response->responseAsString()}));
+      return handler->endChain(invoker, request, response);
+    }
+    if (video)
+      platform::log::debug(kTag,
+                           platform::format("[%d] %s success = %@", {__LINE__, step, response->responseAsString()}));
+    draft->uploadedImages()->push_back(*fileId);
+    postSendingProgress(draft);
+    const int last = video ? 1 : static_cast<int>(draft->assetURLs.size()) - 1;
+    if (draft->uploadIndex < last)
+      return video ? handler->uploadVideoType(invoker, type) : handler->uploadImagesType(invoker, type);
+    handler->finalPost(invoker, type);
+  });
+  QZDudizServicesContext::defaultContext()->serviceActionExecutor()->execute(upload);
+  // An upload that could not be routed would leave the caller waiting for good.
+  if (!upload->hasRequestWrapper()) {
+    platform::log::debug(kTag, platform::format("[%d] %s the upload was not sent", {__LINE__, step}));
+    endChain(invoker, nullptr, nullptr);
+  }
 }
 
 void QZServiceStatusesActionHander::finalPost(const InvokerPtr& invoker, unsigned type) {
