@@ -163,17 +163,15 @@ void QZServiceStatusesActionHander::perform(const Row& row, const InvokerPtr& in
     const bool valid = response && response->isValidResponse();
     auto json = [&] { return valid ? response->responseAsJSONObject() : std::nullopt; };
     switch (r->result) {
-      case kStatuses: {
-        const unsigned type = r->type;
-        return _asyncParseStatusesTypeCompletionBlock(response, type, finish);
-      }
+      case kStatuses: return _asyncParseStatusesTypeCompletionBlock(response, r->type, finish);
       case kCommentList: return _asyncParseCommentStatusesCompletionBlock(response, finish);
       case kUserTimeline: return _asyncParseUserTimelineStatusesCompletionBlock(response, finish);
       case kUserList: return _asyncParseUsersCompletionBlock(response, finish);
       case kCounts: return _asyncParseStatusCountsCompletionBlock(response, finish);
       case kCommentDestroyed: return finish(valid ? commentDestroyedOfJSON(json()) : std::any(false));
       case kValidity: return finish(valid);
-      case kSingleStatus: return finish(valid ? singleStatusOfJSON(json()) : singleStatusOfJSON(std::nullopt));
+      // An unreadable answer says nothing about the status: it still exists.
+      case kSingleStatus: return finish(singleStatusOfJSON(json()));
       case kUnread: return finish(valid ? unreadOfJSON(json()) : std::any());
       case kShareSignIn: return finish(valid ? shareSignInOfJSON(json()) : std::any());
       default: return finish({});
