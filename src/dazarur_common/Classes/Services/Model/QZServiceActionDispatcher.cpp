@@ -23,6 +23,10 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceHotBlogActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceLikeActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceShareActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceFriendshipsActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceStatusesActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceVoteActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZUploadActionHander.h"
 
 #include <algorithm>
 #include <mutex>
@@ -76,6 +80,10 @@ std::vector<QZServiceActionDispatcher::HandlerClass> QZServiceActionDispatcher::
       handlerClass<QZServiceDMActionHander>(),
       handlerClass<QZServiceGroupActionHander>(),
       handlerClass<QZServiceGroupStatusesActionHander>(),
+      handlerClass<QZServiceStatusesActionHander>(),
+      handlerClass<QZServiceVoteActionHander>(),
+      handlerClass<QZUploadActionHander>(),
+      handlerClass<QZServiceFriendshipsActionHander>(),
   };
   std::lock_guard lock(extraLock());
   classes.insert(classes.end(), extraClasses().begin(), extraClasses().end());

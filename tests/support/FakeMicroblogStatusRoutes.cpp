@@ -1,0 +1,540 @@
+#include "support/FakeMicroblogStatusRoutes.h"
+
+#include "platform/core/Format.h"
+#include "support/FakeMicroblogServer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace platform::testing {
+namespace {
+
+using Action = FakeMicroblogServer::Action;
+using Response = FakeServer::Response;
+
+constexpr long long kBaseTimeMs = 1797400800000LL;  // 16 Dec 2026, 10:00 in Beijing
+
+std::string text(const Value& obj, const char* key) {
+  const Value* v = find(obj, key);
+  return v && v->is_string() ? v->get<std::string>() : "";
+}
+
+Response refusal(int status, const std::string& message) {
+  return FakeServer::json({{"code", status}, {"error", message}}, status);
+}
+
+// A GET's query value or a POST's form value.
+std::string argument(const FakeServer::Request& r, const char* name) {
+  if (r.method == "GET") {
+    auto it = r.query.find(name);
+    return it == r.query.end() ? "" : it->second;
+  }
+  return r.formValue(name).value_or("");
+}
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t comma = s.find(',', start);
+    if (comma == std::string::npos) comma = s.size();
+    if (comma > start) out.push_back(s.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return out;
+}
+
+const Value* personOf(const Value& data, const std::string& id) {
+  for (const Value& p : data["persons"])
+    if (text(p, "id") == id) return &p;
+  return nullptr;
+}
+
+Value userOf(const Value& data, const Value& person) {
+  return FakeMicroblogServer::statusOf(person, 0, text(data["company"], "name"))["user"];
+}
+
+// "prefix<id>.json" -> id; "" when the path is not of that form.
+std::string idIn(const std::string& path, const std::string& prefix) {
+  const std::string suffix = ".json";
+  if (path.rfind(prefix, 0) != 0 || path.size() <= prefix.size() + suffix.size()) return "";
+  if (path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) return "";
+  return path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+}
+
+const Value* statusById(const Value& data, const std::string& id) {
+  const Value* statuses = find(data, "statuses");
+  if (!statuses || !statuses->is_array()) return nullptr;
+  for (const Value& s : *statuses)
+    if (text(s, "id") == id) return &s;
+  return nullptr;
+}
+
+int commentCountOf(const Value& data, const std::string& statusId) {
+  int n = 0;
+  for (const Value& c : data["comments"])
+    if (text(c, "statusId") == statusId) ++n;
+  return n;
+}
+
+// A stored status as the timelines answer it: its counters brought up to date.
+Value answerOf(const Value& data, const Value& status) {
+  Value out = status;
+  out["reply_count"] = commentCountOf(data, text(status, "id"));
+  int forwards = 0;
+  for (const Value& s : data["statuses"])
+    if (const Value* r = find(s, "retweeted_status"); r && text(*r, "id") == text(status, "id")) ++forwards;
+  out["rt_count"] = forwards;
+  return out;
+}
+
+Value commentAnswerOf(const Value& data, const Value& comment) {
+  Value out = comment;
+  out.erase("statusId");
+  if (const Value* s = statusById(data, text(comment, "statusId"))) out["status"] = answerOf(data, *s);
+  return out;
+}
+
+std::string createdAt(int minutesAgo) {
+  static const char* const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  const int day = 16 - minutesAgo / (24 * 60);
+  const int minuteOfDay = 10 * 60 - minutesAgo % (24 * 60) + 24 * 60;
+  return platform::format("%@ Dec %02d %02d:%02d:00 +0800 2026",
+                          {std::string(kDays[(day + 1) % 7]), day, (minuteOfDay / 60) % 24, minuteOfDay % 60});
+}
+
+Value pictureOf(const std::string& base, const std::string& fileId) {
+  return {{"fileId", fileId},
+          {"fileName", fileId + ".jpg"},
+          {"contentType", "image/jpeg"},
+          {"thumbnail_pic", base + "/" + fileId + "-thumbnail.jpg"},
+          {"bmiddle_pic", base + "/" + fileId + "-middle.jpg"},
+          {"original_pic", base + "/" + fileId + ".jpg"}};
+}
+
+// Statuses of the page the request asks for ("cursor" or "page", "count").
+Value page(const FakeServer::Request& r, const Value& all) {
+  int count = std::atoi(argument(r, "count").c_str());
+  if (count <= 0) count = 20;
+  count = std::min(count, 200);
+  int start = std::max(0, std::atoi(argument(r, "cursor").c_str()));
+  if (int p = std::atoi(argument(r, "page").c_str()); p > 1) start = (p - 1) * count;
+  Value out = Value::array();
+  for (int i = start; i < static_cast<int>(all.size()) && i < start + count; ++i) out.push_back(all[i]);
+  return out;
+}
+
+Value statusesWhere(const Value& data, const std::function<bool(const Value&)>& keep) {
+  Value out = Value::array();
+  for (const Value& s : data["statuses"])
+    if (keep(s)) out.push_back(answerOf(data, s));
+  return out;
+}
+
+std::set<std::string> followsOf(const Value& data, const std::string& personId) {
+  std::set<std::string> out;
+  if (const Value* list = find(data["follows"], personId); list && list->is_array())
+    for (const Value& id : *list)
+      if (id.is_string()) out.insert(id.get<std::string>());
+  return out;
+}
+
+void setFollows(Value& data, const std::string& personId, const std::set<std::string>& ids) {
+  Value list = Value::array();
+  for (const auto& id : ids) list.push_back(id);
+  data["follows"][personId] = list;
+}
+
+Value usersAnswer(const Value& data, const std::vector<std::string>& ids) {
+  Value users = Value::array();
+  for (const auto& id : ids)
+    if (const Value* p = personOf(data, id)) users.push_back(userOf(data, *p));
+  return {{"users", users}, {"next_cursor", 0}};
+}
+
+std::string nextId(Value& data, const char* counter, const std::string& prefix) {
+  if (!data["counters"].is_object()) data["counters"] = Value::object();
+  long long n = data["counters"].value(counter, 0LL) + 1;
+  data["counters"][counter] = n;
+  return platform::format("%@%lld", {prefix, n});
+}
+
+Value picturesOf(Value& data, const std::string& fileIds, const std::string& base) {
+  Value pictures = Value::array();
+  for (const auto& id : split(fileIds))
+    if (find(data["uploads"], id)) pictures.push_back(pictureOf(base, id));
+  return pictures;
+}
+
+std::string pictureBaseOf(const FakeServer::Request& r) {
+  return "http://" + r.header("Host") + FakeMicroblogServer::kBasePath + "/pictures";
+}
+
+std::optional<Response> statusesGet(const Action& a) {
+  const auto& r = a.request;
+  Value& data = a.data;
+  const std::string& path = a.path;
+  const std::string me = a.personId;
+  if (path == "statuses/public_timeline.json" || path == "statuses/notice_timeline.json" ||
+      path == "statuses/hotcmt.json") {
+    const bool bulletins = path == "statuses/notice_timeline.json", hot = path == "statuses/hotcmt.json";
+    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+      if (bulletins) return text(s, "kind") == "bulletin";
+      if (hot) return commentCountOf(data, text(s, "id")) >= 2;
+      return true;
+    })));
+  }
+  if (path == "statuses/friends_timeline.json") {
+    auto follows = followsOf(data, me);
+    follows.insert(me);
+    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+      return follows.count(text(s["user"], "id")) > 0;
+    })));
+  }
+  if (path == "statuses/mentions.json") {
+    const Value* person = personOf(data, me);
+    const std::string mention = "@" + (person ? text(*person, "name") : me);
+    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+      return text(s, "text").find(mention) != std::string::npos;
+    })));
+  }
+  if (path == "statuses/search.json") {
+    const std::string q = argument(r, "q");
+    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+      return !q.empty() && text(s, "text").find(q) != std::string::npos;
+    })));
+  }
+  if (std::string id = idIn(path, "statuses/forwards/"); !id.empty()) {
+    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+      const Value* rt = find(s, "retweeted_status");
+      return rt && text(*rt, "id") == id;
+    })));
+  }
+  if (std::string id = idIn(path, "statuses/show/"); !id.empty()) {
+    if (const Value* s = statusById(data, id)) return FakeServer::json(answerOf(data, *s));
+    return FakeServer::json({{"status", 404}, {"error", "The status does not exist."}});
+  }
+  if (path == "statuses/comments_to_me.json") {
+    Value out = Value::array();
+    for (const Value& c : data["comments"]) {
+      const Value* s = statusById(data, text(c, "statusId"));
+      if (s && text((*s)["user"], "id") == me && text(c["user"], "id") != me) {
+        Value answer = commentAnswerOf(data, c);
+        answer["in_reply_to_status_text"] = text(*s, "text");
+        out.push_back(answer);
+      }
+    }
+    return FakeServer::json(page(r, out));
+  }
+  if (path == "statuses/comments.json" || path == "statuses/comments/cursor.json") {
+    const std::string id = argument(r, "id");
+    Value all = Value::array();
+    for (const Value& c : data["comments"])
+      if (text(c, "statusId") == id) all.push_back(commentAnswerOf(data, c));
+    Value comments = page(r, all);
+    if (path == "statuses/comments.json") return FakeServer::json(comments);
+    const int start = std::max(0, std::atoi(argument(r, "cursor").c_str()));
+    const int next = start + static_cast<int>(comments.size());
+    return FakeServer::json({{"comments", comments}, {"next_cursor", next < static_cast<int>(all.size()) ? next : 0}});
+  }
+  if (path == "statuses/counts.json") {
+    Value out = Value::array();
+    for (const auto& id : split(argument(r, "ids")))
+      if (const Value* s = statusById(data, id)) {
+        Value answer = answerOf(data, *s);
+        out.push_back({{"id", id}, {"rt", answer["rt_count"]}, {"comments", answer["reply_count"]},
+                       {"like", answer.value("like_count", 0)}});
+      }
+    return FakeServer::json(out);
+  }
+  if (path == "statuses/friends.json" || path == "statuses/followers.json") {
+    std::string user = argument(r, "user_id");
+    if (user.empty()) user = me;
+    if (!personOf(data, user)) return refusal(404, "The user does not exist.");
+    std::vector<std::string> ids;
+    if (path == "statuses/friends.json") {
+      for (const auto& id : followsOf(data, user)) ids.push_back(id);
+    } else {
+      for (const Value& p : data["persons"])
+        if (followsOf(data, text(p, "id")).count(user)) ids.push_back(text(p, "id"));
+    }
+    return FakeServer::json(usersAnswer(data, ids));
+  }
+  if (path == "statuses/v4/unread.json") {
+    const Value* person = personOf(data, me);
+    const std::string mention = "@" + (person ? text(*person, "name") : me);
+    int mentions = 0, comments = 0;
+    for (const Value& s : data["statuses"])
+      if (text(s, "text").find(mention) != std::string::npos) ++mentions;
+    for (const Value& c : data["comments"])
+      if (const Value* s = statusById(data, text(c, "statusId")); s && text((*s)["user"], "id") == me) ++comments;
+    return FakeServer::json({{"public_statuses", 0},
+                             {"friends_statuses", 0},
+                             {"mentions", mentions},
+                             {"comments", comments},
+                             {"dm", 0},
+                             {"followers", 0},
+                             {"inbox", {{"total", 0}}},
+                             {"todo", {{"unreadCount", 0}}},
+                             {"invite", {{"undoCount", 0}}}});
+  }
+  return std::nullopt;
+}
+
+std::optional<Response> statusesPost(const Action& a) {
+  const auto& r = a.request;
+  Value& data = a.data;
+  const std::string& path = a.path;
+  const std::string me = a.personId;
+  const Value* person = personOf(data, me);
+  if (path == "statuses/update.json" || path == "attendance/share_sign.json" || path == "statuses/repost.json") {
+    if (!person) return refusal(404, "The user does not exist.");
+    Value status = FakeMicroblogServer::statusOf(*person, 0, text(data["company"], "name"));
+    status["id"] = nextId(data, "statuses", me + "-n");
+    status["text"] = argument(r, "status");
+    status["created_at"] = createdAt(0);
+    status["reply_count"] = 0;
+    status["like_count"] = 0;
+    if (path == "statuses/repost.json") {
+      const Value* original = statusById(data, argument(r, "id"));
+      if (!original) return refusal(400, "The status does not exist.");
+      status["retweeted_status"] = answerOf(data, *original);
+    } else {
+      Value pictures = picturesOf(data, argument(r, "fileids"), pictureBaseOf(r));
+      if (!pictures.empty()) status["pictures"] = pictures;
+      if (!argument(r, "address").empty()) {
+        status["address"] = argument(r, "address");
+        status["latitude"] = std::atof(argument(r, "lat").c_str());
+        status["longitude"] = std::atof(argument(r, "long").c_str());
+      }
+    }
+    if (path == "attendance/share_sign.json") status["kind"] = "signin";
+    data["statuses"].insert(data["statuses"].begin(), status);
+    if (path == "attendance/share_sign.json") return FakeServer::json({{"success", true}, {"id", status["id"]}});
+    return FakeServer::json(answerOf(data, status));
+  }
+  if (path == "statuses/comment.json") {
+    const std::string statusId = argument(r, "id");
+    if (!person) return refusal(404, "The user does not exist.");
+    if (!statusById(data, statusId)) return refusal(400, "The status does not exist.");
+    Value comment = {{"id", nextId(data, "comments", "c")},
+                     {"statusId", statusId},
+                     {"text", argument(r, "comment")},
+                     {"created_at", createdAt(0)},
+                     {"user", userOf(data, *person)}};
+    if (std::string cid = argument(r, "cid"); !cid.empty()) {
+      comment["in_reply_to_status_id"] = cid;
+      for (const Value& c : data["comments"])
+        if (text(c, "id") == cid) comment["in_reply_to_comment_text"] = text(c, "text");
+    }
+    Value pictures = picturesOf(data, argument(r, "fileids"), pictureBaseOf(r));
+    if (!pictures.empty()) comment["pictures"] = pictures;
+    data["comments"].push_back(comment);
+    return FakeServer::json(commentAnswerOf(data, comment));
+  }
+  if (std::string cid = idIn(path, "statuses/comments/destory/"); !cid.empty()) {
+    auto& comments = data["comments"];
+    for (auto it = comments.begin(); it != comments.end(); ++it)
+      if (text(*it, "id") == cid && text((*it)["user"], "id") == me) {
+        comments.erase(it);
+        return FakeServer::json({{"result", true}});
+      }
+    return FakeServer::json({{"result", false}});
+  }
+  if (std::string id = idIn(path, "statuses/destroy/"); !id.empty()) {
+    auto& statuses = data["statuses"];
+    for (auto it = statuses.begin(); it != statuses.end(); ++it)
+      if (text(*it, "id") == id) {
+        if (text((*it)["user"], "id") != me) return refusal(403, "You may not delete this status.");
+        Value gone = *it;
+        statuses.erase(it);
+        return FakeServer::json(gone);
+      }
+    return refusal(404, "The status does not exist.");
+  }
+  return std::nullopt;
+}
+
+std::optional<Response> uploadPost(const Action& a) {
+  if (a.path != "multipart/upload.json") return std::nullopt;
+  auto file = a.request.files.find("pic");
+  if (file == a.request.files.end()) return refusal(400, "No file was sent.");
+  const std::string id = nextId(a.data, "uploads", "f");
+  a.data["uploads"][id] = {{"fileName", file->second.fileName},
+                           {"contentType", file->second.contentType},
+                           {"size", file->second.content.size()},
+                           {"personId", a.personId}};
+  return FakeServer::json({{"result", id}});
+}
+
+Value* voteById(Value& data, const std::string& id) {
+  for (Value& v : data["votes"])
+    if (text(v, "id") == id) return &v;
+  return nullptr;
+}
+
+std::optional<Response> votes(const Action& a) {
+  const auto& r = a.request;
+  Value& data = a.data;
+  if (r.method == "GET" && a.path == "vote/last.json") return FakeServer::json(data["votes"]);
+  if (std::string id = idIn(a.path, "vote/result/"); r.method == "GET" && !id.empty()) {
+    Value* vote = voteById(data, id);
+    if (!vote) return refusal(404, "The vote does not exist.");
+    Value answer = *vote;
+    answer["code"] = 0;
+    Value mine = Value::array();
+    if (const Value* ballots = find(*vote, "ballots"))
+      if (const Value* chosen = find(*ballots, a.personId))
+        for (const Value& option : *chosen) mine.push_back({{"id", option}});
+    answer.erase("ballots");
+    answer["myVote"] = mine;
+    return FakeServer::json(answer);
+  }
+  if (r.method == "POST" && (a.path == "vote/vote.json" || a.path == "vote/share.json")) {
+    Value* vote = voteById(data, argument(r, "id"));
+    if (!vote) return refusal(404, "The vote does not exist.");
+    if (a.path == "vote/share.json") return FakeServer::json({{"success", true}});
+    if ((*vote)["end"] == true) return FakeServer::json({{"success", false}, {"error", "The vote has ended."}});
+    Value chosen = Value::array();
+    for (const auto& optionId : split(argument(r, "optionIds")))
+      for (Value& option : (*vote)["items"])
+        if (text(option, "id") == optionId) {
+          option["count"] = option.value("count", 0) + 1;
+          chosen.push_back(optionId);
+        }
+    if (!find((*vote)["ballots"], a.personId)) (*vote)["participantCount"] = (*vote).value("participantCount", 0) + 1;
+    (*vote)["ballots"][a.personId] = chosen;
+    return FakeServer::json({{"success", true}});
+  }
+  return std::nullopt;
+}
+
+std::optional<Response> friendships(const Action& a) {
+  const auto& r = a.request;
+  Value& data = a.data;
+  if (r.method == "GET" && a.path == "friendships/exists.json") {
+    return FakeServer::json({{"friends", followsOf(data, argument(r, "user_a")).count(argument(r, "user_b")) > 0}});
+  }
+  if (r.method == "POST" && (a.path == "friendships/create.json" || a.path == "friendships/destroy.json")) {
+    const std::string other = argument(r, "user_id");
+    const Value* person = personOf(data, other);
+    if (!person || other == a.personId) return refusal(400, "The user can not be followed.");
+    auto follows = followsOf(data, a.personId);
+    if (a.path == "friendships/create.json")
+      follows.insert(other);
+    else
+      follows.erase(other);
+    setFollows(data, a.personId, follows);
+    return FakeServer::json(userOf(data, *person));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace FakeMicroblogStatusRoutes {
+
+void seed(Value& data, const std::string& pictureBase) {
+  if (data.contains("statuses")) return;
+  const std::string company = text(data["company"], "name");
+  const Value persons = data["persons"];
+  Value statuses = Value::array();
+  Value comments = Value::array();
+  int minutes = 0, picture = 0, comment = 0;
+  const std::string firstName = persons.empty() ? "" : text(persons[0], "name");
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < persons.size(); ++i) {
+      Value s = FakeMicroblogServer::statusOf(persons[i], round, company);
+      s["created_at"] = createdAt(minutes += 17);
+      if ((i + round) % 3 == 0) {
+        Value pictures = Value::array();
+        for (int k = 0; k <= static_cast<int>(i % 3); ++k) {
+          const std::string id = platform::format("seed-pic-%d", {++picture});
+          pictures.push_back(pictureOf(pictureBase, id));
+        }
+        s["pictures"] = pictures;
+      }
+      if (i % 4 == 1 && !firstName.empty()) s["text"] = text(s, "text") + " @" + firstName + " 请看一下";
+      if (i == persons.size() - 1 && round == 0) {
+        s["kind"] = "bulletin";
+        s["text"] = "公告：本周五下午三点全体会议";
+      }
+      // Each of the first statuses gets comments from the next two people.
+      if (i < 6) {
+        for (size_t k = 1; k <= 2 && persons.size() > 1; ++k) {
+          const Value& from = persons[(i + k) % persons.size()];
+          comments.push_back({{"id", platform::format("seed-c%d", {++comment})},
+                              {"statusId", text(s, "id")},
+                              {"text", platform::format("%@：收到，赞！", {text(from, "name")})},
+                              {"created_at", createdAt(minutes - 5)},
+                              {"user", userOf(data, from)}});
+        }
+      }
+      statuses.push_back(s);
+    }
+  }
+  // One forward of the first status, by the second person.
+  if (persons.size() > 1) {
+    Value forward = FakeMicroblogServer::statusOf(persons[1], 2, company);
+    forward["text"] = "转发一下";
+    forward["created_at"] = createdAt(minutes += 17);
+    forward["retweeted_status"] = statuses[0];
+    statuses.push_back(forward);
+  }
+  // Newest first, as the timelines answer.
+  std::reverse(statuses.begin(), statuses.end());
+  data["statuses"] = statuses;
+  data["comments"] = comments;
+  data["uploads"] = Value::object();
+  Value follows = Value::object();
+  for (size_t i = 0; i < persons.size(); ++i) {
+    Value list = Value::array();
+    for (size_t k = 1; k <= 3 && persons.size() > 1; ++k) list.push_back(text(persons[(i + k) % persons.size()], "id"));
+    follows[text(persons[i], "id")] = list;
+  }
+  data["follows"] = follows;
+  const Value creator = persons.empty() ? Value() : userOf(data, persons[persons.size() > 8 ? 8 : 0]);
+  data["votes"] = Value::array(
+      {Value{{"id", "vote-1"},
+             {"name", "年会地点投票"},
+             {"creater", creator},
+             {"maxVoteItemCount", 1},
+             {"participantCount", 2},
+             {"createTime", kBaseTimeMs - 86400000LL},
+             {"deadline", kBaseTimeMs + 7 * 86400000LL},
+             {"end", false},
+             {"initStatusId", ""},
+             {"items", Value::array({Value{{"id", "vote-1-a"}, {"name", "湖边酒店"}, {"count", 1}},
+                                     Value{{"id", "vote-1-b"}, {"name", "山间民宿"}, {"count", 1}}})}},
+       Value{{"id", "vote-2"},
+             {"name", "周五团建活动"},
+             {"creater", creator},
+             {"maxVoteItemCount", 2},
+             {"participantCount", 0},
+             {"createTime", kBaseTimeMs - 3 * 86400000LL},
+             {"deadline", kBaseTimeMs - 86400000LL},
+             {"end", true},
+             {"initStatusId", ""},
+             {"items", Value::array({Value{{"id", "vote-2-a"}, {"name", "爬山"}, {"count", 0}},
+                                     Value{{"id", "vote-2-b"}, {"name", "桌游"}, {"count", 0}},
+                                     Value{{"id", "vote-2-c"}, {"name", "聚餐"}, {"count", 0}}})}}});
+}
+
+void install(FakeMicroblogServer& server) {
+  server.addActionHandler([](const Action& a) -> std::optional<Response> {
+    seed(a.data, pictureBaseOf(a.request));
+    if (a.request.method == "GET")
+      if (auto answer = statusesGet(a)) return answer;
+    if (a.request.method == "POST") {
+      if (auto answer = statusesPost(a)) return answer;
+      if (auto answer = uploadPost(a)) return answer;
+    }
+    if (auto answer = votes(a)) return answer;
+    return friendships(a);
+  });
+}
+
+}  // namespace FakeMicroblogStatusRoutes
+
+}  // namespace platform::testing
