@@ -18,7 +18,10 @@
 #include "support/FakeDocumentServer.h"
 #include "support/FakeFileServer.h"
 #include "support/FakeImServer.h"
+#include "support/FakeMicroblogDirectoryRoutes.h"
 #include "support/FakeMicroblogServer.h"
+#include "support/FakeMicroblogSocialRoutes.h"
+#include "support/FakeMicroblogStatusRoutes.h"
 #include "support/FakePictureServer.h"
 
 #include <csignal>
@@ -110,6 +113,10 @@ int main(int argc, char** argv) {
   platform::testing::FakeImServer im(data);
   platform::testing::FakeCloudServer cloud(data);
   platform::testing::FakeMicroblogServer microblog(consumerKey, consumerSecret, data);
+  // Every microblog action the service handlers call.
+  platform::testing::FakeMicroblogStatusRoutes::install(microblog);
+  platform::testing::addMicroblogSocialRoutes(microblog);
+  platform::testing::FakeMicroblogDirectoryRoutes::install(microblog);
   platform::testing::FakeDocumentServer documents(microblog.server(), data);
   serveFilePictures(microblog.server(), data);
   if (!files.start() || !im.start() || !cloud.start() || !microblog.start()) {
