@@ -3,7 +3,12 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionInvoker.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionPath.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceAccountActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceAuthActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceClientActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceNetworkActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceStatusesActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceUsersActionHander.h"
 
 #include <algorithm>
 #include <mutex>
@@ -36,7 +41,12 @@ void clearServiceActionHandlerClasses() {
 }  // namespace QZServiceActionDispatcherTesting
 
 std::vector<QZServiceActionDispatcher::HandlerClass> QZServiceActionDispatcher::serviceActionHandlerClasses() {
-  std::vector<HandlerClass> classes = {handlerClass<QZServiceAuthActionHander>()};
+  std::vector<HandlerClass> classes = {handlerClass<QZServiceStatusesActionHander>(),
+                                      handlerClass<QZServiceAccountActionHander>(),
+                                      handlerClass<QZServiceAuthActionHander>(),
+                                      handlerClass<QZServiceClientActionHander>(),
+                                      handlerClass<QZServiceNetworkActionHander>(),
+                                      handlerClass<QZServiceUsersActionHander>()};
   std::lock_guard lock(extraLock());
   classes.insert(classes.end(), extraClasses().begin(), extraClasses().end());
   return classes;
