@@ -73,7 +73,7 @@ TEST_F(LoginServiceTest, APasswordSignInVerifiesTheAccountStoresItAndRegistersPu
 
   // Stored: a restart is still signed in as the same user.
   const auto id = users().currentUserId();
-  platform::testing::resetSingletons();
+  restart();
   EXPECT_EQ(managers().userManager().currentUserId(), id);
   EXPECT_TRUE(managers().userManager().isSigned());
 }
@@ -172,7 +172,7 @@ TEST_F(LoginServiceTest, ListingTheNetworksFinishesTheSignIn) {
   EXPECT_EQ(managers().communityManager().currentCommunity()->subDomainName, kEid);
   EXPECT_TRUE(QZDBManager::sharedDBManager().isConnectingWithCommunity(std::string(kEid)));
   EXPECT_EQ(QZSession::globalSession()->property(QZSession::kUserIsSigningKey), Value(true));
-  platform::testing::resetSingletons();
+  restart();
   EXPECT_EQ(managers().communityManager().joinedCommunities().size(), 1u);
 }
 
@@ -222,7 +222,7 @@ TEST_F(LoginServiceTest, SignOutLeavesNothingThatSignsTheUserBackIn) {
       nullptr, std::string("/users/:show"), nullptr, nullptr, nullptr);
   runFor(0.3);
   EXPECT_EQ(requests("oauth/access_token"), signIns);
-  platform::testing::resetSingletons();
+  restart();
   EXPECT_FALSE(managers().userManager().currentUserId());
   EXPECT_FALSE(managers().userManager().accessToken());
 }

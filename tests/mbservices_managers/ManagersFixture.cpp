@@ -33,13 +33,18 @@ void ManagersTest::SetUp() {
   std::stringstream paths;
   paths << in.rdbuf();
   writeResource("Common.bundle/Conf/action_paths.plist", paths.str());
+  restart();
+}
+
+void ManagersTest::restart() {
   platform::testing::resetSingletons();
+  QZManagerContextTesting::recreate();
 }
 
 void ManagersTest::TearDown() {
   managers().unreadManager().invalidateRepeatTimer();
   QZDBManager::sharedDBManager().close();
-  platform::testing::resetSingletons();
+  restart();
   microblog_->stop();
   PlatformTest::TearDown();
 }

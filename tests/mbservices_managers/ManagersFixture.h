@@ -43,6 +43,9 @@ class ManagersTest : public PlatformTest {
   void TearDown() override;
 
   static QZManagerContext& managers() { return QZManagerContext::globalManagerContext(); }
+  // As a new start of the process: fresh process-wide objects and managers
+  // made from what is stored.
+  static void restart();
   // A company record of the demo company (or another network) for a person.
   static std::shared_ptr<CompanyDataModel> company(const std::string& eid, const std::string& networkId,
                                                    const std::string& userId);

@@ -41,7 +41,7 @@ TEST_F(SessionTest, OnlyPersistableTimelineTypesAreStored) {
   EXPECT_EQ(session()->timelineType(), 2u);
 
   session()->saveTimelinePresentationPattern(5);
-  platform::testing::resetSingletons();
+  restart();
   EXPECT_EQ(session()->timelinePresentationPattern(), 5u);
 }
 
@@ -123,7 +123,7 @@ TEST_F(CommunityManagerTest, TheJoinedListsSurviveARestartAndResetForgetsThem) {
   communities().setJoinedCommpanies({company(kEid, kEid, "p01"), company("20001", "net-2", "q07")});
   communities().storeCommunities();
   communities().storeCompanies();
-  platform::testing::resetSingletons();
+  restart();
   ASSERT_EQ(communities().joinedCommunities().size(), 1u);
   EXPECT_EQ(communities().joinedCommunities()[0]->subDomainName, kEid);
   ASSERT_EQ(communities().joinedCommpanies().size(), 2u);
@@ -135,7 +135,7 @@ TEST_F(CommunityManagerTest, TheJoinedListsSurviveARestartAndResetForgetsThem) {
   communities().reset();
   EXPECT_FALSE(communities().currentCompany());
   EXPECT_FALSE(communities().companyByDomainName(std::string(kEid)));
-  platform::testing::resetSingletons();
+  restart();
   EXPECT_TRUE(communities().joinedCommpanies().empty());
   EXPECT_TRUE(communities().joinedCommunities().empty());
 }

@@ -66,7 +66,7 @@ TEST_F(UserManagerTest, TheAccountSettingsComeBackAndSecretsStayOutOfTheUserDefa
   for (const char* secret : {"key-TOKEN-1", "secret-TOKEN-2", "pass-WORD-3"})
     EXPECT_EQ(disk.find(secret), std::string::npos) << secret;
 
-  platform::testing::resetSingletons();
+  restart();
   auto& again = managers().userManager();
   EXPECT_EQ(again.currentUserId(), "p01");
   EXPECT_EQ(again.currentUserCompanyDomain(), kEid);
@@ -79,7 +79,7 @@ TEST_F(UserManagerTest, TheAccountSettingsComeBackAndSecretsStayOutOfTheUserDefa
 
   again.cleanUserData();
   EXPECT_EQ(again.currentUserId(), "p01");  // memory stays
-  platform::testing::resetSingletons();
+  restart();
   EXPECT_FALSE(managers().userManager().currentUserId());
   EXPECT_FALSE(managers().userManager().accessToken());
   EXPECT_FALSE(platform::CredentialStore::shared()->string(QZUserManager::kCredentialService,
@@ -94,7 +94,7 @@ TEST_F(UserManagerTest, StoringAfterResetKeepsOnlyTheVerifyCacheWithoutItsPasswo
   users.reset();
   EXPECT_EQ(users.verifyCache(), Value({{"userName", "zhangsan"}}));
   users.storeUserData();
-  platform::testing::resetSingletons();
+  restart();
   auto& again = managers().userManager();
   EXPECT_FALSE(again.currentUserId());
   EXPECT_FALSE(again.accessToken());
@@ -120,7 +120,7 @@ TEST_F(UserManagerTest, AStoredDomainSelectsItsCommunityAtStart) {
     communities.storeCommunities();
     managers().userManager().setCurrentUserCompanyDomain(std::string(k.domain));
     managers().userManager().storeUserData();
-    platform::testing::resetSingletons();
+    restart();
     ASSERT_TRUE(managers().communityManager().currentCommunity());
     EXPECT_EQ(managers().communityManager().currentCommunity()->communityId, k.expected);
   }

@@ -17,7 +17,12 @@
 
 namespace {
 
-QZAppUserDefaultsAdapter& defaults() { return *QZDudizServicesContext::defaultContext()->userDefaultsAdapter(); }
+// An adapter of its own over the same store: the managers are made before
+// the services context may be (which reads the allowed action paths).
+QZAppUserDefaultsAdapter& defaults() {
+  static auto* adapter = new std::shared_ptr<QZAppUserDefaultsAdapter>(QZAppUserDefaultsAdapter::init());
+  return **adapter;
+}
 
 template <class T>
 std::optional<std::vector<std::shared_ptr<T>>> storedList(const char* key) {

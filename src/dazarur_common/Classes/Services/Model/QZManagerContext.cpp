@@ -4,7 +4,6 @@
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
-#include "lorvist_common/tool/ResettableShared.h"
 
 #include <mutex>
 #include <vector>
@@ -21,14 +20,37 @@ std::shared_ptr<QZManagerContext> QZManagerContext::init() {
   return context;
 }
 
-QZManagerContext& QZManagerContext::globalManagerContext() {
-  // The object stays alive for the process; the slot keeps it so that a
-  // reference handed out before a test reset is never left dangling.
-  static auto* slot = new ResettableShared<QZManagerContext>("QZManagerContext");
-  static std::mutex lock;
-  static auto* made = new std::vector<std::shared_ptr<QZManagerContext>>;
-  auto context = slot->get([] { return init(); });
-  std::lock_guard guard(lock);
-  if (made->empty() || made->back() != context) made->push_back(context);
-  return *context;
+namespace {
+
+std::mutex& lock() {
+  static std::mutex m;
+  return m;
 }
+// Every context made stays alive: a reference handed out before a test
+// made a new one never dangles.
+std::vector<std::shared_ptr<QZManagerContext>>& made() {
+  static auto* list = new std::vector<std::shared_ptr<QZManagerContext>>;
+  return *list;
+}
+
+}  // namespace
+
+QZManagerContext& QZManagerContext::globalManagerContext() {
+  {
+    std::lock_guard guard(lock());
+    if (!made().empty()) return *made().back();
+  }
+  // Made outside the lock: a manager's initialiser may ask for the others.
+  auto context = init();
+  std::lock_guard guard(lock());
+  if (made().empty()) made().push_back(context);
+  return *made().back();
+}
+
+namespace QZManagerContextTesting {
+void recreate() {
+  auto context = QZManagerContext::init();
+  std::lock_guard guard(lock());
+  made().push_back(context);
+}
+}  // namespace QZManagerContextTesting

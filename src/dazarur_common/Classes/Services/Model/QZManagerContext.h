@@ -11,7 +11,7 @@ class QZUserManager;
 
 class QZManagerContext {
  public:
-  // Made on first use; tests drop it with the other process-wide objects.
+  // Made on first use and kept for the life of the process.
   static QZManagerContext& globalManagerContext();
   static std::shared_ptr<QZManagerContext> init();
 
@@ -31,3 +31,9 @@ class QZManagerContext {
   std::shared_ptr<QZUnreadManager> unreadManager_;
   std::shared_ptr<QZAPNSManager> APNSManager_;
 };
+
+namespace QZManagerContextTesting {
+// A new context, as the next start of the process would make it from what
+// is stored now.
+void recreate();
+}  // namespace QZManagerContextTesting

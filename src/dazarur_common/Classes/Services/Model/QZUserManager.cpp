@@ -28,7 +28,12 @@ std::optional<std::string> textOf(const platform::Value& map, const char* key) {
   return v->get<std::string>();
 }
 
-QZAppUserDefaultsAdapter& defaults() { return *QZDudizServicesContext::defaultContext()->userDefaultsAdapter(); }
+// An adapter of its own over the same store: the managers are made before
+// the services context may be (which reads the allowed action paths).
+QZAppUserDefaultsAdapter& defaults() {
+  static auto* adapter = new std::shared_ptr<QZAppUserDefaultsAdapter>(QZAppUserDefaultsAdapter::init());
+  return **adapter;
+}
 
 platform::CredentialStore& credentials() { return *platform::CredentialStore::shared(); }
 
