@@ -133,6 +133,19 @@ TEST_F(LoginServiceTest, MissingCredentialsFailAtOnceWithoutARequest) {
   EXPECT_EQ(microblog_->server().requestCount(), 0u);
 }
 
+TEST_F(LoginServiceTest, ATokenPairFromTheIMSignInIsCheckedAndKept) {
+  auto [key, secret] = microblog_->issueTokenFor("p05");
+  auto f = run([&](auto finish) {
+    QZDudizLoginService::signInTokenFinishBlock(QZAuthToken::initWithKeySecret(key, secret), finish);
+  });
+  EXPECT_TRUE(f->ok);
+  EXPECT_EQ(users().currentUserId(), "p05");
+  EXPECT_EQ(requests("oauth/access_token"), 0u);
+  auto installed = std::dynamic_pointer_cast<QZXAuthAuthorization>(installedAuthorization());
+  ASSERT_TRUE(installed && installed->accessToken());
+  EXPECT_EQ(installed->accessToken()->keyToken(), key);
+}
+
 TEST_F(LoginServiceTest, ALoginTokenIsExchangedForATokenPair) {
   const std::string login = microblog_->issueLoginTokenFor("p03");
   auto f = run([&](auto finish) { QZDudizLoginService::thirdPartAuthorizeFinishBlock(login, finish); });
