@@ -15,26 +15,16 @@ std::shared_ptr<QZServiceClientActionHander> QZServiceClientActionHander::init()
   return h;
 }
 
-void QZServiceClientActionHander::storeDevice(const InvokerPtr& invoker) {
-  invoker->configWithMaskServiceURL(1, kStoreDeviceSuffix);
-  auto self = std::static_pointer_cast<QZServiceClientActionHander>(shared_from_this());
-  doPostConfigBlockDidCompleteBlock(invoker, nullptr,
-      [self, invoker](const std::shared_ptr<QZRequestWrapper>& request, const std::shared_ptr<QZResponseWrapper>& response,
-                      bool) {
-        std::any results;
-        // Callers judge the outcome from the response.
-        self->didFinishInvokerResultsRequestResponse(invoker, results, request, response);
-      });
-}
+void QZServiceClientActionHander::storeDevice(const InvokerPtr& invoker) { post(invoker, kStoreDeviceSuffix); }
+void QZServiceClientActionHander::removeDevice(const InvokerPtr& invoker) { post(invoker, kRemoveDeviceSuffix); }
 
-void QZServiceClientActionHander::removeDevice(const InvokerPtr& invoker) {
-  invoker->configWithMaskServiceURL(1, kRemoveDeviceSuffix);
+void QZServiceClientActionHander::post(const InvokerPtr& invoker, const char* suffix) {
+  invoker->configWithMaskServiceURL(1, std::string(suffix));
   auto self = std::static_pointer_cast<QZServiceClientActionHander>(shared_from_this());
   doPostConfigBlockDidCompleteBlock(invoker, nullptr,
       [self, invoker](const std::shared_ptr<QZRequestWrapper>& request, const std::shared_ptr<QZResponseWrapper>& response,
                       bool) {
-        std::any results;
-        // Callers judge the outcome from the response.
-        self->didFinishInvokerResultsRequestResponse(invoker, results, request, response);
+        // No results: callers judge the outcome from the response.
+        self->didFinishInvokerResultsRequestResponse(invoker, std::any(), request, response);
       });
 }

@@ -12,4 +12,8 @@ class QZServiceClientActionHander : public QZServiceActionHander {
   static constexpr const char* kRemoveDeviceSuffix = "client/remove_device.json";
   void storeDevice(const InvokerPtr& invoker);
   void removeDevice(const InvokerPtr& invoker);
+
+ private:
+  // Both are authorised POSTs whose results are always nothing.
+  void post(const InvokerPtr& invoker, const char* suffix);
 };

@@ -15,31 +15,35 @@ class QZUnreadListener {
   virtual void unreadManagerUnReadType(QZUnreadManager&, unsigned) {}
 };
 
+// The non-owning box of one listener; the two lists use the two kinds.
 class QZMockUnreadListener {
  public:
   static std::shared_ptr<QZMockUnreadListener> mockUnreadListenerWithListener(const std::weak_ptr<QZUnreadListener>& l) {
     return initWithListener(l);
   }
   static std::shared_ptr<QZMockUnreadListener> initWithListener(const std::weak_ptr<QZUnreadListener>& l) {
-    auto box = std::make_shared<QZMockUnreadListener>();
-    box->listener = l;
-    box->identity = l.lock().get();
-    return box;
+    return boxed<QZMockUnreadListener>(l);
   }
   std::weak_ptr<QZUnreadListener> listener;
   // The listener's address, to find its box by identity.
   const void* identity = nullptr;
+
+ protected:
+  template <class Box>
+  static std::shared_ptr<Box> boxed(const std::weak_ptr<QZUnreadListener>& l) {
+    auto box = std::make_shared<Box>();
+    box->listener = l;
+    box->identity = l.lock().get();
+    return box;
+  }
 };
 
 class QZJXMockUnreadListener : public QZMockUnreadListener {
  public:
   static std::shared_ptr<QZJXMockUnreadListener> mockUnreadListenerWithListener(const std::weak_ptr<QZUnreadListener>& l) {
-    return initWithListener(l);
+    return boxed<QZJXMockUnreadListener>(l);
   }
   static std::shared_ptr<QZJXMockUnreadListener> initWithListener(const std::weak_ptr<QZUnreadListener>& l) {
-    auto box = std::make_shared<QZJXMockUnreadListener>();
-    box->listener = l;
-    box->identity = l.lock().get();
-    return box;
+    return boxed<QZJXMockUnreadListener>(l);
   }
 };

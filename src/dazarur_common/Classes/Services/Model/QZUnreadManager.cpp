@@ -35,6 +35,18 @@ bool findBox(const std::vector<std::shared_ptr<Box>>& boxes, const void* listene
 }
 
 template <class Box>
+void addBox(std::vector<std::shared_ptr<Box>>& boxes, const std::shared_ptr<QZUnreadListener>& listener) {
+  if (!listener || findBox(boxes, listener.get(), nullptr)) return;
+  boxes.push_back(Box::mockUnreadListenerWithListener(listener));
+}
+
+template <class Box>
+void removeBox(std::vector<std::shared_ptr<Box>>& boxes, const std::shared_ptr<QZUnreadListener>& listener) {
+  unsigned index = 0;
+  if (findBox(boxes, listener.get(), &index)) boxes.erase(boxes.begin() + index);
+}
+
+template <class Box>
 void notifyBoxes(const std::vector<std::shared_ptr<Box>>& boxes, QZUnreadManager& manager, unsigned type) {
   // A copy: a listener may remove itself while it is told.
   const auto copy = boxes;
@@ -131,29 +143,20 @@ bool QZUnreadManager::isCurrenCommunity(const std::shared_ptr<QZRequestWrapper>&
 }
 
 void QZUnreadManager::addUnreadListener(const std::shared_ptr<QZUnreadListener>& listener) {
-  if (!listener || isExistListenerAtIndex(listener, nullptr)) return;
-  listeners_.push_back(QZMockUnreadListener::mockUnreadListenerWithListener(listener));
+  addBox(listeners_, listener);
 }
-
 void QZUnreadManager::removeUnreadListener(const std::shared_ptr<QZUnreadListener>& listener) {
-  unsigned index = 0;
-  if (isExistListenerAtIndex(listener, &index)) listeners_.erase(listeners_.begin() + index);
+  removeBox(listeners_, listener);
 }
-
 bool QZUnreadManager::isExistListenerAtIndex(const std::shared_ptr<QZUnreadListener>& listener, unsigned* index) const {
   return findBox(listeners_, listener.get(), index);
 }
-
 void QZUnreadManager::addJXUnreadListener(const std::shared_ptr<QZUnreadListener>& listener) {
-  if (!listener || isExistJXListenerAtIndex(listener, nullptr)) return;
-  jxListeners_.push_back(QZJXMockUnreadListener::mockUnreadListenerWithListener(listener));
+  addBox(jxListeners_, listener);
 }
-
 void QZUnreadManager::removeJXUnreadListener(const std::shared_ptr<QZUnreadListener>& listener) {
-  unsigned index = 0;
-  if (isExistJXListenerAtIndex(listener, &index)) jxListeners_.erase(jxListeners_.begin() + index);
+  removeBox(jxListeners_, listener);
 }
-
 bool QZUnreadManager::isExistJXListenerAtIndex(const std::shared_ptr<QZUnreadListener>& listener,
                                                unsigned* index) const {
   return findBox(jxListeners_, listener.get(), index);
