@@ -8,7 +8,12 @@
 #include "lorvist_common/net/CompanyDataModel.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
+#include "platform/core/Testing.h"
 #include "platform/ui/AlertView.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace mbmanagers {
 namespace {
@@ -95,6 +100,22 @@ TEST_F(UnreadManagerTest, StopClearsLoadingSoThatTheNextPollIsSent) {
   ASSERT_TRUE(runUntil([&] { return unread().unread() != nullptr; }));
   settle();
   EXPECT_FALSE(unread().loading());
+}
+
+TEST_F(UnreadManagerTest, APollThatCannotBeRoutedHoldsNoLaterPoll) {
+  std::ifstream in(std::string(getenv("PROJECT_SOURCE_DIR")) + "/app/resources/Common.bundle/Conf/action_paths.plist");
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string paths = all.str();
+  const std::string allowed = "<string>unread</string>";
+  paths.erase(paths.find(allowed), allowed.size());
+  writeResource("Common.bundle/Conf/action_paths.plist", paths);
+  platform::testing::resetSingletons();
+  signInAs("p01");
+  managers().communityManager().setCurrentCompany(company(kEid, kEid, "p01"));
+  unread().getUnreadCount();
+  EXPECT_FALSE(unread().loading());
+  EXPECT_EQ(polls(), 0u);
 }
 
 TEST_F(UnreadManagerTest, AnAnswerForTheOldNetworkIsDropped) {

@@ -4,6 +4,8 @@
 #include "dazarur_common/Classes/Internal/Http/QZResponseWrapper.h"
 #include "dazarur_common/Classes/Model/V2/QZUnread.h"
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceActionExecutor.h"
 #include "dazarur_common/Classes/Services/Model/QZJXUnread.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "dazarur_common/Classes/Services/Model/QZQuery.h"
@@ -122,6 +124,13 @@ void QZUnreadManager::getUnreadCount() {
           self->alert_->show();
         }
       });
+  // An action that could not be routed never completes: it must not hold
+  // every later poll back.
+  const auto& live = QZDudizServicesContext::defaultContext()->serviceActionExecutor()->invokers();
+  const void* me = static_cast<const QZServiceActionSender*>(this);
+  const bool onItsWay =
+      std::any_of(live.begin(), live.end(), [me](const auto& invoker) { return invoker->senderIdentity() == me; });
+  if (!onItsWay && generation == pollGeneration_) loading_ = false;
 }
 
 void QZUnreadManager::startRepeatTimer() {
