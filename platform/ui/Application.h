@@ -88,6 +88,7 @@ class Application : public Responder {
   void setNetworkActivityIndicatorVisible(bool v) { networkIndicator_ = v; }
   void registerForRemoteNotifications() { registeredForRemote_ = true; }
   bool isRegisteredForRemoteNotifications() const { return registeredForRemote_; }
+  void unregisterForRemoteNotifications() { registeredForRemote_ = false; }
 
   // The single entry of touches: hit-tested once when the touch begins,
   // then the touch stays with its view.

@@ -2,6 +2,7 @@
 #include "foundation/QZVersion.h"
 
 #include "dazarur_common/Classes/Model/V2/QZAppVersionUpdates.h"
+#include "dazarur_common/Classes/Model/V2/QZCommunity.h"
 #include "dazarur_common/Classes/Model/V2/QZUnread.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
@@ -30,7 +31,7 @@ class QZCommonTest : public PlatformTest {
     auto& users = QZManagerContext::globalManagerContext().userManager();
     users.setCurrentUser(nullptr);
     users.setCurrentUserId(std::nullopt);
-    QZManagerContext::globalManagerContext().communityManager().setCurrentSubDomainName(std::nullopt);
+    QZManagerContext::globalManagerContext().communityManager().setCurrentCommunity(nullptr);
     PlatformTest::TearDown();
   }
   void setVisibleVersion(const std::string& version) {
@@ -199,7 +200,14 @@ TEST_F(QZCommonTest, NewFunctionsAreBadgedOnlyInTheCompanyDomain) {
   me->domain = "acme";
   auto& managers = QZManagerContext::globalManagerContext();
   managers.userManager().setCurrentUser(me);
-  managers.communityManager().setCurrentSubDomainName(std::string("acme"));
+  managers.userManager().setCurrentUserId(me->userId);
+  managers.userManager().setCurrentUserCompanyDomain(me->domain);
+  auto inCommunity = [&](const char* subDomain) {
+    auto community = QZCommunity::init();
+    community->subDomainName = subDomain;
+    managers.communityManager().setCurrentCommunity(community);
+  };
+  inCommunity("acme");
   ASSERT_TRUE(QZCommon::_addressBookModuleEnabled());
   QZCommon::setNewFuctionflagIsNew("vote", false);
   EXPECT_EQ(QZCommon::initNewFunctionFlag(), 1);
@@ -209,7 +217,7 @@ TEST_F(QZCommonTest, NewFunctionsAreBadgedOnlyInTheCompanyDomain) {
   QZCommon::setNewFuctionflagIsNew("other", true);
   EXPECT_FALSE(QZCommon::isNewFunction("other"));
 
-  managers.communityManager().setCurrentSubDomainName(std::string("elsewhere"));
+  inCommunity("elsewhere");
   EXPECT_FALSE(QZCommon::_addressBookModuleEnabled());
 }
 

@@ -127,7 +127,8 @@ TEST_F(ServicesTest, ASilentSignInRunsTheHeldCommunityRequest) {
   EXPECT_EQ(signIn->header("Authorization").find("oauth_token="), std::string::npos);
   auto token = QZManagerContext::globalManagerContext().userManager().accessToken();
   ASSERT_TRUE(token && token->isValid());
-  EXPECT_TRUE(executor()->invokers().empty());
+  // The sign-in's own push registration may still be on its way.
+  EXPECT_TRUE(runUntil([&] { return executor()->invokers().empty(); }));
 }
 
 TEST_F(ServicesTest, AFailedSilentSignInCompletesOnceWithFailure) {

@@ -3,6 +3,7 @@
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "support/PlatformTest.h"
@@ -28,6 +29,8 @@ class QZStatusObservationTest : public PlatformTest {
 
 TEST_F(QZStatusObservationTest, UploadProgressReachesThePostItNames) {
   auto& center = NotificationCenter::defaultCenter();
+  // The managers observe for the life of the process from their first use.
+  (void)QZManagerContext::globalManagerContext();
   const size_t before = center.observerCount();
   {
     auto parsed = QZBaseParser::parserWithClass<QZStatusParser>()->parseAsStatusType(

@@ -187,6 +187,7 @@ Value FakeMicroblogServer::dataSet() const {
 
 FakeServer::Response FakeMicroblogServer::accessToken(const Request& r) {
   auto form = [&](const char* name) { return r.formValue(name).value_or(""); };
+  if (form("ex_auth_mode") == "exchange_auth") return exchangeLoginToken(form("ex_auth_logintoken"));
   if (form("x_auth_mode") != "client_auth") return refusal(400, "unsupported x_auth_mode");
   std::string name = form("x_auth_username");
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -204,6 +205,30 @@ FakeServer::Response FakeMicroblogServer::accessToken(const Request& r) {
   }
   ++refused_;
   return refusal(401, "用户名或密码错误");
+}
+
+std::string FakeMicroblogServer::issueLoginTokenFor(const std::string& personId) {
+  std::lock_guard lock(mutex_);
+  std::string token = platform::format("sso-%@-%lld", {personId, nextToken_++});
+  loginTokens_[token] = personId;
+  return token;
+}
+
+FakeServer::Response FakeMicroblogServer::exchangeLoginToken(const std::string& loginToken) {
+  auto it = loginTokens_.find(loginToken);
+  if (loginToken.empty() || it == loginTokens_.end()) {
+    ++refused_;
+    return refusal(401, "invalid login token");
+  }
+  // A login token is good for one exchange.
+  const std::string personId = it->second;
+  loginTokens_.erase(it);
+  std::string key = platform::format("mb-token-%@-%lld", {personId, nextToken_});
+  std::string secret = platform::format("mb-secret-%lld", {nextToken_ * 7919});
+  ++nextToken_;
+  tokens_[key] = {secret, personId};
+  return FakeServer::text("oauth_token=" + key + "&oauth_token_secret=" + secret, 200,
+                          "application/x-www-form-urlencoded");
 }
 
 Value FakeMicroblogServer::statusOf(const Value& person, int index, const std::string& companyName) {

@@ -43,6 +43,9 @@ class FakeMicroblogServer {
   std::string userNameOf(const std::string& personId) const;
   // Issues a token pair for a person as a sign-in would: {key, secret}.
   std::pair<std::string, std::string> issueTokenFor(const std::string& personId);
+  // A single-sign-on login token of a person, good for one exchange
+  // ("ex_auth_mode" "exchange_auth") into a token pair.
+  std::string issueLoginTokenFor(const std::string& personId);
   // Tokens issued so far, and how many requests were refused with 401.
   size_t issuedTokenCount() const;
   size_t refusedCount() const;
@@ -86,6 +89,7 @@ class FakeMicroblogServer {
   // nothing when the signature does not hold.
   std::optional<std::string> verifySignature(const Request& r) const;
   Response accessToken(const Request& r);
+  Response exchangeLoginToken(const std::string& loginToken);
   Response userTimeline(const Request& r, const std::string& personId, bool byCursor);
   Response verifyCredentials(const std::string& personId);
   const Value* personById(const std::string& id) const;
@@ -99,6 +103,7 @@ class FakeMicroblogServer {
   Value data_;
   std::vector<ActionHandler> actionHandlers_;
   std::map<std::string, Token> tokens_;
+  std::map<std::string, std::string> loginTokens_;
   std::string defaultPassword_ = "123456";
   int defaultPageSize_ = 20;
   size_t refused_ = 0;

@@ -156,10 +156,12 @@ void QZDudizServicesImpl::dispatchTypeAuthNeedCommunityNeed(const std::shared_pt
 
 void QZDudizServicesImpl::silentlySignInThenDispatch(const std::shared_ptr<QZRequestWrapper>& wrapper, unsigned type,
                                                      bool authNeed) {
+  // Sign-out takes the password out of the verify cache, so a request
+  // after it fails here instead of signing the user back in.
   const platform::Value cache = QZManagerContext::globalManagerContext().userManager().verifyCache();
   std::weak_ptr<QZDudizServicesImpl> weak = weak_from_this();
   QZDudizLoginService::signInUserPasswordFinishBlock(
-      textOf(cache, "userName"), textOf(cache, "password"), [weak, wrapper, type, authNeed, cache](bool succeeded) {
+      textOf(cache, "userName"), textOf(cache, "password"), [weak, wrapper, type, authNeed, cache](bool succeeded, const std::optional<std::string>&) {
         auto self = weak.lock();
         if (succeeded && self) {
           self->applyAuthorization(wrapper, authNeed);
