@@ -11,13 +11,21 @@ set(PROJECT_PCH_HEADERS
 # (-Winvalid-pch says so). Other compilers keep one per target.
 # Every unit is compiled with -pthread (most get it from pkg-config anyway),
 # since a header built without its _REENTRANT does not fit those built with it.
+# PROJECT_PCH=OFF builds without it, so that a compiler cache can share
+# objects between checkouts in different folders (the header embeds paths).
+option(PROJECT_PCH "Use a precompiled header" ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-pthread)
+endif()
+if(PROJECT_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_library(project_pch_base OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_base.cpp)
   target_precompile_headers(project_pch_base PRIVATE ${PROJECT_PCH_HEADERS})
 endif()
 
 function(project_pch target)
+  if(NOT PROJECT_PCH)
+    return()
+  endif()
   if(TARGET project_pch_base)
     target_precompile_headers(${target} REUSE_FROM project_pch_base)
   else()

@@ -3,7 +3,8 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 if [[ ! -f "$build_dir/build.ninja" ]]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # PROJECT_PCH=OFF lets checkouts in other folders share the compiler cache.
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_PCH="${PROJECT_PCH:-ON}"
 fi
 # Arguments: build options (starting with "-") and target names.
 options=()
