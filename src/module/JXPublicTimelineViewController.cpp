@@ -132,8 +132,11 @@ void JXPublicTimelineViewController::tableViewCommitEditingStyleForRowAtIndexPat
   if (style != TableViewCellEditingStyle::Delete) return;
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(groups_->size())) return;
   std::string groupId = groups_->at(static_cast<size_t>(indexPath.row))->groupId();
-  if (!JXDataBaseDao::sharedDatabaseDaoInstance()->setPublicGroupListToDeleteWithGroupIdWithPublicId(groupId,
-                                                                                                     std::nullopt))
+  // The folded conversations are the user's own: they, their participants
+  // and their messages go from the user's tables (the public-account tables
+  // hold a manager's user chats).
+  if (!JXDataBaseDao::sharedDatabaseDaoInstance()->deleteGroupAndRecordsWithGroupIdPublicIdRealDel(groupId, std::nullopt,
+                                                                                                   true))
     return;
   JXDeleteService::shareService()->deleteGroupWithGroupId(groupId);
   auto rest = std::make_shared<Groups>(*groups_);

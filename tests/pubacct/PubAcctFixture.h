@@ -73,8 +73,13 @@ inline Value userChatJson(const std::string& groupId, const std::string& userId,
 // A directory account of the data set.
 inline Value accountJson(const std::string& id, const std::string& subscribe, const std::string& canUnsubscribe,
                          bool manager = false, const std::string& photoUrl = "") {
-  return {{"id", id},           {"name", "号 " + id},          {"photoUrl", photoUrl},
-          {"subscribe", subscribe}, {"canUnsubscribe", canUnsubscribe}, {"manager", manager}};
+  return {{"id", id},
+          {"name", "号 " + id},
+          {"photoUrl", photoUrl},
+          {"status", 9},
+          {"subscribe", subscribe},
+          {"canUnsubscribe", canUnsubscribe},
+          {"manager", manager}};
 }
 
 class PubAcctTest : public PlatformTest {
@@ -130,7 +135,6 @@ class PubAcctTest : public PlatformTest {
   static void storeAccount(const std::string& id, bool manager, const std::string& subscribe = "1",
                            const std::string& canUnsubscribe = "1") {
     auto p = PersonSimpleDataModel::initWithDictionary(accountJson(id, subscribe, canUnsubscribe, manager));
-    p->setStatus(9);
     ASSERT_TRUE(dao()->insertPublicPersonSimple(p));
   }
 
