@@ -84,6 +84,8 @@ JXPubAcctUserChatListViewController::AnswerOutcome JXPubAcctUserChatListViewCont
   if (!setting->saveSetting())
     PUXLogger::sharedLogger()->errorInFileInLine("the settings could not be saved", "storePublicGroupListAnswer",
                                                  __LINE__);
+  // Entries that were no conversation records carry no id: they are not stored.
+  std::erase_if(list->list(), [](const std::shared_ptr<GroupDataModel>& g) { return !g || g->groupId().empty(); });
   if (!list->list().empty()) {
     outcome.stored = JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePublicGroupListWithPublicId(list, publicId);
     if (!outcome.stored)

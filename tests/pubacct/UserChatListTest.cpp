@@ -1,6 +1,8 @@
 #include "PubAcctFixture.h"
 
 #include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist_common/net/ContactClient.h"
+#include "platform/core/Json.h"
 #include "lorvist_common/net/PubAccountList.h"
 #include "module/JXPubAcctUserChatListViewController.h"
 #include "platform/core/NotificationCenter.h"
@@ -179,6 +181,39 @@ TEST_F(UserChatListTest, DeletingARowDeletesTheUserChatLocallyOnly) {
   EXPECT_EQ(dao()->queryPublicGroupListWithPublicId(kAccount).size(), 1u);
   platform::testing::runFor(0.1);
   EXPECT_TRUE(bodiesAt("/rxLite/convers/delGroup.action").empty());
+}
+
+TEST_F(UserChatListTest, AnswersOfTheWrongShapeStoreNothing) {
+  struct Row {
+    const char* answer;
+    bool succeeded;
+    bool stored;
+    const char* time;  // the stored update time afterwards ("" for none)
+  };
+  const std::vector<Row> rows = {
+      {R"({"success": true, "data": {"updateTime": "t1", "list": [{"groupId": "u1", "groupType": 3}]}})", true, true, "t1"},
+      {R"({"success": true, "data": {"updateTime": 5, "list": "u1"}})", true, false, "t1"},
+      {R"({"success": true, "data": {"list": [3, null]}})", true, false, "t1"},
+      {R"({"success": true, "data": [{"groupId": "u2"}]})", false, false, "t1"},
+      {R"({"success": true, "data": "list"})", false, false, "t1"},
+      {R"({"success": true, "data": null})", false, false, "t1"},
+      {R"({"success": false, "data": {"updateTime": "t2", "list": [{"groupId": "u3"}]}})", false, false, "t1"},
+  };
+  auto client = ContactClient::initWithTargetAction(nullptr, {});
+  for (const auto& row : rows) {
+    PUXConnectResult result;
+    result.envelope = PUXResultDataModel::initWithDictionary(*platform::json::parse(row.answer));
+    auto outcome = JXPubAcctUserChatListViewController::storePublicGroupListAnswer(kAccount, client, result);
+    EXPECT_EQ(outcome.succeeded, row.succeeded) << row.answer;
+    EXPECT_EQ(outcome.stored, row.stored) << row.answer;
+    EXPECT_EQ(JXPubAcctUserChatListViewController::storedUpdateTime(kAccount).value_or(""), row.time) << row.answer;
+  }
+  EXPECT_EQ(dao()->queryPublicGroupListWithPublicId(kAccount).size(), 1u);
+  // A client that failed stores nothing whatever the result says.
+  client->setHasError(true);
+  PUXConnectResult result;
+  result.envelope = PUXResultDataModel::initWithDictionary(*platform::json::parse(rows[0].answer));
+  EXPECT_FALSE(JXPubAcctUserChatListViewController::storePublicGroupListAnswer(kAccount, client, result).succeeded);
 }
 
 }  // namespace
