@@ -12,6 +12,7 @@
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
 #include "platform/ui/ImageRenderer.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -138,9 +139,11 @@ class PubAcctTest : public PlatformTest {
     ASSERT_TRUE(dao()->insertPublicPersonSimple(p));
   }
 
-  // Shows `root` in a navigation controller in a key window.
+  // Shows `root` in a navigation controller in a key window, its bar opaque
+  // as the module's navigation controllers have it.
   void show(const std::shared_ptr<platform::ui::ViewController>& root) {
     nav = platform::ui::NavigationController::initWithRootViewController(root);
+    nav->navigationBar()->setTranslucent(false);
     window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
