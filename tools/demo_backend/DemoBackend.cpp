@@ -23,6 +23,7 @@
 #include "support/FakeMicroblogSocialRoutes.h"
 #include "support/FakeMicroblogStatusRoutes.h"
 #include "support/FakePictureServer.h"
+#include "support/FakePublicAccountRoutes.h"
 
 #include <csignal>
 #include <cstdio>
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   platform::testing::FakeMicroblogStatusRoutes::install(microblog);
   platform::testing::addMicroblogSocialRoutes(microblog);
   platform::testing::FakeMicroblogDirectoryRoutes::install(microblog);
+  platform::testing::FakePublicAccountRoutes::install(im, cloud, data);
   platform::testing::FakeDocumentServer documents(microblog.server(), data);
   serveFilePictures(microblog.server(), data);
   if (!files.start() || !im.start() || !cloud.start() || !microblog.start()) {

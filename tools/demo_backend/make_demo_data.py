@@ -205,6 +205,31 @@ public_accounts = [
                    "content": t, "msgLen": len(t)} for t in ["元旦放假安排已发布", "请各部门于本周五前提交年度考核表"]]},
 ]
 
+# The public-account directory: who subscribes to what, which accounts the
+# demo user manages, which are folded into the conversation list's public row,
+# and two more accounts with one notice each: one the user may subscribe to
+# (its conversation is hidden by the directory) and the service account,
+# which cannot be left.
+def add_directory_flags(accounts):
+    flags = {"JX-news": {"subscribe": "1", "canUnsubscribe": "1", "manager": False, "fold": True},
+             "JX-hr": {"subscribe": "1", "canUnsubscribe": "0", "manager": True, "fold": True}}
+    for account in accounts:
+        account.update(flags.get(account["id"], {}))
+    def notice(sender, text):
+        return {"msgId": msg_id(), "fromUserId": sender, "sendTime": clock.next(), "msgType": 2, "content": text,
+                "msgLen": len(text)}
+    accounts.append({"id": "JX-it", "name": "信息中心", "groupId": "pg03",
+                     "photoUrl": "%s/pictures/120x120/public-it.png" % PICS,
+                     "messages": [notice("JX-it", "本周六晚十点系统停机维护")],
+                     "subscribe": "0", "canUnsubscribe": "1", "manager": False, "fold": False})
+    accounts.append({"id": "JX-10000", "name": "服务助手", "groupId": "pg04",
+                     "messages": [notice("JX-10000", "欢迎使用蓝河移动办公")],
+                     "subscribe": "1", "canUnsubscribe": "0", "manager": False, "fold": False})
+
+
+add_directory_flags(public_accounts)
+
+
 # Microblog statuses with pictures and comments.
 STATUS_TEXTS = [
     "今天的发布会很成功，感谢大家的努力！", "新办公室的风景真不错", "分享一篇关于移动开发的好文章",
