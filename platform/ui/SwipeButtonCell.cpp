@@ -212,6 +212,8 @@ void SwipeButtonCell::placeSliders() {
 
 void SwipeButtonCell::prepareForReuse() {
   TableViewCell::prepareForReuse();
+  if (dragging_)
+    if (auto table = containingTableView()) table->setScrollEnabled(tableScrollWasEnabled_);
   dragging_ = false;
   moveToState(SwipeButtonCellState::Center, false, false);
 }
@@ -232,7 +234,11 @@ void SwipeButtonCell::handlePan(GestureRecognizer& g) {
     case GestureRecognizerState::Began:
       dragging_ = true;
       dragStartOffset_ = offset_;
-      if (auto table = containingTableView()) table->setScrollEnabled(false);
+      // The table holds still while a row slides; it gets back what it had.
+      if (auto table = containingTableView()) {
+        tableScrollWasEnabled_ = table->isScrollEnabled();
+        table->setScrollEnabled(false);
+      }
       [[fallthrough]];
     case GestureRecognizerState::Changed: {
       if (!dragging_) return;
@@ -251,7 +257,7 @@ void SwipeButtonCell::handlePan(GestureRecognizer& g) {
     case GestureRecognizerState::Cancelled: {
       if (!dragging_) return;
       dragging_ = false;
-      if (auto table = containingTableView()) table->setScrollEnabled(true);
+      if (auto table = containingTableView()) table->setScrollEnabled(tableScrollWasEnabled_);
       SwipeButtonCellState target = SwipeButtonCellState::Center;
       if (g.state() == GestureRecognizerState::Ended) {
         double rw = sideWidth(SwipeButtonCellState::Right), lw = sideWidth(SwipeButtonCellState::Left);

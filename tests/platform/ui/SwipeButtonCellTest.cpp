@@ -119,6 +119,7 @@ TEST_F(SwipeButtonCellTest, ADragThroughTheTouchPathOpensAndAShortOneSpringsBack
   EXPECT_EQ(c->cellState(), State::Right);
   EXPECT_EQ(c->swipeOffset(), 180);
   EXPECT_EQ(table->contentOffset().y, 0);
+  EXPECT_TRUE(table->isScrollEnabled());  // held only while the row slid
 
   t::drag(rowPoint(3, 100), rowPoint(3, 40));  // 60: less than half
   EXPECT_EQ(cell(3)->cellState(), State::Center);
