@@ -79,6 +79,8 @@ void SwipeButtonCell::setLeftUtilityButtons(ButtonList buttons) {
   rebuildButtons(leftButtons_, leftView_, false);
   if (state_ == SwipeButtonCellState::Left && leftButtons_.empty())
     moveToState(SwipeButtonCellState::Center, false, false);
+  else if (state_ == SwipeButtonCellState::Left)
+    offset_ = -sideWidth(state_);  // an open side fits its new buttons
   setNeedsLayout();
 }
 
@@ -88,6 +90,8 @@ void SwipeButtonCell::setRightUtilityButtons(ButtonList buttons) {
   rebuildButtons(rightButtons_, rightView_, true);
   if (state_ == SwipeButtonCellState::Right && rightButtons_.empty())
     moveToState(SwipeButtonCellState::Center, false, false);
+  else if (state_ == SwipeButtonCellState::Right)
+    offset_ = sideWidth(state_);  // an open side fits its new buttons
   setNeedsLayout();
 }
 

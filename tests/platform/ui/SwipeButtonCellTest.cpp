@@ -107,6 +107,16 @@ TEST_F(SwipeButtonCellTest, OpeningUncoversTheRightButtonsAndATapReportsItsIndex
   EXPECT_EQ(c->rightUtilityButtonsView()->frame(), Rect(140, 0, 180, 66));
   EXPECT_EQ(c->rightUtilityButtons()[1]->frame(), Rect(90, 0, 90, 66));
 
+  // New buttons while open: the content moves to their width.
+  auto kept = c->rightUtilityButtons();
+  c->setRightUtilityButtons({kept[1]});
+  c->layoutIfNeeded();
+  EXPECT_EQ(c->contentView()->frame().x(), -90);
+  c->setRightUtilityButtons({kept[0], kept[1], SwipeButtonCell::utilityButtonWithColorTitle(Color::blueColor(), "更多")});
+  c->layoutIfNeeded();
+  EXPECT_EQ(c->contentView()->frame().x(), -270);
+  EXPECT_EQ(c->rightUtilityButtonsView()->frame(), Rect(50, 0, 270, 66));
+
   rows->events.clear();
   t::tap(c->rightUtilityButtons()[1]);
   EXPECT_EQ(rows->events, (std::vector<std::string>{"right 0 1"}));
