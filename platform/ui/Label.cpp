@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace platform::ui {
 
@@ -116,8 +117,13 @@ Rect Label::textRectForBoundsLimitedToNumberOfLines(const Rect& bounds, int n) c
 void Label::drawTextInRect(GraphicsContext& g, const Rect& rect) {
   if (text_.empty()) return;
   AttributedString s = fittedText(rect.width());
-  TextLayout layout(s, {rect.width(), rect.height() > 0 ? rect.height() : std::numeric_limits<double>::infinity()},
+  TextLayout fitted(s, {rect.width(), rect.height() > 0 ? rect.height() : std::numeric_limits<double>::infinity()},
                     lines_);
+  // A label shorter than its font's line still shows that line, centred
+  // and running over its edges, as on the phone.
+  std::optional<TextLayout> oneLine;
+  if (fitted.lineCount() == 0) oneLine.emplace(s, Size{rect.width(), std::numeric_limits<double>::infinity()}, 1);
+  TextLayout& layout = oneLine ? *oneLine : fitted;
   double h = layout.suggestedFrameSize().height;
   Point origin{rect.x(), rect.y() + (rect.height() - h) / 2};
   if (shadowColor_ && !shadowColor_->isClear()) {

@@ -79,6 +79,8 @@ void SwipeButtonCell::setLeftUtilityButtons(ButtonList buttons) {
   rebuildButtons(leftButtons_, leftView_, false);
   if (state_ == SwipeButtonCellState::Left && leftButtons_.empty())
     moveToState(SwipeButtonCellState::Center, false, false);
+  else if (state_ == SwipeButtonCellState::Left)
+    offset_ = -sideWidth(state_);  // an open side fits its new buttons
   setNeedsLayout();
 }
 
@@ -88,6 +90,8 @@ void SwipeButtonCell::setRightUtilityButtons(ButtonList buttons) {
   rebuildButtons(rightButtons_, rightView_, true);
   if (state_ == SwipeButtonCellState::Right && rightButtons_.empty())
     moveToState(SwipeButtonCellState::Center, false, false);
+  else if (state_ == SwipeButtonCellState::Right)
+    offset_ = sideWidth(state_);  // an open side fits its new buttons
   setNeedsLayout();
 }
 
@@ -212,6 +216,8 @@ void SwipeButtonCell::placeSliders() {
 
 void SwipeButtonCell::prepareForReuse() {
   TableViewCell::prepareForReuse();
+  if (dragging_)
+    if (auto table = containingTableView()) table->setScrollEnabled(tableScrollWasEnabled_);
   dragging_ = false;
   moveToState(SwipeButtonCellState::Center, false, false);
 }
@@ -232,7 +238,11 @@ void SwipeButtonCell::handlePan(GestureRecognizer& g) {
     case GestureRecognizerState::Began:
       dragging_ = true;
       dragStartOffset_ = offset_;
-      if (auto table = containingTableView()) table->setScrollEnabled(false);
+      // The table holds still while a row slides; it gets back what it had.
+      if (auto table = containingTableView()) {
+        tableScrollWasEnabled_ = table->isScrollEnabled();
+        table->setScrollEnabled(false);
+      }
       [[fallthrough]];
     case GestureRecognizerState::Changed: {
       if (!dragging_) return;
@@ -251,7 +261,7 @@ void SwipeButtonCell::handlePan(GestureRecognizer& g) {
     case GestureRecognizerState::Cancelled: {
       if (!dragging_) return;
       dragging_ = false;
-      if (auto table = containingTableView()) table->setScrollEnabled(true);
+      if (auto table = containingTableView()) table->setScrollEnabled(tableScrollWasEnabled_);
       SwipeButtonCellState target = SwipeButtonCellState::Center;
       if (g.state() == GestureRecognizerState::Ended) {
         double rw = sideWidth(SwipeButtonCellState::Right), lw = sideWidth(SwipeButtonCellState::Left);

@@ -123,6 +123,7 @@ class SwipeButtonCell : public TableViewCell {
   double offset_ = 0;
   double dragStartOffset_ = 0;
   bool dragging_ = false;
+  bool tableScrollWasEnabled_ = true;
   std::shared_ptr<PanGestureRecognizer> pan_;
   std::shared_ptr<TapGestureRecognizer> tap_;
 };

@@ -26,7 +26,7 @@ void JXGroupHeaderImageView::setUp() {
 
 void JXGroupHeaderImageView::setGroup(const std::shared_ptr<GroupDataModel>& group) {
   // The same record again keeps the views (and their loads) as they are.
-  if (!group_.owner_before(group) && !group.owner_before(group_) && group_.lock() == group) return;
+  if (group_ == group) return;
   group_ = group;
   removeAvatarViews();
   if (!group) return;

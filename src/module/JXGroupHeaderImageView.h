@@ -17,8 +17,8 @@ class JXGroupHeaderImageView : public platform::ui::ImageView {
 
   static std::shared_ptr<JXGroupHeaderImageView> initWithFrame(const platform::ui::Rect& frame);
 
-  // The record shown; not owned (the list keeps its records).
-  std::shared_ptr<GroupDataModel> group() const { return group_.lock(); }
+  // The record shown (held; it holds nothing back).
+  const std::shared_ptr<GroupDataModel>& group() const { return group_; }
   void setGroup(const std::shared_ptr<GroupDataModel>& group);
   // The person avatars, or the server picture, for the held record.
   void layoutPersonHeaderImageViews();
@@ -30,5 +30,5 @@ class JXGroupHeaderImageView : public platform::ui::ImageView {
   void addServerAvatar(const std::optional<std::string>& url);
   void addAvatarView(const std::shared_ptr<platform::ui::View>& view);
 
-  std::weak_ptr<GroupDataModel> group_;
+  std::shared_ptr<GroupDataModel> group_;
 };

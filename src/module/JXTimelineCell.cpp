@@ -101,7 +101,7 @@ void JXTimelineCell::setUp() {
 }
 
 void JXTimelineCell::setGroup(const std::shared_ptr<GroupDataModel>& group) {
-  bool same = !group_.owner_before(group) && !group.owner_before(group_) && group_.lock() == group;
+  bool same = group_ == group;
   group_ = group;
   if (!same) headerImageView_->setGroup(group);
   setNeedsLayout();

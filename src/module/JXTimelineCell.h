@@ -30,8 +30,9 @@ class JXTimelineCell : public platform::ui::SwipeButtonCell {
   static std::shared_ptr<JXTimelineCell> initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle style,
                                                                       const std::string& reuseIdentifier);
 
-  // The conversation shown; not owned (the list keeps its records).
-  std::shared_ptr<GroupDataModel> group() const { return group_.lock(); }
+  // The conversation shown. Held, so that a record the caller lets go of
+  // still draws (it holds nothing back).
+  const std::shared_ptr<GroupDataModel>& group() const { return group_; }
   // A different record goes to the avatar; every call asks for a new layout.
   void setGroup(const std::shared_ptr<GroupDataModel>& group);
   bool shouldHideUnreadImage() const { return shouldHideUnreadImage_; }
@@ -58,7 +59,7 @@ class JXTimelineCell : public platform::ui::SwipeButtonCell {
  private:
   void setUp();
 
-  std::weak_ptr<GroupDataModel> group_;
+  std::shared_ptr<GroupDataModel> group_;
   bool shouldHideUnreadImage_ = false;
   std::shared_ptr<platform::ui::View> headerContainer_;
   std::shared_ptr<JXGroupHeaderImageView> headerImageView_;
