@@ -268,31 +268,39 @@ void JXTimelineViewController::getUserIdsByuserNameArry(const std::vector<std::s
   getChatClient_->ReceUserIdsByUserName(names);
 }
 
+std::optional<JXTimelineViewController::PendingChat> JXTimelineViewController::pendingChatOfData(const Value& data) {
+  if (!data.is_object() || !data.contains(kSuccessKey)) return std::nullopt;
+  auto userids = textOf(data, kUserIdsKey);
+  PendingChat chat;
+  if (userids && userids->find(',') == std::string::npos) {
+    // One person: "userphones" carries its fields, the status second and the name third.
+    auto parts = split(textOf(data, kUserPhonesKey).value_or(""), kUserPhonesSeparator);
+    if (userids->empty() || parts.size() < 3) {
+      platform::log::warning(kTag, "the person of the pending chat is incomplete; no chat is opened");
+      return chat;
+    }
+    chat.person = PersonSimpleDataModel::initWithDictionary(Value{{"id", *userids}, {"status", parts[1]}, {"name", parts[2]}});
+    return chat;
+  }
+  for (auto& id : split(userids.value_or(""), ","))
+    if (!id.empty()) chat.personIds.push_back(id);
+  return chat;
+}
+
 void JXTimelineViewController::getUserIdsDidReceivedsResult(const std::shared_ptr<ContactClient>&,
                                                            const PUXConnectResult& result) {
   if (!result.envelope) return;
-  const Value& data = result.envelope->data();
-  if (!data.is_object() || !data.contains(kSuccessKey)) return;
-  auto userids = textOf(data, kUserIdsKey);
-  auto userphones = textOf(data, kUserPhonesKey);
+  auto chat = pendingChatOfData(result.envelope->data());
+  if (!chat) return;
   auto defaults = platform::UserDefaults::standardUserDefaults();
   defaults->setObjectForKey(Value(kIsCreatGroupKey), kIsCreatGroupKey);
-  if (userids && userids->find(',') == std::string::npos) {
-    // One person: "userphones" carries its fields, the status second and the name third.
-    auto parts = split(userphones.value_or(""), kUserPhonesSeparator);
-    if (userids->empty() || parts.size() < 3) {
-      platform::log::warning(kTag, "the person of the pending chat is incomplete; no chat is opened");
-      return;
-    }
-    auto person = PersonSimpleDataModel::initWithDictionary(Value{{"id", *userids}, {"status", parts[1]}, {"name", parts[2]}});
-    toChatViewControllerWithPerson(person);
+  if (chat->person) {
+    toChatViewControllerWithPerson(chat->person);
     return;
   }
-  std::vector<std::string> ids;
-  for (auto& id : split(userids.value_or(""), ","))
-    if (!id.empty()) ids.push_back(id);
+  if (chat->personIds.empty()) return;
   creator_ = defaults->stringForKey(kLoginUserIdKey).value_or("");
-  createChatWithPersons(ids);
+  createChatWithPersons(chat->personIds);
 }
 
 void JXTimelineViewController::createChatWithPersons(const std::vector<std::string>& personIds) {

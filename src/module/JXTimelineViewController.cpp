@@ -94,9 +94,11 @@ void JXTimelineViewController::chooseContentViewPerson(const std::shared_ptr<voi
 }
 
 void JXTimelineViewController::openChatFromNotification(const platform::Notification& n, bool forward) {
-  // The chooser hands the conversation as the notification's object; a
-  // user info that is not an object carries nothing else.
+  // The chooser hands the conversation as the notification's object, or as
+  // a record under "group" in the user info.
   auto group = n.object.as<GroupDataModel>();
+  if (!group && n.userInfo.is_object() && n.userInfo.contains("group") && n.userInfo["group"].is_object())
+    group = GroupDataModel::initWithDictionary(n.userInfo["group"]);
   if (!group) {
     platform::log::warning(kTag, n.name + " without a conversation");
     return;
@@ -285,7 +287,10 @@ std::shared_ptr<GroupListDataModel> JXTimelineViewController::groupListOfResult(
   if (!result.envelope || !result.envelope->success()) return nullptr;
   const auto& data = result.envelope->data();
   if (!data.is_object()) return nullptr;
-  return GroupListDataModel::initWithDictionary(data);
+  auto list = GroupListDataModel::initWithDictionary(data);
+  // An element that is not a conversation (no id) is no row to store.
+  std::erase_if(list->list(), [](const auto& g) { return !g || g->groupId().empty(); });
+  return list;
 }
 
 void JXTimelineViewController::getGroupListBothType() {

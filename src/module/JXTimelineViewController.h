@@ -107,6 +107,14 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void publicGroupListDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
   void markAllReadDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
   void toggleGroupTopDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  // What a names answer asks for: the one-to-one chat with a person, or a
+  // new group of several ids. Nothing without "success" in the data, or
+  // for one id whose "userphones" lacks the status and name fields.
+  struct PendingChat {
+    std::shared_ptr<PersonSimpleDataModel> person;
+    std::vector<std::string> personIds;
+  };
+  static std::optional<PendingChat> pendingChatOfData(const platform::Value& data);
   void pushtochat();
   void getUserIdsByuserNameArry(const std::vector<std::string>& names);
   void getUserIdsDidReceivedsResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
