@@ -1,0 +1,98 @@
+#include "module/JXGroupHeaderImageView.h"
+
+#include "contacts/JXPersonHeaderImageView.h"
+#include "dazarur_common/Classes/View/JXImageUtil.h"
+#include "media/UIImageView+PixvaneScale.h"
+
+#include <algorithm>
+
+using namespace platform::ui;
+
+namespace {
+constexpr size_t kMosaicTiles = 4;
+constexpr double kMosaicGap = 2;
+}  // namespace
+
+std::shared_ptr<JXGroupHeaderImageView> JXGroupHeaderImageView::initWithFrame(const Rect& frame) {
+  auto v = std::make_shared<JXGroupHeaderImageView>();
+  v->setFrame(frame);
+  v->setUp();
+  return v;
+}
+
+void JXGroupHeaderImageView::setUp() {
+  setBackgroundColor(Color(217 / 255.0, 215 / 255.0, 215 / 255.0, 1));
+}
+
+void JXGroupHeaderImageView::setGroup(const std::shared_ptr<GroupDataModel>& group) {
+  // The same record again keeps the views (and their loads) as they are.
+  if (!group_.owner_before(group) && !group.owner_before(group_) && group_.lock() == group) return;
+  group_ = group;
+  removeAvatarViews();
+  if (!group) return;
+  if (group->groupType() == kServerAvatarGroupType)
+    addServerAvatar(group->headerUrl());
+  else
+    layoutPersonHeaderImageViews();
+}
+
+void JXGroupHeaderImageView::removeAvatarViews() {
+  for (auto& v : subviews())
+    if (v->tag() == kAvatarTag) v->removeFromSuperview();
+}
+
+void JXGroupHeaderImageView::addAvatarView(const std::shared_ptr<View>& view) {
+  view->setTag(kAvatarTag);
+  insertSubviewAtIndex(view, 0);
+}
+
+void JXGroupHeaderImageView::addServerAvatar(const std::optional<std::string>& url) {
+  auto image = ImageView::initWithFrame(bounds());
+  image->setBackgroundColor(Color::clearColor());
+  image->layer()->setCornerRadius(2);
+  image->setClipsToBounds(true);
+  std::optional<platform::URL> address;
+  if (url && !url->empty()) address = platform::URL::URLWithString(*url);
+  UIImageView_PixvaneScale::setImageWithURLPlaceholderImageScale(image, address, JXImageUtil::headerDefaultImage(),
+                                                                 ImageScaleOptionAvatar);
+  addAvatarView(image);
+}
+
+void JXGroupHeaderImageView::layoutPersonHeaderImageViews() {
+  auto group = this->group();
+  if (!group) return;
+  auto persons = group->participant();
+  std::erase(persons, nullptr);
+  if (persons.size() > kMosaicTiles) {
+    // Persons with a photo first; among equals the list's own order.
+    std::stable_sort(persons.begin(), persons.end(), [](const auto& a, const auto& b) {
+      return a->photoUrl().size() > b->photoUrl().size();
+    });
+  }
+  if (persons.empty()) {
+    auto image = ImageView::initWithFrame(bounds());
+    image->setImage(JXImageUtil::headerDefaultImage());
+    addAvatarView(image);
+    return;
+  }
+  if (persons.size() == 1) {
+    auto avatar = JXPersonHeaderImageView::initWithFrame(bounds());
+    avatar->setPerson(persons.front());
+    addAvatarView(avatar);
+    return;
+  }
+  if (group->headerUrl() && !group->headerUrl()->empty()) {
+    addServerAvatar(group->headerUrl());
+    return;
+  }
+  const double side = bounds().width();
+  const double tile = (side - 3 * kMosaicGap) / 2;
+  for (size_t i = 0; i < persons.size() && i < kMosaicTiles; ++i) {
+    double column = static_cast<double>(i % 2), row = static_cast<double>(i / 2);
+    auto avatar = JXPersonHeaderImageView::initWithFrameCheckStatus(
+        {kMosaicGap + column * (tile + kMosaicGap), kMosaicGap + row * (tile + kMosaicGap), tile, tile}, false);
+    avatar->setBSouldCompress(true);
+    avatar->setPerson(persons[i]);
+    addAvatarView(avatar);
+  }
+}
