@@ -7,7 +7,9 @@
 #include "lorvist_common/net/JXDeleteService.h"
 #include "lorvist_common/net/PersonDataModel.h"
 #include "foundation/QZEventAnalysis.h"
+#include "module/JXTimelineCell.h"
 #include "module/JXTimelineViewController.h"
+#include "module/QZPublicTopCell.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -58,24 +60,27 @@ std::optional<std::string> textOf(const Value& data, const char* key) {
 std::shared_ptr<platform::ui::TableViewCell> JXTimelineViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& table, const IndexPath& indexPath) {
   const Row& row = mArrayPublicAndGroups_.at(static_cast<size_t>(indexPath.row));
-  if (const auto* fold = std::get_if<std::shared_ptr<FoldPublicDataModel>>(&row)) {
-    auto cell = table.dequeueReusableCellWithIdentifier(kPublicCellIdentifier);
-    if (!cell)
-      cell = platform::ui::TableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default,
-                                                                       kPublicCellIdentifier);
-    cell->textLabel()->setText((*fold)->groupName().value_or(""));
+  if (std::holds_alternative<std::shared_ptr<FoldPublicDataModel>>(row)) {
+    auto cell = std::dynamic_pointer_cast<QZPublicTopCell>(table.dequeueReusableCellWithIdentifier(kPublicCellIdentifier));
+    if (!cell) cell = QZPublicTopCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default,
+                                                                    kPublicCellIdentifier);
+    cell->setDataModel(publicDataModel_);
     return cell;
   }
   const auto& group = std::get<std::shared_ptr<GroupDataModel>>(row);
   const char* identifier = group->groupType() == 10 ? kCellIdentifierCom : kCellIdentifier;
-  auto cell = table.dequeueReusableCellWithIdentifier(identifier);
-  if (!cell)
-    cell = platform::ui::TableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default,
-                                                                     identifier);
+  auto cell = std::dynamic_pointer_cast<JXTimelineCell>(table.dequeueReusableCellWithIdentifier(identifier));
+  if (!cell) {
+    cell = JXTimelineCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, identifier);
+    cell->setDelegate(std::static_pointer_cast<platform::ui::SwipeButtonCellDelegate>(self()));
+    cell->setContainingTableView(tableView_);
+    cell->setCellHeight(kRowHeight);
+  }
   cell->setExclusiveTouch(true);
   cell->setBackgroundColor(group->isTop() ? platform::ui::Color::colorWithRedGreenBlueAlpha(235 / 255.0, 243 / 255.0, 253 / 255.0, 1)
                                           : platform::ui::Color::colorWithRedGreenBlueAlpha(250 / 255.0, 250 / 255.0, 250 / 255.0, 1));
-  cell->textLabel()->setText(group->groupName());
+  cell->setRightUtilityButtons(rightUtilityButtonsWithGroupDataModel(*group));
+  cell->setGroup(group);
   return cell;
 }
 
@@ -85,7 +90,10 @@ void JXTimelineViewController::tableViewDidSelectRowAtIndexPath(platform::ui::Ta
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(mArrayPublicAndGroups_.size())) return;
   const Row& row = mArrayPublicAndGroups_[static_cast<size_t>(indexPath.row)];
   const auto* group = std::get_if<std::shared_ptr<GroupDataModel>>(&row);
-  if (!group || !*group) return;  // the folded row: its list opens with the public-account screens
+  if (!group || !*group) {
+    openPublicTimeline(indexPath);
+    return;
+  }
   const auto& g = *group;
   if (g->groupType() == GroupDataModel::kPublicAccount && g->isPublicGroup()) {
     auto account = JXDataBaseDao::sharedDatabaseDaoInstance()->queryPublicPersonSimple(g->participant().front()->personId());
@@ -149,6 +157,31 @@ std::vector<JXTimelineViewController::SwipeButton> JXTimelineViewController::rig
   if (group.unreadCount() > 0) buttons.push_back({kMarkReadTitle, 1.0, 0.59, 0.0});
   buttons.push_back({kDeleteTitle, 1.0, 0.231, 0.188});
   return buttons;
+}
+
+platform::ui::SwipeButtonCell::ButtonList JXTimelineViewController::rightUtilityButtonsWithGroupDataModel(
+    const GroupDataModel& group) {
+  platform::ui::SwipeButtonCell::ButtonList buttons;
+  for (const auto& b : rightButtonsWithGroupDataModel(group))
+    platform::ui::SwipeButtonCell::addUtilityButtonWithColorTitle(
+        buttons, platform::ui::Color::colorWithRedGreenBlueAlpha(b.red, b.green, b.blue, 1), b.title);
+  return buttons;
+}
+
+bool JXTimelineViewController::swipeableTableViewCellCanSwipeToState(platform::ui::SwipeButtonCell& cell,
+                                                                     platform::ui::SwipeButtonCellState) {
+  auto path = tableView_ ? tableView_->indexPathForCell(&cell) : std::nullopt;
+  return path && canSwipeRow(path->row);
+}
+
+void JXTimelineViewController::swipeableTableViewCellDidTriggerRightUtilityButtonWithIndex(
+    platform::ui::SwipeButtonCell& cell, int index) {
+  auto path = tableView_ ? tableView_->indexPathForCell(&cell) : std::nullopt;
+  if (!path) {
+    cell.hideUtilityButtonsAnimated(true);
+    return;
+  }
+  didTriggerRightUtilityButtonAtRowWithIndex(path->row, index);
 }
 
 bool JXTimelineViewController::canSwipeRow(int row) const {
@@ -375,9 +408,19 @@ std::optional<std::string> JXTimelineViewController::hudText() const {
 }
 
 // ---------------------------------------------------------------------------
-// Until the swipe cell and the public-account screens are in
+// Until the public-account screens are in
 
-void JXTimelineViewController::closeSwipeButtons(int) {}
+
+void JXTimelineViewController::closeSwipeButtons(int row) {
+  if (!tableView_) return;
+  if (auto cell = std::dynamic_pointer_cast<platform::ui::SwipeButtonCell>(
+          tableView_->cellForRowAtIndexPath(IndexPath::indexPathForRowInSection(row, 0))))
+    cell->hideUtilityButtonsAnimated(true);
+}
+
+void JXTimelineViewController::openPublicTimeline(const IndexPath&) {
+  platform::log::info(kTag, "the folded public accounts open with the public-account screens");
+}
 
 void JXTimelineViewController::openPubAcctUserChatList() {
   if (!selectGroup_) return;

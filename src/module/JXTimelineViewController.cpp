@@ -3,6 +3,8 @@
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
+#include "module/DIVadovOduZedorida.h"
+#include "module/OrvelTabBar.h"
 #include "module/QZTimelineManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
@@ -235,8 +237,10 @@ void JXTimelineViewController::mergePublicAndGroup(bool) {
 }
 
 void JXTimelineViewController::setTabBadge(unsigned unread) {
-  auto item = tabBarItem();
-  item->setBadgeValue(unread > 0 ? std::optional<std::string>(std::to_string(unread)) : std::nullopt);
+  int count = static_cast<int>(std::min<unsigned>(unread, 0x7fffffff));
+  tabBarItem()->setBadgeValue(count > 0 ? std::optional<std::string>(std::to_string(count)) : std::nullopt);
+  auto tabs = std::dynamic_pointer_cast<OrvelTabBarController>(DIVadovOduZedorida::getAppDelegate()->tabBarController());
+  if (tabs && tabs->tabBar()) tabs->tabBar()->setBadgeValueCount(kFirstTabBadgeKind, count);
 }
 
 // ---------------------------------------------------------------------------
@@ -422,10 +426,6 @@ int JXTimelineViewController::tableViewNumberOfRowsInSection(platform::ui::Table
   return static_cast<int>(mArrayPublicAndGroups_.size());
 }
 
-// The chat on display; until the module controller tracks it, the top of the
-// list's own navigation stack.
 std::shared_ptr<JXChatViewController> JXTimelineViewController::activeChat() const {
-  auto nav = navigationController();
-  if (!nav) return nullptr;
-  return std::dynamic_pointer_cast<JXChatViewController>(nav->topViewController());
+  return DIVadovOduZedorida::getAppDelegate()->activeChatViewController();
 }

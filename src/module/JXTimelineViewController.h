@@ -16,7 +16,9 @@
 #include "lorvist_common/net/GroupDataModel.h"
 #include "lorvist_common/net/GroupListDataModel.h"
 #include "platform/core/Dispatch.h"
+#include "module/OrvelTabBarController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/SwipeButtonCell.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -30,7 +32,9 @@ class JXChatViewController;
 
 class JXTimelineViewController : public platform::ui::ViewController,
                                  public platform::ui::TableViewDataSource,
-                                 public platform::ui::TableViewDelegate {
+                                 public platform::ui::TableViewDelegate,
+                                 public platform::ui::SwipeButtonCellDelegate,
+                                 public OrvelTabBarTabHooks {
  public:
   using Groups = std::vector<std::shared_ptr<GroupDataModel>>;
   using GroupsPtr = std::shared_ptr<const Groups>;
@@ -100,6 +104,14 @@ class JXTimelineViewController : public platform::ui::ViewController,
   static constexpr const char* kIsCreatGroupKey = "isCreatGroup";
   static constexpr const char* kUserPhonesSeparator = "#$%";
   static std::vector<SwipeButton> rightButtonsWithGroupDataModel(const GroupDataModel& group);
+  // The buttons of a cell, made from the list above.
+  static platform::ui::SwipeButtonCell::ButtonList rightUtilityButtonsWithGroupDataModel(const GroupDataModel& group);
+  // The swipe cell's delegate.
+  bool swipeableTableViewCellCanSwipeToState(platform::ui::SwipeButtonCell& cell,
+                                             platform::ui::SwipeButtonCellState state) override;
+  bool swipeableTableViewCellShouldHideUtilityButtonsOnSwipe(platform::ui::SwipeButtonCell&) override { return true; }
+  void swipeableTableViewCellDidTriggerRightUtilityButtonWithIndex(platform::ui::SwipeButtonCell& cell,
+                                                                   int index) override;
   // The row's swipe button `index` was tapped (the buttons as listed above).
   void didTriggerRightUtilityButtonAtRowWithIndex(int row, int index);
   bool canSwipeRow(int row) const;
@@ -128,8 +140,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   std::optional<std::string> hudText() const;
 
   // ---- tab bar ----
-  void tabBarSelectedOnce();
-  void tabBarSelectedDouble();
+  void tabBarSelectedOnce() override;
+  void tabBarSelectedDouble() override;
   void scrollToTopInTableView();
   // The first conversation with unread messages after `index`; -1 for none.
   int findNextUnreadIndex(int index) const;
@@ -191,6 +203,7 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void closeSwipeButtons(int row);
   void deleteRow(int row, const std::shared_ptr<GroupDataModel>& group);
   void openPubAcctUserChatList();
+  void openPublicTimeline(const platform::ui::IndexPath& indexPath);
 
   // Working list: `queueGroups_` on the queue only, `groups_` on main only.
   GroupsPtr queueGroups_;
