@@ -13,6 +13,7 @@
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
 #include "module/JXTimelineViewController.h"
+#include "module/QZNavigationController2.h"
 #include "module/QZTimelineManager.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationBar.h"
@@ -142,7 +143,7 @@ class TimelineTest : public PlatformTest {
   // The list made, put on screen, and its first reload waited for.
   void show() {
     list = JXTimelineViewController::init();
-    nav = platform::ui::NavigationController::initWithRootViewController(list);
+    nav = QZNavigationController2::initWithRootViewController(list);
     window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
