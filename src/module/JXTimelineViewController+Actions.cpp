@@ -79,7 +79,14 @@ std::shared_ptr<platform::ui::TableViewCell> JXTimelineViewController::tableView
   cell->setExclusiveTouch(true);
   cell->setBackgroundColor(group->isTop() ? platform::ui::Color::colorWithRedGreenBlueAlpha(235 / 255.0, 243 / 255.0, 253 / 255.0, 1)
                                           : platform::ui::Color::colorWithRedGreenBlueAlpha(250 / 255.0, 250 / 255.0, 250 / 255.0, 1));
-  cell->setRightUtilityButtons(rightUtilityButtonsWithGroupDataModel(*group));
+  // The buttons follow the row's conversation; a cell that already shows the
+  // same ones keeps them rather than making them again.
+  auto wanted = rightButtonsWithGroupDataModel(*group);
+  const auto& current = cell->rightUtilityButtons();
+  bool same = current.size() == wanted.size();
+  for (size_t i = 0; same && i < wanted.size(); ++i)
+    same = current[i]->titleForState(platform::ui::kControlStateNormal) == wanted[i].title;
+  if (!same) cell->setRightUtilityButtons(rightUtilityButtonsWithGroupDataModel(*group));
   cell->setGroup(group);
   return cell;
 }
