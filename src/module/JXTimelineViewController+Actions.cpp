@@ -235,13 +235,11 @@ void JXTimelineViewController::deleteRow(int row, const std::shared_ptr<GroupDat
   // conversation is made there and handed to main.
   if (queue_) {
     std::weak_ptr<JXTimelineViewController> weak = self();
-    queue_->async([weak, group] {
-      auto s = weak.lock();
-      if (!s) return;
-      auto next = std::make_shared<Groups>(*s->queueGroups_);
+    queue_->async([weak, group, slot = queueGroups_] {
+      auto next = std::make_shared<Groups>(**slot);
       std::erase(*next, group);
       GroupsPtr list = next;
-      s->queueGroups_ = list;
+      *slot = list;
       platform::dispatch::mainQueue().async([weak, list] {
         if (auto s = weak.lock()) s->groups_ = list;
       });

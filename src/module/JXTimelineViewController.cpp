@@ -1,5 +1,6 @@
 #include "module/JXTimelineViewController.h"
 
+#include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
@@ -45,7 +46,8 @@ std::shared_ptr<JXTimelineViewController> JXTimelineViewController::init() {
   return controller;
 }
 
-JXTimelineViewController::JXTimelineViewController() : queueGroups_(std::make_shared<Groups>()), groups_(queueGroups_) {}
+JXTimelineViewController::JXTimelineViewController()
+    : queueGroups_(std::make_shared<GroupsPtr>(std::make_shared<Groups>())), groups_(*queueGroups_) {}
 
 JXTimelineViewController::~JXTimelineViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -56,6 +58,8 @@ std::shared_ptr<JXTimelineViewController> JXTimelineViewController::self() {
 void JXTimelineViewController::setUp() {
   auto item = tabBarItem();
   item->setTitle(kTitle);
+  item->setImage(JXImageUtil::tabBarItemImageWithIndexState(0, 0));
+  item->setSelectedImage(JXImageUtil::tabBarItemImageWithIndexState(0, 4));
   std::weak_ptr<JXTimelineViewController> weak = self();
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserverOnMainQueue(this, kForwardGroupMessageNotification, {}, [weak](const platform::Notification& n) {
@@ -192,17 +196,17 @@ void JXTimelineViewController::reloadGroupTable() {
   if (!queue_) return;
   bTableReloading_ = true;
   std::weak_ptr<JXTimelineViewController> weak = self();
-  queue_->async([weak] {
-    auto s = weak.lock();
-    if (!s) return;
+  // The queue's block holds the working list's slot, not the controller, so
+  // the controller is never let go on the queue's thread.
+  queue_->async([weak, slot = queueGroups_] {
     auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
     auto fold = dao->queryFoldPublicModel();
     if (!fold) fold = placeholderFoldModel();
     // Keep the depth already loaded by scrolling.
-    long long count = static_cast<long long>(s->queueGroups_->size());
+    long long count = static_cast<long long>((*slot)->size());
     long long limit = count <= kPageSize ? kPageSize : count;
-    auto list = std::make_shared<const Groups>(dao->queryPrivateGroupListWithLimitOffset(limit, 0));
-    s->queueGroups_ = list;
+    GroupsPtr list = std::make_shared<const Groups>(dao->queryPrivateGroupListWithLimitOffset(limit, 0));
+    *slot = list;
     bool todo = dao->queryFullPublicGroupWithPersonId(kTodoPersonId) != nullptr;
     unsigned unread = dao->queryJXTimelineUnreadCount();
     platform::dispatch::mainQueue().async([weak, fold, list, todo, unread] {
@@ -257,12 +261,10 @@ void JXTimelineViewController::scrollViewDidEndDraggingWillDecelerate(platform::
 void JXTimelineViewController::loadMoreRows() {
   if (!queue_) return;
   std::weak_ptr<JXTimelineViewController> weak = self();
-  queue_->async([weak] {
-    auto s = weak.lock();
-    if (!s) return;
+  queue_->async([weak, slot = queueGroups_] {
     auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
-    auto page = dao->queryPrivateGroupListWithLimitOffset(kPageSize, static_cast<long long>(s->queueGroups_->size()));
-    auto next = std::make_shared<Groups>(*s->queueGroups_);
+    auto page = dao->queryPrivateGroupListWithLimitOffset(kPageSize, static_cast<long long>((*slot)->size()));
+    auto next = std::make_shared<Groups>(**slot);
     next->insert(next->end(), page.begin(), page.end());
     // The to-do conversation goes to the front.
     auto todo = dao->queryFullPublicGroupWithPersonId(kTodoPersonId);
@@ -271,7 +273,7 @@ void JXTimelineViewController::loadMoreRows() {
       next->insert(next->begin(), todo);
     }
     GroupsPtr list = next;
-    s->queueGroups_ = list;
+    *slot = list;
     bool hasTodo = todo != nullptr;
     platform::dispatch::mainQueue().async([weak, list, hasTodo] {
       auto s = weak.lock();

@@ -205,8 +205,9 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void openPubAcctUserChatList();
   void openPublicTimeline(const platform::ui::IndexPath& indexPath);
 
-  // Working list: `queueGroups_` on the queue only, `groups_` on main only.
-  GroupsPtr queueGroups_;
+  // Working list: the slot `queueGroups_` points at is read and replaced on
+  // the queue only, `groups_` on main only.
+  std::shared_ptr<GroupsPtr> queueGroups_;
   GroupsPtr groups_;
   std::vector<Row> mArrayPublicAndGroups_;
   std::shared_ptr<FoldPublicDataModel> publicDataModel_;

@@ -171,7 +171,9 @@ TEST_F(TimelineActionsTest, ChooserNotificationsOpenTheChosenChat) {
     ASSERT_TRUE(topChat());
     EXPECT_EQ(topChat()->group(), group);
     EXPECT_EQ(topChat()->isForward(), c.forward);
-    if (c.forward) EXPECT_EQ(topChat()->forwardDM(), info["forwardDM"]);
+    if (c.forward) {
+      EXPECT_EQ(topChat()->forwardDM(), info["forwardDM"]);
+    }
   }
   // A conversation as a dictionary under "group" opens as well.
   nav->popToRootViewControllerAnimated(false);
@@ -199,6 +201,21 @@ TEST_F(TimelineActionsTest, TheWebApplicationsPendingChatOpensAPersonOrANewGroup
   EXPECT_TRUE(topChat()->group()->isNewGroup());
   EXPECT_EQ(topChat()->group()->participant().size(), 2u);
   EXPECT_EQ(defaults->stringForKey("creator"), "p01");
+}
+
+TEST_F(TimelineTest, TheFirstAppearanceOfTheModuleAsksForTheWebApplicationsPendingChat) {
+  markDownloaded();
+  auto defaults = platform::UserDefaults::standardUserDefaults();
+  defaults->removeObjectForKey("FRISTINTOIBRENX");
+  defaults->setObjectForKey(Value::array({"zhangsan", "lisi"}), "username");
+  show();
+  EXPECT_EQ(defaults->stringForKey("FRISTINTOIBRENX"), "FRISTINTOIBRENX");
+  ASSERT_TRUE(runUntil([&] { return bodiesAt("/rxLite/getSDKByUserid.action").size() == 1; }));
+  EXPECT_EQ(bodiesAt("/rxLite/getSDKByUserid.action")[0]["userids"], "lisi");
+  // Later appearances do not ask again.
+  list->viewWillAppear(false);
+  platform::testing::runFor(0.2);
+  EXPECT_EQ(bodiesAt("/rxLite/getSDKByUserid.action").size(), 1u);
 }
 
 TEST_F(TimelineActionsTest, NamesAnswersOfTheWrongShapeOpenNoChat) {

@@ -84,7 +84,9 @@ TEST_F(TimelineDemoTest, ARowSwipedOpenShowsItsButtonsAndPinsThroughTheCell) {
   // The folded row does not open.
   auto folded = std::dynamic_pointer_cast<platform::ui::SwipeButtonCell>(
       list->tableView()->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(0, 0)));
-  if (folded) EXPECT_FALSE(platform::ui::testing::simulateSwipeOpen(*folded));
+  if (folded) {
+    EXPECT_FALSE(platform::ui::testing::simulateSwipeOpen(*folded));
+  }
 
   std::string id = cell->group()->groupId();
   list->swipeableTableViewCellDidTriggerRightUtilityButtonWithIndex(*cell, 0);
