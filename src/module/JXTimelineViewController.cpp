@@ -174,7 +174,7 @@ void JXTimelineViewController::viewWillAppear(bool) {
   center.addObserverOnMainQueue(this, kReloadNotification, {}, [weak](const platform::Notification&) {
     if (auto s = weak.lock()) s->reloadGroupTable();
   });
-  if (!isFirstReload_ && !bTableReloading_) reloadGroupTable();
+  if (!isFirstReload_ && !bTableReloading()) reloadGroupTable();
   isFirstReload_ = false;
   if (bBackFromGroupChat_) getGroupList();
 }
@@ -194,7 +194,7 @@ void JXTimelineViewController::scrollToTopInTableView() {
 
 void JXTimelineViewController::reloadGroupTable() {
   if (!queue_) return;
-  bTableReloading_ = true;
+  ++reloadsInFlight_;
   std::weak_ptr<JXTimelineViewController> weak = self();
   // The queue's block holds the working list's slot, not the controller, so
   // the controller is never let go on the queue's thread.
@@ -219,7 +219,7 @@ void JXTimelineViewController::reloadGroupTable() {
       s->mergePublicAndGroup(true);
       s->setTabBadge(unread);
       if (s->tableView_) s->tableView_->reloadData();
-      s->bTableReloading_ = false;
+      --s->reloadsInFlight_;
     });
   });
 }
@@ -281,7 +281,7 @@ void JXTimelineViewController::loadMoreRows() {
       s->groups_ = list;
       s->todoGroupInStore_ = hasTodo;
       s->mergePublicAndGroup(true);
-      if (!s->bTableReloading_ && s->tableView_) s->tableView_->reloadData();
+      if (!s->bTableReloading() && s->tableView_) s->tableView_->reloadData();
     });
   });
 }

@@ -156,7 +156,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
 
   // ---- state ----
   bool isGetGroupList() const { return isGetGroupList_; }
-  bool bTableReloading() const { return bTableReloading_; }
+  // Until the last reload started has reached the table.
+  bool bTableReloading() const { return reloadsInFlight_ > 0; }
   bool isFirstReload() const { return isFirstReload_; }
   bool isFirstPage() const { return isFirstPage_; }
   int pageRequestOffset() const { return pageRequestOffset_; }
@@ -220,7 +221,7 @@ class JXTimelineViewController : public platform::ui::ViewController,
   std::shared_ptr<ContactClient> pageRequestClient_;
 
   bool isGetGroupList_ = false;
-  bool bTableReloading_ = false;
+  int reloadsInFlight_ = 0;
   bool isFirstReload_ = true;
   bool isFirstPage_ = false;
   int pageRequestOffset_ = 0;
