@@ -2,6 +2,7 @@
 
 #include "dazarur_common/Classes/View/UIButton+JX.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
+#include "module/JXTimelineCell.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
@@ -54,11 +55,13 @@ void JXGroupTimelineViewController::back() {
 
 std::shared_ptr<platform::ui::TableViewCell> JXGroupTimelineViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& indexPath) {
-  auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
-  if (!cell)
-    cell = platform::ui::TableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default,
-                                                                     kCellIdentifier);
-  cell->textLabel()->setText(groups_.at(static_cast<size_t>(indexPath.row))->groupName());
+  auto cell = std::dynamic_pointer_cast<JXTimelineCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+  if (!cell) {
+    cell = JXTimelineCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, kCellIdentifier);
+    cell->setContainingTableView(tableView_);
+    cell->setShouldHideUnreadImage(true);
+  }
+  cell->setGroup(groups_.at(static_cast<size_t>(indexPath.row)));
   return cell;
 }
 

@@ -7,7 +7,9 @@
 #include "lorvist_common/net/JXDeleteService.h"
 #include "lorvist_common/net/PersonDataModel.h"
 #include "foundation/QZEventAnalysis.h"
+#include "module/JXTimelineCell.h"
 #include "module/JXTimelineViewController.h"
+#include "module/QZPublicTopCell.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -58,24 +60,34 @@ std::optional<std::string> textOf(const Value& data, const char* key) {
 std::shared_ptr<platform::ui::TableViewCell> JXTimelineViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& table, const IndexPath& indexPath) {
   const Row& row = mArrayPublicAndGroups_.at(static_cast<size_t>(indexPath.row));
-  if (const auto* fold = std::get_if<std::shared_ptr<FoldPublicDataModel>>(&row)) {
-    auto cell = table.dequeueReusableCellWithIdentifier(kPublicCellIdentifier);
-    if (!cell)
-      cell = platform::ui::TableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default,
-                                                                       kPublicCellIdentifier);
-    cell->textLabel()->setText((*fold)->groupName().value_or(""));
+  if (std::holds_alternative<std::shared_ptr<FoldPublicDataModel>>(row)) {
+    auto cell = std::dynamic_pointer_cast<QZPublicTopCell>(table.dequeueReusableCellWithIdentifier(kPublicCellIdentifier));
+    if (!cell) cell = QZPublicTopCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default,
+                                                                    kPublicCellIdentifier);
+    cell->setDataModel(publicDataModel_);
     return cell;
   }
   const auto& group = std::get<std::shared_ptr<GroupDataModel>>(row);
   const char* identifier = group->groupType() == 10 ? kCellIdentifierCom : kCellIdentifier;
-  auto cell = table.dequeueReusableCellWithIdentifier(identifier);
-  if (!cell)
-    cell = platform::ui::TableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default,
-                                                                     identifier);
+  auto cell = std::dynamic_pointer_cast<JXTimelineCell>(table.dequeueReusableCellWithIdentifier(identifier));
+  if (!cell) {
+    cell = JXTimelineCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, identifier);
+    cell->setDelegate(std::static_pointer_cast<platform::ui::SwipeButtonCellDelegate>(self()));
+    cell->setContainingTableView(tableView_);
+    cell->setCellHeight(kRowHeight);
+  }
   cell->setExclusiveTouch(true);
   cell->setBackgroundColor(group->isTop() ? platform::ui::Color::colorWithRedGreenBlueAlpha(235 / 255.0, 243 / 255.0, 253 / 255.0, 1)
                                           : platform::ui::Color::colorWithRedGreenBlueAlpha(250 / 255.0, 250 / 255.0, 250 / 255.0, 1));
-  cell->textLabel()->setText(group->groupName());
+  // The buttons follow the row's conversation; a cell that already shows the
+  // same ones keeps them rather than making them again.
+  auto wanted = rightButtonsWithGroupDataModel(*group);
+  const auto& current = cell->rightUtilityButtons();
+  bool same = current.size() == wanted.size();
+  for (size_t i = 0; same && i < wanted.size(); ++i)
+    same = current[i]->titleForState(platform::ui::kControlStateNormal) == wanted[i].title;
+  if (!same) cell->setRightUtilityButtons(rightUtilityButtonsWithGroupDataModel(*group));
+  cell->setGroup(group);
   return cell;
 }
 
@@ -85,7 +97,10 @@ void JXTimelineViewController::tableViewDidSelectRowAtIndexPath(platform::ui::Ta
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(mArrayPublicAndGroups_.size())) return;
   const Row& row = mArrayPublicAndGroups_[static_cast<size_t>(indexPath.row)];
   const auto* group = std::get_if<std::shared_ptr<GroupDataModel>>(&row);
-  if (!group || !*group) return;  // the folded row: its list opens with the public-account screens
+  if (!group || !*group) {
+    openPublicTimeline(indexPath);
+    return;
+  }
   const auto& g = *group;
   if (g->groupType() == GroupDataModel::kPublicAccount && g->isPublicGroup()) {
     auto account = JXDataBaseDao::sharedDatabaseDaoInstance()->queryPublicPersonSimple(g->participant().front()->personId());
@@ -151,6 +166,31 @@ std::vector<JXTimelineViewController::SwipeButton> JXTimelineViewController::rig
   return buttons;
 }
 
+platform::ui::SwipeButtonCell::ButtonList JXTimelineViewController::rightUtilityButtonsWithGroupDataModel(
+    const GroupDataModel& group) {
+  platform::ui::SwipeButtonCell::ButtonList buttons;
+  for (const auto& b : rightButtonsWithGroupDataModel(group))
+    platform::ui::SwipeButtonCell::addUtilityButtonWithColorTitle(
+        buttons, platform::ui::Color::colorWithRedGreenBlueAlpha(b.red, b.green, b.blue, 1), b.title);
+  return buttons;
+}
+
+bool JXTimelineViewController::swipeableTableViewCellCanSwipeToState(platform::ui::SwipeButtonCell& cell,
+                                                                     platform::ui::SwipeButtonCellState) {
+  auto path = tableView_ ? tableView_->indexPathForCell(&cell) : std::nullopt;
+  return path && canSwipeRow(path->row);
+}
+
+void JXTimelineViewController::swipeableTableViewCellDidTriggerRightUtilityButtonWithIndex(
+    platform::ui::SwipeButtonCell& cell, int index) {
+  auto path = tableView_ ? tableView_->indexPathForCell(&cell) : std::nullopt;
+  if (!path) {
+    cell.hideUtilityButtonsAnimated(true);
+    return;
+  }
+  didTriggerRightUtilityButtonAtRowWithIndex(path->row, index);
+}
+
 bool JXTimelineViewController::canSwipeRow(int row) const {
   if (row < 0 || row >= static_cast<int>(mArrayPublicAndGroups_.size())) return false;
   return std::holds_alternative<std::shared_ptr<GroupDataModel>>(mArrayPublicAndGroups_[static_cast<size_t>(row)]);
@@ -195,13 +235,11 @@ void JXTimelineViewController::deleteRow(int row, const std::shared_ptr<GroupDat
   // conversation is made there and handed to main.
   if (queue_) {
     std::weak_ptr<JXTimelineViewController> weak = self();
-    queue_->async([weak, group] {
-      auto s = weak.lock();
-      if (!s) return;
-      auto next = std::make_shared<Groups>(*s->queueGroups_);
+    queue_->async([weak, group, slot = queueGroups_] {
+      auto next = std::make_shared<Groups>(**slot);
       std::erase(*next, group);
       GroupsPtr list = next;
-      s->queueGroups_ = list;
+      *slot = list;
       platform::dispatch::mainQueue().async([weak, list] {
         if (auto s = weak.lock()) s->groups_ = list;
       });
@@ -268,31 +306,39 @@ void JXTimelineViewController::getUserIdsByuserNameArry(const std::vector<std::s
   getChatClient_->ReceUserIdsByUserName(names);
 }
 
+std::optional<JXTimelineViewController::PendingChat> JXTimelineViewController::pendingChatOfData(const Value& data) {
+  if (!data.is_object() || !data.contains(kSuccessKey)) return std::nullopt;
+  auto userids = textOf(data, kUserIdsKey);
+  PendingChat chat;
+  if (userids && userids->find(',') == std::string::npos) {
+    // One person: "userphones" carries its fields, the status second and the name third.
+    auto parts = split(textOf(data, kUserPhonesKey).value_or(""), kUserPhonesSeparator);
+    if (userids->empty() || parts.size() < 3) {
+      platform::log::warning(kTag, "the person of the pending chat is incomplete; no chat is opened");
+      return chat;
+    }
+    chat.person = PersonSimpleDataModel::initWithDictionary(Value{{"id", *userids}, {"status", parts[1]}, {"name", parts[2]}});
+    return chat;
+  }
+  for (auto& id : split(userids.value_or(""), ","))
+    if (!id.empty()) chat.personIds.push_back(id);
+  return chat;
+}
+
 void JXTimelineViewController::getUserIdsDidReceivedsResult(const std::shared_ptr<ContactClient>&,
                                                            const PUXConnectResult& result) {
   if (!result.envelope) return;
-  const Value& data = result.envelope->data();
-  if (!data.is_object() || !data.contains(kSuccessKey)) return;
-  auto userids = textOf(data, kUserIdsKey);
-  auto userphones = textOf(data, kUserPhonesKey);
+  auto chat = pendingChatOfData(result.envelope->data());
+  if (!chat) return;
   auto defaults = platform::UserDefaults::standardUserDefaults();
   defaults->setObjectForKey(Value(kIsCreatGroupKey), kIsCreatGroupKey);
-  if (userids && userids->find(',') == std::string::npos) {
-    // One person: "userphones" carries its fields, the status second and the name third.
-    auto parts = split(userphones.value_or(""), kUserPhonesSeparator);
-    if (userids->empty() || parts.size() < 3) {
-      platform::log::warning(kTag, "the person of the pending chat is incomplete; no chat is opened");
-      return;
-    }
-    auto person = PersonSimpleDataModel::initWithDictionary(Value{{"id", *userids}, {"status", parts[1]}, {"name", parts[2]}});
-    toChatViewControllerWithPerson(person);
+  if (chat->person) {
+    toChatViewControllerWithPerson(chat->person);
     return;
   }
-  std::vector<std::string> ids;
-  for (auto& id : split(userids.value_or(""), ","))
-    if (!id.empty()) ids.push_back(id);
+  if (chat->personIds.empty()) return;
   creator_ = defaults->stringForKey(kLoginUserIdKey).value_or("");
-  createChatWithPersons(ids);
+  createChatWithPersons(chat->personIds);
 }
 
 void JXTimelineViewController::createChatWithPersons(const std::vector<std::string>& personIds) {
@@ -367,9 +413,19 @@ std::optional<std::string> JXTimelineViewController::hudText() const {
 }
 
 // ---------------------------------------------------------------------------
-// Until the swipe cell and the public-account screens are in
+// Until the public-account screens are in
 
-void JXTimelineViewController::closeSwipeButtons(int) {}
+
+void JXTimelineViewController::closeSwipeButtons(int row) {
+  if (!tableView_) return;
+  if (auto cell = std::dynamic_pointer_cast<platform::ui::SwipeButtonCell>(
+          tableView_->cellForRowAtIndexPath(IndexPath::indexPathForRowInSection(row, 0))))
+    cell->hideUtilityButtonsAnimated(true);
+}
+
+void JXTimelineViewController::openPublicTimeline(const IndexPath&) {
+  platform::log::info(kTag, "the folded public accounts open with the public-account screens");
+}
 
 void JXTimelineViewController::openPubAcctUserChatList() {
   if (!selectGroup_) return;

@@ -1,8 +1,11 @@
 #include "module/JXTimelineViewController.h"
 
+#include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
+#include "module/DIVadovOduZedorida.h"
+#include "module/OrvelTabBar.h"
 #include "module/QZTimelineManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
@@ -43,7 +46,8 @@ std::shared_ptr<JXTimelineViewController> JXTimelineViewController::init() {
   return controller;
 }
 
-JXTimelineViewController::JXTimelineViewController() : queueGroups_(std::make_shared<Groups>()), groups_(queueGroups_) {}
+JXTimelineViewController::JXTimelineViewController()
+    : queueGroups_(std::make_shared<GroupsPtr>(std::make_shared<Groups>())), groups_(*queueGroups_) {}
 
 JXTimelineViewController::~JXTimelineViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -54,6 +58,8 @@ std::shared_ptr<JXTimelineViewController> JXTimelineViewController::self() {
 void JXTimelineViewController::setUp() {
   auto item = tabBarItem();
   item->setTitle(kTitle);
+  item->setImage(JXImageUtil::tabBarItemImageWithIndexState(0, 0));
+  item->setSelectedImage(JXImageUtil::tabBarItemImageWithIndexState(0, 4));
   std::weak_ptr<JXTimelineViewController> weak = self();
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserverOnMainQueue(this, kForwardGroupMessageNotification, {}, [weak](const platform::Notification& n) {
@@ -94,9 +100,11 @@ void JXTimelineViewController::chooseContentViewPerson(const std::shared_ptr<voi
 }
 
 void JXTimelineViewController::openChatFromNotification(const platform::Notification& n, bool forward) {
-  // The chooser hands the conversation as the notification's object; a
-  // user info that is not an object carries nothing else.
+  // The chooser hands the conversation as the notification's object, or as
+  // a record under "group" in the user info.
   auto group = n.object.as<GroupDataModel>();
+  if (!group && n.userInfo.is_object() && n.userInfo.contains("group") && n.userInfo["group"].is_object())
+    group = GroupDataModel::initWithDictionary(n.userInfo["group"]);
   if (!group) {
     platform::log::warning(kTag, n.name + " without a conversation");
     return;
@@ -166,7 +174,7 @@ void JXTimelineViewController::viewWillAppear(bool) {
   center.addObserverOnMainQueue(this, kReloadNotification, {}, [weak](const platform::Notification&) {
     if (auto s = weak.lock()) s->reloadGroupTable();
   });
-  if (!isFirstReload_ && !bTableReloading_) reloadGroupTable();
+  if (!isFirstReload_ && !bTableReloading()) reloadGroupTable();
   isFirstReload_ = false;
   if (bBackFromGroupChat_) getGroupList();
 }
@@ -186,19 +194,19 @@ void JXTimelineViewController::scrollToTopInTableView() {
 
 void JXTimelineViewController::reloadGroupTable() {
   if (!queue_) return;
-  bTableReloading_ = true;
+  ++reloadsInFlight_;
   std::weak_ptr<JXTimelineViewController> weak = self();
-  queue_->async([weak] {
-    auto s = weak.lock();
-    if (!s) return;
+  // The queue's block holds the working list's slot, not the controller, so
+  // the controller is never let go on the queue's thread.
+  queue_->async([weak, slot = queueGroups_] {
     auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
     auto fold = dao->queryFoldPublicModel();
     if (!fold) fold = placeholderFoldModel();
     // Keep the depth already loaded by scrolling.
-    long long count = static_cast<long long>(s->queueGroups_->size());
+    long long count = static_cast<long long>((*slot)->size());
     long long limit = count <= kPageSize ? kPageSize : count;
-    auto list = std::make_shared<const Groups>(dao->queryPrivateGroupListWithLimitOffset(limit, 0));
-    s->queueGroups_ = list;
+    GroupsPtr list = std::make_shared<const Groups>(dao->queryPrivateGroupListWithLimitOffset(limit, 0));
+    *slot = list;
     bool todo = dao->queryFullPublicGroupWithPersonId(kTodoPersonId) != nullptr;
     unsigned unread = dao->queryJXTimelineUnreadCount();
     platform::dispatch::mainQueue().async([weak, fold, list, todo, unread] {
@@ -211,7 +219,7 @@ void JXTimelineViewController::reloadGroupTable() {
       s->mergePublicAndGroup(true);
       s->setTabBadge(unread);
       if (s->tableView_) s->tableView_->reloadData();
-      s->bTableReloading_ = false;
+      --s->reloadsInFlight_;
     });
   });
 }
@@ -233,8 +241,10 @@ void JXTimelineViewController::mergePublicAndGroup(bool) {
 }
 
 void JXTimelineViewController::setTabBadge(unsigned unread) {
-  auto item = tabBarItem();
-  item->setBadgeValue(unread > 0 ? std::optional<std::string>(std::to_string(unread)) : std::nullopt);
+  int count = static_cast<int>(std::min<unsigned>(unread, 0x7fffffff));
+  tabBarItem()->setBadgeValue(count > 0 ? std::optional<std::string>(std::to_string(count)) : std::nullopt);
+  auto tabs = std::dynamic_pointer_cast<OrvelTabBarController>(DIVadovOduZedorida::getAppDelegate()->tabBarController());
+  if (tabs && tabs->tabBar()) tabs->tabBar()->setBadgeValueCount(kFirstTabBadgeKind, count);
 }
 
 // ---------------------------------------------------------------------------
@@ -251,12 +261,10 @@ void JXTimelineViewController::scrollViewDidEndDraggingWillDecelerate(platform::
 void JXTimelineViewController::loadMoreRows() {
   if (!queue_) return;
   std::weak_ptr<JXTimelineViewController> weak = self();
-  queue_->async([weak] {
-    auto s = weak.lock();
-    if (!s) return;
+  queue_->async([weak, slot = queueGroups_] {
     auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
-    auto page = dao->queryPrivateGroupListWithLimitOffset(kPageSize, static_cast<long long>(s->queueGroups_->size()));
-    auto next = std::make_shared<Groups>(*s->queueGroups_);
+    auto page = dao->queryPrivateGroupListWithLimitOffset(kPageSize, static_cast<long long>((*slot)->size()));
+    auto next = std::make_shared<Groups>(**slot);
     next->insert(next->end(), page.begin(), page.end());
     // The to-do conversation goes to the front.
     auto todo = dao->queryFullPublicGroupWithPersonId(kTodoPersonId);
@@ -265,7 +273,7 @@ void JXTimelineViewController::loadMoreRows() {
       next->insert(next->begin(), todo);
     }
     GroupsPtr list = next;
-    s->queueGroups_ = list;
+    *slot = list;
     bool hasTodo = todo != nullptr;
     platform::dispatch::mainQueue().async([weak, list, hasTodo] {
       auto s = weak.lock();
@@ -273,7 +281,7 @@ void JXTimelineViewController::loadMoreRows() {
       s->groups_ = list;
       s->todoGroupInStore_ = hasTodo;
       s->mergePublicAndGroup(true);
-      if (!s->bTableReloading_ && s->tableView_) s->tableView_->reloadData();
+      if (!s->bTableReloading() && s->tableView_) s->tableView_->reloadData();
     });
   });
 }
@@ -285,7 +293,10 @@ std::shared_ptr<GroupListDataModel> JXTimelineViewController::groupListOfResult(
   if (!result.envelope || !result.envelope->success()) return nullptr;
   const auto& data = result.envelope->data();
   if (!data.is_object()) return nullptr;
-  return GroupListDataModel::initWithDictionary(data);
+  auto list = GroupListDataModel::initWithDictionary(data);
+  // An element that is not a conversation (no id) is no row to store.
+  std::erase_if(list->list(), [](const auto& g) { return !g || g->groupId().empty(); });
+  return list;
 }
 
 void JXTimelineViewController::getGroupListBothType() {
@@ -417,10 +428,6 @@ int JXTimelineViewController::tableViewNumberOfRowsInSection(platform::ui::Table
   return static_cast<int>(mArrayPublicAndGroups_.size());
 }
 
-// The chat on display; until the module controller tracks it, the top of the
-// list's own navigation stack.
 std::shared_ptr<JXChatViewController> JXTimelineViewController::activeChat() const {
-  auto nav = navigationController();
-  if (!nav) return nullptr;
-  return std::dynamic_pointer_cast<JXChatViewController>(nav->topViewController());
+  return DIVadovOduZedorida::getAppDelegate()->activeChatViewController();
 }

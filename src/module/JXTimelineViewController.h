@@ -16,7 +16,9 @@
 #include "lorvist_common/net/GroupDataModel.h"
 #include "lorvist_common/net/GroupListDataModel.h"
 #include "platform/core/Dispatch.h"
+#include "module/OrvelTabBarController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/SwipeButtonCell.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -30,7 +32,9 @@ class JXChatViewController;
 
 class JXTimelineViewController : public platform::ui::ViewController,
                                  public platform::ui::TableViewDataSource,
-                                 public platform::ui::TableViewDelegate {
+                                 public platform::ui::TableViewDelegate,
+                                 public platform::ui::SwipeButtonCellDelegate,
+                                 public OrvelTabBarTabHooks {
  public:
   using Groups = std::vector<std::shared_ptr<GroupDataModel>>;
   using GroupsPtr = std::shared_ptr<const Groups>;
@@ -100,6 +104,14 @@ class JXTimelineViewController : public platform::ui::ViewController,
   static constexpr const char* kIsCreatGroupKey = "isCreatGroup";
   static constexpr const char* kUserPhonesSeparator = "#$%";
   static std::vector<SwipeButton> rightButtonsWithGroupDataModel(const GroupDataModel& group);
+  // The buttons of a cell, made from the list above.
+  static platform::ui::SwipeButtonCell::ButtonList rightUtilityButtonsWithGroupDataModel(const GroupDataModel& group);
+  // The swipe cell's delegate.
+  bool swipeableTableViewCellCanSwipeToState(platform::ui::SwipeButtonCell& cell,
+                                             platform::ui::SwipeButtonCellState state) override;
+  bool swipeableTableViewCellShouldHideUtilityButtonsOnSwipe(platform::ui::SwipeButtonCell&) override { return true; }
+  void swipeableTableViewCellDidTriggerRightUtilityButtonWithIndex(platform::ui::SwipeButtonCell& cell,
+                                                                   int index) override;
   // The row's swipe button `index` was tapped (the buttons as listed above).
   void didTriggerRightUtilityButtonAtRowWithIndex(int row, int index);
   bool canSwipeRow(int row) const;
@@ -107,6 +119,14 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void publicGroupListDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
   void markAllReadDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
   void toggleGroupTopDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  // What a names answer asks for: the one-to-one chat with a person, or a
+  // new group of several ids. Nothing without "success" in the data, or
+  // for one id whose "userphones" lacks the status and name fields.
+  struct PendingChat {
+    std::shared_ptr<PersonSimpleDataModel> person;
+    std::vector<std::string> personIds;
+  };
+  static std::optional<PendingChat> pendingChatOfData(const platform::Value& data);
   void pushtochat();
   void getUserIdsByuserNameArry(const std::vector<std::string>& names);
   void getUserIdsDidReceivedsResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
@@ -120,8 +140,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   std::optional<std::string> hudText() const;
 
   // ---- tab bar ----
-  void tabBarSelectedOnce();
-  void tabBarSelectedDouble();
+  void tabBarSelectedOnce() override;
+  void tabBarSelectedDouble() override;
   void scrollToTopInTableView();
   // The first conversation with unread messages after `index`; -1 for none.
   int findNextUnreadIndex(int index) const;
@@ -136,7 +156,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
 
   // ---- state ----
   bool isGetGroupList() const { return isGetGroupList_; }
-  bool bTableReloading() const { return bTableReloading_; }
+  // Until the last reload started has reached the table.
+  bool bTableReloading() const { return reloadsInFlight_ > 0; }
   bool isFirstReload() const { return isFirstReload_; }
   bool isFirstPage() const { return isFirstPage_; }
   int pageRequestOffset() const { return pageRequestOffset_; }
@@ -183,9 +204,11 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void closeSwipeButtons(int row);
   void deleteRow(int row, const std::shared_ptr<GroupDataModel>& group);
   void openPubAcctUserChatList();
+  void openPublicTimeline(const platform::ui::IndexPath& indexPath);
 
-  // Working list: `queueGroups_` on the queue only, `groups_` on main only.
-  GroupsPtr queueGroups_;
+  // Working list: the slot `queueGroups_` points at is read and replaced on
+  // the queue only, `groups_` on main only.
+  std::shared_ptr<GroupsPtr> queueGroups_;
   GroupsPtr groups_;
   std::vector<Row> mArrayPublicAndGroups_;
   std::shared_ptr<FoldPublicDataModel> publicDataModel_;
@@ -198,7 +221,7 @@ class JXTimelineViewController : public platform::ui::ViewController,
   std::shared_ptr<ContactClient> pageRequestClient_;
 
   bool isGetGroupList_ = false;
-  bool bTableReloading_ = false;
+  int reloadsInFlight_ = 0;
   bool isFirstReload_ = true;
   bool isFirstPage_ = false;
   int pageRequestOffset_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/core/Data.h"
 #include "platform/core/Json.h"
 
+#include "support/FakeImRoutesTimeline.h"
 #include "support/FakePictureServer.h"
 
 #include <algorithm>
@@ -264,6 +265,7 @@ void FakeImServer::install() {
     if (r.method != "POST" || !actions.count(path)) return FakeServer::text("no such action", 404);
     return handle(path, r);
   });
+  addImTimelineRoutes(*this);
 }
 
 // The picture of a picture message: the uploaded bytes, else for a message of

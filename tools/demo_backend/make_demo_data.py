@@ -266,6 +266,23 @@ for i in range(36):
                      "reply_count": len(comments), "pictures": pictures, "comments": comments})
 statuses.reverse()  # newest first, as timelines answer
 
+# The conversation list's share: older conversations, so that the list pages
+# past its first 20 rows, and two pinned ones (status bit 0x04).
+def add_timeline_conversations(groups):
+    for n, (other, day) in enumerate([(20, 1), (21, 2), (22, 2), (23, 3), (24, 3), (25, 4), (26, 5), (27, 5), (28, 6)]):
+        groups.append(conversation("g%02d" % (12 + n), persons[other]["name"], 1, [ME, person(other)], 3, day,
+                                   kinds=[2]))
+    for n, (name, members, day) in enumerate([("周末羽毛球", (3, 13, 29), 4), ("新人培训", (31, 32, 34, 35), 6),
+                                              ("技术分享会", (4, 6, 8, 37, 38), 7)]):
+        groups.append(conversation("g%02d" % (21 + n), name, 2, [ME] + [person(i) for i in members], 4, day,
+                                   kinds=[2, 2, 4]))
+    for g in groups:
+        if g["groupId"] in ("g07", "g01"):
+            g["status"] = 3 | 0x04
+
+
+add_timeline_conversations(groups)
+
 data = {
     "company": {"eid": "102", "name": "蓝河科技有限公司", "cust3gNo": "102"},
     "cloud": {"password": "demo1234", "clientId": "10200", "appId": 101, "instanceName": "lanhe",

@@ -1,6 +1,7 @@
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 
 #include "lorvist/Utils/JXDataBaseDao.h"
+#include "module/DIVadovOduZedorida.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Color.h"
 
@@ -79,4 +80,15 @@ void JXChatViewController::viewDidLoad() {
   applyTitle();
 }
 
-void JXChatViewController::viewWillAppear(bool) { applyTitle(); }
+// While on display this is the module's active chat: the conversation list
+// hands it fresher records of its conversation instead of reloading.
+void JXChatViewController::viewWillAppear(bool) {
+  DIVadovOduZedorida::getAppDelegate()->setActiveChatViewController(
+      std::static_pointer_cast<JXChatViewController>(sharedController()));
+  applyTitle();
+}
+
+void JXChatViewController::viewDidDisappear(bool) {
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  if (module->activeChatViewController().get() == this) module->setActiveChatViewController({});
+}

@@ -45,6 +45,7 @@ class JXChatViewController : public platform::ui::ViewController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
 
  protected:
   JXChatViewController() = default;

@@ -1,0 +1,156 @@
+// Reloading the conversation list from the IM store to laid-out cells: 20
+// rows shown of 1,000 stored conversations (the folded row, the to-do check
+// and the unread count read with them, the table reloaded and the visible
+// cells laid out), beside the bare store query of the same 20-row page on
+// the same file in the same run.
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "lorvist/Utils/JXSetting.h"
+#include "lorvist_common/net/GroupListDataModel.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "lorvist_common/tool/PUXSetting.h"
+#include "module/JXTimelineViewController.h"
+#include "module/QZTimelineManager.h"
+#include "platform/core/Platform.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "support/FakeImServer.h"
+#include "support/RunLoopDriving.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kConversations = 1000;
+constexpr int kPageSize = 20;
+
+std::string timeOf(int minute) {
+  char time[32];
+  std::snprintf(time, sizeof time, "2026-%02d-%02d %02d:%02d:00", 1 + minute / 1440 / 28 % 12, 1 + minute / 1440 % 28,
+                minute / 60 % 24, minute % 60);
+  return time;
+}
+
+struct World {
+  std::unique_ptr<platform::testing::FakeImServer> im;
+  std::shared_ptr<JXTimelineViewController> list;
+  std::shared_ptr<platform::ui::NavigationController> nav;
+  std::shared_ptr<platform::ui::Window> window;
+  std::string home;
+  bool ready = false;
+
+  World() {
+    home = (std::filesystem::temp_directory_path() / "timeline-bench-XXXXXX").string();
+    if (!mkdtemp(home.data())) return;
+    platform::InitOptions options;
+    options.appHome = home;
+    platform::init(options);
+    // A server without conversations: the list's own sync changes nothing.
+    platform::Value data = platform::testing::FakeImServer::defaultDataSet();
+    data["groups"] = platform::Value::array();
+    data["publicAccounts"] = platform::Value::array();
+    im = std::make_unique<platform::testing::FakeImServer>(data);
+    if (!im->start()) return;
+    PUXSetting::sharedSetting()->setUrl(im->baseURL() + "/");
+    auto user = UserDataModel::init();
+    user->setUserId("p01");
+    user->setToken(im->tokenOf("p01"));
+    PUXConfig::sharedConfig()->setUser(user);
+    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+    dao->setOpenIdEId("bench", "e1");
+    JXSetting::sharedSetting()->setOpenIdEId("bench", "e1");
+    platform::UserDefaults::standardUserDefaults()->setObjectForKey(platform::Value("FRISTINTOIBRENX"), "FRISTINTOIBRENX");
+    QZTimelineManager::shareManager()->setFinishPageRequest();
+
+    auto groups = GroupListDataModel::init();
+    JXDataBaseDao::Records messages;
+    for (int c = 0; c < kConversations; ++c) {
+      auto g = GroupDataModel::init();
+      g->setGroupId("g" + std::to_string(c));
+      g->setGroupType(c % 3 == 0 ? 2 : 1);
+      g->setGroupName("会话 " + std::to_string(c));
+      g->setUnreadCount(c % 5);
+      g->setFold(false);
+      if (c % 50 == 0) g->setStatus(GroupDataModel::kTopBit | 3);
+      auto p = PersonSimpleDataModel::init();
+      p->setPersonId("p" + std::to_string(c));
+      p->setPersonName("同事 " + std::to_string(c));
+      p->setStatus(1);
+      g->setParticipant({p});
+      g->setLastMsgId("m" + std::to_string(c));
+      g->setLastMsgSendTime(timeOf(c));
+      groups->list().push_back(g);
+      auto r = RecordDataModel::init();
+      r->setMsgId("m" + std::to_string(c));
+      r->setSendTime(timeOf(c));
+      r->setGroupId(g->groupId());
+      r->setMsgType(2);
+      r->setContent("消息内容 " + std::to_string(c));
+      r->setFromUserId(p->personId());
+      messages.push_back(r);
+    }
+    if (!dao->insertUpdatePrivateGroupList(groups) || !dao->insertRecordsPublicId(messages, std::nullopt)) return;
+
+    list = JXTimelineViewController::init();
+    nav = platform::ui::NavigationController::initWithRootViewController(list);
+    window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    ready = platform::testing::runUntil([&] { return !list->bTableReloading() && !list->isGetGroupList(); }, 10) &&
+            list->groups()->size() == kPageSize;
+    window->layoutIfNeeded();
+  }
+  ~World() {
+    if (window) window->setRootViewController(nullptr);
+    list.reset();
+    nav.reset();
+    window.reset();
+    if (im) im->stop();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+void BM_ListReloadToLaidOutCells(benchmark::State& state) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("the list could not be set up");
+    return;
+  }
+  for (auto _ : state) {
+    w.list->reloadGroupTable();
+    if (!platform::testing::runUntil([&] { return !w.list->bTableReloading(); }, 10)) {
+      state.SkipWithError("the reload did not finish");
+      return;
+    }
+    w.window->layoutIfNeeded();
+    benchmark::DoNotOptimize(w.list->tableView()->visibleCells().size());
+  }
+}
+
+void BM_BareStorePage(benchmark::State& state) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("the store could not be set up");
+    return;
+  }
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  for (auto _ : state) benchmark::DoNotOptimize(dao->queryPrivateGroupListWithLimitOffset(kPageSize, 0).size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ListReloadToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareStorePage)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
