@@ -135,6 +135,7 @@ Point Touch::previousLocationInView(const View* view) const {
   return view->convertPointFromView(previous_, w.get());
 }
 
+// The touch path's states and transitions are written down in GestureArena.h.
 void Application::sendEvent(Event& event) {
   detail::checkMainThread("Application::sendEvent");
   if (event.phase() == TouchPhase::Began) {
