@@ -39,10 +39,20 @@ struct NotificationCenter::Impl {
                                  [](const Registration& r, uint64_t s) { return r.sequence < s; });
       return it != list.end() && it->sequence == sequence && it->slot ? &*it : nullptr;
     }
-    void sweep() {
-      if (list.size() < 16 || live * 2 > list.size()) return;
-      std::erase_if(list, [](const Registration& r) { return !r.slot; });
+    // Whether an emptied list may go. A large one stays, empty, with its
+    // storage: a page of records registers under one name and goes again,
+    // and freeing and growing that storage each time costs more than the
+    // rest of the removal.
+    bool sweep() {
+      if (live == 0) {
+        if (list.capacity() <= kKeptCapacity) return true;
+        list.clear();
+      } else if (list.size() >= 16 && live * 2 <= list.size()) {
+        std::erase_if(list, [](const Registration& r) { return !r.slot; });
+      }
+      return false;
     }
+    static constexpr std::size_t kKeptCapacity = 64;
   };
   // Where an owner's registrations are: the name's list and the sequence.
   struct Id {
@@ -92,11 +102,8 @@ struct NotificationCenter::Impl {
       else
         removedFirst = std::move(r->slot);
       --count;
-      if (--id.ordered->live == 0) {
-        byName.erase(byName.find(*r->name));  // no registration names it any more
-      } else {
-        id.ordered->sweep();
-      }
+      --id.ordered->live;
+      if (id.ordered->sweep()) byName.erase(byName.find(*r->name));  // no registration names it any more
     }
   }
 

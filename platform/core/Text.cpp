@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -185,6 +187,18 @@ int hexDigit(char c) {
 }  // namespace
 
 bool isValidUtf8(std::string_view s) {
+  // Runs of ASCII (most of any answer) eight bytes at a time.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t ascii = 0;
+  while (ascii + 8 <= s.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + ascii, 8);
+    if (word & 0x8080808080808080ULL) break;
+    ascii += 8;
+  }
+  while (ascii < s.size() && bytes[ascii] < 0x80) ++ascii;
+  if (ascii == s.size()) return true;
+  s = s.substr(ascii);
   for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
     UChar32 c;
     U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, n, c);

@@ -85,8 +85,8 @@ bool ShareService::handleOpenURLDelegate(const std::string& url,
   return true;
 }
 
-std::string ShareService::simulateResponse(int errCode) {
-  return registeredAppId() + "://platformId=sharekit?errCode=" + std::to_string(errCode);
+std::string testing::shareResponseURL(int errCode) {
+  return ShareService::registeredAppId() + "://platformId=sharekit?errCode=" + std::to_string(errCode);
 }
 
 std::vector<ShareSendRequest> ShareService::sentRequests() {

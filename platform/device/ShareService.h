@@ -52,11 +52,14 @@ class ShareService {
   // A URL with the registered id as its scheme is the service's answer:
   // the handler gets it and the answer is true.
   static bool handleOpenURLDelegate(const std::string& url, const std::function<void(const ShareResponse&)>& handler);
-  // The URL the service opens the application with to answer `errCode`.
-  static std::string simulateResponse(int errCode);
 
   // Every request handed over, oldest first.
   static std::vector<ShareSendRequest> sentRequests();
 };
+
+namespace testing {
+// The URL the service opens the application with to answer `errCode`.
+std::string shareResponseURL(int errCode);
+}  // namespace testing
 
 }  // namespace platform::device

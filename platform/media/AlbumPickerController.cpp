@@ -3,7 +3,9 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Path.h"
 #include "platform/core/Text.h"
+#include "platform/core/Dispatch.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -82,7 +84,7 @@ void AlbumPickerController::loadView() {
   cancel_->setFrame({8, 20, 60, 44});
   cancel_->setTitleForState("取消", ui::kControlStateNormal);
   cancel_->addActionForControlEvents(nullptr, [weak](ui::Control&) {
-    if (auto self = weak.lock()) self->simulateCancel();
+    if (auto self = weak.lock()) self->tapCancel();
   }, ui::kControlEventTouchUpInside, "cancel:");
   cancel_->setHidden(!showsCancel_);
   root->addSubview(cancel_);
@@ -90,7 +92,7 @@ void AlbumPickerController::loadView() {
   done_->setFrame({bounds.width() - 68, 20, 60, 44});
   done_->setTitleForState("完成", ui::kControlStateNormal);
   done_->addActionForControlEvents(nullptr, [weak](ui::Control&) {
-    if (auto self = weak.lock()) self->simulateDone();
+    if (auto self = weak.lock()) self->tapDone();
   }, ui::kControlEventTouchUpInside, "done:");
   root->addSubview(done_);
   grid_ = ui::ScrollView::initWithFrame({0, kBarHeight, bounds.width(), bounds.height() - kBarHeight});
@@ -128,6 +130,17 @@ void AlbumPickerController::layoutGrid() {
         {static_cast<double>(i % kColumns) * side, static_cast<double>(i / kColumns) * side, side - 2, side - 2});
     cell->setImage(assets_[i]->thumbnail());
     cell->setAlpha(isPicked(*assets_[i]) ? 0.6 : 1);
+    // A tap picks or unpicks the item; the grid is laid out again after the
+    // recogniser is done with the cell.
+    cell->setUserInteractionEnabled(true);
+    auto tap = ui::TapGestureRecognizer::init();
+    std::weak_ptr<AlbumPickerController> weak = std::static_pointer_cast<AlbumPickerController>(sharedController());
+    tap->addAction(cell, [weak, i](ui::GestureRecognizer&) {
+      dispatch::mainQueue().async([weak, i] {
+        if (auto self = weak.lock()) self->tapItemAtIndex(i);
+      });
+    }, "tapItem:");
+    cell->addGestureRecognizer(tap);
     grid_->addSubview(cell);
   }
   grid_->setContentSize({grid_->bounds().width(), static_cast<double>((assets_.size() + kColumns - 1) / kColumns) * side});
@@ -137,7 +150,7 @@ bool AlbumPickerController::isPicked(const Asset& asset) const {
   return std::any_of(selected_.begin(), selected_.end(), [&](const auto& a) { return a->url() == asset.url(); });
 }
 
-bool AlbumPickerController::simulateSelect(size_t index) {
+bool AlbumPickerController::tapItemAtIndex(size_t index) {
   if (index >= assets_.size()) return false;
   auto asset = assets_[index];
   auto it = std::find_if(selected_.begin(), selected_.end(), [&](const auto& a) { return a->url() == asset->url(); });
@@ -152,12 +165,12 @@ bool AlbumPickerController::simulateSelect(size_t index) {
   return true;
 }
 
-void AlbumPickerController::simulateDone() {
+void AlbumPickerController::tapDone() {
   if (selected_.size() < minimum_) return;
   if (auto d = delegate_.lock()) d->didFinishPickingAssets(*this, selected_);
 }
 
-void AlbumPickerController::simulateCancel() {
+void AlbumPickerController::tapCancel() {
   auto d = delegate_.lock();
   std::weak_ptr<AlbumPickerController> weak = std::static_pointer_cast<AlbumPickerController>(sharedController());
   auto tell = [weak, d] {

@@ -72,9 +72,9 @@ class AlbumPickerController : public ui::ViewController {
 
   // A tap on the item at `index` of the open album: picks it, or unpicks it
   // when picked. False when refused.
-  bool simulateSelect(size_t index);
-  void simulateDone();
-  void simulateCancel();
+  bool tapItemAtIndex(size_t index);
+  void tapDone();
+  void tapCancel();
 
   void loadView() override;
   void viewWillAppear(bool animated) override;

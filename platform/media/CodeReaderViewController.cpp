@@ -73,12 +73,12 @@ void CodeReaderViewController::tick() {
   scan(frame);
 }
 
-void CodeReaderViewController::simulateScan(const std::shared_ptr<ui::Image>& image) {
+void CodeReaderViewController::scanPicture(const std::shared_ptr<ui::Image>& image) {
   if (preview_) preview_->setImage(image);
   scan(image);
 }
 
-void CodeReaderViewController::simulateCancel() { cancelTapped(); }
+void CodeReaderViewController::tapCancel() { cancelTapped(); }
 
 // One frame at a time on the reader's queue; frames that come meanwhile are
 // dropped, as late camera frames are.
@@ -105,4 +105,7 @@ void CodeReaderViewController::cancelTapped() {
   if (auto d = delegate_.lock()) d->readerDidCancel(*this);
 }
 
+void testing::scanPicture(CodeReaderViewController& reader, const std::shared_ptr<ui::Image>& image) {
+  reader.scanPicture(image);
+}
 }  // namespace platform::media

@@ -3,7 +3,7 @@
 // controls (a tool bar with a cancel button) unless hidden, and the caller's
 // overlay views on top. While shown it reads the camera's frames on a serial
 // queue and reports the first frame with symbols on the main thread, once;
-// `simulateScan` feeds one picture through the same path.
+// `scanPicture` feeds one picture through the same path.
 #include "platform/media/CodeScanner.h"
 #include "platform/ui/ViewController.h"
 
@@ -34,6 +34,12 @@ class CodeReaderDelegate {
   virtual void readerDidCancel(CodeReaderViewController& /*reader*/) {}
 };
 
+namespace testing {
+// One picture read as a camera frame would be; the answer comes on a later
+// main-loop turn.
+void scanPicture(CodeReaderViewController& reader, const std::shared_ptr<ui::Image>& image);
+}  // namespace testing
+
 class CodeReaderViewController : public ui::ViewController {
  public:
   static std::shared_ptr<CodeReaderViewController> init();
@@ -52,16 +58,16 @@ class CodeReaderViewController : public ui::ViewController {
   std::shared_ptr<ui::Toolbar> controlsToolbar() const { return toolbar_; }
   bool hasReported() const { return reported_; }
 
-  // One picture read as a camera frame would be; the answer comes on a
-  // later main-loop turn.
-  void simulateScan(const std::shared_ptr<ui::Image>& image);
-  void simulateCancel();
+  // A tap on the cancel button.
+  void tapCancel();
 
   void loadView() override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
  private:
+  friend void testing::scanPicture(CodeReaderViewController&, const std::shared_ptr<ui::Image>&);
+  void scanPicture(const std::shared_ptr<ui::Image>& image);
   void tick();
   void scan(const std::shared_ptr<ui::Image>& image);
   void cancelTapped();

@@ -164,7 +164,7 @@ void AlertView::layoutSubviews() {
     int i = order[k];
     auto b = makeButton(buttons_[i], i == cancelIndex_, kBlue);
     b->addActionForControlEvents(nullptr, [weak, i](Control&) {
-      if (auto self = weak.lock()) self->simulateTapButtonAtIndex(i);
+      if (auto self = weak.lock()) self->tapButtonAtIndex(i);
     }, kControlEventTouchUpInside, "buttonClicked:");
     if (sideBySide) b->setFrame({k * kPanelWidth / 2, y, kPanelWidth / 2, kButtonHeight});
     else b->setFrame({0, y + k * kButtonHeight, kPanelWidth, kButtonHeight});
@@ -179,7 +179,7 @@ void AlertView::layoutSubviews() {
   panel_->setFrame({(b.width() - kPanelWidth) / 2, (b.height() - h) / 2, kPanelWidth, h});
 }
 
-void AlertView::simulateTapButtonAtIndex(int index) {
+void AlertView::tapButtonAtIndex(int index) {
   if (!visible_) {
     detail::log("AlertView: a tap on an alert that is not shown");
     return;
@@ -265,7 +265,7 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     auto& b = buttonViews_[i];
     b->removeTargetActionForControlEvents(nullptr, "sheetButton:", kControlEventAllEvents);
     b->addActionForControlEvents(nullptr, [weak, i](Control&) {
-      if (auto self = weak.lock()) self->simulateTapButtonAtIndex(i);
+      if (auto self = weak.lock()) self->tapButtonAtIndex(i);
     }, kControlEventTouchUpInside, "sheetButton:");
     if (i == destructiveIndex_) b->setTitleColorForState(Color::redColor(), kControlStateNormal);
     addSubview(b);
@@ -282,7 +282,7 @@ void ActionSheet::layoutSubviews() {
   }
 }
 
-void ActionSheet::simulateTapButtonAtIndex(int index) {
+void ActionSheet::tapButtonAtIndex(int index) {
   if (!visible_ || index < 0 || index >= numberOfButtons()) return;
   if (!buttonViews_[index]->isEnabled()) return;
   auto keep = selfAs<ActionSheet>();

@@ -60,7 +60,7 @@ class AlertView : public View {
   void show();
   void dismissWithClickedButtonIndexAnimated(int index, bool animated);
   // Clicked, then dismissed.
-  void simulateTapButtonAtIndex(int index);
+  void tapButtonAtIndex(int index);
 
   // Shown alerts first, then those waiting.
   static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
@@ -115,7 +115,7 @@ class ActionSheet : public View {
   void showInView(const std::shared_ptr<View>& view);
   void showFromTabBar(const std::shared_ptr<View>& tabBar) { showInView(tabBar); }
   void dismissWithClickedButtonIndexAnimated(int index, bool animated);
-  void simulateTapButtonAtIndex(int index);
+  void tapButtonAtIndex(int index);
   void layoutSubviews() override;
 
  private:

@@ -135,6 +135,7 @@ Point Touch::previousLocationInView(const View* view) const {
   return view->convertPointFromView(previous_, w.get());
 }
 
+// The touch path's states and transitions are written down in GestureArena.h.
 void Application::sendEvent(Event& event) {
   detail::checkMainThread("Application::sendEvent");
   if (event.phase() == TouchPhase::Began) {
@@ -224,7 +225,7 @@ void Application::launchWithOptions(const Value& options) {
   post(kApplicationDidBecomeActiveNotification);
 }
 
-void Application::simulateEnterBackground() {
+void Application::enterBackground() {
   if (state_ == ApplicationState::Background) return;
   state_ = ApplicationState::Inactive;
   if (delegate_) delegate_->applicationWillResignActive(*this);
@@ -234,7 +235,7 @@ void Application::simulateEnterBackground() {
   post(kApplicationDidEnterBackgroundNotification);
 }
 
-void Application::simulateEnterForeground() {
+void Application::enterForeground() {
   if (state_ != ApplicationState::Background) return;
   state_ = ApplicationState::Inactive;
   if (delegate_) delegate_->applicationWillEnterForeground(*this);
@@ -244,21 +245,21 @@ void Application::simulateEnterForeground() {
   post(kApplicationDidBecomeActiveNotification);
 }
 
-void Application::simulateMemoryWarning() {
+void Application::receiveMemoryWarning() {
   if (delegate_) delegate_->applicationDidReceiveMemoryWarning(*this);
   post(kApplicationDidReceiveMemoryWarningNotification);
 }
 
-bool Application::simulateOpenURL(const std::string& url, const std::string& sourceApplication) {
+bool Application::receiveOpenURL(const std::string& url, const std::string& sourceApplication) {
   detail::log("Application: asked to open " + log::urlForLog(url));
   return delegate_ && delegate_->applicationOpenURLSourceApplicationAnnotation(*this, url, sourceApplication, nullptr);
 }
 
-void Application::simulateRemoteNotification(const Value& userInfo) {
+void Application::receiveRemoteNotification(const Value& userInfo) {
   if (delegate_) delegate_->applicationDidReceiveRemoteNotification(*this, userInfo);
 }
 
-void Application::simulateTerminate() {
+void Application::terminate() {
   if (delegate_) delegate_->applicationWillTerminate(*this);
   post(kApplicationWillTerminateNotification);
 }
@@ -290,8 +291,16 @@ int applicationMain(int argc, char** argv, const std::string& delegateClassName)
   }
   quitRequested = false;
   while (!quitRequested) RunLoop::main().iterate(true);
-  app.simulateTerminate();
+  app.terminate();
   return 0;
 }
+
+void testing::enterBackground(Application& app) { app.enterBackground(); }
+void testing::enterForeground(Application& app) { app.enterForeground(); }
+void testing::receiveMemoryWarning(Application& app) { app.receiveMemoryWarning(); }
+bool testing::receiveOpenURL(Application& app, const std::string& url, const std::string& sourceApplication) {
+  return app.receiveOpenURL(url, sourceApplication);
+}
+void testing::receiveRemoteNotification(Application& app, const Value& userInfo) { app.receiveRemoteNotification(userInfo); }
 
 }  // namespace platform::ui

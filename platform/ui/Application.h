@@ -54,6 +54,16 @@ class ApplicationDelegate {
   virtual void applicationDidReceiveLocalNotification(Application&, const Value&) {}
 };
 
+namespace testing {
+// What the system would do to a running application.
+void enterBackground(Application& app);
+void enterForeground(Application& app);
+void receiveMemoryWarning(Application& app);
+// Another application opens this one with `url`; true when the delegate took it.
+bool receiveOpenURL(Application& app, const std::string& url, const std::string& sourceApplication = {});
+void receiveRemoteNotification(Application& app, const Value& userInfo);
+}  // namespace testing
+
 class Application : public Responder {
  public:
   static Application& sharedApplication();
@@ -107,14 +117,9 @@ class Application : public Responder {
   // Sends an action name up the responder chain from `from`; true when handled.
   bool sendActionToTarget(const std::string& actionName, const std::shared_ptr<Responder>& target);
 
-  // Lifecycle hooks for tests and the display.
+  // The start and the end of the process (applicationMain, the display).
   void launchWithOptions(const Value& options);
-  void simulateEnterBackground();
-  void simulateEnterForeground();
-  void simulateMemoryWarning();
-  bool simulateOpenURL(const std::string& url, const std::string& sourceApplication = {});
-  void simulateRemoteNotification(const Value& userInfo);
-  void simulateTerminate();
+  void terminate();
 
   // The window list keeps these (called by windows).
   void windowDidShow(const std::shared_ptr<Window>& w);
@@ -130,6 +135,17 @@ class Application : public Responder {
   ~Application() override;
 
  private:
+  friend void testing::enterBackground(Application&);
+  friend void testing::enterForeground(Application&);
+  friend void testing::receiveMemoryWarning(Application&);
+  friend bool testing::receiveOpenURL(Application&, const std::string&, const std::string&);
+  friend void testing::receiveRemoteNotification(Application&, const Value&);
+  void enterBackground();
+  void enterForeground();
+  void receiveMemoryWarning();
+  bool receiveOpenURL(const std::string& url, const std::string& sourceApplication);
+  void receiveRemoteNotification(const Value& userInfo);
+
   std::shared_ptr<ApplicationDelegate> delegate_;
   ApplicationState state_ = ApplicationState::Inactive;
   std::vector<std::shared_ptr<Window>> windows_;

@@ -418,7 +418,7 @@ void CollectionView::selectByUser(const IndexPath& p) {
   if (del) del->collectionViewDidSelectItemAtIndexPath(*this, p);
 }
 
-void CollectionView::simulateTapItemAtIndexPath(const IndexPath& p) {
+void CollectionView::tapItemAtIndexPath(const IndexPath& p) {
   runPendingLayout();
   if (!exists(p)) {
     detail::log("CollectionView: tap on an item that does not exist");
@@ -468,5 +468,7 @@ void CollectionView::touchesCancelledWithEvent(const TouchSet&, const Event*) {
   if (touchItem_) setItemHighlighted(*touchItem_, false);
   touchItem_.reset();
 }
+
+void testing::tapItemAtIndexPath(CollectionView& view, const IndexPath& p) { view.tapItemAtIndexPath(p); }
 
 }  // namespace platform::ui

@@ -54,6 +54,14 @@ enum CollectionViewScrollPosition : unsigned {
   kCollectionViewScrollPositionRight = 1 << 5,
 };
 
+class CollectionView;
+
+namespace testing {
+// A user's tap on an item: highlight, should-select, select, did-select
+// (or, in multiple selection, a tap on a selected item deselects it).
+void tapItemAtIndexPath(CollectionView& view, const IndexPath& p);
+}  // namespace testing
+
 class CollectionView : public ScrollView {
  public:
   static std::shared_ptr<CollectionView> initWithFrameCollectionViewLayout(const Rect& frame,
@@ -132,9 +140,6 @@ class CollectionView : public ScrollView {
   // From code: no delegate calls.
   void selectItemAtIndexPathAnimatedScrollPosition(const IndexPath& p, bool animated, unsigned position);
   void deselectItemAtIndexPathAnimated(const IndexPath& p, bool animated);
-  // A user's tap on an item: highlight, should-select, select, did-select
-  // (or, in multiple selection, a tap on a selected item deselects it).
-  void simulateTapItemAtIndexPath(const IndexPath& p);
 
   void layoutSubviews() override;
   void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;
@@ -143,6 +148,8 @@ class CollectionView : public ScrollView {
   void touchesCancelledWithEvent(const TouchSet& touches, const Event* event) override;
 
  private:
+  friend void testing::tapItemAtIndexPath(CollectionView&, const IndexPath&);
+  void tapItemAtIndexPath(const IndexPath& p);
   void loadCounts();
   void ensurePrepared();
   void layoutVisibleNow();

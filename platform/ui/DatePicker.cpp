@@ -138,8 +138,8 @@ void DatePicker::setTimeZone(std::optional<TimeZone> z) {
 Locale DatePicker::effectiveLocale() const { return locale_ ? *locale_ : Locale::current(); }
 TimeZone DatePicker::effectiveTimeZone() const { return timeZone_ ? *timeZone_ : TimeZone::current(); }
 
-void DatePicker::simulatePickDate(Date d) {
-  if (!detail::acceptFinite(d.timeIntervalSince1970(), "DatePicker::simulatePickDate")) return;
+void DatePicker::pickDate(Date d) {
+  if (!detail::acceptFinite(d.timeIntervalSince1970(), "DatePicker::pickDate")) return;
   Date picked = clamped(onInterval(d));
   if (picked == date_) return;
   date_ = picked;
@@ -147,8 +147,8 @@ void DatePicker::simulatePickDate(Date d) {
   sendActionsForControlEvents(kControlEventValueChanged);
 }
 
-void DatePicker::simulatePickCountDownDuration(double seconds) {
-  if (!detail::acceptFinite(seconds, "DatePicker::simulatePickCountDownDuration")) return;
+void DatePicker::pickCountDownDuration(double seconds) {
+  if (!detail::acceptFinite(seconds, "DatePicker::pickCountDownDuration")) return;
   double picked = durationOnInterval(seconds);
   if (picked == countDown_) return;
   countDown_ = picked;
@@ -221,9 +221,9 @@ void DatePicker::endTrackingWithTouch(const Touch* touch, const Event*) {
     int rows = static_cast<int>(std::lround((p.y - bounds().midY()) / kRowHeight));
     if (rows == 0) return;
     const Wheel& w = all[i];
-    if (w.unit == kDurationHours) simulatePickCountDownDuration(countDown_ + rows * 3600.0);
-    else if (w.unit == kDurationMinutes) simulatePickCountDownDuration(countDown_ + rows * w.step * 60.0);
-    else if (auto d = dateRowsAway(w, rows)) simulatePickDate(*d);
+    if (w.unit == kDurationHours) pickCountDownDuration(countDown_ + rows * 3600.0);
+    else if (w.unit == kDurationMinutes) pickCountDownDuration(countDown_ + rows * w.step * 60.0);
+    else if (auto d = dateRowsAway(w, rows)) pickDate(*d);
     return;
   }
 }

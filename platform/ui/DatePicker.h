@@ -57,8 +57,8 @@ class DatePicker : public Control {
   // The user spins the wheels to `d`: it lands on the minute interval (time
   // modes), stays within the limits, and value-changed is sent when the
   // date changed.
-  void simulatePickDate(Date d);
-  void simulatePickCountDownDuration(double seconds);
+  void pickDate(Date d);
+  void pickCountDownDuration(double seconds);
 
   // The texts of the wheels' middle rows, left to right (what a person
   // reads in the band).

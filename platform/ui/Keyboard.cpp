@@ -114,7 +114,7 @@ bool Keyboard::deleteBackward() {
 bool Keyboard::returnKey() {
   auto* input = textInputResponder();
   if (!input) return false;
-  input->simulateReturnKey();
+  input->pressReturnKey();
   return true;
 }
 

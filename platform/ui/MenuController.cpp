@@ -144,7 +144,7 @@ void MenuController::buildWindow() {
     b->titleLabel()->setFont(font);
     std::string title = items[i].title;
     b->addActionForControlEvents(nullptr, [title](Control&) {
-      MenuController::sharedMenuController().simulateTapItem(title);
+      MenuController::sharedMenuController().tapItem(title);
     }, kControlEventTouchUpInside, "menuItemTapped:");
     window_->addSubview(b);
     left += widths[i];
@@ -152,7 +152,7 @@ void MenuController::buildWindow() {
   window_->setHidden(false);
 }
 
-bool MenuController::simulateTapItem(const std::string& title) {
+bool MenuController::tapItem(const std::string& title) {
   if (!visible_) return false;
   auto items = shownItems();
   auto it = std::find_if(items.begin(), items.end(), [&](const Shown& s) { return s.title == title; });

@@ -59,7 +59,7 @@ class MenuController {
   // the custom items.
   std::vector<std::string> visibleItemTitles() const;
   // Runs the item shown with `title` and hides the menu; false when none.
-  bool simulateTapItem(const std::string& title);
+  bool tapItem(const std::string& title);
 
   // Called by the responders and the touch path.
   void firstResponderDidChange();

@@ -61,7 +61,7 @@ void BarButtonItem::setEnabled(bool e) {
   if (auto c = std::dynamic_pointer_cast<Control>(barView())) c->setEnabled(e);
 }
 
-void BarButtonItem::simulateTap() {
+void BarButtonItem::tap() {
   if (!enabled_) return;
   if (action_) action_();
   else if (auto b = std::dynamic_pointer_cast<Control>(customView_)) b->sendActionsForControlEvents(kControlEventTouchUpInside);
@@ -82,7 +82,7 @@ std::shared_ptr<View> BarButtonItem::barView() {
     b->setFrame({0, 0, std::max(width_ > 0 ? width_ : s.width, 30.0), kBarHeight});
     std::weak_ptr<BarButtonItem> weak = weak_from_this();
     b->addActionForControlEvents(nullptr, [weak](Control&) {
-      if (auto self = weak.lock()) self->simulateTap();
+      if (auto self = weak.lock()) self->tap();
     }, kControlEventTouchUpInside, actionName_);
     b->setEnabled(enabled_);
     madeView_ = b;
@@ -208,7 +208,7 @@ bool NavigationBar::shouldPopItem(const std::shared_ptr<NavigationItem>& item) {
   return true;
 }
 
-void NavigationBar::simulateTapBackButton() {
+void NavigationBar::tapBackButton() {
   if (!backButton_ || backButton_->isHidden()) return;
   auto top = topItem();
   if (!top || !shouldPopItem(top)) return;
@@ -272,7 +272,7 @@ void NavigationBar::layoutSubviews() {
       backButton_ = Button::buttonWithType(ButtonType::System);
       std::weak_ptr<NavigationBar> weak = selfAs<NavigationBar>();
       backButton_->addActionForControlEvents(nullptr, [weak](Control&) {
-        if (auto self = weak.lock()) self->simulateTapBackButton();
+        if (auto self = weak.lock()) self->tapBackButton();
       }, kControlEventTouchUpInside, "back:");
     }
     backButton_->setTitleForState("‹ " + title, kControlStateNormal);

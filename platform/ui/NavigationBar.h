@@ -66,7 +66,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   }
   const std::string& actionName() const { return actionName_; }
   // What a tap on the item runs.
-  void simulateTap();
+  void tap();
 
   // The view the bar shows for this item (made on first use).
   std::shared_ptr<View> barView();
@@ -161,7 +161,7 @@ class NavigationBar : public View {
   // The back button shown for a stack of two or more without left items;
   // a tap asks shouldPopItem.
   std::shared_ptr<Button> backButton() const { return backButton_; }
-  void simulateTapBackButton();
+  void tapBackButton();
   // The popping of the top item by the back button; the navigation
   // controller overrides this through its hook.
   virtual bool shouldPopItem(const std::shared_ptr<NavigationItem>& item);

@@ -122,7 +122,7 @@ int PickerView::selectedRowInComponent(int component) {
   return c.rows > 0 ? c.selected : -1;
 }
 
-void PickerView::simulatePickRowInComponent(int row, int component) {
+void PickerView::pickRowInComponent(int row, int component) {
   if (numberOfRowsInComponent(component) == 0) return;
   selectRowInComponentAnimated(row, component, true);
   if (auto del = delegate()) del->pickerViewDidSelectRowInComponent(*this, selectedRowInComponent(component), component);
@@ -134,7 +134,7 @@ void PickerView::touchesEndedWithEvent(const TouchSet& touches, const Event*) {
   for (int c = 0; c < numberOfComponents(); ++c) {
     if (!rectForComponent(c).containsPoint(p)) continue;
     int steps = static_cast<int>(std::lround((p.y - bounds().midY()) / rowHeight(c)));
-    if (steps != 0) simulatePickRowInComponent(selectedRowInComponent(c) + steps, c);
+    if (steps != 0) pickRowInComponent(selectedRowInComponent(c) + steps, c);
     return;
   }
 }

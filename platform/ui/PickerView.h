@@ -60,7 +60,7 @@ class PickerView : public View {
 
   // The user spins `component` to `row`: the row is selected (clamped) and
   // the delegate hears of it.
-  void simulatePickRowInComponent(int row, int component);
+  void pickRowInComponent(int row, int component);
 
   // Where component `c` lies across the bounds.
   Rect rectForComponent(int component);

@@ -192,7 +192,7 @@ Point ScrollView::draggedOffset(Point start, Point translation) const {
   return {rubber(p.x, min.x, max.x), rubber(p.y, min.y, max.y)};
 }
 
-void ScrollView::simulateDrag(Point translation, Point velocity) {
+void ScrollView::dragContent(Point translation, Point velocity) {
   if (!scrollEnabled_) return;
   beginDragging();
   Point target{dragStart_.x - translation.x, dragStart_.y - translation.y};
@@ -234,5 +234,7 @@ void ScrollView::endDraggingWithVelocity(Point velocity) {
   decelerating_ = false;
   if (d) d->scrollViewDidEndDecelerating(*this);
 }
+
+void testing::dragContent(ScrollView& view, Point translation, Point velocity) { view.dragContent(translation, velocity); }
 
 }  // namespace platform::ui

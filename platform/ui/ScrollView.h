@@ -25,6 +25,13 @@ class ScrollViewDelegate {
   virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
 };
 
+namespace testing {
+// A finger drag of `translation` points (content moves with the finger),
+// then a release with `velocity` points/s: will/did-end-dragging, paging
+// or clamping, did-end-decelerating.
+void dragContent(ScrollView& view, Point translation, Point velocity = {});
+}  // namespace testing
+
 class ScrollView : public View {
  public:
   static std::shared_ptr<ScrollView> initWithFrame(const Rect& frame);
@@ -95,16 +102,13 @@ class ScrollView : public View {
   std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<ScrollViewDelegate> d) { delegate_ = std::move(d); }
 
-  // A finger drag of `translation` points (content moves with the finger),
-  // then a release with `velocity` points/s: will/did-end-dragging, paging
-  // or clamping, did-end-decelerating.
-  void simulateDrag(Point translation, Point velocity = {});
-
  protected:
   // Called after each offset change, before the delegate hears of it.
   virtual void contentOffsetDidChange() {}
 
  private:
+  friend void testing::dragContent(ScrollView&, Point, Point);
+  void dragContent(Point translation, Point velocity);
   void applyOffset(Point p);
   void handlePan(GestureRecognizer& g);
   // Room to scroll on an axis (or bouncing along it always).

@@ -133,11 +133,11 @@ void SearchBar::ensureParts() {
   cancel_->setTitleColorForState(Color::lightGrayColor(), kControlStateHighlighted);
   cancel_->titleLabel()->setFont(Font::systemFontOfSize(16));
   cancel_->addActionForControlEvents(nullptr, [weak](Control&) {
-    if (auto bar = weak.lock()) bar->simulateTapCancelButton();
+    if (auto bar = weak.lock()) bar->tapCancelButton();
   }, kControlEventTouchUpInside, "cancelButtonClicked:");
   bookmark_ = Button::buttonWithType(ButtonType::Custom);
   bookmark_->addActionForControlEvents(nullptr, [weak](Control&) {
-    if (auto bar = weak.lock()) bar->simulateTapBookmarkButton();
+    if (auto bar = weak.lock()) bar->tapBookmarkButton();
   }, kControlEventTouchUpInside, "bookmarkButtonClicked:");
   addSubview(content_);
   content_->addSubview(background_);
@@ -289,11 +289,11 @@ bool SearchBar::resignFirstResponder() { return !field_ || field_->resignFirstRe
 
 bool SearchBar::canResignFirstResponder() const { return !field_ || field_->canResignFirstResponder(); }
 
-void SearchBar::simulateTapCancelButton() {
+void SearchBar::tapCancelButton() {
   if (auto d = delegate()) d->searchBarCancelButtonClicked(*this);
 }
 
-void SearchBar::simulateTapBookmarkButton() {
+void SearchBar::tapBookmarkButton() {
   if (auto d = delegate()) d->searchBarBookmarkButtonClicked(*this);
 }
 

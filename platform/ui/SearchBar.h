@@ -98,9 +98,9 @@ class SearchBar : public View {
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override { return {size.width, kHeight}; }
 
-  // Test hooks: the buttons as a tap would press them.
-  void simulateTapCancelButton();
-  void simulateTapBookmarkButton();
+  // What a tap on the cancel or the bookmark button does.
+  void tapCancelButton();
+  void tapBookmarkButton();
 
  private:
   class FieldDelegate;

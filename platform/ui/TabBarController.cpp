@@ -93,7 +93,7 @@ const std::shared_ptr<TabBar>& TabBarController::tabBar() {
     tabBar_->setFrame({0, b.height() - kTabBarHeight, b.width(), kTabBarHeight});
     std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(shared_from_this());
     tabBar_->onTap = [weak](int i) {
-      if (auto self = weak.lock()) self->simulateTapTabAtIndex(i);
+      if (auto self = weak.lock()) self->tapTabAtIndex(i);
     };
   }
   return tabBar_;
@@ -150,7 +150,7 @@ void TabBarController::setSelectedViewController(const std::shared_ptr<ViewContr
   if (it != controllers_.end()) setSelectedIndex(static_cast<int>(it - controllers_.begin()));
 }
 
-void TabBarController::simulateTapTabAtIndex(int index) {
+void TabBarController::tapTabAtIndex(int index) {
   if (index < 0 || index >= static_cast<int>(controllers_.size())) return;
   auto c = controllers_[index];
   auto d = delegate();

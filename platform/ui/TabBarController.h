@@ -80,7 +80,7 @@ class TabBarController : public ViewController {
   std::shared_ptr<TabBarControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TabBarControllerDelegate> d) { delegate_ = std::move(d); }
   // A user's tap on the tab: asks the delegate, selects, tells it.
-  void simulateTapTabAtIndex(int index);
+  void tapTabAtIndex(int index);
 
   void loadView() override;
   void viewWillAppear(bool animated) override;

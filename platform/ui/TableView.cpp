@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
@@ -509,7 +510,7 @@ void TableView::selectByUser(const IndexPath& p) {
   if (del) del->tableViewDidSelectRowAtIndexPath(*this, *target);
 }
 
-void TableView::simulateTapRowAtIndexPath(const IndexPath& p) {
+void TableView::tapRowAtIndexPath(const IndexPath& p) {
   layoutIfNeeded();
   if (!loaded_) layoutSubviews();
   if (p.section >= numberOfSections() || p.row >= numberOfRowsInSection(p.section)) {
@@ -535,7 +536,7 @@ void TableView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
   if (touchStart_.x >= bounds().width() - kIndexWidth && !indexTitles_.empty()) {
     double step = bounds().height() / static_cast<double>(indexTitles_.size());
     int i = static_cast<int>((touchStart_.y - bounds().minY()) / step);
-    simulateTapSectionIndexTitle(std::clamp(i, 0, static_cast<int>(indexTitles_.size()) - 1));
+    tapSectionIndexTitle(std::clamp(i, 0, static_cast<int>(indexTitles_.size()) - 1));
     return;
   }
   touchRow_ = indexPathForRowAtPoint(touchStart_);
@@ -586,7 +587,7 @@ void TableView::hideDeleteConfirmation() {
   swipedRow_.reset();
 }
 
-void TableView::simulateSwipeToDelete(const IndexPath& p) {
+void TableView::swipeToDelete(const IndexPath& p) {
   auto ds = dataSource();
   auto del = tableDelegate();
   if (!ds || !ds->tableViewCanEditRowAtIndexPath(*this, p)) return;
@@ -600,19 +601,23 @@ void TableView::simulateSwipeToDelete(const IndexPath& p) {
   deleteButton_->setBackgroundColor(Color::colorWithRedGreenBlueAlpha(1, 59 / 255.0, 48 / 255.0, 1));
   deleteButton_->setTitleForState(title ? *title : std::string("删除"), kControlStateNormal);
   deleteButton_->setTitleColorForState(Color::whiteColor(), kControlStateNormal);
+  std::weak_ptr<TableView> weak = selfAs<TableView>();
+  deleteButton_->addActionForControlEvents(nullptr, [weak](Control&) {
+    if (auto self = weak.lock()) self->tapDeleteConfirmation();
+  }, kControlEventTouchUpInside, "deleteConfirmation:");
   cell->addSubview(deleteButton_);
   Rect b = cell->bounds();
   deleteButton_->setFrame({b.width() - kDeleteButtonWidth, 0, kDeleteButtonWidth, b.height()});
 }
 
-void TableView::simulateTapDeleteConfirmation() {
+void TableView::tapDeleteConfirmation() {
   if (!swipedRow_) return;
   IndexPath p = *swipedRow_;
   hideDeleteConfirmation();
   if (auto ds = dataSource()) ds->tableViewCommitEditingStyleForRowAtIndexPath(*this, TableViewCellEditingStyle::Delete, p);
 }
 
-void TableView::simulateTapSectionIndexTitle(int index) {
+void TableView::tapSectionIndexTitle(int index) {
   if (index < 0 || index >= static_cast<int>(indexTitles_.size())) return;
   auto ds = dataSource();
   if (!ds) return;
@@ -634,5 +639,8 @@ void TableView::drawRect(GraphicsContext& g, const Rect&) {
     g.drawTextInRect(indexTitles_[i], font, blue, {b.maxX() - kIndexWidth, b.minY() + step * i, kIndexWidth, step},
                      LineBreakMode::Clip, TextAlignment::Center);
 }
+
+void testing::tapRowAtIndexPath(TableView& table, const IndexPath& p) { table.tapRowAtIndexPath(p); }
+void testing::swipeToDelete(TableView& table, const IndexPath& p) { table.swipeToDelete(p); }
 
 }  // namespace platform::ui

@@ -65,6 +65,13 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual void tableViewAccessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath&) {}
 };
 
+namespace testing {
+// A user's tap on a row: highlight, will-select, select, did-select.
+void tapRowAtIndexPath(TableView& table, const IndexPath& p);
+// The left swipe on an editable row: shows the delete button.
+void swipeToDelete(TableView& table, const IndexPath& p);
+}  // namespace testing
+
 class TableView : public ScrollView {
  public:
   static std::shared_ptr<TableView> initWithFrameStyle(const Rect& frame, TableViewStyle style);
@@ -148,22 +155,19 @@ class TableView : public ScrollView {
   // Programmatic: no delegate calls, as on the phone.
   void selectRowAtIndexPathAnimatedScrollPosition(const IndexPath& p, bool animated, TableViewScrollPosition pos);
   void deselectRowAtIndexPathAnimated(const IndexPath& p, bool animated);
-  // A user's tap on a row: highlight, will-select, select, did-select.
-  void simulateTapRowAtIndexPath(const IndexPath& p);
 
   // ---- editing ----
   bool isEditing() const { return editing_; }
   void setEditingAnimated(bool editing, bool animated);
-  // The left swipe on an editable row: shows the delete button.
-  void simulateSwipeToDelete(const IndexPath& p);
   // The row showing the delete button, if any.
   std::optional<IndexPath> indexPathShowingDeleteConfirmation() const { return swipedRow_; }
   std::shared_ptr<Button> deleteConfirmationButton() const { return deleteButton_; }
-  void simulateTapDeleteConfirmation();
+  // A tap on that button: the data source commits the deletion.
+  void tapDeleteConfirmation();
 
   // ---- section index (the right 15 points) ----
   std::vector<std::string> sectionIndexTitles() const { return indexTitles_; }
-  void simulateTapSectionIndexTitle(int index);
+  void tapSectionIndexTitle(int index);
 
   void layoutSubviews() override;
   void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;
@@ -176,6 +180,10 @@ class TableView : public ScrollView {
   void contentOffsetDidChange() override;
 
  private:
+  friend void testing::tapRowAtIndexPath(TableView&, const IndexPath&);
+  friend void testing::swipeToDelete(TableView&, const IndexPath&);
+  void tapRowAtIndexPath(const IndexPath& p);
+  void swipeToDelete(const IndexPath& p);
   struct SectionInfo {
     double header = 0, footer = 0;
     std::vector<double> rows;

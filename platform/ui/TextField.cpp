@@ -73,7 +73,7 @@ void TextField::ensureParts() {
   clearButton_->setImageForState(clearImage(), kControlStateNormal);
   std::weak_ptr<TextField> weak = selfAs<TextField>();
   clearButton_->addActionForControlEvents(nullptr, [weak](Control&) {
-    if (auto self = weak.lock()) self->simulateClearButton();
+    if (auto self = weak.lock()) self->tapClearButton();
   }, kControlEventTouchUpInside, "clearButtonTapped:");
   addSubview(placeholderLabel_);
   addSubview(textLabel_);
@@ -347,7 +347,7 @@ void TextField::setSelectedRange(Range16 range) {
   setNeedsDisplay();
 }
 
-void TextField::simulateReturnKey() {
+void TextField::pressReturnKey() {
   auto d = delegate();
   if (d && !d->textFieldShouldReturn(*this)) return;
   bool hasTargets = allControlEvents() & kControlEventEditingDidEndOnExit;
@@ -355,7 +355,7 @@ void TextField::simulateReturnKey() {
   if (hasTargets) resignFirstResponder();
 }
 
-void TextField::simulateClearButton() {
+void TextField::tapClearButton() {
   if (!isEnabled()) return;
   if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
   if (!isFirstResponder() && !becomeFirstResponder()) {

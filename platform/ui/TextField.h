@@ -102,10 +102,10 @@ class TextField : public Control, public TextInput {
   void setSelectedRange(Range16 range) override;
   // Return: textFieldShouldReturn, then editing-did-end-on-exit; a field
   // with targets for that event stops editing.
-  void simulateReturnKey() override;
+  void pressReturnKey() override;
   // The clear button: textFieldShouldClear, then the empty text and
   // editing-changed.
-  void simulateClearButton();
+  void tapClearButton();
 
   bool canBecomeFirstResponder() const override { return isEnabled(); }
   bool becomeFirstResponder() override;

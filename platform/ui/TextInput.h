@@ -44,7 +44,7 @@ class TextInput {
   // The selection, else the composed character before the caret.
   virtual void deleteBackward() = 0;
   // A field asks its delegate; a text view inserts a line feed.
-  virtual void simulateReturnKey() = 0;
+  virtual void pressReturnKey() = 0;
   // Replaces through the delegate's check; false when refused.
   virtual bool replaceRangeWithText(Range16 range, const std::string& text) = 0;
   virtual Range16 selectedRange() const = 0;

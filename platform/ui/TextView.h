@@ -72,7 +72,7 @@ class TextView : public ScrollView, public TextInput {
   bool replaceRangeWithText(Range16 range, const std::string& text) override;
   Range16 selectedRange() const override { return selection_; }
   void setSelectedRange(Range16 range) override;
-  void simulateReturnKey() override { insertText("\n"); }
+  void pressReturnKey() override { insertText("\n"); }
   bool showsKeyboard() const override { return editable_; }
 
   bool canBecomeFirstResponder() const override { return editable_ || selectable_; }

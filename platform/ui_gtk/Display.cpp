@@ -223,7 +223,7 @@ int Display::run(double zoom) {
   g_object_unref(s.im);
   s.im = nullptr;
   s.overlay = s.area = nullptr;
-  Application::sharedApplication().simulateTerminate();
+  Application::sharedApplication().terminate();
   return 0;
 }
 

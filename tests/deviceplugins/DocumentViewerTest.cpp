@@ -44,7 +44,7 @@ class DocumentViewerTest : public DevicePluginTest {
   void closeViewer() {
     if (auto viewer = presented<OpenDirViewController>()) viewer->backButton()->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
     ASSERT_TRUE(platform::testing::runUntil([&] { return container->presentedViewController() == nullptr; }));
-    for (auto& alert : platform::ui::AlertView::visibleAlerts()) alert->simulateTapButtonAtIndex(0);
+    for (auto& alert : platform::ui::AlertView::visibleAlerts()) alert->tapButtonAtIndex(0);
     settle(0.1);
   }
   std::string documents, downloads;
@@ -116,7 +116,7 @@ TEST_F(DocumentViewerTest, AnUnlistedSpellingGetsTheAlertAndTheBackButtonStays) 
   EXPECT_EQ(viewer->alert()->message(), "");
   ASSERT_EQ(viewer->alert()->numberOfButtons(), 1);
   EXPECT_EQ(viewer->alert()->buttonTitleAtIndex(0), "确定");
-  viewer->alert()->simulateTapButtonAtIndex(0);
+  viewer->alert()->tapButtonAtIndex(0);
   EXPECT_EQ(presented<OpenDirViewController>(), viewer) << "the empty viewer stays";
   EXPECT_EQ(viewer->backButton()->titleForState(platform::ui::kControlStateNormal), "返回");
   closeViewer();

@@ -7,6 +7,9 @@
 #include "platform/media/AlbumPickerController.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Image.h"
 #include "plugins/CameraCDVPlugin.h"
 #include "sdk/Application.h"
@@ -54,10 +57,10 @@ TEST_F(PhotoPickingTest, ThreePicksAnswerThreePathsInPickingOrder) {
   EXPECT_TRUE(picker->selectedAssets().empty());
   ASSERT_EQ(picker->currentAssets().size(), 3u);
   EXPECT_FALSE(picker->cancelButton()->isHidden());
-  ASSERT_TRUE(picker->simulateSelect(2));
-  ASSERT_TRUE(picker->simulateSelect(0));
-  ASSERT_TRUE(picker->simulateSelect(1));
-  picker->simulateDone();
+  ASSERT_TRUE(picker->tapItemAtIndex(2));
+  ASSERT_TRUE(picker->tapItemAtIndex(0));
+  ASSERT_TRUE(picker->tapItemAtIndex(1));
+  picker->tapDone();
 
   auto answers = delegate->answersFor("pick");
   ASSERT_TRUE(platform::testing::runUntil([&] { return !(answers = delegate->answersFor("pick")).empty(); }));
@@ -119,6 +122,27 @@ TEST_F(PhotoPickingTest, ASquareIsSavedWithTransparentBandsAboveAndBelow) {
   EXPECT_EQ(p[3], 0);
 }
 
+TEST_F(PhotoPickingTest, ATapOnAnItemOfTheGridPicksItAndASecondUnpicksIt) {
+  auto picker = openPicker();
+  ASSERT_TRUE(picker);
+  std::shared_ptr<platform::ui::ScrollView> grid;
+  for (const auto& v : picker->view()->subviews())
+    if (auto g = std::dynamic_pointer_cast<platform::ui::ScrollView>(v)) grid = g;
+  ASSERT_TRUE(grid);
+  auto items = [&] {
+    std::vector<std::shared_ptr<platform::ui::ImageView>> out;
+    for (const auto& v : grid->subviews())
+      if (auto i = std::dynamic_pointer_cast<platform::ui::ImageView>(v)) out.push_back(i);
+    return out;
+  };
+  ASSERT_EQ(items().size(), 3u);
+  platform::testing::tap(items()[1]);
+  ASSERT_TRUE(platform::testing::runUntil([&] { return picker->selectedAssets().size() == 1; }));
+  EXPECT_EQ(picker->selectedAssets()[0]->url(), picker->currentAssets()[1]->url());
+  platform::testing::tap(items()[1]);
+  ASSERT_TRUE(platform::testing::runUntil([&] { return picker->selectedAssets().empty(); }));
+}
+
 TEST_F(PhotoPickingTest, CancelAnswersNothingAndALaterCallTakesOverTheCallback) {
   auto picker = openPicker("first");
   ASSERT_TRUE(picker);
@@ -130,8 +154,8 @@ TEST_F(PhotoPickingTest, CancelAnswersNothingAndALaterCallTakesOverTheCallback) 
   picker = openPicker("second");
   ASSERT_TRUE(picker);
   EXPECT_EQ(CameraCDVPlugin::pendingCallbackId(), "second");
-  picker->simulateSelect(0);
-  picker->simulateDone();
+  picker->tapItemAtIndex(0);
+  picker->tapDone();
   EXPECT_TRUE(platform::testing::runUntil([&] { return !delegate->answersFor("second").empty(); }));
   EXPECT_TRUE(delegate->answersFor("first").empty());
 }
@@ -142,9 +166,9 @@ TEST_F(PhotoPickingTest, AWriteFailureAnswersFailedAndThePickerStays) {
   ASSERT_TRUE(platform::Data::fromString("not a folder").writeToFileAtomically(documents));
   auto picker = openPicker();
   ASSERT_TRUE(picker);
-  picker->simulateSelect(0);
-  picker->simulateSelect(1);
-  picker->simulateDone();
+  picker->tapItemAtIndex(0);
+  picker->tapItemAtIndex(1);
+  picker->tapDone();
   ASSERT_TRUE(platform::testing::runUntil([&] { return !delegate->answersFor("pick").empty(); }));
   auto answer = delegate->answersFor("pick")[0];
   EXPECT_EQ(answer.status, CommandStatus::OK) << "kept as the page knows it: OK with a text";

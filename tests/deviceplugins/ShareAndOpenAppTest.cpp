@@ -105,7 +105,7 @@ TEST_F(ShareAndOpenAppTest, OpenByNameOpensTheAppOrFallsBackWithoutLoggingTheUrl
 TEST_F(ShareAndOpenAppTest, TheServicesAnswerComesBackByTheRegisteredScheme) {
   ShareService::registerApp("wxapp123");
   std::optional<int> code;
-  EXPECT_TRUE(ShareService::handleOpenURLDelegate(ShareService::simulateResponse(-2),
+  EXPECT_TRUE(ShareService::handleOpenURLDelegate(platform::device::testing::shareResponseURL(-2),
                                                   [&](const platform::device::ShareResponse& r) { code = r.errCode; }));
   EXPECT_EQ(code, -2);
   EXPECT_FALSE(ShareService::handleOpenURLDelegate("other://x?errCode=0", nullptr));

@@ -139,7 +139,7 @@ TEST_F(CommenMethodTest, ADeviceThatCannotCallSaysSo) {
   EXPECT_EQ(alerts[0]->title(), "");
   EXPECT_EQ(alerts[0]->message(), "您的设备不支持打电话");
   EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "确定");
-  alerts[0]->simulateTapButtonAtIndex(0);
+  alerts[0]->tapButtonAtIndex(0);
 }
 
 }  // namespace

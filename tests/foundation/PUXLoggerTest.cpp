@@ -11,6 +11,9 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kConnect = "-[PUXConnect get:params:header:timeout:]";
@@ -162,4 +165,20 @@ TEST_F(PUXLoggerTest, FilesAreBoundedBySizeAndByNumber) {
   EXPECT_TRUE(std::filesystem::exists(logger->logPath()));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(std::filesystem::exists(path + ".1"));
+}
+
+TEST_F(PUXLoggerTest, AnEntryIsInTheFileEvenWhenTheProcessEndsAtOnce) {
+  auto logger = PUXLogger::init();
+  logger->infoInFileInLine("before", kConnect, 1);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    logger->errorInFileInLine("last words", kConnect, 2);
+    _exit(0);  // no destructors, no buffers flushed
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::string text = readFile(logger->logPath());
+  EXPECT_NE(text.find("[INFO]before"), std::string::npos);
+  EXPECT_NE(text.find("[ERROR]last words"), std::string::npos);
 }

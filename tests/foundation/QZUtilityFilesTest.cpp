@@ -153,7 +153,7 @@ TEST_F(QZUtilityFilesTest, TheApplicationIsActiveOnlyInTheForeground) {
   app.launchWithOptions(nullptr);
   EXPECT_EQ(QZUtility::defaultUtility()->isActiveApplication(),
             app.applicationState() == platform::ui::ApplicationState::Active);
-  app.simulateEnterBackground();
+  platform::ui::testing::enterBackground(app);
   EXPECT_FALSE(QZUtility::defaultUtility()->isActiveApplication());
 }
 

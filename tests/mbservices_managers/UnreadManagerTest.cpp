@@ -154,7 +154,7 @@ TEST_F(UnreadManagerTest, A403StopsThePollAndAsksToSignInAgain) {
   EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "确定");
   EXPECT_EQ(alerts[0]->tag(), 291);
   EXPECT_EQ(*logouts, 0);
-  alerts[0]->simulateTapButtonAtIndex(0);
+  alerts[0]->tapButtonAtIndex(0);
   EXPECT_EQ(*logouts, 1);
   advance(120);
   EXPECT_EQ(polls(), 3u);

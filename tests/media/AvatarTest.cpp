@@ -181,7 +181,7 @@ TEST_F(AvatarTest, ListsRequestAvatarsOnlyWhenTheTableRests) {
     }
   }
 
-  table->simulateDrag({0, 200}, {0, 800});
+  platform::ui::testing::dragContent(*table, {0, 200}, {0, 800});
   ASSERT_FALSE(people->probesWhileDragging.empty());
   for (auto& p : people->probesWhileDragging) EXPECT_FALSE(p->loadAvatar());
   ASSERT_FALSE(people->probesWhileDecelerating.empty());

@@ -177,8 +177,8 @@ TEST_F(QrPluginTest, AScanAnswersOnceTurnsTheTorchOffAndCloses) {
   EXPECT_EQ(torch->torchMode(), media::TorchMode::On);
 
   auto code = BrenxSDK_QREncoder::encoder("扫码内容 scanned");
-  reader->simulateScan(code);
-  reader->simulateScan(code);
+  platform::media::testing::scanPicture(*reader, code);
+  platform::media::testing::scanPicture(*reader, code);
   ASSERT_TRUE(runUntil([&] { return !delegate->answersFor("scan").empty(); }));
   ASSERT_TRUE(runUntil([&] { return container->presentedViewController() == nullptr; }));
   settled();
@@ -222,7 +222,7 @@ TEST_F(QrPluginTest, ChineseTextReadRightReachesThePage) {
   call("startQrCodeScan", Value::array(), "scan");
   ASSERT_TRUE(runUntil([&] { return presentedReader() != nullptr; }));
   // zbar reads these UTF-8 bytes right; their Shift-JIS form is no UTF-8.
-  presentedReader()->simulateScan(QrEncoder::imageForString("展示的文字", 250));
+  platform::media::testing::scanPicture(*presentedReader(), QrEncoder::imageForString("展示的文字", 250));
   ASSERT_TRUE(runUntil([&] { return !delegate->answersFor("scan").empty(); }));
   EXPECT_EQ(delegate->answersFor("scan")[0].status, CommandStatus::OK);
   EXPECT_EQ(delegate->answersFor("scan")[0].message, "展示的文字");

@@ -82,7 +82,7 @@ TEST_F(ShellTest, FailedFrameworkShowsTheErrorAlertAndNoContainer) {
   EXPECT_EQ(alerts[0]->message(), "网页框架无法启动");
   ASSERT_EQ(alerts[0]->numberOfButtons(), 1);
   EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "OK");
-  alerts[0]->simulateTapButtonAtIndex(0);
+  alerts[0]->tapButtonAtIndex(0);
   platform::testing::drainMainQueue();
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
   EXPECT_TRUE(delegate->window()->rootViewController()->childViewControllers().empty());

@@ -104,11 +104,11 @@ TEST_F(MenuViewTest, TheSheetListsTheRestAndAPickReportsTheFullListIndex) {
   EXPECT_EQ(sheet->buttonTitleAtIndex(3), "取消");
   EXPECT_EQ(sheet->cancelButtonIndex(), 3);
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "the sheet of more").empty());
-  sheet->simulateTapButtonAtIndex(1);
+  sheet->tapButtonAtIndex(1);
   EXPECT_EQ(recorder->clicked, (std::vector<int>{5}));
 
   menu->setUpActionSheet();
-  shownSheet()->simulateTapButtonAtIndex(3);  // cancel
+  shownSheet()->tapButtonAtIndex(3);  // cancel
   menu->actionSheetClickedButtonAtIndex(*sheet, -1);
   menu->actionSheetClickedButtonAtIndex(*sheet, 99);
   EXPECT_EQ(recorder->clicked, (std::vector<int>{5}));

@@ -72,7 +72,7 @@ TEST_F(PickerTest, TheTimePickerHasItsBarRightAboveTheWheels) {
   EXPECT_EQ(picker->toolbar()->barStyle(), BarStyle::Black);
   int done = 0;
   picker->setRightEventHandler([&] { ++done; });
-  picker->toolbar()->items().front()->simulateTap();  // Cancel without a callback
-  picker->toolbar()->items().back()->simulateTap();
+  picker->toolbar()->items().front()->tap();  // Cancel without a callback
+  picker->toolbar()->items().back()->tap();
   EXPECT_EQ(done, 1);
 }

@@ -69,7 +69,7 @@ class RefreshTableViewTest : public ToolkitTest {
   }
   // A finger drag that leaves the content offset at `y`, and the release.
   static void dragTo(const std::shared_ptr<QZRefreshTableView>& t, double y) {
-    t->simulateDrag({0, t->contentOffset().y - y});
+    platform::ui::testing::dragContent(*t, {0, t->contentOffset().y - y});
   }
   std::shared_ptr<Owner> owner = std::make_shared<Owner>();
   std::vector<std::string> posted;
@@ -300,21 +300,21 @@ TEST_F(RefreshTableViewTest, TheFooterPullsPastFortyEightAndLoadsWithTheInset) {
   scroll->setDelegate(forward);
   EXPECT_EQ(foot->statusLabel()->text(), "上拉即可加载更多...");
 
-  scroll->simulateDrag({0, -648});
+  platform::ui::testing::dragContent(*scroll, {0, -648});
   EXPECT_EQ(foot->state(), RefreshTableFootView::kNormal);
   EXPECT_EQ(footOwner->triggers, 0);
   settle(0.5);
   scroll->setContentOffset({0, 0});
 
   footOwner->loading = true;
-  scroll->simulateDrag({0, -649});
+  platform::ui::testing::dragContent(*scroll, {0, -649});
   EXPECT_EQ(foot->state(), RefreshTableFootView::kNormal);
   EXPECT_EQ(footOwner->triggers, 0);
   footOwner->loading = false;
   settle(0.5);
   scroll->setContentOffset({0, 0});
 
-  scroll->simulateDrag({0, -649});
+  platform::ui::testing::dragContent(*scroll, {0, -649});
   EXPECT_EQ(footOwner->triggers, 1);
   EXPECT_EQ(foot->state(), RefreshTableFootView::kLoading);
   EXPECT_EQ(foot->statusLabel()->text(), "加载中...");

@@ -54,8 +54,8 @@ TEST_F(SearchBarTest, TypingTellsTheNextTextBeforeTheEditAndTheChangeAfterIt) {
 TEST_F(SearchBarTest, ClearSendsTheEmptyTextAndReturnSearches) {
   bar->setText("销售");
   ASSERT_TRUE(bar->becomeFirstResponder());
-  bar->searchInputTextField()->simulateClearButton();
-  bar->searchInputTextField()->simulateReturnKey();
+  bar->searchInputTextField()->tapClearButton();
+  bar->searchInputTextField()->pressReturnKey();
   ASSERT_GE(recorder->calls.size(), 2u);
   EXPECT_EQ(recorder->calls.front(), "will:|field:销售");
   EXPECT_EQ(recorder->calls.back(), "search");
@@ -170,7 +170,7 @@ TEST_F(SearchBarTest, TheRestyledBarShowsItsIconByTagAndForwardsThreeCalls) {
   View::runLayoutPass();
   EXPECT_EQ(jx->cancelButton()->frame(), (Rect{265, 7, 50, 30}));
   EXPECT_EQ(jx->cancelButton()->titleForState(kControlStateNormal), "返回");
-  jx->simulateTapCancelButton();
+  jx->tapCancelButton();
   EXPECT_EQ(listener->cancels, 1);
   EXPECT_FALSE(jx->searchBarShouldChangeTextInRangeReplacementText(*jx, {0, 0}, "x"));
   EXPECT_TRUE(jx->searchBarShouldChangeTextInRangeReplacementText(*jx, {0, 0}, "y"));

@@ -7,6 +7,7 @@
 #include "platform/core/Encoding.h"
 #include "platform/core/Json.h"
 #include "platform/core/Testing.h"
+#include "platform/core/Text.h"
 #include "platform/device/Device.h"
 #include "platform/net/OAuth1.h"
 
@@ -245,7 +246,11 @@ PUXConnectResult PUXConnect::resultFromAnswer(int status, const std::optional<st
     result.bytes = body;
     return result;
   }
-  auto parsed = platform::json::parse(platform::text::decodeLossy(body), {.allowFragments = true});
+  // Read in place when the answer is valid UTF-8, as it nearly always is.
+  std::string repaired;
+  std::string_view text = body.view();
+  if (!platform::text::isValidUtf8(text)) text = repaired = platform::text::decodeLossy(text);
+  auto parsed = platform::json::parse(text, {.allowFragments = true});
   if (!parsed) {
     code = 12;
     return result;

@@ -8,9 +8,15 @@
 #include "platform/core/Testing.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <atomic>
+#include <cmath>
+#include <cerrno>
 #include <filesystem>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,9 +34,34 @@ std::string fileStamp() {
   return localTime(formatter);
 }
 
+// Bumped when the process-wide state is reset (a test's zone and clock).
+std::atomic<unsigned> stampGeneration{0};
+
+// The entry stamp has whole seconds, so it is formatted once a second (per
+// thread) rather than once a line.
 std::string entryStamp() {
-  static platform::DateFormatter formatter(kEntryDatePattern, platform::Locale("en_US_POSIX"));
-  return localTime(formatter);
+  struct Cached {
+    double second = -1;
+    unsigned generation = 0;
+    std::string text;
+  };
+  thread_local Cached cached;
+  static const bool hooked = [] {
+    platform::testing::registerSingletonReset("PUXLogger entry stamps", [] { stampGeneration.fetch_add(1); });
+    return true;
+  }();
+  (void)hooked;
+  double second = std::floor(platform::Date::now().timeIntervalSince1970());
+  unsigned generation = stampGeneration.load(std::memory_order_relaxed);
+  if (second != cached.second || generation != cached.generation) {
+    static std::mutex formatting;
+    static platform::DateFormatter formatter(kEntryDatePattern, platform::Locale("en_US_POSIX"));
+    std::lock_guard lock(formatting);
+    cached.text = formatter.stringFromDate(platform::Date(second));
+    cached.second = second;
+    cached.generation = generation;
+  }
+  return cached.text;
 }
 
 std::string logFileName(const std::string& stamp) {
@@ -55,14 +86,32 @@ void removeOldLogFiles(const std::string& folder, std::size_t keep) {
   }
 }
 
+// The whole entry in one write where the system allows (a short write,
+// e.g. on a signal, goes on from where it stopped).
+bool writeAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 std::mutex& sharedMutex() {
   static std::mutex m;
   return m;
 }
 
+// Never destroyed, so that a line logged while the process ends (another
+// thread, an exit handler) still finds its logger; the file has nothing
+// buffered, so every entry is already in it.
 std::shared_ptr<PUXLogger>& sharedSlot() {
-  static std::shared_ptr<PUXLogger> logger;
-  return logger;
+  static auto* logger = new std::shared_ptr<PUXLogger>;
+  return *logger;
 }
 
 }  // namespace
@@ -106,6 +155,7 @@ std::string PUXLogger::createLogFile() {
 }
 
 void PUXLogger::rotate() {
+  closeFile();
   std::error_code ec;
   std::filesystem::rename(logPath_, logPath_ + ".1", ec);
   if (ec) platform::log::error("PUXLogger", "could not move the full log file aside: " + ec.message());
@@ -115,6 +165,7 @@ void PUXLogger::rotate() {
 
 void PUXLogger::changeLogpath() {
   std::lock_guard lock(mylock_);
+  closeFile();
   logPath_ = createLogFile();
   bufferString_.clear();
   appendFailureLogged_ = false;
@@ -147,24 +198,48 @@ void PUXLogger::logWithLevelInFileInLine(const std::optional<std::string>& messa
   entry += message.value_or(kMissingText);
   entry = boundedEntry(std::move(entry));
 
-  FILE* file = std::fopen(logPath_.c_str(), "ab");
-  if (file && std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    if (size > 0 && static_cast<std::size_t>(size) + entry.size() > kMaxFileSize) {
-      std::fclose(file);
-      rotate();
-      file = std::fopen(logPath_.c_str(), "ab");
-    }
+  std::size_t size = 0;
+  int fd = openFile(size);
+  if (fd >= 0 && size > 0 && size + entry.size() > kMaxFileSize) {
+    rotate();
+    fd = openFile(size);
   }
-  if (!file) {
+  if (fd < 0) {
     if (!appendFailureLogged_) platform::log::error("PUXLogger", "could not open the log file " + logPath_);
     appendFailureLogged_ = true;
     return;
   }
-  std::fwrite(entry.data(), 1, entry.size(), file);
-  std::fclose(file);
+  if (!writeAll(fd, entry)) {
+    if (!appendFailureLogged_) platform::log::error("PUXLogger", "could not write the log file " + logPath_);
+    appendFailureLogged_ = true;
+    closeFile();  // opened again for the next entry
+    return;
+  }
   appendFailureLogged_ = false;
 }
+
+int PUXLogger::openFile(std::size_t& size) {
+  struct stat st {};
+  if (fd_ >= 0) {
+    // A file removed behind the logger's back is made again, as a file
+    // opened per entry would be.
+    if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) {
+      size = static_cast<std::size_t>(st.st_size);
+      return fd_;
+    }
+    closeFile();
+  }
+  fd_ = ::open(logPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  size = fd_ >= 0 && ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  return fd_;
+}
+
+void PUXLogger::closeFile() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+PUXLogger::~PUXLogger() { closeFile(); }
 
 void PUXLogger::debugInFileInLine(const std::optional<std::string>& message, const std::optional<std::string>& location,
                                   int line) {

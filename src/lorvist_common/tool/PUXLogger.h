@@ -1,7 +1,8 @@
 #pragma once
 // The IM side's levelled file logger: one "Log_<yyyyMMdd_HHmmss>.txt" per
-// process in the documents folder, each entry appended and on disk when the
-// call returns. Bounded: a file that would grow past kMaxFileSize moves to
+// process in the documents folder, kept open, each entry appended with one
+// write and in the file when the call returns (nothing is buffered, so
+// nothing is lost at exit or in a crash; safe from any thread). Bounded: a file that would grow past kMaxFileSize moves to
 // "<name>.1" (replacing the one before) and starts again, and only the
 // newest kKeptLogFiles dated files are kept.
 #include <memory>
@@ -54,14 +55,26 @@ class PUXLogger {
 
  private:
   PUXLogger() = default;
+  PUXLogger(const PUXLogger&) = delete;
+  PUXLogger& operator=(const PUXLogger&) = delete;
+
+ public:
+  ~PUXLogger();
+
+ private:
   // Makes a dated file with the header and returns its path (lock held).
   std::string createLogFile();
   // Moves a full file aside and starts it again with the header (lock held).
   void rotate();
+  // The open file, opened (again) when needed, and its size; -1 when it
+  // cannot be opened (lock held).
+  int openFile(std::size_t& size);
+  void closeFile();
 
   int logLevel_ = kDebug;
   std::string bufferString_;
   std::string logPath_;
   mutable std::mutex mylock_;
   bool appendFailureLogged_ = false;
+  int fd_ = -1;
 };

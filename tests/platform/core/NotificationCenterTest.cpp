@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -124,4 +125,25 @@ TEST(NotificationCenter, AllNameObserversInterleaveInRegistrationOrderAmongManyO
   center.removeObserver(&owners[2]);
   for (const auto& u : unrelated) center.removeObserver(u.get());
   EXPECT_EQ(center.observerCount(), 0u);
+}
+
+TEST(NotificationCenter, ANameEmptiedOfManyObserversServesTheNextOnesInOrder) {
+  NotificationCenter center;
+  std::vector<int> calls;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<int>> page;
+    for (int i = 0; i < 500; ++i) {
+      page.push_back(std::make_unique<int>(i));
+      center.addObserver(page.back().get(), "progress", {}, [&calls, i](const Notification&) { calls.push_back(i); });
+    }
+    calls.clear();
+    center.postNotification("progress");
+    ASSERT_EQ(calls.size(), 500u) << round;
+    EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end())) << round;
+    for (const auto& p : page) center.removeObserver(p.get());
+    EXPECT_EQ(center.observerCount(), 0u);
+    calls.clear();
+    center.postNotification("progress");
+    EXPECT_TRUE(calls.empty()) << round;
+  }
 }

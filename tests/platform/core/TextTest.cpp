@@ -191,3 +191,18 @@ TEST(TextRange, IntersectionAndDescription) {
   EXPECT_EQ(describe(Range16{3, 7}), "{3, 7}");
   EXPECT_FALSE(Range16::notFound().found());
 }
+
+TEST(TextUtf8, ValidityWherePlainAsciiRunsEndAtAnyOffset) {
+  // A fault placed before, on and after the eight-byte boundaries of an
+  // ASCII run, and well-formed characters in the same places.
+  for (size_t run : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u}) {
+    std::string ascii(run, 'a');
+    EXPECT_TRUE(platform::text::isValidUtf8(ascii)) << run;
+    EXPECT_TRUE(platform::text::isValidUtf8(ascii + "汉" + ascii)) << run;
+    EXPECT_FALSE(platform::text::isValidUtf8(ascii + "\x80" + ascii)) << run;
+    EXPECT_FALSE(platform::text::isValidUtf8(ascii + "\xE6\xB1")) << run;  // cut short at the end
+    EXPECT_FALSE(platform::text::isValidUtf8(ascii + "\xC0\xAF" + ascii)) << run;  // overlong
+    EXPECT_FALSE(platform::text::isValidUtf8(ascii + "\xED\xA0\x80")) << run;  // a surrogate
+  }
+  EXPECT_TRUE(platform::text::isValidUtf8(std::string_view("a\0b", 3)));
+}

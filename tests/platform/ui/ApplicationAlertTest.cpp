@@ -86,10 +86,10 @@ TEST_F(ApplicationTest, LifecycleCallsTheDelegateAndPostsNotifications) {
     if (n.name.rfind("UIApplication", 0) == 0) posted.push_back(n.name);
   });
   app.launchWithOptions(platform::Value::object());
-  app.simulateEnterBackground();
+  platform::ui::testing::enterBackground(app);
   EXPECT_EQ(app.applicationState(), ApplicationState::Background);
-  app.simulateEnterForeground();
-  app.simulateMemoryWarning();
+  platform::ui::testing::enterForeground(app);
+  platform::ui::testing::receiveMemoryWarning(app);
   platform::NotificationCenter::defaultCenter().removeObserver(&owner);
   EXPECT_EQ(d->calls, (std::vector<std::string>{"active", "resign", "background", "foreground", "active"}));
   EXPECT_EQ(posted, (std::vector<std::string>{
@@ -118,10 +118,10 @@ TEST_F(ApplicationTest, AlertsShowOneAtATimeInTheirOwnKeyWindow) {
   ASSERT_NE(app.keyWindow(), main);
   EXPECT_EQ(app.keyWindow()->windowLevel(), kWindowLevelAlert);
 
-  first->simulateTapButtonAtIndex(1);
+  first->tapButtonAtIndex(1);
   EXPECT_EQ(rec->calls, (std::vector<std::string>{"clicked 1 1", "will 1", "did 1"}));
   EXPECT_TRUE(second->isVisible());
-  second->simulateTapButtonAtIndex(0);
+  second->tapButtonAtIndex(0);
   EXPECT_TRUE(AlertView::visibleAlerts().empty());
   EXPECT_EQ(app.keyWindow(), main) << "the previous key window is key again";
   main->setHidden(true);

@@ -212,18 +212,18 @@ TEST_F(CollectionViewTest, TapsSelectThroughTheDelegate) {
   EXPECT_EQ(items->selected[0], (IndexPath{0, 4}));
   EXPECT_TRUE(cv->cellForItemAtIndexPath({0, 4})->isSelected());
 
-  cv->simulateTapItemAtIndexPath({0, 5});
+  platform::ui::testing::tapItemAtIndexPath(*cv, {0, 5});
   EXPECT_EQ(cv->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 5}}));
   EXPECT_EQ(items->deselected, (std::vector<IndexPath>{{0, 4}})) << "single selection drops the old one";
   EXPECT_FALSE(cv->cellForItemAtIndexPath({0, 4})->isSelected());
 
   cv->setAllowsMultipleSelection(true);
-  cv->simulateTapItemAtIndexPath({0, 6});
-  cv->simulateTapItemAtIndexPath({0, 5});
+  platform::ui::testing::tapItemAtIndexPath(*cv, {0, 6});
+  platform::ui::testing::tapItemAtIndexPath(*cv, {0, 5});
   EXPECT_EQ(cv->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 6}})) << "a second tap deselects";
 
   items->refuseSelection = true;
-  cv->simulateTapItemAtIndexPath({0, 7});
+  platform::ui::testing::tapItemAtIndexPath(*cv, {0, 7});
   EXPECT_EQ(cv->indexPathsForSelectedItems().size(), 1u);
 
   cv->selectItemAtIndexPathAnimatedScrollPosition({0, 99}, false, kCollectionViewScrollPositionCenteredVertically);

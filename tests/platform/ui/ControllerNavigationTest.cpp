@@ -68,7 +68,7 @@ TEST_F(ControllerTest, PushAndPopRunTheAppearanceOrder) {
   ASSERT_NE(nav->navigationBar()->backButton(), nullptr);
 
   journal.clear();
-  nav->navigationBar()->simulateTapBackButton();
+  nav->navigationBar()->tapBackButton();
   advance(0.4);
   EXPECT_EQ(journal, (Lines{"B willDisappear", "A willAppear", "B didDisappear", "A didAppear"}));
   EXPECT_EQ(nav->viewControllers().size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(ControllerTest, BarAndTabBarRulesPlaceTheContent) {
   EXPECT_EQ(a->view()->frame().y(), 0);
 
   journal.clear();
-  tabs->simulateTapTabAtIndex(1);
+  tabs->tapTabAtIndex(1);
   EXPECT_EQ(tabs->selectedViewController(), other);
   EXPECT_EQ(journal, (Lines{"A willDisappear", "A didDisappear", "O didLoad", "O willAppear", "O didAppear"}));
   other->tabBarItem()->setBadgeValue("3");

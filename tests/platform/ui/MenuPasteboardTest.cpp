@@ -89,7 +89,7 @@ TEST_F(MenuPasteboardTest, MenuShowsOnlyWhatTheFirstResponderCanPerform) {
   menu.setMenuVisible(true);
   bubble->resignFirstResponder();
   EXPECT_FALSE(menu.isMenuVisible());
-  EXPECT_FALSE(menu.simulateTapItem("复制"));
+  EXPECT_FALSE(menu.tapItem("复制"));
 }
 
 TEST_F(MenuPasteboardTest, FieldEditActionsGoThroughTheGeneralPasteboard) {
@@ -108,14 +108,14 @@ TEST_F(MenuPasteboardTest, FieldEditActionsGoThroughTheGeneralPasteboard) {
   menu.update();
   EXPECT_EQ(menu.visibleItemTitles(), (std::vector<std::string>{"剪切", "拷贝", "全选", "删除"}));
   int before = board.changeCount();
-  EXPECT_TRUE(menu.simulateTapItem("剪切"));
+  EXPECT_TRUE(menu.tapItem("剪切"));
   EXPECT_EQ(board.string(), "世界");
   EXPECT_EQ(board.changeCount(), before + 1);
   EXPECT_EQ(field->text(), "你好");
 
   field->setSelectedRange({0, 0});
   menu.setMenuVisible(true);
-  EXPECT_TRUE(menu.simulateTapItem("粘贴"));
+  EXPECT_TRUE(menu.tapItem("粘贴"));
   EXPECT_EQ(field->text(), "世界你好");
 
   // A secure field never hands its text out.

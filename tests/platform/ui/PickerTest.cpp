@@ -68,8 +68,8 @@ TEST_F(PickerTest, PickerViewReadsCountsAndKeepsSelectionsWithinThem) {
   picker->reloadComponent(2);
   EXPECT_EQ(picker->selectedRowInComponent(2), 3);
 
-  picker->simulatePickRowInComponent(2, 0);
-  picker->simulatePickRowInComponent(1, 1);  // a component without rows
+  picker->pickRowInComponent(2, 0);
+  picker->pickRowInComponent(1, 1);  // a component without rows
   ASSERT_EQ(wheels->picked.size(), 1u);
   EXPECT_EQ(wheels->picked[0], (std::pair<int, int>{2, 0}));
 
@@ -147,19 +147,19 @@ TEST_F(PickerTest, PicksLandOnTheMinuteIntervalAndSendValueChanged) {
   EXPECT_EQ(counter.changes, 0) << "from code: silent";
   EXPECT_EQ(p->date(), Date(kFriday)) << "a date set from code is kept as given";
 
-  p->simulatePickDate(Date(kFriday));
+  p->pickDate(Date(kFriday));
   EXPECT_EQ(p->date(), Date(kFriday - 7 * 60 - 30)) << "10:52:30 lands on 10:45:00";
   EXPECT_EQ(p->selectedRowTexts(), (std::vector<std::string>{"10", "45"}));
   p->setTimeZone(platform::TimeZone::utc());
   EXPECT_EQ(p->selectedRowTexts(), (std::vector<std::string>{"02", "45"}));
   p->setTimeZone(std::nullopt);
-  p->simulatePickDate(Date(kFriday - 60));
+  p->pickDate(Date(kFriday - 60));
   EXPECT_EQ(counter.changes, 1) << "the same quarter again changes nothing";
 
   // Date mode keeps the time of day; the limit still wins.
   p->setDatePickerMode(DatePickerMode::Date);
   p->setMaximumDate(Date(kFriday + 86400));
-  p->simulatePickDate(Date(kFriday + 5 * 86400 + 13));
+  p->pickDate(Date(kFriday + 5 * 86400 + 13));
   EXPECT_EQ(p->date(), Date(kFriday + 86400));
   EXPECT_EQ(counter.changes, 2);
   EXPECT_EQ(p->selectedRowTexts(), (std::vector<std::string>{"2015年", "6月", "13日"}));

@@ -1,5 +1,6 @@
 #include "platform/core/Dispatch.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -145,16 +146,29 @@ TEST_F(TableViewTest, ConsistentUpdatesApplyAndSwipeToDeleteCommits) {
   table->insertSectionsWithRowAnimation({2}, TableViewRowAnimation::Fade);
   EXPECT_EQ(table->numberOfSections(), 3);
 
-  table->simulateSwipeToDelete({0, 1});
+  platform::ui::testing::swipeToDelete(*table, {0, 1});
   ASSERT_TRUE(table->indexPathShowingDeleteConfirmation());
   ASSERT_NE(table->deleteConfirmationButton(), nullptr);
-  table->simulateTapDeleteConfirmation();
+  table->tapDeleteConfirmation();
   ASSERT_EQ(rows->committed.size(), 1u);
   EXPECT_EQ(table->numberOfRowsInSection(0), 3);
 
   rows->editable = false;
-  table->simulateSwipeToDelete({0, 0});
+  platform::ui::testing::swipeToDelete(*table, {0, 0});
   EXPECT_FALSE(table->indexPathShowingDeleteConfirmation());
+}
+
+TEST_F(TableViewTest, ATapOnTheShownDeleteButtonCommitsTheDeletion) {
+  auto window = Window::initWithFrame({0, 0, 320, 568});
+  window->addSubview(table);
+  table->reloadData();
+  window->makeKeyAndVisible();
+  platform::ui::testing::swipeToDelete(*table, {0, 1});
+  ASSERT_NE(table->deleteConfirmationButton(), nullptr);
+  platform::testing::tap(table->deleteConfirmationButton());
+  ASSERT_EQ(rows->committed.size(), 1u);
+  EXPECT_FALSE(table->indexPathShowingDeleteConfirmation());
+  window->setHidden(true);
 }
 
 using TableViewDeathTest = TableViewTest;
