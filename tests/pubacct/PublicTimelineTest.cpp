@@ -25,7 +25,7 @@ class PublicTimelineTest : public PubAcctTest {
     platform::testing::runFor(0.05);
     ASSERT_EQ(timeline->groups().size(), count);
   }
-  void dragDown() { timeline->tableView()->simulateDrag({0, -300}); }
+  void dragDown() { platform::ui::testing::dragContent(*timeline->tableView(), {0, -300}); }
   std::vector<std::string> ids() const {
     std::vector<std::string> out;
     for (const auto& g : timeline->groups()) out.push_back(g->groupId());
@@ -92,7 +92,7 @@ TEST_F(PublicTimelineTest, ARowOfAnOrdinaryAccountOpensItsChat) {
   storeAccount("JX-f001", false);
   open();
   waitForRows(2);
-  timeline->tableView()->simulateTapRowAtIndexPath({0, 0});
+  platform::ui::testing::tapRowAtIndexPath(*timeline->tableView(), {0, 0});
   auto chat = top<JXChatViewController>();
   ASSERT_TRUE(chat);
   EXPECT_EQ(chat->group()->groupId(), "f001");
@@ -108,7 +108,7 @@ TEST_F(PublicTimelineTest, AManagedAccountLoadsItsUserChatsAndOpensTheirList) {
                             {"list", Value::array({userChatJson("u1", "p02", timeAt(5)), userChatJson("u2", "p03", timeAt(9))})}});
   open();
   waitForRows(1);
-  timeline->tableView()->simulateTapRowAtIndexPath({0, 0});
+  platform::ui::testing::tapRowAtIndexPath(*timeline->tableView(), {0, 0});
   EXPECT_EQ(timeline->hud().shownText(), "加载中");
   ASSERT_TRUE(runUntil([&] { return top<JXPubAcctUserChatListViewController>() != nullptr; }));
   EXPECT_FALSE(timeline->hud().shownText());
@@ -130,7 +130,7 @@ TEST_F(PublicTimelineTest, AFailedUserChatFetchOpensTheChatInstead) {
   refuse(kUserChatsAction);
   open();
   waitForRows(1);
-  timeline->tableView()->simulateTapRowAtIndexPath({0, 0});
+  platform::ui::testing::tapRowAtIndexPath(*timeline->tableView(), {0, 0});
   ASSERT_TRUE(runUntil([&] { return top<JXChatViewController>() != nullptr; }));
   EXPECT_EQ(top<JXChatViewController>()->group()->groupId(), "f000");
   EXPECT_FALSE(timeline->hud().shownText());
@@ -140,8 +140,8 @@ TEST_F(PublicTimelineTest, DeletingARowDeletesItHereAndOnTheServer) {
   storeFolded(3);
   open();
   waitForRows(3);
-  timeline->tableView()->simulateSwipeToDelete({0, 1});
-  timeline->tableView()->simulateTapDeleteConfirmation();
+  platform::ui::testing::swipeToDelete(*timeline->tableView(), {0, 1});
+  timeline->tableView()->tapDeleteConfirmation();
   EXPECT_EQ(ids(), (std::vector<std::string>{"f002", "f000"}));
   EXPECT_EQ(dao()->queryFoldPublicGroupListWithLimitOffset(15, 0).size(), 2u);
   ASSERT_TRUE(runUntil([&] { return !bodiesAt("/rxLite/convers/delGroup.action").empty(); }));

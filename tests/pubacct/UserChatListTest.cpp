@@ -97,7 +97,7 @@ TEST_F(UserChatListTest, AFailureWithATextShowsItInAnAlertAndWithoutOneNothing) 
   auto alert = platform::ui::AlertView::visibleAlerts().back();
   EXPECT_EQ(alert->title(), "提醒");
   EXPECT_EQ(alert->message(), "没有权限");
-  alert->simulateTapButtonAtIndex(0);
+  alert->tapButtonAtIndex(0);
 
   refuse(kUserChatsAction, "");
   list->pubGroupList();
@@ -149,7 +149,7 @@ TEST_F(UserChatListTest, RowsOpenTheManagerChatAndTheButtonTheAccountsOwn) {
   storeChats({"u1", "u2"});
   open(true);
   ASSERT_TRUE(runUntil([&] { return list->groups().size() == 2; }));
-  list->tableView()->simulateTapRowAtIndexPath({0, 0});
+  platform::ui::testing::tapRowAtIndexPath(*list->tableView(), {0, 0});
   auto chat = top<JXChatViewController>();
   ASSERT_TRUE(chat);
   EXPECT_EQ(chat->group()->groupId(), "u2");
@@ -175,8 +175,8 @@ TEST_F(UserChatListTest, DeletingARowDeletesTheUserChatLocallyOnly) {
   storeChats({"u1", "u2"});
   open(true);
   ASSERT_TRUE(runUntil([&] { return list->groups().size() == 2; }));
-  list->tableView()->simulateSwipeToDelete({0, 0});
-  list->tableView()->simulateTapDeleteConfirmation();
+  platform::ui::testing::swipeToDelete(*list->tableView(), {0, 0});
+  list->tableView()->tapDeleteConfirmation();
   EXPECT_EQ(ids(), std::vector<std::string>{"u1"});
   EXPECT_EQ(dao()->queryPublicGroupListWithPublicId(kAccount).size(), 1u);
   platform::testing::runFor(0.1);

@@ -31,7 +31,7 @@ TEST_F(TimelineTest, TheChooserListsMultiPersonConversationsOnlyAndReportsThePic
   chooser->view()->layoutIfNeeded();
   EXPECT_EQ(chooser->tableView()->numberOfRowsInSection(0), 2);
   EXPECT_EQ(chooser->tableView()->rowHeight(), 73);
-  chooser->tableView()->simulateTapRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(1, 0));
+  platform::ui::testing::tapRowAtIndexPath(*chooser->tableView(), platform::ui::IndexPath::indexPathForRowInSection(1, 0));
   EXPECT_EQ(picks->ids, (std::vector<std::string>{"older"}));
   // It does not close itself, nor read the store again.
   EXPECT_EQ(navigation->topViewController(), chooser);

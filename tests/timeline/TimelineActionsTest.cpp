@@ -46,7 +46,7 @@ class TimelineActionsTest : public TimelineTest {
     if (alerts.empty()) return "";
     std::string message = alerts.front()->message();
     EXPECT_EQ(alerts.front()->title(), "");
-    alerts.front()->simulateTapButtonAtIndex(0);
+    alerts.front()->tapButtonAtIndex(0);
     return message;
   }
 };
