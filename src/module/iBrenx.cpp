@@ -57,7 +57,9 @@ void iBrenx::viewDidLoad() {
   d->setObjectForKey(Value("DisMissGroupDetail"), "isGroupDetail");
   d->setObjectForKey(Value("DimissMakeGroup"), "isMakeGroup");
   view()->setBackgroundColor(platform::ui::Color::grayColor());
-  /*LOGIC*/
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  module->setBackViewC(backViewC());
+  module->start();
 }
 
 void iBrenx::setFlog(int flag) {
@@ -111,7 +113,7 @@ void iBrenx::getUserIdsDidReceivedsResult(const std::shared_ptr<ContactClient>& 
   }
   defaults()->setObjectForKey(Value("isCreatGroup"), "isCreatGroup");
   if (answer.kind == UserIdsAnswer::kPerson) {
-    /*LOGIC person*/
+    if (auto jx = DIVadovOduZedorida::getAppDelegate()->JX()) jx->timelineToChatWithPerson(answer.person);
     return;
   }
   creator_ = defaults()->stringForKey("loginUserId");
@@ -142,7 +144,7 @@ void iBrenx::createChatDidReceivedsResult(const std::shared_ptr<ContactClient>& 
   auto group = GroupDataModel::initWithDictionary(result.envelope->data());
   if (creator_) defaults()->setObjectForKey(Value(*creator_), kCreatorKey);
   group->setIsNewGroup(true);
-  /*LOGIC group*/
+  if (auto jx = DIVadovOduZedorida::getAppDelegate()->JX()) jx->timelineToChatWithGroup(group);
 }
 
 void iBrenx::showCreateFailed() {

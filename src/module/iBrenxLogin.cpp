@@ -1,5 +1,6 @@
 #include "module/iBrenxLogin.h"
 
+#include "auth/JXOpenConfig.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizLoginService.h"
@@ -18,6 +19,7 @@
 #include "lorvist_common/tool/AlgorithmHelper.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
+#include "module/DIVadovOduZedorida.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -183,11 +185,19 @@ void iBrenxLogin::end() {
   running().erase(self);
 }
 
-void iBrenxLogin::setupXT() {}
+void iBrenxLogin::setupXT() {
+  if (!JX_) {
+    JX_ = JXBaseLogic::init();
+    JX_->setDelegate(std::static_pointer_cast<iBrenxLogin>(shared_from_this()));
+  }
+  JX_->openLoginViewController();
+  delegate_ = JXOpenConfig::sharedConfig()->loginDelegate();
+}
 
 void iBrenxLogin::loginwithUsername(const std::string& name) {
   auto settings = PUXSetting::sharedSetting();
   if (!settings->userName.empty() && settings->userName != name) {
+    DIVadovOduZedorida::getAppDelegate()->signOut();
     if (auto user = PUXConfig::sharedConfig()->user()) user->setToken(std::nullopt);
     settings->userName.clear();
   }
@@ -294,8 +304,9 @@ void iBrenxLogin::authDidReceivedResult(const std::shared_ptr<TesselClient>& cli
     return;
   }
   if (reading.end.kind == StepEnd::kStopSilently) {
-    // Instructions for a device in a bad state go to the sign-in delegate,
-    // which does not take them up here.
+    // Instructions for a device in a bad state go to the sign-in delegate.
+    if (reading.instructions)
+      if (auto d = delegate()) d->instructionsWhenDeviceStateError(reading.instructions);
     end();
     return;
   }
@@ -326,7 +337,7 @@ void iBrenxLogin::authDidReceivedResult(const std::shared_ptr<TesselClient>& cli
 void iBrenxLogin::login() {
   auto settings = PUXSetting::sharedSetting();
   if (settings->url().empty()) {
-    showAlert(platform::Bundle::mainBundle()->localizedString(kServerExceptionKey));
+    showAlert(platform::Bundle::mainBundle()->localizedString(kLoginFailServerExceptionKey));
     end();
     return;
   }
@@ -344,12 +355,15 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
   bool clientError = !client || client->hasError();
   auto reading = readTokenLoginAnswer(clientError, client ? client->errorMessage() : std::string(), result);
   if (reading.end.kind != StepEnd::kProceed) {
+    if (auto d = delegate()) d->loginFailed(reading.failedWithResult ? result.envelope : nullptr);
     showLoginError(reading.end.alert);
     end();
     return;
   }
   auto settings = PUXSetting::sharedSetting();
   settings->accessToken = reading.login->accessToken();
+  if (hasChangedAccount())
+    if (auto d = delegate()) d->loginByChangeAccount();
   saveLastAccount();
   settings->hasFinishLogin = true;
   settings->saveSetting();
@@ -358,6 +372,7 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
   config->loginToken = reading.login->loginToken();
   config->homePage = reading.login->homePage();
   config->saveConfig();
+  if (auto d = delegate()) d->loginFinished(result.envelope);
   end();
 }
 

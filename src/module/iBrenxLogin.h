@@ -15,7 +15,9 @@
 //
 // The answer readers below are pure: they turn a client's outcome into what
 // the step does next, and never trust the shape of the server's JSON.
+#include "auth/OVRLoginDelegate.h"
 #include "lorvist_common/net/PUXConnect.h"
+#include "module/JXBaseLogic.h"
 #include "platform/core/Value.h"
 
 #include <memory>
@@ -24,7 +26,6 @@
 
 class AuthDataModel;
 class InstructionsDataModel;
-class JXBaseLogic;
 class JXOpenSystemClient;
 class LoginDataModel;
 class OVRServerClient;
@@ -34,7 +35,7 @@ class UserDataModel;
 namespace ibrenx_sign_in {
 
 inline constexpr const char* kFormatError = "返回值格式错误";
-inline constexpr const char* kServerExceptionKey = "LOGIN_FAIL_SERVER_EXCEPTION";
+inline constexpr const char* kLoginFailServerExceptionKey = "LOGIN_FAIL_SERVER_EXCEPTION";
 inline constexpr const char* kOKTitle = "确定";
 inline constexpr const char* kLoginSucessNotification = "loginSucess";
 inline constexpr const char* kLoginUserIdKey = "loginUserId";
@@ -92,8 +93,9 @@ TokenLoginReading readTokenLoginAnswer(bool clientError, const std::string& clie
 
 }  // namespace ibrenx_sign_in
 
-// What the sign-in asks of the one who signs the user in: the IM logic.
-class iBrenxLogin : public PUXConnect {
+// The bridge answers none of the IM logic's delegate operations, so its own
+// IM logic never shows the main view; the module controller does that.
+class iBrenxLogin : public PUXConnect, public JXBaseLogicDelegate {
  public:
   static constexpr int kMaxAuthRetries = 3;
 
@@ -127,6 +129,8 @@ class iBrenxLogin : public PUXConnect {
   const std::shared_ptr<TesselClient>& clientCloud() const { return clientCloud_; }
   const std::shared_ptr<OVRServerClient>& clientServer() const { return clientServer_; }
   const std::shared_ptr<JXBaseLogic>& JX() const { return JX_; }
+  // The sign-in delegate (the one JXOpenConfig holds); not retained.
+  std::shared_ptr<OVRLoginDelegate> delegate() const { return delegate_.lock(); }
   int authRetries() const { return authRetries_; }
 
   // Sign-ins started and not yet ended; each is held here while it runs.
@@ -145,5 +149,6 @@ class iBrenxLogin : public PUXConnect {
   std::shared_ptr<TesselClient> clientCloud_;
   std::shared_ptr<OVRServerClient> clientServer_;
   std::shared_ptr<JXBaseLogic> JX_;
+  std::weak_ptr<OVRLoginDelegate> delegate_;
   int authRetries_ = 0;
 };
