@@ -5,6 +5,7 @@
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "module/DIVadovOduZedorida.h"
 #include "platform/core/Log.h"
+#include "platform/core/Testing.h"
 #include "platform/core/Text.h"
 #include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
@@ -45,9 +46,21 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 
 }  // namespace
 
+namespace {
+std::shared_ptr<iBrenx>& shared() {
+  static std::shared_ptr<iBrenx> instance;
+  return instance;
+}
+// A test's fresh start is a new process.
+[[maybe_unused]] const bool sharedResets = [] {
+  platform::testing::registerSingletonReset("iBrenx.shared", [] { shared().reset(); });
+  return true;
+}();
+}  // namespace
+
 std::shared_ptr<iBrenx> iBrenx::shareInstance() {
-  static std::shared_ptr<iBrenx> shared = init();
-  return shared;
+  if (!shared()) shared() = init();
+  return shared();
 }
 
 void iBrenx::viewDidLoad() {

@@ -3,6 +3,7 @@
 #include "module/iBrenx.h"
 #include "module/ibrenxClients.h"
 #include "platform/core/Log.h"
+#include "platform/core/Testing.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/MyViewController.h"
 
@@ -14,16 +15,17 @@ constexpr const char* kTag = "MyPlugin";
 constexpr const char* kLoginSucess = "loginSucess";
 constexpr const char* kReturnTolast = "returnTolast";
 
+// Not kept: every process starts again at 0 (so does a test's fresh start).
 int& entryCounter() {
   static int count = 0;
   return count;
 }
+[[maybe_unused]] const bool registered = [] {
+  platform::testing::registerSingletonReset("MyPlugin.entryCounter", [] { entryCounter() = 0; });
+  return true;
+}();
 
 }  // namespace
-
-namespace MyPlugin_testing {
-void resetEntryCount() { entryCounter() = 0; }
-}  // namespace MyPlugin_testing
 
 int MyPlugin::entryCount() { return entryCounter(); }
 

@@ -33,8 +33,3 @@ class MyPlugin : public platform::web::Plugin {
  private:
   std::shared_ptr<const platform::Value> tempdic_;
 };
-
-namespace MyPlugin_testing {
-// A new process's counter.
-void resetEntryCount();
-}  // namespace MyPlugin_testing

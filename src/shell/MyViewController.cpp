@@ -2,6 +2,7 @@
 
 #include "module/iBrenx.h"
 #include "platform/core/Log.h"
+#include "platform/core/Testing.h"
 #include "platform/ui/Image.h"
 
 using platform::Value;
@@ -12,9 +13,21 @@ constexpr const char* kLoginSucess = "loginSucess";
 constexpr const char* kReturnTolast = "returnTolast";
 }  // namespace
 
+namespace {
+std::shared_ptr<MyViewController>& shared() {
+  static std::shared_ptr<MyViewController> instance;
+  return instance;
+}
+// A test's fresh start is a new process.
+[[maybe_unused]] const bool registered = [] {
+  platform::testing::registerSingletonReset("MyViewController.shared", [] { shared().reset(); });
+  return true;
+}();
+}  // namespace
+
 std::shared_ptr<MyViewController> MyViewController::shareInstance() {
-  static std::shared_ptr<MyViewController> shared = std::make_shared<MyViewController>();
-  return shared;
+  if (!shared()) shared() = std::make_shared<MyViewController>();
+  return shared();
 }
 
 MyViewController::~MyViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
