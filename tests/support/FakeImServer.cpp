@@ -1,4 +1,5 @@
 #include "support/FakeImServer.h"
+#include "support/FakeImEntryRoutesSignin23.h"
 
 #include "platform/core/Data.h"
 #include "platform/core/Json.h"
@@ -264,6 +265,7 @@ void FakeImServer::install() {
     if (r.method != "POST" || !actions.count(path)) return FakeServer::text("no such action", 404);
     return handle(path, r);
   });
+  installImEntryRoutes(server_, data_);
 }
 
 // The picture of a picture message: the uploaded bytes, else for a message of
