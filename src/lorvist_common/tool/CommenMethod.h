@@ -3,6 +3,7 @@
 // number of lines, opening a profile by name, and the finished version check.
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
