@@ -21,9 +21,11 @@
 #include "lorvist_common/tool/PUXSetting.h"
 #include "module/DIVadovOduZedorida.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Testing.h"
+#include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/Device.h"
 #include "platform/ui/AlertView.h"
@@ -174,6 +176,11 @@ void showAlert(const std::string& text) {
 
 QZUserManager& userManager() { return QZManagerContext::globalManagerContext().userManager(); }
 
+// Runs `fn` on a later turn of the main loop (a timer, never in the batch
+// of the main queue that is running): the sign-in's store writes each get a
+// turn of their own, so no turn stays long.
+void later(std::function<void()> fn) { platform::Timer::scheduledTimerWithTimeInterval(0, false, std::move(fn)); }
+
 }  // namespace
 
 size_t iBrenxLogin::runningCount() { return running().size(); }
@@ -181,6 +188,10 @@ size_t iBrenxLogin::runningCount() { return running().size(); }
 std::shared_ptr<iBrenxLogin> iBrenxLogin::init() { return std::shared_ptr<iBrenxLogin>(new iBrenxLogin()); }
 
 void iBrenxLogin::end() {
+  if (announcing_) {
+    endAfterAnnouncing_ = true;
+    return;
+  }
   auto self = std::static_pointer_cast<iBrenxLogin>(shared_from_this());
   running().erase(self);
 }
@@ -249,25 +260,30 @@ void iBrenxLogin::getTokenDidReceivedsResult(const std::shared_ptr<JXOpenSystemC
 
 void iBrenxLogin::saveLoginDate(const std::shared_ptr<UserDataModel>& user) {
   auto token = QZAuthToken::initWithKeySecret(user->oauthToken(), user->oauthTokenSecret());
-  std::weak_ptr<iBrenxLogin> weak = std::static_pointer_cast<iBrenxLogin>(shared_from_this());
-  QZDudizLoginService::signInTokenFinishBlock(token, [weak, user](bool succeeded, const std::optional<std::string>&) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (succeeded) {
-      QZDBManager::sharedDBManager().tryConnectToCommunity(user->eid());
-      // Set again, so that what the setter does runs for the new company.
-      auto& users = userManager();
-      auto current = users.currentUser();
-      users.setCurrentUser(nullptr);
-      users.setCurrentUser(current);
-    } else {
-      platform::log::warning(kTag, "the microblog sign-in failed; the IM sign-in goes on");
-    }
-    PUXConfig::sharedConfig()->setUser(user);
-    PUXSetting::sharedSetting()->cust3gNo = t(user->eid());
-    self->auth1();
-    JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(t(user->openId()), t(user->eid()));
-    JXSetting::sharedSetting()->setOpenIdEId(t(user->openId()), t(user->eid()));
+  auto self = std::static_pointer_cast<iBrenxLogin>(shared_from_this());
+  QZDudizLoginService::signInTokenFinishBlock(token, [self, user](bool succeeded, const std::optional<std::string>&) {
+    if (!succeeded) platform::log::warning(kTag, "the microblog sign-in failed; the IM sign-in goes on");
+    // Opening (and on first use setting up) the company's microblog
+    // database and the user's IM database takes longer than a turn of the
+    // main loop may: both open on a background queue, and the sign-in goes
+    // on on the main thread after them.
+    platform::dispatch::globalQueue().async([self, user, succeeded] {
+      if (succeeded) QZDBManager::sharedDBManager().tryConnectToCommunity(user->eid());
+      JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(t(user->openId()), t(user->eid()));
+      platform::dispatch::mainQueue().async([self, user, succeeded] {
+        if (succeeded) {
+          // Set again, so that what the setter does runs for the new company.
+          auto& users = userManager();
+          auto current = users.currentUser();
+          users.setCurrentUser(nullptr);
+          users.setCurrentUser(current);
+        }
+        PUXConfig::sharedConfig()->setUser(user);
+        PUXSetting::sharedSetting()->cust3gNo = t(user->eid());
+        self->auth1();
+        JXSetting::sharedSetting()->setOpenIdEId(t(user->openId()), t(user->eid()));
+      });
+    });
   });
 }
 
@@ -321,17 +337,39 @@ void iBrenxLogin::authDidReceivedResult(const std::shared_ptr<TesselClient>& cli
   config->appId = auth.appId();
   config->instanceName = auth.instanceName();
   config->updateConfig4Param();
-  config->saveConfig();
   PUXConnect::setUAWithAppIdName(auth.appId(), auth.instanceName());
+  // Step 4 starts; the stores and the announcement follow, each on a later
+  // turn, while it is under way.
+  announcing_ = true;
   login();
-  auto user = config->user();
+  auto self = std::static_pointer_cast<iBrenxLogin>(shared_from_this());
+  later([self] {
+    PUXConfig::sharedConfig()->saveConfig();
+    later([self] { self->storeSignInAndAnnounce(); });
+  });
+}
+
+void iBrenxLogin::storeSignInAndAnnounce() {
+  auto settings = PUXSetting::sharedSetting();
+  auto user = PUXConfig::sharedConfig()->user();
   userManager().setVerifyCache(
       {{"eid", user ? t(user->eid()) : ""}, {"userName", settings->userName}, {"password", settings->password}});
   auto session = QZSession::globalSession();
   session->savePropertyForKeyStoreToMemoryCache(Value(settings->userName), QZSession::kCurrentUserNameKey, true);
   session->savePropertyForKeyStoreToMemoryCache(Value(settings->password), QZSession::kCurrentUserPasswordKey, true);
-  userManager().storeUserData();
-  platform::NotificationCenter::defaultCenter().postNotification(kLoginSucessNotification, nameDic_);
+  auto self = std::static_pointer_cast<iBrenxLogin>(shared_from_this());
+  later([self] {
+    userManager().storeUserData();
+    later([self] {
+      platform::NotificationCenter::defaultCenter().postNotification(kLoginSucessNotification, self->nameDic_);
+      self->announcing_ = false;
+      if (auto waiting = std::move(self->tokenAnswerWaiting_)) {
+        self->tokenAnswerWaiting_.reset();
+        self->loginDidReceivedResult(waiting->first, waiting->second);
+      }
+      if (self->endAfterAnnouncing_) self->end();
+    });
+  });
 }
 
 void iBrenxLogin::login() {
@@ -352,6 +390,10 @@ void iBrenxLogin::login() {
 
 void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>& client,
                                          const PUXConnectResult& result) {
+  if (announcing_) {
+    tokenAnswerWaiting_.emplace(client, result);
+    return;
+  }
   bool clientError = !client || client->hasError();
   auto reading = readTokenLoginAnswer(clientError, client ? client->errorMessage() : std::string(), result);
   if (reading.end.kind != StepEnd::kProceed) {
@@ -366,14 +408,22 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
     if (auto d = delegate()) d->loginByChangeAccount();
   saveLastAccount();
   settings->hasFinishLogin = true;
-  settings->saveSetting();
   auto config = PUXConfig::sharedConfig();
   config->ssoToken = reading.login->ssoToken();
   config->loginToken = reading.login->loginToken();
   config->homePage = reading.login->homePage();
-  config->saveConfig();
-  if (auto d = delegate()) d->loginFinished(result.envelope);
-  end();
+  settings->saveSetting();
+  // The configuration's store and the IM logic's after-login work each on
+  // a later turn.
+  auto self = std::static_pointer_cast<iBrenxLogin>(shared_from_this());
+  auto envelope = result.envelope;
+  later([self, envelope] {
+    PUXConfig::sharedConfig()->saveConfig();
+    later([self, envelope] {
+      if (auto d = self->delegate()) d->loginFinished(envelope);
+      self->end();
+    });
+  });
 }
 
 bool iBrenxLogin::hasChangedAccount() const {

@@ -141,6 +141,8 @@ class iBrenxLogin : public PUXConnect, public JXBaseLogicDelegate {
 
  private:
   void startOpenLogin(const std::string& name, const std::string& password);
+  // After step 3: what the microblog side keeps of the sign-in, then "loginSucess".
+  void storeSignInAndAnnounce();
   void setupXT();
   void end();
 
@@ -151,4 +153,9 @@ class iBrenxLogin : public PUXConnect, public JXBaseLogicDelegate {
   std::shared_ptr<JXBaseLogic> JX_;
   std::weak_ptr<OVRLoginDelegate> delegate_;
   int authRetries_ = 0;
+  // From step 3's success to "loginSucess": the IM token login's answer,
+  // and the end of the sign-in, wait for the announcement.
+  bool announcing_ = false;
+  bool endAfterAnnouncing_ = false;
+  std::optional<std::pair<std::shared_ptr<OVRServerClient>, PUXConnectResult>> tokenAnswerWaiting_;
 };
