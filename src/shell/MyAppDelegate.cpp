@@ -98,6 +98,9 @@ void MyAppDelegate::dismissToLast(const Notification&) {
       window->insertSubviewBelowSubview(previous->view(), holder->view());
     }
   }
+  // Shown again, the shell's window comes in front of the module's (same
+  // level), whose window and timers stay as they are.
+  window->setHidden(true);
   window->makeKeyAndVisible();
   NotificationCenter::defaultCenter().postNotification(kReturnTolastNotification);
 }

@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -175,8 +176,10 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
               watch.longestTurn() * 1000, watch.longestGap() * 1000);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << ui::AlertView::visibleAlerts()[0]->message();
 
-  // Over the page: the page's window is not key, the module's is shown.
+  // Over the page: the page's window is not key, the module's is shown in
+  // front of it, and the page's screen is covered.
   EXPECT_FALSE(shellWindow->isKeyWindow());
+  EXPECT_EQ(ui::Application::sharedApplication().windows().back(), module->window());
   EXPECT_FALSE(module->window()->isHidden());
   EXPECT_EQ(rootScreen()->title(), DIVadovOduZedorida::kMessagesTabTitle);
   // The shell presented the module's root over its web container.
@@ -194,6 +197,11 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
   EXPECT_FALSE(module->window()->isKeyWindow());
   EXPECT_EQ(shellWindow->rootViewController(), MyViewController::shareInstance());
   EXPECT_EQ(container->view()->window(), shellWindow);
+  // In front of the module's window, which stays.
+  auto windows = ui::Application::sharedApplication().windows();
+  ASSERT_FALSE(windows.empty());
+  EXPECT_EQ(windows.back(), shellWindow);
+  EXPECT_NE(std::find(windows.begin(), windows.end(), module->window()), windows.end());
   // The page is on screen and answers again.
   EXPECT_EQ(js("document.getElementById('messages').textContent"), "消息 Messages");
   EXPECT_EQ(js("document.getElementById('user').value"), kDemoUser);
