@@ -31,6 +31,7 @@
 #include "support/FakeMicroblogAccountRoutes.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/RunLoopDriving.h"
+#include "../tests/module_entry/ScreenWalk.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -106,15 +107,6 @@ World& world() {
   return w;
 }
 
-// The screen the user sees in a window.
-std::shared_ptr<ui::ViewController> topScreen(std::shared_ptr<ui::ViewController> c) {
-  while (c) {
-    if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(c)) c = tabs->selectedViewController();
-    else if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(c)) c = nav->topViewController();
-    else return c;
-  }
-  return nullptr;
-}
 
 // A fresh process's state on an installation that has shown the module.
 void freshStart() {
@@ -144,7 +136,7 @@ void BM_EntryToFirstDraw(benchmark::State& state) {
     auto module = DIVadovOduZedorida::getAppDelegate();
     bool shown = platform::testing::runUntil([&] {
       auto mw = module->window();
-      auto top = mw && mw->isKeyWindow() ? topScreen(mw->rootViewController()) : nullptr;
+      auto top = mw && mw->isKeyWindow() ? module_entry::topScreen(mw->rootViewController()) : nullptr;
       return top && top->isViewLoaded() && top->view()->window() == mw;
     }, 20);
     if (!shown) return state.SkipWithError("the module did not come up");

@@ -33,16 +33,6 @@ std::string textAt(const Value& v, const char* key) {
   return found && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + separator.size();
-  }
-}
 
 }  // namespace
 
@@ -102,14 +92,14 @@ iBrenx::UserIdsAnswer iBrenx::readUserIdsAnswer(const Value& data) {
   std::string ids = textAt(data, "userids");
   if (ids.empty()) return answer;
   if (ids.find(',') == std::string::npos) {
-    auto fields = split(textAt(data, "userphones"), kPhonesSeparator);
+    auto fields = platform::text::split(textAt(data, "userphones"), kPhonesSeparator);
     // One person: the status and the name must both be there.
     if (fields.size() < 3) return answer;
     answer.kind = UserIdsAnswer::kPerson;
     answer.person = PersonSimpleDataModel::initWithDictionary({{"id", ids}, {"status", fields[1]}, {"name", fields[2]}});
     return answer;
   }
-  for (auto& id : split(ids, ","))
+  for (auto& id : platform::text::split(ids, ","))
     if (!id.empty()) answer.ids.push_back(id);
   if (!answer.ids.empty()) answer.kind = UserIdsAnswer::kGroup;
   return answer;

@@ -45,6 +45,15 @@ std::string infoText(const char* key, const char* fallback) {
 
 bool nonEmptyText(const std::optional<std::string>& s) { return s && !s->empty(); }
 
+// What ends every step before its envelope is read: the client's failure
+// with its text, or an answer that is no envelope.
+std::optional<StepEnd> endBeforeTheEnvelope(bool clientError, const std::string& clientErrorText,
+                                            const PUXConnectResult& result) {
+  if (clientError) return StepEnd::alertWith(clientErrorText);
+  if (!result.envelope) return StepEnd::alertWith(kFormatError);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string entryCust3gNo() { return infoText(kEntryCust3gNoInfoKey, kDefaultEntryCust3gNo); }
@@ -53,12 +62,8 @@ std::string entryAppClientId() { return infoText(kEntryAppClientIdInfoKey, kDefa
 OpenLoginReading readOpenLoginAnswer(bool clientError, const std::string& clientErrorText,
                                      const PUXConnectResult& result) {
   OpenLoginReading r;
-  if (clientError) {
-    r.end = StepEnd::alertWith(clientErrorText);
-    return r;
-  }
-  if (!result.envelope) {
-    r.end = StepEnd::alertWith(kFormatError);
+  if (auto end = endBeforeTheEnvelope(clientError, clientErrorText, result)) {
+    r.end = *end;
     return r;
   }
   const Value& data = result.envelope->data();
@@ -86,12 +91,8 @@ OpenLoginReading readOpenLoginAnswer(bool clientError, const std::string& client
 
 AuthReading readAuthAnswer(bool clientError, const std::string& clientErrorText, const PUXConnectResult& result) {
   AuthReading r;
-  if (clientError) {
-    r.end = StepEnd::alertWith(clientErrorText);
-    return r;
-  }
-  if (!result.envelope) {
-    r.end = StepEnd::alertWith(kFormatError);
+  if (auto end = endBeforeTheEnvelope(clientError, clientErrorText, result)) {
+    r.end = *end;
     return r;
   }
   const auto& envelope = *result.envelope;
@@ -128,12 +129,8 @@ AuthReading readAuthAnswer(bool clientError, const std::string& clientErrorText,
 TokenLoginReading readTokenLoginAnswer(bool clientError, const std::string& clientErrorText,
                                        const PUXConnectResult& result) {
   TokenLoginReading r;
-  if (clientError) {
-    r.end = StepEnd::alertWith(clientErrorText);
-    return r;
-  }
-  if (!result.envelope) {
-    r.end = StepEnd::alertWith(kFormatError);
+  if (auto end = endBeforeTheEnvelope(clientError, clientErrorText, result)) {
+    r.end = *end;
     return r;
   }
   if (!result.envelope->success()) {

@@ -5,6 +5,7 @@
 // of the main loop stalls meanwhile, and the top-left button brings the page
 // back.
 #include "MainLoopWatch.h"
+#include "ScreenWalk.h"
 
 #include "module/DIVadovOduZedorida.h"
 #include "module/QZLeftTopNavBarButtonView.h"
@@ -60,16 +61,6 @@ std::shared_ptr<T> findView(const std::shared_ptr<ui::View>& root) {
   return nullptr;
 }
 
-// The screen the user sees in a window: through tab bars and navigation
-// controllers down to the top screen.
-std::shared_ptr<ui::ViewController> topScreen(std::shared_ptr<ui::ViewController> c) {
-  while (c) {
-    if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(c)) c = tabs->selectedViewController();
-    else if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(c)) c = nav->topViewController();
-    else return c;
-  }
-  return nullptr;
-}
 
 class EndToEndTest : public PlatformTest {
  protected:
@@ -163,7 +154,7 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
   auto rootScreen = [&]() -> std::shared_ptr<ui::ViewController> {
     auto w = module->window();
     if (!w || !w->isKeyWindow()) return nullptr;
-    auto top = topScreen(w->rootViewController());
+    auto top = module_entry::topScreen(w->rootViewController());
     auto nav = top ? top->navigationController() : nullptr;
     if (!nav || nav->viewControllers().size() != 1 || nav->viewControllers()[0] != top) return nullptr;
     return top->isViewLoaded() && top->view()->window() == w ? top : nullptr;
