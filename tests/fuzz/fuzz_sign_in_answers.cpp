@@ -2,6 +2,7 @@
 // three server answers (open-system login, cloud authentication, IM token
 // login) and to the reader of the person lookup by account names.
 #include "lorvist_common/net/PUXConnect.h"
+#include "lorvist_common/net/UserDataModel.h"
 #include "module/iBrenx.h"
 #include "module/iBrenxLogin.h"
 
