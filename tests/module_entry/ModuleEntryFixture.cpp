@@ -4,7 +4,6 @@
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
 #include "lorvist_common/net/TesselClient.h"
-#include "lorvist_common/tool/PUXSetting.h"
 #include "module/iBrenxLogin.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
@@ -48,8 +47,7 @@ void ModuleEntryTest::SetUp() {
   QZManagerContextTesting::recreate();
   platform::NotificationCenter::defaultCenter().addObserver(
       this, ibrenx_sign_in::kLoginSucessNotification, {}, [this](const platform::Notification& n) {
-        posted.push_back({n.object.as<const Value>(), im.server().requestCount("//authToken.action") > 0 &&
-                                                          !PUXSetting::sharedSetting()->hasFinishLogin});
+        posted.push_back({n.object.as<const Value>()});
       });
 }
 

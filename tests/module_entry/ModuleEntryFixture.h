@@ -52,11 +52,9 @@ class ModuleEntryTest : public PlatformTest {
   FakeCloudServer cloud;
   std::unique_ptr<FakeMicroblogServer> microblog;
   std::shared_ptr<platform::testing::FakeMicroblogAccountRoutes> microblogRoutes;
-  // Each "loginSucess" with its object, and whether the IM token login had
-  // answered by then.
+  // Each "loginSucess", with its object.
   struct Posted {
     std::shared_ptr<const Value> object;
-    bool tokenLoginAnswered = false;
   };
   std::vector<Posted> posted;
 };
