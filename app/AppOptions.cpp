@@ -6,7 +6,8 @@ namespace lorvist {
 
 std::string usage() {
   return "usage: lorvist [--home DIR] [--resources DIR] [--headless] [--screenshot FILE]\n"
-         "               [--keep-running] [--script JS] [--open-url URL]\n";
+         "               [--keep-running] [--script JS] [--screenshot-delay SECONDS]\n"
+         "               [--open-url URL]\n";
 }
 
 AppOptions parseOptions(int argc, char** argv) {
@@ -25,6 +26,14 @@ AppOptions parseOptions(int argc, char** argv) {
     else if (a == "--resources") value(o.resources);
     else if (a == "--screenshot") value(o.screenshot);
     else if (a == "--script") value(o.script);
+    else if (a == "--screenshot-delay") {
+      std::string seconds;
+      value(seconds);
+      char* end = nullptr;
+      double d = seconds.empty() ? -1 : std::strtod(seconds.c_str(), &end);
+      if (o.error.empty() && (!end || *end || d < 0 || d > 60)) o.error = "--screenshot-delay needs 0 to 60 seconds";
+      else o.screenshotDelay = d;
+    }
     else if (a == "--headless") o.headless = true;
     else if (a == "--keep-running") o.keepRunning = true;
     else if (a == "--open-url") {

@@ -1,7 +1,8 @@
 #pragma once
 // The application's command line:
 //   lorvist [--home DIR] [--resources DIR] [--headless] [--screenshot FILE]
-//           [--keep-running] [--script JS] [--open-url URL]
+//           [--keep-running] [--script JS] [--screenshot-delay SECONDS]
+//           [--open-url URL]
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct AppOptions {
   std::string screenshot;  // where that PNG goes; empty: tmp/start-page.png in the app home
   bool keepRunning = false;
   std::string script;      // evaluated in the start page once it has loaded
+  double screenshotDelay = 0.7;  // seconds from the loaded start page to the PNG (what the script opens shows)
   std::vector<std::string> launchArguments;  // handed on to the application's launch (--open-url)
   std::string error;       // set when the command line is wrong
 };

@@ -97,7 +97,7 @@ void pageLoaded() {
   }
   // The page's own start-up (deviceready) and WebKit's paint come a moment
   // after the load; the picture should show them.
-  g_timeout_add(700, captureLater, GINT_TO_POINTER(0));
+  g_timeout_add(static_cast<guint>(w.options.screenshotDelay * 1000), captureLater, GINT_TO_POINTER(0));
 }
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {

@@ -12,6 +12,7 @@ struct StartPageOptions {
   std::string screenshot;  // the PNG of headless mode
   std::string script;      // run in the page once it has loaded
   double giveUpAfter = 30; // seconds without a loaded start page
+  double screenshotDelay = 0.7;  // seconds from the loaded page (and its script) to the PNG
 };
 
 // Call once, before the display loop starts.

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   watch.headless = options.headless;
   watch.keepRunning = options.keepRunning;
   watch.script = options.script;
+  watch.screenshotDelay = options.screenshotDelay;
   watch.screenshot = options.screenshot.empty() ? platform::AppHome::tmp() + "/start-page.png"
                                                  : fs::absolute(options.screenshot).string();
   lorvist::watchStartPage(watch);

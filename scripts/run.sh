@@ -11,7 +11,9 @@
 # The push login signs in as $LORVIST_USER (default "demo", also the demo
 # company's user of that name); publish a test push message to that user
 # meanwhile with scripts/push.sh <user> <text>. $LORVIST_DEMO_DATA names
-# another data set for the back end.
+# another data set for the back end. The page's 消息 Messages button opens
+# the messaging module as that user against the back end; headless:
+#   bash scripts/run.sh --script "pushPanel.openMessages('demo')" --screenshot-delay 4
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"

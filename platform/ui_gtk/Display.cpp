@@ -51,7 +51,11 @@ void placeNatives() {
     gtk_widget_set_margin_start(it->first, static_cast<int>((f.x() + w.x()) * s.zoom));
     gtk_widget_set_margin_top(it->first, static_cast<int>((f.y() + w.y()) * s.zoom));
     gtk_widget_set_size_request(it->first, static_cast<int>(f.width() * s.zoom), static_cast<int>(f.height() * s.zoom));
-    gtk_widget_set_visible(it->first, !view->isHidden());
+    // Shown only while no view on the way up hides it (a presentation hides
+    // the screen it covers, and its web view with it).
+    bool shown = true;
+    for (auto v = view; v && shown; v = v->superview()) shown = !v->isHidden();
+    gtk_widget_set_visible(it->first, shown);
     ++it;
   }
 }

@@ -6,6 +6,7 @@
 #include "plugins/BrenxSharePlugin.h"
 #include "plugins/CDVOpenApp.h"
 #include "plugins/CameraCDVPlugin.h"
+#include "plugins/MyPlugin.h"
 #include "plugins/OpenDirPlugin.h"
 
 void registerPlugins() {
@@ -17,4 +18,5 @@ void registerPlugins() {
   registry.registerClass<CDVOpenApp>("CDVOpenApp");
   registry.registerClass<OpenDirPlugin>("OpenDirPlugin");
   registry.registerClass<CameraCDVPlugin>("CameraCDVPlugin");
+  registry.registerClass<MyPlugin>("MyPlugin");
 }

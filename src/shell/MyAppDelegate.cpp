@@ -9,6 +9,7 @@
 #include "plugins/Plugins.h"
 #include "shell/Compatibility50ViewController.h"
 #include "shell/MainViewController.h"
+#include "shell/MyViewController.h"
 
 using namespace platform;
 
@@ -83,6 +84,23 @@ void MyAppDelegate::applicationDidRegisterUserNotificationSettings(ui::Applicati
 }
 
 void MyAppDelegate::dismissToLast(const Notification&) {
-  // The way back from the messaging module comes with the module entry.
-  log::info(kTag, "dismissToLast");
+  auto window = this->window();
+  if (!window) return;
+  auto holder = MyViewController::shareInstance();
+  holder->view()->setAlpha(0);
+  auto previous = window->rootViewController();
+  if (previous != holder) {
+    window->setRootViewController(holder);
+    // The shell's first root (with the web container) stays on screen under
+    // the transparent holder, which lets every touch through to the page.
+    if (previous) {
+      shellRoot_ = previous;
+      window->insertSubviewBelowSubview(previous->view(), holder->view());
+    }
+  }
+  // Shown again, the shell's window comes in front of the module's (same
+  // level), whose window and timers stay as they are.
+  window->setHidden(true);
+  window->makeKeyAndVisible();
+  NotificationCenter::defaultCenter().postNotification(kReturnTolastNotification);
 }

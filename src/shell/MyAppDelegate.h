@@ -18,6 +18,7 @@ class MyAppDelegate : public platform::web::HybridAppDelegate,
                       public std::enable_shared_from_this<MyAppDelegate> {
  public:
   static constexpr const char* kDismissToLastNotification = "dismissToLast";
+  static constexpr const char* kReturnTolastNotification = "returnTolast";
   static constexpr const char* kErrorTitle = "ERROR";
   static constexpr const char* kOKTitle = "OK";
   // Badge, sound and alert.
@@ -36,11 +37,15 @@ class MyAppDelegate : public platform::web::HybridAppDelegate,
   unsigned applicationSupportedInterfaceOrientationsForWindow() const { return 1u << 1; }
 
   void runtimeDidInitializeStatusMessage(int status, const std::string& message) override;
-  // The module's request to return to the shell.
+  // The module's request to return to the shell: the holder screen becomes
+  // the window's root, the window key again, and "returnTolast" tells the
+  // presenters to dismiss the module.
   void dismissToLast(const platform::Notification& notification);
 
   std::shared_ptr<MainViewController> webContainer() const { return container_; }
 
  private:
   std::shared_ptr<MainViewController> container_;
+  // The root made at launch, once the holder screen has taken its place.
+  std::shared_ptr<platform::ui::ViewController> shellRoot_;
 };

@@ -1,5 +1,6 @@
 // The push panel: signs the user in to the push service, subscribes topics on
-// that connection and lists what arrives and what the plugin answers.
+// that connection and lists what arrives and what the plugin answers; its
+// 消息 Messages button opens the messaging module as that user.
 (function () {
   'use strict';
 
@@ -79,6 +80,19 @@
     });
   }
 
+  // Opens the messaging module, signed in as the user name of the field; the
+  // module's window comes up over the page and its top-left button brings
+  // the page back. The plugin answers nothing.
+  function openMessages() {
+    var user = userName();
+    if (!user) {
+      log('error', '请输入用户名 Enter a user name');
+      return;
+    }
+    log('info', '消息 ' + user + ' …');
+    cordova.exec(null, function (error) { log('error', 'getExtra ' + text(error)); }, 'MyPlugin', 'getExtra', [user]);
+  }
+
   function logout() {
     log('info', '退出 …');
     exec('logoutPushService', [], function (answer) {
@@ -127,6 +141,7 @@
 
   $('login').addEventListener('click', login);
   $('logout').addEventListener('click', logout);
+  $('messages').addEventListener('click', function () { whenReady(openMessages); });
   $('subscribe').addEventListener('click', function () { topicAction('subscribeTopic'); });
   $('unsubscribe').addEventListener('click', function () { topicAction('unsubscribeTopic'); });
   $('clear').addEventListener('click', function () { $('log').innerHTML = ''; });
@@ -138,6 +153,11 @@
     login: function (user) {
       $('user').value = user;
       whenReady(login);
+    },
+    // Presses 消息 Messages as this user (the field's user when none is given).
+    openMessages: function (user) {
+      if (user) $('user').value = user;
+      $('messages').click();
     },
     log: log
   };

@@ -1,0 +1,87 @@
+#include "plugins/MyPlugin.h"
+
+#include "module/iBrenx.h"
+#include "module/ibrenxClients.h"
+#include "platform/core/Log.h"
+#include "platform/core/Testing.h"
+#include "platform/core/UserDefaults.h"
+#include "shell/MyViewController.h"
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* kTag = "MyPlugin";
+constexpr const char* kLoginSucess = "loginSucess";
+constexpr const char* kReturnTolast = "returnTolast";
+
+// Not kept: every process starts again at 0 (so does a test's fresh start).
+int& entryCounter() {
+  static int count = 0;
+  return count;
+}
+[[maybe_unused]] const bool registered = [] {
+  platform::testing::registerSingletonReset("MyPlugin.entryCounter", [] { entryCounter() = 0; });
+  return true;
+}();
+
+}  // namespace
+
+int MyPlugin::entryCount() { return entryCounter(); }
+
+MyPlugin::MyPlugin() { registerAction("getExtra", &MyPlugin::getExtra); }
+
+MyPlugin::~MyPlugin() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void MyPlugin::getExtra(const Command& command) {
+  // Every call observes again: a plugin called n times runs each handler n
+  // times; the entry counter keeps the later runs from presenting.
+  std::weak_ptr<MyPlugin> weak = std::static_pointer_cast<MyPlugin>(shared_from_this());
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.addObserver(this, kLoginSucess, {}, [weak](const platform::Notification& n) {
+    if (auto self = weak.lock()) self->notification(n);
+  });
+  center.addObserver(this, kReturnTolast, {}, [weak](const platform::Notification&) {
+    if (auto self = weak.lock()) self->QuitiBrenx();
+  });
+
+  const Value& arguments = command->arguments();
+  tempdic_ = std::make_shared<const Value>(Value{{"key", arguments}});
+  const Value* name = arguments.is_array() && !arguments.empty() ? &arguments[0] : nullptr;
+  if (!name || !name->is_string() || name->get<std::string>().empty()) {
+    platform::log::error(kTag, "getExtra needs the account name as its first argument");
+    return;
+  }
+  auto clients = ibrenxClients::init();
+  clients->setNameDic(tempdic_);
+  clients->loginWithUserName(name->get<std::string>());
+}
+
+void MyPlugin::notification(const platform::Notification&) {
+  auto names = MyViewController::namesOf(tempdic_.get());
+  auto container = viewController();
+  auto defaults = platform::UserDefaults::standardUserDefaults();
+  if (!defaults->objectForKey(kFirstEntryKey)) {
+    defaults->setObjectForKey(Value(kFirstEntryKey), kFirstEntryKey);
+    auto root = iBrenx::shareInstance();
+    root->setBackViewC(container);
+    if (container) container->presentViewControllerAnimatedCompletion(root, true, nullptr);
+    if (entryCounter() == 0) {
+      auto holder = MyViewController::shareInstance();
+      holder->setNameArry(names);
+      if (container) container->presentViewControllerAnimatedCompletion(holder, true, nullptr);
+    }
+  } else if (entryCounter() == 0) {
+    auto root = iBrenx::shareInstance();
+    root->setBackViewC(container);
+    if (names.size() > 1) root->getUserIdsByuserNameArry(names);
+    if (container) container->presentViewControllerAnimatedCompletion(root, true, nullptr);
+  }
+  ++entryCounter();
+}
+
+void MyPlugin::QuitiBrenx() {
+  auto container = viewController();
+  if (!container || !container->presentedViewController()) return;
+  container->dismissViewControllerAnimatedCompletion(true, nullptr);
+}
