@@ -2,6 +2,7 @@
 
 #include "dazarur_common/Classes/View/UIImage+QZExtension.h"
 #include "module/ModuleFrameLinks.h"
+#include "module/QZLeftTopNavBarButtonView.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -27,8 +28,14 @@ std::optional<std::string> stringDefault(const char* key) {
   return platform::UserDefaults::standardUserDefaults()->stringForKey(key);
 }
 
-// The root screens' top-left button (the side-menu button of the left menu's views).
-std::shared_ptr<View> rootLeftButton(const Rect&, const std::function<void()>&) { return nullptr; }
+// The root screens' top-left button: it takes the user back to the web
+// application, and also asks for the side menu (which the module lacks).
+std::shared_ptr<View> rootLeftButton(const Rect& frame, const std::function<void()>& toggle) {
+  auto view = QZLeftTopNavBarButtonView::initWithFrame(frame);
+  view->button()->addActionForControlEvents(
+      view, [toggle](Control&) { toggle(); }, kControlEventTouchUpInside, "toggleLeftView:");
+  return view;
+}
 
 }  // namespace
 
