@@ -176,15 +176,17 @@ std::vector<std::shared_ptr<ViewController>> QZNavigationController2::popToViewC
 
 // ---- pan-back ----
 
-void QZNavigationController2::moveViewWithX(double x) {
-  double width = Screen::mainScreen().bounds().width();
-  x = std::clamp(x, 0.0, width);
-  auto v = view();
-  Rect f = v->frame();
-  v->setFrame({x, f.minY(), f.width(), f.height()});
+void QZNavigationController2::moveViewWithXOverSnapshot(View& view, ImageView* snapshot, View* veil, double x) {
+  x = std::clamp(x, 0.0, Screen::mainScreen().bounds().width());
+  Rect f = view.frame();
+  view.setFrame({x, f.minY(), f.width(), f.height()});
   double scale = 0.95 + x / 6400;
-  if (lastScreenShotView_) lastScreenShotView_->setTransform(AffineTransform::makeScale(scale, scale));
-  if (blackMask_) blackMask_->setAlpha(0.4 - x / 800);
+  if (snapshot) snapshot->setTransform(AffineTransform::makeScale(scale, scale));
+  if (veil) veil->setAlpha(0.4 - x / 800);
+}
+
+void QZNavigationController2::moveViewWithX(double x) {
+  moveViewWithXOverSnapshot(*view(), lastScreenShotView_.get(), blackMask_.get(), x);
 }
 
 void QZNavigationController2::settle(bool toRight) {

@@ -1,7 +1,9 @@
 #include "ModuleFrameTest.h"
 
 #include "dazarur_common/Classes/View/UIViewController+QZViewControllerNavigation.h"
+#include "feed/QZSearchViewControllerNew.h"
 #include "module/ModuleFrameLinks.h"
+#include "module/QZNavigationControllerForSearch.h"
 #include "module/OrvelTabBarController.h"
 #include "module/QZLeftTopNavBarButtonView.h"
 #include "module/QZNavigationController2.h"
@@ -256,4 +258,23 @@ TEST_F(NavigationController2Test, PopToRootTellsEveryScreenAboveAndDropsTheSnaps
   EXPECT_EQ(order, (std::vector<int>{1}));
   EXPECT_TRUE(nav->screenShotsList().empty());
   EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(NavigationController2Test, TheSearchStackPansFromAnywhereAndMarksTheSearchScreen) {
+  auto search = QZSearchViewControllerNew::initWithSearchMaskType(3);
+  auto nav = QZNavigationControllerForSearch::initWithRootViewController(search);
+  showModuleWindow(nav);
+  nav->pushViewControllerAnimated(ViewController::init(), false);
+  settle(0.5);
+  ASSERT_EQ(nav->screenShotsList().size(), 1u);
+  EXPECT_EQ(nav->topViewController()->navigationItem()->leftBarButtonItems().size(), 2u);
+  EXPECT_EQ(search->navigationItem()->leftBarButtonItems().size(), 2u);  // the root gets a back button too
+  drag(150, {165, 190});  // 25 points: back
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+  EXPECT_FALSE(search->isReturnByGesture());
+  drag(150, {165, 230});  // far from the edge, 65 points: pops
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_TRUE(search->isReturnByGesture());
+  EXPECT_EQ(nav->view()->frame().minX(), 0);
+  EXPECT_TRUE(nav->screenShotsList().empty());
 }
