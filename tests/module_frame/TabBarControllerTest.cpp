@@ -4,6 +4,7 @@
 #include "dazarur_common/Classes/Model/V2/QZUnread.h"
 #include "dazarur_common/Classes/Services/Model/QZSession.h"
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
+#include "module/QZDefaultViewControllerContext.h"
 #include "module/QZNavigationController2.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Interaction.h"
@@ -253,4 +254,29 @@ TEST_F(TwoTabsTest, TabsAreRemovedAndInsertedWithTheirButtons) {
   tabs->removeAllController();
   EXPECT_TRUE(tabs->viewControllers().empty());
   EXPECT_TRUE(bar->buttons().empty());
+}
+
+TEST_F(TwoTabsTest, AFullScreenPageHidesTheBarOnlyOverATabAtItsRoot) {
+  tabs->setTabBar(bar);
+  showModuleWindow(tabs);
+  tabs->view()->addSubview(bar);
+  auto& center = platform::NotificationCenter::defaultCenter();
+  // Not the side menu's content yet: nothing moves.
+  center.postNotification(OrvelTabBarController::kModalViewShowNotification);
+  settle(0.5);
+  EXPECT_EQ(bar->frame().minY(), 518);
+  QZDefaultViewControllerContext::defaultViewControllerContext()->setTopViewController(tabs);
+  center.postNotification(OrvelTabBarController::kModalViewShowNotification);
+  settle(0.5);
+  EXPECT_EQ(bar->frame().minY(), 618);
+  center.postNotification(OrvelTabBarController::kModalViewHideNotification);
+  settle(0.5);
+  EXPECT_EQ(bar->frame().minY(), 518);
+  // A chat pushed on the tab: the page leaves the bar alone.
+  first->pushViewControllerAnimated(ViewController::init(), false);
+  settle(0.5);
+  center.postNotification(OrvelTabBarController::kModalViewShowNotification);
+  settle(0.5);
+  EXPECT_EQ(bar->frame().minY(), 518);
+  EXPECT_FALSE(tabs->shouldResize());
 }
