@@ -5,6 +5,7 @@
 #include "module/QZLeftTopNavBarButtonView.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/UserDefaults.h"
+#include "web/JXChooseContentViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
@@ -99,9 +100,7 @@ void QZNavigationController2::pushViewControllerAnimated(const std::shared_ptr<V
 }
 
 bool QZNavigationController2::isInBlackList(const std::shared_ptr<ViewController>& controller) const {
-  // Only the content chooser keeps its own items; the module has none yet.
-  (void)controller;
-  return false;
+  return std::dynamic_pointer_cast<JXChooseContentViewController>(controller) != nullptr;
 }
 
 void QZNavigationController2::setupNavigationItem(const std::shared_ptr<ViewController>& controller) {

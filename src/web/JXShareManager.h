@@ -1,12 +1,12 @@
 #pragma once
 // Sharing into a conversation: checks the share data and opens the
-// conversation chooser with it. The chooser screen is not part of this
-// build, so a valid share is accepted and logged, and nothing opens.
+// conversation chooser with it over the module's tab bar controller.
 #include "platform/core/Value.h"
 
 class JXShareManager {
  public:
-  // YES when the dictionary's "shareType" is 1 to 4.
+  // YES when the dictionary's "shareType" is 1 to 4 (the chooser then
+  // opens when the module's tab bar controller is there to present it).
   static bool shareWithDictionary(const platform::Value& dictionary) {
     return shareWithDictionaryAndChooseContentType(dictionary, kDefaultChooseContentType);
   }

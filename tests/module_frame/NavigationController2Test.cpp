@@ -1,7 +1,11 @@
 #include "ModuleFrameTest.h"
 
 #include "dazarur_common/Classes/View/UIViewController+QZViewControllerNavigation.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "feed/QZSearchViewControllerNew.h"
+#include "module/QZDefaultViewControllerContext.h"
+#include "web/JXChooseContentViewController.h"
+#include "web/JXShareManager.h"
 #include "module/ModuleFrameLinks.h"
 #include "module/QZNavigationControllerForSearch.h"
 #include "module/OrvelTabBarController.h"
@@ -277,4 +281,38 @@ TEST_F(NavigationController2Test, TheSearchStackPansFromAnywhereAndMarksTheSearc
   EXPECT_TRUE(search->isReturnByGesture());
   EXPECT_EQ(nav->view()->frame().minX(), 0);
   EXPECT_TRUE(nav->screenShotsList().empty());
+}
+
+TEST_F(NavigationController2Test, TheChooserKeepsTheBarItemsItMadeItself) {
+  auto own = BarButtonItem::initWithTitleStyle("取消", BarButtonItemStyle::Plain);
+  auto asRoot = JXChooseContentViewController::initWithType(2);
+  asRoot->navigationItem()->setLeftBarButtonItems({own});
+  auto nav = QZNavigationController2::initWithRootViewController(asRoot);
+  EXPECT_EQ(asRoot->navigationItem()->leftBarButtonItems(), (std::vector<std::shared_ptr<BarButtonItem>>{own}));
+  auto pushed = JXChooseContentViewController::initWithType(3);
+  nav->pushViewControllerAnimated(pushed, false);
+  EXPECT_TRUE(pushed->navigationItem()->leftBarButtonItems().empty());
+}
+
+TEST_F(NavigationController2Test, SharingAStatusOpensTheChooserOverTheTabs) {
+  auto nav = QZNavigationController2::initWithRootViewController(ViewController::init());
+  auto tabs = OrvelTabBarController::initWithViewControllersImageArray({nav}, {});
+  ModuleFrameLinks_testing::setTabBarController(tabs);
+  showModuleWindow(tabs);
+  EXPECT_FALSE(JXShareManager::shareWithDictionary(platform::Value{{"shareType", 5}}));
+  EXPECT_FALSE(JXShareManager::shareWithDictionary(platform::Value{{"shareType", true}}));
+  EXPECT_FALSE(JXShareManager::shareWithDictionary(platform::Value::array({3})));
+  settle(0.5);
+  EXPECT_FALSE(tabs->presentedViewController());
+
+  auto status = QZStatus::init();
+  status->statusId = "p01-s1";
+  QZDefaultViewControllerContext::defaultViewControllerContext()->shareStatus(status);
+  settle(0.5);
+  auto presented = std::dynamic_pointer_cast<NavigationController>(tabs->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto chooser = std::dynamic_pointer_cast<JXChooseContentViewController>(presented->topViewController());
+  ASSERT_TRUE(chooser);
+  EXPECT_EQ(chooser->type(), 4);
+  EXPECT_EQ(chooser->shareData()["webpageUrl"], "vaporden://status?id=p01-s1");
 }
