@@ -15,3 +15,9 @@ void presentLeftMenu();
 void hideLeftMenu();
 
 }  // namespace ModuleFrameLinks
+
+namespace ModuleFrameLinks_testing {
+// Stands in for the module controller's tab bar controller (nullptr: the
+// module controller's own again).
+void setTabBarController(std::shared_ptr<OrvelTabBarController> controller);
+}  // namespace ModuleFrameLinks_testing

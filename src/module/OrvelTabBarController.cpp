@@ -291,7 +291,3 @@ void OrvelTabBarController::unreadManagerUnReadType(QZUnreadManager& manager, un
   bool dot = unread->inboxTotal == 0 && (unread->publicStatuses >= 1 || unread->hasNewgroupStatuses());
   tabBar_->showNewMessageShow(kInboxBadgeType, dot);
 }
-
-namespace UIViewController_OrvelTabBarControllerSupport {
-std::shared_ptr<OrvelTabBarController> orvelTabBarController(const ViewController&) { return nullptr; }
-}  // namespace UIViewController_OrvelTabBarControllerSupport

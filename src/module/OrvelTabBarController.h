@@ -133,9 +133,3 @@ class OrvelTabBarController : public platform::ui::ViewController,
   bool tabBarTransparent_ = false;
   bool appeared_ = false;
 };
-
-// Every controller's way to the tab bar controller it sits in; no screen of
-// the module is placed that way, so it answers nil.
-namespace UIViewController_OrvelTabBarControllerSupport {
-std::shared_ptr<OrvelTabBarController> orvelTabBarController(const platform::ui::ViewController& self);
-}

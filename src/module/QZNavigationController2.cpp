@@ -2,8 +2,10 @@
 
 #include "dazarur_common/Classes/View/UIImage+QZExtension.h"
 #include "module/ModuleFrameLinks.h"
+#include "module/QZLeftTopNavBarButtonView.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/UserDefaults.h"
+#include "web/JXChooseContentViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
@@ -27,8 +29,14 @@ std::optional<std::string> stringDefault(const char* key) {
   return platform::UserDefaults::standardUserDefaults()->stringForKey(key);
 }
 
-// The root screens' top-left button (the side-menu button of the left menu's views).
-std::shared_ptr<View> rootLeftButton(const Rect&, const std::function<void()>&) { return nullptr; }
+// The root screens' top-left button: it takes the user back to the web
+// application, and also asks for the side menu (which the module lacks).
+std::shared_ptr<View> rootLeftButton(const Rect& frame, const std::function<void()>& toggle) {
+  auto view = QZLeftTopNavBarButtonView::initWithFrame(frame);
+  view->button()->addActionForControlEvents(
+      view, [toggle](Control&) { toggle(); }, kControlEventTouchUpInside, "toggleLeftView:");
+  return view;
+}
 
 }  // namespace
 
@@ -92,9 +100,7 @@ void QZNavigationController2::pushViewControllerAnimated(const std::shared_ptr<V
 }
 
 bool QZNavigationController2::isInBlackList(const std::shared_ptr<ViewController>& controller) const {
-  // Only the content chooser keeps its own items; the module has none yet.
-  (void)controller;
-  return false;
+  return std::dynamic_pointer_cast<JXChooseContentViewController>(controller) != nullptr;
 }
 
 void QZNavigationController2::setupNavigationItem(const std::shared_ptr<ViewController>& controller) {
@@ -169,15 +175,17 @@ std::vector<std::shared_ptr<ViewController>> QZNavigationController2::popToViewC
 
 // ---- pan-back ----
 
-void QZNavigationController2::moveViewWithX(double x) {
-  double width = Screen::mainScreen().bounds().width();
-  x = std::clamp(x, 0.0, width);
-  auto v = view();
-  Rect f = v->frame();
-  v->setFrame({x, f.minY(), f.width(), f.height()});
+void QZNavigationController2::moveViewWithXOverSnapshot(View& view, ImageView* snapshot, View* veil, double x) {
+  x = std::clamp(x, 0.0, Screen::mainScreen().bounds().width());
+  Rect f = view.frame();
+  view.setFrame({x, f.minY(), f.width(), f.height()});
   double scale = 0.95 + x / 6400;
-  if (lastScreenShotView_) lastScreenShotView_->setTransform(AffineTransform::makeScale(scale, scale));
-  if (blackMask_) blackMask_->setAlpha(0.4 - x / 800);
+  if (snapshot) snapshot->setTransform(AffineTransform::makeScale(scale, scale));
+  if (veil) veil->setAlpha(0.4 - x / 800);
+}
+
+void QZNavigationController2::moveViewWithX(double x) {
+  moveViewWithXOverSnapshot(*view(), lastScreenShotView_.get(), blackMask_.get(), x);
 }
 
 void QZNavigationController2::settle(bool toRight) {

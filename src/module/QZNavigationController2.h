@@ -59,6 +59,10 @@ class QZNavigationController2 : public QZNavigationController,
   bool shouldResetTabbar() const;
 
   void moveViewWithX(double x);
+  // The drag's picture at x (clamped to the screen's width): the view moves
+  // there, the snapshot grows from 95 % and the veil fades from 40 %.
+  static void moveViewWithXOverSnapshot(platform::ui::View& view, platform::ui::ImageView* snapshot,
+                                        platform::ui::View* veil, double x);
   void panned(platform::ui::GestureRecognizer& recognizer);
   void swipeAction(platform::ui::GestureRecognizer& recognizer);
   bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(

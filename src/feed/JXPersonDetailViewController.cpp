@@ -1,0 +1,16 @@
+#include "feed/JXPersonDetailViewController.h"
+
+std::shared_ptr<JXPersonDetailViewController> JXPersonDetailViewController::initWithUserId(const std::string& userId) {
+  auto c = std::make_shared<JXPersonDetailViewController>();
+  c->userId_ = userId;
+  c->setTitle(kTitle);
+  return c;
+}
+
+std::shared_ptr<JXPersonDetailViewController> JXPersonDetailViewController::initWithScreenName(
+    const std::string& screenName) {
+  auto c = std::make_shared<JXPersonDetailViewController>();
+  c->screenName_ = screenName;
+  c->setTitle(kTitle);
+  return c;
+}

@@ -1,0 +1,10 @@
+#include "module/QZDefaultViewControllerFactory.h"
+
+#include "feed/PostViewController.h"
+#include "module/DIVadovOduZedorida.h"
+
+std::shared_ptr<PostViewController> QZDefaultViewControllerFactory::getPostViewController() const {
+  auto editor = PostViewController::init();
+  DIVadovOduZedorida::setExtendedLayout(editor);
+  return editor;
+}

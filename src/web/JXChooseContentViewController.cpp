@@ -1,0 +1,8 @@
+#include "web/JXChooseContentViewController.h"
+
+std::shared_ptr<JXChooseContentViewController> JXChooseContentViewController::initWithType(int type) {
+  auto c = std::make_shared<JXChooseContentViewController>();
+  c->type_ = type;
+  c->setTitle(kTitle);
+  return c;
+}
