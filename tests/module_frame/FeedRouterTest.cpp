@@ -95,7 +95,7 @@ class FeedRouterTest : public mbstatuses::StatusesTest {
     router->deleteStatus(s);
     auto sheet = shownSheet();
     ASSERT_TRUE(sheet);
-    sheet->simulateTapButtonAtIndex(sheet->destructiveButtonIndex());
+    sheet->tapButtonAtIndex(sheet->destructiveButtonIndex());
   }
 
   std::shared_ptr<Window> window;
@@ -168,7 +168,7 @@ TEST_F(FeedRouterTest, TheActionSheetKeepsNonEmptyTitlesAndCancelsLast) {
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(sheet->cancelButtonIndex(), sheet->numberOfButtons() - 1);
     EXPECT_EQ(router->status(), s);
-    sheet->simulateTapButtonAtIndex(sheet->cancelButtonIndex());
+    sheet->tapButtonAtIndex(sheet->cancelButtonIndex());
     runFor(0.5);
     EXPECT_FALSE(shownSheet());
   }
@@ -180,7 +180,7 @@ TEST_F(FeedRouterTest, DeleteAsksFirstThenTheServerDeletesAndTheLocalCopyGoes) {
   router->showActionSheetByStatusActionSheetItems(s, {"删除"});
   auto sheet = shownSheet();
   ASSERT_TRUE(sheet);
-  sheet->simulateTapButtonAtIndex(0);
+  sheet->tapButtonAtIndex(0);
   runFor(0.5);
   auto ask = shownSheet();
   ASSERT_TRUE(ask);
@@ -189,7 +189,7 @@ TEST_F(FeedRouterTest, DeleteAsksFirstThenTheServerDeletesAndTheLocalCopyGoes) {
   EXPECT_EQ(ask->buttonTitleAtIndex(ask->destructiveButtonIndex()), "确认删除");
   EXPECT_EQ(ask->buttonTitleAtIndex(ask->cancelButtonIndex()), "不删");
   EXPECT_TRUE(requestsTo("statuses/destroy/p01-s1.json").empty());
-  ask->simulateTapButtonAtIndex(ask->destructiveButtonIndex());
+  ask->tapButtonAtIndex(ask->destructiveButtonIndex());
   ASSERT_TRUE(runUntil([&] { return !deleted.empty(); }, 10));
   EXPECT_EQ(requestsTo("statuses/destroy/p01-s1.json").size(), 1u);
   EXPECT_EQ(statusRows("p01-s1"), 0);
@@ -202,7 +202,7 @@ TEST_F(FeedRouterTest, CancellingTheQuestionDeletesNothing) {
   router->deleteStatus(s);
   auto ask = shownSheet();
   ASSERT_TRUE(ask);
-  ask->simulateTapButtonAtIndex(ask->cancelButtonIndex());
+  ask->tapButtonAtIndex(ask->cancelButtonIndex());
   runFor(0.5);
   EXPECT_TRUE(requestsTo("statuses/destroy/p01-s1.json").empty());
   EXPECT_TRUE(deleted.empty());
