@@ -1,0 +1,426 @@
+#include "module/JXTimelineViewController.h"
+
+#include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "lorvist/Utils/JXSetting.h"
+#include "module/QZTimelineManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+
+using platform::ui::Color;
+using platform::ui::IndexPath;
+
+namespace {
+constexpr const char* kTag = "JXTimelineViewController";
+
+Color rgb(int r, int g, int b) { return Color::colorWithRedGreenBlueAlpha(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+// The record of the folded row when the store has no folded conversation to show.
+std::shared_ptr<FoldPublicDataModel> placeholderFoldModel() {
+  auto model = FoldPublicDataModel::init();
+  model->setLatestMessageType(6);
+  model->setUnreadCount(0);
+  return model;
+}
+
+bool firstParticipantIsTodo(const GroupDataModel& group) {
+  return !group.participant().empty() && group.participant().front() &&
+         group.participant().front()->personId() == JXTimelineViewController::kTodoPersonId;
+}
+}  // namespace
+
+std::shared_ptr<JXTimelineViewController> JXTimelineViewController::init() {
+  auto controller = std::shared_ptr<JXTimelineViewController>(new JXTimelineViewController);
+  controller->setUp();
+  return controller;
+}
+
+JXTimelineViewController::JXTimelineViewController() : queueGroups_(std::make_shared<Groups>()), groups_(queueGroups_) {}
+
+JXTimelineViewController::~JXTimelineViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+std::shared_ptr<JXTimelineViewController> JXTimelineViewController::self() {
+  return std::static_pointer_cast<JXTimelineViewController>(sharedController());
+}
+
+void JXTimelineViewController::setUp() {
+  auto item = tabBarItem();
+  item->setTitle(kTitle);
+  std::weak_ptr<JXTimelineViewController> weak = self();
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.addObserverOnMainQueue(this, kForwardGroupMessageNotification, {}, [weak](const platform::Notification& n) {
+    if (auto s = weak.lock()) s->openChatFromNotification(n, true);
+  });
+  for (const char* name : {kShareGroupMessageNotification, kShareStatusNotification})
+    center.addObserverOnMainQueue(this, name, {}, [weak](const platform::Notification& n) {
+      if (auto s = weak.lock()) s->openChatFromNotification(n, false);
+    });
+  pageRequestOffset_ = QZTimelineManager::shareManager()->numberOfPages();
+}
+
+// ---------------------------------------------------------------------------
+// Doors into chats
+
+void JXTimelineViewController::openChat(const std::shared_ptr<JXChatViewController>& chat) {
+  if (!chat) return;
+  chat->setHidesBottomBarWhenPushed(true);
+  if (auto nav = navigationController()) nav->pushViewControllerAnimated(chat, true);
+}
+
+void JXTimelineViewController::toChatViewControllerWithGroup(const std::shared_ptr<GroupDataModel>& group) {
+  openChat(JXChatViewController::initWithGroupPubAccountMode(group, nullptr, JXChatViewController::kChatModeNormal));
+}
+
+void JXTimelineViewController::toChatViewControllerWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person) {
+  openChat(JXChatViewController::initWithParticipant(person));
+}
+
+void JXTimelineViewController::chooseContentViewGroup(const std::shared_ptr<void>&,
+                                                      const std::shared_ptr<GroupDataModel>& group) {
+  toChatViewControllerWithGroup(group);
+}
+
+void JXTimelineViewController::chooseContentViewPerson(const std::shared_ptr<void>&,
+                                                       const std::shared_ptr<PersonSimpleDataModel>& person) {
+  toChatViewControllerWithPerson(person);
+}
+
+void JXTimelineViewController::openChatFromNotification(const platform::Notification& n, bool forward) {
+  // The chooser hands the conversation as the notification's object; a
+  // user info that is not an object carries nothing else.
+  auto group = n.object.as<GroupDataModel>();
+  if (!group) {
+    platform::log::warning(kTag, n.name + " without a conversation");
+    return;
+  }
+  auto chat = JXChatViewController::initWithGroupPubAccountMode(group, nullptr, JXChatViewController::kChatModeNormal);
+  if (forward) {
+    chat->setIsForward(true);
+    if (n.userInfo.is_object() && n.userInfo.contains("forwardDM")) chat->setForwardDM(n.userInfo["forwardDM"]);
+  }
+  openChat(chat);
+}
+
+// ---------------------------------------------------------------------------
+// The view
+
+void JXTimelineViewController::loadView() {
+  auto screen = platform::ui::Screen::mainScreen().bounds();
+  platform::ui::Rect frame{0, 0, screen.size.width, screen.size.height - 64};
+  auto root = platform::ui::View::initWithFrame(frame);
+  root->setBackgroundColor(rgb(237, 237, 237));
+  setView(root);
+}
+
+void JXTimelineViewController::viewDidLoad() {
+  std::weak_ptr<JXTimelineViewController> weak = self();
+  platform::NotificationCenter::defaultCenter().addObserverOnMainQueue(
+      this, kNeedUpdateNotification, {}, [weak](const platform::Notification& n) {
+        if (auto s = weak.lock()) s->needUpdate(n);
+      });
+
+  auto titleButton = platform::ui::Button::initWithFrame({0, 0, 100, 50});
+  titleButton->setTitleForState(kTitle, platform::ui::kControlStateNormal);
+  titleButton->setTitleColorForState(Color::whiteColor(), platform::ui::kControlStateNormal);
+  titleButton->titleLabel()->setFont(platform::ui::Font::boldSystemFontOfSize(20));
+  titleButton->addTargetActionForControlEvents(self(), &JXTimelineViewController::titleButtonTapped,
+                                               platform::ui::kControlEventTouchUpInside, "scrollToTopInTableView");
+  navigationItem()->setTitleView(titleButton);
+
+  queue_ = platform::dispatch::serialQueue(kQueueLabel);
+  isFirstReload_ = true;
+  reloadGroupTable();
+
+  auto frame = view()->bounds();
+  tableView_ = platform::ui::TableView::initWithFrameStyle(frame, platform::ui::TableViewStyle::Plain);
+  tableView_->setBackgroundColor(rgb(237, 237, 237));
+  tableView_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+  tableView_->setRowHeight(kRowHeight);
+  tableView_->setDataSource(std::static_pointer_cast<platform::ui::TableViewDataSource>(self()));
+  tableView_->setTableDelegate(std::static_pointer_cast<platform::ui::TableViewDelegate>(self()));
+  view()->addSubview(tableView_);
+  lastContentOffset_ = tableView_->contentOffset();
+
+  getGroupListBothType();
+  currentUnreadIndex_ = -1;
+}
+
+void JXTimelineViewController::viewWillAppear(bool) {
+  auto defaults = platform::UserDefaults::standardUserDefaults();
+  if (!defaults->objectForKey(kFirstIntoKey)) {
+    defaults->setObjectForKey(platform::Value(kFirstIntoKey), kFirstIntoKey);
+    defaults->synchronize();
+    pushtochat();
+  }
+  std::weak_ptr<JXTimelineViewController> weak = self();
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.removeObserver(this, kReloadNotification);
+  center.addObserverOnMainQueue(this, kReloadNotification, {}, [weak](const platform::Notification&) {
+    if (auto s = weak.lock()) s->reloadGroupTable();
+  });
+  if (!isFirstReload_ && !bTableReloading_) reloadGroupTable();
+  isFirstReload_ = false;
+  if (bBackFromGroupChat_) getGroupList();
+}
+
+void JXTimelineViewController::viewWillDisappear(bool) {
+  platform::NotificationCenter::defaultCenter().removeObserver(this, kReloadNotification);
+}
+
+void JXTimelineViewController::titleButtonTapped() { scrollToTopInTableView(); }
+
+void JXTimelineViewController::scrollToTopInTableView() {
+  if (tableView_) tableView_->scrollRectToVisibleAnimated({0, 0, 1, 1}, true);
+}
+
+// ---------------------------------------------------------------------------
+// Reading the store
+
+void JXTimelineViewController::reloadGroupTable() {
+  if (!queue_) return;
+  bTableReloading_ = true;
+  std::weak_ptr<JXTimelineViewController> weak = self();
+  queue_->async([weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+    auto fold = dao->queryFoldPublicModel();
+    if (!fold) fold = placeholderFoldModel();
+    // Keep the depth already loaded by scrolling.
+    long long count = static_cast<long long>(s->queueGroups_->size());
+    long long limit = count <= kPageSize ? kPageSize : count;
+    auto list = std::make_shared<const Groups>(dao->queryPrivateGroupListWithLimitOffset(limit, 0));
+    s->queueGroups_ = list;
+    bool todo = dao->queryFullPublicGroupWithPersonId(kTodoPersonId) != nullptr;
+    unsigned unread = dao->queryJXTimelineUnreadCount();
+    platform::dispatch::mainQueue().async([weak, fold, list, todo, unread] {
+      auto s = weak.lock();
+      if (!s) return;
+      s->publicDataModel_ = fold;
+      s->groups_ = list;
+      s->todoGroupInStore_ = todo;
+      s->mArrayPublicAndGroups_.clear();
+      s->mergePublicAndGroup(true);
+      s->setTabBadge(unread);
+      if (s->tableView_) s->tableView_->reloadData();
+      s->bTableReloading_ = false;
+    });
+  });
+}
+
+bool JXTimelineViewController::isTodoGroup(const GroupDataModel& group) { return firstParticipantIsTodo(group); }
+
+void JXTimelineViewController::mergePublicAndGroup(bool) {
+  std::vector<Row> rows;
+  if (!publicDataModel_) {
+    for (const auto& g : *groups_) rows.emplace_back(g);
+    mArrayPublicAndGroups_ = std::move(rows);
+    return;
+  }
+  bool hasTodo = todoGroupInStore_;
+  rows.emplace_back(publicDataModel_);
+  for (const auto& g : *groups_)
+    if (!(hasTodo && g && isTodoGroup(*g))) rows.emplace_back(g);
+  mArrayPublicAndGroups_ = std::move(rows);
+}
+
+void JXTimelineViewController::setTabBadge(unsigned unread) {
+  auto item = tabBarItem();
+  item->setBadgeValue(unread > 0 ? std::optional<std::string>(std::to_string(unread)) : std::nullopt);
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling loads the next page
+
+void JXTimelineViewController::scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) {
+  if (lastContentOffset_.y <= scrollView.contentOffset().y) loadMoreRows();
+}
+
+void JXTimelineViewController::scrollViewDidEndDraggingWillDecelerate(platform::ui::ScrollView& scrollView, bool) {
+  if (scrollView.contentOffset().y > lastContentOffset_.y) lastContentOffset_ = scrollView.contentOffset();
+}
+
+void JXTimelineViewController::loadMoreRows() {
+  if (!queue_) return;
+  std::weak_ptr<JXTimelineViewController> weak = self();
+  queue_->async([weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+    auto page = dao->queryPrivateGroupListWithLimitOffset(kPageSize, static_cast<long long>(s->queueGroups_->size()));
+    auto next = std::make_shared<Groups>(*s->queueGroups_);
+    next->insert(next->end(), page.begin(), page.end());
+    // The to-do conversation goes to the front.
+    auto todo = dao->queryFullPublicGroupWithPersonId(kTodoPersonId);
+    if (todo) {
+      std::erase_if(*next, [](const auto& g) { return g && firstParticipantIsTodo(*g); });
+      next->insert(next->begin(), todo);
+    }
+    GroupsPtr list = next;
+    s->queueGroups_ = list;
+    bool hasTodo = todo != nullptr;
+    platform::dispatch::mainQueue().async([weak, list, hasTodo] {
+      auto s = weak.lock();
+      if (!s) return;
+      s->groups_ = list;
+      s->todoGroupInStore_ = hasTodo;
+      s->mergePublicAndGroup(true);
+      if (!s->bTableReloading_ && s->tableView_) s->tableView_->reloadData();
+    });
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Server sync
+
+std::shared_ptr<GroupListDataModel> JXTimelineViewController::groupListOfResult(const PUXConnectResult& result) {
+  if (!result.envelope || !result.envelope->success()) return nullptr;
+  const auto& data = result.envelope->data();
+  if (!data.is_object()) return nullptr;
+  return GroupListDataModel::initWithDictionary(data);
+}
+
+void JXTimelineViewController::getGroupListBothType() {
+  if (QZTimelineManager::shareManager()->shouldStarPagingRequest()) {
+    isFirstPage_ = true;
+    starPageRequestForGroupList();
+  } else {
+    getGroupList();
+  }
+}
+
+void JXTimelineViewController::starPageRequestForGroupList() {
+  if (!pageRequestClient_)
+    pageRequestClient_ = ContactClient::initWithTargetAction(
+        self(), puxAction(self(), &JXTimelineViewController::getPageRequstGroupListDidReceivedResult,
+                          "getPageRequstGroupListDidReceived:result:"));
+  pageRequestClient_->getGroupListWithUpdateTimeOffsetCount(std::nullopt, pageRequestOffset_, kDownloadPageSize);
+}
+
+void JXTimelineViewController::getPageRequstGroupListDidReceivedResult(const std::shared_ptr<ContactClient>&,
+                                                                       const PUXConnectResult& result) {
+  auto page = groupListOfResult(result);
+  if (!page || page->list().empty()) return;  // the stored offset stays; the next start resumes there
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  if (isFirstPage_) {
+    isFirstPage_ = false;
+    auto setting = JXSetting::sharedSetting();
+    setting->updateTime = page->updateTime();
+    if (!setting->saveSetting()) platform::log::warning(kTag, "the settings could not be saved");
+    pagedDownloadStored(page, dao->insertUpdatePrivateGroupList(page), true);
+    return;
+  }
+  // Later pages go to the store off the main thread; the offset moves only
+  // once the page is in.
+  std::weak_ptr<JXTimelineViewController> weak = self();
+  platform::dispatch::globalQueue().async([weak, page] {
+    bool stored = JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePrivateGroupList(page);
+    platform::dispatch::mainQueue().async([weak, page, stored] {
+      if (auto s = weak.lock()) s->pagedDownloadStored(page, stored, false);
+    });
+  });
+}
+
+void JXTimelineViewController::pagedDownloadStored(const std::shared_ptr<GroupListDataModel>& page, bool stored,
+                                                   bool firstPage) {
+  if (!stored) {
+    platform::log::warning(kTag, "a page of the conversation list could not be stored; the download stops");
+    reloadGroupTable();
+    return;
+  }
+  pageRequestOffset_ += static_cast<int>(page->list().size());
+  auto manager = QZTimelineManager::shareManager();
+  manager->setNumberOfPages(pageRequestOffset_);
+  if (page->more()) {
+    // The first page shows as soon as it is stored.
+    if (firstPage) reloadGroupTable();
+    starPageRequestForGroupList();
+  } else {
+    manager->setFinishPageRequest();
+    reloadGroupTable();
+  }
+}
+
+void JXTimelineViewController::needUpdate(const platform::Notification&) { getGroupList(); }
+
+void JXTimelineViewController::getGroupList() {
+  if (isGetGroupList_) return;
+  isGetGroupList_ = true;
+  if (!groupListClient_)
+    groupListClient_ = ContactClient::initWithTargetAction(
+        self(), puxAction(self(), &JXTimelineViewController::getGroupListDidReceivedResult,
+                          "getGroupListDidReceived:result:"));
+  groupListClient_->getGroupListWithUpdateTime(JXSetting::sharedSetting()->updateTime);
+}
+
+void JXTimelineViewController::getGroupListDidReceivedResult(const std::shared_ptr<ContactClient>&,
+                                                             const PUXConnectResult& result) {
+  isGetGroupList_ = false;
+  auto answer = groupListOfResult(result);
+  if (!answer || answer->list().empty()) return;
+  auto setting = JXSetting::sharedSetting();
+  setting->updateTime = answer->updateTime();
+  if (!setting->saveSetting()) platform::log::warning(kTag, "the settings could not be saved");
+  if (!JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePrivateGroupList(answer))
+    platform::log::warning(kTag, "the conversation list could not be stored");
+  if (auto chat = activeChat()) {
+    const auto& current = chat->group();
+    for (const auto& g : answer->list())
+      if (g && current && g->groupId() == current->groupId()) {
+        chat->setGroup(g);
+        break;
+      }
+    return;
+  }
+  reloadGroupTable();
+}
+
+// ---------------------------------------------------------------------------
+// Tab bar
+
+void JXTimelineViewController::tabBarSelectedOnce() {
+  currentUnreadIndex_ = -1;
+  scrollToTopInTableView();
+}
+
+int JXTimelineViewController::findNextUnreadIndex(int index) const {
+  int last = static_cast<int>(mArrayPublicAndGroups_.size()) - 1;
+  if (index >= last) return -1;
+  for (int i = std::max(index + 1, 0); i <= last; ++i) {
+    const auto* g = std::get_if<std::shared_ptr<GroupDataModel>>(&mArrayPublicAndGroups_[static_cast<size_t>(i)]);
+    if (g && *g && (*g)->unreadCount() >= 1) return i;
+  }
+  return -1;
+}
+
+void JXTimelineViewController::tabBarSelectedDouble() {
+  if (!tableView_ || tableView_->visibleCells().empty()) return;
+  int next = findNextUnreadIndex(currentUnreadIndex_);
+  currentUnreadIndex_ = next;
+  int row = next < 0 ? 0 : next;
+  tableView_->scrollToRowAtIndexPathAtScrollPositionAnimated(IndexPath::indexPathForRowInSection(row, 0),
+                                                             platform::ui::TableViewScrollPosition::Top, true);
+}
+
+// ---------------------------------------------------------------------------
+// Table
+
+int JXTimelineViewController::tableViewNumberOfRowsInSection(platform::ui::TableView&, int) {
+  return static_cast<int>(mArrayPublicAndGroups_.size());
+}
+
+// The chat on display; until the module controller tracks it, the top of the
+// list's own navigation stack.
+std::shared_ptr<JXChatViewController> JXTimelineViewController::activeChat() const {
+  auto nav = navigationController();
+  if (!nav) return nullptr;
+  return std::dynamic_pointer_cast<JXChatViewController>(nav->topViewController());
+}

@@ -1,0 +1,221 @@
+#pragma once
+// The first tab of the module: the user's conversations from the IM store,
+// pinned ones first, then newest, with every folded public account gathered
+// into one row at the head. It keeps the store current from the IM server
+// (a paged download the first time an account and company are used, then
+// incremental syncs on "needUpdate"), and it is the module's door into
+// chats. The row actions (taps, swipe buttons, the web application's
+// pending chat) are in JXTimelineViewController+Actions.cpp.
+//
+// Threads: the working list is owned by the serial queue
+// "com.timeline.queue". Each read there builds a new, immutable list, which
+// the main thread then takes over (`groups()`), so main never reads a list
+// that the queue is still changing. The shown list is main's alone.
+#include "lorvist_common/net/ContactClient.h"
+#include "lorvist_common/net/FoldPublicDataModel.h"
+#include "lorvist_common/net/GroupDataModel.h"
+#include "lorvist_common/net/GroupListDataModel.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class JXChatViewController;
+
+class JXTimelineViewController : public platform::ui::ViewController,
+                                 public platform::ui::TableViewDataSource,
+                                 public platform::ui::TableViewDelegate {
+ public:
+  using Groups = std::vector<std::shared_ptr<GroupDataModel>>;
+  using GroupsPtr = std::shared_ptr<const Groups>;
+  // A row: the folded public-accounts row or a conversation.
+  using Row = std::variant<std::shared_ptr<FoldPublicDataModel>, std::shared_ptr<GroupDataModel>>;
+
+  static constexpr const char* kQueueLabel = "com.timeline.queue";
+  static constexpr const char* kTodoPersonId = "JX-10001";
+  static constexpr const char* kFirstIntoKey = "FRISTINTOIBRENX";
+  static constexpr const char* kNeedUpdateNotification = "needUpdate";
+  static constexpr const char* kReloadNotification = "reloadTimeLineGroupTable";
+  static constexpr const char* kForwardGroupMessageNotification = "forwardGroupMessage";
+  static constexpr const char* kShareGroupMessageNotification = "shareGroupMessage";
+  static constexpr const char* kShareStatusNotification = "shareStatus";
+  static constexpr const char* kTitle = "消息";
+  static constexpr const char* kCellIdentifier = "CellIdentifier";
+  static constexpr const char* kCellIdentifierCom = "CellIdentifierCom";
+  static constexpr const char* kPublicCellIdentifier = "PublicCellIdentifier";
+  static constexpr int kPageSize = 20;
+  static constexpr int kDownloadPageSize = 40;
+  static constexpr double kRowHeight = 66;
+  static constexpr int kFirstTabBadgeKind = 3;
+
+  static std::shared_ptr<JXTimelineViewController> init();
+  ~JXTimelineViewController() override;
+
+  // ---- doors into chats ----
+  void toChatViewControllerWithGroup(const std::shared_ptr<GroupDataModel>& group);
+  void toChatViewControllerWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person);
+  // The conversation chooser's picks.
+  void chooseContentViewGroup(const std::shared_ptr<void>& chooser, const std::shared_ptr<GroupDataModel>& group);
+  void chooseContentViewPerson(const std::shared_ptr<void>& chooser,
+                               const std::shared_ptr<PersonSimpleDataModel>& person);
+
+  // ---- reading and syncing ----
+  void reloadGroupTable();
+  void needUpdate(const platform::Notification& notification);
+  void getGroupListBothType();
+  void starPageRequestForGroupList();
+  void getGroupList();
+  void getPageRequstGroupListDidReceivedResult(const std::shared_ptr<ContactClient>& client,
+                                               const PUXConnectResult& result);
+  void getGroupListDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  // The conversations of a group-list answer: nothing for a failed answer,
+  // one without data, or data that is not an object.
+  static std::shared_ptr<GroupListDataModel> groupListOfResult(const PUXConnectResult& result);
+
+  // ---- row actions ----
+  // The swipe buttons of a conversation: pin or unpin, mark read (only with
+  // unread messages), delete.
+  struct SwipeButton {
+    std::string title;
+    double red, green, blue;
+  };
+  static constexpr const char* kPinTitle = "置顶";
+  static constexpr const char* kUnpinTitle = "取消置顶";
+  static constexpr const char* kMarkReadTitle = "标为已读";
+  static constexpr const char* kDeleteTitle = "删除";
+  static constexpr const char* kPinFailed = "置顶失败";
+  static constexpr const char* kMarkReadFailed = "标为已读失败";
+  static constexpr const char* kCreateFailed = "创建失败";
+  static constexpr const char* kLoading = "加载中";
+  static constexpr const char* kAlertButton = "确定";
+  static constexpr const char* kUserNamesKey = "username";
+  static constexpr const char* kCreatorKey = "creator";
+  static constexpr const char* kLoginUserIdKey = "loginUserId";
+  static constexpr const char* kIsCreatGroupKey = "isCreatGroup";
+  static constexpr const char* kUserPhonesSeparator = "#$%";
+  static std::vector<SwipeButton> rightButtonsWithGroupDataModel(const GroupDataModel& group);
+  // The row's swipe button `index` was tapped (the buttons as listed above).
+  void didTriggerRightUtilityButtonAtRowWithIndex(int row, int index);
+  bool canSwipeRow(int row) const;
+  void pubGroupList(const std::string& publicId);
+  void publicGroupListDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  void markAllReadDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  void toggleGroupTopDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  void pushtochat();
+  void getUserIdsByuserNameArry(const std::vector<std::string>& names);
+  void getUserIdsDidReceivedsResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  void createChatWithPersons(const std::vector<std::string>& personIds);
+  void createChatDidReceivedsResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  // The progress box over the list: shown with a text, hidden now or later.
+  void showHud(const std::string& text, bool textOnly);
+  void hideHud(double afterSeconds);
+  void hudWasHidden();
+  // The text the progress box shows; nothing while it is hidden.
+  std::optional<std::string> hudText() const;
+
+  // ---- tab bar ----
+  void tabBarSelectedOnce();
+  void tabBarSelectedDouble();
+  void scrollToTopInTableView();
+  // The first conversation with unread messages after `index`; -1 for none.
+  int findNextUnreadIndex(int index) const;
+
+  // ---- lists ----
+  // The working list as main last took it over.
+  const GroupsPtr& groups() const { return groups_; }
+  const std::vector<Row>& mArrayPublicAndGroups() const { return mArrayPublicAndGroups_; }
+  const std::shared_ptr<FoldPublicDataModel>& publicDataModel() const { return publicDataModel_; }
+  void mergePublicAndGroup(bool unused);
+  static bool isTodoGroup(const GroupDataModel& group);
+
+  // ---- state ----
+  bool isGetGroupList() const { return isGetGroupList_; }
+  bool bTableReloading() const { return bTableReloading_; }
+  bool isFirstReload() const { return isFirstReload_; }
+  bool isFirstPage() const { return isFirstPage_; }
+  int pageRequestOffset() const { return pageRequestOffset_; }
+  int currentUnreadIndex() const { return currentUnreadIndex_; }
+  bool bBackFromGroupChat() const { return bBackFromGroupChat_; }
+  const std::shared_ptr<platform::ui::TableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<GroupDataModel>& targetGroup() const { return targetGroup_; }
+  const std::shared_ptr<PersonSimpleDataModel>& publicAccount() const { return publicAccount_; }
+  const std::shared_ptr<GroupDataModel>& selectGroup() const { return selectGroup_; }
+  const std::string& creator() const { return creator_; }
+
+  // ---- controller ----
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // ---- table ----
+  int tableViewNumberOfRowsInSection(platform::ui::TableView&, int section) override;
+  std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(
+      platform::ui::TableView& table, const platform::ui::IndexPath& indexPath) override;
+  std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView&,
+                                                         const platform::ui::IndexPath&) override {
+    return kRowHeight;
+  }
+  void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table,
+                                        const platform::ui::IndexPath& indexPath) override;
+  void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
+  void scrollViewDidEndDraggingWillDecelerate(platform::ui::ScrollView& scrollView, bool decelerate) override;
+
+ protected:
+  JXTimelineViewController();
+
+ private:
+  std::shared_ptr<JXTimelineViewController> self();
+  void setUp();
+  void titleButtonTapped();
+  void openChat(const std::shared_ptr<JXChatViewController>& chat);
+  void openChatFromNotification(const platform::Notification& notification, bool forward);
+  void loadMoreRows();
+  void setTabBadge(unsigned unread);
+  void pagedDownloadStored(const std::shared_ptr<GroupListDataModel>& page, bool stored, bool firstPage);
+  std::shared_ptr<JXChatViewController> activeChat() const;
+  void closeSwipeButtons(int row);
+  void deleteRow(int row, const std::shared_ptr<GroupDataModel>& group);
+  void openPubAcctUserChatList();
+
+  // Working list: `queueGroups_` on the queue only, `groups_` on main only.
+  GroupsPtr queueGroups_;
+  GroupsPtr groups_;
+  std::vector<Row> mArrayPublicAndGroups_;
+  std::shared_ptr<FoldPublicDataModel> publicDataModel_;
+  // The store holds the to-do conversation (read with the list).
+  bool todoGroupInStore_ = false;
+  std::shared_ptr<platform::dispatch::Queue> queue_;
+  std::shared_ptr<platform::ui::TableView> tableView_;
+
+  std::shared_ptr<ContactClient> groupListClient_;
+  std::shared_ptr<ContactClient> pageRequestClient_;
+
+  bool isGetGroupList_ = false;
+  bool bTableReloading_ = false;
+  bool isFirstReload_ = true;
+  bool isFirstPage_ = false;
+  int pageRequestOffset_ = 0;
+  platform::ui::Point lastContentOffset_{};
+  int currentUnreadIndex_ = -1;
+  bool bBackFromGroupChat_ = false;
+
+  std::shared_ptr<GroupDataModel> targetGroup_;
+  std::shared_ptr<PersonSimpleDataModel> publicAccount_;
+  std::shared_ptr<GroupDataModel> selectGroup_;
+  std::string creator_;
+  std::shared_ptr<platform::ui::View> hud_;
+  std::shared_ptr<ContactClient> pubaccClient_;
+  std::shared_ptr<ContactClient> toggleGroupTopClient_;
+  std::shared_ptr<ContactClient> markAllMsgClient_;
+  std::shared_ptr<ContactClient> getChatClient_;
+  std::shared_ptr<ContactClient> createChatClient_;
+  // Counts hides so that a later show is not hidden by an earlier delay.
+  int hudGeneration_ = 0;
+};
