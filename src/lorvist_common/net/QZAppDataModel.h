@@ -10,6 +10,7 @@ class QZAppDataModel : public PUXBaseDataModel {
   static std::shared_ptr<QZAppDataModel> init() { return std::make_shared<QZAppDataModel>(); }
 
   PUX_PROPERTY(int, appType, setAppType) = 0;
+  PUX_PROPERTY(std::optional<std::string>, appID, setAppID);
   PUX_PROPERTY(std::optional<std::string>, appClientID, setAppClientID);
   PUX_PROPERTY(std::optional<std::string>, appName, setAppName);
   PUX_PROPERTY(std::optional<std::string>, appLogo, setAppLogo);
