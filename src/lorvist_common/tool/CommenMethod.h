@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
