@@ -25,6 +25,8 @@
 #include "lorvist_common/tool/ResettableShared.h"
 #include "module/JXInitializationManager.h"
 #include "module/JXNeedUpdateServiceHandle.h"
+#include "module/JXTimelineViewController.h"
+#include "module/QZTimelineManager.h"
 #include "module/QZDudizGlobals.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/FileManager.h"
@@ -192,9 +194,8 @@ void DIVadovOduZedorida::showTimelineViewController() {
 }
 
 void DIVadovOduZedorida::setupMainViewControllers() {
-  auto list = ViewController::init();
-  list->setTitle(kMessagesTabTitle);
-  auto nav = QZNavigationController::initWithRootViewController(list);
+  timelineViewController_ = JXTimelineViewController::init();
+  auto nav = QZNavigationController::initWithRootViewController(timelineViewController_);
   auto tabs = TabBarController::init();
   tabs->setViewControllers({nav});
   tabBarController_ = tabs;
@@ -204,12 +205,11 @@ void DIVadovOduZedorida::setupMainViewControllers() {
 }
 
 void DIVadovOduZedorida::showFirstEntryTimeline() {
-  auto list = ViewController::init();
-  list->setTitle(kMessagesTabTitle);
-  window_->setRootViewController(QZNavigationController::initWithRootViewController(list));
+  // This list sets the first-entry key and opens the chat the shell asked for.
+  window_->setRootViewController(QZNavigationController::initWithRootViewController(JXTimelineViewController::init()));
 }
 
-void DIVadovOduZedorida::clearTimelinePaging() {}
+void DIVadovOduZedorida::clearTimelinePaging() { QZTimelineManager::shareManager()->deleteCompanyInfoForPageRequest(); }
 
 void DIVadovOduZedorida::rebuildSearchFlagOncePerCompany() {
   if (!hasImToken()) return;
