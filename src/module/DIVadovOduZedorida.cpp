@@ -309,7 +309,8 @@ void DIVadovOduZedorida::signOut() {
   clearCacheAndCookie();
   QZDudizGlobals::defaultDudizGlobals()->signOut();
   QZManagerContext::globalManagerContext().communityManager().reset();
-  if (JX_) JX_->jxLogout();
+  _setupXT();
+  JX_->jxLogout();
   QZLockControl::shared()->setIsSetDone(false);
   clearTimelinePaging();
 }

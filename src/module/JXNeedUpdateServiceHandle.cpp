@@ -62,6 +62,10 @@ std::shared_ptr<JXNeedUpdateServiceHandle> JXNeedUpdateServiceHandle::sharedNeed
   return slot->get([] { return std::make_shared<JXNeedUpdateServiceHandle>(); });
 }
 
+JXNeedUpdateServiceHandle::~JXNeedUpdateServiceHandle() {
+  if (auto running = timer_.lock()) running->invalidate();
+}
+
 void JXNeedUpdateServiceHandle::startTimer() {
   if (auto running = timer_.lock()) running->invalidate();
   timer_.reset();
