@@ -26,6 +26,9 @@
 #include "module/JXInitializationManager.h"
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "module/JXTimelineViewController.h"
+#include "module/OrvelTabBar.h"
+#include "module/OrvelTabBarController.h"
+#include "module/QZNavigationController2.h"
 #include "module/QZTimelineManager.h"
 #include "module/QZDudizGlobals.h"
 #include "platform/core/Dispatch.h"
@@ -37,6 +40,7 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/NetworkQueue.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -102,12 +106,16 @@ void DIVadovOduZedorida::start() {
   auto& app = Application::sharedApplication();
   app.setStatusBarHiddenAnimated(false, false);
   app.setStatusBarStyleAnimated(StatusBarStyle::LightContent, false);
+  // Read before the main view is built: its list marks the first entry as
+  // soon as it appears.
+  const bool firstEntry = !defaults()->objectForKey(kFirstEntryKey);
   _setupXT();
   _setupAppPath();
   _configureAppUI();
   // Building the search index reads every person: off the main thread.
   platform::dispatch::globalQueue().async([] { T9::sharedInstance(); });
-  if (!defaults()->objectForKey(kFirstEntryKey)) showFirstEntryTimeline();
+  // Only over the main view: without an account the sign-in screen stays.
+  if (firstEntry && hasImToken()) showFirstEntryTimeline();
   window_->setWindowLevel(0);
   window_->makeKeyAndVisible();
   observeOnce();
@@ -195,9 +203,12 @@ void DIVadovOduZedorida::showTimelineViewController() {
 
 void DIVadovOduZedorida::setupMainViewControllers() {
   timelineViewController_ = JXTimelineViewController::init();
-  auto nav = QZNavigationController::initWithRootViewController(timelineViewController_);
-  auto tabs = TabBarController::init();
-  tabs->setViewControllers({nav});
+  auto nav = QZNavigationController2::initWithRootViewController(timelineViewController_);
+  const Value images = {{"Default", kTabImageNormal}, {"Highlighted", kTabImageHighlight}, {"Seleted", kTabImageHighlight}};
+  auto tabs = OrvelTabBarController::initWithViewControllersImageArrayTiltesArray({nav}, {images}, {kMessagesTabTitle});
+  if (auto bar = tabs->tabBar()) bar->setBackgroundImage(Image::imageNamed(kTabBarBackground));
+  tabs->setTabBarTransparent(true);
+  orvelTabBarController_ = tabs;
   tabBarController_ = tabs;
   window_->setRootViewController(tabs);
   rebuildSearchFlagOncePerCompany();
@@ -206,7 +217,7 @@ void DIVadovOduZedorida::setupMainViewControllers() {
 
 void DIVadovOduZedorida::showFirstEntryTimeline() {
   // This list sets the first-entry key and opens the chat the shell asked for.
-  window_->setRootViewController(QZNavigationController::initWithRootViewController(JXTimelineViewController::init()));
+  window_->setRootViewController(QZNavigationController2::initWithRootViewController(JXTimelineViewController::init()));
 }
 
 void DIVadovOduZedorida::clearTimelinePaging() { QZTimelineManager::shareManager()->deleteCompanyInfoForPageRequest(); }

@@ -28,7 +28,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
+#include "module/OrvelTabBarController.h"
 
 using namespace platform::ui;
 using platform::UserDefaults;
@@ -150,7 +150,7 @@ void JXBaseLogic::timelineToChatWithPerson(const std::shared_ptr<PersonSimpleDat
 }
 
 void JXBaseLogic::setupTabBeforetimelineToChat() {
-  auto tabs = std::dynamic_pointer_cast<TabBarController>(DIVadovOduZedorida::getAppDelegate()->tabBarController());
+  auto tabs = DIVadovOduZedorida::getAppDelegate()->orvelTabBarController();
   if (!tabs) return;
   if (tabs->selectedIndex() != 0) {
     tabs->setSelectedIndex(0);
