@@ -1,0 +1,103 @@
+// The IM logic: after-login work, the chat routing through the tab bar and
+// the remote instructions.
+#include "ModuleLogicFixture.h"
+
+#include "dazarur_common/Classes/Database/QZDBManager.h"
+#include "dazarur_common/Classes/Views/QZActivityIndicatorView.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "module/DIVadovOduZedorida.h"
+#include "module/JXBaseLogic.h"
+#include "module/OrvelTabBarController.h"
+#include "platform/core/FileManager.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/db/Database.h"
+#include "platform/ui/NavigationController.h"
+
+namespace modulelogic {
+namespace {
+
+using platform::testing::runFor;
+using platform::testing::runUntil;
+using namespace platform::ui;
+
+class LogicTest : public ModuleLogicTest {
+ protected:
+  void SetUp() override {
+    ModuleLogicTest::SetUp();
+    connectDemoCompany();
+    platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, DIVadovOduZedorida::kFirstEntryKey);
+  }
+  static std::shared_ptr<DIVadovOduZedorida> module() { return DIVadovOduZedorida::getAppDelegate(); }
+  static std::shared_ptr<JXBaseLogic> JX() { return module()->JX(); }
+};
+
+TEST_F(LogicTest, LoginFinishedWithoutResultStillMarksAndShowsTheMainView) {
+  module()->start();
+  module()->window()->setRootViewController(ViewController::init());
+  JX()->loginFinished(nullptr);
+  EXPECT_TRUE(platform::UserDefaults::standardUserDefaults()->boolForKey(JXBaseLogic::kIsFirstLoginKey));
+  EXPECT_TRUE(std::dynamic_pointer_cast<OrvelTabBarController>(module()->window()->rootViewController()));
+}
+
+TEST_F(LogicTest, DelegateWithoutTheOperationsShowsNothing) {
+  module()->start();
+  auto before = ViewController::init();
+  module()->window()->setRootViewController(before);
+  auto bridge = std::make_shared<JXBaseLogicDelegate>();
+  auto logic = JXBaseLogic::init();
+  logic->setDelegate(bridge);
+  logic->openLoginViewController();
+  logic->loginFinished(nullptr);
+  EXPECT_EQ(module()->window()->rootViewController(), before);
+}
+
+TEST_F(LogicTest, OpeningAChatOnTheFirstTabPopsItsStackFirst) {
+  module()->start();
+  auto tabs = module()->orvelTabBarController();
+  ASSERT_TRUE(tabs);
+  auto nav = std::dynamic_pointer_cast<NavigationController>(tabs->selectedViewController());
+  ASSERT_TRUE(nav);
+  nav->pushViewControllerAnimated(ViewController::init(), false);
+  ASSERT_EQ(nav->viewControllers().size(), 2u);
+  JX()->setupTabBeforetimelineToChat();
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(LogicTest, DataEraseRemovesTheMicroblogFileWithItsDrafts) {
+  module()->start();
+  auto& microblog = QZDBManager::sharedDBManager();
+  auto queue = microblog.databaseQueue();
+  ASSERT_TRUE(queue);
+  bool marked = false;
+  ASSERT_TRUE(queue->inDatabase([&](platform::db::Database& db) {
+    marked = db.executeUpdate("CREATE TABLE erase_marker (x)");
+  }));
+  ASSERT_TRUE(marked);
+  JX()->instructionsDidStartDataErase("清除数据");
+  EXPECT_EQ(JX()->hud()->infoLabel()->text(), "正在进行【清除数据】");
+  // The company stays connected, to a new file without what the old held.
+  auto fresh = microblog.databaseQueue();
+  ASSERT_TRUE(fresh);
+  bool stillThere = true;
+  ASSERT_TRUE(fresh->inDatabase([&](platform::db::Database& db) { stillThere = db.tableExists("erase_marker"); }));
+  EXPECT_FALSE(stillThere);
+  JX()->instructionsDidFinishDataErase("清除数据");
+  EXPECT_EQ(JX()->hud()->infoLabel()->text(), "【清除数据】完成");
+  JX()->instructionsDidFinish();
+  EXPECT_FALSE(JX()->hud());
+}
+
+TEST_F(LogicTest, LogoutInstructionWithoutMicroblogSignInSignsOutSilently) {
+  module()->start();
+  JX()->instructionsDidStartLogout("注销");
+  EXPECT_FALSE(JX()->showLogoutDesc());
+  EXPECT_FALSE(JX()->hud());
+  ASSERT_TRUE(runUntil([&] { return imRequests("/logout.action") == 1; }));
+  JX()->instructionsDidFinishLogout("注销");
+  EXPECT_FALSE(JX()->hud());
+  EXPECT_TRUE(PUXConfig::sharedConfig()->user()->token().value_or("").empty());
+}
+
+}  // namespace
+}  // namespace modulelogic
