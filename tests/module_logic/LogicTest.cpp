@@ -3,11 +3,14 @@
 #include "ModuleLogicFixture.h"
 
 #include "dazarur_common/Classes/Database/QZDBManager.h"
+#include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
 #include "dazarur_common/Classes/Views/QZActivityIndicatorView.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/JXBaseLogic.h"
+#include "module/JXNeedUpdateServiceHandle.h"
+#include "lorvist_common/tool/PUXSetting.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/UserDefaults.h"
@@ -97,6 +100,34 @@ TEST_F(LogicTest, LogoutInstructionWithoutMicroblogSignInSignsOutSilently) {
   JX()->instructionsDidFinishLogout("注销");
   EXPECT_FALSE(JX()->hud());
   EXPECT_TRUE(PUXConfig::sharedConfig()->user()->token().value_or("").empty());
+}
+
+}  // namespace
+}  // namespace modulelogic
+
+namespace modulelogic {
+namespace {
+
+// The company switch: both outcomes end with the counters and the poll
+// running again; only a successful one rebuilds the tab bar.
+TEST_F(LogicTest, CompanySwitchRestartsThePollWhateverItsOutcome) {
+  module()->start();
+  struct Case {
+    bool rightPassword;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    SCOPED_TRACE(c.rightPassword);
+    PUXSetting::sharedSetting()->password = c.rightPassword ? cloudServer.openSystem().password() : "wrong";
+    auto before = module()->orvelTabBarController();
+    std::optional<bool> outcome;
+    module()->changeToCompanyFinished(mbmanagers::kEid, [&](bool ok) { outcome = ok; });
+    EXPECT_FALSE(JXNeedUpdateServiceHandle::sharedNeedUpdateServiceHandle()->timer());
+    ASSERT_TRUE(runUntil([&] { return outcome.has_value(); }, 10));
+    EXPECT_EQ(*outcome, c.rightPassword);
+    EXPECT_TRUE(JXNeedUpdateServiceHandle::sharedNeedUpdateServiceHandle()->timer());
+    EXPECT_TRUE(managers().unreadManager().repeatTimer());
+    EXPECT_EQ(module()->orvelTabBarController() != before, c.rightPassword);
+  }
 }
 
 }  // namespace
