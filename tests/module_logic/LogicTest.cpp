@@ -9,6 +9,8 @@
 #include "lorvist_common/tool/PUXConfig.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/JXBaseLogic.h"
+#include "module/JXInitializationManager.h"
+#include "lorvist/Utils/JXSetting.h"
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "lorvist_common/tool/PUXSetting.h"
 #include "module/OrvelTabBarController.h"
@@ -128,6 +130,30 @@ TEST_F(LogicTest, CompanySwitchRestartsThePollWhateverItsOutcome) {
     EXPECT_TRUE(managers().unreadManager().repeatTimer());
     EXPECT_EQ(module()->orvelTabBarController() != before, c.rightPassword);
   }
+}
+
+}  // namespace
+}  // namespace modulelogic
+
+namespace modulelogic {
+namespace {
+
+TEST_F(LogicTest, SearchFlagClearsAndSavesOnlyWhenATimeIsStored) {
+  auto manager = JXInitializationManager::sharedInitializationManager();
+  auto setting = JXSetting::sharedSetting();
+  ASSERT_TRUE(setting->filePath());
+  const std::string file = *setting->filePath();
+  (void)platform::FileManager::removeItemAtPath(file);
+  EXPECT_FALSE(manager->canUseT9Search());
+  manager->clearInitializationFlag();
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(file));
+  setting->t9UpdateTime = "2024-01-01";
+  EXPECT_TRUE(manager->canUseT9Search());
+  manager->clearInitializationFlag();
+  EXPECT_EQ(setting->t9UpdateTime, "");
+  EXPECT_TRUE(platform::FileManager::fileExistsAtPath(file));
+  EXPECT_FALSE(manager->isInitializing());
+  EXPECT_NE(manager->dataFilePath().find("data.dat"), std::string::npos);
 }
 
 }  // namespace
