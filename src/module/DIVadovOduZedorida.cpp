@@ -137,6 +137,8 @@ void DIVadovOduZedorida::_setupAppPath() {
     if (temp && platform::FileManager::fileExistsAtPath(*temp))
       (void)platform::FileManager::removeItemAtPath(*temp);
   });
+  // A repeated start replaces the window; the old one must not stay on screen.
+  if (window_) window_->setHidden(true);
   window_ = Window::initWithFrame(Screen::mainScreen().bounds());
   overlay_ = Label::initWithFrame(Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
   overlay_->setBackgroundColor(Color::clearColor());

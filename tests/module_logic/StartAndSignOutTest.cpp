@@ -101,8 +101,11 @@ TEST_F(StartTest, FirstEntryShowsThePlainListThenTheTabBarLater) {
   EXPECT_TRUE(std::dynamic_pointer_cast<JXTimelineViewController>(nav->viewControllers().front()));
   ASSERT_TRUE(runUntil([&] { return polls() == 1; }));
   defaults()->setBoolForKey(true, DIVadovOduZedorida::kFirstEntryKey);
+  auto firstWindow = module()->window();
   module()->start();
   EXPECT_TRUE(std::dynamic_pointer_cast<OrvelTabBarController>(module()->window()->rootViewController()));
+  EXPECT_TRUE(firstWindow->isHidden());
+  EXPECT_TRUE(module()->window()->isKeyWindow());
 }
 
 TEST_F(StartTest, SearchDataIsRebuiltOncePerCompany) {
