@@ -6,6 +6,7 @@
 #include <glib.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -110,8 +111,29 @@ struct LoopSource {
 
 gboolean timerPrepare(GSource* s, gint* timeout) { return reinterpret_cast<LoopSource*>(s)->impl->ready(timeout); }
 gboolean timerCheck(GSource* s) { return reinterpret_cast<LoopSource*>(s)->impl->ready(nullptr); }
+// The longest outermost turn, in nanoseconds.
+std::atomic<long long> g_longestTurn{0};
+thread_local int t_turnDepth = 0;
+
+template <class Work>
+void measuredTurn(Work&& work) {
+  if (t_turnDepth++ > 0) {
+    work();
+    --t_turnDepth;
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  --t_turnDepth;
+  const long long took =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+  long long seen = g_longestTurn.load();
+  while (took > seen && !g_longestTurn.compare_exchange_weak(seen, took)) {
+  }
+}
+
 gboolean timerDispatch(GSource*, GSourceFunc, gpointer) {
-  RunLoop::main().fireDueTimers();
+  measuredTurn([] { RunLoop::main().fireDueTimers(); });
   return G_SOURCE_CONTINUE;
 }
 GSourceFuncs timerFuncs = {timerPrepare, timerCheck, timerDispatch, nullptr, nullptr, nullptr};
@@ -122,7 +144,7 @@ gboolean queuePrepare(GSource*, gint* timeout) {
 }
 gboolean queueCheck(GSource*) { return dispatch::detail::mainQueueHasWork(); }
 gboolean queueDispatch(GSource*, GSourceFunc, gpointer) {
-  dispatch::detail::runMainQueueBatch();
+  measuredTurn([] { dispatch::detail::runMainQueueBatch(); });
   return G_SOURCE_CONTINUE;
 }
 GSourceFuncs queueFuncs = {queuePrepare, queueCheck, queueDispatch, nullptr, nullptr, nullptr};
@@ -249,3 +271,8 @@ void RunLoop::advance(ManualClock& clock, double seconds) {
 }
 
 }  // namespace platform
+
+namespace platform::testing {
+double longestMainLoopTurn() { return static_cast<double>(g_longestTurn.load()) / 1e9; }
+void resetLongestMainLoopTurn() { g_longestTurn.store(0); }
+}  // namespace platform::testing

@@ -63,3 +63,12 @@ class RunLoop {
 };
 
 }  // namespace platform
+
+namespace platform::testing {
+// The longest time one turn of the main loop spent on queued work (a batch
+// of the main queue, or the due timers), in seconds of real time, since the
+// last reset. A turn run inside another (a nested loop) counts with the
+// outer one.
+double longestMainLoopTurn();
+void resetLongestMainLoopTurn();
+}  // namespace platform::testing

@@ -25,6 +25,11 @@
 #include "lorvist_common/tool/ResettableShared.h"
 #include "module/JXInitializationManager.h"
 #include "module/JXNeedUpdateServiceHandle.h"
+#include "module/JXTimelineViewController.h"
+#include "module/OrvelTabBar.h"
+#include "module/OrvelTabBarController.h"
+#include "module/QZNavigationController2.h"
+#include "module/QZTimelineManager.h"
 #include "module/QZDudizGlobals.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/FileManager.h"
@@ -35,6 +40,7 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/NetworkQueue.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -100,12 +106,16 @@ void DIVadovOduZedorida::start() {
   auto& app = Application::sharedApplication();
   app.setStatusBarHiddenAnimated(false, false);
   app.setStatusBarStyleAnimated(StatusBarStyle::LightContent, false);
+  // Read before the main view is built: its list marks the first entry as
+  // soon as it appears.
+  const bool firstEntry = !defaults()->objectForKey(kFirstEntryKey);
   _setupXT();
   _setupAppPath();
   _configureAppUI();
   // Building the search index reads every person: off the main thread.
   platform::dispatch::globalQueue().async([] { T9::sharedInstance(); });
-  if (!defaults()->objectForKey(kFirstEntryKey)) showFirstEntryTimeline();
+  // Only over the main view: without an account the sign-in screen stays.
+  if (firstEntry && hasImToken()) showFirstEntryTimeline();
   window_->setWindowLevel(0);
   window_->makeKeyAndVisible();
   observeOnce();
@@ -127,6 +137,8 @@ void DIVadovOduZedorida::_setupAppPath() {
     if (temp && platform::FileManager::fileExistsAtPath(*temp))
       (void)platform::FileManager::removeItemAtPath(*temp);
   });
+  // A repeated start replaces the window; the old one must not stay on screen.
+  if (window_) window_->setHidden(true);
   window_ = Window::initWithFrame(Screen::mainScreen().bounds());
   overlay_ = Label::initWithFrame(Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
   overlay_->setBackgroundColor(Color::clearColor());
@@ -192,11 +204,13 @@ void DIVadovOduZedorida::showTimelineViewController() {
 }
 
 void DIVadovOduZedorida::setupMainViewControllers() {
-  auto list = ViewController::init();
-  list->setTitle(kMessagesTabTitle);
-  auto nav = QZNavigationController::initWithRootViewController(list);
-  auto tabs = TabBarController::init();
-  tabs->setViewControllers({nav});
+  timelineViewController_ = JXTimelineViewController::init();
+  auto nav = QZNavigationController2::initWithRootViewController(timelineViewController_);
+  const Value images = {{"Default", kTabImageNormal}, {"Highlighted", kTabImageHighlight}, {"Seleted", kTabImageHighlight}};
+  auto tabs = OrvelTabBarController::initWithViewControllersImageArrayTiltesArray({nav}, {images}, {kMessagesTabTitle});
+  if (auto bar = tabs->tabBar()) bar->setBackgroundImage(Image::imageNamed(kTabBarBackground));
+  tabs->setTabBarTransparent(true);
+  orvelTabBarController_ = tabs;
   tabBarController_ = tabs;
   window_->setRootViewController(tabs);
   rebuildSearchFlagOncePerCompany();
@@ -204,12 +218,11 @@ void DIVadovOduZedorida::setupMainViewControllers() {
 }
 
 void DIVadovOduZedorida::showFirstEntryTimeline() {
-  auto list = ViewController::init();
-  list->setTitle(kMessagesTabTitle);
-  window_->setRootViewController(QZNavigationController::initWithRootViewController(list));
+  // This list sets the first-entry key and opens the chat the shell asked for.
+  window_->setRootViewController(QZNavigationController2::initWithRootViewController(JXTimelineViewController::init()));
 }
 
-void DIVadovOduZedorida::clearTimelinePaging() {}
+void DIVadovOduZedorida::clearTimelinePaging() { QZTimelineManager::shareManager()->deleteCompanyInfoForPageRequest(); }
 
 void DIVadovOduZedorida::rebuildSearchFlagOncePerCompany() {
   if (!hasImToken()) return;
@@ -309,7 +322,8 @@ void DIVadovOduZedorida::signOut() {
   clearCacheAndCookie();
   QZDudizGlobals::defaultDudizGlobals()->signOut();
   QZManagerContext::globalManagerContext().communityManager().reset();
-  if (JX_) JX_->jxLogout();
+  _setupXT();
+  JX_->jxLogout();
   QZLockControl::shared()->setIsSetDone(false);
   clearTimelinePaging();
 }

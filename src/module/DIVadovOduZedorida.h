@@ -52,6 +52,9 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   static constexpr const char* kSwitchingCompany = "切换工作圈...";
   static constexpr const char* kSwitchCompanyFailed = "切换工作圈失败!";
   static constexpr const char* kMessagesTabTitle = "消息";
+  static constexpr const char* kTabImageNormal = "tab_bar_message_normal";
+  static constexpr const char* kTabImageHighlight = "tab_bar_message_highlight";
+  static constexpr const char* kTabBarBackground = "tab_bar_bg";
   static constexpr int kAlertTag = 1000;
   static constexpr int kUpgradeAlertTag = 1001;
   static constexpr int kAnyTimeAlertTag = 1002;

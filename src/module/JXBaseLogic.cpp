@@ -22,12 +22,13 @@
 #include "module/DIVadovOduZedorida.h"
 #include "module/JXInitializationManager.h"
 #include "module/JXNeedUpdateServiceHandle.h"
+#include "module/JXTimelineViewController.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
+#include "module/OrvelTabBarController.h"
 
 using namespace platform::ui;
 using platform::UserDefaults;
@@ -149,7 +150,7 @@ void JXBaseLogic::timelineToChatWithPerson(const std::shared_ptr<PersonSimpleDat
 }
 
 void JXBaseLogic::setupTabBeforetimelineToChat() {
-  auto tabs = std::dynamic_pointer_cast<TabBarController>(DIVadovOduZedorida::getAppDelegate()->tabBarController());
+  auto tabs = DIVadovOduZedorida::getAppDelegate()->orvelTabBarController();
   if (!tabs) return;
   if (tabs->selectedIndex() != 0) {
     tabs->setSelectedIndex(0);
@@ -159,7 +160,15 @@ void JXBaseLogic::setupTabBeforetimelineToChat() {
     nav->popToRootViewControllerAnimated(false);
 }
 
-void JXBaseLogic::openChat(const std::shared_ptr<GroupDataModel>&, const std::shared_ptr<PersonSimpleDataModel>&) {}
+void JXBaseLogic::openChat(const std::shared_ptr<GroupDataModel>& group,
+                           const std::shared_ptr<PersonSimpleDataModel>& person) {
+  auto list = DIVadovOduZedorida::getAppDelegate()->timelineViewController();
+  if (!list) return;
+  if (group)
+    list->toChatViewControllerWithGroup(group);
+  else if (person)
+    list->toChatViewControllerWithPerson(person);
+}
 
 void JXBaseLogic::contactToOrganizationWithOrgId(const std::string& orgId) {
   platform::log::info("JXBaseLogic", "no contacts tab to open organisation " + orgId);

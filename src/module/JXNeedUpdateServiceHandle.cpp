@@ -9,6 +9,7 @@
 #include "lorvist_common/tool/ResettableShared.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/JXInitializationManager.h"
+#include "module/QZPubAcctFetchManager.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -59,6 +60,10 @@ JXNeedUpdateServiceHandle::Answer JXNeedUpdateServiceHandle::readAnswer(const Va
 std::shared_ptr<JXNeedUpdateServiceHandle> JXNeedUpdateServiceHandle::sharedNeedUpdateServiceHandle() {
   static auto* slot = new ResettableShared<JXNeedUpdateServiceHandle>("JXNeedUpdateServiceHandle");
   return slot->get([] { return std::make_shared<JXNeedUpdateServiceHandle>(); });
+}
+
+JXNeedUpdateServiceHandle::~JXNeedUpdateServiceHandle() {
+  if (auto running = timer_.lock()) running->invalidate();
 }
 
 void JXNeedUpdateServiceHandle::startTimer() {
@@ -132,6 +137,10 @@ void JXNeedUpdateServiceHandle::signOutOnRefusal(const std::string& error) {
 }
 
 void JXNeedUpdateServiceHandle::startPubAcctFetch(const std::vector<std::string>& ids, const std::string& time) {
-  (void)ids;
-  (void)time;
+  QZPubAcctFetchManager::sharedPubAcctFetchManager()->startPubAcctFetchWithPubAcctIdsCompletionBlock(ids, [time](bool ok) {
+    if (!ok) return;
+    auto s = JXSetting::sharedSetting();
+    s->pubAcctUpdateTime = time;
+    (void)s->saveSetting();
+  });
 }

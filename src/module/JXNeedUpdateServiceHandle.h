@@ -52,6 +52,7 @@ class JXNeedUpdateServiceHandle : public std::enable_shared_from_this<JXNeedUpda
   static Answer readAnswer(const platform::Value& data, const std::string& userId, const StoredTimes& stored);
 
   static std::shared_ptr<JXNeedUpdateServiceHandle> sharedNeedUpdateServiceHandle();
+  ~JXNeedUpdateServiceHandle();
 
   void startTimer();
   void cancelTimer();
