@@ -121,7 +121,7 @@ TEST_F(StartTest, SecondAlertWaitsUntilTheFirstIsDismissed) {
   module()->alertMessage("a", "first");
   module()->alertMessage("b", "second");
   EXPECT_EQ(alertsWithMessage("second"), 0u);
-  AlertView::visibleAlerts().front()->simulateTapButtonAtIndex(0);
+  AlertView::visibleAlerts().front()->tapButtonAtIndex(0);
   module()->alertMessage("b", "second");
   EXPECT_EQ(alertsWithMessage("second"), 1u);
   EXPECT_FALSE(DIVadovOduZedorida::isLoginUserID(std::nullopt));
