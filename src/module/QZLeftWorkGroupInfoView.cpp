@@ -123,15 +123,14 @@ QZLeftWorkGroupInfoView::Companies QZLeftWorkGroupInfoView::sortStatusCompany(co
 }
 
 void QZLeftWorkGroupInfoView::sortGroups() {
-  for (const auto& c : groups_)
-    if (isCurrent(c)) {
-      placeCommunityToFirst(c);
-      break;
-    }
+  auto current = std::find_if(groups_.begin(), groups_.end(), [](const auto& c) { return isCurrent(c); });
+  // A copy: the move below takes the entry out of the list.
+  if (current != groups_.end()) placeCommunityToFirst(std::shared_ptr<CompanyDataModel>(*current));
   tableView_->reloadData();
 }
 
-void QZLeftWorkGroupInfoView::placeCommunityToFirst(const std::shared_ptr<CompanyDataModel>& company) {
+void QZLeftWorkGroupInfoView::placeCommunityToFirst(const std::shared_ptr<CompanyDataModel>& given) {
+  const std::shared_ptr<CompanyDataModel> company = given;
   auto it = std::find(groups_.begin(), groups_.end(), company);
   if (it == groups_.end()) return;
   groups_.erase(it);
