@@ -169,7 +169,11 @@ void QZLeftMenuTitleView::changeType(unsigned type, double) {
   stopTipAnimation();
 }
 
-void QZLeftMenuTitleView::communityTapped() { actionButtonClicked(*actionButton_); }
+// The line stands for the arrow, so it is dead while the arrow is: a second
+// tap during a swap would otherwise start another one.
+void QZLeftMenuTitleView::communityTapped() {
+  if (actionButton_->isEnabled()) actionButtonClicked(*actionButton_);
+}
 
 void QZLeftMenuTitleView::resetActionButtonRotate() {
   changeType(kTypeFolded, 0);

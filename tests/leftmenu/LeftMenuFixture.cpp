@@ -43,7 +43,7 @@ void LeftMenuTest::SetUp() {
   routes_ = FakeLeftMenuRoutes::install(*cloud_, data_);
   ASSERT_TRUE(cloud_->start());
   microblog_ = std::make_unique<FakeMicroblogServer>(kConsumerKey, kConsumerSecret, data_);
-  (void)platform::testing::FakeMicroblogAccountRoutes::install(*microblog_);
+  accountRoutes_ = platform::testing::FakeMicroblogAccountRoutes::install(*microblog_);
   ASSERT_TRUE(microblog_->start());
 
   ASSERT_TRUE(platform::PropertyList::write({{"PUXCloudAuthDefaultHost", cloud_->host()}},
@@ -92,7 +92,8 @@ std::shared_ptr<CompanyDataModel> LeftMenuTest::company(const std::string& eid, 
   auto c = CompanyDataModel::init();
   c->setEid(eid);
   c->setName(name);
-  c->setWbNetworkId("n" + eid);
+  // The microblog fake names a company's network by its number.
+  c->setWbNetworkId(eid);
   auto user = UserDataModel::init();
   user->setUserId("p01-" + eid);
   user->setStatus(status);

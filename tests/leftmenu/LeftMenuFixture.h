@@ -7,6 +7,7 @@
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "support/FakeCloudServer.h"
 #include "support/FakeLeftMenuRoutes.h"
+#include "support/FakeMicroblogAccountRoutes.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
@@ -47,6 +48,7 @@ class LeftMenuTest : public PlatformTest {
   std::unique_ptr<FakeCloudServer> cloud_;
   std::shared_ptr<FakeLeftMenuRoutes> routes_;
   std::unique_ptr<FakeMicroblogServer> microblog_;
+  std::shared_ptr<platform::testing::FakeMicroblogAccountRoutes> accountRoutes_;
 };
 
 }  // namespace leftmenu
