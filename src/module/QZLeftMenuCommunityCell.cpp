@@ -4,6 +4,9 @@
 #include "dazarur_common/Classes/Views/QZBadgeIndicatorView.h"
 #include "platform/ui/Image.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace platform::ui;
 
 namespace {
@@ -21,6 +24,8 @@ std::shared_ptr<QZLeftMenuCommunityCell> QZLeftMenuCommunityCell::initWithStyleR
 }
 
 void QZLeftMenuCommunityCell::setupViews() {
+  // A new cell is a full-width row of the default height, as the phone makes it.
+  if (bounds().width() <= 0) setFrame({0, 0, 320, 44});
   const Rect b = bounds();
   const double W = b.width(), H = b.height();
   auto triangle = Image::imageNamed(kTriangleImageName);
@@ -30,8 +35,12 @@ void QZLeftMenuCommunityCell::setupViews() {
   mainView_->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
   contentView()->addSubview(mainView_);
 
-  contentLabel_ = Label::initWithFrame({15, (H - 18) / 2, W - t.width - 160, 18});
-  contentLabel_->setFont(Font::systemFontOfSize(16));
+  // 18 points high, or the font's line where that is taller: a label here
+  // draws no line that does not fit.
+  const Font nameFont = Font::systemFontOfSize(16);
+  const double nameHeight = std::max(18.0, std::ceil(nameFont.lineHeight()));
+  contentLabel_ = Label::initWithFrame({15, (H - nameHeight) / 2, W - t.width - 160, nameHeight});
+  contentLabel_->setFont(nameFont);
   contentLabel_->setTextColor(Color::grayColor());
   contentLabel_->setBackgroundColor(Color::clearColor());
   mainView_->addSubview(contentLabel_);

@@ -94,6 +94,9 @@ TEST_F(CompanyListTest, RowsShowNameBadgeStateAndTheCurrentHighlight) {
     auto cell = row(i);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->contentLabel()->text(), expected[i].name);
+    const auto f = cell->contentLabel()->frame();
+    EXPECT_GT(f.width(), 100) << f.minX() << "," << f.minY() << " " << f.width() << "x" << f.height();
+    EXPECT_TRUE(cell->contentLabel()->isDescendantOfView(cell.get()));
     EXPECT_EQ(cell->statusLabel()->text(), expected[i].status);
     EXPECT_EQ(!cell->badgeIndicatorView()->isHidden(), expected[i].badge) << i;
     EXPECT_EQ(cell->badgeIndicatorView()->badgeValue(), expected[i].value) << i;

@@ -46,7 +46,7 @@ void LeftMenuTest::SetUp() {
   accountRoutes_ = platform::testing::FakeMicroblogAccountRoutes::install(*microblog_);
   ASSERT_TRUE(microblog_->start());
 
-  ASSERT_TRUE(platform::PropertyList::write({{"PUXCloudAuthDefaultHost", cloud_->host()}},
+  ASSERT_TRUE(platform::PropertyList::write({{"PUXCloudAuthDefaultHost", cloud_->host()}, {"CFBundleShortVersionString", "4.4.4"}},
                                             platform::PropertyListFormat::XML, resourcesPath() + "/Info.plist"));
   platform::Bundle::resetForTesting();
   writeResource("dazarur_conf.plist",
