@@ -1,27 +1,82 @@
 #include "module/DIVadovOduZedorida.h"
 
+#include "auth/QZAuthViewController.h"
+#include "auth/QZLockControl.h"
+#include "dazarur_common/Classes/Internal/Http/QZRequestDispatcher.h"
+#include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZSession.h"
+#include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "dazarur_common/Classes/View/QZNavigationController.h"
+#include "dazarur_common/Classes/Views/QZActivityIndicatorView.h"
+#include "foundation/QZLocalNotificationManager.h"
+#include "foundation/QZUtility.h"
 #include "foundation/UIDevice+Additions.h"
+#include "lorvist/Function/T9/T9.h"
+#include "lorvist/Utils/JXSetting.h"
+#include "lorvist_common/net/CompanyDataModel.h"
+#include "lorvist_common/net/JXLoginService.h"
+#include "lorvist_common/net/JXOpenSystemClient.h"
+#include "lorvist_common/net/TesselClient.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "lorvist_common/tool/PUXSetting.h"
 #include "lorvist_common/tool/ResettableShared.h"
+#include "module/JXInitializationManager.h"
+#include "module/JXNeedUpdateServiceHandle.h"
+#include "module/QZDudizGlobals.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/FileManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Timer.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/device/Notifications.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/NetworkQueue.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 
 using namespace platform::ui;
+using platform::UserDefaults;
+using platform::Value;
 
 namespace {
 std::function<void(const ViewController&)>& observer() {
   static std::function<void(const ViewController&)> fn;
   return fn;
 }
+
+constexpr double kActivityWidth = 120, kActivityHeight = 80;
+constexpr double kSwitchFailedSeconds = 0.5;
+constexpr unsigned kTempFolderCode = 110;
+
+// The one alert shown through alert:message: until it is dismissed.
+std::weak_ptr<AlertView>& singleAlert() {
+  static std::weak_ptr<AlertView> slot;
+  return slot;
+}
+
+std::shared_ptr<UserDefaults> defaults() { return UserDefaults::standardUserDefaults(); }
+
+bool hasImToken() {
+  auto user = PUXConfig::sharedConfig()->user();
+  return user && !user->token().value_or("").empty();
+}
 }  // namespace
 
 std::shared_ptr<DIVadovOduZedorida> DIVadovOduZedorida::getAppDelegate() {
-  static ResettableShared<DIVadovOduZedorida> instance("DIVadovOduZedorida");
-  return instance.get([] {
+  static auto* instance = new ResettableShared<DIVadovOduZedorida>("DIVadovOduZedorida");
+  return instance->get([] {
     auto d = std::make_shared<DIVadovOduZedorida>();
     d->window_ = Window::initWithFrame(Screen::mainScreen().bounds());
     return d;
   });
 }
+
+DIVadovOduZedorida::~DIVadovOduZedorida() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void DIVadovOduZedorida::setExtendedLayout(const std::shared_ptr<ViewController>& viewController) {
   if (!viewController) return;
@@ -31,6 +86,299 @@ void DIVadovOduZedorida::setExtendedLayout(const std::shared_ptr<ViewController>
   viewController->setEdgesForExtendedLayout(kRectEdgeNone);
   if (auto nav = viewController->navigationController()) nav->navigationBar()->setTranslucent(false);
   // The platform's tab bar is always drawn opaque.
+}
+
+bool DIVadovOduZedorida::isLoginUserID(const std::optional<std::string>& userId) {
+  if (!userId) return false;
+  return QZManagerContext::globalManagerContext().userManager().isCurrentUserId(userId);
+}
+
+// --- start -----------------------------------------------------------------
+
+void DIVadovOduZedorida::start() {
+  defaults()->setBoolForKey(false, kNotShowInviteHintKey);
+  auto& app = Application::sharedApplication();
+  app.setStatusBarHiddenAnimated(false, false);
+  app.setStatusBarStyleAnimated(StatusBarStyle::LightContent, false);
+  _setupXT();
+  _setupAppPath();
+  _configureAppUI();
+  // Building the search index reads every person: off the main thread.
+  platform::dispatch::globalQueue().async([] { T9::sharedInstance(); });
+  if (!defaults()->objectForKey(kFirstEntryKey)) showFirstEntryTimeline();
+  window_->setWindowLevel(0);
+  window_->makeKeyAndVisible();
+  observeOnce();
+}
+
+void DIVadovOduZedorida::_setupXT() {
+  if (JX_) return;
+  JX_ = JXBaseLogic::init();
+  JX_->setDelegate(std::static_pointer_cast<JXBaseLogicDelegate>(shared_from_this()));
+}
+
+void DIVadovOduZedorida::_setupAppPath() {
+  initialized_ = true;
+  isFirstGetUnreadCount_ = true;
+  checkedClientLatestVersion_ = false;
+  platform::dispatch::globalQueue().async([] {
+    auto temp = QZUtility::defaultUtility()->searchDirectoryInDomainMaskNeedCreate(kTempFolderCode,
+                                                                                   QZUtility::kCachesArea, false);
+    if (temp && platform::FileManager::fileExistsAtPath(*temp))
+      (void)platform::FileManager::removeItemAtPath(*temp);
+  });
+  window_ = Window::initWithFrame(Screen::mainScreen().bounds());
+  overlay_ = Label::initWithFrame(Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
+  overlay_->setBackgroundColor(Color::clearColor());
+  overlay_->setHidden(true);
+  window_->addSubview(overlay_);
+  auto session = QZSession::globalSession();
+  if (!session->property(kCancelLocalNotificationKey)) {
+    session->setProperty(Value(true), kCancelLocalNotificationKey);
+    platform::device::Notifications::shared().cancelAllLocalNotifications();
+  }
+}
+
+void DIVadovOduZedorida::_configureAppUI() {
+  activityView_.reset();
+  activityViewWithVisibleInfo(false, std::nullopt);
+  JX_->openLoginViewController();
+}
+
+void DIVadovOduZedorida::observeOnce() {
+  if (observing_) return;
+  observing_ = true;
+  std::weak_ptr<DIVadovOduZedorida> weak = shared_from_this();
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.addObserverOnMainQueue(this, kTokenDidExpiredNotification, {}, [weak](const platform::Notification& n) {
+    if (auto self = weak.lock()) self->accessTokenDidExpired(n);
+  });
+  center.addObserverOnMainQueue(this, kUserLogoutNotification, {}, [weak](const platform::Notification&) {
+    if (auto self = weak.lock()) self->signOut();
+  });
+}
+
+// --- the main view -----------------------------------------------------------
+
+std::optional<bool> DIVadovOduZedorida::shouldShowAppTutorialsViewController() {
+  // The module ships no first-run guide: the main view always follows.
+  return false;
+}
+
+bool DIVadovOduZedorida::showGuideViewController() { return true; }
+
+bool DIVadovOduZedorida::showMainViewController() {
+  showTimelineViewController();
+  JX_->handleEventAfterLogin();
+  return true;
+}
+
+void DIVadovOduZedorida::showTimelineViewController() {
+  auto& managers = QZManagerContext::globalManagerContext();
+  auto company = managers.communityManager().companyByDomainName(PUXSetting::sharedSetting()->cust3gNo);
+  if (!company) {
+    company = CompanyDataModel::init();
+    if (auto user = PUXConfig::sharedConfig()->user()) {
+      company->setEid(user->eid());
+      company->setWbNetworkId(user->wbNetworkId());
+    }
+  }
+  managers.communityManager().connectToCompany(company);
+  managers.userManager().updateAuthorizationForServicesContext();
+  managers.userManager().updateCurrentUser();
+  setupMainViewControllers();
+  postInit(true);
+  if (hasImToken()) getAppConfig();
+}
+
+void DIVadovOduZedorida::setupMainViewControllers() {
+  auto list = ViewController::init();
+  list->setTitle(kMessagesTabTitle);
+  auto nav = QZNavigationController::initWithRootViewController(list);
+  auto tabs = TabBarController::init();
+  tabs->setViewControllers({nav});
+  tabBarController_ = tabs;
+  window_->setRootViewController(tabs);
+  rebuildSearchFlagOncePerCompany();
+  islogin_ = true;
+}
+
+void DIVadovOduZedorida::showFirstEntryTimeline() {
+  auto list = ViewController::init();
+  list->setTitle(kMessagesTabTitle);
+  window_->setRootViewController(QZNavigationController::initWithRootViewController(list));
+}
+
+void DIVadovOduZedorida::clearTimelinePaging() {}
+
+void DIVadovOduZedorida::rebuildSearchFlagOncePerCompany() {
+  if (!hasImToken()) return;
+  const std::string key = kCompanyFlagPrefix + PUXConfig::sharedConfig()->user()->eid().value_or("");
+  if (defaults()->boolForKey(key)) return;
+  JXInitializationManager::sharedInitializationManager()->clearInitializationFlag();
+  defaults()->setBoolForKey(true, key);
+  defaults()->synchronize();
+}
+
+void DIVadovOduZedorida::postInit(bool first) {
+  auto& unread = QZManagerContext::globalManagerContext().unreadManager();
+  unread.reset();
+  if (isFirstGetUnreadCount_ || first) {
+    isFirstGetUnreadCount_ = false;
+    unread.start(false);
+  } else {
+    unread.start(true);
+  }
+}
+
+void DIVadovOduZedorida::getAppConfig() {
+  if (!openClient_)
+    openClient_ = JXOpenSystemClient::initWithTargetAction(
+        shared_from_this(), puxAction(shared_from_this(), &DIVadovOduZedorida::getAppConfigDidReceivedResult,
+                                      "getAppConfigDidReceived:result:"));
+  openClient_->getAppConfig();
+}
+
+void DIVadovOduZedorida::getAppConfigDidReceivedResult(const std::shared_ptr<JXOpenSystemClient>& client,
+                                                       const PUXConnectResult& result) {
+  if (!client || client->hasError() || !result.envelope || !result.envelope->success()) return;
+  const Value& data = result.envelope->data();
+  if (!data.is_object()) return;
+  auto setting = PUXSetting::sharedSetting();
+  setting->appConfigs = data;
+  (void)setting->saveSetting();
+}
+
+// --- the company switch --------------------------------------------------------
+
+void DIVadovOduZedorida::changeNetWorkFinished(const std::shared_ptr<CompanyDataModel>& company,
+                                               std::function<void(bool)> finished) {
+  auto& unread = QZManagerContext::globalManagerContext().unreadManager();
+  unread.stop();
+  JXNeedUpdateServiceHandle::sharedNeedUpdateServiceHandle()->cancelTimer();
+  QZRequestDispatcher::globalRequestDispatcher()->removeAllRequestsInReceiveQueue();
+  platform::net::NetworkQueue::queue()->cancelAllOperations();
+
+  auto box = QZActivityIndicatorView::initWithFrame(activityFrame());
+  window_->addSubview(box);
+  box->showInfo(true, std::string(kSwitchingCompany));
+  std::weak_ptr<DIVadovOduZedorida> weak = shared_from_this();
+  const std::string eid = company ? company->eid().value_or("") : "";
+  JXLoginService::jxLoginInEIdFinishBlock(eid, [weak, company, box, finished](bool ok) {
+    auto self = weak.lock();
+    if (!self) return;
+    auto& managers = QZManagerContext::globalManagerContext();
+    if (ok) {
+      managers.unreadManager().reset();
+      managers.communityManager().connectToCompany(company);
+      managers.userManager().updateCurrentUser();
+      self->setupMainViewControllers();
+      T9::sharedInstance()->reloadData();
+      platform::dispatch::mainQueue().async([box] {
+        box->hide(true);
+        box->removeFromSuperview();
+      });
+    } else {
+      box->showInfo(false, std::string(kSwitchCompanyFailed));
+      managers.unreadManager().start(false);
+      platform::dispatch::mainQueue().after(kSwitchFailedSeconds, [box] {
+        box->hide(true);
+        box->removeFromSuperview();
+      });
+    }
+    if (finished) finished(ok);
+    JXNeedUpdateServiceHandle::sharedNeedUpdateServiceHandle()->startTimer();
+    managers.unreadManager().start(false);
+  });
+}
+
+void DIVadovOduZedorida::changeToCompanyFinished(const std::string& eid, std::function<void(bool)> finished) {
+  auto company = CompanyDataModel::init();
+  company->setEid(eid);
+  changeNetWorkFinished(company, std::move(finished));
+}
+
+// --- sign-out --------------------------------------------------------------------
+
+void DIVadovOduZedorida::signOut() {
+  leftVC_.reset();
+  sideMenuViewController_.reset();
+  defaults()->removeObjectForKey(kSigninHintFlagKey);
+  defaults()->removeObjectForKey(kSigninIssueShowedKey);
+  QZLocalNotificationManager::globalManager()->removeLocalNotification();
+  clearCacheAndCookie();
+  QZDudizGlobals::defaultDudizGlobals()->signOut();
+  QZManagerContext::globalManagerContext().communityManager().reset();
+  if (JX_) JX_->jxLogout();
+  QZLockControl::shared()->setIsSetDone(false);
+  clearTimelinePaging();
+}
+
+void DIVadovOduZedorida::clearCacheAndCookie() {
+  // The platform keeps no shared response cache: the cookies are the
+  // whole of it.
+  auto& cookies = platform::net::CookieStore::sharedStore();
+  cookies.deleteAllCookies();
+  (void)cookies.save();
+  defaults()->synchronize();
+}
+
+// --- small services -------------------------------------------------------------
+
+void DIVadovOduZedorida::alertMessage(const std::string& title, const std::string& message) {
+  if (auto shown = singleAlert().lock(); shown && shown->isVisible()) return;
+  auto alert = AlertView::initWithTitleMessage(title, message, weak_from_this(), std::string(kAlertButton), {});
+  alert->setTag(kAlertTag);
+  singleAlert() = alert;
+  alert->show();
+}
+
+void DIVadovOduZedorida::showAlertViewWithTitleMessage(const std::string& title, const std::string& message) {
+  auto alert = AlertView::initWithTitleMessage(title, message, weak_from_this(), std::string(kAlertButton), {});
+  alert->setTag(kAnyTimeAlertTag);
+  singleAlert() = alert;
+  alert->show();
+}
+
+void DIVadovOduZedorida::alertViewDidDismissWithButtonIndex(AlertView& alert, int) {
+  if (singleAlert().lock().get() == &alert) singleAlert().reset();
+}
+
+void DIVadovOduZedorida::accessTokenDidExpired(const platform::Notification&) {
+  showAlertViewWithTitleMessage(kTokenExpiredTitle, kTokenExpiredMessage);
+}
+
+Rect DIVadovOduZedorida::activityFrame() const {
+  const Rect bounds = window_->bounds();
+  return Rect{(bounds.size.width - kActivityWidth) / 2, (bounds.size.height - kActivityHeight) / 2, kActivityWidth,
+              kActivityHeight};
+}
+
+void DIVadovOduZedorida::activityViewWithVisibleInfo(bool visible, const std::optional<std::string>& info) {
+  if (!activityView_) {
+    activityView_ = QZActivityIndicatorView::initWithFrame(activityFrame());
+    activityView_->setBackgroundColor(Color::clearColor());
+    activityView_->setHidden(true);
+    window_->addSubview(activityView_);
+  }
+  if (visible)
+    activityView_->showInfo(true, info);
+  else
+    activityView_->hide(true);
+}
+
+bool DIVadovOduZedorida::isInTeam() const {
+  return QZManagerContext::globalManagerContext().communityManager().isTeamDomain();
+}
+
+void DIVadovOduZedorida::showLoginViewController(int loginViewType) {
+  // Built and let go: the sign-in screens are shown by the IM logic.
+  (void)QZNavigationController::initWithRootViewController(QZAuthViewController::initWithLoginViewType(loginViewType));
+}
+
+std::shared_ptr<TesselClient> DIVadovOduZedorida::tesselClient() {
+  if (!tesselClient_) tesselClient_ = TesselClient::initWithTargetAction(nullptr, {});
+  return tesselClient_;
 }
 
 namespace DIVadovOduZedorida_testing {

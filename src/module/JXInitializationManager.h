@@ -1,14 +1,31 @@
 #pragma once
-// The start of the bulk contact download after a sign-in. The contacts come
-// through the conversation and organisation actions instead, so starting
-// does nothing and calls neither block.
+// The state of the local person search's data: whether a contact download
+// time is stored (the search may be used) and the operation that clears it
+// so that the search data is rebuilt. The bulk contact download itself is
+// not started: the contacts come through the conversation and organisation
+// actions, so starting does nothing and calls neither block.
 #include <functional>
 #include <memory>
+#include <string>
 
 class JXInitializationManager {
  public:
+  static constexpr const char* kDataFileName = "data.dat";
+
   static std::shared_ptr<JXInitializationManager> sharedInitializationManager();
 
   void startInitializeCompletionBlockFailedBlock(const std::function<void()>& completionBlock,
                                                  const std::function<void()>& failedBlock);
+  bool isInitializing() const { return initializing_; }
+  bool isFirstInitializing() const { return firstInitializing_; }
+  bool canUseT9Search() const;
+  // Empties the stored download time (and saves) when there is one.
+  void clearInitializationFlag();
+
+  const std::string& dataFilePath() const { return dataFilePath_; }
+
+ private:
+  bool initializing_ = false;
+  bool firstInitializing_ = false;
+  std::string dataFilePath_;
 };

@@ -2,6 +2,7 @@
 // Small helpers of the screens: joining texts, fitting label texts to a
 // number of lines, opening a profile by name, and the finished version check.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <memory>
 #include <string>

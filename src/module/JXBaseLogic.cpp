@@ -1,0 +1,248 @@
+#include "module/JXBaseLogic.h"
+
+#include "auth/JXOpenConfig.h"
+#include "auth/QZAuthViewController.h"
+#include "dazarur_common/Classes/Database/QZDBManager.h"
+#include "dazarur_common/Classes/Services/Model/QZAPNSManager.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "dazarur_common/Classes/View/QZNavigationController.h"
+#include "dazarur_common/Classes/Views/QZActivityIndicatorView.h"
+#include "lorvist/Utils/ContactConfig.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "lorvist/Utils/JXSetting.h"
+#include "lorvist_common/net/ContactLoginDataModel.h"
+#include "lorvist_common/net/ExtraDataModel.h"
+#include "lorvist_common/net/LogoutService.h"
+#include "lorvist_common/net/PersonDataModel.h"
+#include "lorvist_common/net/PUXResultDataModel.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "lorvist_common/tool/PUXSetting.h"
+#include "module/DIVadovOduZedorida.h"
+#include "module/JXInitializationManager.h"
+#include "module/JXNeedUpdateServiceHandle.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+
+using namespace platform::ui;
+using platform::UserDefaults;
+
+namespace {
+bool hasImToken() {
+  auto user = PUXConfig::sharedConfig()->user();
+  return user && !user->token().value_or("").empty();
+}
+
+std::string formatted(const char* format, const std::string& text) {
+  std::string out = format;
+  if (auto at = out.find("%@"); at != std::string::npos) out.replace(at, 2, text);
+  return out;
+}
+}  // namespace
+
+JXBaseLogic::~JXBaseLogic() = default;
+
+std::shared_ptr<Window> JXBaseLogic::window() const { return DIVadovOduZedorida::getAppDelegate()->window(); }
+
+// --- sign-in and main view --------------------------------------------------------
+
+void JXBaseLogic::openLoginViewController() {
+  JXOpenConfig::sharedConfig()->setLoginDelegate(std::static_pointer_cast<OVRLoginDelegate>(shared_from_this()));
+  if (!hasImToken()) {
+    const int type = PUXSetting::sharedSetting()->userName.empty() ? QZAuthViewController::kJobNumberLogin
+                                                                    : QZAuthViewController::kPhoneNumberLogin;
+    if (auto w = window())
+      w->setRootViewController(QZNavigationController::initWithRootViewController(QZAuthViewController::initWithLoginViewType(type)));
+    return;
+  }
+  QZManagerContext::globalManagerContext().APNSManager().registerForRemoteNotification();
+  auto user = PUXConfig::sharedConfig()->user();
+  const std::string openId = user->openId().value_or(""), eid = user->eid().value_or("");
+  JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(openId, eid);
+  JXSetting::sharedSetting()->setOpenIdEId(openId, eid);
+  if (auto d = delegate()) {
+    if (d->shouldShowAppTutorialsViewController().value_or(false)) return;
+    d->showMainViewController();
+  }
+}
+
+void JXBaseLogic::openStarLoginViewController() {
+  if (auto w = window())
+    w->setRootViewController(QZNavigationController::initWithRootViewController(
+        QZAuthViewController::initWithLoginViewType(QZAuthViewController::kPhoneNumberLogin)));
+}
+
+void JXBaseLogic::loginFinished(const std::shared_ptr<PUXResultDataModel>& result) {
+  if (result) {
+    auto login = ContactLoginDataModel::initWithDictionary(result->data());
+    if (const auto& extra = login->extraData()) {
+      auto contactConfig = ContactConfig::sharedConfig();
+      contactConfig->publicAccountList = extra->pubAccount();
+      (void)contactConfig->saveConfig();
+      auto setting = JXSetting::sharedSetting();
+      setting->grammarId = extra->grammarId();
+      setting->orgTree = extra->orgTree();
+      (void)setting->saveSetting();
+      if (extra->user()) JXDataBaseDao::sharedDatabaseDaoInstance()->insertSelfPersonSimple(extra->user());
+    }
+  }
+  auto defaults = UserDefaults::standardUserDefaults();
+  if (!defaults->objectForKey(kIsFirstLoginKey)) defaults->setBoolForKey(true, kIsFirstLoginKey);
+  QZManagerContext::globalManagerContext().APNSManager().registerForRemoteNotification();
+  JXInitializationManager::sharedInitializationManager()->startInitializeCompletionBlockFailedBlock(nullptr, nullptr);
+  // The question goes to the module controller, whoever the delegate is; a
+  // delegate without these operations (the sign-in bridge) shows nothing.
+  auto d = delegate();
+  if (!d) return;
+  if (d->shouldShowAppTutorialsViewController()) {
+    auto module = DIVadovOduZedorida::getAppDelegate();
+    if (module->shouldShowAppTutorialsViewController().value_or(false)) return;
+    module->showMainViewController();
+  }
+}
+
+void JXBaseLogic::loginByChangeAccount() {
+  auto setting = PUXSetting::sharedSetting();
+  setting->bindPhoneFlag = 0;
+  setting->bindEmailFlag = 0;
+  setting->showAvatarFlag = 0;
+}
+
+void JXBaseLogic::handleEventAfterLogin() { JXNeedUpdateServiceHandle::sharedNeedUpdateServiceHandle()->startTimer(); }
+
+// --- sign-out -----------------------------------------------------------------------
+
+void JXBaseLogic::jxLogout() {
+  logoutService();
+  clearLogoutData();
+  openLoginViewController();
+}
+
+void JXBaseLogic::logoutService() {
+  if (!logoutService_) logoutService_ = LogoutService::init();
+  logoutService_->run();
+}
+
+void JXBaseLogic::clearLogoutData() {
+  PUXSetting::sharedSetting()->cleanUpAccount();
+  PUXConfig::sharedConfig()->clearConfig();
+  JXNeedUpdateServiceHandle::sharedNeedUpdateServiceHandle()->cancelTimer();
+  ContactConfig::sharedConfig()->clearConfig();
+  UserDefaults::standardUserDefaults()->removeObjectForKey(kIsFirstLoginKey);
+}
+
+// --- opening a chat ---------------------------------------------------------------------
+
+void JXBaseLogic::timelineToChatWithGroup(const std::shared_ptr<GroupDataModel>& group) {
+  setupTabBeforetimelineToChat();
+  openChat(group, nullptr);
+}
+
+void JXBaseLogic::timelineToChatWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person) {
+  setupTabBeforetimelineToChat();
+  openChat(nullptr, person);
+}
+
+void JXBaseLogic::setupTabBeforetimelineToChat() {
+  auto tabs = std::dynamic_pointer_cast<TabBarController>(DIVadovOduZedorida::getAppDelegate()->tabBarController());
+  if (!tabs) return;
+  if (tabs->selectedIndex() != 0) {
+    tabs->setSelectedIndex(0);
+    return;
+  }
+  if (auto nav = std::dynamic_pointer_cast<NavigationController>(tabs->selectedViewController()))
+    nav->popToRootViewControllerAnimated(false);
+}
+
+void JXBaseLogic::openChat(const std::shared_ptr<GroupDataModel>&, const std::shared_ptr<PersonSimpleDataModel>&) {}
+
+void JXBaseLogic::contactToOrganizationWithOrgId(const std::string& orgId) {
+  platform::log::info("JXBaseLogic", "no contacts tab to open organisation " + orgId);
+}
+
+// --- remote instructions ------------------------------------------------------------------
+
+void JXBaseLogic::command() {
+  if (!QZManagerContext::globalManagerContext().userManager().isSigned() || !hasImToken()) return;
+  if (!instructionsService_) {
+    instructionsService_ = InstructionsService::init();
+    instructionsService_->setDelegate(std::static_pointer_cast<InstructionsDelegate>(shared_from_this()));
+  }
+  instructionsService_->run();
+}
+
+QZActivityIndicatorView& JXBaseLogic::progressBox() {
+  auto w = window();
+  if (!hud_) {
+    const Rect bounds = w ? w->bounds() : Rect{};
+    hud_ = QZActivityIndicatorView::initWithFrame(Rect{(bounds.size.width - 120) / 2, (bounds.size.height - 80) / 2, 120, 80});
+    if (w) w->addSubview(hud_);
+  } else if (w) {
+    w->bringSubviewToFront(hud_);
+  }
+  return *hud_;
+}
+
+void JXBaseLogic::showProgressText(const std::string& text) {
+  auto& box = progressBox();
+  box.showInfo(true, text);
+  // Text only: no spinner.
+  if (box.activityView()) box.activityView()->setHidden(true);
+}
+
+bool JXBaseLogic::instructionsDidStart(const std::string& description) {
+  if (!description.empty()) showProgressText(description);
+  return true;
+}
+
+void JXBaseLogic::instructionsDidStartLogout(const std::string& description) {
+  showLogoutDesc_ =
+      QZManagerContext::globalManagerContext().userManager().isSigned() && !PUXSetting::sharedSetting()->accessToken.empty();
+  if (showLogoutDesc_) showProgressText(formatted(kLogoutProgressFormat, description));
+  DIVadovOduZedorida::getAppDelegate()->signOut();
+}
+
+void JXBaseLogic::instructionsDidFinishLogout(const std::string& description) {
+  if (showLogoutDesc_) showProgressText(formatted(kFinishedFormat, description));
+}
+
+void JXBaseLogic::instructionsDidStartDataErase(const std::string& description) {
+  (void)JXDataBaseDao::sharedDatabaseDaoInstance()->deleteAllData();
+  // The microblog cache goes as a whole file, drafts and unsent direct
+  // messages included, rather than only its statuses.
+  auto& microblog = QZDBManager::sharedDBManager();
+  const auto community = microblog.communityId();
+  microblog.deleteCurrentCompanyDataBase();
+  // The company stays connected, to a new empty file.
+  if (community) (void)microblog.tryConnectToCommunity(community);
+  showProgressText(formatted(kLogoutProgressFormat, description));
+}
+
+void JXBaseLogic::instructionsDidFinishDataErase(const std::string& description) {
+  showProgressText(formatted(kFinishedFormat, description));
+}
+
+void JXBaseLogic::instructionsDidStartMessageTip(const std::string& text) { showProgressText(text); }
+
+void JXBaseLogic::instructionsDidFinishMessageTip(const std::string&) {}
+
+void JXBaseLogic::instructionsMessageAlert(const std::string& text) {
+  AlertView::initWithTitleMessage("", text, {}, std::string(kAlertButton), {})->show();
+}
+
+void JXBaseLogic::instructionsDidFinish() {
+  if (!hud_) return;
+  hud_->hide(true);
+  hudWasHidden();
+}
+
+void JXBaseLogic::hudWasHidden() {
+  if (!hud_) return;
+  hud_->removeFromSuperview();
+  hud_.reset();
+}
