@@ -29,9 +29,9 @@ class NavigationController : public ViewController {
   // The root goes through this too.
   virtual void pushViewControllerAnimated(const std::shared_ptr<ViewController>& controller, bool animated);
   virtual std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
-  std::vector<std::shared_ptr<ViewController>> popToViewControllerAnimated(const std::shared_ptr<ViewController>& c,
+  virtual std::vector<std::shared_ptr<ViewController>> popToViewControllerAnimated(const std::shared_ptr<ViewController>& c,
                                                                            bool animated);
-  std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
+  virtual std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
   void setViewControllersAnimated(std::vector<std::shared_ptr<ViewController>> controllers, bool animated);
   const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
   std::shared_ptr<ViewController> topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
