@@ -22,14 +22,20 @@
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
+#include "module/ModuleFrameLinks.h"
 #include "module/QZLeftMenuBottomView.h"
+#include "module/QZNavigationController2.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -346,7 +352,7 @@ void QZLeftTeamMenuViewController::leftMenuTitleViewShowProfile(QZLeftMenuTitleV
 void QZLeftTeamMenuViewController::hideLeftView() {
   titleView_->resetActionButtonRotate();
   toggleWorkGroupInfoViewAnimatedWithSender(false, nullptr);
-  // A side-menu container would be asked to hide the menu here; the module has none.
+  ModuleFrameLinks::hideLeftMenu();
 }
 
 void QZLeftTeamMenuViewController::leftTitleViewAvatarViewClicked(QZLeftTitleView&, View* avatar) {
@@ -416,6 +422,90 @@ void QZLeftTeamMenuViewController::toggleWorkGroupInfoViewAnimatedWithSender(boo
 }
 
 // ---- what nothing in the module calls ----
+
+namespace {
+constexpr double kZoomDuration = 0.25;
+constexpr double kZoomedOutScale = 0.2;
+}  // namespace
+
+void QZLeftTeamMenuViewController::zoomInViewController(const std::shared_ptr<ViewController>& controller) {
+  if (!controller || isAnimationing_ || (nav_ && nav_->view()->superview())) return;
+  auto superview = view()->superview();
+  if (!superview) return;
+  isAnimationing_ = 1;
+  nav_ = QZNavigationController2::initWithRootViewControllerPanImage(controller, capture());
+  setUpNavigationItemForViewController(controller);
+  auto zoomed = nav_->view();
+  // The platform is of system 7 and later: the screen takes the menu's frame.
+  zoomed->setFrame(view()->frame());
+  zoomed->setAlpha(0);
+  zoomed->setTransform(AffineTransform::makeScale(kZoomedOutScale, kZoomedOutScale));
+  superview->addSubview(zoomed);
+  std::weak_ptr<QZLeftTeamMenuViewController> weak = self();
+  View::animateWithDurationAnimationsCompletion(
+      kZoomDuration,
+      [zoomed] {
+        zoomed->setTransform(AffineTransform::makeScale(1, 1));
+        zoomed->setAlpha(1);
+      },
+      [weak](bool) {
+        auto s = weak.lock();
+        if (!s) return;
+        s->setSuperViewGestureEnabled(false);
+        s->isAnimationing_ = 0;
+      });
+}
+
+void QZLeftTeamMenuViewController::zoomOutViewControllerWithCompletion(std::function<void()> completion) {
+  if (isAnimationing_ || !nav_ || !nav_->view()->superview()) return;
+  isAnimationing_ = 1;
+  auto zoomed = nav_->view();
+  std::weak_ptr<QZLeftTeamMenuViewController> weak = self();
+  View::animateWithDurationAnimationsCompletion(
+      kZoomDuration,
+      [zoomed] {
+        zoomed->setTransform(AffineTransform::makeScale(kZoomedOutScale, kZoomedOutScale));
+        zoomed->setAlpha(0);
+      },
+      [weak, zoomed, completion](bool) {
+        zoomed->removeFromSuperview();
+        if (auto s = weak.lock()) {
+          s->setSuperViewGestureEnabled(true);
+          s->isAnimationing_ = 0;
+        }
+        if (completion) completion();
+      });
+}
+
+void QZLeftTeamMenuViewController::goBack() {
+  if (auto window = Application::sharedApplication().keyWindow()) (void)window->endEditing(true);
+  zoomOutViewControoler();
+}
+
+std::shared_ptr<Image> QZLeftTeamMenuViewController::capture() {
+  auto window = view()->window();
+  if (!window) window = Application::sharedApplication().keyWindow();
+  if (!window) return nullptr;
+  return platform::ui::snapshotView(window, Screen::mainScreen().scale(), view()->isOpaque());
+}
+
+void QZLeftTeamMenuViewController::setUpNavigationItemForViewController(const std::shared_ptr<ViewController>& controller) {
+  auto back = Button::buttonWithType(ButtonType::Custom);
+  auto image = Image::imageNamed(QZNavigationController2::kBackImageName);
+  back->setImageForState(image, kControlStateNormal);
+  back->setImageForState(image, kControlStateHighlighted);
+  back->addTargetActionForControlEvents(self(), &QZLeftTeamMenuViewController::goBack, kControlEventTouchUpInside,
+                                        "goBack");
+  back->sizeToFit();
+  auto space = BarButtonItem::initWithBarButtonSystemItem(BarButtonSystemItem::FixedSpace);
+  space->setWidth(-15);
+  controller->navigationItem()->setLeftBarButtonItems({space, BarButtonItem::initWithCustomView(back)});
+}
+
+void QZLeftTeamMenuViewController::communityDidSelected() {
+  zoomOutViewControoler();
+  ModuleFrameLinks::hideLeftMenu();
+}
 
 void QZLeftTeamMenuViewController::setSuperViewGestureEnabled(bool enabled) {
   auto superview = view()->superview();

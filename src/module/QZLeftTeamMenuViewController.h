@@ -22,6 +22,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +132,20 @@ class QZLeftTeamMenuViewController : public platform::ui::ViewController,
   void toggleWorkGroupInfoViewAnimatedWithSender(bool animated, const std::shared_ptr<platform::ui::Control>& sender);
 
   // ---- what nothing in the module calls ----
+  // A screen zoomed in over the menu, in its own navigation controller.
+  // States: idle -> zooming in -> shown -> zooming out -> idle;
+  // `isAnimationing` is set while zooming either way, and a zoom asked for
+  // meanwhile (or a zoom-in while shown, a zoom-out while idle) is dropped.
+  void zoomInViewController(const std::shared_ptr<platform::ui::ViewController>& controller);
+  void zoomOutViewControoler() { zoomOutViewControllerWithCompletion(nullptr); }
+  void zoomOutViewControllerWithCompletion(std::function<void()> completion);
+  void goBack();
+  std::shared_ptr<platform::ui::Image> capture();
+  void setUpNavigationItemForViewController(const std::shared_ptr<platform::ui::ViewController>& controller);
+  bool isAnimationing() const { return isAnimationing_ != 0; }
+  const std::shared_ptr<class QZNavigationController2>& nav() const { return nav_; }
+  void communityDidSelected();
+  void animateGuidViewScrollToLast() { zoomOutViewControoler(); }
   void setSuperViewGestureEnabled(bool enabled);
   // The joined communities, each with its unread number; hides the
   // header's badge when no community has notices.
@@ -172,4 +187,6 @@ class QZLeftTeamMenuViewController : public platform::ui::ViewController,
   std::shared_ptr<JXOpenSystemClient> client_;
   std::shared_ptr<TesselClient> tesselClient_;
   Companies arrayCompanyDataModels_;
+  std::shared_ptr<class QZNavigationController2> nav_;
+  int isAnimationing_ = 0;
 };

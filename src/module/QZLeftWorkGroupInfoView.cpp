@@ -6,6 +6,7 @@
 #include "dazarur_common/Classes/Views/QZBadgeIndicatorView.h"
 #include "lorvist_common/net/CompanyDataModel.h"
 #include "lorvist_common/tool/PUXSetting.h"
+#include "module/DIVadovOduZedorida.h"
 #include "module/QZLeftMenuCommunityCell.h"
 #include "platform/core/Format.h"
 #include "platform/core/NotificationCenter.h"
@@ -54,8 +55,6 @@ QZLeftWorkGroupInfoView::~QZLeftWorkGroupInfoView() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   QZManagerContext::globalManagerContext().unreadManager().removeJXUnreadListener(identityOf(this));
 }
-
-void QZLeftWorkGroupInfoView::setCompanySwitch(CompanySwitch change) { companySwitch() = std::move(change); }
 
 void QZLeftWorkGroupInfoView::setupTableView() {
   tableView_ = TableView::initWithFrameStyle({}, TableViewStyle::Plain);
@@ -193,7 +192,9 @@ void QZLeftWorkGroupInfoView::tableViewDidSelectRowAtIndexPath(TableView& table,
     return;
   }
   if (status != kStatusJoined) return;
+  // The module controller shows "切换工作圈..." and signs in to the company's IM.
   if (const auto& change = companySwitch()) change(company);
+  else DIVadovOduZedorida::getAppDelegate()->changeNetWork(company);
   if (auto d = delegate_.lock()) d->hideLeftView();
   tableView_->reloadData();
 }
@@ -223,3 +224,7 @@ void QZLeftWorkGroupInfoView::layoutSubviews() {
   }
   tableView_->setFrame({0, top, b.width(), b.height() - top - 75});
 }
+
+namespace QZLeftWorkGroupInfoView_testing {
+void setCompanySwitch(QZLeftWorkGroupInfoView::CompanySwitch change) { companySwitch() = std::move(change); }
+}  // namespace QZLeftWorkGroupInfoView_testing

@@ -54,10 +54,6 @@ class QZLeftWorkGroupInfoView : public platform::ui::View,
   static std::shared_ptr<QZLeftWorkGroupInfoView> initWithFrame(const platform::ui::Rect& frame);
   ~QZLeftWorkGroupInfoView() override;
 
-  // The module controller's company switch (it shows "切换工作圈..." and
-  // signs in to the company's IM); installed by whoever hosts the menu.
-  static void setCompanySwitch(CompanySwitch change);
-
   void setupTableView();
   // The notices header above the table; nothing in the module builds it.
   void setupHeaderView();
@@ -105,3 +101,9 @@ class QZLeftWorkGroupInfoView : public platform::ui::View,
   std::shared_ptr<platform::ui::Label> titleLabel_;
   std::weak_ptr<QZLeftWorkGroupInfoViewDelegate> delegate_;
 };
+
+namespace QZLeftWorkGroupInfoView_testing {
+// Taken in place of the module controller's company switch (nullptr: the
+// module controller's again).
+void setCompanySwitch(QZLeftWorkGroupInfoView::CompanySwitch change);
+}  // namespace QZLeftWorkGroupInfoView_testing

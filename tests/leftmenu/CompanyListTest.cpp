@@ -29,10 +29,10 @@ class CompanyListTest : public LeftMenuTest {
     LeftMenuTest::SetUp();
     list = QZLeftWorkGroupInfoView::initWithFrame({0, 0, 288, 400});
     list->setDelegate(host);
-    QZLeftWorkGroupInfoView::setCompanySwitch([this](const std::shared_ptr<CompanyDataModel>& c) { switched.push_back(*c->eid()); });
+    QZLeftWorkGroupInfoView_testing::setCompanySwitch([this](const std::shared_ptr<CompanyDataModel>& c) { switched.push_back(*c->eid()); });
   }
   void TearDown() override {
-    QZLeftWorkGroupInfoView::setCompanySwitch(nullptr);
+    QZLeftWorkGroupInfoView_testing::setCompanySwitch(nullptr);
     list.reset();
     LeftMenuTest::TearDown();
   }

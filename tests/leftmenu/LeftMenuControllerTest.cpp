@@ -15,6 +15,8 @@
 #include "module/QZLeftMenuBottomView.h"
 #include "module/QZLeftTeamMenuViewController.h"
 #include "module/QZLeftTopNavBarButtonView.h"
+#include "module/QZNavigationController2.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Interaction.h"
@@ -255,6 +257,29 @@ TEST_F(LeftMenuControllerTest, TheSignedUserIsFetchedWhenNeitherKnownNorStored) 
   ASSERT_TRUE(m->user());
   EXPECT_EQ(m->user()->userId, "p01");
   EXPECT_EQ(microblog_->server().requestCount(), 1u);
+}
+
+TEST_F(LeftMenuControllerTest, AScreenZoomsInOverTheMenuOnceAndOut) {
+  auto window = platform::ui::Window::initWithFrame({0, 0, 320, 568});
+  window->makeKeyAndVisible();
+  auto m = menu();
+  window->addSubview(m->view());
+  int completions = 0;
+  m->zoomOutViewControllerWithCompletion([&] { ++completions; });  // nothing shown: nothing, not even the block
+  EXPECT_FALSE(m->isAnimationing());
+  auto screen = platform::ui::ViewController::init();
+  m->zoomInViewController(screen);
+  EXPECT_TRUE(m->isAnimationing());
+  auto first = m->nav();
+  m->zoomInViewController(platform::ui::ViewController::init());  // zooming: dropped
+  EXPECT_EQ(m->nav(), first);
+  ASSERT_TRUE(runUntil([&] { return !m->isAnimationing(); }));
+  EXPECT_EQ(first->view()->superview(), window);
+  EXPECT_EQ(screen->navigationItem()->leftBarButtonItems().size(), 2u);
+  m->zoomOutViewControllerWithCompletion([&] { ++completions; });
+  ASSERT_TRUE(runUntil([&] { return completions == 1; }));
+  EXPECT_FALSE(first->view()->superview());
+  EXPECT_EQ(completions, 1);
 }
 
 TEST_F(LeftMenuControllerTest, SnapshotWithTheDemoCompanies) {
