@@ -21,7 +21,11 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/Image.h"
 #include "support/Snapshot.h"
+
+#include <fstream>
+#include <sstream>
 
 using namespace leftmenu;
 
@@ -283,16 +287,35 @@ TEST_F(LeftMenuControllerTest, AScreenZoomsInOverTheMenuOnceAndOut) {
 }
 
 TEST_F(LeftMenuControllerTest, SnapshotWithTheDemoCompanies) {
+  // The application's pictures of the menu.
+  const std::string shipped = std::string(getenv("PROJECT_SOURCE_DIR")) + "/app/resources/";
+  for (const char* name : {"bg@2x.png", "menu_btn_drop_normal@2x.png", "menu_btn_setting_normal@2x.png",
+                           "menu_btn_setting_press@2x.png", "menu_img_line@2x.png", "smallTriangle@2x.png",
+                           "user_avatar_placeholder_v3@2x.png", "common_img_new@2x.png"}) {
+    std::ifstream in(shipped + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_FALSE(bytes.str().empty()) << name;
+    writeResource(name, bytes.str());
+  }
+  platform::ui::Image::clearNamedCache();
+  join({company(kDemoEid, "蓝河科技有限公司", 1, 0, 0), company(kOtherEid, "蓝河云服务有限公司", 1, 12, 3)});
   auto window = platform::ui::Window::initWithFrame({0, 0, 320, 568});
   window->setBackgroundColor(platform::ui::Color::colorWithRedGreenBlueAlpha(0.16, 0.18, 0.24, 1));
   window->makeKeyAndVisible();
   auto m = menu();
   window->addSubview(m->view());
+  // A root screen's top-left button tells the header what the others hold.
+  auto topLeft = QZLeftTopNavBarButtonView::initWithFrame({0, 0, 56, 44});
+  topLeft->communityDidChanged();
+  EXPECT_EQ(m->titleView()->badgeImageView()->badgeValue(), 15);
   m->showNetWorkList();
+  runFor(0.4);
   platform::ui::View::runLayoutPass();
   platform::testing::drainMainQueue();
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "company_list").empty());
   m->hideLeftView();
+  runFor(0.4);
   platform::ui::View::runLayoutPass();
   platform::testing::drainMainQueue();
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "grid").empty());
