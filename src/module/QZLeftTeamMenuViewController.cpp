@@ -180,6 +180,9 @@ void QZLeftTeamMenuViewController::getElistReceivedResult(const std::shared_ptr<
   updateTitlViewTipAnimation();
   communities.setJoinedCommpanies(*kept);
   communities.storeCompanies();
+  // The manager stores no empty list; an empty answer must not bring the
+  // old companies back at the next start.
+  if (kept->empty()) communities.cleanCompanies();
   // Makes the current company current again and tells every view, this one too.
   communities.updateWithCompaniesCurrentDomain(*kept, PUXSetting::sharedSetting()->cust3gNo);
   workGroupInfoView_->setGroups(*kept);

@@ -136,11 +136,14 @@ TEST_F(LeftMenuControllerTest, EntriesOfTheWrongKindAreDroppedAndNoCompanyLeftEm
   };
   for (const auto& c : cases) {
     join({company(kDemoEid, "蓝河科技有限公司", 1), company(kOtherEid, "蓝河云服务有限公司", 1)});
+    managers().communityManager().storeCompanies();
     routes_->overrideElist(R"({"success":true,"error":"","errorCode":0,"data":)" + c.data + "}");
     auto m = menu();
     EXPECT_EQ(eids(m->workGroupInfoView()->groups()), c.kept) << c.name;
     EXPECT_EQ(joinedEids(), c.joined) << c.name;
     EXPECT_EQ(m->titleView()->shouldShowTipAnimation(), c.kept.size() >= 2) << c.name;
+    QZManagerContextTesting::recreate();  // what the next start finds
+    EXPECT_EQ(joinedEids(), c.joined) << c.name;
   }
 }
 
