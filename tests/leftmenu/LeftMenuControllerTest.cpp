@@ -4,7 +4,10 @@
 #include "LeftMenuFixture.h"
 
 #include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
+#include "dazarur_common/Classes/Model/V2/QZCommunity.h"
+#include "dazarur_common/Classes/Model/V2/QZUnread.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
+#include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "dazarur_common/Classes/Views/QZBadgeIndicatorView.h"
@@ -287,6 +290,47 @@ TEST_F(LeftMenuControllerTest, AScreenZoomsInOverTheMenuOnceAndOut) {
   ASSERT_TRUE(runUntil([&] { return completions == 1; }));
   EXPECT_FALSE(first->view()->superview());
   EXPECT_EQ(completions, 1);
+}
+
+TEST_F(LeftMenuControllerTest, CommunityNumbersAndTheHeaderBadge) {
+  auto m = menu();
+  auto community = [](const char* id) {
+    auto c = QZCommunity::init();
+    c->communityId = id;
+    c->subDomainName = id;
+    return c;
+  };
+  auto& communities = managers().communityManager();
+  auto current = community("102"), other = community("103");
+  communities.setJoinedCommunities({current, other});
+  communities.setCurrentCommunity(current);
+  auto unread = QZUnread::init();
+  unread->directMessages = 2;
+  unread->inboxTotal = 5;
+  struct Case {
+    const char* name;
+    QZUnread::CountMap notices;
+    int currentNumber, otherNumber;
+    bool badgeHidden;
+  } cases[] = {
+      {"notices elsewhere", {{"102", Value(1)}, {"103", Value(4)}}, 7, 4, false},
+      // The current community's number becomes its messages and inbox; its
+      // notices still count for the badge, that number does not.
+      {"notices only here", {{"102", Value(6)}}, 7, 0, false},
+      {"no notices", {}, 7, 0, true},
+  };
+  for (const auto& c : cases) {
+    unread->communityNotices = std::make_shared<QZUnread::CountMap>(c.notices);
+    managers().unreadManager().setUnread(unread);
+    auto list = m->getUnreadInfoCommunity();
+    ASSERT_EQ(list.size(), 2u) << c.name;
+    EXPECT_EQ(current->unreadNum, c.currentNumber) << c.name;
+    EXPECT_EQ(other->unreadNum, c.otherNumber) << c.name;
+    EXPECT_EQ(m->titleView()->badgeImageView()->isHidden(), c.badgeHidden) << c.name;
+  }
+  communities.setJoinedCommunities({});
+  EXPECT_TRUE(m->getUnreadInfoCommunity().empty());
+  EXPECT_TRUE(m->titleView()->badgeImageView()->isHidden());
 }
 
 TEST_F(LeftMenuControllerTest, SnapshotWithTheDemoCompanies) {
