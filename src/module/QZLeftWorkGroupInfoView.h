@@ -67,6 +67,7 @@ class QZLeftWorkGroupInfoView : public platform::ui::View,
   static Companies sortStatusCompany(const Companies& companies);
   void placeCommunityToFirst(const std::shared_ptr<CompanyDataModel>& company);
 
+  // The renamed user travels as the notification's object (a `QZUser`).
   void updateUserName(const platform::Notification& notification);
   void setInfoCount(int count);
   bool invitedMessage() const { return invitedMessage_; }
