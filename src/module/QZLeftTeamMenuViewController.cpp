@@ -287,19 +287,24 @@ void QZLeftTeamMenuViewController::updateTitlViewTipAnimation() {
   }
 }
 
+// The menu's buttons in grid order, each with the image stem of its title.
+std::vector<std::pair<std::string, std::string>> QZLeftTeamMenuViewController::menuButtons() const {
+  std::vector<std::pair<std::string, std::string>> buttons;
+  if (bIsAdmin()) buttons.emplace_back(kCreateTitle, kCreateImageStem);
+  if (hasInvitePermission()) buttons.emplace_back(kInviteTitle, kInviteImageStem);
+  buttons.emplace_back(kSettingTitle, kSettingImageStem);
+  return buttons;
+}
+
 std::vector<std::string> QZLeftTeamMenuViewController::kMenuTitles() const {
   std::vector<std::string> titles;
-  if (bIsAdmin()) titles.emplace_back(kCreateTitle);
-  if (hasInvitePermission()) titles.emplace_back(kInviteTitle);
-  titles.emplace_back(kSettingTitle);
+  for (const auto& [title, stem] : menuButtons()) titles.push_back(title);
   return titles;
 }
 
 std::vector<std::string> QZLeftTeamMenuViewController::kMenuImageNames() const {
   std::vector<std::string> stems;
-  if (bIsAdmin()) stems.emplace_back(kCreateImageStem);
-  if (hasInvitePermission()) stems.emplace_back(kInviteImageStem);
-  stems.emplace_back(kSettingImageStem);
+  for (const auto& [title, stem] : menuButtons()) stems.push_back(stem);
   return stems;
 }
 

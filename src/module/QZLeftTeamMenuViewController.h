@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CompanyDataModel;
@@ -173,6 +174,7 @@ class QZLeftTeamMenuViewController : public platform::ui::ViewController,
 
  private:
   std::shared_ptr<QZLeftTeamMenuViewController> self();
+  std::vector<std::pair<std::string, std::string>> menuButtons() const;
 
   std::shared_ptr<QZLeftMenuTitleView> titleView_;
   std::shared_ptr<QZLeftWorkGroupInfoView> workGroupInfoView_;
