@@ -18,6 +18,7 @@
 #include "support/FakeDocumentServer.h"
 #include "support/FakeFileServer.h"
 #include "support/FakeImServer.h"
+#include "support/FakeLeftMenuRoutes.h"
 #include "support/FakeMicroblogDirectoryRoutes.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/FakeMicroblogSocialRoutes.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   files.addFile(app, "欢迎使用文件服务。Welcome to the file service.\n", "welcome.txt", std::string("welcome"));
   platform::testing::FakeImServer im(data);
   platform::testing::FakeCloudServer cloud(data);
+  auto leftMenuRoutes = platform::testing::FakeLeftMenuRoutes::install(cloud, data);
   platform::testing::FakeMicroblogServer microblog(consumerKey, consumerSecret, data);
   // Every microblog action the service handlers call.
   platform::testing::FakeMicroblogStatusRoutes::install(microblog);

@@ -303,6 +303,25 @@ data = {
             {"fileId": "f5", "fileName": "首页设计", "ext": "txt", "docBoxId": "b3", "content": "demo design notes"}]},
 }
 
+
+def add_other_companies(data):
+    """The demo user's other work circles for the left menu's company list:
+    a second company already joined and one waiting for its administrator,
+    and microblog notices in the joined one so that the top-left badge has
+    something to count."""
+    data["otherCompanies"] = [
+        {"eid": "103", "name": "蓝河云服务有限公司", "wbNetworkId": "n103", "status": 1},
+        {"eid": "104", "name": "蓝河创新研究院", "wbNetworkId": "n104", "status": 3},
+    ]
+    data["unread"] = {
+        "p01": {"public_statuses": 3, "friends_statuses": 1, "mentions": 2, "comments": 1, "dm": 1, "followers": 0,
+                "inbox": {"total": 4}, "todo": {"unreadCount": 2}, "invite": {"undoCount": 0},
+                "lastMessageType": "Mention", "lastMessageUserName": PERSONS[1][1],
+                "communityNotices": {data["company"]["eid"]: 4, "103": 3}},
+    }
+
+add_other_companies(data)
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)
