@@ -56,6 +56,9 @@ constexpr const char* kDefaultDataSet = R"JSON({
   ]
 })JSON";
 
+// A public account's person status: a person (3) with the public-account bit 0x08.
+constexpr int kPublicAccountStatus = 0x08 | 3;
+
 using Request = FakeServer::Request;
 using Response = FakeServer::Response;
 
@@ -137,7 +140,8 @@ Value normalized(const Value& in) {
                                      {"photoUrl", textAt(a, "photoUrl")},
                                      {"groupId", groupId.empty() ? "pg-" + textAt(a, "id") : groupId},
                                      {"messages", normalizedMessages(arrayAt(a, "messages"))},
-                                     {"fold", flagAt(a, "fold", false)}});
+                                     {"fold", flagAt(a, "fold", false)},
+                                     {"manager", flagAt(a, "manager", false)}});
   }
   out["groups"] = Value::array();
   for (const Value& g : arrayAt(in, "groups")) {
@@ -345,7 +349,7 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
       const Value& last = g["messages"].back();
       record["lastMsgId"] = last["msgId"];
       record["lastMsgSendTime"] = last["sendTime"];
-      record["lastMsg"] = {{"content", last["content"]}, {"msgType", last["msgType"]}};
+      record["lastMsg"] = last;
     }
     return record;
   };
@@ -384,12 +388,13 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     Value record = {{"groupId", a["groupId"]}, {"groupName", a["name"]}, {"groupType", 3}, {"status", 3},
                     {"unreadCount", 0}, {"fold", flagAt(a, "fold", false)},
                     {"participant", Value::array({Value{{"id", a["id"]}, {"name", a["name"]}, {"photoUrl", a["photoUrl"]},
-                                                        {"status", 3}, {"eid", data_["company"]["eid"]}}})}};
+                                                        {"status", kPublicAccountStatus}, {"eid", data_["company"]["eid"]}}})},
+                    {"manager", flagAt(a, "manager", false) ? 1 : 0}};
     if (!a["messages"].empty()) {
       const Value& last = a["messages"].back();
       record["lastMsgId"] = last["msgId"];
       record["lastMsgSendTime"] = last["sendTime"];
-      record["lastMsg"] = {{"content", last["content"]}, {"msgType", last["msgType"]}};
+      record["lastMsg"] = last;
     }
     return record;
   };

@@ -63,11 +63,16 @@ TEST_F(TimelineDemoTest, TheDemoCompanysConversationsArePinnedFirstThenNewest) {
   ASSERT_EQ(rows.front(), "fold");
   rows.erase(rows.begin());
   // The public accounts' conversations are rows of their own unless folded.
-  std::set<std::string> accounts, unfolded, shownAccounts;
+  std::set<std::string> accounts, unfolded, shownAccounts, foldedNames;
   for (const Value& a : demo["publicAccounts"]) {
     accounts.insert(a["groupId"].get<std::string>());
     if (!a.value("fold", false)) unfolded.insert(a["groupId"].get<std::string>());
+    else foldedNames.insert(a["name"].get<std::string>());
   }
+  // The folded row holds a folded account's newest message.
+  ASSERT_TRUE(list->publicDataModel()->groupName());
+  EXPECT_TRUE(foldedNames.count(*list->publicDataModel()->groupName())) << *list->publicDataModel()->groupName();
+  EXPECT_TRUE(list->publicDataModel()->latestMessage());
   ASSERT_FALSE(unfolded.empty());
   ASSERT_LT(unfolded.size(), accounts.size());
   for (const auto& id : rows)
