@@ -7,6 +7,8 @@
 #include "lorvist_common/net/JXDeleteService.h"
 #include "lorvist_common/net/PersonDataModel.h"
 #include "foundation/QZEventAnalysis.h"
+#include "module/JXPubAcctUserChatListViewController.h"
+#include "module/JXPublicTimelineViewController.h"
 #include "module/JXTimelineCell.h"
 #include "module/JXTimelineViewController.h"
 #include "module/QZPublicTopCell.h"
@@ -131,21 +133,12 @@ void JXTimelineViewController::pubGroupList(const std::string& publicId) {
   pubaccClient_->publicGroupListUpdateTime(publicId, updateTime);
 }
 
-void JXTimelineViewController::publicGroupListDidReceivedResult(const std::shared_ptr<ContactClient>&,
+void JXTimelineViewController::publicGroupListDidReceivedResult(const std::shared_ptr<ContactClient>& client,
                                                                const PUXConnectResult& result) {
   hideHud(0);
-  auto answer = groupListOfResult(result);
-  if (answer && publicAccount_) {
-    auto setting = JXSetting::sharedSetting();
-    const std::string& publicId = publicAccount_->personId();
-    if (!answer->updateTime().empty()) {
-      if (!setting->pubAccountsUpdateTimeDict.is_object()) setting->pubAccountsUpdateTimeDict = Value::object();
-      setting->pubAccountsUpdateTimeDict[publicId] = answer->updateTime();
-    }
-    if (!setting->saveSetting()) platform::log::warning(kTag, "the settings could not be saved");
-    if (!answer->list().empty() &&
-        !JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePublicGroupListWithPublicId(answer, publicId))
-      platform::log::warning(kTag, "the public account's conversations could not be stored");
+  if (publicAccount_ &&
+      JXPubAcctUserChatListViewController::storePublicGroupListAnswer(publicAccount_->personId(), client, result)
+          .succeeded) {
     openPubAcctUserChatList();
     return;
   }
@@ -413,7 +406,7 @@ std::optional<std::string> JXTimelineViewController::hudText() const {
 }
 
 // ---------------------------------------------------------------------------
-// Until the public-account screens are in
+// The public-account screens
 
 
 void JXTimelineViewController::closeSwipeButtons(int row) {
@@ -423,12 +416,25 @@ void JXTimelineViewController::closeSwipeButtons(int row) {
     cell->hideUtilityButtonsAnimated(true);
 }
 
-void JXTimelineViewController::openPublicTimeline(const IndexPath&) {
-  platform::log::info(kTag, "the folded public accounts open with the public-account screens");
+void JXTimelineViewController::openPublicTimeline(const IndexPath& indexPath) {
+  // The screen takes the name the tapped row shows; a row not on screen
+  // (or not laid out yet) shows the folded row's usual name.
+  std::string title;
+  if (tableView_)
+    if (auto cell = std::dynamic_pointer_cast<QZPublicTopCell>(tableView_->cellForRowAtIndexPath(indexPath))) {
+      cell->layoutIfNeeded();
+      title = cell->nameLabel()->text();
+    }
+  if (title.empty()) title = QZPublicTopCell::foldedRowName();
+  auto timeline = JXPublicTimelineViewController::init();
+  timeline->setTitle(title);
+  pushScreen(timeline);
 }
 
 void JXTimelineViewController::openPubAcctUserChatList() {
-  if (!selectGroup_) return;
-  bBackFromGroupChat_ = selectGroup_->participant().size() > 1;
-  toChatViewControllerWithGroup(selectGroup_);
+  if (!publicAccount_) return;
+  auto account = PubAccountDataModel::init();
+  account->setPublicId(publicAccount_->personId());
+  account->setName(publicAccount_->personName());
+  pushScreen(JXPubAcctUserChatListViewController::initWithPubAccount2AndPerson(account, publicAccount_));
 }

@@ -75,18 +75,18 @@ void JXTimelineViewController::setUp() {
 // ---------------------------------------------------------------------------
 // Doors into chats
 
-void JXTimelineViewController::openChat(const std::shared_ptr<JXChatViewController>& chat) {
+void JXTimelineViewController::pushScreen(const std::shared_ptr<platform::ui::ViewController>& chat) {
   if (!chat) return;
   chat->setHidesBottomBarWhenPushed(true);
   if (auto nav = navigationController()) nav->pushViewControllerAnimated(chat, true);
 }
 
 void JXTimelineViewController::toChatViewControllerWithGroup(const std::shared_ptr<GroupDataModel>& group) {
-  openChat(JXChatViewController::initWithGroupPubAccountMode(group, nullptr, JXChatViewController::kChatModeNormal));
+  pushScreen(JXChatViewController::initWithGroupPubAccountMode(group, nullptr, JXChatViewController::kChatModeNormal));
 }
 
 void JXTimelineViewController::toChatViewControllerWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person) {
-  openChat(JXChatViewController::initWithParticipant(person));
+  pushScreen(JXChatViewController::initWithParticipant(person));
 }
 
 void JXTimelineViewController::chooseContentViewGroup(const std::shared_ptr<void>&,
@@ -114,7 +114,7 @@ void JXTimelineViewController::openChatFromNotification(const platform::Notifica
     chat->setIsForward(true);
     if (n.userInfo.is_object() && n.userInfo.contains("forwardDM")) chat->setForwardDM(n.userInfo["forwardDM"]);
   }
-  openChat(chat);
+  pushScreen(chat);
 }
 
 // ---------------------------------------------------------------------------

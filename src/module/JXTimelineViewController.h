@@ -195,7 +195,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   std::shared_ptr<JXTimelineViewController> self();
   void setUp();
   void titleButtonTapped();
-  void openChat(const std::shared_ptr<JXChatViewController>& chat);
+  // Pushes a chat or a public-account screen, hiding the bottom bar.
+  void pushScreen(const std::shared_ptr<platform::ui::ViewController>& screen);
   void openChatFromNotification(const platform::Notification& notification, bool forward);
   void loadMoreRows();
   void setTabBadge(unsigned unread);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -232,6 +233,40 @@ TEST_F(DemoBackendTest, WhatTheApplicationSendsIsKeptForTheRun) {
   EXPECT_EQ(news["list"].back()["msgId"], event["data"]["msgId"]);
   Value unknown = post(im + "rxLite/convers/public/send.action", {{"publicId", "JX-none"}, {"msgType", 2}}, kMe).json();
   EXPECT_EQ(unknown["success"], false);
+}
+
+TEST_F(DemoBackendTest, TheGroupListCarriesTheFoldFlagAndAnswersOnlyChangesSinceItsTime) {
+  Value data = shippedDataSet();
+  auto servers = start();
+  ASSERT_TRUE(servers.count("im")) << backend->output();
+  const std::string im = servers["im"];
+  Value all = post(im + "rxLite/convers/groupList.action", {{"lastUpdateTime", ""}}, kMe).json()["data"];
+  std::map<std::string, bool> folded;
+  for (const Value& g : all["list"]) folded[g["groupId"]] = g["fold"];
+  size_t foldedAccounts = 0;
+  for (const Value& a : data["publicAccounts"]) {
+    EXPECT_EQ(folded.at(a["groupId"]), a["fold"].get<bool>()) << a["id"];
+    foldedAccounts += a["fold"].get<bool>();
+  }
+  EXPECT_GT(foldedAccounts, 0u);
+  EXPECT_FALSE(folded.at(data["groups"][0]["groupId"]));
+
+  // Nothing changed since the answer's time; then a message and a pin.
+  std::string since = all["updateTime"];
+  auto changedSince = [&] {
+    std::set<std::string> ids;
+    Value answer = post(im + "rxLite/convers/groupList.action", {{"lastUpdateTime", since}}, kMe).json();
+    for (const Value& g : answer["data"]["list"]) ids.insert(g["groupId"]);
+    return ids;
+  };
+  EXPECT_EQ(changedSince(), std::set<std::string>{});
+  ASSERT_EQ(post(im + "rxLite/convers/send.action", {{"groupId", "g07"}, {"msgType", 2}, {"content", "新"}, {"msgLen", 1}}, kMe)
+                .json()["success"], true);
+  ASSERT_EQ(post(im + "lorvist/rxLite/convers/toggleGroupTop.action", {{"groupId", "g02"}, {"status", 1}}, kMe)
+                .json()["success"], true);
+  ASSERT_EQ(post(im + "rxLite/convers/public/send.action", {{"publicId", "JX-news"}, {"msgType", 2}, {"content", "新"}}, kMe)
+                .json()["success"], true);
+  EXPECT_EQ(changedSince(), (std::set<std::string>{"g07", "g02", "pg01"}));
 }
 
 TEST_F(DemoBackendTest, ADataSetOfTheWrongShapeIsRefusedWithWhereItIsWrong) {

@@ -84,4 +84,18 @@ TEST_F(ContactUtilsTest, MessageAndDayTextsAgainstNow) {
   EXPECT_EQ(ContactUtils::jxDateFormatter(""), "");
 }
 
+TEST_F(ContactUtilsTest, TextsFollowAChangeOfTheDevicesZone) {
+  // 2026-12-14 10:00 in Asia/Shanghai, 2026-12-13 18:00 in Los Angeles.
+  useManualClock(platform::Date(1797213600.0));
+  const char* input = "2026-12-13 08:05:00";
+  EXPECT_EQ(ContactUtils::jxDateFormatter(input), "昨天 08:05");
+  EXPECT_EQ(ContactUtils::formatDateString(input), "昨天");
+  auto shanghai = platform::TimeZone::current();
+  platform::TimeZone::setCurrent(*platform::TimeZone::timeZoneWithName("America/Los_Angeles"));
+  EXPECT_EQ(ContactUtils::jxDateFormatter(input), "08:05");
+  EXPECT_EQ(ContactUtils::formatDateString(input), "今天");
+  platform::TimeZone::setCurrent(shanghai);
+  EXPECT_EQ(ContactUtils::jxDateFormatter(input), "昨天 08:05");
+}
+
 }  // namespace

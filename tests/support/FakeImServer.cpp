@@ -56,6 +56,9 @@ constexpr const char* kDefaultDataSet = R"JSON({
   ]
 })JSON";
 
+// A public account's person status: a person (3) with the public-account bit 0x08.
+constexpr int kPublicAccountStatus = 0x08 | 3;
+
 using Request = FakeServer::Request;
 using Response = FakeServer::Response;
 
@@ -71,6 +74,12 @@ std::string textAt(const Value& obj, const char* key) {
 int intAt(const Value& obj, const char* key, int fallback = 0) {
   const Value* v = find(obj, key);
   return v ? intOf(*v, fallback) : fallback;
+}
+// A yes-or-no field, true or 1; `fallback` when absent.
+bool flagAt(const Value& obj, const char* key, bool fallback) {
+  const Value* v = find(obj, key);
+  if (!v) return fallback;
+  return v->is_boolean() ? v->get<bool>() : intOf(*v) != 0;
 }
 Value arrayAt(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
@@ -130,14 +139,17 @@ Value normalized(const Value& in) {
                                      {"name", textAt(a, "name")},
                                      {"photoUrl", textAt(a, "photoUrl")},
                                      {"groupId", groupId.empty() ? "pg-" + textAt(a, "id") : groupId},
-                                     {"messages", normalizedMessages(arrayAt(a, "messages"))}});
+                                     {"messages", normalizedMessages(arrayAt(a, "messages"))},
+                                     {"fold", flagAt(a, "fold", false)},
+                                     {"manager", flagAt(a, "manager", false)}});
   }
   out["groups"] = Value::array();
   for (const Value& g : arrayAt(in, "groups")) {
     if (!g.is_object() || textAt(g, "groupId").empty()) continue;
     Value group = {{"groupId", textAt(g, "groupId")}, {"groupName", textAt(g, "groupName")},
                    {"groupType", intAt(g, "groupType", 2)}, {"status", intAt(g, "status", 3)},
-                   {"participantIds", Value::array()}, {"messages", Value::array()}, {"notice", ""}};
+                   {"participantIds", Value::array()}, {"messages", Value::array()}, {"notice", ""},
+                   {"fold", flagAt(g, "fold", false)}};
     for (const Value& id : arrayAt(g, "participantIds"))
       if (!text(id).empty()) group["participantIds"].push_back(text(id));
     group["messages"] = normalizedMessages(arrayAt(g, "messages"));
@@ -331,12 +343,13 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
       if (id != myId)
         if (const Value* person = personById(id.get<std::string>())) participants.push_back(simplePerson(*person));
     Value record = {{"groupId", g["groupId"]}, {"groupName", g["groupName"]}, {"groupType", g["groupType"]},
-                    {"status", g["status"]},   {"unreadCount", 0},           {"participant", participants}};
+                    {"status", g["status"]},   {"unreadCount", 0},           {"participant", participants},
+                    {"fold", flagAt(g, "fold", false)}};
     if (!g["messages"].empty()) {
       const Value& last = g["messages"].back();
       record["lastMsgId"] = last["msgId"];
       record["lastMsgSendTime"] = last["sendTime"];
-      record["lastMsg"] = {{"content", last["content"]}, {"msgType", last["msgType"]}};
+      record["lastMsg"] = last;
     }
     return record;
   };
@@ -359,7 +372,8 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
         if (id == other) return &g;
     }
     Value g = {{"groupId", newId("g")}, {"groupName", (*personById(other))["name"]}, {"groupType", 1},
-               {"status", 3}, {"participantIds", {myId, other}}, {"messages", Value::array()}, {"notice", ""}};
+               {"status", 3}, {"participantIds", {myId, other}}, {"messages", Value::array()}, {"notice", ""},
+               {"updateTime", nowText()}};
     data_["groups"].push_back(g);
     return &data_["groups"].back();
   };
@@ -372,14 +386,15 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
   };
   auto accountRecord = [&](const Value& a) {
     Value record = {{"groupId", a["groupId"]}, {"groupName", a["name"]}, {"groupType", 3}, {"status", 3},
-                    {"unreadCount", 0},
+                    {"unreadCount", 0}, {"fold", flagAt(a, "fold", false)},
                     {"participant", Value::array({Value{{"id", a["id"]}, {"name", a["name"]}, {"photoUrl", a["photoUrl"]},
-                                                        {"status", 3}, {"eid", data_["company"]["eid"]}}})}};
+                                                        {"status", kPublicAccountStatus}, {"eid", data_["company"]["eid"]}}})},
+                    {"manager", flagAt(a, "manager", false) ? 1 : 0}};
     if (!a["messages"].empty()) {
       const Value& last = a["messages"].back();
       record["lastMsgId"] = last["msgId"];
       record["lastMsgSendTime"] = last["sendTime"];
-      record["lastMsg"] = {{"content", last["content"]}, {"msgType", last["msgType"]}};
+      record["lastMsg"] = last;
     }
     return record;
   };
@@ -422,11 +437,22 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     return envelope({{myId, {{"flag", changed}, {"updateTime", nowText()}}}});
   }
   if (action == "/rxLite/convers/groupList.action") {
+    // With "lastUpdateTime", only what changed since: a newer message or a
+    // changed record. The same second counts, so that nothing sent just
+    // after an answer is missed (a repeated record is harmless).
+    std::string after = p["lastUpdateTime"];
+    auto changed = [&](const Value& g) {
+      if (after.empty()) return true;
+      if (textAt(g, "updateTime") >= after) return true;
+      for (const Value& m : g["messages"])
+        if (text(m["sendTime"]) >= after) return true;
+      return false;
+    };
     Value list = Value::array();
     for (const Value& g : data_["groups"])
-      if (isMember(g)) list.push_back(groupRecord(g));
+      if (isMember(g) && changed(g)) list.push_back(groupRecord(g));
     for (const Value& a : data_["publicAccounts"])
-      if (!a["messages"].empty()) list.push_back(accountRecord(a));
+      if (!a["messages"].empty() && changed(a)) list.push_back(accountRecord(a));
     int offset = p.has("offset") ? std::max(0, intOf(p["offset"])) : 0;
     int count = p.has("count") ? std::max(0, intOf(p["count"])) : static_cast<int>(list.size());
     Value page = Value::array();
@@ -542,7 +568,8 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     if (ids.size() < 2) return refusal("请选择成员", 1);
     std::string name = p.has("groupName") ? p["groupName"] : names;
     Value g = {{"groupId", newId("g")}, {"groupName", name}, {"groupType", ids.size() == 2 ? 1 : 2},
-               {"status", 3}, {"participantIds", ids}, {"messages", Value::array()}, {"notice", ""}};
+               {"status", 3}, {"participantIds", ids}, {"messages", Value::array()}, {"notice", ""},
+               {"updateTime", nowText()}};
     data_["groups"].push_back(g);
     return envelope(groupRecord(g));
   }
@@ -572,6 +599,8 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
         if (const Value* person = personById(id.get<std::string>())) unread.push_back(simplePerson(*person));
     return envelope({{"unreadUserCount", unread.size()}, {"readUsers", Value::array()}, {"unreadUsers", unread}});
   }
+  // Every action below changes the conversation.
+  (*g)["updateTime"] = nowText();
   if (action == "/rxLite/convers/addGroupUser.action") {
     for (const std::string& id : splitIds(p.v.value("userIds", Value(""))))
       if (personById(id) && std::find((*g)["participantIds"].begin(), (*g)["participantIds"].end(), id) == (*g)["participantIds"].end())

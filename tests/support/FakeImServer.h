@@ -7,8 +7,11 @@
 // tokens are refused with code 2, sends get the server's ids and times.
 // Message parameters ("param") are kept as the objects the records read;
 // public accounts hold their own conversation ("groupId", "messages"),
-// listed with the user's conversations as kind 3; a picture message's
-// picture is answered by "httpGetImage.action" (the upload, else drawn).
+// listed with the user's conversations as kind 3 with their "fold" flag
+// (folded into the list's public row); a picture message's picture is
+// answered by "httpGetImage.action" (the upload, else drawn). With
+// "lastUpdateTime" the group list holds only the conversations changed
+// since: a newer message or a changed record.
 #include "platform/core/Value.h"
 #include "support/FakeServer.h"
 

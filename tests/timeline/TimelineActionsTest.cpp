@@ -3,6 +3,9 @@
 #include "TimelineFixture.h"
 
 #include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "module/JXPubAcctUserChatListViewController.h"
+#include "module/JXPublicTimelineViewController.h"
+#include "module/QZPublicTopCell.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 
@@ -37,6 +40,18 @@ class TimelineActionsTest : public TimelineTest {
     return it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
   }
   std::shared_ptr<GroupDataModel> stored(const std::string& id) { return dao()->queryPrivateGroupWithGroupId(id); }
+  // A conversation with the public account "JX-news", which p01 manages.
+  void storeManagedAccount() {
+    Value account = groupJson("pg-JX-news", "公司新闻", 3, timeAt(40), 0, 3, "JX-news");
+    account["participant"][0]["status"] = 11;
+    account["participant"][0]["manager"] = true;
+    store(Value::array({account}));
+    auto person =
+        PersonSimpleDataModel::initWithDictionary({{"id", "JX-news"}, {"name", "公司新闻"}, {"status", 11}, {"manager", true}});
+    ASSERT_TRUE(dao()->insertPublicPersonSimple(person));
+    waitForReload([&] { list->reloadGroupTable(); });
+    ASSERT_GE(rowOf("pg-JX-news"), 0);
+  }
   std::shared_ptr<JXChatViewController> topChat() {
     return std::dynamic_pointer_cast<JXChatViewController>(nav->topViewController());
   }
@@ -140,14 +155,7 @@ TEST_F(TimelineActionsTest, ARowTapOpensTheChatAndRemembersAGroupChat) {
 }
 
 TEST_F(TimelineActionsTest, AManagedPublicAccountFallsBackToItsChatWhenItsListFails) {
-  Value account = groupJson("pg-JX-news", "公司新闻", 3, timeAt(40), 0, 3, "JX-news");
-  account["participant"][0]["status"] = 11;
-  account["participant"][0]["manager"] = true;
-  store(Value::array({account}));
-  auto person = PersonSimpleDataModel::initWithDictionary({{"id", "JX-news"}, {"name", "公司新闻"}, {"status", 11}, {"manager", true}});
-  ASSERT_TRUE(dao()->insertPublicPersonSimple(person));
-  waitForReload([&] { list->reloadGroupTable(); });
-  ASSERT_GE(rowOf("pg-JX-news"), 0);
+  storeManagedAccount();
   refuse("/rxLite/convers/public/groupList.action");
   list->tableViewDidSelectRowAtIndexPath(*list->tableView(),
                                          platform::ui::IndexPath::indexPathForRowInSection(rowOf("pg-JX-news"), 0));
@@ -155,6 +163,42 @@ TEST_F(TimelineActionsTest, AManagedPublicAccountFallsBackToItsChatWhenItsListFa
   ASSERT_TRUE(runUntil([&] { return topChat() != nullptr; }));
   EXPECT_EQ(topChat()->group()->groupId(), "pg-JX-news");
   EXPECT_FALSE(list->hudText());
+}
+
+TEST_F(TimelineActionsTest, AManagedPublicAccountOpensItsUserChatsOnceTheyAreStored) {
+  storeManagedAccount();
+  Value userChat = groupJson("uc-1", "王五", 3, timeAt(50), 2, 3, "p05");
+  answer("/rxLite/convers/public/groupList.action",
+         {{"list", Value::array({userChat})}, {"updateTime", "2026-12-16 11:00:00"}});
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(),
+                                         platform::ui::IndexPath::indexPathForRowInSection(rowOf("pg-JX-news"), 0));
+  auto userChats = [&] { return std::dynamic_pointer_cast<JXPubAcctUserChatListViewController>(nav->topViewController()); };
+  ASSERT_TRUE(runUntil([&] { return userChats() != nullptr; }));
+  EXPECT_FALSE(list->hudText());
+  EXPECT_TRUE(userChats()->hidesBottomBarWhenPushed());
+  // The list stored the answer itself: the screen only reads the store.
+  EXPECT_TRUE(userChats()->hasLoadPubGroupList());
+  EXPECT_EQ(userChats()->pubAccount()->publicId(), "JX-news");
+  EXPECT_EQ(userChats()->pubAccount()->name(), "公司新闻");
+  EXPECT_EQ(userChats()->pdm(), list->publicAccount());
+  EXPECT_EQ(JXSetting::sharedSetting()->pubAccountsUpdateTimeDict["JX-news"], "2026-12-16 11:00:00");
+  auto stored = dao()->queryPublicGroupListWithPublicId("JX-news");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->groupId(), "uc-1");
+}
+
+TEST_F(TimelineActionsTest, TheFoldedRowIsThePublicCellAndOpensThePublicTimelineUnderItsName) {
+  auto path = platform::ui::IndexPath::indexPathForRowInSection(0, 0);
+  auto cell = std::dynamic_pointer_cast<QZPublicTopCell>(list->tableViewCellForRowAtIndexPath(*list->tableView(), path));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->reuseIdentifier(), "PublicCellIdentifier");
+  EXPECT_EQ(cell->dataModel(), list->publicDataModel());
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), path);
+  auto timeline = std::dynamic_pointer_cast<JXPublicTimelineViewController>(nav->topViewController());
+  ASSERT_TRUE(timeline);
+  EXPECT_TRUE(timeline->hidesBottomBarWhenPushed());
+  // The company 10109 names the row "订阅消息", not the screen's own "公共号".
+  EXPECT_EQ(timeline->title(), "订阅消息");
 }
 
 TEST_F(TimelineActionsTest, ChooserNotificationsOpenTheChosenChat) {

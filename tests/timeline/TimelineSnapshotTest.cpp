@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace timeline {
@@ -62,7 +63,22 @@ TEST_F(TimelineDemoTest, TheDemoCompanysConversationsArePinnedFirstThenNewest) {
   ASSERT_EQ(rows.front(), "fold");
   rows.erase(rows.begin());
   // The public accounts' conversations are rows of their own unless folded.
-  std::erase_if(rows, [](const std::string& id) { return id.rfind("pg-", 0) == 0; });
+  std::set<std::string> accounts, unfolded, shownAccounts, foldedNames;
+  for (const Value& a : demo["publicAccounts"]) {
+    accounts.insert(a["groupId"].get<std::string>());
+    if (!a.value("fold", false)) unfolded.insert(a["groupId"].get<std::string>());
+    else foldedNames.insert(a["name"].get<std::string>());
+  }
+  // The folded row holds a folded account's newest message.
+  ASSERT_TRUE(list->publicDataModel()->groupName());
+  EXPECT_TRUE(foldedNames.count(*list->publicDataModel()->groupName())) << *list->publicDataModel()->groupName();
+  EXPECT_TRUE(list->publicDataModel()->latestMessage());
+  ASSERT_FALSE(unfolded.empty());
+  ASSERT_LT(unfolded.size(), accounts.size());
+  for (const auto& id : rows)
+    if (accounts.count(id)) shownAccounts.insert(id);
+  EXPECT_EQ(shownAccounts, unfolded);
+  std::erase_if(rows, [&](const std::string& id) { return accounts.count(id) > 0; });
   expected.resize(rows.size());
   EXPECT_EQ(rows, expected);
   auto path = platform::testing::saveSnapshot(window, "conversation_list");

@@ -127,6 +127,8 @@ TEST_F(TimelineTest, AnOpenChatGetsTheNewRecordInsteadOfAReload) {
   auto chat = JXChatViewController::initWithGroupPubAccountMode(shown->at(1), nullptr, 1);
   nav->pushViewControllerAnimated(chat, false);
   auto before = chat->group();
+  // The last sync was before these conversations changed.
+  JXSetting::sharedSetting()->updateTime = "2026-11-30 00:00:00";
   list->getGroupList();
   ASSERT_TRUE(runUntil([&] { return !list->isGetGroupList(); }));
   platform::testing::runFor(0.2);

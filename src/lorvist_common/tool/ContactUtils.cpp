@@ -11,7 +11,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 namespace {
 
@@ -35,9 +38,41 @@ std::optional<std::string> currentUserPath() {
   return PUXFileManager::currentUserPathWithOpenId(user->openId().value_or(""));
 }
 
-std::string formatted(platform::Date date, const char* pattern) {
-  return platform::DateFormatter(pattern).stringFromDate(date);
-}
+// Making an ICU formatter costs far more than using one, and the list
+// formats a time for every row it lays out: the formatters are kept, one per
+// pattern, locale and time zone. Each use looks up the device's current
+// locale and zone, so a change of either is followed at once. Any thread may
+// use them: the table is locked for the look-up, each formatter locks itself.
+class CachedFormatters {
+ public:
+  // The device's locale and zone as of now, for the calls of one text.
+  CachedFormatters() : locale_(platform::Locale::current()), zone_(platform::TimeZone::current()) {}
+
+  std::string format(platform::Date date, const char* pattern) const { return get(pattern)->stringFromDate(date); }
+  std::optional<platform::Date> parse(const std::string& text, const char* pattern) const {
+    return get(pattern)->dateFromString(text);
+  }
+
+ private:
+  std::shared_ptr<platform::DateFormatter> get(const char* pattern) const {
+    // Locales and zones are few; a table grown past this by many changes
+    // starts again rather than holding formatters for zones long left.
+    constexpr size_t kMostKept = 64;
+    std::string key = std::string(pattern) + '\n' + locale_.localeIdentifier() + '\n' + zone_.name();
+    static std::mutex* mutex = new std::mutex;  // never destroyed: used from any thread until exit
+    static auto* table = new std::unordered_map<std::string, std::shared_ptr<platform::DateFormatter>>;
+    std::lock_guard lock(*mutex);
+    auto it = table->find(key);
+    if (it != table->end()) return it->second;
+    if (table->size() >= kMostKept) table->clear();
+    auto formatter = std::make_shared<platform::DateFormatter>(pattern, locale_);
+    formatter->setTimeZone(zone_);
+    return table->emplace(std::move(key), std::move(formatter)).first->second;
+  }
+
+  platform::Locale locale_;
+  platform::TimeZone zone_;
+};
 
 }  // namespace
 
@@ -73,38 +108,40 @@ platform::Data ContactUtils::scrambleData(const platform::Data& data) {
 
 std::string ContactUtils::jxDateFormatter(const std::string& time) {
   if (time.empty()) return {};
-  auto date = platform::DateFormatter(kTimeFormat).dateFromString(time);
+  CachedFormatters formatters;
+  auto date = formatters.parse(time, kTimeFormat);
   std::string dayText = time.substr(0, 10);
   if (!date) return dayText;
   platform::Date now = platform::Date::now();
-  if (formatted(*date, "yyyy") != formatted(now, "yyyy")) return dayText;
-  auto dayStart = platform::DateFormatter("yyyy-MM-dd").dateFromString(dayText);
+  if (formatters.format(*date, "yyyy") != formatters.format(now, "yyyy")) return dayText;
+  auto dayStart = formatters.parse(dayText, "yyyy-MM-dd");
   if (!dayStart) return dayText;
   long long seconds = static_cast<long long>(dayStart->timeIntervalSince1970() - now.timeIntervalSince1970());
   long long days = seconds / 86400;  // toward zero
-  if (days == 0) return formatted(*date, "HH:mm");
-  if (days == -1) return formatted(*date, "'昨天 'HH:mm");
-  if (days == -2) return formatted(*date, "'前天 'HH:mm");
-  return formatted(*date, "MM-dd HH:mm");
+  if (days == 0) return formatters.format(*date, "HH:mm");
+  if (days == -1) return formatters.format(*date, "'昨天 'HH:mm");
+  if (days == -2) return formatters.format(*date, "'前天 'HH:mm");
+  return formatters.format(*date, "MM-dd HH:mm");
 }
 
 std::string ContactUtils::formatDateString(const std::string& time) {
-  auto date = platform::DateFormatter(kTimeFormat).dateFromString(time);
+  CachedFormatters formatters;
+  auto date = formatters.parse(time, kTimeFormat);
   if (!date) return time;
   platform::Date now = platform::Date::now();
-  std::string nowDay = formatted(now, "yyyy-MM-dd");
-  std::string day = formatted(*date, "yyyy-MM-dd");
-  if (nowDay < day) return formatted(*date, kTimeFormat);
-  int nowYear = std::stoi(formatted(now, "yyyy"));
-  int year = std::stoi(formatted(*date, "yyyy"));
-  if (nowYear > year) return formatted(*date, nowYear - year == 1 ? "'去年 'MM-dd" : "yyyy年MM月dd日");
+  std::string nowDay = formatters.format(now, "yyyy-MM-dd");
+  std::string day = formatters.format(*date, "yyyy-MM-dd");
+  if (nowDay < day) return formatters.format(*date, kTimeFormat);
+  int nowYear = std::stoi(formatters.format(now, "yyyy"));
+  int year = std::stoi(formatters.format(*date, "yyyy"));
+  if (nowYear > year) return formatters.format(*date, nowYear - year == 1 ? "'去年 'MM-dd" : "yyyy年MM月dd日");
   if (day == nowDay) return "今天";
   auto calendar = platform::Calendar::currentCalendar();
   auto daysBack = [&](int n) {
     auto d = calendar.dateByAddingUnit(platform::kCalendarUnitDay, -n, now);
-    return d ? formatted(*d, "yyyy-MM-dd") : std::string();
+    return d ? formatters.format(*d, "yyyy-MM-dd") : std::string();
   };
   if (day == daysBack(1)) return "昨天";
   if (day == daysBack(2)) return "前天";
-  return formatted(*date, "MM月dd日");
+  return formatters.format(*date, "MM月dd日");
 }
