@@ -7,8 +7,11 @@
 #include "MainLoopWatch.h"
 #include "ScreenWalk.h"
 
+#include "lorvist_common/net/GroupDataModel.h"
 #include "module/DIVadovOduZedorida.h"
+#include "module/JXTimelineViewController.h"
 #include "module/QZLeftTopNavBarButtonView.h"
+#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/Testing.h"
@@ -35,7 +38,9 @@
 #include <fstream>
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
+#include <variant>
 
 using namespace std::chrono_literals;
 using platform::Value;
@@ -141,6 +146,15 @@ class EndToEndTest : public PlatformTest {
   std::shared_ptr<MyAppDelegate> delegate;
 };
 
+// The demo company the back end serves.
+Value demoDataSet() {
+  std::ifstream in(source("tools/demo_backend/data/demo-company.json"));
+  std::stringstream text;
+  text << in.rdbuf();
+  auto value = platform::json::parse(text.str());
+  return value ? *value : Value();
+}
+
 TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThePageBack) {
   launch();
   auto shellWindow = delegate->window();
@@ -172,18 +186,41 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
   EXPECT_FALSE(shellWindow->isKeyWindow());
   EXPECT_EQ(ui::Application::sharedApplication().windows().back(), module->window());
   EXPECT_FALSE(module->window()->isHidden());
-  EXPECT_EQ(rootScreen()->title(), DIVadovOduZedorida::kMessagesTabTitle);
+  // The root screen is the conversation list, and its rows are the demo
+  // company's conversations: the folded public accounts first, then the two
+  // pinned ones.
+  auto list = std::dynamic_pointer_cast<JXTimelineViewController>(rootScreen());
+  ASSERT_TRUE(list) << "the tab's root screen is not the conversation list";
+  auto rowIds = [&] {
+    std::vector<std::string> ids;
+    for (const auto& row : list->mArrayPublicAndGroups()) {
+      if (auto* g = std::get_if<std::shared_ptr<GroupDataModel>>(&row)) ids.push_back((*g)->groupId());
+      else ids.push_back("fold");
+    }
+    return ids;
+  };
+  std::set<std::string> pinned, known;
+  const Value demo = demoDataSet();
+  for (const Value& g : demo["groups"]) {
+    known.insert(g["groupId"].get<std::string>());
+    if (g["status"].get<int>() & GroupDataModel::kTopBit) pinned.insert(g["groupId"].get<std::string>());
+  }
+  for (const Value& a : demo["publicAccounts"]) known.insert(a["groupId"].get<std::string>());
+  ASSERT_EQ(pinned.size(), 2u);
+  ASSERT_TRUE(runUntil([&] { return rowIds().size() > 10; }, 20)) << "the list shows no rows of the demo company";
+  auto rows = rowIds();
+  EXPECT_EQ(rows[0], "fold");
+  EXPECT_EQ((std::set<std::string>{rows[1], rows[2]}), pinned);
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_TRUE(known.count(rows[i])) << rows[i];
+  EXPECT_GT(list->tableView()->numberOfRowsInSection(0), 10);
   // The shell presented the module's root over its web container.
   EXPECT_TRUE(container->presentedViewController() ||
               (container->parentViewController() && container->parentViewController()->presentedViewController()));
 
   // The top-left button of the root screen goes back to the page.
-  if (auto back = findView<QZLeftTopNavBarButtonView>(module->window())) {
-    back->button()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
-  } else {
-    std::printf("note: the root screen shows no top-left button yet; its notification stands in\n");
-    platform::NotificationCenter::defaultCenter().postNotification(QZLeftTopNavBarButtonView::kDismissToLastNotification);
-  }
+  auto back = findView<QZLeftTopNavBarButtonView>(module->window());
+  ASSERT_TRUE(back) << "the root screen shows no top-left button";
+  back->button()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
   ASSERT_TRUE(runUntil([&] { return shellWindow->isKeyWindow() && !container->presentedViewController(); }, 5));
   EXPECT_FALSE(module->window()->isKeyWindow());
   EXPECT_EQ(shellWindow->rootViewController(), MyViewController::shareInstance());
