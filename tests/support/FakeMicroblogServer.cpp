@@ -159,9 +159,15 @@ FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
     return refusal(401, "Authentication credentials were missing or incorrect.");
   }
   if (action == "oauth/access_token" && r.method == "POST") return accessToken(r);
-  // Community actions carry the company's domain first.
-  const std::string domain = text(data_["company"], "eid") + "/";
-  if (action.rfind(domain, 0) == 0) action = action.substr(domain.size());
+  // Community actions carry the company's domain first: its number, or the
+  // network id the cloud sign-in hands out for it.
+  for (const std::string& id : {text(data_["company"], "eid"), text(data_["cloud"], "wbNetworkId")}) {
+    const std::string domain = id + "/";
+    if (domain.size() > 1 && action.rfind(domain, 0) == 0) {
+      action = action.substr(domain.size());
+      break;
+    }
+  }
   if (signedFor->empty()) {
     ++refused_;
     return refusal(401, "Authentication credentials were missing or incorrect.");
