@@ -5,7 +5,7 @@
 // account of p01 of the demo company signed in, and a manual clock.
 #include "ManagersFixture.h"
 #include "support/FakeCloudServer.h"
-#include "support/FakeImPollRoutesLogic23.h"
+#include "support/FakeImPollRoutes.h"
 #include "support/FakeImServer.h"
 
 #include <memory>

@@ -70,6 +70,9 @@ FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string co
   // The data set's own statuses and comments, for the routes that read them.
   if (const Value* microblog = find(dataSet, "microblog"); microblog && microblog->is_object())
     data_["microblog"] = *microblog;
+  // The network id the cloud sign-in hands out names the company too.
+  if (const Value* cloud = find(dataSet, "cloud"); cloud && cloud->is_object() && find(*cloud, "wbNetworkId"))
+    networkId_ = text(*cloud, "wbNetworkId");
   // The token pairs the open-system sign-in hands out sign requests too.
   const Value cloud = FakeOpenSystemServer::cloudDataOf(dataSet);
   for (const Value& p : cloud["persons"])
@@ -161,7 +164,7 @@ FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
   if (action == "oauth/access_token" && r.method == "POST") return accessToken(r);
   // Community actions carry the company's domain first: its number, or the
   // network id the cloud sign-in hands out for it.
-  for (const std::string& id : {text(data_["company"], "eid"), text(data_["cloud"], "wbNetworkId")}) {
+  for (const std::string& id : {text(data_["company"], "eid"), networkId_}) {
     const std::string domain = id + "/";
     if (domain.size() > 1 && action.rfind(domain, 0) == 0) {
       action = action.substr(domain.size());

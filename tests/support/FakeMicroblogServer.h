@@ -97,6 +97,7 @@ class FakeMicroblogServer {
   // when the data set has none (the timelines then make them up).
   std::optional<Value> statusesOfDataSet(const std::string& personId) const;
 
+  std::string networkId_;
   FakeServer server_;
   std::string consumerKey_, consumerSecret_;
   mutable std::mutex mutex_;

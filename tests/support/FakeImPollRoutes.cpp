@@ -1,4 +1,4 @@
-#include "support/FakeImPollRoutesLogic23.h"
+#include "support/FakeImPollRoutes.h"
 
 namespace platform::testing {
 
