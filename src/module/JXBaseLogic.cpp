@@ -149,6 +149,12 @@ void JXBaseLogic::timelineToChatWithPerson(const std::shared_ptr<PersonSimpleDat
   openChat(nullptr, person);
 }
 
+void JXBaseLogic::timelineToChooseWithShareData(const std::shared_ptr<JXShareDataModel>& shareData) {
+  setupTabBeforetimelineToChat();
+  if (auto list = DIVadovOduZedorida::getAppDelegate()->timelineViewController())
+    list->toChooseViewControllerWithShareData(shareData);
+}
+
 void JXBaseLogic::setupTabBeforetimelineToChat() {
   auto tabs = DIVadovOduZedorida::getAppDelegate()->orvelTabBarController();
   if (!tabs) return;

@@ -13,6 +13,7 @@
 #include <string>
 
 class GroupDataModel;
+class JXShareDataModel;
 class LogoutService;
 class PersonSimpleDataModel;
 class PUXResultDataModel;
@@ -62,6 +63,8 @@ class JXBaseLogic : public InstructionsDelegate,
   void timelineToChatWithGroup(const std::shared_ptr<GroupDataModel>& group);
   void timelineToChatWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person);
   void setupTabBeforetimelineToChat();
+  // Opening the share chooser the same way.
+  void timelineToChooseWithShareData(const std::shared_ptr<JXShareDataModel>& shareData);
   // The module has no contacts tab: nothing to open.
   void contactToOrganizationWithOrgId(const std::string& orgId);
 

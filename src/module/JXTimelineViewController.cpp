@@ -1,6 +1,7 @@
 #include "module/JXTimelineViewController.h"
 
 #include "dazarur_common/Classes/View/JXImageUtil.h"
+#include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
+#include "web/JXChooseContentViewController.h"
+#include "web/JXShareDataModel.h"
 
 using platform::ui::Color;
 using platform::ui::IndexPath;
@@ -87,6 +90,17 @@ void JXTimelineViewController::toChatViewControllerWithGroup(const std::shared_p
 
 void JXTimelineViewController::toChatViewControllerWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person) {
   pushScreen(JXChatViewController::initWithParticipant(person));
+}
+
+void JXTimelineViewController::toChooseViewControllerWithShareData(const std::shared_ptr<JXShareDataModel>& shareData) {
+  auto tabs = DIVadovOduZedorida::getAppDelegate()->orvelTabBarController();
+  if (!tabs) {
+    platform::log::warning(kTag, "no tab bar to present the share chooser over");
+    return;
+  }
+  auto chooser = JXChooseContentViewController::initWithType(kShareChooseType);
+  if (shareData) chooser->setShareData(shareData->dictionary());
+  tabs->presentViewControllerAnimatedCompletion(QZNavigationController::initWithRootViewController(chooser), true, {});
 }
 
 void JXTimelineViewController::chooseContentViewGroup(const std::shared_ptr<void>&,

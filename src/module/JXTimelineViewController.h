@@ -29,6 +29,7 @@
 #include <vector>
 
 class JXChatViewController;
+class JXShareDataModel;
 
 class JXTimelineViewController : public platform::ui::ViewController,
                                  public platform::ui::TableViewDataSource,
@@ -57,6 +58,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   static constexpr int kDownloadPageSize = 40;
   static constexpr double kRowHeight = 66;
   static constexpr int kFirstTabBadgeKind = 3;
+  // The chooser kind that shares content into a conversation.
+  static constexpr int kShareChooseType = 2;
 
   static std::shared_ptr<JXTimelineViewController> init();
   ~JXTimelineViewController() override;
@@ -64,6 +67,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   // ---- doors into chats ----
   void toChatViewControllerWithGroup(const std::shared_ptr<GroupDataModel>& group);
   void toChatViewControllerWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person);
+  // The conversation chooser in share mode, presented over the module's tab bar.
+  void toChooseViewControllerWithShareData(const std::shared_ptr<JXShareDataModel>& shareData);
   // The conversation chooser's picks.
   void chooseContentViewGroup(const std::shared_ptr<void>& chooser, const std::shared_ptr<GroupDataModel>& group);
   void chooseContentViewPerson(const std::shared_ptr<void>& chooser,

@@ -18,6 +18,9 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/db/Database.h"
 #include "platform/ui/NavigationController.h"
+#include "dazarur_common/Classes/View/QZNavigationController.h"
+#include "web/JXChooseContentViewController.h"
+#include "web/JXShareDataModel.h"
 
 namespace modulelogic {
 namespace {
@@ -67,6 +70,33 @@ TEST_F(LogicTest, OpeningAChatOnTheFirstTabPopsItsStackFirst) {
   ASSERT_EQ(nav->viewControllers().size(), 2u);
   JX()->setupTabBeforetimelineToChat();
   EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(LogicTest, SharingOpensTheChooserOverTheTabBarFromTheFirstTab) {
+  module()->start();
+  auto tabs = module()->orvelTabBarController();
+  ASSERT_TRUE(tabs);
+  module()->window()->setRootViewController(tabs);
+  auto nav = std::dynamic_pointer_cast<NavigationController>(tabs->selectedViewController());
+  ASSERT_TRUE(nav);
+  nav->pushViewControllerAnimated(ViewController::init(), false);
+  const Value payload = {{"shareType", 1}, {"theme", "周报"}, {"text", "本周进展"}};
+  JX()->timelineToChooseWithShareData(JXShareDataModel::initWithDictionary(payload));
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  auto shown = std::dynamic_pointer_cast<QZNavigationController>(tabs->presentedViewController());
+  ASSERT_TRUE(shown);
+  auto chooser = std::dynamic_pointer_cast<JXChooseContentViewController>(shown->topViewController());
+  ASSERT_TRUE(chooser);
+  EXPECT_EQ(chooser->type(), 2);
+  EXPECT_EQ(chooser->shareData(), payload);
+  // A second share while the chooser is up is refused, not stacked.
+  JX()->timelineToChooseWithShareData(JXShareDataModel::init());
+  EXPECT_EQ(tabs->presentedViewController(), shown);
+}
+
+TEST_F(LogicTest, ASharePayloadThatIsNoDictionaryIsEmpty) {
+  for (const Value& v : {Value(), Value(3), Value("text"), Value::array({1, 2})})
+    EXPECT_EQ(JXShareDataModel::initWithDictionary(v)->dictionary(), Value::object()) << v.dump();
 }
 
 TEST_F(LogicTest, DataEraseRemovesTheMicroblogFileWithItsDrafts) {
