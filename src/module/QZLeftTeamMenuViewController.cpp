@@ -15,8 +15,11 @@
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "dazarur_common/Classes/Views/QZAnimationAvatarView.h"
 #include "foundation/UIDevice+Additions.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist_common/net/CompanyDataModel.h"
 #include "lorvist_common/net/JXOpenSystemClient.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
+#include "lorvist_common/net/PubAccountDataModel.h"
 #include "lorvist_common/net/PUXResultDataModel.h"
 #include "lorvist_common/net/TesselClient.h"
 #include "lorvist_common/net/UserDataModel.h"
@@ -36,6 +39,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
+#include "web/AppsClient.h"
 
 #include <algorithm>
 
@@ -248,6 +252,32 @@ void QZLeftTeamMenuViewController::appInfoDidReceivedResult(const std::shared_pt
   auto setting = PUXSetting::sharedSetting();
   setting->appDownloadURL = url->get<std::string>();
   (void)setting->saveSetting();
+}
+
+std::shared_ptr<AppsClient> QZLeftTeamMenuViewController::appsClient() {
+  appsClient_ = AppsClient::initWithTargetAction(
+      self(), puxAction(self(), &QZLeftTeamMenuViewController::getPubAccountDidReceivedResult,
+                        "getPubAccountDidReceived:result:"));
+  hud_.show(view(), "");
+  return appsClient_;
+}
+
+void QZLeftTeamMenuViewController::getPubAccountDidReceivedResult(const std::shared_ptr<AppsClient>& client,
+                                                                  const PUXConnectResult& result) {
+  hud_.hide();
+  if (!client || client->hasError() || !result.envelope || !result.envelope->success()) return;
+  const platform::Value& data = result.envelope->data();
+  if (!data.is_object()) return;
+  auto person = PersonSimpleDataModel::initWithDictionary(data);
+  if (person->personId().empty()) return;
+  auto account = PubAccountDataModel::init();
+  account->setPublicId(person->personId());
+  account->setName(person->personName());
+  account->setPhotoUrl(person->photoUrl());
+  auto chat = JXChatViewController::initWithPubAccount(account);
+  if (!chat) return;
+  chat->setHidesBottomBarWhenPushed(true);
+  zoomInViewController(chat);
 }
 
 void QZLeftTeamMenuViewController::reloadIcons() {

@@ -19,6 +19,7 @@
 #include "module/QZLeftMenuTitleView.h"
 #include "module/QZLeftTitleView.h"
 #include "module/QZLeftWorkGroupInfoView.h"
+#include "module/PublicAccountHud.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -29,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+class AppsClient;
 class CompanyDataModel;
 class JXOpenSystemClient;
 class PUXConnect;
@@ -162,6 +164,12 @@ class QZLeftTeamMenuViewController : public platform::ui::ViewController,
   void createEnterprice() {}
   void didChangeAvatar() {}
   void showProfile() {}
+  // A new public-account client answering to `getPubAccountDidReceivedResult`,
+  // with the progress box shown over the menu until the answer.
+  std::shared_ptr<AppsClient> appsClient();
+  // A public account's record: its chat zoomed in over the menu.
+  void getPubAccountDidReceivedResult(const std::shared_ptr<AppsClient>& client, const PUXConnectResult& result);
+  const PublicAccountHud& hud() const { return hud_; }
 
   // ---- views ----
   const std::shared_ptr<QZLeftMenuTitleView>& titleView() const { return titleView_; }
@@ -191,4 +199,6 @@ class QZLeftTeamMenuViewController : public platform::ui::ViewController,
   Companies arrayCompanyDataModels_;
   std::shared_ptr<class QZNavigationController2> nav_;
   int isAnimationing_ = 0;
+  std::shared_ptr<AppsClient> appsClient_;
+  PublicAccountHud hud_;
 };

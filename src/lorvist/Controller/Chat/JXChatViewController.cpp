@@ -54,6 +54,23 @@ std::shared_ptr<JXChatViewController> JXChatViewController::initWithParticipant(
   return chat;
 }
 
+std::shared_ptr<JXChatViewController> JXChatViewController::initWithPubAccount(
+    const std::shared_ptr<PubAccountDataModel>& pubAccount) {
+  if (!pubAccount) {
+    platform::log::error(kTag, "pubAccount is nil.");
+    return nullptr;
+  }
+  auto person = PersonSimpleDataModel::init();
+  person->setPersonId(pubAccount->publicId().value_or(""));
+  person->setPersonName(pubAccount->name().value_or(""));
+  person->setPhotoUrl(pubAccount->photoUrl().value_or(""));
+  person->setStatus(PersonSimpleDataModel::kPublicAccountBit);
+  auto chat = initWithParticipant(person);
+  chat->pubAccount_ = pubAccount;
+  chat->ispublic_ = true;
+  return chat;
+}
+
 void JXChatViewController::setGroup(const std::shared_ptr<GroupDataModel>& group) {
   if (!group || group == group_) return;
   if (group_ && group_->isNewGroup()) group->setIsNewGroup(true);

@@ -23,6 +23,8 @@ class JXChatViewController : public platform::ui::ViewController {
       const std::shared_ptr<GroupDataModel>& group, const std::shared_ptr<PubAccountDataModel>& pubAccount, int mode);
   // The conversation with one person or one public account: the stored one, or a new one.
   static std::shared_ptr<JXChatViewController> initWithParticipant(const std::shared_ptr<PersonSimpleDataModel>& person);
+  // The chat with a public account, keeping the account; a missing one gives nullptr.
+  static std::shared_ptr<JXChatViewController> initWithPubAccount(const std::shared_ptr<PubAccountDataModel>& pubAccount);
 
   const std::shared_ptr<GroupDataModel>& group() const { return group_; }
   // Replaces the conversation when it is another object; a conversation
