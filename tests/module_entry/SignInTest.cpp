@@ -216,8 +216,9 @@ TEST_P(SignInFailureTest, EndsInItsAlert) {
   EXPECT_EQ(alertMessages(), expected);
   EXPECT_EQ(posted.size(), f.loginSucess);
   EXPECT_FALSE(PUXSetting::sharedSetting()->hasFinishLogin);
-  if (std::string(f.name) == "Step1UnsuccessfulEnvelope")
+  if (std::string(f.name) == "Step1UnsuccessfulEnvelope") {
     EXPECT_FALSE(defaults()->objectForKey(ibrenx_sign_in::kLoginUserIdKey)) << "no id in the answer: removed";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SignInFailureTest, ::testing::ValuesIn(failures()),
