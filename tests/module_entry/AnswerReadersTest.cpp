@@ -57,15 +57,21 @@ TEST_F(AnswerReadersTest, EveryWrongShapeEndsInAStopOrItsAlert) {
     auto open = readOpenLoginAnswer(false, "", result);
     EXPECT_EQ(open.end.kind, c.open);
     EXPECT_EQ(open.user != nullptr, c.open == go);
-    if (c.open == alert) EXPECT_EQ(open.end.alert, c.alert);
+    if (c.open == alert) {
+      EXPECT_EQ(open.end.alert, c.alert);
+    }
     auto auth = readAuthAnswer(false, "", result);
     EXPECT_EQ(auth.end.kind, c.auth);
     EXPECT_EQ(auth.auth != nullptr, c.auth == go);
-    if (c.auth == alert) EXPECT_EQ(auth.end.alert, c.alert);
+    if (c.auth == alert) {
+      EXPECT_EQ(auth.end.alert, c.alert);
+    }
     auto token = readTokenLoginAnswer(false, "", result);
     EXPECT_EQ(token.end.kind, c.token);
     EXPECT_EQ(token.login != nullptr, c.token == go);
-    if (c.token == alert) EXPECT_EQ(token.end.alert, c.alert);
+    if (c.token == alert) {
+      EXPECT_EQ(token.end.alert, c.alert);
+    }
   }
 }
 

@@ -108,7 +108,9 @@ TEST_F(EntryTest, ALaterProcessAsksForThePersonsOnlyWithTwoOrMoreNames) {
     auto root = iBrenx::shareInstance();
     EXPECT_EQ(shellRoot->presentedViewController(), root);
     EXPECT_EQ(defaults()->objectForKey(iBrenx::kUserNamesKey).has_value(), c.asks);
-    if (c.asks) EXPECT_EQ(*defaults()->objectForKey(iBrenx::kUserNamesKey), c.names);
+    if (c.asks) {
+      EXPECT_EQ(*defaults()->objectForKey(iBrenx::kUserNamesKey), c.names);
+    }
     EXPECT_FALSE(MyViewController::shareInstance()->isViewLoaded());
   }
 }

@@ -100,8 +100,9 @@ TEST_F(UserChatListTest, AFailureWithATextShowsItInAnAlertAndWithoutOneNothing) 
   alert->tapButtonAtIndex(0);
 
   refuse(kUserChatsAction, "");
-  list->pubGroupList();
+  // Counted before the request: the server may see it before this thread looks.
   size_t before = bodiesAt(kUserChatsAction).size();
+  list->pubGroupList();
   ASSERT_TRUE(runUntil([&] { return bodiesAt(kUserChatsAction).size() > before; }));
   platform::testing::runFor(0.2);
   EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());

@@ -134,7 +134,9 @@ TEST_F(TimelineCellTextTest, TheBadgeShowsTheUnreadCountUnlessHiddenForTheChoose
     show(g);
     auto badge = cell->unreadImageView();
     EXPECT_EQ(!badge->isHidden(), c.shown.has_value()) << c.unread << " " << c.hideForChooser;
-    if (c.shown) EXPECT_EQ(badge->unreadLabel()->text(), *c.shown);
+    if (c.shown) {
+      EXPECT_EQ(badge->unreadLabel()->text(), *c.shown);
+    }
   }
   // The badge rides on the avatar's container, not on the clipped avatar.
   EXPECT_EQ(cell->unreadImageView()->superview(), cell->headerImageView()->superview());
