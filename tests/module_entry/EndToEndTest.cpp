@@ -176,7 +176,10 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
   ASSERT_TRUE(runUntil([&] { return rootScreen() != nullptr; }, 20))
       << "the module's window with its tab's root screen did not come up";
   runFor(1.0);
+#if !defined(__SANITIZE_ADDRESS__)
+  // Instrumented builds run several times slower: the budget holds for the plain build.
   EXPECT_LT(watch.longestTurn(), 0.050) << "a turn of the main loop took " << watch.longestTurn() << " s";
+#endif
   std::printf("longest main-loop turn during the entry: %.1f ms of work, %.1f ms of real time\n",
               watch.longestTurn() * 1000, watch.longestGap() * 1000);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << ui::AlertView::visibleAlerts()[0]->message();
