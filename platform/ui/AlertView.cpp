@@ -22,7 +22,12 @@ struct AlertQueue {
 AlertQueue& queue() {
   static AlertQueue* q = [] {
     auto* created = new AlertQueue;
-    platform::testing::registerSingletonReset("ui.alerts", [] { queue() = AlertQueue{}; });
+    platform::testing::registerSingletonReset("ui.alerts", [] {
+      // A shown alert sits in a window it holds itself: taken out of it,
+      // both go with the queue.
+      for (const auto& alert : queue().shown) alert->removeFromSuperview();
+      queue() = AlertQueue{};
+    });
     return created;
   }();
   return *q;

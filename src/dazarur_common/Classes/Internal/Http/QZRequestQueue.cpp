@@ -158,6 +158,7 @@ void QZRequestQueue::didFinishHTTPRequestFailed(const RequestPtr& request, bool 
   auto response = QZResponseWrapper::initWithRequestWrapper(w);
   if (auto block = w->didCompleteBlock()) block(w, response, failed);
   if (auto d = w->delegate()) d->requestWrapperResponseWrapperRequestDidFinish(w, response, request);
+  w->releaseBlocksOnMainThread();
 }
 
 void QZRequestQueue::cleanFinishedRequest(const RequestPtr& request) {

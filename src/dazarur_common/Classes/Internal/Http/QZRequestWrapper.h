@@ -107,13 +107,18 @@ class QZRequestWrapper : public std::enable_shared_from_this<QZRequestWrapper> {
                                         const std::optional<std::string>& buildNumber);
   static std::string userAgent();
 
+  // Drops both callbacks (on the main thread, as they usually hold
+  // screens). A finished request calls it once it has reported: a caller
+  // that keeps the wrapper from its completion would otherwise hold its own
+  // completion through it, and neither would ever go.
+  void releaseBlocksOnMainThread();
+
  private:
   void buildGetRequest(const std::string& url);
   void buildPostRequest(const std::string& url);
   void bindPostParametersToRequest(platform::net::HttpRequest& request) const;
   void bindRequestHeaderFields();
   void bindRequestAuthorizationHeaderField();
-  void releaseBlocksOnMainThread();
 
   std::weak_ptr<QZRequestWrapperDelegate> delegate_;
   std::shared_ptr<QZAuthorization> authorization_;

@@ -178,6 +178,7 @@ void QZDudizServicesImpl::silentlySignInThenDispatch(const std::shared_ptr<QZReq
         if (auto d = wrapper->delegate()) d->didDropRequestWrapperError(wrapper, std::nullopt);
         auto response = QZResponseWrapper::initWithRequestWrapper(wrapper);
         if (wrapper->didCompleteBlock()) wrapper->didCompleteBlock()(wrapper, response, true);
+        wrapper->releaseBlocksOnMainThread();
       });
 }
 
