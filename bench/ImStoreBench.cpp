@@ -108,8 +108,12 @@ void BM_StoreListWrite(benchmark::State& state) {
   if (!data.ok) state.SkipWithError("data set not stored");
   for (auto _ : state) {
     state.PauseTiming();
-    data.store->databaseQueue()->inDatabase(
-        [](platform::db::Database& db) { benchmark::DoNotOptimize(db.executeUpdate("DELETE FROM message_e1")); });
+    bool cleared = false;
+    if (!data.store->databaseQueue()->inDatabase(
+            [&](platform::db::Database& db) { cleared = db.executeUpdate("DELETE FROM message_e1"); }) ||
+        !cleared) {
+      state.SkipWithError("the list could not be cleared");
+    }
     state.ResumeTiming();
     if (!data.store->insertRecordsPublicId(data.messages, std::nullopt)) state.SkipWithError("list write failed");
   }

@@ -107,7 +107,7 @@ TEST_F(QZConfigurationTest, TheDeviceOverrideOfTheServerGetsASchemeAndWins) {
 }
 
 TEST_F(QZConfigurationTest, UnreadableOrWronglyShapedListsKeepTheDefaults) {
-  for (const std::string bytes : {std::string("not a plist"), std::string(),
+  for (const std::string& bytes : {std::string("not a plist"), std::string(),
                                   std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>a</string></array></plist>")}) {
     auto c = QZPropertyConfiguration::initWithData(platform::Data::fromString(bytes));
     EXPECT_EQ(c->getApplicationName(), "dazarur");

@@ -15,7 +15,7 @@ class StoreLookupsTest : public PlatformTest {
     ASSERT_NE(dao_->databaseQueue(), nullptr);
   }
   void sql(const std::string& text, const platform::db::Arguments& args) {
-    dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) { EXPECT_TRUE(db.executeUpdate(text, args)); });
+    EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) { EXPECT_TRUE(db.executeUpdate(text, args)); }));
   }
   std::shared_ptr<JXDataBaseDao> dao_;
 };

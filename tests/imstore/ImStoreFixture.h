@@ -29,19 +29,19 @@ class ImStoreTest : public ::testing::Test {
   // Runs SQL of the test's own on the store's connection.
   void sql(const std::string& text, const platform::db::Arguments& args = {}) {
     ASSERT_TRUE(dao_->databaseQueue());
-    dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) { EXPECT_TRUE(db.executeUpdate(text, args)) << text; });
+    EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) { EXPECT_TRUE(db.executeUpdate(text, args)) << text; }));
   }
   long long number(const std::string& text, const platform::db::Arguments& args = {}) {
     long long n = -1;
-    dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) { n = db.longLongForQuery(text, args); });
+    EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) { n = db.longLongForQuery(text, args); }));
     return n;
   }
   std::string text(const std::string& query, const platform::db::Arguments& args = {}) {
     std::string s = "<none>";
-    dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) {
+    EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) {
       auto rs = db.executeQuery(query, args);
       if (rs && rs->next()) s = rs->columnIndexIsNull(0) ? "<null>" : rs->stringForColumnIndex(0);
-    });
+    }));
     return s;
   }
 

@@ -157,7 +157,7 @@ TEST_F(PersonStoreTest, PublicAccountsAndRecentContacts) {
   auto changed = person("JX-1", "新名", 9);
   changed->setManager(true);
   bool ok = false;
-  dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) { ok = dao_->insertPublicPersonSimple2Db(changed, db); });
+  EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) { ok = dao_->insertPublicPersonSimple2Db(changed, db); }));
   ASSERT_TRUE(ok);
   auto stored = dao_->queryPublicPersonSimple("JX-1");
   ASSERT_TRUE(stored);
@@ -173,9 +173,9 @@ TEST_F(PersonStoreTest, PublicAccountsAndRecentContacts) {
   const char* ids[] = {"r1", "JX-10000", "r2", "r3", "r4", "r5", "r6"};
   for (int i = 0; i < 7; ++i) {
     bool written = false;
-    dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) {
+    EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) {
       written = dao_->insertPersonSimpleLastContactTimeDb(person(ids[i], "n"), "2026-12-0" + std::to_string(9 - i), db);
-    });
+    }));
     ASSERT_TRUE(written);
   }
   sql("INSERT INTO recently_e1 VALUES ('ghost', '2026-12-31')");

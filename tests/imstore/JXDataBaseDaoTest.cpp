@@ -29,16 +29,16 @@ struct StatementLog {
 };
 
 void traceInto(JXDataBaseDao& dao, StatementLog& log) {
-  dao.databaseQueue()->inDatabase(
-      [&](Database& db) { sqlite3_trace_v2(db.sqliteHandle(), SQLITE_TRACE_STMT, &StatementLog::trace, &log); });
+  EXPECT_TRUE(dao.databaseQueue()->inDatabase(
+      [&](Database& db) { sqlite3_trace_v2(db.sqliteHandle(), SQLITE_TRACE_STMT, &StatementLog::trace, &log); }));
 }
 
 std::vector<std::string> columnsOf(ImStoreTest& t, JXDataBaseDao& dao, const std::string& table) {
   std::vector<std::string> names;
-  dao.databaseQueue()->inDatabase([&](Database& db) {
+  EXPECT_TRUE(dao.databaseQueue()->inDatabase([&](Database& db) {
     auto rs = db.executeQuery("SELECT name FROM pragma_table_info(?)", {table});
     while (rs && rs->next()) names.push_back(rs->stringForColumnIndex(0));
-  });
+  }));
   return names;
 }
 
@@ -144,7 +144,7 @@ TEST_F(ImStoreTest, UnsafeIdsAreRefusedAndTheStoreStaysEmptyBeforeASelection) {
 void writeEarliestFile(const std::string& path) {
   auto q = platform::db::DatabaseQueue::databaseQueueWithPath(path);
   ASSERT_TRUE(q);
-  q->inDatabase([](Database& db) {
+  EXPECT_TRUE(q->inDatabase([](Database& db) {
     EXPECT_TRUE(db.executeStatements(
         "CREATE TABLE privategroup_e1 ('groupId' VARCHAR PRIMARY KEY NOT NULL, 'groupType' INTEGER NOT NULL DEFAULT 1, "
         "'groupName' VARCHAR, 'unreadCount' INTEGER NOT NULL DEFAULT 0, 'lastMsgId' VARCHAR, 'lastMsgSendTime' VARCHAR, "
@@ -167,7 +167,7 @@ void writeEarliestFile(const std::string& path) {
         "INSERT INTO privategroup_e1 (groupId, groupName) VALUES ('g1', 'old');"
         "INSERT INTO message_e1 (msgId, content, groupId) VALUES ('m1', 'hello', 'g1');"
         "INSERT INTO person_e1 (personId, personName) VALUES ('p1', '张三');"));
-  });
+  }));
 }
 
 TEST_F(ImStoreTest, AnOldFileIsUpgradedInOrderWithTheDeclaredDefaults) {
@@ -194,13 +194,13 @@ TEST_F(ImStoreTest, AnOldFileIsUpgradedInOrderWithTheDeclaredDefaults) {
   // Existing files get the history index too, and history pages read through it without sorting.
   EXPECT_EQ(number("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'message_e1_groupId_sendTime'"), 1);
   std::string plan;
-  dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) {
+  EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) {
     auto rs = db.executeQuery(
         "EXPLAIN QUERY PLAN SELECT msgId FROM message_e1 WHERE msgType != 9 AND groupId = ? "
         "ORDER BY sendTime DESC, direction ASC, rowid DESC LIMIT ? OFFSET ?",
         {"g1", 20, 0});
     while (rs && rs->next()) plan += rs->stringForColumn("detail") + "\n";
-  });
+  }));
   EXPECT_NE(plan.find("message_e1_groupId_sendTime"), std::string::npos) << plan;
   EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
   EXPECT_EQ(columnsOf(*this, *dao_, "publicaccount_e1").back(), "share");

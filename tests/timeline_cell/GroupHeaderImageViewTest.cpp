@@ -86,8 +86,11 @@ TEST_F(GroupHeaderImageViewTest, TwoAndThreePersonsLeaveTheirTilesEmpty) {
   // A 100-point avatar keeps 2-point margins and gaps.
   auto big = JXGroupHeaderImageView::initWithFrame({0, 0, 100, 100});
   big->setGroup(group("g9", "组", 2, {person("a", "a"), person("b", "b")}));
-  for (auto& v : big->subviews())
-    if (v->tag() == JXGroupHeaderImageView::kAvatarTag) EXPECT_EQ(v->frame().width(), 47);
+  for (auto& v : big->subviews()) {
+    if (v->tag() == JXGroupHeaderImageView::kAvatarTag) {
+      EXPECT_EQ(v->frame().width(), 47);
+    }
+  }
 }
 
 TEST_F(GroupHeaderImageViewTest, OnePersonNoneOrAServerPicture) {

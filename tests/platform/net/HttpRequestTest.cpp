@@ -193,7 +193,9 @@ TEST_F(HttpRequestTest, DownloadsResumeOnlyFromAMatchingPartialAnswer) {
     SCOPED_TRACE(std::string(c.path) + (c.partial ? " with a partial file" : ""));
     std::string dest = platform::path::append(appHome(), "dl" + std::to_string(n++) + ".bin");
     std::string temp = dest + ".part";
-    if (c.partial) ASSERT_TRUE(Data::fromString(*c.partial).writeToFileAtomically(temp));
+    if (c.partial) {
+      ASSERT_TRUE(Data::fromString(*c.partial).writeToFileAtomically(temp));
+    }
     auto r = HttpRequest::requestWithURL(url(c.path));
     r->setDownloadDestinationPath(dest);
     r->setTemporaryFileDownloadPath(temp);
