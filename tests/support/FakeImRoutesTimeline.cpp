@@ -17,18 +17,6 @@ std::string textAt(const Value& object, const char* key) {
   return "";
 }
 
-std::vector<std::string> splitNames(const std::string& text) {
-  std::vector<std::string> names;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    if (comma == std::string::npos) comma = text.size();
-    if (comma > start) names.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return names;
-}
-
 FakeServer::Response envelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
@@ -46,7 +34,7 @@ void addImTimelineRoutes(FakeImServer& server) {
       return FakeServer::json({{"success", false}, {"error", "未登录"}, {"errorCode", 2}, {"data", nullptr}});
     auto body = r.json();
     std::string ids, phones;
-    for (const std::string& name : splitNames(body ? textAt(*body, "userids") : "")) {
+    for (const std::string& name : commaList(body ? textAt(*body, "userids") : "")) {
       for (const Value& person : data["persons"]) {
         if (textAt(person, "userName") != name) continue;
         ids += (ids.empty() ? "" : ",") + textAt(person, "id");

@@ -199,15 +199,7 @@ std::vector<std::string> splitIds(const Value& v) {
       if (!text(x).empty()) out.push_back(text(x));
     return out;
   }
-  std::string s = text(v);
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t comma = s.find(',', start);
-    if (comma == std::string::npos) comma = s.size();
-    if (comma > start) out.push_back(s.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return out;
+  return commaList(text(v));
 }
 
 }  // namespace

@@ -27,18 +27,6 @@ Response failure(int status, const std::string& message) {
   return FakeServer::json({{"status", status}, {"message", message}}, status);
 }
 
-std::vector<std::string> split(const std::string& s) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t comma = s.find(',', start);
-    if (comma == std::string::npos) comma = s.size();
-    if (comma > start) out.push_back(s.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return out;
-}
-
 const Value* personIn(const Value& data, const std::string& id) {
   for (const Value& p : data["persons"])
     if (text(p, "id") == id) return &p;
@@ -169,7 +157,7 @@ std::optional<Response> favorites(const Action& a) {
     return failure(404, "not a favourite");
   }
   if (a.path == "favorites/destroy_batch.json") {
-    for (const std::string& id : split(param(r, "ids")))
+    for (const std::string& id : commaList(param(r, "ids")))
       for (auto it = mine.begin(); it != mine.end(); ++it)
         if (text(*it, "id") == id) {
           mine.erase(it);
@@ -197,7 +185,7 @@ std::optional<Response> likes(const Action& a) {
   }
   if (r.method == "GET" && a.path == "like/counts.json") {
     Value out = Value::array();
-    for (const std::string& id : split(param(r, "ids"))) out.push_back({{"id", id}, {"like", likesOf(id).size()}});
+    for (const std::string& id : commaList(param(r, "ids"))) out.push_back({{"id", id}, {"like", likesOf(id).size()}});
     return FakeServer::json(out);
   }
   if (r.method == "GET" && a.path == "like/likers.json") {
@@ -266,7 +254,7 @@ Value newMessage(Value& data, Value& thread, const Action& a, bool withFile) {
 // A new thread with the sender and the named participants.
 Value& openThread(Value& data, const Action& a) {
   Value participants = Value::array({a.personId});
-  for (const std::string& id : split(param(a.request, "participants")))
+  for (const std::string& id : commaList(param(a.request, "participants")))
     if (id != a.personId && personIn(data, id)) participants.push_back(id);
   const int n = static_cast<int>(data["dmThreads"].size()) + 1;
   data["dmThreads"].push_back({{"id", platform::format("t%02d", {n})},
@@ -349,7 +337,7 @@ std::optional<Response> directMessages(const Action& a) {
   if (r.method != "POST") return std::nullopt;
   if (kind == "thread" && tail == "/new_msg") return FakeServer::json(newMessage(data, *t, a, false));
   if (kind == "thread" && tail == "/add_participant") {
-    for (const std::string& id : split(param(r, "participants")))
+    for (const std::string& id : commaList(param(r, "participants")))
       if (personIn(data, id) && !isParticipant(*t, id)) (*t)["participants"].push_back(id);
     (*t)["multi"] = (*t)["participants"].size() > 2;
     return FakeServer::json(threadJSON(data, *t, a.personId));
@@ -427,7 +415,7 @@ std::optional<Response> groups(const Action& a) {
   Value status = statusFor(data, a.personId, n);
   if (!param(r, "fileids").empty()) {
     Value pics = Value::array();
-    for (const std::string& id : split(param(r, "fileids")))
+    for (const std::string& id : commaList(param(r, "fileids")))
       pics.push_back({{"thumbnail_pic", "http://127.0.0.1/pic/" + id}, {"original_pic", "http://127.0.0.1/pic/" + id}});
     status["pic_urls"] = pics;
   }

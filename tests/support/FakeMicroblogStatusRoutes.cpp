@@ -33,18 +33,6 @@ std::string argument(const FakeServer::Request& r, const char* name) {
   return r.formValue(name).value_or("");
 }
 
-std::vector<std::string> split(const std::string& s) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t comma = s.find(',', start);
-    if (comma == std::string::npos) comma = s.size();
-    if (comma > start) out.push_back(s.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return out;
-}
-
 const Value* personOf(const Value& data, const std::string& id) {
   for (const Value& p : data["persons"])
     if (text(p, "id") == id) return &p;
@@ -162,7 +150,7 @@ std::string nextId(Value& data, const char* counter, const std::string& prefix) 
 
 Value picturesOf(Value& data, const std::string& fileIds, const std::string& base) {
   Value pictures = Value::array();
-  for (const auto& id : split(fileIds))
+  for (const auto& id : commaList(fileIds))
     if (find(data["uploads"], id)) pictures.push_back(pictureOf(base, id));
   return pictures;
 }
@@ -240,7 +228,7 @@ std::optional<Response> statusesGet(const Action& a) {
   }
   if (path == "statuses/counts.json") {
     Value out = Value::array();
-    for (const auto& id : split(argument(r, "ids")))
+    for (const auto& id : commaList(argument(r, "ids")))
       if (const Value* s = statusById(data, id)) {
         Value answer = answerOf(data, *s);
         out.push_back({{"id", id}, {"rt", answer["rt_count"]}, {"comments", answer["reply_count"]},
@@ -397,7 +385,7 @@ std::optional<Response> votes(const Action& a) {
     if (a.path == "vote/share.json") return FakeServer::json({{"success", true}});
     if ((*vote)["end"] == true) return FakeServer::json({{"success", false}, {"error", "The vote has ended."}});
     Value chosen = Value::array();
-    for (const auto& optionId : split(argument(r, "optionIds")))
+    for (const auto& optionId : commaList(argument(r, "optionIds")))
       for (Value& option : (*vote)["items"])
         if (text(option, "id") == optionId) {
           option["count"] = option.value("count", 0) + 1;

@@ -105,4 +105,8 @@ class FakeServer {
   int port_ = 0;
 };
 
+// The non-empty items of a comma-separated list ("a,,b" gives a and b), as
+// the servers take lists of ids and names in one parameter.
+std::vector<std::string> commaList(const std::string& text);
+
 }  // namespace platform::testing
