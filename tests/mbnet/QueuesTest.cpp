@@ -102,6 +102,27 @@ TEST_F(QueuesTest, CallbacksComeInOrderAndOtherTypesAreIgnored) {
   EXPECT_EQ(plain_.requestCount("/ignored"), 0u);
 }
 
+TEST_F(QueuesTest, AFinishedRequestLetsGoOfItsCallbacksEvenWhenItsCompletionKeepsIt) {
+  // A caller that keeps the wrapper it is handed would otherwise hold its
+  // own completion, and what the completion holds, for ever.
+  struct Caller {
+    std::shared_ptr<QZRequestWrapper> kept;
+  };
+  for (unsigned type : {1u, 2u, 3u}) {
+    auto caller = std::make_shared<Caller>();
+    std::weak_ptr<Caller> gone = caller;
+    auto w = make("/kept" + std::to_string(type), type == 1 ? QZRequestMethod::POST() : QZRequestMethod::GET());
+    w->setConfigBlock([caller](const std::shared_ptr<QZRequestWrapper>&, const std::shared_ptr<platform::net::HttpRequest>&) {});
+    w->setDidCompleteBlock([caller](const std::shared_ptr<QZRequestWrapper>& w, const std::shared_ptr<QZResponseWrapper>&,
+                                    bool) { caller->kept = w; });
+    dispatcher()->dispatchType(w, type);
+    w.reset();
+    caller.reset();
+    ASSERT_TRUE(runUntil([&] { return recorder_->count("finish kept" + std::to_string(type)) == 1; })) << type;
+    EXPECT_TRUE(gone.expired()) << type;
+  }
+}
+
 TEST_F(QueuesTest, DuplicatesPerQueue) {
   delay_ = 0.3;
   // Receive: a running duplicate is dropped.
