@@ -6,7 +6,8 @@
 // presentation and the module's start. Beside it, in the same run, the
 // same HTTP round trips alone (bare libcurl, one after the other, the same
 // bodies; the microblog check unsigned, so the fake refuses it after the
-// same round trip).
+// same round trip). The entry also reports its longest turn of work on
+// the main loop, against the budget of 50 ms a turn.
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
@@ -31,11 +32,13 @@
 #include "support/FakeMicroblogAccountRoutes.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/RunLoopDriving.h"
+#include "../tests/module_entry/MainLoopWatch.h"
 #include "../tests/module_entry/ScreenWalk.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -119,6 +122,7 @@ void freshStart() {
 void BM_EntryToFirstDraw(benchmark::State& state) {
   auto& w = world();
   if (!w.ready) return state.SkipWithError("the fakes did not start");
+  double longestTurn = 0;
   for (auto _ : state) {
     state.PauseTiming();
     freshStart();
@@ -130,6 +134,10 @@ void BM_EntryToFirstDraw(benchmark::State& state) {
     plugin->setUpWith(shell, nullptr, {});
     auto command = platform::web::InvokedCommand::initWithArgumentsCallbackIdClassNameMethodName(
         Value::array({kUser}), "MyPlugin1", "MyPlugin", "getExtra");
+    // The entry's turns: the plugin's call (one bridge message in the app)
+    // and the loop's turns up to the first draw, then, past the picture,
+    // those of the sign-in's end.
+    auto watch = std::make_unique<module_entry::MainLoopWatch>();
     state.ResumeTiming();
 
     plugin->getExtra(command);
@@ -140,17 +148,22 @@ void BM_EntryToFirstDraw(benchmark::State& state) {
       return top && top->isViewLoaded() && top->view()->window() == mw;
     }, 20);
     if (!shown) return state.SkipWithError("the module did not come up");
+    longestTurn = std::max(longestTurn, watch->longestTurn());
     auto picture = ui::snapshotView(module->window());
     benchmark::DoNotOptimize(picture);
 
     state.PauseTiming();
+    watch = std::make_unique<module_entry::MainLoopWatch>();
     platform::testing::runUntil([] { return iBrenxLogin::runningCount() == 0; }, 10);
+    longestTurn = std::max(longestTurn, watch->longestTurn());
+    watch.reset();
     QZManagerContext::globalManagerContext().unreadManager().invalidateRepeatTimer();
     if (auto mw = module->window()) mw->setHidden(true);
     shell->dismissViewControllerAnimatedCompletion(false, nullptr);
     platform::testing::runFor(0.05);
     state.ResumeTiming();
   }
+  state.counters["longest_turn_ms"] = longestTurn * 1000;
 }
 BENCHMARK(BM_EntryToFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

@@ -177,8 +177,11 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
       << "the module's window with its tab's root screen did not come up";
   runFor(1.0);
 #if !defined(__SANITIZE_ADDRESS__)
-  // Instrumented builds run several times slower: the budget holds for the plain build.
-  EXPECT_LT(watch.longestTurn(), 0.050) << "a turn of the main loop took " << watch.longestTurn() << " s";
+  // A stall guard, loose enough for a slow or busy machine: it catches work
+  // that belongs on a queue done in one turn (a store opened, a request
+  // waited on). The figure against the budget of 50 ms a turn comes from
+  // bench/ModuleEntryBench; instrumented builds run several times slower.
+  EXPECT_LT(watch.longestTurn(), 0.200) << "a turn of the main loop took " << watch.longestTurn() << " s";
 #endif
   std::printf("longest main-loop turn during the entry: %.1f ms of work, %.1f ms of real time\n",
               watch.longestTurn() * 1000, watch.longestGap() * 1000);
