@@ -34,7 +34,7 @@ void NetworkQueue::setSuspended(bool suspended) {
 }
 
 void NetworkQueue::startWaiting() {
-  if (!started_ || suspended_) return;
+  if (!started_ || suspended_ || cancellingAll_) return;
   auto keep = weak_from_this().lock();
   while (running_ < maxConcurrent_) {
     // The highest priority first; equal priorities in the order added.
@@ -53,7 +53,13 @@ void NetworkQueue::startWaiting() {
 void NetworkQueue::cancelAllOperations() {
   auto keep = weak_from_this().lock();
   auto copy = operations_;
+  bool outer = !cancellingAll_;
+  cancellingAll_ = true;
   for (auto& r : copy) r->cancel();
+  if (!outer) return;
+  cancellingAll_ = false;
+  // Requests added by the failure callbacks start now.
+  startWaiting();
 }
 
 void NetworkQueue::operationEnded(const std::shared_ptr<HttpRequest>& request) {

@@ -61,6 +61,9 @@ class NetworkQueue : public std::enable_shared_from_this<NetworkQueue> {
   int running_ = 0;
   bool started_ = false;
   bool suspended_ = false;
+  // Set while cancelAllOperations runs: a slot freed by a cancelled request
+  // must not start a waiting one that is about to be cancelled too.
+  bool cancellingAll_ = false;
   bool cancelAllOnFailure_ = false;
   RequestCallback didStart_, didReceiveHeaders_, didFinish_, didFail_;
   std::function<void()> queueDidFinish_;

@@ -63,13 +63,23 @@ TEST_F(NetworkQueueTest, CancelAllReportsEveryRequestOnce) {
   auto queue = NetworkQueue::queue();
   queue->setMaxConcurrentOperationCount(2);
   int failed = 0, finished = 0;
-  queue->setRequestDidFailCallback([&](const auto&) { ++failed; });
+  std::vector<std::shared_ptr<HttpRequest>> requests;
+  bool waitingOneStarted = false;
+  queue->setRequestDidFailCallback([&](const auto&) {
+    ++failed;
+    // A slot freed by a cancelled request must not start one that waits.
+    for (size_t i = 2; i < requests.size(); ++i) waitingOneStarted |= requests[i]->isExecuting();
+  });
   queue->setRequestDidFinishCallback([&](const auto&) { ++finished; });
-  for (int i = 0; i < 4; ++i) queue->addOperation(HttpRequest::requestWithURL(url("/q" + std::to_string(i))));
+  for (int i = 0; i < 4; ++i) {
+    requests.push_back(HttpRequest::requestWithURL(url("/q" + std::to_string(i))));
+    queue->addOperation(requests.back());
+  }
   queue->go();
   ASSERT_TRUE(server.waitForRequests(2));
   queue->cancelAllOperations();
   platform::testing::runFor(1.3);
+  EXPECT_FALSE(waitingOneStarted);
   EXPECT_EQ(failed, 4);
   EXPECT_EQ(finished, 0);
   EXPECT_EQ(queue->requestsCount(), 0);
