@@ -34,7 +34,7 @@ void NetworkQueue::setSuspended(bool suspended) {
 }
 
 void NetworkQueue::startWaiting() {
-  if (!started_ || suspended_ || cancellingAll_) return;
+  if (!started_ || suspended_ || cancelling_) return;
   auto keep = weak_from_this().lock();
   while (running_ < maxConcurrent_) {
     // The highest priority first; equal priorities in the order added.
@@ -50,14 +50,17 @@ void NetworkQueue::startWaiting() {
   }
 }
 
-void NetworkQueue::cancelAllOperations() {
+void NetworkQueue::cancelAllOperations() { cancelOperations(operations_); }
+
+void NetworkQueue::cancelOperations(const std::vector<std::shared_ptr<HttpRequest>>& requests) {
   auto keep = weak_from_this().lock();
-  auto copy = operations_;
-  bool outer = !cancellingAll_;
-  cancellingAll_ = true;
-  for (auto& r : copy) r->cancel();
+  auto copy = requests;
+  bool outer = !cancelling_;
+  cancelling_ = true;
+  for (auto& r : copy)
+    if (r->queue_ == this) r->cancel();
   if (!outer) return;
-  cancellingAll_ = false;
+  cancelling_ = false;
   // Requests added by the failure callbacks start now.
   startWaiting();
 }

@@ -30,6 +30,9 @@ class NetworkQueue : public std::enable_shared_from_this<NetworkQueue> {
   int requestsCount() const { return static_cast<int>(operations_.size()); }
   // Each request is reported cancelled (code 4).
   void cancelAllOperations();
+  // The same for some of them; the slots they free start no waiting request
+  // before every one of them is cancelled.
+  void cancelOperations(const std::vector<std::shared_ptr<HttpRequest>>& requests);
   // Off by default: one failure leaves the other requests alone.
   void setShouldCancelAllRequestsOnFailure(bool on) { cancelAllOnFailure_ = on; }
 
@@ -61,9 +64,9 @@ class NetworkQueue : public std::enable_shared_from_this<NetworkQueue> {
   int running_ = 0;
   bool started_ = false;
   bool suspended_ = false;
-  // Set while cancelAllOperations runs: a slot freed by a cancelled request
+  // Set while cancelOperations runs: a slot freed by a cancelled request
   // must not start a waiting one that is about to be cancelled too.
-  bool cancellingAll_ = false;
+  bool cancelling_ = false;
   bool cancelAllOnFailure_ = false;
   RequestCallback didStart_, didReceiveHeaders_, didFinish_, didFail_;
   std::function<void()> queueDidFinish_;

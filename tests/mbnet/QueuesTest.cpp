@@ -215,6 +215,33 @@ TEST_F(QueuesTest, PendingTransfersVanishSilentlyAndForceDecidesForDelegates) {
   platform::net::testing::setNetworkStatus(platform::net::ReachableViaWiFi);
 }
 
+TEST_F(QueuesTest, RemovingAllRequestsStartsNoneOfThoseThatWait) {
+  delay_ = 1;
+  auto d = dispatcher();
+  std::vector<std::shared_ptr<QZRequestWrapper>> wrappers;
+  for (int i = 0; i < 8; ++i) {
+    wrappers.push_back(make("/w" + std::to_string(i), QZRequestMethod::GET()));
+    d->dispatchType(wrappers.back(), 2);
+  }
+  ASSERT_TRUE(plain_.waitForRequests(5));
+  std::vector<std::shared_ptr<platform::net::HttpRequest>> waiting;
+  for (const auto& r : d->receiveQueue()->requestQueue()->operations())
+    if (!r->isExecuting()) waiting.push_back(r);
+  ASSERT_EQ(waiting.size(), 3u);
+  int completions = 0;
+  bool waitingOneStarted = false;
+  for (const auto& w : wrappers)
+    w->setDidCompleteBlock([&](const auto&, const auto&, bool) {
+      ++completions;
+      for (const auto& r : waiting) waitingOneStarted |= r->isExecuting();
+    });
+  d->removeAllRequestsInReceiveQueue();
+  ASSERT_TRUE(runUntil([&] { return completions == 8; }));
+  runFor(0.2);
+  EXPECT_FALSE(waitingOneStarted);
+  EXPECT_EQ(plain_.requestCount(), 5u);
+}
+
 TEST_F(QueuesTest, FiftyReceiveRequestsRunAtMostFiveAtATime) {
   std::atomic<int> now{0}, peak{0};
   plain_.setFallback([&](const FakeServer::Request& r) {

@@ -112,13 +112,14 @@ void QZRequestQueue::removeRequestWrapperDelegateForRequest(const RequestPtr& re
 
 void QZRequestQueue::cancelHTTPRequestsWithRequestWrappers(const WrapperList& wrappers) {
   if (!requestQueue_ || requestQueue_->requestsCount() == 0) return;
-  std::vector<RequestPtr> ops = requestQueue_->operations();
-  for (const auto& op : ops)
+  std::vector<RequestPtr> chosen;
+  for (const auto& op : requestQueue_->operations())
     for (const auto& w : wrappers)
       if (w->getHttpRequest() == op) {
-        op->cancel();
+        chosen.push_back(op);
         break;
       }
+  requestQueue_->cancelOperations(chosen);
 }
 
 void QZRequestQueue::requestDidStart(const RequestPtr& request) {
@@ -200,10 +201,8 @@ void QZRequestQueue::cancelRequestWithURLPrefix(const std::string& cacheKey) {
 void QZRequestQueue::cancelAllRequests() {
   if (!requestQueue_ || requestQueue_->requestsCount() == 0) return;
   std::vector<RequestPtr> ops = requestQueue_->operations();
-  for (const auto& op : ops) {
-    removeRequestWrapperDelegateForRequest(op);
-    op->cancel();
-  }
+  for (const auto& op : ops) removeRequestWrapperDelegateForRequest(op);
+  requestQueue_->cancelOperations(ops);
 }
 
 void QZRequestQueue::removeAllRequests() {
