@@ -147,16 +147,20 @@ TEST_F(WebViewTest, MovesIntoTheDisplayWindowOnceItIsUp) {
   auto window = ui::Window::initWithFrame({0, 0, 320, 568});
   window->addSubview(view);
   window->makeKeyAndVisible();
+  // Looked at every 50 ms until the page is there, for at most 15 s: a busy
+  // machine can take long to map the display's window.
   struct Check {
     GtkWidget* widget;
+    gint64 deadline;
     bool inOverlay = false;
-  } check{static_cast<GtkWidget*>(view->nativeWidget())};
+  } check{static_cast<GtkWidget*>(view->nativeWidget()), g_get_monotonic_time() + 15 * G_USEC_PER_SEC};
   g_timeout_add(
-      800,
+      50,
       [](gpointer data) -> gboolean {
         auto* c = static_cast<Check*>(data);
         GtkWidget* parent = gtk_widget_get_parent(c->widget);
         c->inOverlay = parent && GTK_IS_OVERLAY(parent);
+        if (!c->inOverlay && g_get_monotonic_time() < c->deadline) return G_SOURCE_CONTINUE;
         gtk_main_quit();
         return G_SOURCE_REMOVE;
       },
