@@ -37,7 +37,11 @@ class DocumentViewerTest : public DevicePluginTest {
   }
   std::shared_ptr<OpenDirViewController> open(const std::string& path, const std::string& ext, const std::string& base) {
     call(*plugin, "openDir", {path, ext, base});
-    EXPECT_TRUE(platform::testing::runUntil([&] { return presented<OpenDirViewController>() != nullptr; }));
+    // Once it has appeared, the viewer shows a page, a preview or its alert.
+    EXPECT_TRUE(platform::testing::runUntil([&] {
+      auto viewer = presented<OpenDirViewController>();
+      return viewer && (viewer->wv || viewer->previewController || viewer->alert());
+    }));
     settle();
     return presented<OpenDirViewController>();
   }
