@@ -102,11 +102,11 @@ TEST_F(EntryTest, ALaterProcessAsksForThePersonsOnlyWithTwoOrMoreNames) {
     plugin = makePlugin();
     if (auto presented = shellRoot->presentedViewController()) {
       shellRoot->dismissViewControllerAnimatedCompletion(false, nullptr);
-      runFor(0.1);
+      ASSERT_TRUE(runUntil([&] { return !shellRoot->presentedViewController(); }));
     }
     enter(plugin, c.names);
     auto root = iBrenx::shareInstance();
-    EXPECT_EQ(shellRoot->presentedViewController(), root);
+    EXPECT_TRUE(runUntil([&] { return shellRoot->presentedViewController() == root; }));
     EXPECT_EQ(defaults()->objectForKey(iBrenx::kUserNamesKey).has_value(), c.asks);
     if (c.asks) {
       EXPECT_EQ(*defaults()->objectForKey(iBrenx::kUserNamesKey), c.names);
