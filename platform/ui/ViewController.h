@@ -56,6 +56,9 @@ class ViewController : public Responder {
   std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  // While a presentation or dismissal by this controller runs; another one
+  // is refused meanwhile.
+  bool isTransitioning() const { return transitioning_; }
 
   // ---- children ----
   const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }

@@ -101,6 +101,7 @@ TEST_F(EntryTest, ALaterProcessAsksForThePersonsOnlyWithTwoOrMoreNames) {
     defaults()->removeObjectForKey(iBrenx::kUserNamesKey);
     plugin = makePlugin();
     if (auto presented = shellRoot->presentedViewController()) {
+      ASSERT_TRUE(runUntil([&] { return !shellRoot->isTransitioning(); }));
       shellRoot->dismissViewControllerAnimatedCompletion(false, nullptr);
       ASSERT_TRUE(runUntil([&] { return !shellRoot->presentedViewController(); }));
     }
