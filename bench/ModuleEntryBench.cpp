@@ -32,7 +32,7 @@
 #include "support/FakeMicroblogAccountRoutes.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/RunLoopDriving.h"
-#include "../tests/module_entry/MainLoopWatch.h"
+#include "support/MainLoopWatch.h"
 #include "../tests/module_entry/ScreenWalk.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // module's window comes up over the page with its tab's root screen, no turn
 // of the main loop stalls meanwhile, and the top-left button brings the page
 // back.
-#include "MainLoopWatch.h"
+#include "support/MainLoopWatch.h"
 #include "ScreenWalk.h"
 
 #include "lorvist_common/net/GroupDataModel.h"
