@@ -24,46 +24,41 @@ KEYWORDS = {'if', 'for', 'while', 'switch', 'return', 'sizeof', 'decltype', 'TES
 IDENT = re.compile(r"[A-Za-z_]\w*")
 
 
+SPECIAL = re.compile(r"""//|/\*|(?<![\w])(?:u8|[uUL])?R"([^()\\\s]{0,16})\(|"|(?<![\w])'""")
+
+
 def lex(src):
     """Yields (kind, text) pieces: 'code', 'string' or 'comment'."""
-    i, n, start = 0, len(src), 0
+    i, n = 0, len(src)
     while i < n:
-        if src.startswith('//', i) or src.startswith('/*', i):
-            if start < i:
-                yield 'code', src[start:i]
-            if src.startswith('//', i):
-                j = src.find('\n', i)
-                j = n if j < 0 else j
-            else:
-                j = src.find('*/', i + 2)
-                j = n if j < 0 else j + 2
-            yield 'comment', src[i:j]
-            i = start = j
-            continue
-        raw = re.match(r'(?:u8|[uUL])?R"([^()\\\s]{0,16})\(', src[i:i + 40])
-        if raw and (i == 0 or not (src[i - 1].isalnum() or src[i - 1] == '_')):
-            end = ')' + raw.group(1) + '"'
-            j = src.find(end, i + raw.end())
-            j = n if j < 0 else j + len(end)
-            if start < i:
-                yield 'code', src[start:i]
-            yield 'string', src[i:j]
-            i = start = j
-            continue
-        c = src[i]
-        if c in '"\'' and not (c == "'" and i > 0 and src[i - 1].isalnum()):  # 1'000 digit separators
-            j = i + 1
-            while j < n and src[j] != c and src[j] != '\n':
+        m = SPECIAL.search(src, i)
+        if not m:
+            yield 'code', src[i:]
+            return
+        if m.start() > i:
+            yield 'code', src[i:m.start()]
+        tok = m.group(0)
+        if tok == '//':
+            j = src.find('\n', m.start())
+            j = n if j < 0 else j
+            kind = 'comment'
+        elif tok == '/*':
+            j = src.find('*/', m.start() + 2)
+            j = n if j < 0 else j + 2
+            kind = 'comment'
+        elif m.group(1) is not None:
+            close = ')' + m.group(1) + '"'
+            j = src.find(close, m.end())
+            j = n if j < 0 else j + len(close)
+            kind = 'string'
+        else:
+            j = m.end()
+            while j < n and src[j] != tok and src[j] != '\n':
                 j += 2 if src[j] == '\\' else 1
             j = min(j + 1, n)
-            if start < i:
-                yield 'code', src[start:i]
-            yield 'string', src[i:j]
-            i = start = j
-            continue
-        i += 1
-    if start < n:
-        yield 'code', src[start:n]
+            kind = 'string'
+        yield kind, src[m.start():j]
+        i = j
 
 
 def blank(src):
@@ -122,8 +117,9 @@ def local_names(code):
     return names
 
 
-def mentions(code, name):
-    return re.search(r"(?<![\w.>:])" + re.escape(name) + r"\b", code) is not None
+def mentioned(code):
+    """The identifiers a file names unqualified (not after '.', '->' or '::')."""
+    return {m.group(1) for m in re.finditer(r"(?<![\w.>:])([A-Za-z_]\w*)", code)}
 
 
 def stem(path):
@@ -177,10 +173,11 @@ def main(argv):
             continue
         code = {f: blank(open(f, encoding='utf-8', errors='replace').read()) for f in files}
         own = {f: local_names(code[f]) for f in files}
+        named = {f: mentioned(code[f]) for f in files}
         for f in files:
             mapping = {}
             for name in sorted(own[f]):
-                others = [g for g in files if g != f and mentions(code[g], name)]
+                others = [g for g in files if g != f and name in named[g]]
                 if not others:
                     continue
                 definers = [g for g in files if name in own[g]]
