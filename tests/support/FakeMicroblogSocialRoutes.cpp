@@ -33,7 +33,7 @@ const Value* personIn(const Value& data, const std::string& id) {
   return nullptr;
 }
 
-Value userOf(const Value& data, const std::string& id) {
+Value fakeMicroblogSocialRoutesUserOf(const Value& data, const std::string& id) {
   const Value* p = personIn(data, id);
   if (!p) return nullptr;
   return {{"id", id},
@@ -69,7 +69,7 @@ Value* groupIn(Value& data, const std::string& id) {
   return nullptr;
 }
 
-bool isMember(const Value& group, const std::string& personId) {
+bool fakeMicroblogSocialRoutesIsMember(const Value& group, const std::string& personId) {
   for (const Value& id : group["members"])
     if (id == personId) return true;
   return false;
@@ -81,11 +81,11 @@ Value messageJSON(const Value& data, const Value& thread, const Value& m, const 
   Value out = m;
   const std::string sender = fakeMicroblogSocialRoutesText(m, "sender_id");
   out["thread_id"] = fakeMicroblogSocialRoutesText(thread, "id");
-  out["sender"] = userOf(data, sender);
+  out["sender"] = fakeMicroblogSocialRoutesUserOf(data, sender);
   out["sender_screen_name"] = out["sender"].is_null() ? "" : fakeMicroblogSocialRoutesText(out["sender"], "name");
   for (const Value& id : thread["participants"])
     if (id != sender) {
-      out["recipient"] = userOf(data, id.get<std::string>());
+      out["recipient"] = fakeMicroblogSocialRoutesUserOf(data, id.get<std::string>());
       break;
     }
   out["unread"] = false;
@@ -122,12 +122,12 @@ Value groupJSON(const Value& g) {
 
 Value likeJSON(const Value& data, const Value& like) {
   Value out = like;
-  out["user"] = userOf(data, fakeMicroblogSocialRoutesText(like, "userId"));
+  out["user"] = fakeMicroblogSocialRoutesUserOf(data, fakeMicroblogSocialRoutesText(like, "userId"));
   return out;
 }
 
 // Favourites: the statuses a person keeps, by status id.
-std::optional<FakeMicroblogSocialRoutesResponse> favorites(const FakeMicroblogSocialRoutesAction& a) {
+std::optional<FakeMicroblogSocialRoutesResponse> fakeMicroblogSocialRoutesFavorites(const FakeMicroblogSocialRoutesAction& a) {
   Value& mine = a.data["favorites"][a.personId];
   if (!mine.is_array()) mine = Value::array();
   const auto& r = a.request;
@@ -312,7 +312,7 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
   if (kind == "thread" && tail.empty() && r.method == "GET") {
     Value j = threadJSON(data, *t, a.personId);
     Value users = Value::array();
-    for (const Value& id : (*t)["participants"]) users.push_back(userOf(data, id.get<std::string>()));
+    for (const Value& id : (*t)["participants"]) users.push_back(fakeMicroblogSocialRoutesUserOf(data, id.get<std::string>()));
     j["participants"] = users;
     j["isMyThread"] = fakeMicroblogSocialRoutesText(*t, "creator") == a.personId;
     return FakeServer::json(j);
@@ -377,13 +377,13 @@ std::optional<FakeMicroblogSocialRoutesResponse> groups(const FakeMicroblogSocia
     std::string id = fakeMicroblogSocialRoutesParam(r, "group_id");
     if (id.empty()) id = fakeMicroblogSocialRoutesParam(r, "id");
     Value* g = groupIn(data, id);
-    return g && isMember(*g, a.personId) ? g : nullptr;
+    return g && fakeMicroblogSocialRoutesIsMember(*g, a.personId) ? g : nullptr;
   };
   if (r.method == "GET") {
     if (a.path == "group/joined.json" || a.path == "group/list.json") {
       Value out = Value::array();
       for (const Value& g : data["mbGroups"])
-        if (a.path == "group/list.json" || isMember(g, a.personId)) out.push_back(groupJSON(g));
+        if (a.path == "group/list.json" || fakeMicroblogSocialRoutesIsMember(g, a.personId)) out.push_back(groupJSON(g));
       return FakeServer::json(out);
     }
     Value* g = groupOfRequest();
@@ -396,7 +396,7 @@ std::optional<FakeMicroblogSocialRoutesResponse> groups(const FakeMicroblogSocia
       if (count <= 0) count = 20;
       Value users = Value::array();
       for (int i = cursor; i < cursor + count && i < static_cast<int>(members.size()); ++i)
-        users.push_back(userOf(data, members[i].get<std::string>()));
+        users.push_back(fakeMicroblogSocialRoutesUserOf(data, members[i].get<std::string>()));
       const int next = cursor + count < static_cast<int>(members.size()) ? cursor + count : -1;
       return FakeServer::json({{"users", users}, {"next_cursor", next}});
     }
@@ -431,7 +431,7 @@ std::optional<FakeMicroblogSocialRoutesResponse> groups(const FakeMicroblogSocia
     return FakeServer::json(status);
   }
   Value* g = groupIn(data, fakeMicroblogSocialRoutesParam(r, "group_id"));
-  if (!g || !isMember(*g, a.personId)) return failure(404, "no such group");
+  if (!g || !fakeMicroblogSocialRoutesIsMember(*g, a.personId)) return failure(404, "no such group");
   status["group_id"] = fakeMicroblogSocialRoutesText(*g, "id");
   (*g)["statuses"].push_back(status);
   return FakeServer::json(status);
@@ -512,7 +512,7 @@ void seedMicroblogSocialData(Value& data) {
 void addMicroblogSocialRoutes(FakeMicroblogServer& server) {
   server.addActionHandler([](const FakeMicroblogSocialRoutesAction& a) -> std::optional<FakeMicroblogSocialRoutesResponse> {
     seedMicroblogSocialData(a.data);
-    if (auto r = favorites(a)) return r;
+    if (auto r = fakeMicroblogSocialRoutesFavorites(a)) return r;
     if (auto r = likes(a)) return r;
     if (auto r = directMessages(a)) return r;
     return groups(a);

@@ -102,7 +102,7 @@ Value pictureOf(const std::string& base, const std::string& fileId) {
 }
 
 // Statuses of the page the request asks for ("cursor" or "page", "count").
-Value page(const FakeServer::Request& r, const Value& all) {
+Value fakeMicroblogStatusRoutesPage(const FakeServer::Request& r, const Value& all) {
   int count = std::atoi(argument(r, "count").c_str());
   if (count <= 0) count = 20;
   count = std::min(count, 200);
@@ -167,7 +167,7 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
   if (path == "statuses/public_timeline.json" || path == "statuses/notice_timeline.json" ||
       path == "statuses/hotcmt.json") {
     const bool bulletins = path == "statuses/notice_timeline.json", hot = path == "statuses/hotcmt.json";
-    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
       if (bulletins) return fakeMicroblogStatusRoutesText(s, "kind") == "bulletin";
       if (hot) return commentCountOf(data, fakeMicroblogStatusRoutesText(s, "id")) >= 2;
       return true;
@@ -176,25 +176,25 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
   if (path == "statuses/friends_timeline.json") {
     auto follows = followsOf(data, me);
     follows.insert(me);
-    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
       return follows.count(fakeMicroblogStatusRoutesText(s["user"], "id")) > 0;
     })));
   }
   if (path == "statuses/mentions.json") {
     const Value* person = personOf(data, me);
     const std::string mention = "@" + (person ? fakeMicroblogStatusRoutesText(*person, "name") : me);
-    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
       return fakeMicroblogStatusRoutesText(s, "text").find(mention) != std::string::npos;
     })));
   }
   if (path == "statuses/search.json") {
     const std::string q = argument(r, "q");
-    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
       return !q.empty() && fakeMicroblogStatusRoutesText(s, "text").find(q) != std::string::npos;
     })));
   }
   if (std::string id = idIn(path, "statuses/forwards/"); !id.empty()) {
-    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
       const Value* rt = find(s, "retweeted_status");
       return rt && fakeMicroblogStatusRoutesText(*rt, "id") == id;
     })));
@@ -213,14 +213,14 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
         out.push_back(answer);
       }
     }
-    return FakeServer::json(page(r, out));
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, out));
   }
   if (path == "statuses/comments.json" || path == "statuses/comments/cursor.json") {
     const std::string id = argument(r, "id");
     Value all = Value::array();
     for (const Value& c : data["comments"])
       if (fakeMicroblogStatusRoutesText(c, "statusId") == id) all.push_back(commentAnswerOf(data, c));
-    Value comments = page(r, all);
+    Value comments = fakeMicroblogStatusRoutesPage(r, all);
     if (path == "statuses/comments.json") return FakeServer::json(comments);
     const int start = std::max(0, std::atoi(argument(r, "cursor").c_str()));
     const int next = start + static_cast<int>(comments.size());

@@ -32,7 +32,7 @@ UserAgents& agents() {
   static UserAgents a;
   return a;
 }
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool connectRegistered = [] {
   platform::testing::registerSingletonReset("PUXConnect.userAgent", [] { agents() = UserAgents(); });
   return true;
 }();
