@@ -1,5 +1,7 @@
 #include "platform/media/PhotoBrowser.h"
 
+#include "platform/ui/NavigationController.h"
+
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -81,10 +83,11 @@ void PhotoZoomingPage::toggleZoomAtPoint(ui::Point p) {
     return;
   }
   const double target = std::min(maximumZoomScale(), fitScale_ * 2);
+  // The scroll view zooms to a rectangle of its content as now drawn; the
+  // point is in the page's own coordinates, which follow its scrolling.
   const ui::Size b = bounds().size;
-  const double w = b.width / target, h = b.height / target;
-  const ui::Point inImage = {p.x / zoomScale(), p.y / zoomScale()};
-  zoomToRectAnimated({inImage.x - w / 2, inImage.y - h / 2, w, h}, true);
+  const double k = zoomScale() / target, w = b.width * k, h = b.height * k;
+  zoomToRectAnimated({p.x - w / 2, p.y - h / 2, w, h}, true);
 }
 
 void PhotoZoomingPage::layoutSubviews() {
