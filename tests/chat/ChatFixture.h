@@ -15,6 +15,7 @@
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -155,6 +156,8 @@ class ChatTest : public PlatformTest {
     chat = screen;
     auto root = platform::ui::ViewController::init();
     nav = platform::ui::NavigationController::initWithRootViewController(root);
+    // As the module's own: the screens start below the bar.
+    nav->navigationBar()->setTranslucent(false);
     window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
     window->setRootViewController(nav);
     window->makeKeyAndVisible();

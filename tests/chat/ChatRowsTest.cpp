@@ -93,8 +93,9 @@ TEST_F(ChatRowsTest, TodoRowsHaveDayHeadersNewestFirstAndFollowTheFilter) {
   int headers = 0;
   for (const auto& r : built.rows) headers += r->header.has_value();
   EXPECT_EQ(headers, 2);
+  // Above the newest row of each day.
   EXPECT_TRUE(built.rows[0]->header.has_value());
-  EXPECT_TRUE(built.rows[3]->header.has_value());
+  EXPECT_TRUE(built.rows[1]->header.has_value());
 }
 
 TEST_F(ChatRowsTest, AnExpiredTimeLimitedTextHasNoRowALiveOneIsWider) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,7 +20,14 @@ class ChatSnapshotTest : public ChatTest {
  protected:
   void SetUp() override {
     ChatTest::SetUp();
-    std::ifstream in(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tools/demo_backend/data/demo-company.json");
+    const std::filesystem::path source = std::getenv("PROJECT_SOURCE_DIR");
+    // The application's pictures: bubbles, bars and icons.
+    for (const auto& entry : std::filesystem::directory_iterator(source / "app/resources")) {
+      const std::string name = entry.path().filename();
+      if (name == "www" || name.ends_with(".plist")) continue;
+      std::filesystem::create_symlink(entry.path(), std::filesystem::path(resourcesPath()) / name);
+    }
+    std::ifstream in(source / "tools/demo_backend/data/demo-company.json");
     std::stringstream text;
     text << in.rdbuf();
     auto parsed = platform::json::parse(text.str());
@@ -30,7 +38,9 @@ class ChatSnapshotTest : public ChatTest {
   Value demoMessage(int type, const std::string& from = "") {
     for (const Value& g : demo["groups"])
       for (const Value& m : g["messages"])
-        if (m["msgType"] == type && (from.empty() || m["fromUserId"] == from)) return m;
+        if (m["msgType"] == type && (from.empty() || m["fromUserId"] == from) &&
+            (type != 8 || m["param"]["ext"] == "pptx"))
+          return m;
     for (const Value& a : demo["publicAccounts"])
       for (const Value& m : a["messages"])
         if (m["msgType"] == type) return m;

@@ -359,7 +359,7 @@ void BubbleTableViewCell::setupInternalData() {
       headerLabel_->setTextColor(bubbleCellRgb(146, 156, 165));
       headerLabel_->setFont(Font::systemFontOfSize(13));
       Size text = platform::ui::TextMeasurer::sizeWithFontConstrainedToSize(*dataInternal_->header, Font::systemFontOfSize(13),
-                                                                           {240, 12}, platform::ui::LineBreakMode::WordWrap);
+                                                                           {240, 1e6}, platform::ui::LineBreakMode::WordWrap);
       const double width = text.width + 76;
       headerLabel_->setFrame({(screenWidth - width) / 2, 21, width, 12});
     }
@@ -372,10 +372,10 @@ void BubbleTableViewCell::setupInternalData() {
   if (!avatarHidden) {
     auto person = JXDataBaseDao::sharedDatabaseDaoInstance()->queryPersonWithPersonId(record.fromUserId());
     if (!person) {
-      if (auto chat = chatViewController(); chat && chat->group() && !chat->group()->participant().empty()) {
-        const auto& first = chat->group()->participant().front();
-        if (first && first->personId() == record.fromUserId()) person = first;
-      }
+      // A colleague not in the contacts yet is known from the conversation.
+      if (auto chat = chatViewController(); chat && chat->group())
+        for (const auto& member : chat->group()->participant())
+          if (member && member->personId() == record.fromUserId()) person = member;
     }
     headerView_->setPerson(person);
     if (!record.nickname().empty()) headerView_->personNameLabel()->setText(record.nickname());

@@ -524,12 +524,7 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
     if (!layoutRow(*row)) continue;
     auto date = formatter.dateFromString(record->sendTime());
     if (todo) {
-      const std::optional<std::string> day = date ? std::optional<std::string>(record->sendTime().substr(0, 10)) : std::nullopt;
-      if (!previousDay || (day && *day != *previousDay)) {
-        row->header = ContactUtils::formatDateString(record->sendTime());
-        row->cellHeight += kHistoryHeaderHeight;
-      }
-      if (day) previousDay = day;
+      // Day headers are given below, once the rows run newest first.
     } else if (date && date->timeIntervalSince1970() - lastHeader > kHistoryHeaderGap) {
       row->header = ContactUtils::jxDateFormatter(record->sendTime());
       row->cellHeight += kHistoryHeaderHeight;
@@ -542,7 +537,20 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
     build.rows.push_back(row);
     build.keptAny = true;
   }
-  if (todo) std::reverse(build.rows.begin(), build.rows.end());
+  if (todo) {
+    // Newest first, each day under a header of its own above its newest row.
+    std::reverse(build.rows.begin(), build.rows.end());
+    for (auto& row : build.rows) {
+      const std::string& sent = row->record->sendTime();
+      const std::optional<std::string> day =
+          formatter.dateFromString(sent) ? std::optional<std::string>(sent.substr(0, 10)) : std::nullopt;
+      if (!previousDay || (day && *day != *previousDay)) {
+        row->header = ContactUtils::formatDateString(sent);
+        row->cellHeight += kHistoryHeaderHeight;
+      }
+      if (day) previousDay = day;
+    }
+  }
   return build;
 }
 

@@ -221,7 +221,7 @@ void JXChatViewController::viewDidLoad() {
   bubbleTable_->setBackgroundColor(Color::clearColor());
   bubbleTable_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
   bubbleTable_->setDataSource(me);
-  bubbleTable_->setDelegate(std::static_pointer_cast<TableViewDelegate>(me));
+  bubbleTable_->setTableDelegate(me);
   mainView_->addSubview(bubbleTable_);
   if (todo) mainView_->addSubview(listview_);
 
