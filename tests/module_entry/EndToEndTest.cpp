@@ -299,7 +299,8 @@ TEST_F(EndToEndTest, AGroupChatShowsItsHistoryPagesBackAndReceivesAColleaguesMes
   EXPECT_LT(watch.longestTurn(), 0.200) << "a turn of the main loop took " << watch.longestTurn() << " s";
 #endif
   std::printf("longest main-loop turn while the chat opened and paged: %.1f ms of work\n", watch.longestTurn() * 1000);
-  // The older page on top, as the reader now sees it.
+  // The older page on top, as the reader now sees it once the push has slid in.
+  runFor(1.0);
   module->window()->layoutIfNeeded();
   platform::testing::saveSnapshot(module->window(), "group_chat_older_page");
 
