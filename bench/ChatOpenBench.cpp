@@ -4,6 +4,7 @@
 // file in the same run, the bare SQLite query of the same 10 rows plus pango
 // measuring their texts at the bubble's width. The timeline request that
 // follows the first page is waited for outside the timing.
+#include "FakeImBenchSignIn.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
@@ -32,12 +33,6 @@ namespace {
 constexpr int kStoredMessages = 5000;
 constexpr const char* kChatBenchGroup = "g-bench";
 
-std::string chatBenchTime(int minute) {
-  char time[32];
-  std::snprintf(time, sizeof time, "2026-%02d-%02d %02d:%02d:00", 1 + minute / 1440 / 28 % 12, 1 + minute / 1440 % 28,
-                minute / 60 % 24, minute % 60);
-  return time;
-}
 
 struct ChatBenchWorld {
   std::unique_ptr<platform::testing::FakeImServer> im;
@@ -48,27 +43,13 @@ struct ChatBenchWorld {
   bool ready = false;
 
   ChatBenchWorld() {
-    home = (std::filesystem::temp_directory_path() / "chat-open-bench-XXXXXX").string();
-    if (!mkdtemp(home.data())) return;
-    platform::InitOptions options;
-    options.appHome = home;
-    platform::init(options);
     // The server knows the conversation without new messages: its answer changes nothing.
     platform::Value data = platform::testing::FakeImServer::defaultDataSet();
     data["groups"] = platform::Value::array({{{"groupId", kChatBenchGroup}, {"groupName", "项目组"}, {"groupType", 2},
                                               {"status", 3}, {"participantIds", platform::Value::array({"p01", "p02", "p03"})},
                                               {"messages", platform::Value::array()}}});
-    im = std::make_unique<platform::testing::FakeImServer>(data);
-    if (!im->start()) return;
-    PUXSetting::sharedSetting()->setUrl(im->baseURL() + "/");
-    auto user = UserDataModel::init();
-    user->setUserId("p01");
-    user->setToken(im->tokenOf("p01"));
-    PUXConfig::sharedConfig()->setUser(user);
+    if (!fakeImBenchSignIn("chat-open-bench", data, home, im)) return;
     auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
-    dao->setOpenIdEId("bench", "e1");
-    JXSetting::sharedSetting()->setOpenIdEId("bench", "e1");
-    platform::UserDefaults::standardUserDefaults()->setObjectForKey(platform::Value("FRISTINTOIBRENX"), "FRISTINTOIBRENX");
 
     group = GroupDataModel::init();
     group->setGroupId(kChatBenchGroup);
@@ -89,7 +70,7 @@ struct ChatBenchWorld {
     for (int i = 0; i < kStoredMessages; ++i) {
       auto r = RecordDataModel::init();
       r->setMsgId("m" + std::to_string(i));
-      r->setSendTime(chatBenchTime(i * 7));
+      r->setSendTime(fakeImBenchTimeOf(i * 7));
       r->setGroupId(kChatBenchGroup);
       r->setMsgType(2);
       r->setContent("第" + std::to_string(i) + "条消息：明天上午十点在三楼会议室讨论新版本的发布计划，请准时参加。");

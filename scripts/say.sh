@@ -18,15 +18,6 @@ if [[ -z "$im" ]]; then
   echo "say: no demo back end of scripts/run.sh is running ($servers names no IM server)" >&2
   exit 1
 fi
-json_text() {
-  local s="$1"
-  s="${s//\\/\\\\}"
-  s="${s//\"/\\\"}"
-  s="${s//$'\n'/\\n}"
-  s="${s//$'\r'/\\r}"
-  s="${s//$'\t'/\\t}"
-  printf '"%s"' "$s"
-}
 body="{\"conversation\":$(json_text "$1"),\"person\":$(json_text "$2"),\"text\":$(json_text "$3")}"
 answer="$(curl -sS --noproxy 127.0.0.1 -X POST -H 'Content-Type: application/json' --data-binary "$body" "$im/demo/say")"
 case "$answer" in
