@@ -489,6 +489,19 @@ bool JXChatViewController::layoutRow(BubbleDataInternal& row) const {
       source = !p->appName().empty();
     }
   }
+  // Measuring a text is the costly part of a rebuild, and every page read
+  // rebuilds all rows: a text's geometry is kept by message and layout.
+  std::string cacheKey;
+  if (!limited) {
+    cacheKey = record.msgId() + '\x1f' + std::to_string(record.msgDirection()) + (source ? "s" : "") +
+               (row.personNameLabelHidden ? "h" : "n") + '\x1f' + content;
+    if (auto hit = textGeometry_.find(cacheKey); hit != textGeometry_.end()) {
+      row.bubbleLabelSize = hit->second.bubble;
+      row.contentLabelFrame = hit->second.content;
+      row.cellHeight = hit->second.height;
+      return true;
+    }
+  }
   Size s = QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
       content, {204, 1e6}, 0x76, 0, platform::ui::Color::blackColor(), Font::systemFontOfSize(limited ? 20 : 17));
   double w = s.width;
@@ -501,6 +514,7 @@ bool JXChatViewController::layoutRow(BubbleDataInternal& row) const {
   row.bubbleLabelSize = {W, H};
   row.contentLabelFrame = {x, (H - h) / 2, w, h};
   row.cellHeight = (H <= 51 ? N + 61 + 5 : N + H + 10 + 5) + (source ? 20 : 0);
+  if (!cacheKey.empty()) textGeometry_[cacheKey] = {row.bubbleLabelSize, row.contentLabelFrame, row.cellHeight};
   return true;
 }
 

@@ -713,7 +713,9 @@ void JXChatViewController::viewWillAppear(bool) {
   }
   if (auto nav = navigationController(); nav && nav->isNavigationBarHidden()) nav->setNavigationBarHiddenAnimated(false, false);
   DIVadovOduZedorida::getAppDelegate()->setActiveChatViewController(me);
-  if (!isSendingFile_ && !isSendingImage_ && bubbleTable_) reloadTable(0);
+  // The first appearance has its first page on the way already.
+  if (appeared_ && !isSendingFile_ && !isSendingImage_ && bubbleTable_) reloadTable(0);
+  appeared_ = true;
   applyTitle();
   if (auto nav = navigationController()) {
     const Rect b = nav->view()->bounds();

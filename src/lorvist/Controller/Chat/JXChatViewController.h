@@ -41,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class JXUnreadImageView;
@@ -312,5 +313,12 @@ class JXChatViewController : public platform::ui::ViewController,
   double lastContentSizeHeight_ = 0;
   int pendingWork_ = 0;
   std::shared_ptr<platform::dispatch::Queue> historyQueue_;
+  struct TextGeometry {
+    platform::ui::Size bubble;
+    platform::ui::Rect content;
+    double height = 0;
+  };
+  mutable std::unordered_map<std::string, TextGeometry> textGeometry_;
+  bool appeared_ = false;
   std::shared_ptr<ContactClient> historyClient_, markAllMsgClient_;
 };
