@@ -476,7 +476,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     Value list = Value::array();
     // The to-do conversation is reached from its notices, never from the list.
     for (const Value& g : data_["groups"])
-      if (isMember(g) && changed(g) && intAt(g, "groupType", 2) != 8) list.push_back(groupRecord(g));
+      if (isMember(g) && changed(g) && fakeImServerIntAt(g, "groupType", 2) != 8) list.push_back(groupRecord(g));
     for (const Value& a : data_["publicAccounts"])
       if (!a["messages"].empty() && changed(a)) list.push_back(accountRecord(a));
     int offset = p.has("offset") ? std::max(0, intOf(p["offset"])) : 0;
