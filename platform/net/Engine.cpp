@@ -55,8 +55,8 @@ constexpr const char* kTag = "net";
 // A transfer moving fewer bytes than this a second, on average over its
 // time-out, has stalled (a trickle would otherwise never end).
 constexpr double kLowSpeedBytesPerSecond = 64;
-// An inflated body may be this many times its compressed bytes once past
-// kInflationFloor; beyond, it is a bomb, not an answer.
+// An inflated download may be this many times its compressed bytes once
+// past kInflationFloor; beyond, it is a bomb, not a file.
 constexpr long long kMaxInflationRatio = 200;
 constexpr long long kInflationFloor = 1LL << 20;
 constexpr long kMaxRedirects = 5;
@@ -307,7 +307,8 @@ class Transfer {
   // they pass the memory limit or the inflation ratio.
   bool acceptBody(const char* data, size_t len) {
     bodyBytes += static_cast<long long>(len);
-    if (bodyBytes > kInflationFloor) {
+    // In memory the limit bounds an answer; on its way to a file, the ratio.
+    if (downloadFile && bodyBytes > kInflationFloor) {
       curl_off_t raw = 0;
       curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &raw);
       if (raw > 0 && bodyBytes / raw > kMaxInflationRatio) {
@@ -518,12 +519,13 @@ std::optional<NetOrigin> originOf(const std::string& url) {
   return o;
 }
 
-// Headers that carry nothing of the caller's identity: the only ones kept on
-// a redirect to another server (tokens, cookies and credentials are not).
-bool isNeutralHeader(std::string_view name) {
-  for (const char* neutral : {"User-Agent", "Accept", "Accept-Language", "Range", "If-None-Match", "If-Modified-Since",
-                              "Cache-Control", "Pragma"})
-    if (equalsIgnoringCase(name, neutral)) return true;
+// Headers that carry the caller's identity: credentials, cookies, tokens,
+// keys and signatures, by their names. None of them goes on to another server.
+bool isCredentialHeader(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* part : {"auth", "token", "cookie", "session", "secret", "passw", "key", "sign", "ticket", "credential"})
+    if (lower.find(part) != std::string::npos) return true;
   return false;
 }
 
@@ -894,7 +896,7 @@ class Engine {
         t->fail(kConnectionFailureErrorType, "Refused to send the request body on to another server");
         return RedirectStep::Failed;
       }
-      std::erase_if(s.headers, [](const auto& h) { return !isNeutralHeader(h.first); });
+      std::erase_if(s.headers, [](const auto& h) { return isCredentialHeader(h.first); });
     }
     log::debug(kTag, s.method + " " + loggableURL(s.url) + " " + std::to_string(code) + " -> " + loggableURL(next));
     --t->redirectsLeft;

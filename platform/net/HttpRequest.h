@@ -99,8 +99,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void setLongTransfer(bool on) { longTransfer_ = on; }
   bool isLongTransfer() const;
   // Bytes of answer kept in memory, after inflation (kDefaultMaxResponseLength
-  // unless set); a larger answer fails the request with code 10, an answer
-  // inflating past 200 times its size with code 11.
+  // unless set); a larger answer fails the request with code 10. A download
+  // to a file inflating past 200 times its size fails with code 11.
   static constexpr long long kDefaultMaxResponseLength = 8LL << 20;
   void setMaxResponseLength(long long bytes) { maxResponseLength_ = bytes; }
   long long maxResponseLength() const { return maxResponseLength_; }

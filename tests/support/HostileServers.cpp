@@ -1,0 +1,175 @@
+#include "support/HostileServers.h"
+
+#include "platform/core/Json.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <unistd.h>
+
+namespace platform::testing::hostile {
+
+FakeServer::Response trickle(size_t bytesPerSecond) {
+  // Long enough that, at this pace, it would last for minutes.
+  std::string body = R"({"success":true,"data":")" + std::string(4096, 'x') + R"("})";
+  FakeServer::Response r = FakeServer::text(std::move(body), 200, "application/json;charset=UTF-8");
+  r.trickleBytes = std::max<size_t>(1, bytesPerSecond);
+  r.trickleInterval = 1;
+  return r;
+}
+
+FakeServer::Response oversized(long long bytes) {
+  FakeServer::Response r = FakeServer::text("", 200, "application/json;charset=UTF-8");
+  r.generatedLength = bytes;
+  r.fillByte = ' ';
+  return r;
+}
+
+FakeServer::Response gzipBomb(long long inflatedBytes) {
+  FakeServer::Response r = oversized(inflatedBytes);
+  r.gzip = true;
+  return r;
+}
+
+void redirectEverything(FakeServer& server, const std::string& targetBase, int status) {
+  server.setFallback(
+      [targetBase, status](const FakeServer::Request& r) { return FakeServer::redirect(targetBase + r.target, status); });
+}
+
+FakeServer::Response headerInjecting(const std::string& key) {
+  return FakeServer::json(Value{{"success", true}, {"data", Value{{key, kInjectedToken}}}});
+}
+
+bool makeTestCertificate(const std::string& certPath, const std::string& keyPath, const std::string& commonName,
+                         const std::string& ipAddress, int validDays) {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
+  std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
+  if (!key || !cert) return false;
+  X509_set_version(cert.get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), static_cast<long>(std::hash<std::string>{}(commonName) & 0x7fffffff));
+  if (validDays >= 0) {
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400L * std::max(1, validDays));
+  } else {
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), 86400L * (validDays - 1));
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400L * validDays);
+  }
+  X509_set_pubkey(cert.get(), key.get());
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
+                             -1, 0);
+  X509_set_issuer_name(cert.get(), name);
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
+  std::string altName = "IP:" + ipAddress;
+  for (auto [nid, value] : {std::pair{NID_basic_constraints, "critical,CA:TRUE"},
+                            std::pair{NID_key_usage, "critical,digitalSignature,keyCertSign"},
+                            std::pair{NID_subject_alt_name, altName.c_str()},
+                            std::pair{NID_subject_key_identifier, "hash"}}) {
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    if (!ext) return false;
+    X509_add_ext(cert.get(), ext, -1);
+    X509_EXTENSION_free(ext);
+  }
+  if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) return false;
+  FILE* c = std::fopen(certPath.c_str(), "wb");
+  FILE* k = std::fopen(keyPath.c_str(), "wb");
+  bool ok = c && k && PEM_write_X509(c, cert.get()) == 1 &&
+            PEM_write_PrivateKey(k, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
+  if (c) std::fclose(c);
+  if (k) std::fclose(k);
+  return ok;
+}
+
+struct FakeTlsServer::Impl {
+  std::unique_ptr<httplib::SSLServer> server;
+  std::thread thread;
+  mutable std::mutex mutex;
+  std::map<std::pair<std::string, std::string>, FakeServer::Handler> routes;
+  std::atomic<size_t> count{0};
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    ++count;
+    FakeServer::Request r;
+    r.method = req.method;
+    r.path = req.path;
+    r.target = req.target;
+    r.remoteAddress = req.remote_addr;
+    for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
+    r.body = req.body;
+    FakeServer::Handler handler;
+    {
+      std::lock_guard lock(mutex);
+      if (auto it = routes.find({r.method, r.path}); it != routes.end()) handler = it->second;
+    }
+    FakeServer::Response answer = handler ? handler(r) : FakeServer::statusOnly(404);
+    res.status = answer.status;
+    for (const auto& [k, v] : answer.headers) res.set_header(k, v);
+    res.set_content(answer.body, answer.contentType);
+  }
+};
+
+namespace {
+std::atomic<int> tlsServerCounter{0};
+}  // namespace
+
+FakeTlsServer::FakeTlsServer(Certificate certificate) : impl_(std::make_unique<Impl>()) {
+  folder_ = (std::filesystem::temp_directory_path() /
+             ("fake-tls-" + std::to_string(::getpid()) + "-" + std::to_string(tlsServerCounter++)))
+                .string();
+  std::filesystem::create_directories(folder_);
+  certPath_ = folder_ + "/server.pem";
+  keyPath_ = folder_ + "/server.key";
+  std::string ip = certificate == Certificate::WrongHost ? "127.0.0.2" : "127.0.0.1";
+  int days = certificate == Certificate::Expired ? -1 : 1;
+  if (makeTestCertificate(certPath_, keyPath_, "fake tls server", ip, days))
+    impl_->server = std::make_unique<httplib::SSLServer>(certPath_.c_str(), keyPath_.c_str());
+}
+
+FakeTlsServer::~FakeTlsServer() {
+  stop();
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+}
+
+void FakeTlsServer::on(const std::string& method, const std::string& path, FakeServer::Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->routes[{method, path}] = std::move(handler);
+}
+
+bool FakeTlsServer::start() {
+  auto& s = impl_->server;
+  if (!s || !s->is_valid()) return false;
+  if (s->is_running()) return true;
+  s->set_keep_alive_max_count(1);  // so stopping does not wait out a kept connection
+  auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+  s->Get(".*", h);
+  s->Post(".*", h);
+  s->Put(".*", h);
+  s->Delete(".*", h);
+  port_ = s->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) return false;
+  impl_->thread = std::thread([&s] { s->listen_after_bind(); });
+  for (int i = 0; i < 500 && !s->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return s->is_running();
+}
+
+void FakeTlsServer::stop() {
+  if (impl_->server) impl_->server->stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::string FakeTlsServer::baseURL() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+size_t FakeTlsServer::requestCount() const { return impl_->count.load(); }
+
+}  // namespace platform::testing::hostile
