@@ -3,6 +3,7 @@
 #include "platform/core/Json.h"
 
 #include <httplib.h>
+#include <zlib.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
@@ -46,6 +47,108 @@ void redirectEverything(FakeServer& server, const std::string& targetBase, int s
 
 FakeServer::Response headerInjecting(const std::string& key) {
   return FakeServer::json(Value{{"success", true}, {"data", Value{{key, kInjectedToken}}}});
+}
+
+namespace {
+
+void putBigEndian32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+}
+void putLittleEndian16(std::string& out, unsigned v) {
+  out += static_cast<char>(v & 0xff);
+  out += static_cast<char>((v >> 8) & 0xff);
+}
+void putLittleEndian32(std::string& out, uint32_t v) {
+  putLittleEndian16(out, v & 0xffff);
+  putLittleEndian16(out, v >> 16);
+}
+
+void pngChunk(std::string& out, const char* type, const std::string& payload) {
+  putBigEndian32(out, static_cast<uint32_t>(payload.size()));
+  std::string typed = std::string(type, 4) + payload;
+  out += typed;
+  putBigEndian32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                   static_cast<uInt>(typed.size()))));
+}
+
+// A GIF screen with no colour table.
+std::string gifScreen(unsigned width, unsigned height) {
+  std::string out = "GIF89a";
+  putLittleEndian16(out, width);
+  putLittleEndian16(out, height);
+  out += std::string("\x00\x00\x00", 3);
+  return out;
+}
+
+// One frame of `width` x `height` with a local two-colour table and the
+// shortest LZW data (clear, end).
+void gifFrame(std::string& out, unsigned width, unsigned height) {
+  out += '\x2C';
+  putLittleEndian16(out, 0);
+  putLittleEndian16(out, 0);
+  putLittleEndian16(out, width);
+  putLittleEndian16(out, height);
+  out += '\x80';                                // a local table of 2 colours
+  out += std::string("\x00\x00\x00\xff\xff\xff", 6);
+  out += std::string("\x02\x01\x2c\x00", 4);  // code size 2; one block: clear, end; terminator
+}
+
+}  // namespace
+
+std::string pngBomb() {
+  std::string out("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  putBigEndian32(header, 20000);
+  putBigEndian32(header, 20000);
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
+  pngChunk(out, "IHDR", header);
+  // Two rows of zeros; the rest is missing, as a decoder finds out only at the end.
+  std::string rows(2 * (1 + 20000 * 3), '\0');
+  uLongf packedLength = compressBound(static_cast<uLong>(rows.size()));
+  std::string packed(packedLength, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(rows.data()),
+            static_cast<uLong>(rows.size()), 9);
+  packed.resize(packedLength);
+  pngChunk(out, "IDAT", packed);
+  pngChunk(out, "IEND", "");
+  return out;
+}
+
+std::string jpegBomb() {
+  std::string out("\xFF\xD8", 2);
+  out += std::string("\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);
+  // Baseline frame header: precision 8, 20000 lines of 20000, one component.
+  out += std::string("\xFF\xC0\x00\x0B\x08\x4E\x20\x4E\x20\x01\x01\x11\x00", 13);
+  out += std::string("\xFF\xD9", 2);
+  return out;
+}
+
+std::string bmpBomb() {
+  std::string out = "BM";
+  putLittleEndian32(out, 54);
+  putLittleEndian32(out, 0);
+  putLittleEndian32(out, 54);
+  putLittleEndian32(out, 40);
+  putLittleEndian32(out, 20000);
+  putLittleEndian32(out, 20000);
+  putLittleEndian16(out, 1);
+  putLittleEndian16(out, 24);
+  for (int i = 0; i < 6; ++i) putLittleEndian32(out, 0);
+  return out;
+}
+
+std::string gifScreenBomb() {
+  std::string out = gifScreen(65535, 65535);
+  gifFrame(out, 1, 1);
+  out += '\x3B';
+  return out;
+}
+
+std::string gifFramesBomb() {
+  std::string out = gifScreen(4000, 4000);
+  for (int i = 0; i < 200; ++i) gifFrame(out, 4000, 4000);
+  out += '\x3B';
+  return out;
 }
 
 bool makeTestCertificate(const std::string& certPath, const std::string& keyPath, const std::string& commonName,

@@ -27,6 +27,14 @@ inline constexpr const char* kInjectedHeader = "X-Injected";
 // {"success":true,"data":{<key>:kInjectedToken}}
 FakeServer::Response headerInjecting(const std::string& key = "token");
 
+// Picture bombs a hostile server hands out: tiny files declaring pictures
+// far beyond what may be decoded.
+std::string pngBomb();         // 20000 x 20000, a few hundred bytes
+std::string jpegBomb();        // a frame header of 20000 x 20000, no scan
+std::string bmpBomb();         // 20000 x 20000, headers only
+std::string gifScreenBomb();   // a 65535 x 65535 screen, 43 bytes
+std::string gifFramesBomb();   // 200 frames of 4000 x 4000, a few kilobytes
+
 // A certificate made for this run, written as PEM files: for `ipAddress`,
 // valid from an hour ago for `validDays` days (negative: expired), able to
 // act as its own authority. False when OpenSSL refuses a step.
