@@ -122,10 +122,7 @@ std::string HttpRequest::temporaryFileDownloadPath() const {
 }
 
 bool HttpRequest::isLongTransfer() const {
-  if (longTransfer_ || !downloadDestination_.empty() || receivedBlock_ || sentBlock_) return true;
-  for (const FilePart& f : files_)
-    if (!f.data) return true;
-  return false;
+  return longTransfer_ || !downloadDestination_.empty() || !files_.empty();
 }
 
 bool HttpRequest::buildSpec(detail::TransferSpec& spec, Error& error) {

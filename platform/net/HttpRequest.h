@@ -94,8 +94,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // bytes a second over that long, fails it with code 2.
   void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
   double timeOutSeconds() const { return timeOutSeconds_; }
-  // Downloads to a file, requests with a progress block and uploads of files
-  // are long transfers on their own; others ask with this.
+  // Downloads to a file and uploads of files are long transfers on their
+  // own; others (a picture shown as it arrives, an upload with progress) ask.
   void setLongTransfer(bool on) { longTransfer_ = on; }
   bool isLongTransfer() const;
   // Bytes of answer kept in memory, after inflation (kDefaultMaxResponseLength

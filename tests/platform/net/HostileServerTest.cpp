@@ -50,7 +50,7 @@ TEST_F(HostileServerTest, ATrickleEndsInTheTimeOutOfEveryKindOfRequest) {
       {"POST with a body", [](HttpRequest& r) { r.setPostValueForKey("v", "k"); }},
       // A long transfer has no overall deadline: the low-speed floor ends it.
       {"download to a file", [&](HttpRequest& r) { r.setDownloadDestinationPath(dest); }},
-      {"with progress", [](HttpRequest& r) { r.setBytesReceivedBlock([](long long, long long) {}); }},
+      {"asked as a long transfer", [](HttpRequest& r) { r.setLongTransfer(true); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
