@@ -267,6 +267,8 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
 
 FakeServer::~FakeServer() { stop(); }
 
+void FakeServer::serve(const httplib::Request& request, httplib::Response& response) { impl_->handle(request, response); }
+
 void FakeServer::on(const std::string& method, const std::string& path, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->routes[{method, path}] = std::move(handler);

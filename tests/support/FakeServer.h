@@ -15,6 +15,11 @@
 #include <utility>
 #include <vector>
 
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
 namespace platform::testing {
 
 struct CaseInsensitiveCompare {
@@ -85,6 +90,9 @@ class FakeServer {
   void serveFile(const std::string& path, std::string content, bool honourRange = true);
   // Every path not routed answers this (404 by default).
   void setFallback(Handler handler);
+  // Answers one request another listener took (the TLS servers of
+  // HostileServers.h), recorded and routed as this server's own.
+  void serve(const httplib::Request& request, httplib::Response& response);
 
   // Binds `host` (127.0.0.1 unless given; any 127.x.y.z is another host on
   // loopback) on a free port (or `port` when given) and serves.

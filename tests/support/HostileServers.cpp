@@ -196,29 +196,8 @@ bool makeTestCertificate(const std::string& certPath, const std::string& keyPath
 struct FakeTlsServer::Impl {
   std::unique_ptr<httplib::SSLServer> server;
   std::thread thread;
-  mutable std::mutex mutex;
-  std::map<std::pair<std::string, std::string>, FakeServer::Handler> routes;
-  std::atomic<size_t> count{0};
-
-  void handle(const httplib::Request& req, httplib::Response& res) {
-    ++count;
-    FakeServer::Request r;
-    r.method = req.method;
-    r.path = req.path;
-    r.target = req.target;
-    r.remoteAddress = req.remote_addr;
-    for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
-    r.body = req.body;
-    FakeServer::Handler handler;
-    {
-      std::lock_guard lock(mutex);
-      if (auto it = routes.find({r.method, r.path}); it != routes.end()) handler = it->second;
-    }
-    FakeServer::Response answer = handler ? handler(r) : FakeServer::statusOnly(404);
-    res.status = answer.status;
-    for (const auto& [k, v] : answer.headers) res.set_header(k, v);
-    res.set_content(answer.body, answer.contentType);
-  }
+  // Routes, records and answers, as a fake server's; it listens on nothing itself.
+  FakeServer routes;
 };
 
 namespace {
@@ -245,8 +224,7 @@ FakeTlsServer::~FakeTlsServer() {
 }
 
 void FakeTlsServer::on(const std::string& method, const std::string& path, FakeServer::Handler handler) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->routes[{method, path}] = std::move(handler);
+  impl_->routes.on(method, path, std::move(handler));
 }
 
 bool FakeTlsServer::start() {
@@ -254,7 +232,7 @@ bool FakeTlsServer::start() {
   if (!s || !s->is_valid()) return false;
   if (s->is_running()) return true;
   s->set_keep_alive_max_count(1);  // so stopping does not wait out a kept connection
-  auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+  auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->routes.serve(req, res); };
   s->Get(".*", h);
   s->Post(".*", h);
   s->Put(".*", h);
@@ -267,12 +245,13 @@ bool FakeTlsServer::start() {
 }
 
 void FakeTlsServer::stop() {
+  impl_->routes.stop();  // releases answers that wait
   if (impl_->server) impl_->server->stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }
 
 std::string FakeTlsServer::baseURL() const { return "https://127.0.0.1:" + std::to_string(port_); }
 
-size_t FakeTlsServer::requestCount() const { return impl_->count.load(); }
+size_t FakeTlsServer::requestCount() const { return impl_->routes.requestCount(); }
 
 }  // namespace platform::testing::hostile

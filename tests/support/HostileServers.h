@@ -41,8 +41,8 @@ std::string gifFramesBomb();   // 200 frames of 4000 x 4000, a few kilobytes
 bool makeTestCertificate(const std::string& certPath, const std::string& keyPath, const std::string& commonName,
                          const std::string& ipAddress = "127.0.0.1", int validDays = 1);
 
-// An HTTPS server on 127.0.0.1 and a free port, routes as FakeServer's
-// (method, exact path; status, headers, body and content type of the answer).
+// An HTTPS server on 127.0.0.1 and a free port, its routes and answers
+// those of a FakeServer (the hostile ones included).
 class FakeTlsServer {
  public:
   enum class Certificate {
