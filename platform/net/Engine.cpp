@@ -51,7 +51,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);  // at most 20 reports a second
-constexpr const char* kTag = "net";
+constexpr const char* kEngineTag = "net";
 // A transfer moving fewer bytes than this a second, on average over its
 // time-out, has stalled (a trickle would otherwise never end).
 constexpr double kLowSpeedBytesPerSecond = 64;
@@ -844,7 +844,7 @@ class Engine {
           continue;
         }
       }
-      log::debug(kTag, t->spec.method + " " + loggableURL(t->spec.url) + " timed out");
+      log::debug(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " timed out");
       t->releaseEasy();
       t->closeDownload();
       running_.erase(t);
@@ -898,7 +898,7 @@ class Engine {
       }
       std::erase_if(s.headers, [](const auto& h) { return isCredentialHeader(h.first); });
     }
-    log::debug(kTag, s.method + " " + loggableURL(s.url) + " " + std::to_string(code) + " -> " + loggableURL(next));
+    log::debug(kEngineTag, s.method + " " + loggableURL(s.url) + " " + std::to_string(code) + " -> " + loggableURL(next));
     --t->redirectsLeft;
     s.url = next;
     curl_multi_remove_handle(multi_, t->easy);
@@ -964,7 +964,7 @@ class Engine {
         }
       }
     }
-    log::debug(kTag, t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status));
+    log::debug(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status));
     t->releaseEasy();
     t->emit(std::move(e));
     ended_.push_back(t);
