@@ -196,8 +196,7 @@ struct FakeServer::Impl {
                                });
       return;
     }
-    if (answer.generatedLength > 0 && answer.gzip) {
-      res.set_header("Content-Encoding", "gzip");
+    if (answer.generatedLength > 0 && answer.gzip) {  // Content-Encoding is set above
       auto bomb = std::make_shared<GzipFiller>(answer.generatedLength, answer.fillByte);
       res.set_chunked_content_provider(answer.contentType, [this, bomb](size_t, httplib::DataSink& sink) {
         std::string piece;

@@ -36,6 +36,8 @@ FakeServer::Response oversized(long long bytes) {
 
 FakeServer::Response gzipBomb(long long inflatedBytes) {
   FakeServer::Response r = oversized(inflatedBytes);
+  // A type the server library leaves uncompressed: one gzip layer, ours.
+  r.contentType = "application/octet-stream";
   r.gzip = true;
   return r;
 }

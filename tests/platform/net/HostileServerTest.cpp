@@ -101,11 +101,11 @@ TEST_F(HostileServerTest, OversizedAnswersFailTheirRequestAndTheProcessLives) {
     if (c.toFile) r->setDownloadDestinationPath(dest);
     auto reports = run(r);
     if (c.errorCode == 0) {
-      EXPECT_EQ(reports->finished, 1);
+      EXPECT_EQ(reports->finished, 1) << (r->error() ? r->error()->localizedDescription() : "");
       EXPECT_EQ(r->responseData().length(), 3u << 20);
     } else {
       EXPECT_EQ(reports->failed, 1);
-      EXPECT_EQ(reports->errorCode, c.errorCode);
+      EXPECT_EQ(reports->errorCode, c.errorCode) << (r->error() ? r->error()->localizedDescription() : "");
       EXPECT_LE(r->responseData().length(), static_cast<size_t>(HttpRequest::kDefaultMaxResponseLength));
       EXPECT_FALSE(platform::FileManager::fileExistsAtPath(dest));
     }
