@@ -3,18 +3,14 @@
 #include "platform/core/Log.h"
 
 #include <MQTTAsync.h>
-#include <csignal>
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <set>
@@ -129,74 +125,6 @@ void disableNagle(const SocketIds& before, int serverPort) {
   for (int copy : candidates) close(copy);
 }
 
-// --- Waking the library's network thread ---------------------------------------
-// The library's receive thread waits in poll() for up to a second, on the
-// sockets it had when it began waiting, and after a wait without work it
-// sleeps another 100 ms. A connection begun meanwhile (its TCP connect is in
-// progress on a socket the wait does not know) gets its CONNECT out only
-// when that thread next wakes: up to a second later whenever another
-// connection of the process keeps the thread running. Until the connect has
-// an answer the thread is woken every few milliseconds by a signal with an
-// empty handler: poll() and the sleep return early, and the thread waits
-// again with the new socket. Every other system call is restarted.
-
-void mqttWakeHandler(int) {}
-
-void installMqttWakeHandler() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction action {};
-    action.sa_handler = &mqttWakeHandler;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGURG, &action, nullptr);
-  });
-}
-
-// The library's receive threads (the library names its threads).
-std::vector<pid_t> libraryReceiveThreads() {
-  std::vector<pid_t> out;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-    std::ifstream comm(entry.path() / "comm");
-    std::string name;
-    if (std::getline(comm, name) && name == "MQTTAsync_rcv") {
-      try {
-        out.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
-      } catch (const std::exception&) {
-      }
-    }
-  }
-  return out;
-}
-
-// Wakes the receive thread until `answered` (the connect's answer came) or
-// the connect's time is up.
-void wakeLibraryUntilAnswered(std::shared_ptr<std::atomic<bool>> answered, int connectTimeoutSeconds) {
-  installMqttWakeHandler();
-  std::thread([answered, connectTimeoutSeconds] {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, connectTimeoutSeconds));
-    for (int round = 0; !answered->load() && std::chrono::steady_clock::now() < until; ++round) {
-      for (pid_t tid : libraryReceiveThreads()) syscall(SYS_tgkill, getpid(), tid, SIGURG);
-      // Often at first, when the CONNECT is waiting; then only now and then.
-      std::this_thread::sleep_for(std::chrono::milliseconds(round < 100 ? 2 : 50));
-    }
-  }).detach();
-}
-
-// The library stops its threads with its last handle and must start them
-// afresh for the next one, which a connect made during that stop would miss.
-// One idle handle, never connected, keeps them running for the process.
-void keepLibraryRunning() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static MQTTAsync keeper = nullptr;
-    if (MQTTAsync_create(&keeper, "tcp://127.0.0.1:1", "keeper", MQTTCLIENT_PERSISTENCE_NONE, nullptr) !=
-        MQTTASYNC_SUCCESS)
-      platform::log::warning(kMqttClientTag, "cannot create the library's keeper handle");
-  });
-}
-
 struct Request {
   std::shared_ptr<Link> link;
   std::shared_ptr<MqttInvocationComplete> completion;
@@ -207,8 +135,6 @@ struct Request {
   std::optional<SocketIds> socketsBefore;
   std::vector<std::string> serverURIs;
   bool isDisconnect = false;
-  // A connect: set once it has an answer, so the library is no longer woken for it.
-  std::shared_ptr<std::atomic<bool>> answered;
 };
 
 // After the handle's connection ended (a disconnect, a loss, a connect that
@@ -243,7 +169,6 @@ bool linkAlive(const std::shared_ptr<Link>& link) {
 void requestSucceeded(void* ctx, MQTTAsync_successData* data) {
   CallbackScope scope;
   std::unique_ptr<Request> request(static_cast<Request*>(ctx));
-  if (request->answered) request->answered->store(true);
   tuneConnection(*request, data);
   if (!request->completion || !linkAlive(request->link)) {
     if (request->isDisconnect) connectionEnded(request->link);
@@ -262,7 +187,6 @@ void requestSucceeded(void* ctx, MQTTAsync_successData* data) {
 void requestFailed(void* ctx, MQTTAsync_failureData* data) {
   CallbackScope scope;
   std::unique_ptr<Request> request(static_cast<Request*>(ctx));
-  if (request->answered) request->answered->store(true);
   int code = data ? data->code : MQTTASYNC_FAILURE;
   std::string text = data && data->message ? data->message : MQTTAsync_strerror(code);
   platform::log::warning(kMqttClientTag, "request failed: " + text + " (" + std::to_string(code) + ")");
@@ -335,11 +259,13 @@ struct MqttClient::Impl : std::enable_shared_from_this<MqttClient::Impl> {
   // The client's end: its handle goes before it returns (as it always did).
   ~Impl() { retireHandle(!tInLibraryCallback); }
 
-  // Under `mutex`. The handle is destroyed on a thread of its own, so that
-  // no caller (the main thread, a library callback) waits for the library's
-  // clean-up; the next connect waits for that end first (see connect). The
-  // library's threads keep running meanwhile (see keepLibraryRunning), and
-  // a new connect wakes them (see wakeLibraryUntilAnswered).
+  // Under `mutex`. The handle is destroyed on a thread of its own: the
+  // library stops its network threads with its last handle, which waits up
+  // to a second for them, and no caller (the main thread, a library
+  // callback) should. The next connect waits for that end first (see
+  // connect): a new connection only gets its CONNECT out quickly from
+  // freshly started threads, as the library's running network thread looks
+  // at a connection in progress only at its next one-second wake-up.
   void retireHandle(bool waitForIt = false) {
     if (!handle) return;
     {
@@ -386,7 +312,6 @@ struct MqttClient::Impl : std::enable_shared_from_this<MqttClient::Impl> {
     if (handle && handleURIs == wanted) return true;
     retireHandle();
     if (wanted.empty()) return false;
-    keepLibraryRunning();
     MQTTAsync h = nullptr;
     int rc = MQTTAsync_create(&h, wanted.front().c_str(), clientId.c_str(), MQTTCLIENT_PERSISTENCE_NONE, nullptr);
     if (rc != MQTTASYNC_SUCCESS) {
@@ -551,17 +476,12 @@ bool MqttClient::startConnect(Impl& impl, const MqttConnectOptions& options, con
   Request* request = impl.makeRequest(completion, context);
   request->socketsBefore = openSockets();
   request->serverURIs = impl.handleURIs;
-  auto answered = std::make_shared<std::atomic<bool>>(false);
-  request->answered = answered;
   opts.onSuccess = &requestSucceeded;
   opts.onFailure = &requestFailed;
   opts.context = request;
   platform::log::info(kMqttClientTag, "connecting to " + impl.handleURIs.front() + " as " + impl.clientId);
   int rc = MQTTAsync_connect(impl.handle, &opts);
-  if (rc == MQTTASYNC_SUCCESS) {
-    wakeLibraryUntilAnswered(answered, options.connectTimeout);
-    return true;
-  }
+  if (rc == MQTTASYNC_SUCCESS) return true;
   lock.unlock();
   return Impl::refused(rc, request, completion, context, "connect");
 }

@@ -78,7 +78,7 @@ TEST_F(RequestWrapperTest, ParameterNamesAreEncodedAsValuesAre) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run(wrapper(plain_.baseURL() + "/q", QZRequestMethod::GET(), {QZRequestParameter::initWithNameValue(c.name, "v")}), 2);
+    run(requestWrapperTestWrapper(plain_.baseURL() + "/q", QZRequestMethod::GET(), {QZRequestParameter::initWithNameValue(c.name, "v")}), 2);
     auto sent = plain_.requests().back();
     EXPECT_EQ(sent.target, c.target);
     ASSERT_EQ(sent.query.size(), 1u);
