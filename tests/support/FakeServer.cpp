@@ -43,7 +43,7 @@ std::optional<Value> FakeServer::Request::json() const { return json::parse(body
 
 namespace {
 
-std::string gzip(const std::string& in) {
+std::string fakeServerGzip(const std::string& in) {
   z_stream s{};
   deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&s, static_cast<uLong>(in.size())) + 32, '\0');
@@ -181,7 +181,7 @@ struct FakeServer::Impl {
     for (const auto& [k, v] : answer.headers) res.set_header(k, v);
     std::string body = answer.body;
     if (answer.gzip) {
-      body = gzip(body);
+      body = fakeServerGzip(body);
       res.set_header("Content-Encoding", "gzip");
     }
     if (answer.trickleBytes > 0) {
