@@ -140,9 +140,8 @@ void DIVadovOduZedorida::_setupAppPath() {
   // A repeated start replaces the window; the old one must not stay on screen.
   if (window_) window_->setHidden(true);
   window_ = Window::initWithFrame(Screen::mainScreen().bounds());
-  overlay_ = Label::initWithFrame(Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
-  overlay_->setBackgroundColor(Color::clearColor());
-  overlay_->setHidden(true);
+  overlay_ = platform::ui::StatusBarOverlay::initWithFrame(
+      Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
   window_->addSubview(overlay_);
   auto session = QZSession::globalSession();
   if (!session->property(kCancelLocalNotificationKey)) {
