@@ -147,6 +147,7 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   void _setupXT();
   void _setupAppPath();
   void _configureAppUI();
+  void installOverlay();
   void observeOnce();
   void showFirstEntryTimeline();
   void rebuildSearchFlagOncePerCompany();

@@ -153,6 +153,9 @@ void QZUploadTask::startCanceling() {
 }
 
 void QZUploadTask::taskDidCanceled() {
+  // A cancelled request's answer may come after the task ended: an ended
+  // task ignores later failures.
+  if (isEnded()) return;
   setStateSilently(kCanceled);
   taskDisFailed();
 }
