@@ -75,7 +75,8 @@ void QZDocumentUploadTask::startUpload() {
     return;
   }
   const auto& path = uploadingDocPath();
-  if (!path || !platform::FileManager::fileExistsAtPath(*path) || actionPath().empty()) {
+  bool isDirectory = false;
+  if (!path || !platform::FileManager::fileExistsAtPath(*path, &isDirectory) || isDirectory || actionPath().empty()) {
     platform::log::info(kDocumentUploadTag, "no file to upload");
     taskDisFailed();
     return;

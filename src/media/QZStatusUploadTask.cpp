@@ -1,6 +1,5 @@
 #include "media/QZStatusUploadTask.h"
 
-#include "dazarur_common/Classes/Database/DAO/Impl/QZStatusDAOImpl.h"
 #include "dazarur_common/Classes/Database/DAO/QZDraftDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZStatusDAO.h"
 #include "dazarur_common/Classes/Database/QZDatabaseHelper.h"
@@ -35,6 +34,42 @@ std::shared_ptr<QZStatus> statusUploadFirstOf(const std::any& results) {
   using List = std::shared_ptr<std::vector<std::shared_ptr<T>>>;
   if (const auto* list = std::any_cast<List>(&results); list && *list && !(*list)->empty()) return (*list)->front();
   return nullptr;
+}
+// The status of a group post is a plain status with a group id; the group
+// table takes group records.
+std::shared_ptr<QZGroupStatus> statusUploadGroupCopyOf(const QZStatus& s) {
+  auto g = QZStatus::make<QZGroupStatus>();
+  g->statusId = s.statusId;
+  g->text = s.text;
+  g->groupId = s.groupId;
+  g->groupName = s.groupName;
+  g->source = s.source;
+  g->address = s.address;
+  g->replyStatusId = s.replyStatusId;
+  g->replyUserId = s.replyUserId;
+  g->replyScreenName = s.replyScreenName;
+  g->author = s.author;
+  g->createdAt = s.createdAt;
+  g->updatedAt = s.updatedAt;
+  g->latitude = s.latitude;
+  g->longitude = s.longitude;
+  g->favorited = s.favorited;
+  g->truncated = s.truncated;
+  g->isPrivate = s.isPrivate;
+  g->forwardedStatus = s.forwardedStatus;
+  g->extendStatus = s.extendStatus;
+  g->extraMessage = s.extraMessage;
+  g->compositeImageSource = s.compositeImageSource;
+  g->attachments = s.attachments;
+  g->type = s.type;
+  g->extraSourceMask = s.extraSourceMask;
+  g->sendingState = s.sendingState;
+  g->sendingProgress = s.sendingProgress;
+  g->setCommentsCount(s.commentsCount());
+  g->setForwardsCount(s.forwardsCount());
+  g->setLikedCount(s.likedCount());
+  g->setLiked(s.liked());
+  return g;
 }
 }  // namespace
 
@@ -244,10 +279,8 @@ void QZStatusUploadTask::saveStatusRecord(const std::shared_ptr<QZStatus>& statu
           dao->saveStatusDatabase(status, db);
         } else if (auto g = std::dynamic_pointer_cast<QZGroupStatus>(status)) {
           dao->saveGroupStatusDatabase(g, db);
-        } else if (auto impl = std::dynamic_pointer_cast<QZStatusDAOImpl>(dao)) {
-          // The status of a group post is a plain status with a group id.
-          bool rollback = false;
-          impl->saveGroupRowsDatabaseRollback({status}, db, &rollback);
+        } else {
+          dao->saveGroupStatusDatabase(statusUploadGroupCopyOf(*status), db);
         }
         return true;
       },

@@ -106,7 +106,7 @@ TEST_F(AttachmentUploadTest, AnUploadedVideoMovesToItsFileIdUnlessTheIdIsNoFileN
     auto attachment = QZAttachment::init();
     attachment->filename = "clip" + std::to_string(++n) + ".mp4";
     const std::string source = platform::path::append(*folder, attachment->filename);
-    ASSERT_TRUE(platform::Data::fromString("\x00\x00\x00\x18" "ftypmp42 video").writeToFileAtomically(source));
+    ASSERT_TRUE(platform::Data::fromString("ftypmp42 video").writeToFileAtomically(source));
     auto task = QZVideoUploadTask::videoUploadTaskWithAttachements(
         std::make_shared<std::vector<std::shared_ptr<QZAttachment>>>(1, attachment));
     task->startTask();
@@ -120,7 +120,8 @@ TEST_F(AttachmentUploadTest, AnUploadedVideoMovesToItsFileIdUnlessTheIdIsNoFileN
     }
   }
   EXPECT_FALSE(platform::FileManager::fileExistsAtPath(platform::path::append(*folder, "../../escaped.mp4")));
-  EXPECT_TRUE(std::find(overlayMessages().begin(), overlayMessages().end(), "视频上传100%") != overlayMessages().end());
+  const auto shown = overlayMessages();
+  EXPECT_TRUE(std::find(shown.begin(), shown.end(), "视频上传100%") != shown.end());
 }
 
 }  // namespace

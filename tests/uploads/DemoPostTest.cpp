@@ -88,8 +88,9 @@ TEST_F(DemoPostTest, APostWithThreePicturesShowsInTheDemoTimelineFromTheCache) {
   }
   EXPECT_TRUE(microblog_->server().requestsTo("/microblog/filesvr/f1").empty());
   // The file server serves what was uploaded.
-  auto served = platform::ui::Image::imageWithData(platform::Data::fromString(
-      std::string(platform::Data::fromBase64(microblog_->dataSet()["uploads"]["f1"]["content"].get<std::string>())->view())));
+  auto bytes = platform::Data::fromBase64(microblog_->dataSet()["uploads"]["f1"]["content"].get<std::string>());
+  ASSERT_TRUE(bytes);
+  auto served = platform::ui::Image::imageWithData(*bytes);
   ASSERT_TRUE(served);
   EXPECT_EQ(served->pixelWidth(), 800);
 }

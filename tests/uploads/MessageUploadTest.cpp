@@ -97,7 +97,7 @@ class MessageUploadTest : public UploadsTest {
       std::string entry = n.name;
       if (n.name == QZUploadTask::kTaskFinishedNotification) entry += notice->task ? "(task)" : "(entity)";
       if (n.name == QZMessageUploadTask::kMessageTaskFinishedNotification)
-        entry += platform::boolOf(n.userInfo["isSuccess"]) ? " YES" : " NO";
+        if (const Value* success = platform::find(n.userInfo, "isSuccess")) entry += platform::boolOf(*success) ? " YES" : " NO";
       notices.push_back(entry);
       if (const Value* error = platform::find(n.userInfo, "errorMsg")) errors.push_back(error->get<std::string>());
     });
@@ -129,7 +129,9 @@ class MessageUploadTest : public UploadsTest {
   }
   // A picture the message input left in the temporary folder.
   std::string pictureFile(const std::string& name) {
-    std::vector<uint32_t> pixels(800 * 600, 0xFF20C000u);
+    // Noise, so that the JPEG qualities give files of different sizes.
+    std::vector<uint32_t> pixels(800 * 600);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
     auto image = platform::ui::Image::imageWithPixels(800, 600, std::move(pixels));
     const std::string path = platform::path::append(appHome(), name);
     EXPECT_TRUE(platform::ui::JPEGRepresentation(image, 1.0)->writeToFileAtomically(path));

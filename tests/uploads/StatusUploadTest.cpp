@@ -13,9 +13,11 @@
 #include "media/QZCommentUploadTask.h"
 #include "media/QZDocumentUploadTask.h"
 #include "media/QZForwardStatusUploadTask.h"
+#include "media/QZImageUploadTask.h"
 #include "media/QZNormalStatusUploadTask.h"
 #include "media/QZSignShareUploadTask.h"
 #include "media/QZUploadTaskHelper.h"
+#include "media/QZVideoUploadTask.h"
 #include "platform/ui/Application.h"
 #include "support/MainLoopWatch.h"
 
