@@ -16,6 +16,8 @@
 #include "platform/ui/Image.h"
 #include "support/FakeMicroblogSocialRoutes.h"
 
+#include <algorithm>
+
 namespace uploads {
 
 void UploadsTest::SetUp() {
