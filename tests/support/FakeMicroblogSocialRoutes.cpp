@@ -280,7 +280,7 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
   Value& data = a.data;
   // The test switch that refuses every new message with the given answer.
   if (r.method == "POST" && (rest == "new_multi.json" || rest == "upload.json" ||
-                             (rest.size() > 12 && rest.compare(rest.size() - 12, 12, "/new_msg.json") == 0)))
+                             (rest.size() > 13 && rest.compare(rest.size() - 13, 13, "/new_msg.json") == 0)))
     if (const Value* switches = find(data, "testSwitches"))
       if (const Value* refusal = find(*switches, "messageRefusal"); refusal && !refusal->is_null())
         return FakeServer::json(*refusal, 400);

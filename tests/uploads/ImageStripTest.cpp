@@ -88,7 +88,9 @@ TEST_F(ImageStripTest, TheGridGrowsByRowsAndTheAddTileTakesTheNextSlot) {
     EXPECT_EQ(add->isHidden(), k.addHidden);
     ASSERT_TRUE(tilesShown(k.pictures));
     const auto tile = strip->viewWithTag(QZImagePostPreviewView::kImageTagBase + static_cast<int>(k.pictures) - 1);
-    if (k.pictures) EXPECT_EQ(tile->frame().size.width, 70);
+    if (k.pictures) {
+      EXPECT_EQ(tile->frame().size.width, 70);
+    }
   }
 }
 

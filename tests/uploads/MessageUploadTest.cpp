@@ -24,7 +24,7 @@
 namespace uploads {
 namespace {
 
-using Params = std::map<std::string, std::string>;
+using MessageUploadTestParams = std::map<std::string, std::string>;
 
 std::shared_ptr<QZDMMessage> messageUploadMessage(const std::string& thread, const std::string& text) {
   auto m = QZDMMessage::init();
@@ -38,8 +38,8 @@ TEST(MessageUploadRequestTest, TheThreadChoosesTheActionAndTheFileGoesAsPic) {
   auto fresh = messageUploadMessage("tempThreadId+u1+u2", "新会话");
   auto r = QZMessageUploadTask::requestOfMessage(*fresh, false);
   EXPECT_EQ(r.actionPath, "/dm/:newMulti");
-  EXPECT_EQ(Params(r.query->genericParameters().begin(), r.query->genericParameters().end()),
-            (Params{{"text", "新会话"}, {"send_email", "false"}, {"participants", "u1,u2"}}));
+  EXPECT_EQ(MessageUploadTestParams(r.query->genericParameters().begin(), r.query->genericParameters().end()),
+            (MessageUploadTestParams{{"text", "新会话"}, {"send_email", "false"}, {"participants", "u1,u2"}}));
   EXPECT_EQ(r.query->propertyForKey(QZServiceTableActionHander::kHasAttachmentsKey), Value(false));
 
   auto existing = messageUploadMessage("t9", "老会话");
@@ -52,8 +52,8 @@ TEST(MessageUploadRequestTest, TheThreadChoosesTheActionAndTheFileGoesAsPic) {
   existing->attachments = std::make_shared<std::vector<std::shared_ptr<QZAttachment>>>(1, voice);
   r = QZMessageUploadTask::requestOfMessage(*existing, true);
   EXPECT_EQ(r.actionPath, "/dm/:threadByIdNewMessage");
-  EXPECT_EQ(Params(r.query->genericParameters().begin(), r.query->genericParameters().end()),
-            (Params{{"text", "老会话"}, {"send_email", "true"}, {"thread", "t9"}, {"long", "120.125000"},
+  EXPECT_EQ(MessageUploadTestParams(r.query->genericParameters().begin(), r.query->genericParameters().end()),
+            (MessageUploadTestParams{{"text", "老会话"}, {"send_email", "true"}, {"thread", "t9"}, {"long", "120.125000"},
                     {"lat", "30.250000"}, {"address", "杭州"}}));
   EXPECT_EQ(r.query->propertyForKey("threadId"), Value("t9"));
   EXPECT_EQ(r.query->propertyForKey(QZServiceTableActionHander::kHasAttachmentsKey), Value(true));
@@ -155,7 +155,8 @@ TEST_F(MessageUploadTest, APictureMessageIsSentAndItsPictureReStoredUnderTheServ
   ASSERT_TRUE(runUntilEnded(task));
   EXPECT_LT(watch.longestTurn(), 0.25);
   ASSERT_TRUE(task->isSuccess());
-  EXPECT_EQ(notices, (std::vector<std::string>{"TaskFinished(entity)", "messageTaskFinished YES", "TaskFinished(task)"}));
+  EXPECT_EQ(notices, (std::vector<std::string>{"TaskFinished(entity)", "messageTaskFinished YES", "TaskFinished(task)",
+                                               "TaskHasRemoved"}));
   EXPECT_TRUE(m->messageState & QZDMMessage::kStateDelivered);
   EXPECT_FALSE(m->messageState & QZDMMessage::kStateSending);
   EXPECT_EQ(unsentIn("t01"), 0u);
@@ -212,7 +213,8 @@ TEST_F(MessageUploadTest, ARefusedMessageStaysUnsentWithTheReason) {
   QZUploadTaskHelper::shareUploadTaskHelper()->handleTaskEntityId(task, m->messageId);
   ASSERT_TRUE(runUntilEnded(task));
   EXPECT_TRUE(task->isFailed());
-  EXPECT_EQ(notices, (std::vector<std::string>{"TaskFailed", "messageTaskFinished NO", "TaskFinished(task)"}));
+  EXPECT_EQ(notices, (std::vector<std::string>{"TaskFailed", "messageTaskFinished NO", "TaskFinished(task)",
+                                               "TaskHasRemoved"}));
   const std::string reason = platform::Bundle::mainBundle()->localizedString("NO_IDENTICAL_DM_IN_TRHEE_MIN");
   EXPECT_EQ(errors, (std::vector<std::string>{reason, reason}));
   EXPECT_EQ(m->messageState, QZDMMessage::kStateUndelivered);

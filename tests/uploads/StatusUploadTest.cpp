@@ -27,11 +27,11 @@
 namespace uploads {
 namespace {
 
-using Params = std::map<std::string, std::string>;
+using StatusUploadTestParams = std::map<std::string, std::string>;
 
-Params statusUploadParams(const std::shared_ptr<QZStatusUploadTask>& task) {
+StatusUploadTestParams statusUploadParams(const std::shared_ptr<QZStatusUploadTask>& task) {
   auto q = task->query();
-  return q ? Params(q->genericParameters().begin(), q->genericParameters().end()) : Params();
+  return q ? StatusUploadTestParams(q->genericParameters().begin(), q->genericParameters().end()) : StatusUploadTestParams();
 }
 
 // True when `wanted` appears in `all` in this order (others may lie between).
@@ -92,7 +92,7 @@ TEST(StatusUploadClassTest, TheParametersOfEachKindOfPost) {
     const char* name;
     std::function<std::shared_ptr<QZStatus>()> status;
     std::function<std::shared_ptr<QZDraft>()> draft;
-    Params expected;
+    StatusUploadTestParams expected;
   };
   auto draftOf = [](unsigned type, bool extra) {
     return [type, extra] {

@@ -81,7 +81,9 @@ TEST_F(UploadTaskTreeTest, AContainerSucceedsOnItsLastSubTaskOnlyAndAFailureStar
     EXPECT_EQ(c->state(), QZUploadTask::kStarted);
     for (size_t i = 0; i < k.outcomes.size(); ++i) {
       EXPECT_EQ(leaves[i]->state(), QZUploadTask::kUploading);
-      if (i + 1 < k.outcomes.size() || k.outcomes[i]) EXPECT_NE(c->state(), QZUploadTask::kSuccess);
+      if (i + 1 < k.outcomes.size() || k.outcomes[i]) {
+        EXPECT_NE(c->state(), QZUploadTask::kSuccess);
+      }
       k.outcomes[i] ? leaves[i]->taskDidSuccess() : leaves[i]->taskDisFailed();
     }
     EXPECT_EQ(c->state(), k.container);

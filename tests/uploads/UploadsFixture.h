@@ -19,6 +19,11 @@ class QZStatus;
 namespace uploads {
 
 using mbstatuses::StatusesTest;
+using mbnet::FakeMicroblogServer;
+using mbnet::FakeServer;
+using mbnet::runFor;
+using mbnet::runUntil;
+using mbnet::Value;
 using platform::testing::FakeMicroblogStatusRoutes::UploadSwitches;
 
 class UploadsTest : public StatusesTest {
