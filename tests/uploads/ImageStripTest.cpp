@@ -1,6 +1,7 @@
 // The post editor's image strip: the grid, the add tile, the video panel,
 // taps, late answers of the photo library, and what a person sees.
 #include "media/QZImagePostPreviewView.h"
+#include "platform/core/Data.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/Path.h"
@@ -12,6 +13,8 @@
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 #include "support/Snapshot.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +35,13 @@ class ImageStripTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
+    // The strip's own pictures, as the application ships them.
+    const std::string shipped = std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources/";
+    for (const char* name : {"gallery_add_photo@2x.png", "videoplay_s@2x.png", "video_delete@2x.png"}) {
+      auto data = platform::Data::dataWithContentsOfFile(shipped + name);
+      ASSERT_TRUE(data) << name;
+      ASSERT_TRUE(data->writeToFileAtomically(platform::path::append(resourcesPath(), name)));
+    }
     const std::string library = platform::path::append(appHome(), "Library/Photos");
     const std::string album = platform::path::append(library, "Camera Roll");
     ASSERT_TRUE(platform::FileManager::createDirectoryAtPath(album));
