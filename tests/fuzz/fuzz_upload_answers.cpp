@@ -2,6 +2,7 @@
 // of a posted status, comment or forward, and the reason a direct message
 // was refused.
 #include "FuzzSupport.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceStatusesActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZUploadActionHander.h"
 #include "media/QZMessageUploadTask.h"
