@@ -78,6 +78,8 @@ std::shared_ptr<DIVadovOduZedorida> DIVadovOduZedorida::getAppDelegate() {
   return instance->get([] {
     auto d = std::make_shared<DIVadovOduZedorida>();
     d->window_ = Window::initWithFrame(Screen::mainScreen().bounds());
+    // Uploads may report before the module is started.
+    d->installOverlay();
     return d;
   });
 }
@@ -140,15 +142,18 @@ void DIVadovOduZedorida::_setupAppPath() {
   // A repeated start replaces the window; the old one must not stay on screen.
   if (window_) window_->setHidden(true);
   window_ = Window::initWithFrame(Screen::mainScreen().bounds());
-  overlay_ = Label::initWithFrame(Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
-  overlay_->setBackgroundColor(Color::clearColor());
-  overlay_->setHidden(true);
-  window_->addSubview(overlay_);
+  installOverlay();
   auto session = QZSession::globalSession();
   if (!session->property(kCancelLocalNotificationKey)) {
     session->setProperty(Value(true), kCancelLocalNotificationKey);
     platform::device::Notifications::shared().cancelAllLocalNotifications();
   }
+}
+
+void DIVadovOduZedorida::installOverlay() {
+  overlay_ = platform::ui::StatusBarOverlay::initWithFrame(
+      Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
+  window_->addSubview(overlay_);
 }
 
 void DIVadovOduZedorida::_configureAppUI() {

@@ -1,5 +1,6 @@
 #include "support/FakeMicroblogServer.h"
 
+#include "platform/core/Data.h"
 #include "platform/core/Format.h"
 #include "platform/net/OAuth1.h"
 #include "support/FakeImServer.h"
@@ -153,6 +154,7 @@ std::optional<std::string> FakeMicroblogServer::verifySignature(const Request& r
 
 FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
   std::lock_guard lock(mutex_);
+  if (r.method == "GET" && r.path.rfind(kFileServerPath, 0) == 0) return uploadedFile(r);
   const std::string base = kBasePath;
   if (r.path.rfind(base + "/", 0) != 0) return fakeMicroblogServerRefusal(404, "no such action");
   std::string action = r.path.substr(base.size() + 1);
@@ -192,6 +194,39 @@ void FakeMicroblogServer::addActionHandler(ActionHandler handler) {
 Value FakeMicroblogServer::dataSet() const {
   std::lock_guard lock(mutex_);
   return data_;
+}
+
+void FakeMicroblogServer::changeDataSet(const std::function<void(Value&)>& change) {
+  std::lock_guard lock(mutex_);
+  if (change) change(data_);
+}
+
+void FakeMicroblogServer::keepUploadedFile(Value& data, const std::string& id, const FakeServer::FilePart& file,
+                                           const std::string& personId) {
+  if (!data["uploads"].is_object()) data["uploads"] = Value::object();
+  data["uploads"][id] = {{"fileName", file.fileName},
+                         {"contentType", file.contentType},
+                         {"size", file.content.size()},
+                         {"personId", personId},
+                         {"content", platform::Data::fromString(file.content).base64()}};
+}
+
+std::string FakeMicroblogServer::fileServerBaseOf(const Request& r) {
+  return "http://" + r.header("Host") + kFileServerPath;
+}
+
+FakeServer::Response FakeMicroblogServer::uploadedFile(const Request& r) {
+  const std::string id = r.path.substr(std::string(kFileServerPath).size());
+  const Value* uploads = find(data_, "uploads");
+  const Value* file = uploads ? find(*uploads, id) : nullptr;
+  const Value* content = file ? find(*file, "content") : nullptr;
+  if (!content || !content->is_string()) return FakeServer::statusOnly(404);
+  auto bytes = platform::Data::fromBase64(content->get<std::string>());
+  if (!bytes) return FakeServer::statusOnly(404);
+  const Value* type = find(*file, "contentType");
+  return FakeServer::text(std::string(bytes->view()), 200,
+                          type && type->is_string() && !type->get<std::string>().empty() ? type->get<std::string>()
+                                                                                          : "application/octet-stream");
 }
 
 FakeServer::Response FakeMicroblogServer::accessToken(const Request& r) {

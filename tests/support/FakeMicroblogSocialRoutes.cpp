@@ -234,12 +234,18 @@ Value newMessage(Value& data, Value& thread, const FakeMicroblogSocialRoutesActi
   if (withFile) {
     auto it = a.request.files.find("pic");
     if (it != a.request.files.end()) {
+      // The file is kept for the run and served by the file server.
       const std::string& name = it->second.fileName;
+      const std::string fileId = platform::format("f%d", {n});
+      FakeMicroblogServer::keepUploadedFile(data, fileId, it->second, a.personId);
+      const std::string fileServer = FakeMicroblogServer::fileServerBaseOf(a.request);
       if (name.size() > 4 && name.substr(name.size() - 4) == ".amr")
-        m["attachment"] = Value::array({{{"fileName", name}, {"fileId", platform::format("f%d", {n})}}});
+        m["attachment"] = Value::array({{{"fileName", name}, {"fileId", fileId}, {"url", fileServer + fileId}}});
       else
-        m["pictures"] = Value::array({{{"thumbnail_pic", platform::format("http://127.0.0.1/pic/%d", {n})},
-                                       {"original_pic", platform::format("http://127.0.0.1/pic/%d", {n})}}});
+        m["pictures"] = Value::array({{{"fileId", fileId},
+                                       {"thumbnail_pic", fileServer + fileId + "?thumbnail"},
+                                       {"bmiddle_pic", fileServer + fileId},
+                                       {"original_pic", fileServer + fileId + "?big"}}});
     }
   }
   if (fakeMicroblogSocialRoutesParam(a.request, "address").size()) {
@@ -272,6 +278,12 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
   const std::string rest = a.path.substr(prefix.size());
   const auto& r = a.request;
   Value& data = a.data;
+  // The test switch that refuses every new message with the given answer.
+  if (r.method == "POST" && (rest == "new_multi.json" || rest == "upload.json" ||
+                             (rest.size() > 13 && rest.compare(rest.size() - 13, 13, "/new_msg.json") == 0)))
+    if (const Value* switches = find(data, "testSwitches"))
+      if (const Value* refusal = find(*switches, "messageRefusal"); refusal && !refusal->is_null())
+        return FakeServer::json(*refusal, 400);
   if (r.method == "GET" && (rest == "threads.json" || rest == "threads_top.json")) {
     const bool withTop = rest == "threads_top.json";
     Value threads = Value::array(), top = Value::array();
@@ -415,9 +427,13 @@ std::optional<FakeMicroblogSocialRoutesResponse> groups(const FakeMicroblogSocia
   Value status = statusFor(data, a.personId, n);
   if (!fakeMicroblogSocialRoutesParam(r, "fileids").empty()) {
     Value pics = Value::array();
+    const std::string fileServer = FakeMicroblogServer::fileServerBaseOf(r);
     for (const std::string& id : commaList(fakeMicroblogSocialRoutesParam(r, "fileids")))
-      pics.push_back({{"thumbnail_pic", "http://127.0.0.1/pic/" + id}, {"original_pic", "http://127.0.0.1/pic/" + id}});
-    status["pic_urls"] = pics;
+      pics.push_back({{"fileId", id},
+                      {"thumbnail_pic", fileServer + id + "?thumbnail"},
+                      {"bmiddle_pic", fileServer + id},
+                      {"original_pic", fileServer + id + "?big"}});
+    status["pictures"] = pics;
   }
   if (comment) {
     status["text"] = fakeMicroblogSocialRoutesParam(r, "comment");
