@@ -80,7 +80,8 @@ Response FakeCloudServer::handle(const std::string& action, const Request& r) {
   const std::string eid = company["eid"].get<std::string>();
   auto personNamed = [&](const std::string& userName) -> const Value* {
     for (const Value& person : data_["persons"])
-      if (!userName.empty() && person["userName"] == userName) return &person;
+      // A phone sign-in names the person by the number.
+      if (!userName.empty() && (person["userName"] == userName || person["defaultPhone"] == userName)) return &person;
     return nullptr;
   };
   // The company number comes as "cust3gNo" or, in the catalogue actions, "mID".
