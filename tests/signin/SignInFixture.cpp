@@ -59,11 +59,15 @@ void SignInTest::SetUp() {
                 "</dict></plist>");
   writeResource("Common.bundle/Conf/action_paths.plist", signInSourceFile("app/resources/Common.bundle/Conf/action_paths.plist"));
   writeResource("zh-Hans.lproj/Localizable.strings", signInSourceFile("app/resources/zh-Hans.lproj/Localizable.strings"));
+  prepareSignInState();
+  JXOpenConfig::sharedConfig()->setLoginDelegate(recorder);
+}
+
+void SignInTest::prepareSignInState() {
   platform::Bundle::resetForTesting();
   platform::testing::resetSingletons();
   QZManagerContextTesting::recreate();
   recorder = std::make_shared<SignInRecorder>();
-  JXOpenConfig::sharedConfig()->setLoginDelegate(recorder);
 }
 
 void SignInTest::TearDown() {
@@ -74,9 +78,9 @@ void SignInTest::TearDown() {
   QZDBManager::sharedDBManager().close();
   platform::testing::resetSingletons();
   QZManagerContextTesting::recreate();
-  microblog->stop();
-  cloud->stop();
-  im->stop();
+  if (microblog) microblog->stop();
+  if (cloud) cloud->stop();
+  if (im) im->stop();
   PlatformTest::TearDown();
 }
 

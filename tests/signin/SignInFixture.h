@@ -55,6 +55,8 @@ class SignInTest : public PlatformTest {
   void TearDown() override;
 
   static Value demoDataSet();
+  // Fresh singletons, bundle and stores; a new recorder (not yet the delegate).
+  void prepareSignInState();
   // The sign-in screen of a type as the root of the module's window, appeared.
   std::shared_ptr<QZAuthViewController> showSignIn(int type);
   // Types into a field (it takes the keyboard first).
