@@ -8,14 +8,14 @@
 namespace platform::testing {
 namespace {
 
-using Request = FakeServer::Request;
-using Response = FakeServer::Response;
+using FakeOpenSystemServerRequest = FakeServer::Request;
+using FakeOpenSystemServerResponse = FakeServer::Response;
 
 // A 1×1 PNG, the demo company's logo.
 constexpr const char* kDemoLogo =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
 
-std::string textAt(const Value& obj, const char* key, const std::string& fallback = "") {
+std::string fakeOpenSystemServerTextAt(const Value& obj, const char* key, const std::string& fallback = "") {
   const Value* v = find(obj, key);
   if (!v || v->is_null()) return fallback;
   return v->is_string() ? v->get<std::string>() : textOf(*v);
@@ -25,10 +25,10 @@ Value objectAt(const Value& obj, const char* key) {
   return v && v->is_object() ? *v : Value::object();
 }
 
-Response envelope(const Value& data) {
+FakeOpenSystemServerResponse envelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
-Response refusal(const std::string& message, int code) {
+FakeOpenSystemServerResponse refusal(const std::string& message, int code) {
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
 }
 
@@ -71,21 +71,21 @@ const char* const kActions[] = {
 Value FakeOpenSystemServer::cloudDataOf(const Value& dataSet) {
   Value out = Value::object();
   Value company = objectAt(dataSet, "company");
-  out["company"] = {{"eid", textAt(company, "eid")}, {"name", textAt(company, "name")}};
+  out["company"] = {{"eid", fakeOpenSystemServerTextAt(company, "eid")}, {"name", fakeOpenSystemServerTextAt(company, "name")}};
   out["persons"] = Value::array();
   const Value* persons = find(dataSet, "persons");
   if (persons && persons->is_array()) {
     for (const Value& p : *persons) {
-      if (!p.is_object() || textAt(p, "id").empty()) continue;
+      if (!p.is_object() || fakeOpenSystemServerTextAt(p, "id").empty()) continue;
       Value person = Value::object();
       for (const char* k : {"id", "userName", "name", "token", "orgId", "department", "jobTitle", "defaultPhone",
                             "photoUrl", "email"})
-        person[k] = textAt(p, k);
-      person["openId"] = textAt(p, "openId", "open-" + textAt(p, "id"));
+        person[k] = fakeOpenSystemServerTextAt(p, k);
+      person["openId"] = fakeOpenSystemServerTextAt(p, "openId", "open-" + fakeOpenSystemServerTextAt(p, "id"));
       // The microblog token pair the sign-in hands out; the microblog fake
       // accepts it.
-      person["oauthToken"] = textAt(p, "oauthToken", "oauth-" + textAt(p, "id"));
-      person["oauthTokenSecret"] = textAt(p, "oauthTokenSecret", "oauth-secret-" + textAt(p, "id"));
+      person["oauthToken"] = fakeOpenSystemServerTextAt(p, "oauthToken", "oauth-" + fakeOpenSystemServerTextAt(p, "id"));
+      person["oauthTokenSecret"] = fakeOpenSystemServerTextAt(p, "oauthTokenSecret", "oauth-secret-" + fakeOpenSystemServerTextAt(p, "id"));
       out["persons"].push_back(person);
     }
   }
@@ -94,35 +94,35 @@ Value FakeOpenSystemServer::cloudDataOf(const Value& dataSet) {
   out["otherCompanies"] = Value::array();
   if (const Value* others = find(dataSet, "otherCompanies"); others && others->is_array())
     for (const Value& c : *others)
-      if (c.is_object() && !textAt(c, "eid").empty())
-        out["otherCompanies"].push_back({{"eid", textAt(c, "eid")}, {"name", textAt(c, "name")},
+      if (c.is_object() && !fakeOpenSystemServerTextAt(c, "eid").empty())
+        out["otherCompanies"].push_back({{"eid", fakeOpenSystemServerTextAt(c, "eid")}, {"name", fakeOpenSystemServerTextAt(c, "name")},
                                          {"status", find(c, "status") && c["status"].is_number_integer() ? c["status"].get<int>() : 0}});
   out["importedPersons"] = Value::array();
   if (const Value* imported = find(dataSet, "importedPersons"); imported && imported->is_array())
     for (const Value& person : *imported)
-      if (person.is_object() && !textAt(person, "phone").empty())
-        out["importedPersons"].push_back({{"name", textAt(person, "name")}, {"phone", textAt(person, "phone")}});
+      if (person.is_object() && !fakeOpenSystemServerTextAt(person, "phone").empty())
+        out["importedPersons"].push_back({{"name", fakeOpenSystemServerTextAt(person, "name")}, {"phone", fakeOpenSystemServerTextAt(person, "phone")}});
   Value cloud = objectAt(dataSet, "cloud");
   Value params = objectAt(cloud, "params");
   if (!find(cloud, "params")) params = {{"autoLogin", 1}, {"security", 0}, {"invitation", 1}, {"isIntergrationMode", 0}};
   const Value* appId = find(cloud, "appId");
-  out["cloud"] = {{"password", textAt(cloud, "password", "demo1234")},
-                  {"clientId", textAt(cloud, "clientId", "10200")},
+  out["cloud"] = {{"password", fakeOpenSystemServerTextAt(cloud, "password", "demo1234")},
+                  {"clientId", fakeOpenSystemServerTextAt(cloud, "clientId", "10200")},
                   {"params", params},
                   {"appId", appId && appId->is_number_integer() ? appId->get<int>() : 101},
-                  {"instanceName", textAt(cloud, "instanceName", "lanhe")},
-                  {"welcome", textAt(cloud, "welcome", "欢迎使用移动办公")},
-                  {"jxOpen", textAt(cloud, "jxOpen", "1")},
-                  {"wbNetworkId", textAt(cloud, "wbNetworkId", "n" + textAt(company, "eid"))},
-                  {"logo", textAt(cloud, "logo", kDemoLogo)},
-                  {"logoTime", textAt(cloud, "logoTime", "2026-12-01 08:00:00")}};
+                  {"instanceName", fakeOpenSystemServerTextAt(cloud, "instanceName", "lanhe")},
+                  {"welcome", fakeOpenSystemServerTextAt(cloud, "welcome", "欢迎使用移动办公")},
+                  {"jxOpen", fakeOpenSystemServerTextAt(cloud, "jxOpen", "1")},
+                  {"wbNetworkId", fakeOpenSystemServerTextAt(cloud, "wbNetworkId", "n" + fakeOpenSystemServerTextAt(company, "eid"))},
+                  {"logo", fakeOpenSystemServerTextAt(cloud, "logo", kDemoLogo)},
+                  {"logoTime", fakeOpenSystemServerTextAt(cloud, "logoTime", "2026-12-01 08:00:00")}};
   return out;
 }
 
 FakeOpenSystemServer::FakeOpenSystemServer(FakeServer& host, const Value& dataSet) : data_(cloudDataOf(dataSet)) {
   for (const char* path : kActions) {
     std::string p = path;
-    host.on("POST", p, [this, p](const Request& r) { return handle(p, r); });
+    host.on("POST", p, [this, p](const FakeOpenSystemServerRequest& r) { return handle(p, r); });
   }
 }
 
@@ -159,8 +159,8 @@ std::string FakeOpenSystemServer::boundEmailOf(const std::string& openId) const 
 }
 
 // Called with the lock held.
-Response FakeOpenSystemServer::phoneFlow(const std::string& path, const Value& p, const Request&) {
-  const std::string phone = textAt(p, "phone");
+FakeOpenSystemServerResponse FakeOpenSystemServer::phoneFlow(const std::string& path, const Value& p, const FakeOpenSystemServerRequest&) {
+  const std::string phone = fakeOpenSystemServerTextAt(p, "phone");
   auto personWith = [&](const char* field, const std::string& value) -> const Value* {
     if (value.empty()) return nullptr;
     for (const Value& person : data_["persons"])
@@ -186,8 +186,8 @@ Response FakeOpenSystemServer::phoneFlow(const std::string& path, const Value& p
   };
   // The signed-in user of the bind and mail actions: the open id and its token.
   auto signedInPerson = [&]() -> const Value* {
-    const Value* person = personWith("openId", textAt(p, "openId"));
-    return person && (*person)["token"] == textAt(p, "token") ? person : nullptr;
+    const Value* person = personWith("openId", fakeOpenSystemServerTextAt(p, "openId"));
+    return person && (*person)["token"] == fakeOpenSystemServerTextAt(p, "token") ? person : nullptr;
   };
 
   if (path == "/openaccess/user/phonecheck") {
@@ -202,12 +202,12 @@ Response FakeOpenSystemServer::phoneFlow(const std::string& path, const Value& p
     return envelope(Value::object());
   }
   if (path == "/openaccess/user/phoneactive") {
-    if (!codeMatches(textAt(p, "checkCode"))) return refusal("验证码错误", 1);
+    if (!codeMatches(fakeOpenSystemServerTextAt(p, "checkCode"))) return refusal("验证码错误", 1);
     return envelope(Value::object());
   }
   if (path == "/openaccess/user/phonechangepwd") {
-    if (!codeMatches(textAt(p, "checkCode"))) return refusal("验证码错误", 1);
-    auto password = desDecrypt(textAt(p, "password"), phone), ack = desDecrypt(textAt(p, "passwordack"), phone);
+    if (!codeMatches(fakeOpenSystemServerTextAt(p, "checkCode"))) return refusal("验证码错误", 1);
+    auto password = desDecrypt(fakeOpenSystemServerTextAt(p, "password"), phone), ack = desDecrypt(fakeOpenSystemServerTextAt(p, "passwordack"), phone);
     if (!password || password->empty() || !ack || *ack != *password) return refusal("两次输入的密码不一致", 1);
     passwords_[phone] = *password;
     if (!personWith("defaultPhone", phone)) registered_.insert(phone);
@@ -224,29 +224,29 @@ Response FakeOpenSystemServer::phoneFlow(const std::string& path, const Value& p
                      {"ctAccessNumber", "1065900012"}});
   }
   if (path == "/openaccess/user/valicheckcode") {
-    auto it = reversePolls_.find(textAt(p, "token"));
+    auto it = reversePolls_.find(fakeOpenSystemServerTextAt(p, "token"));
     if (it == reversePolls_.end()) return refusal("短信验证失败", 1);
     ++it->second;
     return envelope({{"message", it->second >= 2}});
   }
   if (path == "/openaccess/user/phonebind/fetchcode") {
     if (phone.empty()) return refusal("请输入手机号码", 1);
-    if (!personWith("openId", textAt(p, "openId"))) return refusal("用户不存在", 1);
+    if (!personWith("openId", fakeOpenSystemServerTextAt(p, "openId"))) return refusal("用户不存在", 1);
     makeCode();
     return envelope(Value::object());
   }
   if (path == "/openaccess/user/phoneupdate/updatePhoneAccount") {
     if (!signedInPerson()) return refusal("登录已失效，请重新登录", 2);
-    if (!codeMatches(textAt(p, "checkCode"))) return refusal("验证码错误", 1);
+    if (!codeMatches(fakeOpenSystemServerTextAt(p, "checkCode"))) return refusal("验证码错误", 1);
     return envelope(Value::object());
   }
   // "/openaccess/user/bindemail"
   if (!signedInPerson()) return refusal("登录已失效，请重新登录", 2);
-  const std::string email = textAt(p, "email");
-  auto password = desDecrypt(textAt(p, "password"), email);
+  const std::string email = fakeOpenSystemServerTextAt(p, "email");
+  auto password = desDecrypt(fakeOpenSystemServerTextAt(p, "password"), email);
   if (email.empty() || !password || *password != data_["cloud"]["password"].get<std::string>())
     return refusal("邮箱帐号或密码错误", 1);
-  boundEmails_[textAt(p, "openId")] = email;
+  boundEmails_[fakeOpenSystemServerTextAt(p, "openId")] = email;
   return envelope(Value::object());
 }
 
@@ -276,7 +276,7 @@ Value FakeOpenSystemServer::userRecordOf(const std::string& personId) const {
   return nullptr;
 }
 
-Response FakeOpenSystemServer::handle(const std::string& path, const Request& r) {
+FakeOpenSystemServerResponse FakeOpenSystemServer::handle(const std::string& path, const FakeOpenSystemServerRequest& r) {
   auto body = r.json();
   Value p = body && body->is_object() ? *body : Value::object();
   std::string personId;
@@ -291,7 +291,7 @@ Response FakeOpenSystemServer::handle(const std::string& path, const Request& r)
       return nullptr;
     };
     if (path == "/openaccess/user/loginWithoutPass.action") {
-      const std::string eid = textAt(p, "eid"), userName = textAt(p, "userName");
+      const std::string eid = fakeOpenSystemServerTextAt(p, "eid"), userName = fakeOpenSystemServerTextAt(p, "userName");
       if (!eid.empty() && eid != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
       // The user name is the person's account name or phone number.
       const Value* person = personBy("userName", userName);
@@ -300,12 +300,12 @@ Response FakeOpenSystemServer::handle(const std::string& path, const Request& r)
       // named by its client id; with one, the password must match (one set
       // through the phone flows replaces the data set's).
       bool signedIn = false;
-      if (textAt(p, "password").empty()) {
-        signedIn = textAt(p, "appClientId") == data_["cloud"]["clientId"].get<std::string>();
+      if (fakeOpenSystemServerTextAt(p, "password").empty()) {
+        signedIn = fakeOpenSystemServerTextAt(p, "appClientId") == data_["cloud"]["clientId"].get<std::string>();
       } else {
-        auto plain = plainTextOf(textAt(p, "password"), userName);
+        auto plain = plainTextOf(fakeOpenSystemServerTextAt(p, "password"), userName);
         std::string expected = data_["cloud"]["password"].get<std::string>();
-        const std::string phone = person ? textAt(*person, "defaultPhone") : userName;
+        const std::string phone = person ? fakeOpenSystemServerTextAt(*person, "defaultPhone") : userName;
         if (auto set = passwords_.find(phone); set != passwords_.end()) expected = set->second;
         signedIn = plain && *plain == expected;
         // A number that signed up has an account but no company yet.
@@ -330,11 +330,11 @@ Response FakeOpenSystemServer::handle(const std::string& path, const Request& r)
     } else if (isPhoneFlowPath(path)) {
       return phoneFlow(path, p, r);
     } else if (path == "/openaccess/user/getPhoneByOpenId") {
-      const Value* person = personBy("openId", textAt(p, "openId"));
-      if (!person || (*person)["token"] != textAt(p, "token")) return refusal("登录已失效，请重新登录", 2);
+      const Value* person = personBy("openId", fakeOpenSystemServerTextAt(p, "openId"));
+      if (!person || (*person)["token"] != fakeOpenSystemServerTextAt(p, "token")) return refusal("登录已失效，请重新登录", 2);
       return envelope({{"phone", (*person)["defaultPhone"]}});
     } else if (path == "/openaccess/org/getorgbyeid") {
-      if (textAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
+      if (fakeOpenSystemServerTextAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
       return envelope({{"eid", company["eid"]}, {"name", company["name"]}});
     } else if (path == "/openaccess/user/elist") {
       return envelope({{"companys", Value::array({Value{{"id", company["eid"]}, {"name", company["name"]}}})}});
@@ -343,7 +343,7 @@ Response FakeOpenSystemServer::handle(const std::string& path, const Request& r)
     } else if (path == "/openauth2/api/createcontext") {
       const Value* person = personBy("token", r.header("openToken"));
       if (!person) return refusal("登录已失效，请重新登录", 2);
-      return envelope({{"access_token", "ctx-" + (*person)["id"].get<std::string>()}, {"eid", textAt(p, "eid")}});
+      return envelope({{"access_token", "ctx-" + (*person)["id"].get<std::string>()}, {"eid", fakeOpenSystemServerTextAt(p, "eid")}});
     } else {
       return envelope(Value::object());
     }
