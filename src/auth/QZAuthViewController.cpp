@@ -67,7 +67,7 @@ using platform::ui::View;
 namespace {
 
 constexpr const char* kAuthTag = "QZAuthViewController";
-constexpr double kFieldHeight = 43;
+constexpr double kAuthViewControllerFieldHeight = 43;
 
 Color authGrey(int v, double a = 1) { return Color::colorWithRedGreenBlueAlpha(v / 255.0, v / 255.0, v / 255.0, a); }
 const Color kAuthBlue = Color::colorWithRedGreenBlueAlpha(23 / 255.0, 131 / 255.0, 253 / 255.0, 1);
@@ -143,7 +143,7 @@ void QZAuthViewController::viewDidLoad() {
 
 std::shared_ptr<Label> QZAuthViewController::hintLabel(const std::string& hint, bool shrunk) {
   const bool shortHint = platform::text::utf16Length(hint) < 3;
-  auto label = Label::initWithFrame({0, 0, shrunk ? 15.0 : (shortHint ? 45.0 : 255.0), kFieldHeight});
+  auto label = Label::initWithFrame({0, 0, shrunk ? 15.0 : (shortHint ? 45.0 : 255.0), kAuthViewControllerFieldHeight});
   label->setText(shrunk ? "" : hint);
   label->setFont(Font::systemFontOfSize(15));
   label->setTextAlignment(platform::ui::TextAlignment::Center);
@@ -153,7 +153,7 @@ std::shared_ptr<Label> QZAuthViewController::hintLabel(const std::string& hint, 
 }
 
 std::shared_ptr<TextField> QZAuthViewController::_textFieldWithTitleAndPlaceHolder(const std::string& title) {
-  auto f = TextField::initWithFrame({11, 0, view()->bounds().size.width - 22, kFieldHeight});
+  auto f = TextField::initWithFrame({11, 0, view()->bounds().size.width - 22, kAuthViewControllerFieldHeight});
   f->setBorderStyle(platform::ui::TextBorderStyle::None);
   f->setContentVerticalAlignment(platform::ui::ContentVerticalAlignment::Center);
   f->setBackgroundColor(Color::colorWithRedGreenBlueAlpha(1, 1, 1, 0.3));
@@ -200,10 +200,10 @@ void QZAuthViewController::_setupContentView() {
   const bool showsUserName = loginType_ == kPhoneNumberLogin || loginType_ == kJobNumberLogin;
   double y = avatarBottom + 63.5;
   userNameTextField_ = _textFieldWithTitleAndPlaceHolder(loginType_ == kJobNumberLogin ? kJobNumberHint : kPhoneHint);
-  userNameTextField_->setFrame({11, y, width - 22, kFieldHeight});
+  userNameTextField_->setFrame({11, y, width - 22, kAuthViewControllerFieldHeight});
   if (loginType_ == kPhoneNumberLogin) {
     userNameTextField_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
-    phoneLable_ = Label::initWithFrame({0, 0, 55, kFieldHeight});
+    phoneLable_ = Label::initWithFrame({0, 0, 55, kAuthViewControllerFieldHeight});
     phoneLable_->setText(kCountryLabel);
     phoneLable_->setTextColor(Color::whiteColor());
     phoneLable_->setFont(Font::systemFontOfSize(15));
@@ -216,7 +216,7 @@ void QZAuthViewController::_setupContentView() {
     userNameTextField_->setReturnKeyType(platform::ui::ReturnKeyType::Next);
   }
   if (hasLoggedInUsers()) {
-    auto dropDown = Button::initWithFrame({0, 0, 30, kFieldHeight});
+    auto dropDown = Button::initWithFrame({0, 0, 30, kAuthViewControllerFieldHeight});
     dropDown->setImageForState(platform::ui::Image::imageNamed("login_input_drop_down_v3"), platform::ui::kControlStateNormal);
     dropDown->setImageEdgeInsets({0, 0, 0, 7});
     dropDown->addTargetActionForControlEvents(self(), &QZAuthViewController::showLoggedInUsernameList,
@@ -228,16 +228,16 @@ void QZAuthViewController::_setupContentView() {
   }
   userNameTextField_->setHidden(!showsUserName);
   contentView_->addSubview(userNameTextField_);
-  if (showsUserName) y += kFieldHeight + 2;
+  if (showsUserName) y += kAuthViewControllerFieldHeight + 2;
 
   passwordTextField_ = _textFieldWithTitleAndPlaceHolder(kPasswordHint);
-  passwordTextField_->setFrame({11, y, width - 22, kFieldHeight});
+  passwordTextField_->setFrame({11, y, width - 22, kAuthViewControllerFieldHeight});
   passwordTextField_->setSecureTextEntry(true);
   passwordTextField_->setHidden(loginType_ == kPhoneNumberLogin);
   contentView_->addSubview(passwordTextField_);
-  if (loginType_ != kPhoneNumberLogin) y += kFieldHeight;
+  if (loginType_ != kPhoneNumberLogin) y += kAuthViewControllerFieldHeight;
 
-  signInBtn_ = authTextButton(loginType_ == kPhoneNumberLogin ? kNextTitle : kSignInTitle, {11, y + 32, width - 22, kFieldHeight});
+  signInBtn_ = authTextButton(loginType_ == kPhoneNumberLogin ? kNextTitle : kSignInTitle, {11, y + 32, width - 22, kAuthViewControllerFieldHeight});
   signInBtn_->setBackgroundColor(kAuthBlue);
   signInBtn_->layer()->setCornerRadius(5);
   signInBtn_->addTargetActionForControlEvents(self(), &QZAuthViewController::signIn,
@@ -1081,7 +1081,7 @@ bool QZAuthViewController::textFieldShouldBeginEditing(TextField& field) {
   auto left = std::dynamic_pointer_cast<Label>(field.leftView());
   if (left) {
     const bool phoneField = &field == userNameTextField_.get() && loginType_ == kPhoneNumberLogin;
-    left->setFrame({0, 0, phoneField ? 55.0 : 15.0, kFieldHeight});
+    left->setFrame({0, 0, phoneField ? 55.0 : 15.0, kAuthViewControllerFieldHeight});
     left->setText("");
     field.setLeftView(left);
     if (phoneField && phoneLable_) {
