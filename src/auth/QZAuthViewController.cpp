@@ -142,7 +142,7 @@ void QZAuthViewController::viewDidLoad() {
 }
 
 std::shared_ptr<Label> QZAuthViewController::hintLabel(const std::string& hint, bool shrunk) {
-  const bool shortHint = platform::text::utf16Length(hint) < 3;
+  const bool shortHint = platform::text::toUtf16(hint).size() < 3;
   auto label = Label::initWithFrame({0, 0, shrunk ? 15.0 : (shortHint ? 45.0 : 255.0), kAuthViewControllerFieldHeight});
   label->setText(shrunk ? "" : hint);
   label->setFont(Font::systemFontOfSize(15));
@@ -1113,14 +1113,14 @@ bool QZAuthViewController::textFieldShouldChangeCharactersInRangeReplacementStri
                                                                                   platform::ui::Range16 range,
                                                                                   const std::string& text) {
   if (&field != userNameTextField_.get()) return true;
-  std::u16string current = platform::text::utf8ToUtf16(field.text());
+  std::u16string current = platform::text::toUtf16(field.text());
   const size_t at = std::min<size_t>(range.location, current.size());
   const size_t len = std::min<size_t>(range.length, current.size() - at);
-  current.replace(at, len, platform::text::utf8ToUtf16(text));
+  current.replace(at, len, platform::text::toUtf16(text));
   if (!current.empty()) {
     // Read the avatar of the name as it will be.
     const std::string before = field.text();
-    field.setText(platform::text::utf16ToUtf8(current));
+    field.setText(platform::text::fromUtf16(current));
     _loadAvatar();
     field.setText(before);
   }
@@ -1168,7 +1168,7 @@ void QZAuthViewController::storeToLoggedInUserAndAvatarURL(const std::string& na
     }
   if (!found) {
     auto u = QZLoggedInUser::initWithIdentifierLoggedInTimeAndAvatarURL(
-        name, static_cast<unsigned>(platform::Clock::now().timeIntervalSince1970()), avatarURL);
+        name, static_cast<unsigned>(platform::Clock::current().now()), avatarURL);
     u->isPhone = loginType_ != kJobNumberLogin;
     userList_->push_back(u);
   }
@@ -1181,7 +1181,7 @@ void QZAuthViewController::storeToLoggedInUserList(const std::string& name) {
   for (const auto& u : *userList_)
     if (u->identifier == name) return;
   auto u = QZLoggedInUser::initWithIdentifierLoggedInTime(
-      name, static_cast<unsigned>(platform::Clock::now().timeIntervalSince1970()));
+      name, static_cast<unsigned>(platform::Clock::current().now()));
   u->isPhone = loginType_ == kPhoneNumberLogin;
   userList_->insert(userList_->begin(), u);
   if (userList_->size() > 5) userList_->pop_back();
@@ -1192,7 +1192,7 @@ void QZAuthViewController::removeLoggedInUser(platform::ui::Control& button) {
   if (!userList_ || !tableView_) return;
   int row = -1;
   for (const auto& cell : tableView_->visibleCells())
-    if (cell->accessoryView().get() == &button) row = tableView_->indexPathForCell(cell).value_or(platform::ui::IndexPath{0, -1}).row;
+    if (cell->accessoryView().get() == &button) row = tableView_->indexPathForCell(cell.get()).value_or(platform::ui::IndexPath{0, -1}).row;
   if (row < 0 || row >= static_cast<int>(userList_->size())) return;
   userList_->erase(userList_->begin() + row);
   if (!userList_->empty()) {

@@ -80,7 +80,7 @@ std::optional<std::string> searchAsURLQueryWithNeedle(const std::string& self, c
 }
 
 std::string decodeFromURL(const std::string& self) {
-  std::string out = text::percentDecode(self).value_or(self);
+  std::string out = stringQZAdditionsText::percentDecode(self).value_or(self);
   for (char& c : out)
     if (c == '+') c = ' ';
   return out;

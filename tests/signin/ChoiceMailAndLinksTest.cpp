@@ -16,6 +16,7 @@
 #include "module/DIVadovOduZedorida.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Testing.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"

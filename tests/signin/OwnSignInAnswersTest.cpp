@@ -176,14 +176,16 @@ TEST_F(OwnSignInAnswersTest, HandOverKeysAreReadOnlyAtAKeysStart) {
 }
 
 TEST_F(OwnSignInAnswersTest, InviteLinkKeysAndPageAddress) {
-  const std::string link = "zizodezi4://invite.example.test/j?access_token=zz&marnoke_invite_eid=10001&token=a%2Bb";
+  const std::string link = "zizodezi4://invite.example.test/j?access_token=zz&marnoke_invite_eid=10001&token=t%31";
   const std::string decoded = QZLinkInviteConfig::decodedLink(link);
   EXPECT_EQ(QZLinkInviteConfig::linkValue(decoded, QZLinkInviteConfig::kEidNeedle), "10001");
-  EXPECT_EQ(QZLinkInviteConfig::linkValue(decoded, QZLinkInviteConfig::kTokenNeedle), "a+b");
+  EXPECT_EQ(QZLinkInviteConfig::linkValue(decoded, QZLinkInviteConfig::kTokenNeedle), "t1");
+  // Escapes first, then every "+" is a space.
+  EXPECT_EQ(QZLinkInviteConfig::decodedLink("%E6%9E%97+a%2Bb"), "林 a b");
   EXPECT_FALSE(QZLinkInviteConfig::linkValue(QZLinkInviteConfig::decodedLink("zizodezi4://h/j?access_token=zz"),
                                              QZLinkInviteConfig::kTokenNeedle));
   EXPECT_EQ(QZLinkInviteConfig::pageAddressOf(link),
-            "http://invite.example.test/j?access_token=zz&marnoke_invite_eid=10001&token=a+b");
+            "http://invite.example.test/j?access_token=zz&marnoke_invite_eid=10001&token=t1");
   EXPECT_EQ(QZLinkInviteConfig::pageAddressOf("zizodezi4://https%3A%2F%2Fi.example.test%2Fj%3Fmarnoke_invite_eid%3D2"),
             "https://i.example.test/j?marnoke_invite_eid=2");
 }

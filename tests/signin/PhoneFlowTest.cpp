@@ -9,6 +9,7 @@
 #include "auth/QZPhoneInputViewController.h"
 #include "auth/QZPwdConfirmViewController.h"
 #include "dazarur_common/Classes/View/QZNavigationController.h"
+#include "lorvist_common/net/JXOpenSystemClient.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
@@ -257,11 +258,12 @@ TEST_F(PhoneFlowTest, ReverseSmsDataDecidesTheRecipientsAndACancelledComposerSta
   };
   useNumber(kLinPhone);
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.recipients.size());
     auto code = QZCodeConfirmViewController::init();
     showStep(code);
     PUXConnectResult r;
     r.envelope = PUXResultDataModel::initWithDictionary({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", c.data}});
-    code->smsGetCodeWithPhoneResult(nullptr, r);
+    code->smsGetCodeWithPhoneResult(JXOpenSystemClient::initWithTargetAction(nullptr, {}), r);
     runFor(0.3);
     auto composer = std::dynamic_pointer_cast<platform::device::MessageComposeViewController>(code->presentedViewController());
     if (!c.alert.empty()) {
@@ -270,7 +272,7 @@ TEST_F(PhoneFlowTest, ReverseSmsDataDecidesTheRecipientsAndACancelledComposerSta
       dismissAlerts();
       continue;
     }
-    ASSERT_TRUE(composer);
+    ASSERT_TRUE(composer) << (alertMessages().empty() ? "" : alertMessages()[0]);
     EXPECT_EQ(composer->recipients(), c.recipients);
     composer->simulateCancel();
     runFor(0.3);
