@@ -75,6 +75,12 @@ Picture pictureFor(const std::string& file) {
                 g.fillRect({0, static_cast<double>(y), s.width, 4});
               }
             }};
+  // The primary button's plate: plain blue, so it stretches to any width.
+  if (n == "signon_btn_bg_v2")
+    return {{20, 40}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0x1783FD));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
   if (n == "login_texture_bg_v2")
     return {{8, 8}, [](GraphicsContext& g, Size s) {
               g.setFillColor(rgb(0x1F5FB8));
