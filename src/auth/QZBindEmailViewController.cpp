@@ -98,9 +98,7 @@ void QZBindEmailViewController::submit() {
 
 void QZBindEmailViewController::bindEmailDidReceivedResult(const std::shared_ptr<JXOpenSystemClient>& client,
                                                           const PUXConnectResult& result) {
-  qz_step_look::hideHud(hud_);
-  openClient_.reset();
-  auto answer = qz_sign_in::readPlainAnswer(!client || client->hasError(), client ? client->errorMessage() : "", result);
+  auto answer = qz_step_look::finishPlainRequest(hud_, openClient_, client, result);
   if (!answer.ok) {
     qz_step_look::plainAlert(answer.alert);
     return;

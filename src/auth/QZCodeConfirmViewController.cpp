@@ -206,10 +206,8 @@ void QZCodeConfirmViewController::resendCode() {
 
 void QZCodeConfirmViewController::reactiveDidReceivedResult(const std::shared_ptr<JXOpenSystemClient>& client,
                                                            const PUXConnectResult& result) {
-  qz_step_look::hideHud(hud_);
-  openClient_.reset();
+  auto answer = qz_step_look::finishPlainRequest(hud_, openClient_, client, result);
   codeTextField_->becomeFirstResponder();
-  auto answer = qz_sign_in::readPlainAnswer(!client || client->hasError(), client ? client->errorMessage() : "", result);
   if (answer.ok) {
     restartCountdown();
     countLabel_->setText(codeCountText(kCountdownSeconds));
@@ -266,9 +264,7 @@ void QZCodeConfirmViewController::next() {
 
 void QZCodeConfirmViewController::activeDidReceivedResult(const std::shared_ptr<JXOpenSystemClient>& client,
                                                          const PUXConnectResult& result) {
-  qz_step_look::hideHud(hud_);
-  openClient_.reset();
-  auto answer = qz_sign_in::readPlainAnswer(!client || client->hasError(), client ? client->errorMessage() : "", result);
+  auto answer = qz_step_look::finishPlainRequest(hud_, openClient_, client, result);
   if (answer.ok) {
     successStep();
     return;

@@ -133,9 +133,7 @@ void QZPhoneInputViewController::alertViewClickedButtonAtIndex(platform::ui::Ale
 
 void QZPhoneInputViewController::phoneCheckDidReceivedResult(const std::shared_ptr<JXOpenSystemClient>& client,
                                                             const PUXConnectResult& result) {
-  qz_step_look::hideHud(hud_);
-  openClient_.reset();
-  auto answer = qz_sign_in::readPlainAnswer(!client || client->hasError(), client ? client->errorMessage() : "", result);
+  auto answer = qz_step_look::finishPlainRequest(hud_, openClient_, client, result);
   if (answer.transportFailure || !result.envelope) {
     qz_step_look::plainAlert(answer.alert);
     phoneTextField_->becomeFirstResponder();
@@ -173,9 +171,7 @@ void QZPhoneInputViewController::requestCode() {
 
 void QZPhoneInputViewController::reactiveDidReceivedResult(const std::shared_ptr<JXOpenSystemClient>& client,
                                                           const PUXConnectResult& result) {
-  qz_step_look::hideHud(hud_);
-  openClient_.reset();
-  auto answer = qz_sign_in::readPlainAnswer(!client || client->hasError(), client ? client->errorMessage() : "", result);
+  auto answer = qz_step_look::finishPlainRequest(hud_, openClient_, client, result);
   if (!answer.ok) {
     qz_step_look::plainAlert(answer.alert);
     return;

@@ -115,9 +115,7 @@ void QZPwdConfirmViewController::next() {
 
 void QZPwdConfirmViewController::changepwdDidReceivedResult(const std::shared_ptr<JXOpenSystemClient>& client,
                                                            const PUXConnectResult& result) {
-  qz_step_look::hideHud(hud_);
-  openClient_.reset();
-  auto answer = qz_sign_in::readPlainAnswer(!client || client->hasError(), client ? client->errorMessage() : "", result);
+  auto answer = qz_step_look::finishPlainRequest(hud_, openClient_, client, result);
   if (!answer.ok) {
     qz_step_look::plainAlert(answer.alert);
     return;
@@ -157,9 +155,7 @@ void QZPwdConfirmViewController::alertViewClickedButtonAtIndex(platform::ui::Ale
 
 void QZPwdConfirmViewController::reactiveDidReceivedResult(const std::shared_ptr<JXOpenSystemClient>& client,
                                                           const PUXConnectResult& result) {
-  qz_step_look::hideHud(hud_);
-  openClient_.reset();
-  auto answer = qz_sign_in::readPlainAnswer(!client || client->hasError(), client ? client->errorMessage() : "", result);
+  auto answer = qz_step_look::finishPlainRequest(hud_, openClient_, client, result);
   if (!answer.ok) {
     qz_step_look::plainAlert(answer.alert);
     return;

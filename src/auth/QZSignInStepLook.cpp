@@ -1,5 +1,6 @@
 #include "auth/QZSignInStepLook.h"
 
+#include "lorvist_common/net/JXOpenSystemClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ProgressHud.h"
@@ -77,6 +78,18 @@ void hideHud(std::shared_ptr<platform::ui::ProgressHud>& hud) {
   hud->hide(true);
   hud->removeFromSuperview();
   hud.reset();
+}
+
+qz_sign_in::PlainAnswer finishPlainRequest(std::shared_ptr<platform::ui::ProgressHud>& hud,
+                                           std::shared_ptr<JXOpenSystemClient>& openClient,
+                                           const std::shared_ptr<JXOpenSystemClient>& client,
+                                           const PUXConnectResult& result) {
+  hideHud(hud);
+  // Kept while the answer is read: the screen's reference may be the last one.
+  const auto answered = client;
+  openClient.reset();
+  return qz_sign_in::readPlainAnswer(!answered || answered->hasError(), answered ? answered->errorMessage() : "",
+                                     result);
 }
 
 }  // namespace qz_step_look

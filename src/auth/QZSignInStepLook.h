@@ -3,6 +3,7 @@
 // background, 48-point fields on "textfield_bg_v3.png", primary buttons on
 // "signon_btn_bg_v2.png", blue link buttons, the plain alert (empty title,
 // "确定", no delegate) and the request HUD over the screen's view.
+#include "auth/QZSignInAnswers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ProgressHud.h"
@@ -11,6 +12,8 @@
 
 #include <memory>
 #include <string>
+
+class JXOpenSystemClient;
 
 namespace qz_step_look {
 
@@ -31,5 +34,11 @@ std::string format(std::string pattern, std::initializer_list<std::string> args)
 // The HUD of a request in flight: kept by the screen, dropped when the answer came.
 std::shared_ptr<platform::ui::ProgressHud> showHud(const std::shared_ptr<platform::ui::View>& view);
 void hideHud(std::shared_ptr<platform::ui::ProgressHud>& hud);
+// A step's plain request answered: its HUD hidden and its client let go,
+// then the answer read (the client's failure counts as one).
+qz_sign_in::PlainAnswer finishPlainRequest(std::shared_ptr<platform::ui::ProgressHud>& hud,
+                                           std::shared_ptr<JXOpenSystemClient>& openClient,
+                                           const std::shared_ptr<JXOpenSystemClient>& client,
+                                           const PUXConnectResult& result);
 
 }  // namespace qz_step_look
