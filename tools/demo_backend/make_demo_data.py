@@ -404,6 +404,17 @@ def add_chat_showcase(data):
 
 add_chat_showcase(data)
 
+def add_imported_persons(data):
+    """Persons the company imported without an account: their numbers sign
+    up through the phone flow (the sign-in screen's number check answers
+    that the number has no account yet)."""
+    data["importedPersons"] = [
+        {"name": "周新", "phone": "13900000001"},
+        {"name": "钱晨", "phone": "13900000002"},
+    ]
+
+add_imported_persons(data)
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)
