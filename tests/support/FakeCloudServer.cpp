@@ -15,10 +15,10 @@ std::string textAt(const Value& obj, const char* key) {
   return v->is_string() ? v->get<std::string>() : textOf(*v);
 }
 
-FakeCloudServerResponse envelope(const Value& data) {
+FakeCloudServerResponse fakeCloudServerEnvelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
-FakeCloudServerResponse refusal(const std::string& message, int code, const Value& data = nullptr) {
+FakeCloudServerResponse fakeCloudServerRefusal(const std::string& message, int code, const Value& data = nullptr) {
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", data}});
 }
 
@@ -88,51 +88,51 @@ FakeCloudServerResponse FakeCloudServer::handle(const std::string& action, const
   std::string number = find(p, "cust3gNo") ? textAt(p, "cust3gNo") : textAt(p, "mID");
 
   if (action == "/checkVersion.action")
-    return envelope({{"updateFlag", 0}, {"newVersion", "4.4.4"}, {"iosURL", ""}, {"message", ""}, {"updateNote", ""}});
+    return fakeCloudServerEnvelope({{"updateFlag", 0}, {"newVersion", "4.4.4"}, {"iosURL", ""}, {"message", ""}, {"updateNote", ""}});
   if (action == "/customerSearch.action") {
     std::string word = textAt(p, "word");
     Value found = Value::array();
     if (!word.empty() && (company["name"].get<std::string>().find(word) != std::string::npos || eid == word))
       found.push_back({{"cust3gNo", eid}, {"customerName", company["name"]}});
-    return envelope(found);
+    return fakeCloudServerEnvelope(found);
   }
   if (action == "/demoAccount.action") {
     const Value& first = data_["persons"].empty() ? Value::object() : data_["persons"][0];
-    return envelope({{"cust3gNo", eid}, {"userName", textAt(first, "userName")}, {"password", cloud["password"]}});
+    return fakeCloudServerEnvelope({{"cust3gNo", eid}, {"userName", textAt(first, "userName")}, {"password", cloud["password"]}});
   }
   if (action == "/appInfo.action" || action == "/register.action" || action == "/checkSurvey.action" ||
       action == "/signtos.action")
-    return envelope(Value::object());
+    return fakeCloudServerEnvelope(Value::object());
   if (action == "/appRecommendations.action" || action == "/appRecommendJX.action" || action == "/appTabJX2.action")
-    return envelope({{"list", Value::array()}, {"count", 0}});
-  if (action == "/customerPublicKey.action") return envelope({{"publicKey", ""}});
+    return fakeCloudServerEnvelope({{"list", Value::array()}, {"count", 0}});
+  if (action == "/customerPublicKey.action") return fakeCloudServerEnvelope({{"publicKey", ""}});
   if (action == "/getLightAppURL.action")
-    return envelope({{"url", "http://127.0.0.1/lightapp/" + textAt(p, "appid") + "?" + textAt(p, "urlParam")}});
-  if (action == "/appOpenToken.action") return envelope({{"openToken", "app-" + textAt(p, "openId")}});
+    return fakeCloudServerEnvelope({{"url", "http://127.0.0.1/lightapp/" + textAt(p, "appid") + "?" + textAt(p, "urlParam")}});
+  if (action == "/appOpenToken.action") return fakeCloudServerEnvelope({{"openToken", "app-" + textAt(p, "openId")}});
   if (action == "/aPPPushMessage.action") {
     for (const Value& person : data_["persons"])
-      if (!textAt(p, "openToken").empty() && person["token"] == textAt(p, "openToken")) return envelope(Value::object());
-    return refusal("登录已失效，请重新登录", 2);
+      if (!textAt(p, "openToken").empty() && person["token"] == textAt(p, "openToken")) return fakeCloudServerEnvelope(Value::object());
+    return fakeCloudServerRefusal("登录已失效，请重新登录", 2);
   }
 
   // The rest belong to one company.
-  if (number != eid) return refusal("企业不存在", 1);
-  if (action == "/appParamsJX.action") return envelope({{"params", cloud["params"]}});
+  if (number != eid) return fakeCloudServerRefusal("企业不存在", 1);
+  if (action == "/appParamsJX.action") return fakeCloudServerEnvelope({{"params", cloud["params"]}});
   if (action == "/customerLogoDownload.action") {
     bool current = textAt(p, "lastUpdateTime") == cloud["logoTime"].get<std::string>();
-    return envelope({{"logo", current ? "" : cloud["logo"].get<std::string>()}, {"lastUpdateTime", cloud["logoTime"]}});
+    return fakeCloudServerEnvelope({{"logo", current ? "" : cloud["logo"].get<std::string>()}, {"lastUpdateTime", cloud["logoTime"]}});
   }
   const Value* person = personNamed(textAt(p, "userName"));
-  if (!person) return refusal("用户不存在", 1);
+  if (!person) return fakeCloudServerRefusal("用户不存在", 1);
   if (action == "/instructions.action") {
     auto it = instructions_.find((*person)["userName"].get<std::string>());
-    if (it == instructions_.end()) return envelope({{"desc", ""}, {"instructions", Value::array()}});
+    if (it == instructions_.end()) return fakeCloudServerEnvelope({{"desc", ""}, {"instructions", Value::array()}});
     Value list = it->second;
     instructions_.erase(it);
-    return envelope(list);
+    return fakeCloudServerEnvelope(list);
   }
   // "/auth.action"
-  return envelope({{"welcome", cloud["welcome"]},
+  return fakeCloudServerEnvelope({{"welcome", cloud["welcome"]},
                    {"url", imServerURL_},
                    {"security", 0},
                    {"customerName", company["name"]},

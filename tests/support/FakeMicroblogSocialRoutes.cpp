@@ -381,7 +381,7 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
   return std::nullopt;
 }
 
-std::optional<FakeMicroblogSocialRoutesResponse> groups(const FakeMicroblogSocialRoutesAction& a) {
+std::optional<FakeMicroblogSocialRoutesResponse> fakeMicroblogSocialRoutesGroups(const FakeMicroblogSocialRoutesAction& a) {
   if (a.path.rfind("group/", 0) != 0) return std::nullopt;
   const auto& r = a.request;
   Value& data = a.data;
@@ -531,7 +531,7 @@ void addMicroblogSocialRoutes(FakeMicroblogServer& server) {
     if (auto r = fakeMicroblogSocialRoutesFavorites(a)) return r;
     if (auto r = likes(a)) return r;
     if (auto r = directMessages(a)) return r;
-    return groups(a);
+    return fakeMicroblogSocialRoutesGroups(a);
   });
 }
 
