@@ -295,6 +295,34 @@ TEST_F(DemoBackendTest, ADataSetOfTheWrongShapeIsRefusedWithWhereItIsWrong) {
   EXPECT_NE(missing.output().find("cannot be read"), std::string::npos) << missing.output();
 }
 
+// A second start on the ports of the first answers at the same addresses, so
+// what the application kept (picture URLs, the IM host) stays reachable; a
+// taken port or a bad setting is refused with its name.
+TEST_F(DemoBackendTest, ServersListenOnTheGivenPortsAndAPortThatIsTakenIsNamed) {
+  auto first = start();
+  ASSERT_EQ(first.size(), 5u) << backend->output();
+  std::vector<std::string> given;
+  for (const auto& [name, address] : first) {
+    std::string hostPort = address.substr(0, address.find_last_not_of('/') + 1);
+    given.insert(given.end(), {"--port", name + "=" + hostPort.substr(hostPort.rfind(':') + 1)});
+  }
+  backend.reset();
+  auto second = start(given);
+  EXPECT_EQ(second, first) << backend->output();
+  const std::string avatar = second["pictures"] + "/pictures/64x64/p01.png";
+  EXPECT_EQ(get(avatar).status, 200) << avatar;
+
+  // The same ports again, while the second still listens.
+  ChildProcess taken({backendPath(), given[0], given[1], given[2], given[3]});
+  EXPECT_EQ(taken.waitForExit(10s), 1) << taken.output();
+  EXPECT_NE(taken.output().find("cannot listen on 127.0.0.1:"), std::string::npos) << taken.output();
+  for (const char* bad : {"chat=8000", "im=0", "im=70000", "im=", "im"}) {
+    ChildProcess refused({backendPath(), "--port", bad});
+    EXPECT_EQ(refused.waitForExit(10s), 2) << bad << "\n" << refused.output();
+    EXPECT_NE(refused.output().find("--port takes"), std::string::npos) << refused.output();
+  }
+}
+
 // The reader in-process: each section's wrong types and broken references.
 TEST(DemoDataSetTest, WrongTypesAndBrokenReferencesAreRefusedAtTheirPlace) {
   const Value valid = Value{
