@@ -360,6 +360,10 @@ TEST(DemoDataSetTest, WrongTypesAndBrokenReferencesAreRefusedAtTheirPlace) {
       {"/groups/0/messages/0/msgType", 2.5, "groups[0].messages[0].msgType: not a whole number"},
       {"/groups/0/messages/0/fromUserId", "p9", "groups[0].messages[0].fromUserId: names nobody"},
       {"/groups/0/messages/0/param", Value::array(), "groups[0].messages[0].param: not an object or a text"},
+      {"/groups/0/unread", 3, "groups[0].unread: not an object"},
+      {"/groups/0/unread", Value{{"p9", 1}}, "groups[0].unread.p9: names nobody"},
+      {"/groups/0/unread", Value{{"p1", -1}}, "groups[0].unread.p1: not a count"},
+      {"/groups/0/unread", Value{{"p1", "2"}}, "groups[0].unread.p1: not a count"},
       {"/microblog/statuses/0/userId", "p9", "microblog.statuses[0].userId: names nobody"},
       {"/microblog/statuses/0/pictures", Value::array({1}), "microblog.statuses[0].pictures[0]: not an object"},
       {"/documents", Value::array(), "documents: not an object"},
@@ -375,6 +379,27 @@ TEST(DemoDataSetTest, WrongTypesAndBrokenReferencesAreRefusedAtTheirPlace) {
   Value missing = valid;
   missing.erase("persons");
   EXPECT_EQ(demo::readDataSet(*platform::json::write(missing)).error, "persons: is missing");
+}
+
+// What a user of the run expects of the demo company: unread messages in
+// several conversations for the run's user, and a preview on every row (a
+// last message that is not a menu event, with a text or a kind the list
+// names).
+TEST(DemoDataSetTest, TheShippedCompanyHasUnreadConversationsAndEveryRowAPreview) {
+  const Value data = shippedDataSet();
+  int unreadRows = 0;
+  for (const char* list : {"groups", "publicAccounts"}) {
+    for (const Value& row : data[list]) {
+      const std::string id = row["groupId"].get<std::string>();
+      if (platform::find(row, "unread") && row["unread"].value("p01", 0) > 0) ++unreadRows;
+      ASSERT_FALSE(row["messages"].empty()) << id;
+      const Value& last = row["messages"].back();
+      const int type = last["msgType"].get<int>();
+      EXPECT_NE(type, 9) << id << ": the last message is a menu event, whose row shows no preview";
+      EXPECT_TRUE(!last.value("content", "").empty() || type == 3 || type == 4) << id << ": no preview";
+    }
+  }
+  EXPECT_GE(unreadRows, 3);
 }
 
 TEST(DemoDataSetTest, ThePictureBaseIsPutIntoEveryText) {

@@ -329,13 +329,26 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
       if (id == myId) return true;
     return false;
   };
+  // The conversation's unread messages for the signed-in person.
+  auto unreadOf = [&](const Value& g) {
+    const Value* unread = platform::find(g, "unread");
+    return unread && unread->is_object() ? intAt(*unread, myId.c_str()) : 0;
+  };
+  auto unreadTotal = [&] {
+    int total = 0;
+    for (const Value& g : data_["groups"])
+      if (std::find(g["participantIds"].begin(), g["participantIds"].end(), Value(myId)) != g["participantIds"].end())
+        total += unreadOf(g);
+    for (const Value& a : data_["publicAccounts"]) total += unreadOf(a);
+    return total;
+  };
   auto groupRecord = [&](const Value& g) {
     Value participants = Value::array();
     for (const Value& id : g["participantIds"])
       if (id != myId)
         if (const Value* person = personById(id.get<std::string>())) participants.push_back(simplePerson(*person));
     Value record = {{"groupId", g["groupId"]}, {"groupName", g["groupName"]}, {"groupType", g["groupType"]},
-                    {"status", g["status"]},   {"unreadCount", 0},           {"participant", participants},
+                    {"status", g["status"]},   {"unreadCount", unreadOf(g)}, {"participant", participants},
                     {"fold", flagAt(g, "fold", false)}};
     if (!g["messages"].empty()) {
       const Value& last = g["messages"].back();
@@ -378,7 +391,7 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
   };
   auto accountRecord = [&](const Value& a) {
     Value record = {{"groupId", a["groupId"]}, {"groupName", a["name"]}, {"groupType", 3}, {"status", 3},
-                    {"unreadCount", 0}, {"fold", flagAt(a, "fold", false)},
+                    {"unreadCount", unreadOf(a)}, {"fold", flagAt(a, "fold", false)},
                     {"participant", Value::array({Value{{"id", a["id"]}, {"name", a["name"]}, {"photoUrl", a["photoUrl"]},
                                                         {"status", kPublicAccountStatus}, {"eid", data_["company"]["eid"]}}})},
                     {"manager", flagAt(a, "manager", false) ? 1 : 0}};
@@ -419,7 +432,7 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
   if (action == "/rxLite/favoriteList.action") return envelope({{"count", 0}, {"list", Value::array()}});
   if (action == "/rxLite/favorite.action")
     return personById(p["id"]) ? envelope(Value::object()) : refusal("人员不存在", 1);
-  if (action == "/rxLite/convers/unreadTotal.action") return envelope({{"unreadTotal", 0}});
+  if (action == "/rxLite/convers/unreadTotal.action") return envelope({{"unreadTotal", unreadTotal()}});
   if (action == "/rxLite/convers/needUpdate.action") return envelope({{"flag", false}, {"pubAccount", false}});
   if (action == "/rxLite/convers/unreadCount.action") {
     std::string after = p["updateTime"];
@@ -450,7 +463,7 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     Value page = Value::array();
     for (int i = offset; i < static_cast<int>(list.size()) && i < offset + count; ++i) page.push_back(list[i]);
     return envelope({{"list", page}, {"count", page.size()}, {"more", offset + count < static_cast<int>(list.size())},
-                     {"unreadTotal", 0}, {"updateTime", nowText()}});
+                     {"unreadTotal", unreadTotal()}, {"updateTime", nowText()}});
   }
   if (action == "/rxLite/convers/recordTimeline.action") {
     Value* g = memberGroup(p["groupId"]);
@@ -583,6 +596,15 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
                      {"children", children}, {"personlist", people}, {"personCount", people.size()}});
   }
   if (action == "/lorvist/rxLite/convers/messageReadList.action") return envelope({{"list", Value::array()}});
+  // Read: a conversation's, or a public account's.
+  if (action == "/rxLite/convers/updateState.action") {
+    Value* read = g ? g : account("", p["groupId"]);
+    if (!read) return refusal("会话不存在", 1);
+    if (!(*read)["unread"].is_object()) (*read)["unread"] = Value::object();
+    (*read)["unread"][myId] = 0;
+    (*read)["updateTime"] = nowText();
+    return envelope(Value::object());
+  }
   if (!g) return refusal("会话不存在", 1);
   if (action == "/lorvist/rxLite/convers/messageReadDetail.action") {
     Value unread = Value::array();
