@@ -22,9 +22,15 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
-bash "$here/install.sh"
-if [[ -f "$here/web-deps.sh" ]]; then bash "$here/web-deps.sh"; fi
-bash "$here/build.sh" lorvist demo_backend
+# LORVIST_NO_BUILD=1: the built tree as it is (no package check, no build).
+if [[ -z "${LORVIST_NO_BUILD:-}" ]]; then
+  bash "$here/install.sh"
+  if [[ -f "$here/web-deps.sh" ]]; then bash "$here/web-deps.sh"; fi
+  bash "$here/build.sh" lorvist demo_backend
+elif [[ ! -x "$build_dir/app/lorvist" || ! -x "$build_dir/tools/demo_backend" ]]; then
+  echo "run: LORVIST_NO_BUILD is set, but $build_dir holds no built lorvist and demo_backend" >&2
+  exit 1
+fi
 
 # The user name the push login signs in with.
 user="${LORVIST_USER:-demo}"
@@ -166,6 +172,7 @@ if [[ -z "$broker_pid" ]]; then
 fi
 ports[broker]="$port"
 save_ports
+echo "$broker_pid" >"$run_dir/broker.pid"
 echo "$port" >"$run_dir/broker.port"
 echo "broker: 127.0.0.1:$port (log $run_dir/broker/mosquitto.log)"
 
@@ -180,6 +187,7 @@ done
 if [[ -n "${LORVIST_DEMO_DATA:-}" ]]; then backend+=(--data "$LORVIST_DEMO_DATA"); fi
 "${backend[@]}" >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
 backend_pid=$!
+echo "$backend_pid" >"$run_dir/backend.pid"
 for _ in $(seq 100); do
   grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null && break
   kill -0 "$backend_pid" 2>/dev/null || break
@@ -244,6 +252,7 @@ else
     "${app[@]}" --headless --screenshot "$run_dir/start-page.png" "$@" &
 fi
 app_pid=$!
+echo "$app_pid" >"$run_dir/app.pid"
 echo "run: $run_dir"
 rc=0
 wait "$app_pid" || rc=$?
