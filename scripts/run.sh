@@ -46,7 +46,7 @@ plist_text() { sed -n '/<key>'"$2"'<\/key>/{n;s#.*<string>\([^<]*\)</string>.*#\
 home="${LORVIST_HOME:-}"
 args=("$@")
 for ((i = 0; i + 1 < ${#args[@]}; ++i)); do
-  [[ "${args[i]}" == --home ]] && home="${args[i + 1]}"
+  if [[ "${args[i]}" == --home ]]; then home="${args[i + 1]}"; fi
 done
 if [[ -z "$home" ]]; then
   home="${PLATFORM_APP_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/$(plist_text "$resources/Info.plist" CFBundleIdentifier)}"
@@ -84,7 +84,7 @@ ports_file="$home/run-ports"
 declare -A ports=()
 if [[ -f "$ports_file" ]]; then
   while read -r name port; do
-    [[ "$name" =~ ^[a-z]+$ && "$port" =~ ^[0-9]+$ ]] && ports[$name]="$port"
+    if [[ "$name" =~ ^[a-z]+$ && "$port" =~ ^[0-9]+$ ]]; then ports[$name]="$port"; fi
   done <"$ports_file"
 fi
 for setting in ${LORVIST_PORTS:-}; do
@@ -99,7 +99,7 @@ done
 save_ports() {
   local name
   for name in broker files im cloud microblog pictures; do
-    [[ -n "${ports[$name]:-}" ]] && echo "$name ${ports[$name]}"
+    if [[ -n "${ports[$name]:-}" ]]; then echo "$name ${ports[$name]}"; fi
   done >"$ports_file"
 }
 
@@ -182,7 +182,7 @@ backend=("$build_dir/tools/demo_backend"
   --app "$(plist_text "$resources/BrenxSDK.plist" BrenxAPPName)"
   --microblog-conf "$resources/dazarur_conf.plist")
 for name in files im cloud microblog pictures; do
-  [[ -n "${ports[$name]:-}" ]] && backend+=(--port "$name=${ports[$name]}")
+  if [[ -n "${ports[$name]:-}" ]]; then backend+=(--port "$name=${ports[$name]}"); fi
 done
 if [[ -n "${LORVIST_DEMO_DATA:-}" ]]; then backend+=(--data "$LORVIST_DEMO_DATA"); fi
 "${backend[@]}" >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
