@@ -8,6 +8,7 @@
 #include "platform/core/AppHome.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/ui/Application.h"
 #include "platform/ui_gtk/Display.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::ui::Display::install();
+  platform::log::info("app", "starting: home " + platform::AppHome::root() + ", resources " + init.resourcesPath);
   g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
   g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
 

@@ -332,6 +332,7 @@ void iBrenxLogin::authDidReceivedResult(const std::shared_ptr<TesselClient>& cli
   bool clientError = !client || client->hasError();
   auto reading = readAuthAnswer(clientError, client ? client->errorMessage() : std::string(), result);
   if (reading.end.kind == StepEnd::kAlert) {
+    platform::log::warning(kTag, "the cloud authentication failed: " + reading.end.alert);
     showAuthError(reading.end.alert);
     end();
     return;
@@ -414,6 +415,7 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
   bool clientError = !client || client->hasError();
   auto reading = readTokenLoginAnswer(clientError, client ? client->errorMessage() : std::string(), result);
   if (reading.end.kind != StepEnd::kProceed) {
+    platform::log::warning(kTag, "the IM sign-in failed: " + reading.end.alert);
     if (auto d = delegate()) d->loginFailed(reading.failedWithResult ? result.envelope : nullptr);
     showLoginError(reading.end.alert);
     end();
@@ -437,6 +439,10 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
   later([self, envelope] {
     PUXConfig::sharedConfig()->saveConfig();
     later([self, envelope] {
+      auto user = PUXConfig::sharedConfig()->user();
+      platform::log::info(kTag, "signed in as " + PUXSetting::sharedSetting()->userName + " (" +
+                                    t(user ? user->name() : std::nullopt) + ", company " +
+                                    PUXSetting::sharedSetting()->cust3gNo + ")");
       if (auto d = self->delegate()) d->loginFinished(envelope);
       self->end();
     });
