@@ -185,15 +185,15 @@ TEST_F(DisplayPageKeysTest, AStillScreenIsNotDrawnAgainAndAnAnimationIs) {
   g_timeout_add(250, [](gpointer p) -> gboolean {
     auto& c = *static_cast<Counts*>(p);
     switch (c.step++) {
-      case 1: c.settled = testing::displayDraws(); return G_SOURCE_CONTINUE;
+      case 1: c.settled = platform::ui::testing::displayDraws(); return G_SOURCE_CONTINUE;
       case 3: {
-        c.still = testing::displayDraws();
+        c.still = platform::ui::testing::displayDraws();
         // Half a second of fading.
         View::animateWithDurationAnimations(0.5, [w = c.window] { w->setAlpha(0.5); });
         return G_SOURCE_CONTINUE;
       }
       case 5:
-        c.animated = testing::displayDraws();
+        c.animated = platform::ui::testing::displayDraws();
         gtk_main_quit();
         return G_SOURCE_REMOVE;
       default: return G_SOURCE_CONTINUE;
