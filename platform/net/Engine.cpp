@@ -49,7 +49,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);  // at most 20 reports a second
-constexpr const char* kTag = "net";
+constexpr const char* kEngineTag = "net";
 
 class MemoryBody : public BodySource {
  public:
@@ -671,7 +671,7 @@ class Engine {
           continue;
         }
       }
-      log::debug(kTag, t->spec.method + " " + loggableURL(t->spec.url) + " timed out");
+      log::debug(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " timed out");
       t->releaseEasy();
       t->closeDownload();
       running_.erase(t);
@@ -723,9 +723,9 @@ class Engine {
     }
     // A request that got no answer says why, where a user sees it.
     if (e.kind == TransferEvent::Kind::Finished)
-      log::debug(kTag, t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status));
+      log::debug(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status));
     else
-      log::warning(kTag, t->spec.method + " " + loggableURL(t->spec.url) + " failed: " + e.errorMessage);
+      log::warning(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " failed: " + e.errorMessage);
     t->releaseEasy();
     t->emit(std::move(e));
     ended_.push_back(t);
