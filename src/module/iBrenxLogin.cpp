@@ -208,7 +208,7 @@ void iBrenxLogin::setupXT() {
 void iBrenxLogin::loginwithUsername(const std::string& name) {
   auto settings = PUXSetting::sharedSetting();
   if (!settings->userName.empty() && settings->userName != name) {
-    platform::log::info(kTag, "signing in another account; the signed-in one stays until the new name is accepted");
+    platform::log::info(kiBrenxLoginTag, "signing in another account; the signed-in one stays until the new name is accepted");
     preparesAfterOpenLogin_ = name;
   } else {
     prepareFor(name);
@@ -258,7 +258,7 @@ void iBrenxLogin::getTokenDidReceivedsResult(const std::shared_ptr<JXOpenSystemC
   }
   switch (reading.end.kind) {
     case StepEnd::kAlert:
-      platform::log::warning(kTag, "the sign-in was refused: " + reading.end.alert);
+      platform::log::warning(kiBrenxLoginTag, "the sign-in was refused: " + reading.end.alert);
       showGetTokenError(reading.end.alert);
       end();
       return;
@@ -332,7 +332,7 @@ void iBrenxLogin::authDidReceivedResult(const std::shared_ptr<TesselClient>& cli
   bool clientError = !client || client->hasError();
   auto reading = readAuthAnswer(clientError, client ? client->errorMessage() : std::string(), result);
   if (reading.end.kind == StepEnd::kAlert) {
-    platform::log::warning(kTag, "the cloud authentication failed: " + reading.end.alert);
+    platform::log::warning(kiBrenxLoginTag, "the cloud authentication failed: " + reading.end.alert);
     showAuthError(reading.end.alert);
     end();
     return;
@@ -415,7 +415,7 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
   bool clientError = !client || client->hasError();
   auto reading = readTokenLoginAnswer(clientError, client ? client->errorMessage() : std::string(), result);
   if (reading.end.kind != StepEnd::kProceed) {
-    platform::log::warning(kTag, "the IM sign-in failed: " + reading.end.alert);
+    platform::log::warning(kiBrenxLoginTag, "the IM sign-in failed: " + reading.end.alert);
     if (auto d = delegate()) d->loginFailed(reading.failedWithResult ? result.envelope : nullptr);
     showLoginError(reading.end.alert);
     end();
@@ -440,7 +440,7 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
     PUXConfig::sharedConfig()->saveConfig();
     later([self, envelope] {
       auto user = PUXConfig::sharedConfig()->user();
-      platform::log::info(kTag, "signed in as " + PUXSetting::sharedSetting()->userName + " (" +
+      platform::log::info(kiBrenxLoginTag, "signed in as " + PUXSetting::sharedSetting()->userName + " (" +
                                     t(user ? user->name() : std::nullopt) + ", company " +
                                     PUXSetting::sharedSetting()->cust3gNo + ")");
       if (auto d = self->delegate()) d->loginFinished(envelope);

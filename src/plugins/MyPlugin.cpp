@@ -52,7 +52,7 @@ void MyPlugin::getExtra(const Command& command) {
     platform::log::error(kMyPluginTag, "getExtra needs the account name as its first argument");
     return;
   }
-  platform::log::info(kTag, "opening the messaging module as " + name->get<std::string>());
+  platform::log::info(kMyPluginTag, "opening the messaging module as " + name->get<std::string>());
   auto clients = ibrenxClients::init();
   clients->setNameDic(tempdic_);
   clients->loginWithUserName(name->get<std::string>());
