@@ -200,9 +200,11 @@ if ! grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null; then
 fi
 server() { awk -v name="$1" '$1 == name {print $2}' "$run_dir/backend/servers.txt"; }
 for name in files im cloud microblog pictures; do
+  # "http://127.0.0.1:<port>/…" or "127.0.0.1:<port>".
   address="$(server "$name")"
-  address="${address%/}"
-  ports[$name]="${address##*:}"
+  address="${address#*://}"
+  address="${address#*:}"
+  ports[$name]="${address%%/*}"
 done
 save_ports
 files_url="$(server files)"

@@ -303,8 +303,10 @@ TEST_F(DemoBackendTest, ServersListenOnTheGivenPortsAndAPortThatIsTakenIsNamed) 
   ASSERT_EQ(first.size(), 5u) << backend->output();
   std::vector<std::string> given;
   for (const auto& [name, address] : first) {
-    std::string hostPort = address.substr(0, address.find_last_not_of('/') + 1);
-    given.insert(given.end(), {"--port", name + "=" + hostPort.substr(hostPort.rfind(':') + 1)});
+    // "http://127.0.0.1:<port>/…" or "127.0.0.1:<port>".
+    std::string rest = address.substr(address.find("://") == std::string::npos ? 0 : address.find("://") + 3);
+    rest = rest.substr(rest.find(':') + 1);
+    given.insert(given.end(), {"--port", name + "=" + rest.substr(0, rest.find('/'))});
   }
   backend.reset();
   auto second = start(given);
