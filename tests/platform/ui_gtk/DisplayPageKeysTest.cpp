@@ -2,6 +2,7 @@
 // page's user name field once the page's web view has the focus, and into
 // our own editing field (through the input method) once the user touched
 // our views again.
+#include "platform/core/Dispatch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -142,6 +143,13 @@ gboolean pageKeysStep(gpointer data) {
       return G_SOURCE_CONTINUE;
     case PageKeysRun::kWaitAnswer:
       if (!run.answered) return G_SOURCE_CONTINUE;
+      // The page takes the keys in its own process: read again until they
+      // have all arrived (or the ticks run out).
+      if (run.typed != "demo" && run.ticks < 200) {
+        run.answered = false;
+        pageKeysEval(run, "document.getElementById('user').value", true);
+        return G_SOURCE_CONTINUE;
+      }
       pageKeysClickOurViews(top, 20, 20);
       run.field->becomeFirstResponder();
       for (guint k : {GDK_KEY_o, GDK_KEY_k}) pageKeysPress(top, k);
@@ -188,8 +196,11 @@ TEST_F(DisplayPageKeysTest, AStillScreenIsNotDrawnAgainAndAnAnimationIs) {
       case 1: c.settled = platform::ui::testing::displayDraws(); return G_SOURCE_CONTINUE;
       case 3: {
         c.still = platform::ui::testing::displayDraws();
-        // Half a second of fading.
-        View::animateWithDurationAnimations(0.5, [w = c.window] { w->setAlpha(0.5); });
+        // Half a second of fading, started by work of the main queue as
+        // the application's changes are.
+        platform::dispatch::mainQueue().async([w = c.window] {
+          View::animateWithDurationAnimations(0.5, [w] { w->setAlpha(0.5); });
+        });
         return G_SOURCE_CONTINUE;
       }
       case 5:
