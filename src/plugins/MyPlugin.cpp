@@ -84,5 +84,5 @@ void MyPlugin::notification(const platform::Notification&) {
 void MyPlugin::QuitiBrenx() {
   auto container = viewController();
   if (!container || !container->presentedViewController()) return;
-  container->dismissViewControllerAnimatedCompletion(true, nullptr);
+  MyViewController::dismissPresentedOf(container);
 }
