@@ -118,7 +118,7 @@ stop_process() {  # <pid> [group]: TERM, then KILL after 5 s
   local pid="$1" target="$1"
   [[ -n "$pid" ]] || return 0
   [[ "${2:-}" == group ]] && target="-$pid"
-  kill -TERM -- "$target" 2>/dev/null || return 0
+  kill -TERM -- "$target" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
   for _ in $(seq 50); do
     kill -0 -- "$target" 2>/dev/null || break
     sleep 0.1
@@ -258,5 +258,6 @@ echo "$app_pid" >"$run_dir/app.pid"
 echo "run: $run_dir"
 rc=0
 wait "$app_pid" || rc=$?
-app_pid=""
+# What the application left of its session (WebKit's helper processes, the
+# X server) goes with the rest in stop_all.
 exit "$rc"
