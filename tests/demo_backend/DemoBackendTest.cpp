@@ -295,6 +295,30 @@ TEST_F(DemoBackendTest, ADataSetOfTheWrongShapeIsRefusedWithWhereItIsWrong) {
   EXPECT_NE(missing.output().find("cannot be read"), std::string::npos) << missing.output();
 }
 
+// The run's user finds unread messages in several conversations, and one
+// marked read stays read.
+TEST_F(DemoBackendTest, TheImServerCountsUnreadMessagesAndMarkingReadClearsThem) {
+  auto servers = start();
+  const std::string im = servers["im"];
+  auto unreadOf = [&] {
+    std::map<std::string, int> counts;
+    Value data = post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json()["data"];
+    for (const Value& g : data["list"])
+      if (g["unreadCount"].get<int>() > 0) counts[g["groupId"].get<std::string>()] = g["unreadCount"].get<int>();
+    return std::make_pair(counts, data["unreadTotal"].get<int>());
+  };
+  auto [counts, total] = unreadOf();
+  EXPECT_GE(counts.size(), 3u);
+  EXPECT_EQ(counts["g07"], 5);
+  EXPECT_EQ(post(im + "rxLite/convers/unreadTotal.action", Value::object(), kMe).json()["data"]["unreadTotal"], total);
+  for (const char* group : {"g07", "pg02"})
+    EXPECT_EQ(post(im + "rxLite/convers/updateState.action", {{"groupId", group}}, kMe).json()["success"], true) << group;
+  auto [after, totalAfter] = unreadOf();
+  EXPECT_FALSE(after.count("g07"));
+  EXPECT_FALSE(after.count("pg02"));
+  EXPECT_EQ(totalAfter, total - counts["g07"] - counts["pg02"]);
+}
+
 // A second start on the ports of the first answers at the same addresses, so
 // what the application kept (picture URLs, the IM host) stays reachable; a
 // taken port or a bad setting is refused with its name.

@@ -108,6 +108,15 @@ Value normalizedMessages(const Value& list) {
   return out;
 }
 
+// "unread": {"<person id>": count}, counts below 0 or of another kind left out.
+Value normalizedUnread(const Value* in) {
+  Value out = Value::object();
+  if (!in || !in->is_object()) return out;
+  for (const auto& [id, count] : in->items())
+    if (count.is_number_integer() && count.get<long long>() >= 0) out[id] = fakeImServerIntAt(*in, id.c_str());
+  return out;
+}
+
 // Keeps only what the server relies on, each in its kind, so that a data set
 // of the wrong shape gives defaults instead of a crash.
 Value normalized(const Value& in) {
@@ -141,7 +150,8 @@ Value normalized(const Value& in) {
                                      {"groupId", groupId.empty() ? "pg-" + fakeImServerTextAt(a, "id") : groupId},
                                      {"messages", normalizedMessages(arrayAt(a, "messages"))},
                                      {"fold", flagAt(a, "fold", false)},
-                                     {"manager", flagAt(a, "manager", false)}});
+                                     {"manager", flagAt(a, "manager", false)},
+                                     {"unread", normalizedUnread(find(a, "unread"))}});
   }
   out["groups"] = Value::array();
   for (const Value& g : arrayAt(in, "groups")) {
@@ -149,7 +159,7 @@ Value normalized(const Value& in) {
     Value group = {{"groupId", fakeImServerTextAt(g, "groupId")}, {"groupName", fakeImServerTextAt(g, "groupName")},
                    {"groupType", fakeImServerIntAt(g, "groupType", 2)}, {"status", fakeImServerIntAt(g, "status", 3)},
                    {"participantIds", Value::array()}, {"messages", Value::array()}, {"notice", ""},
-                   {"fold", flagAt(g, "fold", false)}};
+                   {"fold", flagAt(g, "fold", false)}, {"unread", normalizedUnread(find(g, "unread"))}};
     for (const Value& id : arrayAt(g, "participantIds"))
       if (!text(id).empty()) group["participantIds"].push_back(text(id));
     group["messages"] = normalizedMessages(arrayAt(g, "messages"));
