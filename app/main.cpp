@@ -78,7 +78,7 @@ std::string resourcesFolder(const lorvist::AppOptions& o) {
 // Empty when a file can be made in the app home, else why not. Checked
 // before anything else runs, so that a home that cannot be written stops the
 // start with one line instead of a failure in every store.
-std::string homeWriteError(const std::string& home) {
+std::string lorvistHomeWriteError(const std::string& home) {
   std::error_code ec;
   fs::create_directories(home, ec);
   if (ec) return ec.message();
@@ -92,7 +92,7 @@ std::string homeWriteError(const std::string& home) {
 
 // SIGTERM and SIGINT end the main loop, so the application shuts down as
 // when its window closes.
-gboolean quitOnSignal(gpointer) {
+gboolean lorvistQuitOnSignal(gpointer) {
   gtk_main_quit();
   return G_SOURCE_CONTINUE;
 }
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   init.appHome = options.home.empty() ? std::string() : fs::absolute(options.home).string();
   init.bundleIdentifier = platform::Bundle::bundleWithPath(init.resourcesPath)->bundleIdentifier();
   platform::init(init);
-  if (std::string why = homeWriteError(platform::AppHome::root()); !why.empty()) {
+  if (std::string why = lorvistHomeWriteError(platform::AppHome::root()); !why.empty()) {
     std::fprintf(stderr, "lorvist: the app home %s cannot be written (%s); choose another with --home DIR\n",
                  platform::AppHome::root().c_str(), why.c_str());
     return 1;
@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
   }
   platform::ui::Display::install();
   platform::log::info("app", "starting: home " + platform::AppHome::root() + ", resources " + init.resourcesPath);
-  g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
-  g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
+  g_unix_signal_add(SIGTERM, lorvistQuitOnSignal, nullptr);
+  g_unix_signal_add(SIGINT, lorvistQuitOnSignal, nullptr);
 
   lorvist::StartPageOptions watch;
   watch.headless = options.headless;

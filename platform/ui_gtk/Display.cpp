@@ -68,13 +68,13 @@ void placeNatives() {
 // turn of the main loop ran work (blocks, timers), after input, and, while
 // something on screen moves with time, at most 60 times a second. A still
 // screen wakes nothing.
-void redraw() {
+void displayRedraw() {
   if (state().area) gtk_widget_queue_draw(state().area);
 }
 
-gboolean onFrameTimer(gpointer) {
+gboolean displayOnFrameTimer(gpointer) {
   state().frameTimer = 0;
-  redraw();
+  displayRedraw();
   return G_SOURCE_REMOVE;
 }
 
@@ -93,14 +93,14 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
     cairo_restore(cr);
   }
   placeNatives();
-  if (takeNextFrameRequest() && !state().frameTimer) state().frameTimer = g_timeout_add(16, onFrameTimer, nullptr);
+  if (takeNextFrameRequest() && !state().frameTimer) state().frameTimer = g_timeout_add(16, displayOnFrameTimer, nullptr);
   return TRUE;
 }
 
 void sendTouch(TouchPhase phase, double x, double y) {
   Event e = Event::touchEvent(phase, {x / state().zoom, y / state().zoom});
   Application::sharedApplication().sendEvent(e);
-  redraw();
+  displayRedraw();
 }
 
 gboolean onPress(GtkWidget*, GdkEventButton* e, gpointer) {
@@ -139,7 +139,7 @@ bool keysToNativeWidget(GtkWidget* window) {
 // Text the input method has made (a letter, or a whole Chinese phrase).
 void onCommit(GtkIMContext*, const gchar* text, gpointer) {
   if (text && *text) Keyboard::insertText(text);
-  redraw();
+  displayRedraw();
 }
 
 gboolean onKeyRelease(GtkWidget* window, GdkEventKey* e, gpointer) {
@@ -209,7 +209,7 @@ gboolean onKey(GtkWidget* window, GdkEventKey* e, gpointer) {
   if (keysToNativeWidget(window)) return FALSE;
   // The input method first (it may be composing); then the editing keys.
   if (state().im && gtk_im_context_filter_keypress(state().im, e)) return TRUE;
-  redraw();
+  displayRedraw();
   switch (e->keyval) {
     case GDK_KEY_BackSpace: return Keyboard::deleteBackward();
     case GDK_KEY_Return:
@@ -248,7 +248,7 @@ int Display::run(double zoom) {
   s.im = gtk_im_multicontext_new();
   g_signal_connect(s.im, "commit", G_CALLBACK(onCommit), nullptr);
   attachClipboard();
-  RunLoop::main().setWorkObserver(redraw);
+  RunLoop::main().setWorkObserver(displayRedraw);
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(s.area);
   gtk_im_context_set_client_window(s.im, gtk_widget_get_window(window));
