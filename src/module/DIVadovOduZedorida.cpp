@@ -65,7 +65,7 @@ std::weak_ptr<AlertView>& singleAlert() {
   return slot;
 }
 
-std::shared_ptr<UserDefaults> defaults() { return UserDefaults::standardUserDefaults(); }
+std::shared_ptr<UserDefaults> vadovOduZedoridaDefaults() { return UserDefaults::standardUserDefaults(); }
 
 bool hasImToken() {
   auto user = PUXConfig::sharedConfig()->user();
@@ -78,6 +78,8 @@ std::shared_ptr<DIVadovOduZedorida> DIVadovOduZedorida::getAppDelegate() {
   return instance->get([] {
     auto d = std::make_shared<DIVadovOduZedorida>();
     d->window_ = Window::initWithFrame(Screen::mainScreen().bounds());
+    // Uploads may report before the module is started.
+    d->installOverlay();
     return d;
   });
 }
@@ -102,13 +104,13 @@ bool DIVadovOduZedorida::isLoginUserID(const std::optional<std::string>& userId)
 // --- start -----------------------------------------------------------------
 
 void DIVadovOduZedorida::start() {
-  defaults()->setBoolForKey(false, kNotShowInviteHintKey);
+  vadovOduZedoridaDefaults()->setBoolForKey(false, kNotShowInviteHintKey);
   auto& app = Application::sharedApplication();
   app.setStatusBarHiddenAnimated(false, false);
   app.setStatusBarStyleAnimated(StatusBarStyle::LightContent, false);
   // Read before the main view is built: its list marks the first entry as
   // soon as it appears.
-  const bool firstEntry = !defaults()->objectForKey(kFirstEntryKey);
+  const bool firstEntry = !vadovOduZedoridaDefaults()->objectForKey(kFirstEntryKey);
   _setupXT();
   _setupAppPath();
   _configureAppUI();
@@ -140,15 +142,18 @@ void DIVadovOduZedorida::_setupAppPath() {
   // A repeated start replaces the window; the old one must not stay on screen.
   if (window_) window_->setHidden(true);
   window_ = Window::initWithFrame(Screen::mainScreen().bounds());
-  overlay_ = Label::initWithFrame(Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
-  overlay_->setBackgroundColor(Color::clearColor());
-  overlay_->setHidden(true);
-  window_->addSubview(overlay_);
+  installOverlay();
   auto session = QZSession::globalSession();
   if (!session->property(kCancelLocalNotificationKey)) {
     session->setProperty(Value(true), kCancelLocalNotificationKey);
     platform::device::Notifications::shared().cancelAllLocalNotifications();
   }
+}
+
+void DIVadovOduZedorida::installOverlay() {
+  overlay_ = platform::ui::StatusBarOverlay::initWithFrame(
+      Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
+  window_->addSubview(overlay_);
 }
 
 void DIVadovOduZedorida::_configureAppUI() {
@@ -227,10 +232,10 @@ void DIVadovOduZedorida::clearTimelinePaging() { QZTimelineManager::shareManager
 void DIVadovOduZedorida::rebuildSearchFlagOncePerCompany() {
   if (!hasImToken()) return;
   const std::string key = kCompanyFlagPrefix + PUXConfig::sharedConfig()->user()->eid().value_or("");
-  if (defaults()->boolForKey(key)) return;
+  if (vadovOduZedoridaDefaults()->boolForKey(key)) return;
   JXInitializationManager::sharedInitializationManager()->clearInitializationFlag();
-  defaults()->setBoolForKey(true, key);
-  defaults()->synchronize();
+  vadovOduZedoridaDefaults()->setBoolForKey(true, key);
+  vadovOduZedoridaDefaults()->synchronize();
 }
 
 void DIVadovOduZedorida::postInit(bool first) {
@@ -316,8 +321,8 @@ void DIVadovOduZedorida::changeToCompanyFinished(const std::string& eid, std::fu
 void DIVadovOduZedorida::signOut() {
   leftVC_.reset();
   sideMenuViewController_.reset();
-  defaults()->removeObjectForKey(kSigninHintFlagKey);
-  defaults()->removeObjectForKey(kSigninIssueShowedKey);
+  vadovOduZedoridaDefaults()->removeObjectForKey(kSigninHintFlagKey);
+  vadovOduZedoridaDefaults()->removeObjectForKey(kSigninIssueShowedKey);
   QZLocalNotificationManager::globalManager()->removeLocalNotification();
   clearCacheAndCookie();
   QZDudizGlobals::defaultDudizGlobals()->signOut();
@@ -334,7 +339,7 @@ void DIVadovOduZedorida::clearCacheAndCookie() {
   auto& cookies = platform::net::CookieStore::sharedStore();
   cookies.deleteAllCookies();
   (void)cookies.save();
-  defaults()->synchronize();
+  vadovOduZedoridaDefaults()->synchronize();
 }
 
 // --- small services -------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/StatusBarOverlay.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -100,7 +101,8 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   void showAlertViewWithTitleMessage(const std::string& title, const std::string& message);
   void accessTokenDidExpired(const platform::Notification& notification);
   void activityViewWithVisibleInfo(bool visible, const std::optional<std::string>& info);
-  const std::shared_ptr<platform::ui::Label>& getOverlay() const { return overlay_; }
+  // The status-bar overlay on which uploads report their progress and end.
+  const std::shared_ptr<platform::ui::StatusBarOverlay>& getOverlay() const { return overlay_; }
   bool isInTeam() const;
   // Builds the sign-in screen of that type and discards it.
   void showLoginViewController(int loginViewType);
@@ -145,6 +147,7 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   void _setupXT();
   void _setupAppPath();
   void _configureAppUI();
+  void installOverlay();
   void observeOnce();
   void showFirstEntryTimeline();
   void rebuildSearchFlagOncePerCompany();
@@ -152,7 +155,7 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   platform::ui::Rect activityFrame() const;
 
   std::shared_ptr<platform::ui::Window> window_;
-  std::shared_ptr<platform::ui::Label> overlay_;
+  std::shared_ptr<platform::ui::StatusBarOverlay> overlay_;
   bool initialized_ = false;
   bool isFirstGetUnreadCount_ = false;
   bool checkedClientLatestVersion_ = false;

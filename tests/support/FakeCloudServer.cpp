@@ -22,7 +22,7 @@ FakeCloudServerResponse refusal(const std::string& message, int code, const Valu
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", data}});
 }
 
-const char* const kActions[] = {
+const char* const kFakeCloudServerActions[] = {
     "/auth.action", "/appParamsJX.action", "/instructions.action", "/checkVersion.action", "/customerSearch.action",
     "/signtos.action", "/customerLogoDownload.action", "/customerPublicKey.action", "/demoAccount.action",
     "/appInfo.action", "/appRecommendations.action", "/appRecommendJX.action", "/appTabJX2.action",
@@ -35,7 +35,7 @@ FakeCloudServer::FakeCloudServer() : FakeCloudServer(FakeImServer::defaultDataSe
 
 FakeCloudServer::FakeCloudServer(const Value& dataSet)
     : openSystem_(server_, dataSet), data_(FakeOpenSystemServer::cloudDataOf(dataSet)) {
-  for (const char* action : kActions) {
+  for (const char* action : kFakeCloudServerActions) {
     std::string a = action;
     server_.on("POST", kBasePath + a, [this, a](const FakeCloudServerRequest& r) { return handle(a, r); });
   }

@@ -23,10 +23,10 @@ Value objectAt(const Value& obj, const char* key) {
   return v && v->is_object() ? *v : Value::object();
 }
 
-FakeOpenSystemServerResponse envelope(const Value& data) {
+FakeOpenSystemServerResponse fakeOpenSystemServerEnvelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
-FakeOpenSystemServerResponse refusal(const std::string& message, int code) {
+FakeOpenSystemServerResponse fakeOpenSystemServerRefusal(const std::string& message, int code) {
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
 }
 
@@ -43,7 +43,7 @@ std::optional<std::string> desDecrypt(const std::string& base64, const std::stri
   return std::string(plain->view());
 }
 
-const char* const kActions[] = {
+const char* const kFakeOpenSystemServerActions[] = {
     "/openaccess/user/loginWithoutPass.action", "/openaccess/user/phonecheck", "/openaccess/user/phonegetcode",
     "/openaccess/user/getcode", "/openaccess/user/valicheckcode", "/openaccess/user/phoneactive",
     "/openaccess/user/phonechangepwd", "/openaccess/user/phonecreatecompany", "/openaccess/person/mobileinvite",
@@ -96,7 +96,7 @@ Value FakeOpenSystemServer::cloudDataOf(const Value& dataSet) {
 }
 
 FakeOpenSystemServer::FakeOpenSystemServer(FakeServer& host, const Value& dataSet) : data_(cloudDataOf(dataSet)) {
-  for (const char* path : kActions) {
+  for (const char* path : kFakeOpenSystemServerActions) {
     std::string p = path;
     host.on("POST", p, [this, p](const FakeOpenSystemServerRequest& r) { return handle(p, r); });
   }
@@ -154,7 +154,7 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::handle(const std::string& pat
       return nullptr;
     };
     if (path == "/openaccess/user/loginWithoutPass.action") {
-      if (fakeOpenSystemServerTextAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
+      if (fakeOpenSystemServerTextAt(p, "eid") != company["eid"].get<std::string>()) return fakeOpenSystemServerRefusal("企业不存在", 1);
       const Value* person = personBy("userName", fakeOpenSystemServerTextAt(p, "userName"));
       // Without a password the sign-in is the company application's own,
       // named by its client id; with one, the password must match.
@@ -165,32 +165,32 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::handle(const std::string& pat
         auto plain = desDecrypt(fakeOpenSystemServerTextAt(p, "password"), fakeOpenSystemServerTextAt(p, "userName"));
         signedIn = plain && *plain == data_["cloud"]["password"].get<std::string>();
       }
-      if (!person || !signedIn) return refusal("用户名或密码错误", 1);
+      if (!person || !signedIn) return fakeOpenSystemServerRefusal("用户名或密码错误", 1);
       personId = (*person)["id"].get<std::string>();
     } else if (path == "/openaccess/user/phonecheck") {
       bool known = false;
       for (const Value& person : data_["persons"]) known = known || person["defaultPhone"] == fakeOpenSystemServerTextAt(p, "phone");
-      return envelope({{"exists", known}});
+      return fakeOpenSystemServerEnvelope({{"exists", known}});
     } else if (path == "/openaccess/user/getPhoneByOpenId") {
       const Value* person = personBy("openId", fakeOpenSystemServerTextAt(p, "openId"));
-      if (!person || (*person)["token"] != fakeOpenSystemServerTextAt(p, "token")) return refusal("登录已失效，请重新登录", 2);
-      return envelope({{"phone", (*person)["defaultPhone"]}});
+      if (!person || (*person)["token"] != fakeOpenSystemServerTextAt(p, "token")) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);
+      return fakeOpenSystemServerEnvelope({{"phone", (*person)["defaultPhone"]}});
     } else if (path == "/openaccess/org/getorgbyeid") {
-      if (fakeOpenSystemServerTextAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
-      return envelope({{"eid", company["eid"]}, {"name", company["name"]}});
+      if (fakeOpenSystemServerTextAt(p, "eid") != company["eid"].get<std::string>()) return fakeOpenSystemServerRefusal("企业不存在", 1);
+      return fakeOpenSystemServerEnvelope({{"eid", company["eid"]}, {"name", company["name"]}});
     } else if (path == "/openaccess/user/elist") {
-      return envelope({{"companys", Value::array({Value{{"id", company["eid"]}, {"name", company["name"]}}})}});
+      return fakeOpenSystemServerEnvelope({{"companys", Value::array({Value{{"id", company["eid"]}, {"name", company["name"]}}})}});
     } else if (path == "/openaccess/getAppConfig") {
-      return envelope(Value::object());
+      return fakeOpenSystemServerEnvelope(Value::object());
     } else if (path == "/openauth2/api/createcontext") {
       const Value* person = personBy("token", r.header("openToken"));
-      if (!person) return refusal("登录已失效，请重新登录", 2);
-      return envelope({{"access_token", "ctx-" + (*person)["id"].get<std::string>()}, {"eid", fakeOpenSystemServerTextAt(p, "eid")}});
+      if (!person) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);
+      return fakeOpenSystemServerEnvelope({{"access_token", "ctx-" + (*person)["id"].get<std::string>()}, {"eid", fakeOpenSystemServerTextAt(p, "eid")}});
     } else {
-      return envelope(Value::object());
+      return fakeOpenSystemServerEnvelope(Value::object());
     }
   }
-  return envelope(userRecordOf(personId));
+  return fakeOpenSystemServerEnvelope(userRecordOf(personId));
 }
 
 }  // namespace platform::testing

@@ -221,6 +221,42 @@ Picture pictureFor(const std::string& file) {
               g.fillEllipseInRect({s.width * 0.32, s.height * 0.18, s.width * 0.36, s.height * 0.36});
               g.fillEllipseInRect({s.width * 0.18, s.height * 0.58, s.width * 0.64, s.height * 0.6});
             }};
+  // The post editor's strip: the add tile, the video's play mark and its
+  // remove button.
+  if (n == "gallery_add_photo") return {{70, 70}, [](GraphicsContext& g, Size s) {
+                                          roundRect(g, {0, 0, s.width, s.height}, 4, kLight);
+                                          g.setStrokeColor(kGrey);
+                                          g.setLineWidth(3);
+                                          g.beginPath();
+                                          g.moveToPoint(s.width / 2, s.height * 0.3);
+                                          g.addLineToPoint(s.width / 2, s.height * 0.7);
+                                          g.moveToPoint(s.width * 0.3, s.height / 2);
+                                          g.addLineToPoint(s.width * 0.7, s.height / 2);
+                                          g.strokePath();
+                                        }};
+  if (n == "videoplay_s") return {{30, 30}, [](GraphicsContext& g, Size s) {
+                                    g.setFillColor(rgb(0x000000, 0.45));
+                                    g.fillEllipseInRect({0, 0, s.width, s.height});
+                                    g.setFillColor(kWhite);
+                                    g.beginPath();
+                                    g.moveToPoint(s.width * 0.38, s.height * 0.28);
+                                    g.addLineToPoint(s.width * 0.74, s.height / 2);
+                                    g.addLineToPoint(s.width * 0.38, s.height * 0.72);
+                                    g.closePath();
+                                    g.fillPath();
+                                  }};
+  if (n == "video_delete") return {{22, 22}, [](GraphicsContext& g, Size s) {
+                                     g.setFillColor(kRed);
+                                     g.fillEllipseInRect({0, 0, s.width, s.height});
+                                     g.setStrokeColor(kWhite);
+                                     g.setLineWidth(2);
+                                     g.beginPath();
+                                     g.moveToPoint(s.width * 0.32, s.height * 0.32);
+                                     g.addLineToPoint(s.width * 0.68, s.height * 0.68);
+                                     g.moveToPoint(s.width * 0.68, s.height * 0.32);
+                                     g.addLineToPoint(s.width * 0.32, s.height * 0.68);
+                                     g.strokePath();
+                                   }};
   // Any other icon: a rounded square with a pale inner mark.
   return {{30, 30}, [accent](GraphicsContext& g, Size s) {
             roundRect(g, {2, 2, s.width - 4, s.height - 4}, 6, accent);
