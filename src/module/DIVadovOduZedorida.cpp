@@ -1,7 +1,9 @@
 #include "module/DIVadovOduZedorida.h"
 
 #include "auth/QZAuthViewController.h"
+#include "auth/QZLinkInviteConfig.h"
 #include "auth/QZLockControl.h"
+#include "auth/QZSVNLoginItem.h"
 #include "dazarur_common/Classes/Internal/Http/QZRequestDispatcher.h"
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
@@ -34,6 +36,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Testing.h"
 #include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/Notifications.h"
@@ -105,6 +108,9 @@ bool DIVadovOduZedorida::isLoginUserID(const std::optional<std::string>& userId)
 
 void DIVadovOduZedorida::start() {
   vadovOduZedoridaDefaults()->setBoolForKey(false, kNotShowInviteHintKey);
+  svnLoginItem_.reset();
+  takeLaunchURL();
+  (void)getLoginInfo();
   auto& app = Application::sharedApplication();
   app.setStatusBarHiddenAnimated(false, false);
   app.setStatusBarStyleAnimated(StatusBarStyle::LightContent, false);
@@ -390,9 +396,46 @@ bool DIVadovOduZedorida::isInTeam() const {
   return QZManagerContext::globalManagerContext().communityManager().isTeamDomain();
 }
 
-void DIVadovOduZedorida::showLoginViewController(int loginViewType) {
-  // Built and let go: the sign-in screens are shown by the IM logic.
-  (void)QZNavigationController::initWithRootViewController(QZAuthViewController::initWithLoginViewType(loginViewType));
+namespace {
+bool moduleLaunchURLTaken = false;
+[[maybe_unused]] const bool moduleLaunchURLResets = [] {
+  platform::testing::registerSingletonReset("DIVadovOduZedorida.launchURL", [] { moduleLaunchURLTaken = false; });
+  return true;
+}();
+}  // namespace
+
+std::shared_ptr<platform::ui::NavigationController> DIVadovOduZedorida::showLoginViewController(int loginViewType) {
+  return QZNavigationController2::initWithRootViewController(QZAuthViewController::initWithLoginViewType(loginViewType));
+}
+
+void DIVadovOduZedorida::takeLaunchURL() {
+  // Only the first start of the process: a module entered again must not
+  // take the same link or hand-over once more.
+  if (moduleLaunchURLTaken) return;
+  moduleLaunchURLTaken = true;
+  const Value* url = platform::find(Application::sharedApplication().launchOptions(), kApplicationLaunchOptionsURLKey);
+  if (!url || !url->is_string() || url->get<std::string>().empty()) return;
+  const std::string text = url->get<std::string>();
+  if (text.rfind("file:", 0) == 0) return;
+  QZSession::globalSession()->setProperty(Value(text), kLaunchURLSessionKey);
+  (void)QZLinkInviteConfig::sharedInstance()->isAvailableInviteFromUrl(text);
+}
+
+bool DIVadovOduZedorida::getLoginInfo() {
+  if (svnLoginItem_) return true;
+  auto session = QZSession::globalSession();
+  auto url = session->property(kLaunchURLSessionKey);
+  if (!url || !url->is_string()) return false;
+  std::shared_ptr<QZSVNLoginItem> item;
+  if (url->get<std::string>().rfind("file:", 0) != 0) item = QZSVNLoginItem::initWithUrlString(url->get<std::string>());
+  session->setProperty(std::nullopt, kLaunchURLSessionKey);
+  svnLoginItem_ = item;
+  if (!item) return false;
+  if (item->userName && !item->userName->empty() && item->password && !item->password->empty()) {
+    session->savePropertyForKeyStoreToMemoryCache(Value(*item->userName), QZSession::kCurrentUserNameKey, true);
+    session->savePropertyForKeyStoreToMemoryCache(Value(*item->password), QZSession::kCurrentUserPasswordKey, true);
+  }
+  return item->userName && !item->userName->empty();
 }
 
 std::shared_ptr<TesselClient> DIVadovOduZedorida::tesselClient() {

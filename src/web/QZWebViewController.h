@@ -3,6 +3,9 @@
 // application by its id, or a public account's page with its menu id. This
 // is its first form: it shows the address it was opened with and keeps what
 // the page's sharing will need; loading and the script bridge are to come.
+//
+// Back at the first page while an invite link is pending closes the page
+// and ends the invite without a company.
 #include "lorvist_common/net/MessageShareNewsDataModel.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "platform/ui/Label.h"
@@ -35,6 +38,9 @@ class QZWebViewController : public platform::ui::ViewController {
   void setShareNewsDataModel(std::shared_ptr<PUXBaseDataModel> share) { shareNews_ = std::move(share); }
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  // The back button: there is no page history yet, so it is always at the first page.
+  void goBack();
 
  protected:
   QZWebViewController() = default;

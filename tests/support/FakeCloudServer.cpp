@@ -80,7 +80,8 @@ FakeCloudServerResponse FakeCloudServer::handle(const std::string& action, const
   const std::string eid = company["eid"].get<std::string>();
   auto personNamed = [&](const std::string& userName) -> const Value* {
     for (const Value& person : data_["persons"])
-      if (!userName.empty() && person["userName"] == userName) return &person;
+      // A phone sign-in names the person by the number.
+      if (!userName.empty() && (person["userName"] == userName || person["defaultPhone"] == userName)) return &person;
     return nullptr;
   };
   // The company number comes as "cust3gNo" or, in the catalogue actions, "mID".

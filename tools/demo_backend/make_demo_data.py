@@ -404,6 +404,17 @@ def add_chat_showcase(data):
 
 add_chat_showcase(data)
 
+def add_imported_persons(data):
+    """Persons the company imported without an account: their numbers sign
+    up through the phone flow (the sign-in screen's number check answers
+    that the number has no account yet)."""
+    data["importedPersons"] = [
+        {"name": "周新", "phone": "13900000001"},
+        {"name": "钱晨", "phone": "13900000002"},
+    ]
+
+add_imported_persons(data)
+
 def add_what_a_user_expects(data):
     """Unread messages in several conversations, so that badges show and
     "标为已读" is offered (counts per person, the demo user's here), and a
