@@ -441,7 +441,7 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
     later([self, envelope] {
       auto user = PUXConfig::sharedConfig()->user();
       platform::log::info(kiBrenxLoginTag, "signed in as " + PUXSetting::sharedSetting()->userName + " (" +
-                                    t(user ? user->name() : std::nullopt) + ", company " +
+                                    iBrenxLoginT(user ? user->name() : std::nullopt) + ", company " +
                                     PUXSetting::sharedSetting()->cust3gNo + ")");
       if (auto d = self->delegate()) d->loginFinished(envelope);
       self->end();

@@ -199,11 +199,11 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::phoneFlow(const std::string& 
   if (path == "/openaccess/user/phonegetcode") {
     if (!personWith("defaultPhone", phone) && !imported(phone)) return fakeOpenSystemServerRefusal("该手机号码未导入系统", 2051);
     makeCode();
-    return envelope(Value::object());
+    return fakeOpenSystemServerEnvelope(Value::object());
   }
   if (path == "/openaccess/user/phoneactive") {
     if (!codeMatches(fakeOpenSystemServerTextAt(p, "checkCode"))) return fakeOpenSystemServerRefusal("验证码错误", 1);
-    return envelope(Value::object());
+    return fakeOpenSystemServerEnvelope(Value::object());
   }
   if (path == "/openaccess/user/phonechangepwd") {
     if (!codeMatches(fakeOpenSystemServerTextAt(p, "checkCode"))) return fakeOpenSystemServerRefusal("验证码错误", 1);
@@ -211,13 +211,13 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::phoneFlow(const std::string& 
     if (!password || password->empty() || !ack || *ack != *password) return fakeOpenSystemServerRefusal("两次输入的密码不一致", 1);
     passwords_[phone] = *password;
     if (!personWith("defaultPhone", phone)) registered_.insert(phone);
-    return envelope(Value::object());
+    return fakeOpenSystemServerEnvelope(Value::object());
   }
   if (path == "/openaccess/user/getcode") {
     if (phone.empty()) return fakeOpenSystemServerRefusal("请输入手机号码", 1);
     const std::string token = "rsms-" + phone + "-" + std::to_string(++codeSeed_);
     reversePolls_[token] = 0;
-    return envelope({{"code", makeCode()},
+    return fakeOpenSystemServerEnvelope({{"code", makeCode()},
                      {"token", token},
                      {"cmAccessNumber", "1065800012"},
                      {"cuAccessNumber", "1065500012"},
@@ -227,18 +227,18 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::phoneFlow(const std::string& 
     auto it = reversePolls_.find(fakeOpenSystemServerTextAt(p, "token"));
     if (it == reversePolls_.end()) return fakeOpenSystemServerRefusal("短信验证失败", 1);
     ++it->second;
-    return envelope({{"message", it->second >= 2}});
+    return fakeOpenSystemServerEnvelope({{"message", it->second >= 2}});
   }
   if (path == "/openaccess/user/phonebind/fetchcode") {
     if (phone.empty()) return fakeOpenSystemServerRefusal("请输入手机号码", 1);
     if (!personWith("openId", fakeOpenSystemServerTextAt(p, "openId"))) return fakeOpenSystemServerRefusal("用户不存在", 1);
     makeCode();
-    return envelope(Value::object());
+    return fakeOpenSystemServerEnvelope(Value::object());
   }
   if (path == "/openaccess/user/phoneupdate/updatePhoneAccount") {
     if (!signedInPerson()) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);
     if (!codeMatches(fakeOpenSystemServerTextAt(p, "checkCode"))) return fakeOpenSystemServerRefusal("验证码错误", 1);
-    return envelope(Value::object());
+    return fakeOpenSystemServerEnvelope(Value::object());
   }
   // "/openaccess/user/bindemail"
   if (!signedInPerson()) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);
@@ -247,7 +247,7 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::phoneFlow(const std::string& 
   if (email.empty() || !password || *password != data_["cloud"]["password"].get<std::string>())
     return fakeOpenSystemServerRefusal("邮箱帐号或密码错误", 1);
   boundEmails_[fakeOpenSystemServerTextAt(p, "openId")] = email;
-  return envelope(Value::object());
+  return fakeOpenSystemServerEnvelope(Value::object());
 }
 
 Value FakeOpenSystemServer::userRecordOf(const std::string& personId) const {
