@@ -7,6 +7,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/ui_gtk/Display.h"
+#include "DisplayKeyEvents.h"
 
 #include "support/PlatformTest.h"
 
@@ -22,42 +23,6 @@ using namespace platform::ui;
 namespace {
 
 class DisplayPageKeysTest : public platform::testing::PlatformTest {};
-
-GtkWidget* pageKeysDisplayWindow() {
-  GList* all = gtk_window_list_toplevels();
-  GtkWidget* found = nullptr;
-  for (GList* l = all; l; l = l->next)
-    if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && !GTK_IS_OFFSCREEN_WINDOW(l->data)) found = GTK_WIDGET(l->data);
-  g_list_free(all);
-  return found;
-}
-
-// A key pressed and let go on the display's window, as the desktop sends it.
-void pageKeysPress(GtkWidget* top, guint keyval) {
-  GdkDisplay* display = gtk_widget_get_display(top);
-  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
-  gunichar c = gdk_keyval_to_unicode(keyval);
-  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-    GdkEvent* e = gdk_event_new(type);
-    e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
-    e->key.send_event = TRUE;
-    e->key.time = GDK_CURRENT_TIME;
-    e->key.keyval = keyval;
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) && count > 0)
-      e->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-    g_free(keys);
-    if (c) {
-      char text[8] = {};
-      e->key.length = g_unichar_to_utf8(c, text);
-      e->key.string = g_strdup(text);
-    }
-    gdk_event_set_device(e, keyboard);
-    gtk_widget_event(top, e);
-    gdk_event_free(e);
-  }
-}
 
 // A click on the display's drawing area (our views) at a point.
 void pageKeysClickOurViews(GtkWidget* top, double x, double y) {
@@ -111,7 +76,7 @@ void pageKeysEval(PageKeysRun& run, const char* script, bool read) {
 
 gboolean pageKeysStep(gpointer data) {
   auto& run = *static_cast<PageKeysRun*>(data);
-  GtkWidget* top = pageKeysDisplayWindow();
+  GtkWidget* top = displayKeysWindow();
   if (!top || ++run.ticks > 400) {
     gtk_main_quit();
     return G_SOURCE_REMOVE;
@@ -137,7 +102,7 @@ gboolean pageKeysStep(gpointer data) {
       run.phase = PageKeysRun::kType;
       return G_SOURCE_CONTINUE;
     case PageKeysRun::kType:
-      for (guint k : {GDK_KEY_d, GDK_KEY_e, GDK_KEY_m, GDK_KEY_o, GDK_KEY_x, GDK_KEY_BackSpace}) pageKeysPress(top, k);
+      for (guint k : {GDK_KEY_d, GDK_KEY_e, GDK_KEY_m, GDK_KEY_o, GDK_KEY_x, GDK_KEY_BackSpace}) displayKeysPress(top, k);
       pageKeysEval(run, "document.getElementById('user').value", true);
       run.phase = PageKeysRun::kWaitAnswer;
       return G_SOURCE_CONTINUE;
@@ -152,7 +117,7 @@ gboolean pageKeysStep(gpointer data) {
       }
       pageKeysClickOurViews(top, 20, 20);
       run.field->becomeFirstResponder();
-      for (guint k : {GDK_KEY_o, GDK_KEY_k}) pageKeysPress(top, k);
+      for (guint k : {GDK_KEY_o, GDK_KEY_k}) displayKeysPress(top, k);
       gtk_main_quit();
       return G_SOURCE_REMOVE;
   }
