@@ -8,16 +8,22 @@
 #include "platform/core/AppHome.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/ui/Application.h"
 #include "platform/ui_gtk/Display.h"
 #include "shell/MyAppDelegate.h"
 
+#include <fcntl.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +75,28 @@ std::string resourcesFolder(const lorvist::AppOptions& o) {
   return (fs::path(executablePath()).parent_path() / "resources").string();
 }
 
+// Empty when a file can be made in the app home, else why not. Checked
+// before anything else runs, so that a home that cannot be written stops the
+// start with one line instead of a failure in every store.
+std::string lorvistHomeWriteError(const std::string& home) {
+  std::error_code ec;
+  fs::create_directories(home, ec);
+  if (ec) return ec.message();
+  const std::string probe = home + "/.write-probe-" + std::to_string(getpid());
+  int fd = open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  return {};
+}
+
+// SIGTERM and SIGINT end the main loop, so the application shuts down as
+// when its window closes.
+gboolean lorvistQuitOnSignal(gpointer) {
+  gtk_main_quit();
+  return G_SOURCE_CONTINUE;
+}
+
 // The shell's launch: the platform's application main with the shell's
 // application delegate class.
 int launchShell(const lorvist::AppOptions& o, const char* program) {
@@ -103,12 +131,20 @@ int main(int argc, char** argv) {
   init.appHome = options.home.empty() ? std::string() : fs::absolute(options.home).string();
   init.bundleIdentifier = platform::Bundle::bundleWithPath(init.resourcesPath)->bundleIdentifier();
   platform::init(init);
+  if (std::string why = lorvistHomeWriteError(platform::AppHome::root()); !why.empty()) {
+    std::fprintf(stderr, "lorvist: the app home %s cannot be written (%s); choose another with --home DIR\n",
+                 platform::AppHome::root().c_str(), why.c_str());
+    return 1;
+  }
 
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "lorvist: cannot open the display\n");
     return 1;
   }
   platform::ui::Display::install();
+  platform::log::info("app", "starting: home " + platform::AppHome::root() + ", resources " + init.resourcesPath);
+  g_unix_signal_add(SIGTERM, lorvistQuitOnSignal, nullptr);
+  g_unix_signal_add(SIGINT, lorvistQuitOnSignal, nullptr);
 
   lorvist::StartPageOptions watch;
   watch.headless = options.headless;

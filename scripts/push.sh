@@ -1,24 +1,40 @@
 #!/usr/bin/env bash
-# Publishes a test push message to a signed-in user's topic on the broker that
-# scripts/run.sh started:
-#   bash scripts/push.sh <user> <text>
+# Publishes a test push message to a signed-in user's topic on the broker of
+# a run of scripts/run.sh: the newest one still running, or the run folder
+# given with --run (or $LORVIST_RUN_DIR):
+#   bash scripts/push.sh [--run DIR] <user> <text>
 # The topic is "BRENX/<app name>/USERS/<user>/message" (the app name from the
 # run's SDK configuration); the payload is a JSON object with a "messageId",
 # so the application confirms it on "BRENX/CONFIRM".
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
+run_dir="${LORVIST_RUN_DIR:-}"
+if [[ "${1:-}" == --run ]]; then
+  run_dir="${2:-}"
+  shift 2 || true
+fi
 if (($# != 2)) || [[ -z "$1" ]]; then
-  echo "usage: bash scripts/push.sh <user> <text>" >&2
+  echo "usage: bash scripts/push.sh [--run DIR] <user> <text>" >&2
   exit 2
 fi
 user="$1" text="$2"
 case "$user" in
   *[+#/]*) echo "push: a user name cannot hold '+', '#' or '/'" >&2; exit 2 ;;
 esac
-run_dir="${LORVIST_RUN_DIR:-$build_dir/run}"
-if [[ ! -s "$run_dir/broker.port" ]]; then
-  echo "push: no broker of scripts/run.sh is running ($run_dir/broker.port is missing)" >&2
+# A run is live while its run command is and its broker has a port.
+live() { [[ -s "$1/broker.port" ]] && kill -0 "$(cat "$1/run.pid" 2>/dev/null || echo x)" 2>/dev/null; }
+if [[ -z "$run_dir" ]]; then
+  # Newest first: by the time each run command started.
+  for started in $(ls -1t "$build_dir"/runs/*/run.pid 2>/dev/null); do
+    if live "${started%/run.pid}"; then run_dir="${started%/run.pid}"; break; fi
+  done
+  if [[ -z "$run_dir" ]]; then
+    echo "push: no run of scripts/run.sh is running (none under $build_dir/runs)" >&2
+    exit 1
+  fi
+elif ! live "$run_dir"; then
+  echo "push: the run $run_dir is not running" >&2
   exit 1
 fi
 port="$(cat "$run_dir/broker.port")"
@@ -30,4 +46,4 @@ message_id="$(date +%s%3N)"
 payload="{\"messageId\":$message_id,\"title\":\"测试消息\",\"content\":$(json_text "$text")}"
 topic="BRENX/$app_name/USERS/$user/message"
 mosquitto_pub -h 127.0.0.1 -p "$port" -q 1 -t "$topic" -m "$payload"
-echo "pushed to $topic: $payload"
+echo "pushed to $topic on 127.0.0.1:$port ($run_dir): $payload"

@@ -4,6 +4,8 @@
 #include "platform/core/Clock.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,10 +143,33 @@ std::string urlForLog(std::string_view url) {
   return out;
 }
 
+namespace {
+std::atomic<int>& minimumLevelSetting() {
+  static std::atomic<int> level = [] {
+    const char* env = std::getenv("PLATFORM_LOG_LEVEL");
+    return static_cast<int>(levelNamed(env ? env : "").value_or(Level::Info));
+  }();
+  return level;
+}
+}  // namespace
+
+std::optional<Level> levelNamed(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "debug") return Level::Debug;
+  if (lower == "info") return Level::Info;
+  if (lower == "warning") return Level::Warning;
+  if (lower == "error") return Level::Error;
+  return std::nullopt;
+}
+
+void setMinimumLevel(Level level) { minimumLevelSetting() = static_cast<int>(level); }
+Level minimumLevel() { return static_cast<Level>(minimumLevelSetting().load()); }
+
 void write(Level level, std::string_view tag, std::string_view message) {
   bool echo = true;
   testing::deliverToCaptures(level, tag, message, echo);
-  if (!echo) return;
+  if (!echo || static_cast<int>(level) < minimumLevelSetting().load()) return;
 
   double now = Clock::current().now();
   double whole = std::floor(now);

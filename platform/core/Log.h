@@ -1,6 +1,7 @@
 #pragma once
 // Logging to stderr, each line with the time of the installed clock.
 // Callers never pass query strings, headers, bodies or credentials.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,15 @@ inline void warning(std::string_view tag, std::string_view message) { write(Leve
 inline void error(std::string_view tag, std::string_view message) { write(Level::Error, tag, message); }
 
 const char* levelName(Level level);
+
+// Lines below this level reach no terminal; log captures still see every
+// line. Until set: $PLATFORM_LOG_LEVEL ("debug", "info", "warning" or
+// "error"), else info, so per-request and per-poll detail stays out of a
+// user's terminal unless asked for.
+void setMinimumLevel(Level level);
+Level minimumLevel();
+// "debug", "info", "warning", "error" (any case); nothing for another word.
+std::optional<Level> levelNamed(std::string_view name);
 
 // A programming error that would deadlock or corrupt: the message goes to
 // stderr (always, captured or not), then the process aborts.

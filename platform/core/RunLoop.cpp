@@ -132,8 +132,24 @@ void measuredTurn(Work&& work) {
   }
 }
 
+// Turns that ran queued work or fired timers, for telling what keeps an idle
+// program awake.
+std::atomic<long long> g_runLoopWakeups{0};
+
+std::function<void()>& runLoopWorkObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
+
+void runLoopWorkDone() {
+  ++g_runLoopWakeups;
+  if (auto& observer = runLoopWorkObserver()) observer();
+}
+
 gboolean timerDispatch(GSource*, GSourceFunc, gpointer) {
-  measuredTurn([] { RunLoop::main().fireDueTimers(); });
+  std::size_t fired = 0;
+  measuredTurn([&] { fired = RunLoop::main().fireDueTimers(); });
+  if (fired > 0) runLoopWorkDone();
   return G_SOURCE_CONTINUE;
 }
 GSourceFuncs timerFuncs = {timerPrepare, timerCheck, timerDispatch, nullptr, nullptr, nullptr};
@@ -144,7 +160,9 @@ gboolean queuePrepare(GSource*, gint* timeout) {
 }
 gboolean queueCheck(GSource*) { return dispatch::detail::mainQueueHasWork(); }
 gboolean queueDispatch(GSource*, GSourceFunc, gpointer) {
-  measuredTurn([] { dispatch::detail::runMainQueueBatch(); });
+  std::size_t ran = 0;
+  measuredTurn([&] { ran = dispatch::detail::runMainQueueBatch(); });
+  if (ran > 0) runLoopWorkDone();
   return G_SOURCE_CONTINUE;
 }
 GSourceFuncs queueFuncs = {queuePrepare, queueCheck, queueDispatch, nullptr, nullptr, nullptr};
@@ -184,6 +202,8 @@ void RunLoop::attach() {
 }
 
 bool RunLoop::iterate(bool mayBlock) { return g_main_context_iteration(nullptr, mayBlock ? TRUE : FALSE); }
+
+void RunLoop::setWorkObserver(std::function<void()> observer) { runLoopWorkObserver() = std::move(observer); }
 
 RunLoopMode RunLoop::currentMode() const { return impl_->mode.load(); }
 
@@ -275,4 +295,5 @@ void RunLoop::advance(ManualClock& clock, double seconds) {
 namespace platform::testing {
 double longestMainLoopTurn() { return static_cast<double>(g_longestTurn.load()) / 1e9; }
 void resetLongestMainLoopTurn() { g_longestTurn.store(0); }
+long long mainLoopWakeups() { return g_runLoopWakeups.load(); }
 }  // namespace platform::testing

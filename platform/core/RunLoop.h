@@ -29,6 +29,10 @@ class RunLoop {
   // One iteration of the main context (main thread). True when a source ran.
   bool iterate(bool mayBlock);
 
+  // Called on the main thread after each turn that ran queued blocks or
+  // fired timers (the display redraws then, and only then). One observer.
+  void setWorkObserver(std::function<void()> observer);
+
   RunLoopMode currentMode() const;
   // Default or Tracking. Leaving Tracking lets waiting Default timers fire.
   void setCurrentMode(RunLoopMode mode);
@@ -71,4 +75,7 @@ namespace platform::testing {
 // outer one.
 double longestMainLoopTurn();
 void resetLongestMainLoopTurn();
+// The turns of the main loop that ran queued blocks or fired timers since
+// the process started: what wakes an idle program.
+long long mainLoopWakeups();
 }  // namespace platform::testing

@@ -486,10 +486,16 @@ int mapCurlCode(CURLcode code) {
 }
 
 // What the engine may log of a URL: scheme, host and path, never the query.
+// Scheme, host with its port, and path; never the query. Repeated slashes
+// (a base URL ending in "/" joined to a path starting with one) print once.
 std::string loggableURL(const std::string& url) {
   auto parsed = URL::URLWithString(url);
   if (!parsed) return "(unparsable URL)";
-  return parsed->scheme().value_or("") + "://" + parsed->host().value_or("") + parsed->percentEncodedPath();
+  std::string out = parsed->scheme().value_or("") + "://" + parsed->host().value_or("");
+  if (auto port = parsed->port()) out += ":" + std::to_string(*port);
+  for (char c : parsed->percentEncodedPath())
+    if (c != '/' || out.empty() || out.back() != '/') out += c;
+  return out;
 }
 
 std::string noProxyList() {
@@ -964,7 +970,11 @@ class Engine {
         }
       }
     }
-    log::debug(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status));
+    // A request that got no answer says why, where a user sees it.
+    if (e.kind == TransferEvent::Kind::Finished)
+      log::debug(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status));
+    else
+      log::warning(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " failed: " + e.errorMessage);
     t->releaseEasy();
     t->emit(std::move(e));
     ended_.push_back(t);

@@ -77,6 +77,7 @@ void ActivityIndicatorView::drawRect(GraphicsContext& g, const Rect&) {
   Color c = color_ ? *color_
                    : style_ == ActivityIndicatorViewStyle::Gray ? Color::grayColor() : Color::whiteColor();
   // The brightest spoke moves one step each twelfth of a second.
+  if (animating_) requestNextFrame();
   int lead = animating_ ? static_cast<int>(std::floor((mediaTime() - startedAt_) * kSpokes)) % kSpokes : 0;
   g.saveGState();
   g.setStrokeColor(c);

@@ -33,6 +33,19 @@ double cubicBezier(double x1, double y1, double x2, double y2, double x) {
 
 double mediaTime() { return Clock::current().monotonic(); }
 
+namespace {
+// Main thread only, as all drawing.
+bool gNextFrameRequested = false;
+}  // namespace
+
+void requestNextFrame() { gNextFrameRequested = true; }
+
+bool takeNextFrameRequest() {
+  bool asked = gNextFrameRequested;
+  gNextFrameRequested = false;
+  return asked;
+}
+
 double applyTiming(TimingFunction f, double t) {
   t = std::clamp(t, 0.0, 1.0);
   switch (f) {

@@ -21,6 +21,13 @@ class Animation;
 // The clock's monotonic seconds, the time base of every animation.
 double mediaTime();
 
+// Drawing that changes with time alone (a running animation, a spinner, an
+// animated image) asks for the next frame while it draws; the display draws
+// again on its own only while someone asks, so a still screen costs nothing.
+void requestNextFrame();
+// Whether a frame was asked for since the last call (the display's).
+bool takeNextFrameRequest();
+
 using AnimationValue = std::variant<double, Point, Size, Rect, Transform3D, Color, bool>;
 
 enum class TimingFunction { Default, Linear, EaseIn, EaseOut, EaseInEaseOut };

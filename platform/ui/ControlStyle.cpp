@@ -20,6 +20,7 @@ void AnimatedValue::set(double v, double duration) {
 double AnimatedValue::current() const {
   if (duration_ <= 0) return to_;
   double t = std::clamp((mediaTime() - start_) / duration_, 0.0, 1.0);
+  if (t < 1) requestNextFrame();
   return from_ + (to_ - from_) * applyTiming(TimingFunction::EaseInEaseOut, t);
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <mutex>
 
 #if __has_include("platform/core/Bundle.h")
@@ -28,12 +29,16 @@ namespace {
 std::mutex gNamedMutex;
 std::map<std::string, std::shared_ptr<Image>> gNamed;
 std::optional<std::string> gResourcesFolder;
+// Names asked for that the resources do not have, for the check that every
+// picture a screen loads is shipped.
+std::set<std::string> gMissingNames;
 
 [[maybe_unused]] const bool kResetRegistered = [] {
   platform::testing::registerSingletonReset("ui.images", [] {
     std::lock_guard<std::mutex> lock(gNamedMutex);
     gNamed.clear();
     gResourcesFolder.reset();
+    gMissingNames.clear();
   });
   return true;
 }();
@@ -329,11 +334,22 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
     if (data) found = imageWithData(*data, scale);
     if (found) break;
   }
-  if (!found) return nullptr;
+  if (!found) {
+    std::lock_guard<std::mutex> lock(gNamedMutex);
+    gMissingNames.insert(name);
+    return nullptr;
+  }
   std::lock_guard<std::mutex> lock(gNamedMutex);
   gNamed[key] = found;
   return found;
 }
+
+namespace testing {
+std::vector<std::string> missingImageNames() {
+  std::lock_guard<std::mutex> lock(gNamedMutex);
+  return {gMissingNames.begin(), gMissingNames.end()};
+}
+}  // namespace testing
 
 std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
   auto data = Data::dataWithContentsOfFile(path);

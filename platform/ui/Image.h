@@ -129,4 +129,10 @@ class GifEncoder {
   std::vector<std::pair<std::shared_ptr<Image>, double>> frames_;
 };
 
+namespace testing {
+// The names imageNamed was asked for and found no resource of, sorted,
+// since the last reset of the singletons.
+std::vector<std::string> missingImageNames();
+}  // namespace testing
+
 }  // namespace platform::ui

@@ -71,9 +71,15 @@ std::shared_ptr<Image> frameAt(const std::vector<std::shared_ptr<Image>>& frames
 }  // namespace
 
 std::shared_ptr<Image> ImageView::displayedImage() const {
-  if (isAnimating()) return frameAt(animationImages_, animationDuration_, mediaTime() - animationStart_);
+  if (isAnimating()) {
+    requestNextFrame();
+    return frameAt(animationImages_, animationDuration_, mediaTime() - animationStart_);
+  }
   auto img = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
-  if (img && img->images().size() > 1) return frameAt(img->images(), img->duration(), mediaTime() - imageSetAt_);
+  if (img && img->images().size() > 1) {
+    requestNextFrame();
+    return frameAt(img->images(), img->duration(), mediaTime() - imageSetAt_);
+  }
   return img;
 }
 

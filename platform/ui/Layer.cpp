@@ -474,6 +474,12 @@ void Layer::renderAsSublayer(GraphicsContext& g) {
 }
 
 void Layer::renderInContext(GraphicsContext& g) {
+  // Presentation values move with time while an animation runs.
+  for (const auto& r : animations_)
+    if (!r.started) {
+      requestNextFrame();
+      break;
+    }
   cairo_t* cr = g.cairo();
   Rect b = presentationBounds();
   g.saveGState();

@@ -3,6 +3,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -29,6 +30,9 @@ struct DisplayState {
   GtkClipboard* clipboard = nullptr;
   double zoom = 1;
   bool pressed = false;
+  // A follow-up frame is waiting (an animation on screen).
+  guint frameTimer = 0;
+  long long draws = 0;
   std::map<GtkWidget*, std::weak_ptr<View>> natives;
 };
 
@@ -60,7 +64,23 @@ void placeNatives() {
   }
 }
 
+// The screen is drawn again only when something may have changed: after a
+// turn of the main loop ran work (blocks, timers), after input, and, while
+// something on screen moves with time, at most 60 times a second. A still
+// screen wakes nothing.
+void displayRedraw() {
+  if (state().area) gtk_widget_queue_draw(state().area);
+}
+
+gboolean displayOnFrameTimer(gpointer) {
+  state().frameTimer = 0;
+  displayRedraw();
+  return G_SOURCE_REMOVE;
+}
+
 gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
+  ++state().draws;
+  (void)takeNextFrameRequest();
   View::runLayoutPass();
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
@@ -73,23 +93,20 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
     cairo_restore(cr);
   }
   placeNatives();
+  if (takeNextFrameRequest() && !state().frameTimer) state().frameTimer = g_timeout_add(16, displayOnFrameTimer, nullptr);
   return TRUE;
-}
-
-gboolean onTick(gpointer) {
-  RunLoop::main().fireDueTimers();
-  dispatch::drainMainQueue();
-  if (state().area) gtk_widget_queue_draw(state().area);
-  return G_SOURCE_CONTINUE;
 }
 
 void sendTouch(TouchPhase phase, double x, double y) {
   Event e = Event::touchEvent(phase, {x / state().zoom, y / state().zoom});
   Application::sharedApplication().sendEvent(e);
+  displayRedraw();
 }
 
 gboolean onPress(GtkWidget*, GdkEventButton* e, gpointer) {
   if (e->button != 1 || e->type != GDK_BUTTON_PRESS) return FALSE;
+  // A touch on our views takes the keys back from a web view.
+  if (state().area && !gtk_widget_has_focus(state().area)) gtk_widget_grab_focus(state().area);
   state().pressed = true;
   sendTouch(TouchPhase::Began, e->x, e->y);
   return TRUE;
@@ -110,12 +127,23 @@ gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer) {
 
 // ---- keys into the first responder ----
 
+// Keys go where the desktop's focus is: to a native widget (a web view the
+// user clicked into) through GTK's own delivery, with its own input method;
+// to our views' first responder through ours only while the display's
+// drawing area has the focus.
+bool keysToNativeWidget(GtkWidget* window) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  return focus && focus != state().area;
+}
+
 // Text the input method has made (a letter, or a whole Chinese phrase).
 void onCommit(GtkIMContext*, const gchar* text, gpointer) {
   if (text && *text) Keyboard::insertText(text);
+  displayRedraw();
 }
 
-gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer) {
+gboolean onKeyRelease(GtkWidget* window, GdkEventKey* e, gpointer) {
+  if (keysToNativeWidget(window)) return FALSE;
   return state().im && gtk_im_context_filter_keypress(state().im, e);
 }
 
@@ -168,7 +196,7 @@ void detachClipboard() {
   s.clipboard = nullptr;
 }
 
-gboolean onKey(GtkWidget*, GdkEventKey* e, gpointer) {
+gboolean onKey(GtkWidget* window, GdkEventKey* e, gpointer) {
   if ((e->state & GDK_CONTROL_MASK) && (e->keyval == GDK_KEY_s || e->keyval == GDK_KEY_S)) {
     auto key = Application::sharedApplication().keyWindow();
     if (!key) return TRUE;
@@ -178,8 +206,10 @@ gboolean onKey(GtkWidget*, GdkEventKey* e, gpointer) {
     else log::warning("ui", "Display: could not save " + path);
     return TRUE;
   }
+  if (keysToNativeWidget(window)) return FALSE;
   // The input method first (it may be composing); then the editing keys.
   if (state().im && gtk_im_context_filter_keypress(state().im, e)) return TRUE;
+  displayRedraw();
   switch (e->keyval) {
     case GDK_KEY_BackSpace: return Keyboard::deleteBackward();
     case GDK_KEY_Return:
@@ -203,6 +233,7 @@ int Display::run(double zoom) {
   s.area = gtk_drawing_area_new();
   gtk_widget_set_size_request(s.area, static_cast<int>(320 * s.zoom), static_cast<int>(568 * s.zoom));
   gtk_widget_add_events(s.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+  gtk_widget_set_can_focus(s.area, TRUE);
   gtk_container_add(GTK_CONTAINER(s.overlay), s.area);
   gtk_container_add(GTK_CONTAINER(window), s.overlay);
   g_signal_connect(s.area, "draw", G_CALLBACK(onDraw), nullptr);
@@ -217,11 +248,14 @@ int Display::run(double zoom) {
   s.im = gtk_im_multicontext_new();
   g_signal_connect(s.im, "commit", G_CALLBACK(onCommit), nullptr);
   attachClipboard();
-  // At most 60 redraws a second.
-  g_timeout_add(16, onTick, nullptr);
+  RunLoop::main().setWorkObserver(displayRedraw);
   gtk_widget_show_all(window);
+  gtk_widget_grab_focus(s.area);
   gtk_im_context_set_client_window(s.im, gtk_widget_get_window(window));
   gtk_main();
+  RunLoop::main().setWorkObserver(nullptr);
+  if (s.frameTimer) g_source_remove(s.frameTimer);
+  s.frameTimer = 0;
   detachClipboard();
   gtk_im_context_set_client_window(s.im, nullptr);
   g_object_unref(s.im);
@@ -257,5 +291,9 @@ void NativeWidgetHost::detach(void* widget) {
 }
 
 bool NativeWidgetHost::isShown() { return state().overlay != nullptr; }
+
+namespace testing {
+long long displayDraws() { return state().draws; }
+}  // namespace testing
 
 }  // namespace platform::ui

@@ -1,10 +1,13 @@
 #pragma once
 // The desktop display: a 320 × 568-point GTK window drawing the visible
 // windows by level after the layout pass, the mouse as one touch, Ctrl+S
-// saving a PNG of the key window to tmp/. Typed text (through the input
-// method), Backspace and Return go to the first responder; the general
-// pasteboard and the desktop clipboard follow each other. Native widgets
-// (web views) are placed over our views at their window frames.
+// saving a PNG of the key window to tmp/. It draws only after work, input,
+// or while something on screen moves. Typed text (through the input method),
+// Backspace and Return go to the first responder while our views have the
+// focus; a native widget the user clicked into (a web view) takes the keys
+// itself. The general pasteboard and the desktop clipboard follow each
+// other. Native widgets (web views) are placed over our views at their
+// window frames.
 #include <memory>
 
 namespace platform::ui {
@@ -27,5 +30,10 @@ class NativeWidgetHost {
   // True while the display's window is up to take widgets.
   static bool isShown();
 };
+
+namespace testing {
+// The display's draws since the process started.
+long long displayDraws();
+}  // namespace testing
 
 }  // namespace platform::ui

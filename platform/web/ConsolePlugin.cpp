@@ -17,7 +17,8 @@ void ConsolePlugin::logLevel(const std::shared_ptr<InvokedCommand>& command) {
     log::error(kConsolePluginTag, text);
   else if (name == "WARN")
     log::warning(kConsolePluginTag, text);
-  else if (name == "INFO")
+  // The page's console.log is what its user watches: shown at the default level.
+  else if (name == "INFO" || name == "LOG")
     log::info(kConsolePluginTag, text);
   else
     log::debug(kConsolePluginTag, text);

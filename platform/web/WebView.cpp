@@ -283,24 +283,30 @@ void WebView::setFrame(const ui::Rect& frame) {
   if (impl_->offscreen) gtk_window_resize(GTK_WINDOW(impl_->offscreen), w, h);
 }
 
-void WebView::didMoveToWindow() {
-  if (impl_->view) impl_->place();
+// On the next turn, where the view then is: a view taken out of its window
+// and put back in the same turn (a new root controller with the old one's
+// view kept below it) stays on the display, never moved to the off-screen
+// window and back, which would leave the page unpainted until an input.
+void WebView::placeLater() {
+  Impl& i = *impl_;
+  if (!i.view || i.placePending) return;
+  i.placePending = true;
+  std::weak_ptr<WebView> weak = selfAs<WebView>();
+  dispatch::mainQueue().async([weak] {
+    if (auto self = weak.lock()) {
+      self->impl_->placePending = false;
+      self->impl_->place();
+    }
+  });
 }
+
+void WebView::didMoveToWindow() { placeLater(); }
 
 void WebView::drawRect(ui::GraphicsContext& g, const ui::Rect& rect) {
   // The display may have come up after the view entered its window: the
   // page moves over to it once it draws (not while GTK is drawing).
   Impl& i = *impl_;
-  if (i.view && !i.onDisplay && !i.placePending && window() && ui::NativeWidgetHost::isShown()) {
-    i.placePending = true;
-    std::weak_ptr<WebView> weak = selfAs<WebView>();
-    dispatch::mainQueue().async([weak] {
-      if (auto self = weak.lock()) {
-        self->impl_->placePending = false;
-        self->impl_->place();
-      }
-    });
-  }
+  if (i.view && !i.onDisplay && window() && ui::NativeWidgetHost::isShown()) placeLater();
   g.setFillColor(ui::Color::colorWithWhiteAlpha(0.85, 1));
   g.fillRect(bounds());
   g.drawTextInRect(URL(), ui::Font::systemFontOfSize(12), ui::Color::darkGrayColor(), bounds().insetBy(8, 8),

@@ -106,6 +106,8 @@ class WebView : public ui::View {
   struct Impl;
 
  private:
+  // Moves the page to the display or off it on the next turn.
+  void placeLater();
   std::weak_ptr<WebViewDelegate> delegate_;
   std::unique_ptr<Impl> impl_;
   bool scalesPageToFit_ = false;

@@ -70,9 +70,12 @@ OpenLoginReading readOpenLoginAnswer(bool clientError, const std::string& client
   r.writesLoginUserId = true;
   if (const Value* id = data.is_object() ? platform::find(data, "id") : nullptr; id && id->is_string())
     r.loginUserId = id->get<std::string>();
-  // An unsuccessful envelope ends the sign-in without a word.
+  // A refused name says why: the server's text, else that the data could
+  // not be loaded.
   if (!result.envelope->success()) {
-    r.end = StepEnd::silent();
+    const std::string& why = result.envelope->error();
+    r.end = StepEnd::alertWith(
+        why.empty() ? platform::Bundle::mainBundle()->localizedString(PUXConnect::kDataLoadFailKey) : why);
     return r;
   }
   // The IM stores are opened for the user's openId and eid: an answer
@@ -205,13 +208,23 @@ void iBrenxLogin::setupXT() {
 void iBrenxLogin::loginwithUsername(const std::string& name) {
   auto settings = PUXSetting::sharedSetting();
   if (!settings->userName.empty() && settings->userName != name) {
+    platform::log::info(kiBrenxLoginTag, "signing in another account; the signed-in one stays until the new name is accepted");
+    preparesAfterOpenLogin_ = name;
+  } else {
+    prepareFor(name);
+  }
+  startOpenLogin(name, "");
+}
+
+void iBrenxLogin::prepareFor(const std::string& name) {
+  auto settings = PUXSetting::sharedSetting();
+  if (!settings->userName.empty() && settings->userName != name) {
     DIVadovOduZedorida::getAppDelegate()->signOut();
     if (auto user = PUXConfig::sharedConfig()->user()) user->setToken(std::nullopt);
     settings->userName.clear();
   }
   setupXT();
   settings->userName = name;
-  startOpenLogin(name, "");
 }
 
 void iBrenxLogin::loginwithUsernameWithPassWord(const std::string& name, const std::string& password) {
@@ -236,13 +249,16 @@ void iBrenxLogin::getTokenDidReceivedsResult(const std::shared_ptr<JXOpenSystemC
                                              const PUXConnectResult& result) {
   bool clientError = !client || client->hasError();
   auto reading = readOpenLoginAnswer(clientError, client ? client->errorMessage() : std::string(), result);
-  if (reading.writesLoginUserId) {
+  // A refused other name leaves the signed-in account's id too.
+  const bool keepsPreviousAccount = preparesAfterOpenLogin_ && reading.end.kind != StepEnd::kProceed;
+  if (reading.writesLoginUserId && !keepsPreviousAccount) {
     auto defaults = platform::UserDefaults::standardUserDefaults();
     if (reading.loginUserId) defaults->setObjectForKey(Value(*reading.loginUserId), kLoginUserIdKey);
     else defaults->removeObjectForKey(kLoginUserIdKey);
   }
   switch (reading.end.kind) {
     case StepEnd::kAlert:
+      platform::log::warning(kiBrenxLoginTag, "the sign-in was refused: " + reading.end.alert);
       showGetTokenError(reading.end.alert);
       end();
       return;
@@ -250,6 +266,10 @@ void iBrenxLogin::getTokenDidReceivedsResult(const std::shared_ptr<JXOpenSystemC
       end();
       return;
     case StepEnd::kProceed:
+      if (preparesAfterOpenLogin_) {
+        prepareFor(*preparesAfterOpenLogin_);
+        preparesAfterOpenLogin_.reset();
+      }
       saveLoginDate(reading.user);
       return;
   }
@@ -312,6 +332,7 @@ void iBrenxLogin::authDidReceivedResult(const std::shared_ptr<TesselClient>& cli
   bool clientError = !client || client->hasError();
   auto reading = readAuthAnswer(clientError, client ? client->errorMessage() : std::string(), result);
   if (reading.end.kind == StepEnd::kAlert) {
+    platform::log::warning(kiBrenxLoginTag, "the cloud authentication failed: " + reading.end.alert);
     showAuthError(reading.end.alert);
     end();
     return;
@@ -394,6 +415,7 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
   bool clientError = !client || client->hasError();
   auto reading = readTokenLoginAnswer(clientError, client ? client->errorMessage() : std::string(), result);
   if (reading.end.kind != StepEnd::kProceed) {
+    platform::log::warning(kiBrenxLoginTag, "the IM sign-in failed: " + reading.end.alert);
     if (auto d = delegate()) d->loginFailed(reading.failedWithResult ? result.envelope : nullptr);
     showLoginError(reading.end.alert);
     end();
@@ -417,6 +439,10 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
   later([self, envelope] {
     PUXConfig::sharedConfig()->saveConfig();
     later([self, envelope] {
+      auto user = PUXConfig::sharedConfig()->user();
+      platform::log::info(kiBrenxLoginTag, "signed in as " + PUXSetting::sharedSetting()->userName + " (" +
+                                    iBrenxLoginT(user ? user->name() : std::nullopt) + ", company " +
+                                    PUXSetting::sharedSetting()->cust3gNo + ")");
       if (auto d = self->delegate()) d->loginFinished(envelope);
       self->end();
     });

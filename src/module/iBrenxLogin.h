@@ -144,6 +144,9 @@ class iBrenxLogin : public PUXConnect, public JXBaseLogicDelegate {
   // After step 3: what the microblog side keeps of the sign-in, then "loginSucess".
   void storeSignInAndAnnounce();
   void setupXT();
+  // Step 0: the previous account signed out when the name is another, the
+  // IM logic set up and the name stored.
+  void prepareFor(const std::string& name);
   void end();
 
   std::shared_ptr<const platform::Value> nameDic_;
@@ -153,6 +156,10 @@ class iBrenxLogin : public PUXConnect, public JXBaseLogicDelegate {
   std::shared_ptr<JXBaseLogic> JX_;
   std::weak_ptr<OVRLoginDelegate> delegate_;
   int authRetries_ = 0;
+  // Another account than the stored one is only signed out once the
+  // open-system login has accepted the new name: a refused name leaves the
+  // previous account, its data and caches as they were.
+  std::optional<std::string> preparesAfterOpenLogin_;
   // From step 3's success to "loginSucess": the IM token login's answer,
   // and the end of the sign-in, wait for the announcement.
   bool announcing_ = false;

@@ -52,6 +52,7 @@ void MyPlugin::getExtra(const Command& command) {
     platform::log::error(kMyPluginTag, "getExtra needs the account name as its first argument");
     return;
   }
+  platform::log::info(kMyPluginTag, "opening the messaging module as " + name->get<std::string>());
   auto clients = ibrenxClients::init();
   clients->setNameDic(tempdic_);
   clients->loginWithUserName(name->get<std::string>());
@@ -83,5 +84,5 @@ void MyPlugin::notification(const platform::Notification&) {
 void MyPlugin::QuitiBrenx() {
   auto container = viewController();
   if (!container || !container->presentedViewController()) return;
-  container->dismissViewControllerAnimatedCompletion(true, nullptr);
+  MyViewController::dismissPresentedOf(container);
 }

@@ -3,6 +3,7 @@
 #include "module/iBrenx.h"
 #include "platform/core/Log.h"
 #include "platform/core/Testing.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/Image.h"
 
 using platform::Value;
@@ -61,13 +62,41 @@ void MyViewController::CreatBtnclick(const std::vector<std::string>& names) {
   creatChat_ = root;
   root->setBackViewC(sharedController());
   if (names.size() > 1) root->getUserIdsByuserNameArry(names);
+  presentWhenSettled(root);
+}
+
+void MyViewController::presentWhenSettled(const std::shared_ptr<ModuleRoot>& root) {
+  // An entry right after a way back meets the module still sliding out:
+  // it is shown once that has finished, instead of being refused.
+  if (isTransitioning()) {
+    std::weak_ptr<MyViewController> weak = std::static_pointer_cast<MyViewController>(sharedController());
+    platform::Timer::scheduledTimerWithTimeInterval(kSettleCheckSeconds, false, std::function<void()>([weak, root] {
+      auto self = weak.lock();
+      if (self && self->creatChat_ == root) self->presentWhenSettled(root);
+    }));
+    return;
+  }
+  // A root left on screen by an earlier entry goes first.
+  if (presentedViewController() && presentedViewController() != root) dismissViewControllerAnimatedCompletion(false, nullptr);
   presentViewControllerAnimatedCompletion(root, true, nullptr);
 }
 
 void MyViewController::QuitiBrenx() {
   if (!presentedViewController()) {
-    platform::log::info(kMyViewControllerTag, "nothing presented to dismiss");
+    platform::log::debug(kMyViewControllerTag, "nothing presented to dismiss");
     return;
   }
-  dismissViewControllerAnimatedCompletion(true, nullptr);
+  dismissPresentedOf(sharedController());
+}
+
+void MyViewController::dismissPresentedOf(const std::shared_ptr<platform::ui::ViewController>& presenter) {
+  if (!presenter || !presenter->presentedViewController()) return;
+  if (!presenter->isTransitioning()) {
+    presenter->dismissViewControllerAnimatedCompletion(true, nullptr);
+    return;
+  }
+  std::weak_ptr<platform::ui::ViewController> weak = presenter;
+  platform::Timer::scheduledTimerWithTimeInterval(kSettleCheckSeconds, false, std::function<void()>([weak] {
+    if (auto p = weak.lock()) dismissPresentedOf(p);
+  }));
 }

@@ -15,6 +15,7 @@ class ModuleRoot;
 class MyViewController : public platform::ui::ViewController {
  public:
   static constexpr const char* kBackgroundImageName = "Default1";
+  static constexpr double kSettleCheckSeconds = 0.05;
 
   static std::shared_ptr<MyViewController> shareInstance();
   ~MyViewController() override;
@@ -31,8 +32,13 @@ class MyViewController : public platform::ui::ViewController {
 
   // The account names under "key" of a name dictionary; texts only.
   static std::vector<std::string> namesOf(const platform::Value* nameDic);
+  // Dismisses what `presenter` presents, animated; a presentation still
+  // sliding in is let finish first (a way back pressed at once would
+  // otherwise be refused and leave the module over the page).
+  static void dismissPresentedOf(const std::shared_ptr<platform::ui::ViewController>& presenter);
 
  private:
+  void presentWhenSettled(const std::shared_ptr<ModuleRoot>& root);
   std::vector<std::string> nameArry_;
   std::shared_ptr<ModuleRoot> creatChat_;
 };

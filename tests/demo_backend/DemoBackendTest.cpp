@@ -295,6 +295,60 @@ TEST_F(DemoBackendTest, ADataSetOfTheWrongShapeIsRefusedWithWhereItIsWrong) {
   EXPECT_NE(missing.output().find("cannot be read"), std::string::npos) << missing.output();
 }
 
+// The run's user finds unread messages in several conversations, and one
+// marked read stays read.
+TEST_F(DemoBackendTest, TheImServerCountsUnreadMessagesAndMarkingReadClearsThem) {
+  auto servers = start();
+  const std::string im = servers["im"];
+  auto unreadOf = [&] {
+    std::map<std::string, int> counts;
+    Value data = post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json()["data"];
+    for (const Value& g : data["list"])
+      if (g["unreadCount"].get<int>() > 0) counts[g["groupId"].get<std::string>()] = g["unreadCount"].get<int>();
+    return std::make_pair(counts, data["unreadTotal"].get<int>());
+  };
+  auto [counts, total] = unreadOf();
+  EXPECT_GE(counts.size(), 3u);
+  EXPECT_EQ(counts["g07"], 5);
+  EXPECT_EQ(post(im + "rxLite/convers/unreadTotal.action", Value::object(), kMe).json()["data"]["unreadTotal"], total);
+  for (const char* group : {"g07", "pg02"})
+    EXPECT_EQ(post(im + "rxLite/convers/updateState.action", {{"groupId", group}}, kMe).json()["success"], true) << group;
+  auto [after, totalAfter] = unreadOf();
+  EXPECT_FALSE(after.count("g07"));
+  EXPECT_FALSE(after.count("pg02"));
+  EXPECT_EQ(totalAfter, total - counts["g07"] - counts["pg02"]);
+}
+
+// A second start on the ports of the first answers at the same addresses, so
+// what the application kept (picture URLs, the IM host) stays reachable; a
+// taken port or a bad setting is refused with its name.
+TEST_F(DemoBackendTest, ServersListenOnTheGivenPortsAndAPortThatIsTakenIsNamed) {
+  auto first = start();
+  ASSERT_EQ(first.size(), 5u) << backend->output();
+  std::vector<std::string> given;
+  for (const auto& [name, address] : first) {
+    // "http://127.0.0.1:<port>/…" or "127.0.0.1:<port>".
+    std::string rest = address.substr(address.find("://") == std::string::npos ? 0 : address.find("://") + 3);
+    rest = rest.substr(rest.find(':') + 1);
+    given.insert(given.end(), {"--port", name + "=" + rest.substr(0, rest.find('/'))});
+  }
+  backend.reset();
+  auto second = start(given);
+  EXPECT_EQ(second, first) << backend->output();
+  const std::string avatar = second["pictures"] + "/pictures/64x64/p01.png";
+  EXPECT_EQ(get(avatar).status, 200) << avatar;
+
+  // The same ports again, while the second still listens.
+  ChildProcess taken({backendPath(), given[0], given[1], given[2], given[3]});
+  EXPECT_EQ(taken.waitForExit(10s), 1) << taken.output();
+  EXPECT_NE(taken.output().find("cannot listen on 127.0.0.1:"), std::string::npos) << taken.output();
+  for (const char* bad : {"chat=8000", "im=0", "im=70000", "im=", "im"}) {
+    ChildProcess refused({backendPath(), "--port", bad});
+    EXPECT_EQ(refused.waitForExit(10s), 2) << bad << "\n" << refused.output();
+    EXPECT_NE(refused.output().find("--port takes"), std::string::npos) << refused.output();
+  }
+}
+
 // The reader in-process: each section's wrong types and broken references.
 TEST(DemoDataSetTest, WrongTypesAndBrokenReferencesAreRefusedAtTheirPlace) {
   const Value valid = Value{
@@ -332,6 +386,10 @@ TEST(DemoDataSetTest, WrongTypesAndBrokenReferencesAreRefusedAtTheirPlace) {
       {"/groups/0/messages/0/msgType", 2.5, "groups[0].messages[0].msgType: not a whole number"},
       {"/groups/0/messages/0/fromUserId", "p9", "groups[0].messages[0].fromUserId: names nobody"},
       {"/groups/0/messages/0/param", Value::array(), "groups[0].messages[0].param: not an object or a text"},
+      {"/groups/0/unread", 3, "groups[0].unread: not an object"},
+      {"/groups/0/unread", Value{{"p9", 1}}, "groups[0].unread.p9: names nobody"},
+      {"/groups/0/unread", Value{{"p1", -1}}, "groups[0].unread.p1: not a count"},
+      {"/groups/0/unread", Value{{"p1", "2"}}, "groups[0].unread.p1: not a count"},
       {"/microblog/statuses/0/userId", "p9", "microblog.statuses[0].userId: names nobody"},
       {"/microblog/statuses/0/pictures", Value::array({1}), "microblog.statuses[0].pictures[0]: not an object"},
       {"/documents", Value::array(), "documents: not an object"},
@@ -347,6 +405,27 @@ TEST(DemoDataSetTest, WrongTypesAndBrokenReferencesAreRefusedAtTheirPlace) {
   Value missing = valid;
   missing.erase("persons");
   EXPECT_EQ(demo::readDataSet(*platform::json::write(missing)).error, "persons: is missing");
+}
+
+// What a user of the run expects of the demo company: unread messages in
+// several conversations for the run's user, and a preview on every row (a
+// last message that is not a menu event, with a text or a kind the list
+// names).
+TEST(DemoDataSetTest, TheShippedCompanyHasUnreadConversationsAndEveryRowAPreview) {
+  const Value data = shippedDataSet();
+  int unreadRows = 0;
+  for (const char* list : {"groups", "publicAccounts"}) {
+    for (const Value& row : data[list]) {
+      const std::string id = row["groupId"].get<std::string>();
+      if (platform::find(row, "unread") && row["unread"].value("p01", 0) > 0) ++unreadRows;
+      ASSERT_FALSE(row["messages"].empty()) << id;
+      const Value& last = row["messages"].back();
+      const int type = last["msgType"].get<int>();
+      EXPECT_NE(type, 9) << id << ": the last message is a menu event, whose row shows no preview";
+      EXPECT_TRUE(!last.value("content", "").empty() || type == 3 || type == 4) << id << ": no preview";
+    }
+  }
+  EXPECT_GE(unreadRows, 3);
 }
 
 TEST(DemoDataSetTest, ThePictureBaseIsPutIntoEveryText) {

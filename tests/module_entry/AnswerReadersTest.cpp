@@ -42,12 +42,12 @@ TEST_F(AnswerReadersTest, EveryWrongShapeEndsInAStopOrItsAlert) {
       {"a bare list", "[]", alert, alert, alert, kFormatError},
       // A true text counts as success, as everywhere in the envelope.
       {"success a text", R"({"success":"yes","error":"x","errorCode":0,"data":{}})", alert, go, go, kFormatError},
-      {"refused, code 2", R"({"success":false,"error":"已注销","errorCode":2,"data":null})", stop, stop, alert,
+      {"refused, code 2", R"({"success":false,"error":"已注销","errorCode":2,"data":null})", alert, stop, alert,
        "已注销"},
-      {"refused, code a text", R"({"success":false,"error":"错误","errorCode":"3","data":null})", stop, alert, alert,
+      {"refused, code a text", R"({"success":false,"error":"错误","errorCode":"3","data":null})", alert, alert, alert,
        "错误"},
       {"instructions of another type", R"({"success":false,"error":"设备异常","errorCode":3,"data":{"instructions":"x"}})",
-       stop, alert, alert, "设备异常"},
+       alert, alert, alert, "设备异常"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

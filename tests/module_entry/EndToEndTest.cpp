@@ -18,9 +18,11 @@
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/Testing.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -144,6 +146,46 @@ class EndToEndTest : public PlatformTest {
   std::string js(const std::string& script) {
     return delegate->webContainer()->webView()->stringByEvaluatingJavaScriptFromString(script);
   }
+  // The tab's root screen of the module, once its window is key and the
+  // screen is on it.
+  std::shared_ptr<ui::ViewController> moduleRootScreen() {
+    auto w = DIVadovOduZedorida::getAppDelegate()->window();
+    if (!w || !w->isKeyWindow() || w->isHidden()) return nullptr;
+    if (ui::Application::sharedApplication().windows().back() != w) return nullptr;
+    auto top = module_entry::topScreen(w->rootViewController());
+    auto nav = top ? top->navigationController() : nullptr;
+    if (!nav || nav->viewControllers().size() != 1 || nav->viewControllers()[0] != top) return nullptr;
+    return top->isViewLoaded() && top->view()->window() == w ? top : nullptr;
+  }
+  // Whether the page is what the user sees: the shell's window key and in
+  // front, and no view from the web container up to it hidden.
+  bool pageOnScreen() {
+    auto shellWindow = delegate->window();
+    if (!shellWindow->isKeyWindow() || shellWindow->isHidden()) return false;
+    if (ui::Application::sharedApplication().windows().back() != shellWindow) return false;
+    auto container = delegate->webContainer();
+    if (!container->isViewLoaded() || container->view()->window() != shellWindow) return false;
+    for (auto v = container->webView() ? std::static_pointer_cast<ui::View>(container->webView()) : nullptr; v;
+         v = v->superview())
+      if (v->isHidden() || v->alpha() <= 0.01) return false;
+    return true;
+  }
+  // 消息 Messages pressed, up to the conversation list with the demo
+  // company's rows.
+  std::shared_ptr<JXTimelineViewController> enterModule() {
+    js("pushPanel.setUser('" + std::string(kDemoUser) + "'); pushPanel.openMessages()");
+    if (!runUntil([&] { return moduleRootScreen() != nullptr; }, 20)) return nullptr;
+    auto list = std::dynamic_pointer_cast<JXTimelineViewController>(moduleRootScreen());
+    if (!list || !runUntil([&] { return list->mArrayPublicAndGroups().size() > 10; }, 20)) return nullptr;
+    return list;
+  }
+  // The root screen's top-left button pressed, up to the page on screen.
+  bool leaveModule() {
+    auto back = findView<QZLeftTopNavBarButtonView>(DIVadovOduZedorida::getAppDelegate()->window());
+    if (!back) return false;
+    back->button()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+    return runUntil([&] { return pageOnScreen() && !delegate->webContainer()->presentedViewController(); }, 10);
+  }
 
   testsupport::Broker broker;
   std::unique_ptr<testsupport::ChildProcess> backend;
@@ -243,6 +285,56 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
   // The page is on screen and answers again.
   EXPECT_EQ(js("document.getElementById('messages').textContent"), "消息 Messages");
   EXPECT_EQ(js("document.getElementById('user').value"), kDemoUser);
+}
+
+// The user goes into the module and back again and again: each entry shows
+// the module with its list, each way back shows the page, and the module
+// asks for no picture the resources lack. With the module open and nothing
+// happening, the main loop sleeps but for the poll.
+TEST_F(EndToEndTest, TheModuleIsEnteredAndLeftFiveTimes) {
+  launch();
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("entry " + std::to_string(round));
+    auto list = enterModule();
+    ASSERT_TRUE(list) << "the module's list did not come up";
+    EXPECT_FALSE(pageOnScreen());
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << ui::AlertView::visibleAlerts()[0]->message();
+    if (round == 2) {
+      // Idle: the list has settled; what still wakes the loop is counted.
+      runFor(2.0);
+      const long long before = platform::testing::mainLoopWakeups();
+      const double seconds = 5.0;
+      runFor(seconds);
+      const double perSecond = (platform::testing::mainLoopWakeups() - before) / seconds;
+      std::printf("main-loop wake-ups per second with the module open and idle: %.1f\n", perSecond);
+      // A loose guard: the 10-second poll and the page's own few, not a
+      // timer or a queue that never rests.
+      EXPECT_LT(perSecond, 5.0);
+    }
+    ASSERT_TRUE(leaveModule()) << "the page did not come back";
+    EXPECT_EQ(js("document.getElementById('messages').textContent"), "消息 Messages");
+  }
+  EXPECT_EQ(platform::ui::testing::missingImageNames(), std::vector<std::string>{})
+      << "pictures the screens asked for that app/resources does not ship";
+}
+
+// With the back end gone while the module is open, an action whose failure
+// has an alert shows it on screen.
+TEST_F(EndToEndTest, WithTheBackEndGoneAFailedActionShowsItsAlert) {
+  launch();
+  auto list = enterModule();
+  ASSERT_TRUE(list);
+  backend->stop();
+  int row = -1;
+  const auto rows = list->mArrayPublicAndGroups();
+  for (size_t i = 0; i < rows.size() && row < 0; ++i)
+    if (std::holds_alternative<std::shared_ptr<GroupDataModel>>(rows[i])) row = static_cast<int>(i);
+  ASSERT_GE(row, 0);
+  list->didTriggerRightUtilityButtonAtRowWithIndex(row, 0);
+  ASSERT_TRUE(runUntil([] { return !ui::AlertView::visibleAlerts().empty(); }, 30)) << "no alert came";
+  auto alert = ui::AlertView::visibleAlerts()[0];
+  EXPECT_EQ(alert->message(), JXTimelineViewController::kPinFailed);
+  EXPECT_TRUE(alert->isVisible());
 }
 
 TEST_F(EndToEndTest, AGroupChatShowsItsHistoryPagesBackAndReceivesAColleaguesMessage) {

@@ -105,28 +105,46 @@ TEST_F(SignInTest, TheFourStepsFillTheAccountAndLoginSucessComesWhileTheLastOneR
   EXPECT_TRUE(signInTestDefaults()->boolForKey("isFirstLogin"));
 }
 
-TEST_F(SignInTest, AnotherStoredUserNameIsSignedOutFirst) {
+// Another stored name is signed out once the open-system login accepted the
+// new one; a refused name leaves the signed-in account, its id and its data
+// as they were.
+TEST_F(SignInTest, AnotherStoredUserNameIsSignedOutOnceTheNewNameIsAccepted) {
   // The module sign-out removes the sign-in hint flag, among much else.
   constexpr const char* kSignOutMark = "kSigninHintFlag";
   struct Case {
     const char* stored;
+    const char* requested;
     bool signsOut;
-  } cases[] = {{"", false}, {kUser, false}, {"lisi", true}};
+    bool signsIn;
+  } cases[] = {{"", kUser, false, true}, {kUser, kUser, false, true}, {"lisi", kUser, true, true},
+               {"lisi", "nobody", false, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.stored);
+    SCOPED_TRACE(std::string(c.stored) + " → " + c.requested);
     PUXSetting::sharedSetting()->userName = c.stored;
     signInTestDefaults()->setBoolForKey(true, kSignOutMark);
+    signInTestDefaults()->setObjectForKey(Value("id-of-the-stored-user"), ibrenx_sign_in::kLoginUserIdKey);
     auto old = UserDataModel::init();
     old->setToken("old-token");
     PUXConfig::sharedConfig()->setUser(old);
     auto bridge = iBrenxLogin::init();
-    bridge->loginwithUsername(kUser);
-    // Before the first request goes out.
-    EXPECT_EQ(signInTestDefaults()->objectForKey(kSignOutMark).has_value(), !c.signsOut);
-    EXPECT_EQ(old->token(), c.signsOut ? std::nullopt : std::optional<std::string>("old-token"));
-    EXPECT_EQ(PUXSetting::sharedSetting()->userName, kUser);
+    bridge->loginwithUsername(c.requested);
+    // Before the first answer nothing is signed out.
+    EXPECT_TRUE(signInTestDefaults()->objectForKey(kSignOutMark).has_value());
+    EXPECT_EQ(old->token(), std::optional<std::string>("old-token"));
     ASSERT_TRUE(runUntil([] { return iBrenxLogin::runningCount() == 0; }, 10));
-    EXPECT_TRUE(PUXSetting::sharedSetting()->hasFinishLogin);
+    EXPECT_EQ(signInTestDefaults()->objectForKey(kSignOutMark).has_value(), !c.signsOut);
+    EXPECT_EQ(PUXSetting::sharedSetting()->hasFinishLogin, c.signsIn);
+    if (c.signsIn) {
+      EXPECT_EQ(PUXSetting::sharedSetting()->userName, kUser);
+      EXPECT_EQ(old->token(), c.signsOut ? std::nullopt : std::optional<std::string>("old-token"));
+    } else {
+      EXPECT_EQ(PUXSetting::sharedSetting()->userName, c.stored);
+      EXPECT_EQ(PUXConfig::sharedConfig()->user(), old);
+      EXPECT_EQ(old->token(), std::optional<std::string>("old-token"));
+      EXPECT_EQ(signInTestDefaults()->stringForKey(ibrenx_sign_in::kLoginUserIdKey), "id-of-the-stored-user");
+      EXPECT_EQ(alertMessages(), std::vector<std::string>{"用户名或密码错误"});
+      dismissAlerts();
+    }
     PUXSetting::sharedSetting()->hasFinishLogin = false;
   }
 }
@@ -158,7 +176,9 @@ const std::vector<Failure>& failures() {
     return std::vector<Failure>{
         {"Step1RefusedByHttp", kOpenLogin, [](const Value&) { return FakeServer::statusOnly(500); }, {serverException}, 0},
         {"Step1UnsuccessfulEnvelope", kOpenLogin,
-         [](const Value&) { return signInTestEnvelope(false, nullptr, 1, "用户名或密码错误"); }, {}, 0},
+         [](const Value&) { return signInTestEnvelope(false, nullptr, 1, "用户名或密码错误"); }, {"用户名或密码错误"}, 0},
+        {"Step1UnsuccessfulEnvelopeWithoutAText", kOpenLogin,
+         [](const Value&) { return signInTestEnvelope(false, nullptr, 1, ""); }, {loadFail}, 0},
         {"Step1NotAnEnvelope", kOpenLogin, [](const Value&) { return FakeServer::json(Value::array({1, 2})); },
          {format}, 0},
         {"Step1CutBody", kOpenLogin, [](const Value&) { return cut("{\"success\":true,\"data\":{\"id\":"); },

@@ -112,6 +112,15 @@ Value normalizedMessages(const Value& list) {
   return out;
 }
 
+// "unread": {"<person id>": count}, counts below 0 or of another kind left out.
+Value normalizedUnread(const Value* in) {
+  Value out = Value::object();
+  if (!in || !in->is_object()) return out;
+  for (const auto& [id, count] : in->items())
+    if (count.is_number_integer() && count.get<long long>() >= 0) out[id] = fakeImServerIntAt(*in, id.c_str());
+  return out;
+}
+
 // Keeps only what the server relies on, each in its kind, so that a data set
 // of the wrong shape gives defaults instead of a crash.
 Value normalized(const Value& in) {
@@ -145,7 +154,8 @@ Value normalized(const Value& in) {
                                      {"groupId", groupId.empty() ? "pg-" + fakeImServerTextAt(a, "id") : groupId},
                                      {"messages", normalizedMessages(arrayAt(a, "messages"))},
                                      {"fold", flagAt(a, "fold", false)},
-                                     {"manager", flagAt(a, "manager", false)}});
+                                     {"manager", flagAt(a, "manager", false)},
+                                     {"unread", normalizedUnread(find(a, "unread"))}});
   }
   out["groups"] = Value::array();
   for (const Value& g : arrayAt(in, "groups")) {
@@ -153,7 +163,7 @@ Value normalized(const Value& in) {
     Value group = {{"groupId", fakeImServerTextAt(g, "groupId")}, {"groupName", fakeImServerTextAt(g, "groupName")},
                    {"groupType", fakeImServerIntAt(g, "groupType", 2)}, {"status", fakeImServerIntAt(g, "status", 3)},
                    {"participantIds", Value::array()}, {"messages", Value::array()}, {"notice", ""},
-                   {"fold", flagAt(g, "fold", false)}};
+                   {"fold", flagAt(g, "fold", false)}, {"unread", normalizedUnread(find(g, "unread"))}};
     for (const Value& id : arrayAt(g, "participantIds"))
       if (!fakeImServerText(id).empty()) group["participantIds"].push_back(fakeImServerText(id));
     group["messages"] = normalizedMessages(arrayAt(g, "messages"));
@@ -362,13 +372,26 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
       if (id == myId) return true;
     return false;
   };
+  // The conversation's unread messages for the signed-in person.
+  auto unreadOf = [&](const Value& g) {
+    const Value* unread = platform::find(g, "unread");
+    return unread && unread->is_object() ? fakeImServerIntAt(*unread, myId.c_str()) : 0;
+  };
+  auto unreadTotal = [&] {
+    int total = 0;
+    for (const Value& g : data_["groups"])
+      if (std::find(g["participantIds"].begin(), g["participantIds"].end(), Value(myId)) != g["participantIds"].end())
+        total += unreadOf(g);
+    for (const Value& a : data_["publicAccounts"]) total += unreadOf(a);
+    return total;
+  };
   auto groupRecord = [&](const Value& g) {
     Value participants = Value::array();
     for (const Value& id : g["participantIds"])
       if (id != myId)
         if (const Value* person = personById(id.get<std::string>())) participants.push_back(simplePerson(*person));
     Value record = {{"groupId", g["groupId"]}, {"groupName", g["groupName"]}, {"groupType", g["groupType"]},
-                    {"status", g["status"]},   {"unreadCount", 0},           {"participant", participants},
+                    {"status", g["status"]},   {"unreadCount", unreadOf(g)}, {"participant", participants},
                     {"fold", flagAt(g, "fold", false)}};
     if (!g["messages"].empty()) {
       const Value& last = g["messages"].back();
@@ -411,7 +434,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   };
   auto accountRecord = [&](const Value& a) {
     Value record = {{"groupId", a["groupId"]}, {"groupName", a["name"]}, {"groupType", 3}, {"status", 3},
-                    {"unreadCount", 0}, {"fold", flagAt(a, "fold", false)},
+                    {"unreadCount", unreadOf(a)}, {"fold", flagAt(a, "fold", false)},
                     {"participant", Value::array({Value{{"id", a["id"]}, {"name", a["name"]}, {"photoUrl", a["photoUrl"]},
                                                         {"status", kPublicAccountStatus}, {"eid", data_["company"]["eid"]}}})},
                     {"manager", flagAt(a, "manager", false) ? 1 : 0}};
@@ -452,7 +475,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   if (action == "/rxLite/favoriteList.action") return fakeImServerEnvelope({{"count", 0}, {"list", Value::array()}});
   if (action == "/rxLite/favorite.action")
     return personById(p["id"]) ? fakeImServerEnvelope(Value::object()) : fakeImServerRefusal("人员不存在", 1);
-  if (action == "/rxLite/convers/unreadTotal.action") return fakeImServerEnvelope({{"unreadTotal", 0}});
+  if (action == "/rxLite/convers/unreadTotal.action") return fakeImServerEnvelope({{"unreadTotal", unreadTotal()}});
   if (action == "/rxLite/convers/needUpdate.action") return fakeImServerEnvelope({{"flag", false}, {"pubAccount", false}});
   if (action == "/rxLite/convers/unreadCount.action") {
     std::string after = p["updateTime"];
@@ -484,7 +507,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     Value page = Value::array();
     for (int i = offset; i < static_cast<int>(list.size()) && i < offset + count; ++i) page.push_back(list[i]);
     return fakeImServerEnvelope({{"list", page}, {"count", page.size()}, {"more", offset + count < static_cast<int>(list.size())},
-                     {"unreadTotal", 0}, {"updateTime", nowText()}});
+                     {"unreadTotal", unreadTotal()}, {"updateTime", nowText()}});
   }
   if (action == "/rxLite/convers/recordTimeline.action") {
     Value* g = memberGroup(p["groupId"]);
@@ -622,6 +645,15 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
                      {"children", children}, {"personlist", people}, {"personCount", people.size()}});
   }
   if (action == "/lorvist/rxLite/convers/messageReadList.action") return fakeImServerEnvelope({{"list", Value::array()}});
+  // Read: a conversation's, or a public account's.
+  if (action == "/rxLite/convers/updateState.action") {
+    Value* read = g ? g : account("", p["groupId"]);
+    if (!read) return fakeImServerRefusal("会话不存在", 1);
+    if (!(*read)["unread"].is_object()) (*read)["unread"] = Value::object();
+    (*read)["unread"][myId] = 0;
+    (*read)["updateTime"] = nowText();
+    return fakeImServerEnvelope(Value::object());
+  }
   if (!g) return fakeImServerRefusal("会话不存在", 1);
   if (action == "/lorvist/rxLite/convers/messageReadDetail.action") {
     Value unread = Value::array();

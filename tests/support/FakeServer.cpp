@@ -235,6 +235,13 @@ struct FakeServer::Impl {
   }
 };
 
+namespace {
+std::atomic<size_t> gFakeServerWorkers{FakeServer::kDefaultWorkerThreads};
+}  // namespace
+
+void FakeServer::setWorkerThreads(size_t count) { gFakeServerWorkers = std::max<size_t>(1, count); }
+size_t FakeServer::workerThreads() { return gFakeServerWorkers; }
+
 FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
   auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
   auto& s = impl_->server;
@@ -244,8 +251,9 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
   s.Delete(".*", h);
   s.Patch(".*", h);
   s.Options(".*", h);
-  // Enough workers for a hundred clients at once, each on its own connection.
-  s.new_task_queue = [] { return new httplib::ThreadPool(128); };
+  // Tests: enough workers for a hundred clients at once, each on its own
+  // connection; the demo back end sizes them for its one user.
+  s.new_task_queue = [] { return new httplib::ThreadPool(FakeServer::workerThreads()); };
   // Headers and body go out in separate writes: without this, Nagle's delay
   // meets the client's delayed ACK and every answer waits 40 ms.
   s.set_tcp_nodelay(true);
@@ -258,8 +266,12 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
   // The listening socket, so that start() can widen its queue of waiting
   // connections (the library listens with room for 5: a hundred clients
   // connecting at once would wait a second for their SYN to be sent again).
+  // Address reuse only, so a server started again binds its port past the
+  // old connections' TIME_WAIT; not port reuse (the library's default), with
+  // which a second server on a port in use would share it silently.
   s.set_socket_options([this](socket_t sock) {
-    httplib::default_socket_options(sock);
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     impl_->listeningSocket = sock;
   });
 }

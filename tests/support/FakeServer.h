@@ -77,6 +77,11 @@ class FakeServer {
   using Handler = std::function<Response(const Request&)>;
 
   static constexpr double kMaxDelay = 30;
+  static constexpr size_t kDefaultWorkerThreads = 128;
+
+  // The worker threads of each server started from now on (at least one).
+  static void setWorkerThreads(size_t count);
+  static size_t workerThreads();
 
   FakeServer();
   ~FakeServer();

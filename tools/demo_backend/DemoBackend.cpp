@@ -8,6 +8,11 @@
 // "<name> <address>", then "ready", and serves until SIGINT or SIGTERM.
 //   demo_backend [--app <application name>] [--data <data set JSON>]
 //                [--microblog-conf <the microblog client's property list>]
+//                [--port <server>=<port>]...
+// Each server listens on a free port of 127.0.0.1, or on the one --port
+// gives it (servers files, im, cloud, microblog, pictures), so that a run
+// started again, or by hand, answers at the addresses the application kept.
+// A few workers a server: one user's application is all it serves.
 // The microblog client's property list names the consumer pair the REST
 // server checks signatures with. A data set that cannot be read or is of the
 // wrong shape is refused (exit code 2) with the place of its fault.
@@ -26,9 +31,12 @@
 #include "support/FakePictureServer.h"
 #include "support/FakePublicAccountRoutes.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <pthread.h>
 
@@ -39,6 +47,22 @@ using platform::testing::FakeServer;
 
 constexpr const char* kConsumerKeyKey = "dazarur.deploy.oAuthConsumerKey";
 constexpr const char* kConsumerSecretKey = "dazarur.deploy.oAuthConsumerSecret";
+constexpr size_t kDemoWorkersPerServer = 6;
+constexpr const char* kDemoServerNames[] = {"files", "im", "cloud", "microblog", "pictures"};
+
+// "<server>=<port>" into `ports`; false for an unknown server or a bad port.
+bool demoReadPort(const std::string& setting, std::map<std::string, int>& ports) {
+  const size_t eq = setting.find('=');
+  if (eq == std::string::npos) return false;
+  const std::string name = setting.substr(0, eq), digits = setting.substr(eq + 1);
+  if (std::find(std::begin(kDemoServerNames), std::end(kDemoServerNames), name) == std::end(kDemoServerNames))
+    return false;
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int port = std::stoi(digits);
+  if (port < 1 || port > 65535) return false;
+  ports[name] = port;
+  return true;
+}
 
 std::string textAt(const Value& v, const char* key) {
   const Value* found = platform::find(v, key);
@@ -72,11 +96,33 @@ void serveFilePictures(FakeServer& host, const Value& data) {
 
 int main(int argc, char** argv) {
   std::string app = "lorvist", dataPath = DEMO_DATA_SET, microblogConf;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--app") == 0) app = argv[++i];
-    else if (std::strcmp(argv[i], "--data") == 0) dataPath = argv[++i];
-    else if (std::strcmp(argv[i], "--microblog-conf") == 0) microblogConf = argv[++i];
+  std::map<std::string, int> ports;
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (hasValue && std::strcmp(argv[i], "--app") == 0) app = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--data") == 0) dataPath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--microblog-conf") == 0) microblogConf = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--port") == 0) {
+      if (!demoReadPort(argv[++i], ports)) {
+        std::fprintf(stderr, "demo_backend: --port takes <server>=<port> (servers files, im, cloud, microblog, "
+                             "pictures; ports 1 to 65535), not %s\n", argv[i]);
+        return 2;
+      }
+    } else {
+      std::fprintf(stderr, "demo_backend: unknown option or missing value: %s\n", argv[i]);
+      return 2;
+    }
   }
+  FakeServer::setWorkerThreads(kDemoWorkersPerServer);
+  auto portOf = [&](const char* name) { return ports.count(name) ? ports[name] : 0; };
+  // A server that cannot listen on its given port names it.
+  auto started = [&](const char* name, bool ok) {
+    if (!ok) {
+      if (portOf(name)) std::fprintf(stderr, "demo_backend: the %s server cannot listen on 127.0.0.1:%d (is the port taken?)\n", name, portOf(name));
+      else std::fprintf(stderr, "demo_backend: the %s server did not start\n", name);
+    }
+    return ok;
+  };
   // SIGINT and SIGTERM are taken by the main thread alone (sigwait below):
   // blocked before any server thread starts, so none of them is handed one.
   sigset_t stopSignals;
@@ -103,10 +149,7 @@ int main(int argc, char** argv) {
   }
 
   platform::testing::FakePictureServer pictures;
-  if (!pictures.start()) {
-    std::fprintf(stderr, "demo_backend: the picture server did not start\n");
-    return 1;
-  }
+  if (!started("pictures", pictures.start(portOf("pictures")))) return 1;
   const Value data = demo::withPictureBase(*reading.dataSet, pictures.baseURL());
 
   platform::testing::FakeFileServer files;
@@ -129,10 +172,9 @@ int main(int argc, char** argv) {
   platform::testing::FakePublicAccountRoutes::install(im, cloud, data);
   platform::testing::FakeDocumentServer documents(microblog.server(), data);
   serveFilePictures(microblog.server(), data);
-  if (!files.start() || !im.start() || !cloud.start() || !microblog.start()) {
-    std::fprintf(stderr, "demo_backend: a server did not start\n");
+  if (!started("files", files.start(portOf("files"))) || !started("im", im.start(portOf("im"))) ||
+      !started("cloud", cloud.start(portOf("cloud"))) || !started("microblog", microblog.start(portOf("microblog"))))
     return 1;
-  }
   // The IM server URL ends with "/", as the company's does.
   cloud.setImServerURL(im.baseURL() + "/");
   std::printf("files %s\nim %s/\ncloud %s\nmicroblog %s\npictures %s\nready\n", files.baseURL().c_str(),

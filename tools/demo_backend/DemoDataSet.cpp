@@ -143,6 +143,21 @@ void check(Checker& c, const Value& data) {
         c.fail(here + ".param", "not an object or a text");
     });
   };
+  // "unread": {"<person id>": count}, the conversation's unread messages
+  // for each person.
+  auto unreadCounts = [&](const Value& holder, const std::string& at) {
+    const Value* unread = platform::find(holder, "unread");
+    if (!unread || c.failed()) return;
+    if (!unread->is_object()) {
+      c.fail(at + ".unread", "not an object");
+      return;
+    }
+    for (const auto& [id, count] : unread->items()) {
+      if (c.failed()) return;
+      if (!personIds.count(id)) c.fail(at + ".unread." + id, "names nobody");
+      else if (!count.is_number_integer() || count.get<long long>() < 0) c.fail(at + ".unread." + id, "not a count");
+    }
+  };
   objects(c, data, "", "publicAccounts", false, [&](const Value& a, const std::string& at) {
     std::string id = c.text(a, at, "id", true, true);
     unique(c, accountIds, id, at + ".id");
@@ -150,6 +165,7 @@ void check(Checker& c, const Value& data) {
     c.text(a, at, "name", true, true);
     c.text(a, at, "photoUrl", false);
     messages(a, at, {id});
+    unreadCounts(a, at);
   });
   objects(c, data, "", "groups", true, [&](const Value& g, const std::string& at) {
     unique(c, groupIds, c.text(g, at, "groupId", true, true), at + ".groupId");
@@ -172,6 +188,7 @@ void check(Checker& c, const Value& data) {
       }
     }
     messages(g, at, accountsIn);
+    unreadCounts(g, at);
   });
 
   if (const Value* microblog = c.object(data, "", "microblog", false)) {

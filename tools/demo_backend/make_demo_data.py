@@ -415,6 +415,25 @@ def add_imported_persons(data):
 
 add_imported_persons(data)
 
+def add_what_a_user_expects(data):
+    """Unread messages in several conversations, so that badges show and
+    "标为已读" is offered (counts per person, the demo user's here), and a
+    news card after the menu click of 公司新闻, so that its row has a
+    preview. Appended after everything drawn at random, so the rest of the
+    file stays as it was."""
+    unread = {"g02": 2, "g07": 5, "g08": 12, "g11": 3, "g13": 1, "pg02": 1}
+    for record in data["groups"] + data["publicAccounts"]:
+        if record["groupId"] in unread:
+            record["unread"] = {ME: unread[record["groupId"]]}
+    news_account = next(a for a in data["publicAccounts"] if a["id"] == "JX-news")
+    last = news_account["messages"][-1]["sendTime"]
+    when = last[:-2] + "%02d" % min(59, int(last[-2:]) + 1)
+    news_account["messages"].append(news(12, when))
+    news_account["unread"] = {ME: 1}
+
+
+add_what_a_user_expects(data)
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)

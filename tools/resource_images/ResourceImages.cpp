@@ -207,8 +207,9 @@ Picture pictureFor(const std::string& file) {
               }};
     }
   }
-  // The launch picture, shown until the start page has loaded.
-  if (n == "Default")
+  // The launch picture, shown until the start page has loaded; the holder
+  // screen of the way back to the page is patterned with it too.
+  if (n == "Default" || n == "Default1")
     return {{320, 568}, [](GraphicsContext& g, Size s) {
               g.drawLinearGradient({rgb(0x01AEF0), rgb(0x2E88FC)}, {0, 1}, {0, 0}, {0, s.height});
               Rect mark{s.width / 2 - 36, s.height * 0.3, 72, 72};

@@ -4,6 +4,7 @@
 #include "lorvist_common/tool/PUXLogger.h"
 #include "lorvist_common/tool/PUXUtils.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Log.h"
 #include "platform/core/Encoding.h"
 #include "platform/core/Json.h"
 #include "platform/core/Testing.h"
@@ -308,6 +309,8 @@ void PUXConnect::performWithErrorCodeObjcet(int code, const PUXConnectResult& re
     std::snprintf(line, sizeof line, "action:(%s),errorCode:%d,errorMessage:%s", action_.name.c_str(), code,
                   errorMessage_.c_str());
     PUXLogger::sharedLogger()->errorInFileInLine(line, "PUXConnect::performWithErrorCodeObjcet", __LINE__);
+    // The file log is the IM side's own; the terminal gets the failure too.
+    platform::log::warning("PUXConnect", line);
   }
   if (hasTarget_ && !target_.expired() && action_.call) action_.call(self, result);
 }

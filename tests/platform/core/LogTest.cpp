@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <initializer_list>
+#include <optional>
 #include <thread>
 
 using namespace platform;
@@ -26,6 +28,33 @@ TEST(Log, CaptureSeesLinesFromEveryThread) {
   EXPECT_EQ(outer.entries().size(), 3u);
   outer.clear();
   EXPECT_TRUE(outer.entries().empty());
+}
+
+// Below the minimum level a line reaches no terminal, while captures still
+// see it; the level is read from its names.
+TEST(Log, LinesBelowTheMinimumLevelStayOffTheTerminal) {
+  struct Case {
+    const char* name;
+    std::optional<log::Level> level;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"debug", log::Level::Debug}, {"INFO", log::Level::Info},
+                                                    {"Warning", log::Level::Warning}, {"error", log::Level::Error},
+                                                    {"", std::nullopt}, {"verbose", std::nullopt}, {"info ", std::nullopt}})
+    EXPECT_EQ(log::levelNamed(c.name), c.level) << c.name;
+
+  const log::Level before = log::minimumLevel();
+  platform::testing::LogCapture logs(true);
+  log::setMinimumLevel(log::Level::Info);
+  ::testing::internal::CaptureStderr();
+  log::debug("net", "GET /rxLite/poll");
+  log::info("app", "started");
+  log::error("net", "refused");
+  std::string terminal = ::testing::internal::GetCapturedStderr();
+  log::setMinimumLevel(before);
+  EXPECT_EQ(terminal.find("poll"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("I app: started"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("E net: refused"), std::string::npos) << terminal;
+  EXPECT_EQ(logs.entries().size(), 3u);
 }
 
 TEST(Log, IntentsAreRecordedWithoutTheirUrlInTheLog) {

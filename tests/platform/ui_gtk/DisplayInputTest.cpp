@@ -3,6 +3,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/ui_gtk/Display.h"
+#include "DisplayKeyEvents.h"
 
 #include "support/PlatformTest.h"
 
@@ -17,31 +18,6 @@ using namespace platform::ui;
 namespace {
 
 class DisplayInputTest : public platform::testing::PlatformTest {};
-
-GtkWidget* displayWindow() {
-  GList* all = gtk_window_list_toplevels();
-  GtkWidget* found = nullptr;
-  for (GList* l = all; l; l = l->next)
-    if (gtk_widget_get_visible(GTK_WIDGET(l->data))) found = GTK_WIDGET(l->data);
-  g_list_free(all);
-  return found;
-}
-
-// A key pressed and let go on the display's window, as the desktop sends it.
-void pressKey(GtkWidget* top, guint keyval) {
-  GdkDisplay* display = gtk_widget_get_display(top);
-  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
-  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-    GdkEvent* e = gdk_event_new(type);
-    e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
-    e->key.send_event = TRUE;
-    e->key.time = GDK_CURRENT_TIME;
-    e->key.keyval = keyval;
-    gdk_event_set_device(e, keyboard);
-    gtk_widget_event(top, e);
-    gdk_event_free(e);
-  }
-}
 
 struct Progress {
   std::string clipboardText;
@@ -64,13 +40,13 @@ TEST_F(DisplayInputTest, KeysReachTheFirstResponderAndThePasteboardMeetsTheClipb
   Progress run;
   g_timeout_add(200, [](gpointer p) -> gboolean {
     auto& r = *static_cast<Progress*>(p);
-    GtkWidget* top = displayWindow();
+    GtkWidget* top = displayKeysWindow();
     if (!top) {
       gtk_main_quit();
       return G_SOURCE_REMOVE;
     }
     if (r.step++ == 0) {
-      for (guint k : {GDK_KEY_a, GDK_KEY_b, GDK_KEY_BackSpace, GDK_KEY_c, GDK_KEY_Return}) pressKey(top, k);
+      for (guint k : {GDK_KEY_a, GDK_KEY_b, GDK_KEY_BackSpace, GDK_KEY_c, GDK_KEY_Return}) displayKeysPress(top, k);
       Pasteboard::generalPasteboard().setString("内部");
       GtkClipboard* cb = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
       if (gchar* text = gtk_clipboard_wait_for_text(cb)) {

@@ -1,0 +1,167 @@
+// The run command (scripts/run.sh) as a user runs it, headless on the built
+// tree: two runs on one app home use the same ports, so the second shows
+// the avatars the first stored even after the picture cache was emptied; a
+// SIGTERM stops the application, the broker and the back end; a home that
+// cannot be written is refused with one line naming it.
+#include "support/ChildProcess.h"
+#include "support/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ChildProcess;
+using namespace std::chrono_literals;
+
+// Files under `folder` that begin as a PNG or a JPEG does.
+int runCommandPictureFiles(const fs::path& folder) {
+  int count = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    unsigned char head[4] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if ((head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') || (head[0] == 0xFF && head[1] == 0xD8))
+      ++count;
+  }
+  return count;
+}
+
+std::string runCommandFileText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool runCommandProcessGone(const fs::path& pidFile, bool group) {
+  std::string text = runCommandFileText(pidFile);
+  int pid = std::atoi(text.c_str());
+  if (pid <= 0) return false;
+  return kill(group ? -pid : pid, 0) != 0;
+}
+
+class RunCommandTest : public platform::testing::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    ASSERT_TRUE(fs::exists(build + "/app/lorvist")) << "lorvist is not built";
+    ASSERT_TRUE(fs::exists(build + "/tools/demo_backend")) << "demo_backend is not built";
+    // Headless, as on a machine without a display: the command starts its
+    // own virtual one.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "LORVIST_UNDER_XVFB", "LORVIST_PORTS", "LORVIST_HOME"}) {
+      if (const char* v = std::getenv(name)) saved[name] = v;
+      unsetenv(name);
+    }
+    setenv("BUILD_DIR", build.c_str(), 1);
+    // The tree is built already; several tests at once must not build it.
+    setenv("LORVIST_NO_BUILD", "1", 1);
+    home = appHome() + "/home";
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+    unsetenv("LORVIST_RUN_DIR");
+    unsetenv("LORVIST_NO_BUILD");
+    PlatformTest::TearDown();
+  }
+
+  // The run command in its own run folder `name`.
+  std::unique_ptr<ChildProcess> run(const std::string& name, std::vector<std::string> options) {
+    runDir = appHome() + "/runs/" + name;
+    setenv("LORVIST_RUN_DIR", runDir.c_str(), 1);
+    std::vector<std::string> args{"/bin/bash", std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/scripts/run.sh",
+                                  "--home", home};
+    args.insert(args.end(), options.begin(), options.end());
+    return std::make_unique<ChildProcess>(args);
+  }
+
+  const std::string build = std::getenv("PROJECT_BINARY_DIR");
+  std::map<std::string, std::string> saved;
+  std::string home, runDir;
+};
+
+TEST_F(RunCommandTest, TwoRunsOnOneHomeKeepTheirPortsAndShowAvatarsBothTimes) {
+  const std::vector<std::string> openModule{"--script", "pushPanel.openMessages('demo')", "--screenshot-delay", "6"};
+  auto first = run("first", openModule);
+  ASSERT_EQ(first->waitForExit(120s), 0) << first->output();
+  EXPECT_TRUE(first->waitForLine("broker: 127.0.0.1:", 1s)) << first->output();
+  EXPECT_TRUE(first->waitForLine("back end: files http://127.0.0.1:", 1s)) << first->output();
+  const std::string ports = runCommandFileText(home + "/run-ports");
+  for (const char* name : {"broker ", "files ", "im ", "cloud ", "microblog ", "pictures "})
+    EXPECT_NE(ports.find(name), std::string::npos) << name << " in\n" << ports;
+  const fs::path caches = fs::path(home) / "Library/Caches";
+  EXPECT_GT(runCommandPictureFiles(caches), 3) << "the first run stored no avatars\n" << first->output();
+
+  // The picture cache emptied, as a user may; the stored picture addresses
+  // still name the first run's picture server.
+  fs::remove_all(caches);
+  auto second = run("second", openModule);
+  ASSERT_EQ(second->waitForExit(120s), 0) << second->output();
+  EXPECT_EQ(runCommandFileText(home + "/run-ports"), ports);
+  EXPECT_GT(runCommandPictureFiles(caches), 3) << "the second run's avatars did not load\n" << second->output();
+  // Nothing of either run is left running.
+  for (const char* pid : {"broker.pid", "backend.pid"}) EXPECT_TRUE(runCommandProcessGone(runDir + "/" + pid, false)) << pid;
+  EXPECT_TRUE(runCommandProcessGone(runDir + "/app.pid", true));
+}
+
+TEST_F(RunCommandTest, SigtermStopsTheApplicationTheBrokerAndTheBackEnd) {
+  auto running = run("stopped", {"--keep-running"});
+  ASSERT_TRUE(running->waitForLine("start page loaded", 120s)) << running->output();
+  ASSERT_TRUE(running->waitForLine("run: " + runDir, 1s)) << running->output();
+  // The command's own process: the child's pid is bash running run.sh.
+  std::string pidText = runCommandFileText(runDir + "/run.pid");
+  const int pid = std::atoi(pidText.c_str());
+  ASSERT_GT(pid, 0);
+  const std::string broker = runDir + "/broker.pid", backend = runDir + "/backend.pid", app = runDir + "/app.pid";
+  ASSERT_FALSE(runCommandProcessGone(app, true));
+  const std::string brokerPid = runCommandFileText(broker), backendPid = runCommandFileText(backend),
+                    appPid = runCommandFileText(app);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(running->waitForExit(30s), 143) << running->output();
+  // The pid files go with the run; what they named must be gone too.
+  auto gone = [](const std::string& text, bool group) {
+    int p = std::atoi(text.c_str());
+    return p > 0 && kill(group ? -p : p, 0) != 0;
+  };
+  EXPECT_TRUE(gone(brokerPid, false));
+  EXPECT_TRUE(gone(backendPid, false));
+  EXPECT_TRUE(gone(appPid, true));
+  EXPECT_FALSE(fs::exists(runDir + "/broker.port"));
+}
+
+TEST_F(RunCommandTest, AHomeThatCannotBeWrittenIsRefusedWithOneLineNamingIt) {
+  // A file where the home would be: nothing can be made in it, even by root.
+  std::ofstream(appHome() + "/a-file") << "not a folder";
+  struct Case {
+    std::string home;
+  } cases[] = {{appHome() + "/a-file"}, {appHome() + "/a-file/below"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.home);
+    ChildProcess direct({build + "/app/lorvist", "--headless", "--home", c.home});
+    EXPECT_EQ(direct.waitForExit(30s), 1) << direct.output();
+    EXPECT_NE(direct.output().find("lorvist: the app home " + c.home + " cannot be written"), std::string::npos)
+        << direct.output();
+    EXPECT_EQ(direct.output().find(" E "), std::string::npos) << "error lines besides the one message\n"
+                                                              << direct.output();
+    home = c.home;
+    auto refused = run("refused", {});
+    EXPECT_EQ(refused->waitForExit(60s), 1) << refused->output();
+    EXPECT_NE(refused->output().find("run: the app home " + c.home + " cannot be written"), std::string::npos)
+        << refused->output();
+  }
+}
+
+}  // namespace
