@@ -286,7 +286,8 @@ void DIVadovOduZedorida::changeNetWorkFinished(const std::shared_ptr<CompanyData
       managers.communityManager().connectToCompany(company);
       managers.userManager().updateCurrentUser();
       self->setupMainViewControllers();
-      T9::sharedInstance()->reloadData();
+      // The new company's persons: read and indexed off the main thread.
+      platform::dispatch::globalQueue().async([] { T9::sharedInstance()->reloadData(); });
       platform::dispatch::mainQueue().async([box] {
         box->hide(true);
         box->removeFromSuperview();

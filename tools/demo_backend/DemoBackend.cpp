@@ -8,10 +8,15 @@
 // "<name> <address>", then "ready", and serves until SIGINT or SIGTERM.
 //   demo_backend [--app <application name>] [--data <data set JSON>]
 //                [--microblog-conf <the microblog client's property list>]
+//                [--extra-persons <count>]
+// Extra persons (made up by DemoPersonGenerator; also asked for by the
+// environment variable LORVIST_DEMO_PERSONS) make the company as large as a
+// real one, for the person search and the contact lists.
 // The microblog client's property list names the consumer pair the REST
 // server checks signatures with. A data set that cannot be read or is of the
 // wrong shape is refused (exit code 2) with the place of its fault.
 #include "demo_backend/DemoDataSet.h"
+#include "demo_backend/DemoPersonGenerator.h"
 
 #include "platform/core/PropertyList.h"
 #include "support/FakeCloudServer.h"
@@ -27,6 +32,7 @@
 #include "support/FakePublicAccountRoutes.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +43,8 @@ namespace {
 using platform::Value;
 using platform::testing::FakeServer;
 
+// Mobile numbers of made-up persons have eight digits of their own.
+constexpr int kMaxExtraPersons = 1000000;
 constexpr const char* kConsumerKeyKey = "dazarur.deploy.oAuthConsumerKey";
 constexpr const char* kConsumerSecretKey = "dazarur.deploy.oAuthConsumerSecret";
 
@@ -72,7 +80,13 @@ void serveFilePictures(FakeServer& host, const Value& data) {
 
 int main(int argc, char** argv) {
   std::string app = "lorvist", dataPath = DEMO_DATA_SET, microblogConf;
+  int extraPersons = 0;
+  if (const char* env = std::getenv("LORVIST_DEMO_PERSONS")) extraPersons = std::atoi(env);
   for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--extra-persons") == 0) {
+      extraPersons = std::atoi(argv[++i]);
+      continue;
+    }
     if (std::strcmp(argv[i], "--app") == 0) app = argv[++i];
     else if (std::strcmp(argv[i], "--data") == 0) dataPath = argv[++i];
     else if (std::strcmp(argv[i], "--microblog-conf") == 0) microblogConf = argv[++i];
@@ -107,7 +121,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demo_backend: the picture server did not start\n");
     return 1;
   }
-  const Value data = demo::withPictureBase(*reading.dataSet, pictures.baseURL());
+  if (extraPersons < 0 || extraPersons > kMaxExtraPersons) {
+    std::fprintf(stderr, "demo_backend: --extra-persons takes 0 to %d\n", kMaxExtraPersons);
+    return 2;
+  }
+  const Value data =
+      demo::withPictureBase(demo::withExtraPersons(*reading.dataSet, extraPersons), pictures.baseURL());
 
   platform::testing::FakeFileServer files;
   // Something to download and to ask the size of before anything was uploaded.

@@ -11,7 +11,34 @@ std::string marked(const std::string& part) {
   return text::replace(T9SearchResult::kHighlightFormat, "%@", part);
 }
 
+// From this many matched digits on, a phone hit weighs by how much of the number it covers.
+constexpr size_t kT9WeighedPhoneDigits = 7;
+constexpr int kT9FullWeight = 10000;
+constexpr int kT9LeadingNameBonus = 10;
+
+int t9Coverage(size_t matched, size_t whole) {
+  return static_cast<int>(static_cast<double>(matched) / static_cast<double>(whole) * kT9FullWeight);
+}
+
 }  // namespace
+
+std::shared_ptr<T9SearchResult> T9SearchResult::nameHitFor(int userId, const std::string& personName,
+                                                           const std::string& typed) {
+  text::Range16 match = text::rangeOfString(personName, typed, text::kCaseInsensitive);
+  if (!match.found()) return nullptr;
+  int weight = t9Coverage(match.length, text::length16(personName)) + (match.location == 0 ? kT9LeadingNameBonus : 0);
+  return initWithUserIdMatchLengthWeightType(userId, {static_cast<int>(match.location), static_cast<int>(match.end())},
+                                             weight, kNameHit);
+}
+
+std::shared_ptr<T9SearchResult> T9SearchResult::phoneHitFor(int userId, const std::string& phone, const std::string& digits) {
+  // LIKE ignores case; a hit must also be found as typed, or it has no range to show.
+  text::Range16 match = text::rangeOfString(phone, digits, text::kLiteral);
+  if (!match.found()) return nullptr;
+  int weight = match.length < kT9WeighedPhoneDigits ? 1 : t9Coverage(match.length, text::length16(phone));
+  return initWithUserIdMatchLengthWeightType(userId, {static_cast<int>(match.location), static_cast<int>(match.end())},
+                                             weight, kPhoneHit);
+}
 
 std::shared_ptr<T9SearchResult> T9SearchResult::initWithUserIdMatchLengthWeightType(int userId, std::vector<int> matchLength,
                                                                                     int weight, int type) {
