@@ -14,3 +14,11 @@ std::shared_ptr<JXPersonDetailViewController> JXPersonDetailViewController::init
   c->setTitle(kTitle);
   return c;
 }
+
+std::shared_ptr<JXPersonDetailViewController> JXPersonDetailViewController::initWithSimplePersonWith(
+    const std::shared_ptr<PersonSimpleDataModel>& person, bool isPublic) {
+  auto c = std::make_shared<JXPersonDetailViewController>();
+  c->simplePerson_ = person;
+  c->setTitle(isPublic ? kPublicTitle : kPersonTitle);
+  return c;
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The person detail screen, as far as the feed router opens it: for a user
-// id or a screen name.
+// The person detail screen, as far as the feed router and the person lists
+// open it: for a user id, a screen name or an IM person record.
+#include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -11,12 +12,19 @@ class JXPersonDetailViewController : public platform::ui::ViewController {
  public:
   static std::shared_ptr<JXPersonDetailViewController> initWithUserId(const std::string& userId);
   static std::shared_ptr<JXPersonDetailViewController> initWithScreenName(const std::string& screenName);
+  // A person of a list; `isPublic` for a public account.
+  static std::shared_ptr<JXPersonDetailViewController> initWithSimplePersonWith(
+      const std::shared_ptr<PersonSimpleDataModel>& person, bool isPublic);
 
   const std::optional<std::string>& userId() const { return userId_; }
   const std::optional<std::string>& screenName() const { return screenName_; }
+  const std::shared_ptr<PersonSimpleDataModel>& simplePerson() const { return simplePerson_; }
 
   static constexpr const char* kTitle = "详细资料";
+  static constexpr const char* kPersonTitle = "联系人详情";
+  static constexpr const char* kPublicTitle = "详情";
 
  private:
   std::optional<std::string> userId_, screenName_;
+  std::shared_ptr<PersonSimpleDataModel> simplePerson_;
 };
