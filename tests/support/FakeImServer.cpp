@@ -417,8 +417,15 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     return envelope({{"count", matches.size()}, {"list", page}});
   }
   if (action == "/rxLite/favoriteList.action") return envelope({{"count", 0}, {"list", Value::array()}});
-  if (action == "/rxLite/favorite.action")
-    return personById(p["id"]) ? envelope(Value::object()) : refusal("人员不存在", 1);
+  if (action == "/rxLite/favorite.action") {
+    // The favourite mark is the person's status bit 0x04; it is kept for the
+    // run, so that a later person sync brings it back.
+    if (!personById(p["id"])) return refusal("人员不存在", 1);
+    for (Value& person : data_["persons"])
+      if (person["id"] == p["id"] && person["status"].is_number_integer())
+        person["status"] = intOf(p["flag"]) ? (person["status"].get<int>() | 0x04) : (person["status"].get<int>() & ~0x04);
+    return envelope(Value::object());
+  }
   if (action == "/rxLite/convers/unreadTotal.action") return envelope({{"unreadTotal", 0}});
   if (action == "/rxLite/convers/needUpdate.action") return envelope({{"flag", false}, {"pubAccount", false}});
   if (action == "/rxLite/convers/unreadCount.action") {
