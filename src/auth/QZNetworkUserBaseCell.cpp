@@ -3,7 +3,14 @@
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
 #include "module/QZDefaultViewControllerContext.h"
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellStyle;
+using platform::ui::View;
+using platform::ui::kControlEventTouchUpInside;
 using UIColor_QZAddition::colorWithRGB;
 
 QZNetworkUserBaseCell::QZNetworkUserBaseCell(TableViewCellStyle style, std::string reuseIdentifier)

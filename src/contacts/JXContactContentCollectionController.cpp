@@ -9,7 +9,21 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
-using namespace platform::ui;
+using platform::ui::Font;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::Screen;
+using platform::ui::TableView;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellSeparatorStyle;
+using platform::ui::TableViewCellStyle;
+using platform::ui::TableViewDataSource;
+using platform::ui::TableViewDelegate;
+using platform::ui::TextAutocorrectionType;
+using platform::ui::View;
+using platform::ui::kAutoresizingFlexibleHeight;
+using platform::ui::kAutoresizingFlexibleWidth;
 using UIColor_QZAddition::colorWithRGB;
 
 std::shared_ptr<JXContactContentCollectionController> JXContactContentCollectionController::init() {

@@ -4,7 +4,17 @@
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
 #include "platform/ui/GraphicsContext.h"
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::GraphicsContext;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellStyle;
+using platform::ui::View;
+using platform::ui::kAutoresizingFlexibleHeight;
+using platform::ui::kAutoresizingFlexibleWidth;
 using UIColor_QZAddition::colorWithRGB;
 
 JXContactContentTopViewCell::JXContactContentTopViewCell(TableViewCellStyle style, std::string reuseIdentifier)

@@ -27,7 +27,26 @@
 #include <array>
 #include <cstdio>
 
-using namespace platform::ui;
+using platform::ui::AlertView;
+using platform::ui::BarButtonItem;
+using platform::ui::Button;
+using platform::ui::ButtonType;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::ProgressHud;
+using platform::ui::ProgressHudDelegate;
+using platform::ui::Screen;
+using platform::ui::TableView;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellSelectionStyle;
+using platform::ui::TableViewCellStyle;
+using platform::ui::TextAlignment;
+using platform::ui::View;
+using platform::ui::kControlEventTouchUpInside;
+using platform::ui::kControlStateHighlighted;
+using platform::ui::kControlStateNormal;
 using UIColor_QZAddition::colorWithRGB;
 
 namespace {

@@ -9,7 +9,23 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::ImageView;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::Screen;
+using platform::ui::ScrollView;
+using platform::ui::Size;
+using platform::ui::TableView;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellSeparatorStyle;
+using platform::ui::TableViewCellStyle;
+using platform::ui::TableViewDataSource;
+using platform::ui::TableViewDelegate;
+using platform::ui::TableViewStyle;
+using platform::ui::TextAlignment;
 using UIColor_QZAddition::colorWithRGB;
 
 std::shared_ptr<JXContactGroupViewController> JXContactGroupViewController::init() {

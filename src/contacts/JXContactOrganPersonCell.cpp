@@ -1,6 +1,8 @@
 #include "contacts/JXContactOrganPersonCell.h"
 
-using namespace platform::ui;
+using platform::ui::Rect;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellStyle;
 
 std::shared_ptr<JXContactOrganPersonCell> JXContactOrganPersonCell::initWithStyleReuseIdentifier(
     TableViewCellStyle style, const std::string& reuseIdentifier) {

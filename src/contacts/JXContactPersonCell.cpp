@@ -3,7 +3,14 @@
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellStyle;
+using platform::ui::View;
 using UIColor_QZAddition::colorWithRGB;
 
 JXContactPersonCell::JXContactPersonCell(TableViewCellStyle style, std::string reuseIdentifier)

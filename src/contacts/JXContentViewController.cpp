@@ -15,7 +15,35 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 
-using namespace platform::ui;
+using platform::ui::BarButtonItem;
+using platform::ui::BarButtonSystemItem;
+using platform::ui::Button;
+using platform::ui::ButtonType;
+using platform::ui::Color;
+using platform::ui::Control;
+using platform::ui::Font;
+using platform::ui::ImageView;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::ProgressHud;
+using platform::ui::ProgressHudDelegate;
+using platform::ui::ProgressHudMode;
+using platform::ui::Rect;
+using platform::ui::Screen;
+using platform::ui::ScrollView;
+using platform::ui::Size;
+using platform::ui::TableView;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellSeparatorStyle;
+using platform::ui::TableViewCellStyle;
+using platform::ui::TableViewDataSource;
+using platform::ui::TableViewDelegate;
+using platform::ui::TableViewStyle;
+using platform::ui::TextAlignment;
+using platform::ui::View;
+using platform::ui::kControlEventTouchUpInside;
+using platform::ui::kControlStateHighlighted;
+using platform::ui::kControlStateNormal;
 using UIColor_QZAddition::colorWithRGB;
 
 std::shared_ptr<JXContentViewController> JXContentViewController::init() {

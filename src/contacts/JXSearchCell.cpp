@@ -7,7 +7,15 @@
 #include "platform/core/Text.h"
 #include "platform/ui/Screen.h"
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::Screen;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellStyle;
+using platform::ui::View;
 using UIColor_QZAddition::colorWithRGB;
 
 JXSearchCell::JXSearchCell(TableViewCellStyle style, std::string reuseIdentifier)

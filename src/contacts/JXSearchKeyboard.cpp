@@ -4,7 +4,16 @@
 
 #include <string>
 
-using namespace platform::ui;
+using platform::ui::Button;
+using platform::ui::ButtonType;
+using platform::ui::Color;
+using platform::ui::Control;
+using platform::ui::Rect;
+using platform::ui::View;
+using platform::ui::kAutoresizingFlexibleHeight;
+using platform::ui::kAutoresizingFlexibleWidth;
+using platform::ui::kControlEventTouchUpInside;
+using platform::ui::kControlStateNormal;
 
 std::shared_ptr<JXSearchKeyboard> JXSearchKeyboard::initWithFrame(const Rect& frame) {
   auto keypad = std::make_shared<JXSearchKeyboard>();

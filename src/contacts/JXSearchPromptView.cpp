@@ -2,7 +2,12 @@
 
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::ImageView;
+using platform::ui::Rect;
+using platform::ui::View;
+using platform::ui::kAutoresizingFlexibleHeight;
+using platform::ui::kAutoresizingFlexibleWidth;
 
 std::shared_ptr<JXSearchPromptView> JXSearchPromptView::initWithFrame(const Rect& frame) {
   auto view = std::make_shared<JXSearchPromptView>();

@@ -1,6 +1,9 @@
 #include "contacts/QZDMSelectedUserCell.h"
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Rect;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellStyle;
 
 std::shared_ptr<QZDMSelectedUserCell> QZDMSelectedUserCell::initWithStyleReuseIdentifier(
     TableViewCellStyle style, const std::string& reuseIdentifier) {

@@ -30,7 +30,40 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace platform::ui;
+using platform::ui::AffineTransform;
+using platform::ui::AlertView;
+using platform::ui::Button;
+using platform::ui::ButtonType;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::IndexPath;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::ScrollView;
+using platform::ui::Size;
+using platform::ui::SwipeGestureRecognizer;
+using platform::ui::TableView;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellSeparatorStyle;
+using platform::ui::TableViewCellStyle;
+using platform::ui::TableViewDataSource;
+using platform::ui::TableViewDelegate;
+using platform::ui::TableViewRowAnimation;
+using platform::ui::TableViewScrollPosition;
+using platform::ui::TableViewStyle;
+using platform::ui::TapGestureRecognizer;
+using platform::ui::TextAlignment;
+using platform::ui::View;
+using platform::ui::ViewController;
+using platform::ui::kAutoresizingFlexibleHeight;
+using platform::ui::kAutoresizingFlexibleLeftMargin;
+using platform::ui::kAutoresizingFlexibleTopMargin;
+using platform::ui::kAutoresizingFlexibleWidth;
+using platform::ui::kControlEventTouchUpInside;
+using platform::ui::kControlStateDisabled;
+using platform::ui::kControlStateNormal;
+using platform::ui::kSwipeGestureRecognizerDirectionDown;
+using platform::ui::kSwipeGestureRecognizerDirectionUp;
 using UIColor_QZAddition::colorWithRGB;
 
 std::shared_ptr<QZFrequentContactsPickViewController> QZFrequentContactsPickViewController::initWithType(int type) {

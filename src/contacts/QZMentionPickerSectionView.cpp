@@ -2,7 +2,14 @@
 
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 
-using namespace platform::ui;
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::ImageView;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::kAutoresizingFlexibleBottomMargin;
+using platform::ui::kAutoresizingFlexibleTopMargin;
+using platform::ui::kAutoresizingFlexibleWidth;
 
 std::shared_ptr<QZMentionPickerSectionView> QZMentionPickerSectionView::initWithFrame(const Rect& frame) {
   auto v = std::make_shared<QZMentionPickerSectionView>();

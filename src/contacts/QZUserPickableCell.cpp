@@ -3,7 +3,14 @@
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "platform/ui/Event.h"
 
-using namespace platform::ui;
+using platform::ui::GestureRecognizer;
+using platform::ui::GestureRecognizerDelegate;
+using platform::ui::ImageView;
+using platform::ui::Rect;
+using platform::ui::TableViewCell;
+using platform::ui::TableViewCellStyle;
+using platform::ui::TapGestureRecognizer;
+using platform::ui::Touch;
 
 std::shared_ptr<QZUserPickableCell> QZUserPickableCell::initWithStyleReuseIdentifier(TableViewCellStyle style,
                                                                                      const std::string& reuseIdentifier) {

@@ -20,8 +20,8 @@ namespace ref = person_search_reference;
 
 namespace {
 
-const std::string kMarkOpen = "<font color=\"#06A3EC\">";
-const std::string kMarkClose = "</font>";
+const std::string kEngineMarkOpen = "<font color=\"#06A3EC\">";
+const std::string kEngineMarkClose = "</font>";
 
 class PersonSearchEngineTest : public PersonSearchTest {
  protected:
@@ -77,7 +77,7 @@ TEST_F(PersonSearchEngineTest, NameAndPhoneHitsWeighTheirShare) {
   EXPECT_EQ(hits[0]->weight(), 6666);
   auto shown = dao()->queryPersonWithResult(hits[0]);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->highlightName(), "王" + kMarkOpen + "小明" + kMarkClose);
+  EXPECT_EQ(shown->highlightName(), "王" + kEngineMarkOpen + "小明" + kEngineMarkClose);
 
   auto named = engine_->search("10086");
   ASSERT_EQ(named.size(), 1u);

@@ -7,7 +7,7 @@ namespace text = platform::text;
 
 namespace {
 
-std::string marked(const std::string& part) {
+std::string t9Marked(const std::string& part) {
   return text::replace(T9SearchResult::kHighlightFormat, "%@", part);
 }
 
@@ -67,7 +67,7 @@ std::string T9SearchResult::highlightRange(const std::string& value, int type) c
   if (start < 0 || end < start || end > length) return value;
   auto s = static_cast<size_t>(start);
   auto e = static_cast<size_t>(end);
-  return text::substringTo16(value, s) + marked(text::substring16(value, s, e - s)) + text::substringFrom16(value, e);
+  return text::substringTo16(value, s) + t9Marked(text::substring16(value, s, e - s)) + text::substringFrom16(value, e);
 }
 
 std::string T9SearchResult::calcHighlightName(const std::string& name) const { return highlightRange(name, kNameHit); }
@@ -82,7 +82,7 @@ std::string T9SearchResult::calcHighlightPinYin(const std::string& pinyin) const
     if (letters > 0) {
       // An index built before the pinyin changed may name more letters than the word has.
       auto m = static_cast<size_t>(letters);
-      word = marked(text::substringTo16(word, m)) + text::substringFrom16(word, m);
+      word = t9Marked(text::substringTo16(word, m)) + text::substringFrom16(word, m);
     }
     words[i] = std::move(word);
   }
