@@ -8,7 +8,14 @@
 #include "ScreenWalk.h"
 
 #include "lorvist_common/net/GroupDataModel.h"
+#include "contacts/JXContactContentViewController.h"
+#include "contacts/JXContactGroupViewController.h"
+#include "contacts/QZFrequentContactsPickViewController.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "module/DIVadovOduZedorida.h"
+#include "module/JXChatViewController.h"
+#include "module/OrvelTabBarController.h"
+#include "platform/core/UserDefaults.h"
 #include "module/JXTimelineViewController.h"
 #include "module/QZLeftTopNavBarButtonView.h"
 #include "platform/core/Json.h"
@@ -239,6 +246,83 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
   // The page is on screen and answers again.
   EXPECT_EQ(js("document.getElementById('messages').textContent"), "消息 Messages");
   EXPECT_EQ(js("document.getElementById('user').value"), kDemoUser);
+}
+
+
+// A company of 50,000 more persons: the demo back end makes them up.
+class ContactsEndToEndTest : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    setenv("LORVIST_DEMO_PERSONS", "50000", 1);
+    EndToEndTest::SetUp();
+    unsetenv("LORVIST_DEMO_PERSONS");
+  }
+};
+
+TEST_F(ContactsEndToEndTest, TheContactsTabShowsFavouritesSavedGroupsServerSearchAndThePicker) {
+  // Not the first entry: the module builds its tab bar with the contacts tab.
+  platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, DIVadovOduZedorida::kFirstEntryKey);
+  launch();
+  module_entry::MainLoopWatch watch;
+  js("pushPanel.setUser('" + std::string(kDemoUser) + "'); pushPanel.openMessages()");
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  ASSERT_TRUE(runUntil([&] { return module->window() && module->window()->isKeyWindow() && module->orvelTabBarController() &&
+                                    module->contactViewController(); }, 30))
+      << "the module's tab bar did not come up";
+  auto tabs = module->orvelTabBarController();
+  auto page = std::dynamic_pointer_cast<JXContactContentViewController>(module->contactViewController());
+  ASSERT_TRUE(page);
+  tabs->displayViewAtIndex(1);
+  // The favourites of the data set, once the persons are in the store.
+  auto favourites = [&] {
+    std::vector<std::string> names;
+    if (page->dataArray().empty() || page->dataArray().front()->sectionName() != "★ 收藏联系人") return names;
+    for (const auto& p : page->dataArray().front()->contactArray()) names.push_back(p->personName());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_TRUE(runUntil([&] {
+    if (favourites().empty()) page->loadContactsView();
+    return page->dataLoads() > 0 && page->contactsTotal() > 50000 && !favourites().empty();
+  }, 60)) << "the contacts tab shows no favourites";
+  EXPECT_EQ(favourites(), (std::vector<std::string>{"张伟", "李娜", "陈建国"}));
+  EXPECT_EQ(page->tableViewNumberOfRowsInSection(*page->tableView(), 0), 2);
+  runFor(1.0);
+#if !defined(__SANITIZE_ADDRESS__)
+  // A loose stall guard, as for the entry: the lists of 50,000 persons are
+  // read and grouped off the main thread.
+  EXPECT_LT(watch.longestTurn(), 0.200) << "a turn of the main loop took " << watch.longestTurn() << " s";
+#endif
+  std::printf("longest main-loop turn with 50,000 persons: %.1f ms of work, %.1f ms of real time\n",
+              watch.longestTurn() * 1000, watch.longestGap() * 1000);
+
+  // The server search.
+  page->searchBarDidBeginEditingAction();
+  page->_searchObject("li na");
+  ASSERT_TRUE(runUntil([&] { return !page->displayContacts().empty(); }, 10));
+  bool found = false;
+  for (const auto& p : page->displayContacts()) found = found || p->personName() == "李娜";
+  EXPECT_TRUE(found);
+  page->_shouldCancelSearch();
+
+  // A saved group conversation opens its chat.
+  auto nav = page->navigationController();
+  ASSERT_TRUE(nav);
+  std::shared_ptr<JXContactGroupViewController> saved;
+  ASSERT_TRUE(runUntil([&] {
+    saved = JXContactGroupViewController::init();
+    return saved->groups().size() == 2;
+  }, 20)) << "the saved group conversations did not reach the store";
+  nav->pushViewControllerAnimated(saved, false);
+  saved->tableViewDidSelectRowAtIndexPath(*saved->tableView(), ui::IndexPath::indexPathForRowInSection(0, 0));
+  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<JXChatViewController>(nav->topViewController()) != nullptr; }, 5));
+  nav->popToRootViewControllerAnimated(false);
+
+  // The picker for mentions, with the frequent contacts.
+  auto picker = QZFrequentContactsPickViewController::initWithType(QZFrequentContactsPickViewController::kMention);
+  nav->pushViewControllerAnimated(picker, false);
+  ASSERT_TRUE(runUntil([&] { return !picker->localCachedUsers().empty(); }, 10)) << "the picker shows no frequent contacts";
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << ui::AlertView::visibleAlerts()[0]->message();
 }
 
 }  // namespace
