@@ -1,5 +1,7 @@
 #include "contacts/JXContactContentViewController.h"
 
+#include "lorvist_common/net/UserDataModel.h"
+
 #include "contacts/JXContactContentCollectionController.h"
 #include "contacts/JXContactGroupViewCell.h"
 #include "contacts/JXContactPersonViewCell.h"

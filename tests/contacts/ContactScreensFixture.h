@@ -105,7 +105,7 @@ class ContactScreensTest : public PersonSearchTest {
     window_->setRootViewController(tabs_);
     window_->makeKeyAndVisible();
     tabs_->containerView()->addSubview(bar);
-    tabs_->displayViewAtIndex(1);
+    tabs_->setSelectedIndex(1);
     platform::ui::View::runLayoutPass();
   }
   bool tabBarShown() const { return tabs_->tabBar()->frame().minY() < tabs_->view()->bounds().height(); }

@@ -9,7 +9,7 @@
 #include "contacts/JXSearchKeyboard.h"
 #include "lorvist/Function/T9/T9.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
-#include "module/JXChatViewController.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "module/JXInitializationManager.h"
 #include "platform/core/Intents.h"
 #include "platform/core/NotificationCenter.h"
@@ -109,8 +109,11 @@ TEST_F(ContactsTabTest, TheServerSearchAsksForAHundredAndShowsTheLatestAnswerOnl
   platform::testing::runFor(0.2);  // the earlier answer, whenever it comes, is dropped
   auto bodies = bodiesAt("/rxLite/search.action");
   for (const auto& b : bodies) {
-    EXPECT_EQ(platform::textAt(b, "begin"), "0");
-    EXPECT_EQ(platform::textAt(b, "count"), "100");
+    const Value* begin = platform::find(b, "begin");
+    const Value* count = platform::find(b, "count");
+    ASSERT_TRUE(begin && count);
+    EXPECT_EQ(platform::textOf(*begin), "0");
+    EXPECT_EQ(platform::textOf(*count), "100");
   }
   EXPECT_EQ(namesIn(page->displayContacts()), std::vector<std::string>{"李娜"});
 

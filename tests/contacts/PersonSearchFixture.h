@@ -3,6 +3,7 @@
 // demo data set's shape in one transaction, and the search engine over it.
 #include "lorvist/Function/T9/T9.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "platform/core/Json.h"
 #include "platform/core/Path.h"
 #include "support/PlatformTest.h"

@@ -7,7 +7,7 @@
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
-#include "dazarur_common/Classes/Services/QZAuthToken.h"
+#include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
 #include "dazarur_common/Classes/Views/QZSearchBar.h"
 #include "demo_backend/DemoDataSet.h"
 #include "lorvist_common/net/CompanyDataModel.h"
@@ -239,7 +239,8 @@ TEST_F(UserPickerTest, PickingCountsAddingYourselfIsRefusedAndStartTwiceAddsNobo
   int owner = 0;
   platform::NotificationCenter::defaultCenter().addObserver(
       &owner, "StartConversation", nullptr,
-      [&](const platform::Notification& n) { threads.push_back(platform::textAt(n.userInfo, "NewDMThreadID")); });
+      [&](const platform::Notification& n) { const Value* id = platform::find(n.userInfo, "NewDMThreadID");
+        threads.push_back(id ? platform::textOf(*id) : std::string()); });
   picker->_didFinishPicking();
   picker->_didFinishPicking();
   platform::NotificationCenter::defaultCenter().removeObserver(&owner);

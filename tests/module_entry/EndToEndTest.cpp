@@ -13,7 +13,7 @@
 #include "contacts/QZFrequentContactsPickViewController.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "module/DIVadovOduZedorida.h"
-#include "module/JXChatViewController.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/UserDefaults.h"
 #include "module/JXTimelineViewController.h"
@@ -272,7 +272,7 @@ TEST_F(ContactsEndToEndTest, TheContactsTabShowsFavouritesSavedGroupsServerSearc
   auto tabs = module->orvelTabBarController();
   auto page = std::dynamic_pointer_cast<JXContactContentViewController>(module->contactViewController());
   ASSERT_TRUE(page);
-  tabs->displayViewAtIndex(1);
+  tabs->setSelectedIndex(1);
   // The favourites of the data set, once the persons are in the store.
   auto favourites = [&] {
     std::vector<std::string> names;

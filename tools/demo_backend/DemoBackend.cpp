@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--data") == 0) dataPath = argv[++i];
     else if (std::strcmp(argv[i], "--microblog-conf") == 0) microblogConf = argv[++i];
   }
+  if (extraPersons < 0 || extraPersons > kMaxExtraPersons) {
+    std::fprintf(stderr, "demo_backend: --extra-persons takes 0 to %d\n", kMaxExtraPersons);
+    return 2;
+  }
   // SIGINT and SIGTERM are taken by the main thread alone (sigwait below):
   // blocked before any server thread starts, so none of them is handed one.
   sigset_t stopSignals;
@@ -120,10 +124,6 @@ int main(int argc, char** argv) {
   if (!pictures.start()) {
     std::fprintf(stderr, "demo_backend: the picture server did not start\n");
     return 1;
-  }
-  if (extraPersons < 0 || extraPersons > kMaxExtraPersons) {
-    std::fprintf(stderr, "demo_backend: --extra-persons takes 0 to %d\n", kMaxExtraPersons);
-    return 2;
   }
   const Value data =
       demo::withPictureBase(demo::withExtraPersons(*reading.dataSet, extraPersons), pictures.baseURL());
