@@ -21,10 +21,10 @@
 namespace leftmenu {
 namespace {
 
-constexpr const char* kConsumerKey = "leftmenu-consumer-key";
-constexpr const char* kConsumerSecret = "leftmenu-consumer-secret";
+constexpr const char* kLeftMenuFixtureConsumerKey = "leftmenu-consumer-key";
+constexpr const char* kLeftMenuFixtureConsumerSecret = "leftmenu-consumer-secret";
 
-std::string readFile(const std::string& path) {
+std::string leftMenuFixtureReadFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
@@ -36,13 +36,13 @@ std::string readFile(const std::string& path) {
 void LeftMenuTest::SetUp() {
   PlatformTest::SetUp();
   const std::string source = getenv("PROJECT_SOURCE_DIR");
-  auto parsed = platform::json::parse(readFile(source + "/tools/demo_backend/data/demo-company.json"));
+  auto parsed = platform::json::parse(leftMenuFixtureReadFile(source + "/tools/demo_backend/data/demo-company.json"));
   ASSERT_TRUE(parsed && parsed->is_object());
   data_ = *parsed;
   cloud_ = std::make_unique<FakeCloudServer>(data_);
   routes_ = FakeLeftMenuRoutes::install(*cloud_, data_);
   ASSERT_TRUE(cloud_->start());
-  microblog_ = std::make_unique<FakeMicroblogServer>(kConsumerKey, kConsumerSecret, data_);
+  microblog_ = std::make_unique<FakeMicroblogServer>(kLeftMenuFixtureConsumerKey, kLeftMenuFixtureConsumerSecret, data_);
   accountRoutes_ = platform::testing::FakeMicroblogAccountRoutes::install(*microblog_);
   ASSERT_TRUE(microblog_->start());
 
@@ -52,12 +52,12 @@ void LeftMenuTest::SetUp() {
   writeResource("dazarur_conf.plist",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                 "<key>dazarur.pref.serverBaseURL</key><string>" + microblog_->baseURL() + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(kConsumerKey) + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(kConsumerSecret) + "</string>"
+                "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(kLeftMenuFixtureConsumerKey) + "</string>"
+                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(kLeftMenuFixtureConsumerSecret) + "</string>"
                 "<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
                 "</dict></plist>");
   writeResource("Common.bundle/Conf/action_paths.plist",
-                readFile(source + "/app/resources/Common.bundle/Conf/action_paths.plist"));
+                leftMenuFixtureReadFile(source + "/app/resources/Common.bundle/Conf/action_paths.plist"));
   platform::testing::resetSingletons();
   QZManagerContextTesting::recreate();
   QZLeftTopNavBarButtonView_testing::resetCounters();
