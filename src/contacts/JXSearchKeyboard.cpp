@@ -24,6 +24,9 @@ std::shared_ptr<JXSearchKeyboard> JXSearchKeyboard::initWithFrame(const Rect& fr
 }
 
 void JXSearchKeyboard::loadWithNIB() {
+  // Laid out again, the keypad keeps one set of keys.
+  for (const auto& old : std::vector<std::shared_ptr<View>>(subviews())) old->removeFromSuperview();
+  keys_.clear();
   auto pad = View::initWithFrame(bounds());
   pad->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
   addSubview(pad);

@@ -182,7 +182,8 @@ void QZFrequentContactsPickViewController::viewWillAppear(bool) {
   if (!pickedUsersArray_.empty() && selectedparticipantTableView_) {
     selectedparticipantTableView_->reloadData();
     selectedparticipantTableView_->scrollToRowAtIndexPathAtScrollPositionAnimated(
-        {static_cast<int>(pickedUsersArray_.size()) - 1, 0}, TableViewScrollPosition::Bottom, true);
+        IndexPath::indexPathForRowInSection(static_cast<int>(pickedUsersArray_.size()) - 1, 0),
+        TableViewScrollPosition::Bottom, true);
   }
 }
 
@@ -551,7 +552,8 @@ void QZFrequentContactsPickViewController::tableViewDidSelectRowAtIndexPath(Tabl
   if (tableView_) tableView_->reloadData();
   if (!pickedUsersArray_.empty() && selectedparticipantTableView_)
     selectedparticipantTableView_->scrollToRowAtIndexPathAtScrollPositionAnimated(
-        {static_cast<int>(pickedUsersArray_.size()) - 1, 0}, TableViewScrollPosition::Bottom, true);
+        IndexPath::indexPathForRowInSection(static_cast<int>(pickedUsersArray_.size()) - 1, 0),
+        TableViewScrollPosition::Bottom, true);
   _updateDoneButton();
 }
 
@@ -584,14 +586,15 @@ void QZFrequentContactsPickViewController::_didPickingUserAtIndexPath(const std:
     if (!pickedUsersArray_[i] || pickedUsersArray_[i]->userId != user->userId) continue;
     pickedUsersArray_.erase(pickedUsersArray_.begin() + static_cast<long>(i));
     if (selectedparticipantTableView_)
-      selectedparticipantTableView_->deleteRowsAtIndexPathsWithRowAnimation({{static_cast<int>(i), 0}},
+      selectedparticipantTableView_->deleteRowsAtIndexPathsWithRowAnimation({IndexPath::indexPathForRowInSection(static_cast<int>(i), 0)},
                                                                            TableViewRowAnimation::Top);
     return;
   }
   _addPickedUser(user);
   if (selectedparticipantTableView_)
     selectedparticipantTableView_->insertRowsAtIndexPathsWithRowAnimation(
-        {{static_cast<int>(pickedUsersArray_.size()) - 1, 0}}, TableViewRowAnimation::None);
+        {IndexPath::indexPathForRowInSection(static_cast<int>(pickedUsersArray_.size()) - 1, 0)},
+        TableViewRowAnimation::None);
 }
 
 void QZFrequentContactsPickViewController::_updateDoneButton() {

@@ -91,8 +91,9 @@ TEST_F(PersonSearchEngineTest, NameAndPhoneHitsWeighTheirShare) {
   ASSERT_EQ(both.size(), 1u);
   EXPECT_EQ(both[0]->type(), T9SearchResult::kNameHit);
   EXPECT_EQ(both[0]->weight(), 10010);
-  // Four to six digits of a number weigh 1.
-  for (const auto& h : engine_->search("0000")) EXPECT_EQ(h->weight(), 1);
+  // Four to six digits of a number weigh 1; of a name, their share of it.
+  for (const auto& h : engine_->search("0000"))
+    EXPECT_EQ(h->weight(), h->type() == T9SearchResult::kPhoneHit ? 1 : 10000 * 4 / 11) << h->userId();
 }
 
 TEST_F(PersonSearchEngineTest, EqualPinyinWeightsComeByDescendingRowId) {

@@ -127,9 +127,11 @@ TEST(T9TrieTest, LargeRowIdsManyWordsAndLongTextsStaySound) {
   auto hits = trieHits(*trie, "zhangsan");
   EXPECT_EQ(hits.size(), 3u);
   for (int id : {21474837, 2147483647, 2}) EXPECT_EQ(hits[id].weight, 8959) << id;
-  // Only the first 99 words count, so the word count stays its own.
+  // Only the first 99 words count, so the word count stays its own (the
+  // long word's person is found too, by its first letter and "b").
   auto ab = trieHits(*trie, "ab");
-  ASSERT_EQ(ab.size(), 1u);
+  ASSERT_EQ(ab.size(), 2u);
+  ASSERT_TRUE(ab.count(1));
   EXPECT_EQ(ab[1].weight, 30 / 99 + 0x2200 + 240);
   EXPECT_EQ(ab[1].match, (std::vector<int>{1, 1}));
   // A word as long as a pasted text, followed letter by letter without deep calls.

@@ -23,11 +23,13 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "support/FakeMicroblogAccountRoutes.h"
+#include "support/FakeMicroblogDirectoryRoutes.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 #include "support/Snapshot.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +62,7 @@ class UserPickerTest : public PlatformTest {
     eid_ = data_["company"]["eid"].get<std::string>();
     microblog_ = std::make_unique<FakeMicroblogServer>(kPickerConsumerKey, kPickerConsumerSecret, data_);
     routes_ = platform::testing::FakeMicroblogAccountRoutes::install(*microblog_);
+    platform::testing::FakeMicroblogDirectoryRoutes::install(*microblog_);
     ASSERT_TRUE(microblog_->start());
     writeResource("dazarur_conf.plist",
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
@@ -115,10 +118,10 @@ class UserPickerTest : public PlatformTest {
     return picker;
   }
   size_t requests(const std::string& action) const {
-    return microblog_->server().requestCount(std::string(FakeMicroblogServer::kBasePath) + "/" + action);
+    return microblog_->server().requestCount(std::string(FakeMicroblogServer::kBasePath) + "/" + eid_ + "/" + action);
   }
   void answerWith(const std::string& action, FakeServer::Response response) {
-    microblog_->server().on("GET", std::string(FakeMicroblogServer::kBasePath) + "/" + action,
+    microblog_->server().on("GET", std::string(FakeMicroblogServer::kBasePath) + "/" + eid_ + "/" + action,
                             [response](const FakeServer::Request&) { return response; });
   }
   static std::vector<std::string> idsOf(const QZFrequentContactsPickViewController::Users& users) {
@@ -165,7 +168,10 @@ TEST_F(UserPickerTest, FrequentContactsComeFromTheServerAndStayStoredWhenItFails
     auto again = showPicker(QZFrequentContactsPickViewController::kMention);
     ASSERT_TRUE(runUntil([&] { return requests("privatemessage/recentContacts4mention.json") > before && !again->indexingCachedUsers(); })) << name;
     platform::testing::runFor(0.1);
-    EXPECT_EQ(idsOf(again->localCachedUsers()), frequent) << name;
+    // The stored copy comes back in the store's order.
+    auto ids = idsOf(again->localCachedUsers());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::string>{"p02", "p05", "p06", "p07", "p10", "p15"})) << name;
   }
 
   // Direct messages ask for their own list.

@@ -332,7 +332,7 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> users(const FakeMicroblogDir
     Value out = Value::array();
     for (const Value& id : *ids)
       if (const Value* p = id.is_string() ? personById(data, id.get<std::string>()) : nullptr)
-        if (text(*p, "id") != a.personId) out.push_back(userOf(data, *p));
+        if (fakeMicroblogDirectoryRoutesText(*p, "id") != a.personId) out.push_back(userOf(data, *p));
     return out;
   };
   if (r.method == "GET" && a.path == "privatemessage/recentContacts4mention.json")
