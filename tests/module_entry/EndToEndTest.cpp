@@ -11,6 +11,10 @@
 #include "contacts/JXContactContentViewController.h"
 #include "contacts/JXContactGroupViewController.h"
 #include "contacts/QZFrequentContactsPickViewController.h"
+#include "demo_backend/DemoPersonGenerator.h"
+#include "lorvist/Function/T9/T9.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "platform/core/Dispatch.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "module/DIVadovOduZedorida.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
@@ -44,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -249,15 +254,10 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
 }
 
 
-// A company of 50,000 more persons: the demo back end makes them up.
-class ContactsEndToEndTest : public EndToEndTest {
- protected:
-  void SetUp() override {
-    setenv("LORVIST_DEMO_PERSONS", "50000", 1);
-    EndToEndTest::SetUp();
-    unsetenv("LORVIST_DEMO_PERSONS");
-  }
-};
+// The contacts tab of a company of 50,000 more persons, made up as the back
+// end makes them for "--extra-persons" (the back end itself serves the demo
+// company alone, so that it starts at once).
+class ContactsEndToEndTest : public EndToEndTest {};
 
 TEST_F(ContactsEndToEndTest, TheContactsTabShowsFavouritesSavedGroupsServerSearchAndThePicker) {
   // Not the first entry: the module builds its tab bar with the contacts tab.
@@ -273,6 +273,25 @@ TEST_F(ContactsEndToEndTest, TheContactsTabShowsFavouritesSavedGroupsServerSearc
   auto page = std::dynamic_pointer_cast<JXContactContentViewController>(module->contactViewController());
   ASSERT_TRUE(page);
   tabs->setSelectedIndex(1);
+  // The company's persons as the contact download stores them (the download
+  // itself is not part of the module yet): the file the back end's data set
+  // and its 50,000 made-up persons make, loaded off the main thread, then
+  // the search index rebuilt.
+  std::atomic<bool> stored{false};
+  platform::dispatch::globalQueue().async([&stored] {
+    const Value persons = demo::withExtraPersons(demoDataSet(), 50000)["persons"];
+    const std::string path = (fs::temp_directory_path() / "contacts-e2e-persons.dat").string();
+    {
+      std::ofstream out(path);
+      out << platform::json::write(Value{{"count", persons.size()}}).value_or("{}") << "\n";
+      for (const Value& p : persons) out << platform::json::write(p).value_or("{}") << "\n";
+    }
+    JXDataBaseDao::sharedDatabaseDaoInstance()->initializeWithDataFilePathUpdateTime(path, nullptr);
+    fs::remove(path);
+    T9::sharedInstance()->reloadData();
+    stored = true;
+  });
+  ASSERT_TRUE(runUntil([&] { return stored.load(); }, 120)) << "the persons were not stored";
   // The favourites of the data set, once the persons are in the store.
   auto favourites = [&] {
     std::vector<std::string> names;
@@ -281,10 +300,10 @@ TEST_F(ContactsEndToEndTest, TheContactsTabShowsFavouritesSavedGroupsServerSearc
     std::sort(names.begin(), names.end());
     return names;
   };
-  ASSERT_TRUE(runUntil([&] {
-    if (favourites().empty()) page->loadContactsView();
-    return page->dataLoads() > 0 && page->contactsTotal() > 50000 && !favourites().empty();
-  }, 60)) << "the contacts tab shows no favourites";
+  const int loads = page->dataLoads();
+  page->loadContactsView();
+  ASSERT_TRUE(runUntil([&] { return page->dataLoads() > loads; }, 60)) << "the contacts tab did not load";
+  EXPECT_GT(page->contactsTotal(), 50000);
   EXPECT_EQ(favourites(), (std::vector<std::string>{"张伟", "李娜", "陈建国"}));
   EXPECT_EQ(page->tableViewNumberOfRowsInSection(*page->tableView(), 0), 2);
   runFor(1.0);
