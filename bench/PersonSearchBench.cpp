@@ -33,6 +33,8 @@ struct PersonSearchBenchData {
   std::shared_ptr<JXDataBaseDao> store;
   std::vector<std::shared_ptr<T9SearchPerson>> users;
   std::vector<JXDataBaseDao::SearchableNamePhone> rows;
+  // The keystrokes of each kind of query: initials, whole pinyin, digits, Chinese.
+  std::vector<std::vector<std::string>> groups;
   std::vector<std::string> keystrokes;
   bool ok = false;
 
@@ -58,11 +60,14 @@ struct PersonSearchBenchData {
     for (const std::string& word : platform::text::split(sample["fullPinyin"].get<std::string>(), " "))
       if (!word.empty()) initials += word[0];
     const std::string phone = sample["defaultPhone"].get<std::string>();
-    for (const std::string& query : {initials, pinyin, std::string("zhang"), std::string("wxm")})
-      for (size_t n = 1; n <= query.size(); ++n) keystrokes.push_back(query.substr(0, n));
-    for (size_t n = 4; n <= phone.size() && n <= 11; ++n) keystrokes.push_back(phone.substr(0, n));
-    for (const std::string& hanzi : {std::string("张"), std::string("王"), std::string("欧阳")})
-      keystrokes.push_back(hanzi);
+    groups.resize(4);
+    for (const std::string& query : {initials, std::string("wxm")})
+      for (size_t n = 1; n <= query.size(); ++n) groups[0].push_back(query.substr(0, n));
+    for (const std::string& query : {pinyin, std::string("zhangwei")})
+      for (size_t n = 1; n <= query.size(); ++n) groups[1].push_back(query.substr(0, n));
+    for (size_t n = 4; n <= phone.size() && n <= 11; ++n) groups[2].push_back(phone.substr(0, n));
+    for (const std::string& hanzi : {std::string("张"), std::string("王"), std::string("欧阳")}) groups[3].push_back(hanzi);
+    for (const auto& g : groups) keystrokes.insert(keystrokes.end(), g.begin(), g.end());
     ok = users.size() == static_cast<size_t>(kPersonSearchBenchPersons) && !keystrokes.empty();
   }
 };
@@ -103,9 +108,15 @@ std::shared_ptr<T9> personSearchBenchEngine() {
   return engine;
 }
 
+// The keystrokes of the group the benchmark's argument names (4: all).
+const std::vector<std::string>& personSearchBenchKeys(const PersonSearchBenchData& data, int64_t group) {
+  return group >= 0 && group < 4 ? data.groups[static_cast<size_t>(group)] : data.keystrokes;
+}
+
+// Seconds per keystroke (shown in the benchmark's time unit as a rate inverted).
 void personSearchBenchPerKeystroke(benchmark::State& state, size_t keystrokes) {
-  state.counters["per_keystroke_us"] = benchmark::Counter(
-      static_cast<double>(keystrokes) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["keystroke"] = benchmark::Counter(static_cast<double>(keystrokes),
+                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keystrokes));
 }
 
@@ -113,19 +124,21 @@ void BM_EngineKeystrokes(benchmark::State& state) {
   PersonSearchBenchData& data = personSearchBenchData();
   if (!data.ok) state.SkipWithError("persons not loaded");
   auto engine = personSearchBenchEngine();
+  const auto& keys = personSearchBenchKeys(data, state.range(0));
   size_t hits = 0;
   for (auto _ : state)
-    for (const std::string& key : data.keystrokes) hits += engine->search(key).size();
+    for (const std::string& key : keys) hits += engine->search(key).size();
   if (hits == 0) state.SkipWithError("no hits");
-  personSearchBenchPerKeystroke(state, data.keystrokes.size());
+  personSearchBenchPerKeystroke(state, keys.size());
 }
 
 void BM_PlainLoopKeystrokes(benchmark::State& state) {
   PersonSearchBenchData& data = personSearchBenchData();
   if (!data.ok) state.SkipWithError("persons not loaded");
+  const auto& keys = personSearchBenchKeys(data, state.range(0));
   size_t hits = 0;
   for (auto _ : state)
-    for (const std::string& key : data.keystrokes) {
+    for (const std::string& key : keys) {
       switch (T9::calcSearchType(key)) {
         case T9::kPinyin:
           hits += person_search_reference::pinyin(data.users, key).size();
@@ -139,28 +152,31 @@ void BM_PlainLoopKeystrokes(benchmark::State& state) {
       }
     }
   if (hits == 0) state.SkipWithError("no hits");
-  personSearchBenchPerKeystroke(state, data.keystrokes.size());
+  personSearchBenchPerKeystroke(state, keys.size());
 }
 
 void BM_StoreLikeKeystrokes(benchmark::State& state) {
   PersonSearchBenchData& data = personSearchBenchData();
   if (!data.ok) state.SkipWithError("persons not loaded");
+  const auto& keys = personSearchBenchKeys(data, state.range(0));
   size_t hits = 0;
   for (auto _ : state)
-    for (const std::string& key : data.keystrokes) {
+    for (const std::string& key : keys) {
       hits += data.store->queryUsersWithName(key).size();
       if (T9::calcSearchType(key) == T9::kPhoneNumber && key.size() > 3) hits += data.store->queryUsersWithPhoneNumber(key).size();
     }
-  if (hits == 0) state.SkipWithError("no hits");
-  personSearchBenchPerKeystroke(state, data.keystrokes.size());
+  // Letters find no Chinese name by LIKE: no hits is an answer here.
+  benchmark::DoNotOptimize(hits);
+  personSearchBenchPerKeystroke(state, keys.size());
 }
 
 }  // namespace
 
 BENCHMARK(BM_EngineBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_EngineKeystrokes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainLoopKeystrokes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreLikeKeystrokes)->Unit(benchmark::kMillisecond);
+// Arguments: 0 initials, 1 whole pinyin, 2 digits, 3 Chinese, 4 all of them.
+BENCHMARK(BM_EngineKeystrokes)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLoopKeystrokes)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreLikeKeystrokes)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -49,7 +49,9 @@ platform::Value generatedPersons(const platform::Value& orgs, int count) {
     const auto& department = departments[n % departments.size()];
     char id[16], phone[16];
     std::snprintf(id, sizeof id, "x%06u", n + 1);
-    std::snprintf(phone, sizeof phone, "139%08u", n + 1);
+    // Spread over the range as real numbers are (7919 is prime to 10^8, so
+    // every person keeps a number of their own), not all sharing a prefix.
+    std::snprintf(phone, sizeof phone, "139%08u", static_cast<unsigned>((n * 7919ull + 10007) % 100000000ull));
     std::string user = std::string("user") + (id + 1);
     out.push_back({{"id", id},
                    {"userName", user},

@@ -20,11 +20,33 @@ int t9Coverage(size_t matched, size_t whole) {
   return static_cast<int>(static_cast<double>(matched) / static_cast<double>(whole) * kT9FullWeight);
 }
 
+// A typed text without letters of any case (digits, ASCII signs, CJK
+// ideographs): a search ignoring case finds it exactly where a plain search
+// does, so the costly caseless comparison can be left out.
+bool t9HasNoCase(const std::string& typed) {
+  if (typed.empty() || !text::isValidUtf8(typed)) return false;
+  for (char32_t c : text::codePoints(typed)) {
+    const bool asciiSign = c < 0x80 && !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+    const bool ideograph = (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3000 && c <= 0x303F);
+    if (!asciiSign && !ideograph) return false;
+  }
+  return true;
+}
+
+text::Range16 t9NameMatch(const std::string& personName, const std::string& typed) {
+  if (t9HasNoCase(typed) && text::isValidUtf8(personName)) {
+    const size_t at = personName.find(typed);
+    if (at == std::string::npos) return {};
+    return {text::length16(std::string_view(personName).substr(0, at)), text::length16(typed)};
+  }
+  return text::rangeOfString(personName, typed, text::kCaseInsensitive);
+}
+
 }  // namespace
 
 std::shared_ptr<T9SearchResult> T9SearchResult::nameHitFor(int userId, const std::string& personName,
                                                            const std::string& typed) {
-  text::Range16 match = text::rangeOfString(personName, typed, text::kCaseInsensitive);
+  text::Range16 match = t9NameMatch(personName, typed);
   if (!match.found()) return nullptr;
   int weight = t9Coverage(match.length, text::length16(personName)) + (match.location == 0 ? kT9LeadingNameBonus : 0);
   return initWithUserIdMatchLengthWeightType(userId, {static_cast<int>(match.location), static_cast<int>(match.end())},
