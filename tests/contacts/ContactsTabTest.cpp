@@ -235,6 +235,37 @@ TEST_F(ContactsTabTest, APublicAccountOpensItsChatKnownOrFetchedAndWarnsWhenTheS
   EXPECT_EQ(nav_->viewControllers().size(), 1u);
 }
 
+TEST_F(ContactsTabTest, PublicAccountAnswersOfTheWrongShapeOpenNothing) {
+  auto page = showPage();
+  using platform::testing::FakeServer;
+  struct Case {
+    const char* name;
+    FakeServer::Response response;
+  };
+  // Each takes the failure path: the network alert, and no chat.
+  const std::vector<Case> cases = {
+      {"data a text", FakeServer::json({{"success", true}, {"data", "JX-x"}})},
+      {"no id", FakeServer::json({{"success", true}, {"data", {{"name", "号"}}}})},
+      {"id of the wrong type", FakeServer::json({{"success", true}, {"data", {{"id", 5}, {"name", 3}}}})},
+      {"no data", FakeServer::json({{"success", true}})},
+      {"refused", FakeServer::json({{"success", false}, {"error", "失败"}, {"data", {{"id", "JX-x"}}}})},
+      {"cut body", FakeServer::text("{\"success\":true,\"data\":{\"id\"", 200)},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndexAnimated(0, false);
+    answerWith("rxLite/convers/pubacct/publicAccountInfo.action", c.response);
+    const size_t asked = bodiesAt("/rxLite/convers/pubacct/publicAccountInfo.action").size();
+    page->openPublicApp(PersonSimpleDataModel::initWithDictionary({{"id", "JX-w" + std::to_string(++n)}, {"status", 9}}));
+    ASSERT_TRUE(runUntil([&] {
+      return bodiesAt("/rxLite/convers/pubacct/publicAccountInfo.action").size() > asked && !page->appHud();
+    })) << c.name;
+    EXPECT_EQ(nav_->viewControllers().size(), 1u) << c.name;
+    ASSERT_FALSE(platform::ui::AlertView::visibleAlerts().empty()) << c.name;
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts().back()->message(), "网络有问题，请检测网络连接。") << c.name;
+  }
+}
+
 TEST_F(ContactsTabTest, TheFavouritesListFiltersByPhoneNameAndPinyin) {
   auto favourites = JXContactContentCollectionController::init();
   show(favourites);
