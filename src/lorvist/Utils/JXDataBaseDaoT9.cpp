@@ -31,7 +31,7 @@ std::vector<JXDataBaseDao::SearchableNamePhone> JXDataBaseDao::querySearchableNa
   // so that the count and the rows belong together.
   bool ran = plain(ctx, [&](Database& db) {
     if (writeCount) *writeCount = personWriteCount();
-    auto rs = db.executeQuery("SELECT id, personName, defaultPhone FROM " + ctx.table(TM::kPerson) + " WHERE " +
+    auto rs = db.executeQuery("SELECT id, personName, defaultPhone FROM " + ctx.table(DataBaseDaoT9TM::kPerson) + " WHERE " +
                               searchableCondition() + " ORDER BY id");
     while (rs && rs->next())
       rows.push_back({rs->intForColumnIndex(0), optionalText(*rs, 1), optionalText(*rs, 2)});
