@@ -21,7 +21,7 @@ std::shared_ptr<JXPersonDetailViewController> JXPersonDetailViewController::init
   c->simplePerson_ = person;
   c->isPublicAccount_ = isPublicAccount;
   if (person) c->userId_ = person->personId();
-  c->setTitle(kTitle);
+  c->setTitle(isPublicAccount ? kPublicTitle : kPersonTitle);
   c->setHidesBottomBarWhenPushed(true);
   return c;
 }

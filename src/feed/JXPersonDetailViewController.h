@@ -1,6 +1,6 @@
 #pragma once
-// The person detail screen, as far as the feed router opens it: for a user
-// id or a screen name.
+// The person detail screen, as far as the feed router and the person lists
+// open it: for a user id, a screen name or an IM person record.
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "platform/ui/ViewController.h"
 
@@ -20,8 +20,11 @@ class JXPersonDetailViewController : public platform::ui::ViewController {
 
   const std::optional<std::string>& userId() const { return userId_; }
   const std::optional<std::string>& screenName() const { return screenName_; }
+  const std::shared_ptr<PersonSimpleDataModel>& simplePerson() const { return simplePerson_; }
 
   static constexpr const char* kTitle = "详细资料";
+  static constexpr const char* kPersonTitle = "联系人详情";
+  static constexpr const char* kPublicTitle = "详情";
 
  private:
   std::optional<std::string> userId_, screenName_;

@@ -28,6 +28,7 @@
 #include "module/JXInitializationManager.h"
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "module/JXTimelineViewController.h"
+#include "contacts/JXContactContentViewController.h"
 #include "module/OrvelTabBar.h"
 #include "module/OrvelTabBarController.h"
 #include "module/QZNavigationController2.h"
@@ -218,8 +219,21 @@ void DIVadovOduZedorida::setupMainViewControllers() {
   timelineViewController_ = JXTimelineViewController::init();
   auto nav = QZNavigationController2::initWithRootViewController(timelineViewController_);
   const Value images = {{"Default", kTabImageNormal}, {"Highlighted", kTabImageHighlight}, {"Seleted", kTabImageHighlight}};
-  auto tabs = OrvelTabBarController::initWithViewControllersImageArrayTiltesArray({nav}, {images}, {kMessagesTabTitle});
-  if (auto bar = tabs->tabBar()) bar->setBackgroundImage(Image::imageNamed(kTabBarBackground));
+  // The contacts page is the second tab; with two tabs the bar shows.
+  contactViewController_ = JXContactContentViewController::init();
+  auto contactNav = QZNavigationController2::initWithRootViewController(contactViewController_);
+  const Value contactImages = {
+      {"Default", kContactTabImageNormal}, {"Highlighted", kContactTabImageHighlight}, {"Seleted", kContactTabImageHighlight}};
+  auto tabs = OrvelTabBarController::initWithViewControllersImageArrayTiltesArray(
+      {nav, contactNav}, {images, contactImages}, {kMessagesTabTitle, kContactTabTitle});
+  const Rect screen = Screen::mainScreen().bounds();
+  auto bar = OrvelTabBar::initWithFrameButtonImagesTitles(
+      {0, screen.height() - OrvelTabBar::kBarHeight, screen.width(), OrvelTabBar::kBarHeight}, {images, contactImages},
+      {kMessagesTabTitle, kContactTabTitle});
+  bar->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleTopMargin);
+  tabs->setTabBar(bar);
+  tabs->containerView()->addSubview(bar);
+  bar->setBackgroundImage(Image::imageNamed(kTabBarBackground));
   tabs->setTabBarTransparent(true);
   orvelTabBarController_ = tabs;
   tabBarController_ = tabs;
@@ -297,7 +311,8 @@ void DIVadovOduZedorida::changeNetWorkFinished(const std::shared_ptr<CompanyData
       managers.communityManager().connectToCompany(company);
       managers.userManager().updateCurrentUser();
       self->setupMainViewControllers();
-      T9::sharedInstance()->reloadData();
+      // The new company's persons: read and indexed off the main thread.
+      platform::dispatch::globalQueue().async([] { T9::sharedInstance()->reloadData(); });
       platform::dispatch::mainQueue().async([box] {
         box->hide(true);
         box->removeFromSuperview();

@@ -58,6 +58,9 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   static constexpr const char* kTabImageNormal = "tab_bar_message_normal";
   static constexpr const char* kTabImageHighlight = "tab_bar_message_highlight";
   static constexpr const char* kTabBarBackground = "tab_bar_bg";
+  static constexpr const char* kContactTabTitle = "通讯录";
+  static constexpr const char* kContactTabImageNormal = "TabBar_Contact";
+  static constexpr const char* kContactTabImageHighlight = "TabBar_Contact_Highlight";
   static constexpr int kAlertTag = 1000;
   static constexpr int kUpgradeAlertTag = 1001;
   static constexpr int kAnyTimeAlertTag = 1002;

@@ -25,3 +25,9 @@ void JXInitializationManager::clearInitializationFlag() {
   setting->t9UpdateTime.clear();
   (void)setting->saveSetting();
 }
+
+void setJXInitializationManagerFirstInitializing(bool running) {
+  JXInitializationManager::sharedInitializationManager()->firstInitializing_ = running;
+}
+
+void JXInitializationManager_testing::setFirstInitializing(bool running) { setJXInitializationManagerFirstInitializing(running); }

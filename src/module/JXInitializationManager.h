@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+class JXInitializationManager;
+void setJXInitializationManagerFirstInitializing(bool running);
+
 class JXInitializationManager {
  public:
   static constexpr const char* kDataFileName = "data.dat";
@@ -25,7 +28,13 @@ class JXInitializationManager {
   const std::string& dataFilePath() const { return dataFilePath_; }
 
  private:
+  friend void setJXInitializationManagerFirstInitializing(bool);
   bool initializing_ = false;
   bool firstInitializing_ = false;
   std::string dataFilePath_;
 };
+
+namespace JXInitializationManager_testing {
+// Makes the shared manager report the first contact download as running or not.
+void setFirstInitializing(bool running);
+}  // namespace JXInitializationManager_testing

@@ -12,7 +12,18 @@
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "platform/net/HttpRequest.h"
 #include "support/Snapshot.h"
+#include "contacts/JXContactContentViewController.h"
+#include "contacts/JXContactGroupViewController.h"
+#include "contacts/QZFrequentContactsPickViewController.h"
+#include "demo_backend/DemoPersonGenerator.h"
+#include "lorvist/Function/T9/T9.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "platform/core/Dispatch.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "module/DIVadovOduZedorida.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "module/OrvelTabBarController.h"
+#include "platform/core/UserDefaults.h"
 #include "module/JXTimelineViewController.h"
 #include "module/QZLeftTopNavBarButtonView.h"
 #include "platform/core/Json.h"
@@ -43,6 +54,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -413,6 +425,95 @@ TEST_F(EndToEndTest, AGroupChatShowsItsHistoryPagesBackAndReceivesAColleaguesMes
            chat->bubbleArray().back()->record->content() == "版本已经打好了";
   }, 20)) << "the colleague's message did not come";
   EXPECT_EQ(chat->bubbleArray().size(), 21u);
+
+// The contacts tab of a company of 50,000 more persons, made up as the back
+// end makes them for "--extra-persons" (the back end itself serves the demo
+// company alone, so that it starts at once).
+class ContactsEndToEndTest : public EndToEndTest {};
+
+TEST_F(ContactsEndToEndTest, TheContactsTabShowsFavouritesSavedGroupsServerSearchAndThePicker) {
+  // Not the first entry: the module builds its tab bar with the contacts tab.
+  platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, DIVadovOduZedorida::kFirstEntryKey);
+  launch();
+  module_entry::MainLoopWatch watch;
+  js("pushPanel.setUser('" + std::string(kDemoUser) + "'); pushPanel.openMessages()");
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  ASSERT_TRUE(runUntil([&] { return module->window() && module->window()->isKeyWindow() && module->orvelTabBarController() &&
+                                    module->contactViewController(); }, 30))
+      << "the module's tab bar did not come up";
+  auto tabs = module->orvelTabBarController();
+  auto page = std::dynamic_pointer_cast<JXContactContentViewController>(module->contactViewController());
+  ASSERT_TRUE(page);
+  tabs->setSelectedIndex(1);
+  // The company's persons as the contact download stores them (the download
+  // itself is not part of the module yet): the file the back end's data set
+  // and its 50,000 made-up persons make, loaded off the main thread, then
+  // the search index rebuilt.
+  std::atomic<bool> stored{false};
+  platform::dispatch::globalQueue().async([&stored] {
+    const Value persons = demo::withExtraPersons(demoDataSet(), 50000)["persons"];
+    const std::string path = (fs::temp_directory_path() / "contacts-e2e-persons.dat").string();
+    {
+      std::ofstream out(path);
+      out << platform::json::write(Value{{"count", persons.size()}}).value_or("{}") << "\n";
+      for (const Value& p : persons) out << platform::json::write(p).value_or("{}") << "\n";
+    }
+    JXDataBaseDao::sharedDatabaseDaoInstance()->initializeWithDataFilePathUpdateTime(path, nullptr);
+    fs::remove(path);
+    T9::sharedInstance()->reloadData();
+    stored = true;
+  });
+  ASSERT_TRUE(runUntil([&] { return stored.load(); }, 120)) << "the persons were not stored";
+  // The favourites of the data set, once the persons are in the store.
+  auto favourites = [&] {
+    std::vector<std::string> names;
+    if (page->dataArray().empty() || page->dataArray().front()->sectionName() != "★ 收藏联系人") return names;
+    for (const auto& p : page->dataArray().front()->contactArray()) names.push_back(p->personName());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const int loads = page->dataLoads();
+  page->loadContactsView();
+  ASSERT_TRUE(runUntil([&] { return page->dataLoads() > loads; }, 60)) << "the contacts tab did not load";
+  EXPECT_GT(page->contactsTotal(), 50000);
+  EXPECT_EQ(favourites(), (std::vector<std::string>{"张伟", "李娜", "陈建国"}));
+  EXPECT_EQ(page->tableViewNumberOfRowsInSection(*page->tableView(), 0), 2);
+  runFor(1.0);
+#if !defined(__SANITIZE_ADDRESS__)
+  // A loose stall guard, as for the entry: the lists of 50,000 persons are
+  // read and grouped off the main thread.
+  EXPECT_LT(watch.longestTurn(), 0.200) << "a turn of the main loop took " << watch.longestTurn() << " s";
+#endif
+  std::printf("longest main-loop turn with 50,000 persons: %.1f ms of work, %.1f ms of real time\n",
+              watch.longestTurn() * 1000, watch.longestGap() * 1000);
+
+  // The server search.
+  page->searchBarDidBeginEditingAction();
+  page->_searchObject("li na");
+  ASSERT_TRUE(runUntil([&] { return !page->displayContacts().empty(); }, 10));
+  bool found = false;
+  for (const auto& p : page->displayContacts()) found = found || p->personName() == "李娜";
+  EXPECT_TRUE(found);
+  page->_shouldCancelSearch();
+
+  // A saved group conversation opens its chat.
+  auto nav = page->navigationController();
+  ASSERT_TRUE(nav);
+  std::shared_ptr<JXContactGroupViewController> saved;
+  ASSERT_TRUE(runUntil([&] {
+    saved = JXContactGroupViewController::init();
+    return saved->groups().size() == 2;
+  }, 20)) << "the saved group conversations did not reach the store";
+  nav->pushViewControllerAnimated(saved, false);
+  saved->tableViewDidSelectRowAtIndexPath(*saved->tableView(), ui::IndexPath::indexPathForRowInSection(0, 0));
+  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<JXChatViewController>(nav->topViewController()) != nullptr; }, 5));
+  nav->popToRootViewControllerAnimated(false);
+
+  // The picker for mentions, with the frequent contacts.
+  auto picker = QZFrequentContactsPickViewController::initWithType(QZFrequentContactsPickViewController::kMention);
+  nav->pushViewControllerAnimated(picker, false);
+  ASSERT_TRUE(runUntil([&] { return !picker->localCachedUsers().empty(); }, 10)) << "the picker shows no frequent contacts";
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << ui::AlertView::visibleAlerts()[0]->message();
 }
 
 }  // namespace

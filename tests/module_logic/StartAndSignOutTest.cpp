@@ -16,6 +16,7 @@
 #include "module/JXBaseLogic.h"
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "module/JXTimelineViewController.h"
+#include "module/OrvelTabBar.h"
 #include "module/OrvelTabBarController.h"
 #include "module/QZNavigationController2.h"
 #include "platform/core/CredentialStore.h"
@@ -59,10 +60,16 @@ TEST_F(StartTest, SignedInBuildsWindowTabBarAndBothPolls) {
   EXPECT_TRUE(module()->window()->isKeyWindow());
   auto tabs = std::dynamic_pointer_cast<OrvelTabBarController>(module()->window()->rootViewController());
   ASSERT_TRUE(tabs);
-  ASSERT_EQ(tabs->viewControllers().size(), 1u);
+  ASSERT_EQ(tabs->viewControllers().size(), 2u);
   auto nav = std::dynamic_pointer_cast<QZNavigationController2>(tabs->viewControllers()[0]);
   ASSERT_TRUE(nav);
   EXPECT_EQ(nav->viewControllers().front(), module()->timelineViewController());
+  // The contacts page is the second tab, under the bar's "通讯录".
+  auto contacts = std::dynamic_pointer_cast<QZNavigationController2>(tabs->viewControllers()[1]);
+  ASSERT_TRUE(contacts);
+  EXPECT_EQ(contacts->viewControllers().front(), module()->contactViewController());
+  ASSERT_TRUE(tabs->tabBar());
+  EXPECT_EQ(tabs->tabBar()->frame().height(), 50);
   EXPECT_EQ(module()->orvelTabBarController(), tabs);
   EXPECT_TRUE(module()->islogin());
   // The IM poll at once and every 10 s; the unread counts at once and every 60 s.

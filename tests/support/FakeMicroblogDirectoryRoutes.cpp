@@ -324,10 +324,21 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> fakeMicroblogDirectoryRoutes
   if (r.method == "GET" && a.path == "users/list_invites.json")
     return FakeServer::json(Value::array({{{"name", "钱多多"}, {"mobile", "13900000001"}, {"status", "PENDING"}},
                                           {{"name", "许愿"}, {"mobile", "13900000002"}, {"status", "ACTIVED"}}}));
+  // The data's "frequentContacts" ids, in their order, when it has them;
+  // otherwise everyone but the signed-in user.
+  auto frequent = [&]() {
+    const Value* ids = find(data, "frequentContacts");
+    if (!ids || !ids->is_array()) return usersMatching(data, "", a.personId);
+    Value out = Value::array();
+    for (const Value& id : *ids)
+      if (const Value* p = id.is_string() ? personById(data, id.get<std::string>()) : nullptr)
+        if (fakeMicroblogDirectoryRoutesText(*p, "id") != a.personId) out.push_back(userOf(data, *p));
+    return out;
+  };
   if (r.method == "GET" && a.path == "privatemessage/recentContacts4mention.json")
-    return FakeServer::json({{"contacts", pageOf(usersMatching(data, "", a.personId), r)}});
+    return FakeServer::json({{"contacts", pageOf(frequent(), r)}});
   if (r.method == "GET" && a.path == "privatemessage/recentContacts.json")
-    return FakeServer::json({{"results", pageOf(usersMatching(data, "", a.personId), r)}});
+    return FakeServer::json({{"results", pageOf(frequent(), r)}});
   return std::nullopt;
 }
 

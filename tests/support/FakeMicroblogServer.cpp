@@ -71,6 +71,9 @@ FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string co
   // The data set's own statuses and comments, for the routes that read them.
   if (const Value* microblog = find(dataSet, "microblog"); microblog && microblog->is_object())
     data_["microblog"] = *microblog;
+  // The picker's frequent contacts, when the data set names them.
+  if (const Value* frequent = find(dataSet, "frequentContacts"); frequent && frequent->is_array())
+    data_["frequentContacts"] = *frequent;
   // The network id the cloud sign-in hands out names the company too.
   if (const Value* cloud = find(dataSet, "cloud"); cloud && cloud->is_object() && find(*cloud, "wbNetworkId"))
     networkId_ = fakeMicroblogServerText(*cloud, "wbNetworkId");

@@ -13,10 +13,15 @@
 // gives it (servers files, im, cloud, microblog, pictures), so that a run
 // started again, or by hand, answers at the addresses the application kept.
 // A few workers a server: one user's application is all it serves.
+//                [--extra-persons <count>]
+// Extra persons (made up by DemoPersonGenerator; also asked for by the
+// environment variable LORVIST_DEMO_PERSONS) make the company as large as a
+// real one, for the person search and the contact lists.
 // The microblog client's property list names the consumer pair the REST
 // server checks signatures with. A data set that cannot be read or is of the
 // wrong shape is refused (exit code 2) with the place of its fault.
 #include "demo_backend/DemoDataSet.h"
+#include "demo_backend/DemoPersonGenerator.h"
 
 #include "platform/core/PropertyList.h"
 #include "support/FakeCloudServer.h"
@@ -33,6 +38,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -45,6 +51,8 @@ namespace {
 using platform::Value;
 using platform::testing::FakeServer;
 
+// Mobile numbers of made-up persons have eight digits of their own.
+constexpr int kMaxExtraPersons = 1000000;
 constexpr const char* kConsumerKeyKey = "dazarur.deploy.oAuthConsumerKey";
 constexpr const char* kConsumerSecretKey = "dazarur.deploy.oAuthConsumerSecret";
 constexpr size_t kDemoWorkersPerServer = 6;
@@ -97,9 +105,12 @@ void serveFilePictures(FakeServer& host, const Value& data) {
 int main(int argc, char** argv) {
   std::string app = "lorvist", dataPath = DEMO_DATA_SET, microblogConf;
   std::map<std::string, int> ports;
+  int extraPersons = 0;
+  if (const char* env = std::getenv("LORVIST_DEMO_PERSONS")) extraPersons = std::atoi(env);
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
-    if (hasValue && std::strcmp(argv[i], "--app") == 0) app = argv[++i];
+    if (hasValue && std::strcmp(argv[i], "--extra-persons") == 0) extraPersons = std::atoi(argv[++i]);
+    else if (hasValue && std::strcmp(argv[i], "--app") == 0) app = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--data") == 0) dataPath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--microblog-conf") == 0) microblogConf = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--port") == 0) {
@@ -112,6 +123,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "demo_backend: unknown option or missing value: %s\n", argv[i]);
       return 2;
     }
+  }
+  if (extraPersons < 0 || extraPersons > kMaxExtraPersons) {
+    std::fprintf(stderr, "demo_backend: --extra-persons takes 0 to %d\n", kMaxExtraPersons);
+    return 2;
   }
   FakeServer::setWorkerThreads(kDemoWorkersPerServer);
   auto portOf = [&](const char* name) { return ports.count(name) ? ports[name] : 0; };
@@ -150,7 +165,8 @@ int main(int argc, char** argv) {
 
   platform::testing::FakePictureServer pictures;
   if (!started("pictures", pictures.start(portOf("pictures")))) return 1;
-  const Value data = demo::withPictureBase(*reading.dataSet, pictures.baseURL());
+  const Value data =
+      demo::withPictureBase(demo::withExtraPersons(*reading.dataSet, extraPersons), pictures.baseURL());
 
   platform::testing::FakeFileServer files;
   // Something to download and to ask the size of before anything was uploaded.

@@ -433,6 +433,20 @@ def add_what_a_user_expects(data):
 
 
 add_what_a_user_expects(data)
+def add_favourites_and_saved_groups(data):
+    """Three favourite colleagues (person status bit 0x04) for the contacts
+    tab's starred section, and two group conversations saved to the address
+    book (group status bit 0x08) for its saved-groups page."""
+    for p in data["persons"]:
+        if p["name"] in ("张伟", "李娜", "陈建国"):
+            p["status"] |= 0x04
+    for g in data["groups"]:
+        if g["groupId"] in ("g08", "g09"):
+            g["status"] |= 0x08
+    # The people the demo user mentions and writes to most, for the picker.
+    data["frequentContacts"] = ["p06", "p07", "p02", "p05", "p10", "p15"]
+
+add_favourites_and_saved_groups(data)
 
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:

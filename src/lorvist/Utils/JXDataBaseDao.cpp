@@ -132,6 +132,8 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
     platform::log::error(kDataBaseDaoTag, "Invalid parameter not satisfying: eId");
     return;
   }
+  // Another account or company: another person table.
+  notePersonWrite();
   Context ctx;
   {
     std::lock_guard lock(mutex_);
@@ -199,6 +201,7 @@ bool JXDataBaseDao::deleteAllData() {
   bool ok = true;
   bool ran = ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
+    notePersonWrite();
     for (int type = 0; type < TM::kTableTypeCount && ok; ++type) ok = db.executeUpdate("DELETE FROM " + ctx.table(type) + ";");
   });
   return ran && ok;

@@ -198,6 +198,18 @@ class JXDataBaseDao {
   std::vector<std::shared_ptr<T9SearchResult>> queryUsersWithPhoneNumber(const std::string& digits);
   std::vector<std::shared_ptr<T9SearchResult>> queryUsersWithName(const std::optional<std::string>& name);
   std::shared_ptr<PersonSimpleDataModel> queryPersonWithResult(const std::shared_ptr<T9SearchResult>& result);
+  // The name and main phone of every person the search may find, by row id,
+  // with the person-write count they were read at: what the search engine
+  // keeps to answer name and phone searches without a query per keystroke.
+  struct SearchableNamePhone {
+    int id = 0;
+    std::optional<std::string> name, phone;
+  };
+  std::vector<SearchableNamePhone> querySearchableNamesAndPhones(unsigned long long* writeCount);
+  // Moves on at every write of a person table of any store of the process,
+  // so that a copy of what the search reads knows when it is stale.
+  static unsigned long long personWriteCount();
+  static void notePersonWrite();
 
   // Messages. A conversation's last message moves only to a newer one.
   bool insertRecordToUserIdNeedUpdateGroupPublicId(const std::shared_ptr<RecordDataModel>& record,

@@ -49,6 +49,7 @@ int JXDataBaseDao::initializeWithDataFilePathUpdateTime(const std::string& path,
   // One transaction, one commit, however many persons; a person that does
   // not go in undoes the load, so nothing half-loaded is marked as synced.
   bool stored = transaction(ctx, [&](Database& db) {
+    notePersonWrite();
     std::string line;
     while (std::getline(in, line)) {
       auto value = platform::json::parse(line);

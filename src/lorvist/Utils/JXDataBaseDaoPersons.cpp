@@ -267,6 +267,7 @@ JXDataBaseDao::Persons JXDataBaseDao::queryPersonWithOids(const PersonIds& oids)
 
 bool JXDataBaseDao::writePersonInDb(const PersonSimpleDataModel& p, const Context& ctx, Database& db) {
   db.setLogsErrors(true);
+  notePersonWrite();
   Arguments values = writtenValues(p);
   auto rs = db.executeQuery("select count(1) from " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " where personId = ?;", {p.personId()});
   bool exists = rs && rs->next() && rs->longLongIntForColumnIndex(0) > 0;
@@ -306,7 +307,10 @@ void JXDataBaseDao::insertSelfPersonSimple(const std::shared_ptr<PersonSimpleDat
   Context ctx = context();
   std::vector<std::string> columns = platform::text::split(kWrittenColumns, ",");
   bool ok = false;
-  bool ran = plain(ctx, [&](Database& db) { ok = db.executeUpdate(personUpsertSql(ctx.table(DataBaseDaoPersonsTM::kPerson), columns), writtenValues(*person)); });
+  bool ran = plain(ctx, [&](Database& db) {
+    notePersonWrite();
+    ok = db.executeUpdate(personUpsertSql(ctx.table(DataBaseDaoPersonsTM::kPerson), columns), writtenValues(*person));
+  });
   if (ran && !ok) platform::log::error("JXDataBaseDao", "The signed-in user was not stored");
 }
 
@@ -315,6 +319,7 @@ bool JXDataBaseDao::updatePersonStatus(const std::shared_ptr<PersonSimpleDataMod
   Context ctx = context();
   bool ok = false;
   bool ran = plain(ctx, [&](Database& db) {
+    notePersonWrite();
     if (personExistDb(person->personId(), db))
       ok = db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " Set status = ? WHERE personId = ?;",
                             {person->status(), person->personId()});

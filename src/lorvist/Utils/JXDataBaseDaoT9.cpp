@@ -7,6 +7,8 @@
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "platform/core/Text.h"
 
+#include <atomic>
+
 using platform::db::Database;
 using DataBaseDaoT9TM = JXDatabaseTableManager;
 using namespace JXDataBaseDaoRows;
@@ -14,16 +16,29 @@ namespace text = platform::text;
 
 namespace {
 
-// From this many matched digits on, a phone hit weighs by how much of the number it covers.
-constexpr size_t kWeighedPhoneDigits = 7;
-constexpr int kFullWeight = 10000;
-constexpr int kLeadingNameBonus = 10;
-
-int coverage(size_t matched, size_t whole) {
-  return static_cast<int>(static_cast<double>(matched) / static_cast<double>(whole) * kFullWeight);
-}
+std::atomic<unsigned long long> jxPersonWrites{0};
 
 }  // namespace
+
+unsigned long long JXDataBaseDao::personWriteCount() { return jxPersonWrites.load(std::memory_order_acquire); }
+
+void JXDataBaseDao::notePersonWrite() { jxPersonWrites.fetch_add(1, std::memory_order_acq_rel); }
+
+std::vector<JXDataBaseDao::SearchableNamePhone> JXDataBaseDao::querySearchableNamesAndPhones(unsigned long long* writeCount) {
+  std::vector<SearchableNamePhone> rows;
+  Context ctx = context();
+  // Read on the store's queue, where every person write also counts itself,
+  // so that the count and the rows belong together.
+  bool ran = plain(ctx, [&](Database& db) {
+    if (writeCount) *writeCount = personWriteCount();
+    auto rs = db.executeQuery("SELECT id, personName, defaultPhone FROM " + ctx.table(DataBaseDaoT9TM::kPerson) + " WHERE " +
+                              searchableCondition() + " ORDER BY id");
+    while (rs && rs->next())
+      rows.push_back({rs->intForColumnIndex(0), optionalText(*rs, 1), optionalText(*rs, 2)});
+  });
+  if (!ran) rows.clear();
+  return rows;
+}
 
 std::vector<std::shared_ptr<T9SearchPerson>> JXDataBaseDao::queryAllUsers() {
   std::vector<std::shared_ptr<T9SearchPerson>> persons;
@@ -51,14 +66,8 @@ std::vector<std::shared_ptr<T9SearchResult>> JXDataBaseDao::queryUsersWithPhoneN
                                   " AND defaultPhone LIKE ?" + kLikeEscape,
                               {containsPattern(digits)});
     while (rs && rs->next()) {
-      std::string phone = rs->stringForColumnIndex(1);
-      // LIKE ignores case; a hit must also be found as typed, or it has no range to show.
-      text::Range16 match = text::rangeOfString(phone, digits, text::kLiteral);
-      if (!match.found()) continue;
-      int weight = match.length < kWeighedPhoneDigits ? 1 : coverage(match.length, text::length16(phone));
-      hits.push_back(T9SearchResult::initWithUserIdMatchLengthWeightType(
-          rs->intForColumnIndex(0), {static_cast<int>(match.location), static_cast<int>(match.end())}, weight,
-          T9SearchResult::kPhoneHit));
+      if (auto hit = T9SearchResult::phoneHitFor(rs->intForColumnIndex(0), rs->stringForColumnIndex(1), digits))
+        hits.push_back(std::move(hit));
     }
   });
   if (!ran) hits.clear();
@@ -75,13 +84,8 @@ std::vector<std::shared_ptr<T9SearchResult>> JXDataBaseDao::queryUsersWithName(c
                                   " AND personName LIKE ?" + kLikeEscape,
                               {containsPattern(typed)});
     while (rs && rs->next()) {
-      std::string personName = rs->stringForColumnIndex(1);
-      text::Range16 match = text::rangeOfString(personName, typed, text::kCaseInsensitive);
-      if (!match.found()) continue;
-      int weight = coverage(match.length, text::length16(personName)) + (match.location == 0 ? kLeadingNameBonus : 0);
-      hits.push_back(T9SearchResult::initWithUserIdMatchLengthWeightType(
-          rs->intForColumnIndex(0), {static_cast<int>(match.location), static_cast<int>(match.end())}, weight,
-          T9SearchResult::kNameHit));
+      if (auto hit = T9SearchResult::nameHitFor(rs->intForColumnIndex(0), rs->stringForColumnIndex(1), typed))
+        hits.push_back(std::move(hit));
     }
   });
   if (!ran) hits.clear();

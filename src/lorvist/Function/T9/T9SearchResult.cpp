@@ -7,11 +7,60 @@ namespace text = platform::text;
 
 namespace {
 
-std::string marked(const std::string& part) {
+std::string t9Marked(const std::string& part) {
   return text::replace(T9SearchResult::kHighlightFormat, "%@", part);
 }
 
+// From this many matched digits on, a phone hit weighs by how much of the number it covers.
+constexpr size_t kT9WeighedPhoneDigits = 7;
+constexpr int kT9FullWeight = 10000;
+constexpr int kT9LeadingNameBonus = 10;
+
+int t9Coverage(size_t matched, size_t whole) {
+  return static_cast<int>(static_cast<double>(matched) / static_cast<double>(whole) * kT9FullWeight);
+}
+
+// A typed text without letters of any case (digits, ASCII signs, CJK
+// ideographs): a search ignoring case finds it exactly where a plain search
+// does, so the costly caseless comparison can be left out.
+bool t9HasNoCase(const std::string& typed) {
+  if (typed.empty() || !text::isValidUtf8(typed)) return false;
+  for (char32_t c : text::codePoints(typed)) {
+    const bool asciiSign = c < 0x80 && !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+    const bool ideograph = (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3000 && c <= 0x303F);
+    if (!asciiSign && !ideograph) return false;
+  }
+  return true;
+}
+
+text::Range16 t9NameMatch(const std::string& personName, const std::string& typed) {
+  if (t9HasNoCase(typed) && text::isValidUtf8(personName)) {
+    const size_t at = personName.find(typed);
+    if (at == std::string::npos) return {};
+    return {text::length16(std::string_view(personName).substr(0, at)), text::length16(typed)};
+  }
+  return text::rangeOfString(personName, typed, text::kCaseInsensitive);
+}
+
 }  // namespace
+
+std::shared_ptr<T9SearchResult> T9SearchResult::nameHitFor(int userId, const std::string& personName,
+                                                           const std::string& typed) {
+  text::Range16 match = t9NameMatch(personName, typed);
+  if (!match.found()) return nullptr;
+  int weight = t9Coverage(match.length, text::length16(personName)) + (match.location == 0 ? kT9LeadingNameBonus : 0);
+  return initWithUserIdMatchLengthWeightType(userId, {static_cast<int>(match.location), static_cast<int>(match.end())},
+                                             weight, kNameHit);
+}
+
+std::shared_ptr<T9SearchResult> T9SearchResult::phoneHitFor(int userId, const std::string& phone, const std::string& digits) {
+  // LIKE ignores case; a hit must also be found as typed, or it has no range to show.
+  text::Range16 match = text::rangeOfString(phone, digits, text::kLiteral);
+  if (!match.found()) return nullptr;
+  int weight = match.length < kT9WeighedPhoneDigits ? 1 : t9Coverage(match.length, text::length16(phone));
+  return initWithUserIdMatchLengthWeightType(userId, {static_cast<int>(match.location), static_cast<int>(match.end())},
+                                             weight, kPhoneHit);
+}
 
 std::shared_ptr<T9SearchResult> T9SearchResult::initWithUserIdMatchLengthWeightType(int userId, std::vector<int> matchLength,
                                                                                     int weight, int type) {
@@ -40,7 +89,7 @@ std::string T9SearchResult::highlightRange(const std::string& value, int type) c
   if (start < 0 || end < start || end > length) return value;
   auto s = static_cast<size_t>(start);
   auto e = static_cast<size_t>(end);
-  return text::substringTo16(value, s) + marked(text::substring16(value, s, e - s)) + text::substringFrom16(value, e);
+  return text::substringTo16(value, s) + t9Marked(text::substring16(value, s, e - s)) + text::substringFrom16(value, e);
 }
 
 std::string T9SearchResult::calcHighlightName(const std::string& name) const { return highlightRange(name, kNameHit); }
@@ -55,7 +104,7 @@ std::string T9SearchResult::calcHighlightPinYin(const std::string& pinyin) const
     if (letters > 0) {
       // An index built before the pinyin changed may name more letters than the word has.
       auto m = static_cast<size_t>(letters);
-      word = marked(text::substringTo16(word, m)) + text::substringFrom16(word, m);
+      word = t9Marked(text::substringTo16(word, m)) + text::substringFrom16(word, m);
     }
     words[i] = std::move(word);
   }

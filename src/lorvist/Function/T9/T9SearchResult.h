@@ -16,6 +16,14 @@ class T9SearchResult : public PUXBaseDataModel {
   static std::shared_ptr<T9SearchResult> initWithUserIdMatchLengthWeightType(int userId, std::vector<int> matchLength,
                                                                              int weight, int type);
 
+  // The hit of a person's name on the typed text (spaces already removed):
+  // the first case-insensitive occurrence, weighing its share of the name
+  // times 10,000, plus 10 when it starts the name; none without one.
+  static std::shared_ptr<T9SearchResult> nameHitFor(int userId, const std::string& personName, const std::string& typed);
+  // The hit of a main phone number on the typed digits: weight 1, or from 7
+  // matched digits on the match's share of the number times 10,000.
+  static std::shared_ptr<T9SearchResult> phoneHitFor(int userId, const std::string& phone, const std::string& digits);
+
   int userId() const { return userId_; }
   const std::vector<int>& matchLength() const { return matchLength_; }
   int weight() const { return weight_; }

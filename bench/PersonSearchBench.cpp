@@ -1,0 +1,188 @@
+// The local person search on 50,000 generated persons in the IM store:
+// - the engine's build (pinyin trie and the copy of names and phones), with
+//   the heap it keeps as a counter;
+// - queries typed one key at a time (initials, a whole pinyin, 4 to 11
+//   digits, a Chinese character), every keystroke through the engine, beside
+//   the plain loop over the same keys (support/PersonSearchReference.h) and
+//   the store's LIKE queries that answer a keystroke without the engine.
+#include "demo_backend/DemoDataSet.h"
+#include "demo_backend/DemoPersonGenerator.h"
+#include "ImStoreBenchHome.h"
+#include "lorvist/Function/T9/T9.h"
+#include "lorvist/Function/T9/T9SearchResult.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "platform/core/Json.h"
+#include "platform/core/Text.h"
+#include "support/PersonSearchReference.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPersonSearchBenchPersons = 50000;
+
+struct PersonSearchBenchData {
+  ImStoreBenchHome home;
+  std::shared_ptr<JXDataBaseDao> store;
+  std::vector<std::shared_ptr<T9SearchPerson>> users;
+  std::vector<JXDataBaseDao::SearchableNamePhone> rows;
+  // The keystrokes of each kind of query: initials, whole pinyin, digits, Chinese.
+  std::vector<std::vector<std::string>> groups;
+  std::vector<std::string> keystrokes;
+  bool ok = false;
+
+  PersonSearchBenchData() {
+    store = JXDataBaseDao::sharedDatabaseDaoInstance();
+    store->setOpenIdEId("bench", "e1");
+    demo::DataSetReading demo = demo::readDataSetFile(DEMO_DATA_SET_PATH);
+    if (!demo.dataSet) return;
+    platform::Value persons = demo::generatedPersons((*demo.dataSet)["orgs"], kPersonSearchBenchPersons);
+    std::string path = home.path() + "/data.dat";
+    {
+      std::ofstream out(path);
+      out << "{\"count\":" << persons.size() << "}\n";
+      for (const platform::Value& p : persons) out << platform::json::write(p).value_or("{}") << "\n";
+    }
+    if (store->initializeWithDataFilePathUpdateTime(path, nullptr) != kPersonSearchBenchPersons) return;
+    users = store->queryAllUsers();
+    rows = store->querySearchableNamesAndPhones(nullptr);
+    // Each query typed from its first key to its last.
+    const platform::Value& sample = persons[persons.size() / 3];
+    const std::string pinyin = platform::text::replace(sample["fullPinyin"].get<std::string>(), " ", "");
+    std::string initials;
+    for (const std::string& word : platform::text::split(sample["fullPinyin"].get<std::string>(), " "))
+      if (!word.empty()) initials += word[0];
+    const std::string phone = sample["defaultPhone"].get<std::string>();
+    groups.resize(4);
+    for (const std::string& query : {initials, std::string("wxm")})
+      for (size_t n = 1; n <= query.size(); ++n) groups[0].push_back(query.substr(0, n));
+    for (const std::string& query : {pinyin, std::string("zhangwei")})
+      for (size_t n = 1; n <= query.size(); ++n) groups[1].push_back(query.substr(0, n));
+    for (size_t n = 4; n <= phone.size() && n <= 11; ++n) groups[2].push_back(phone.substr(0, n));
+    for (const std::string& hanzi : {std::string("张"), std::string("王"), std::string("欧阳")}) groups[3].push_back(hanzi);
+    for (const auto& g : groups) keystrokes.insert(keystrokes.end(), g.begin(), g.end());
+    ok = users.size() == static_cast<size_t>(kPersonSearchBenchPersons) && !keystrokes.empty();
+  }
+};
+
+PersonSearchBenchData& personSearchBenchData() {
+  static PersonSearchBenchData data;
+  data.home.use();
+  return data;
+}
+
+size_t personSearchBenchHeap() { return mallinfo2().uordblks; }
+
+// The heap the last build kept, printed once more when the program closes.
+size_t personSearchBenchKeptHeap = 0;
+
+void BM_EngineBuild(benchmark::State& state) {
+  PersonSearchBenchData& data = personSearchBenchData();
+  if (!data.ok) state.SkipWithError("persons not loaded");
+  for (auto _ : state) {
+    const size_t before = personSearchBenchHeap();
+    auto engine = std::make_shared<T9>();
+    engine->initTrie();
+    state.PauseTiming();
+    personSearchBenchKeptHeap = personSearchBenchHeap() - before;
+    if (engine->personTotalCount() != kPersonSearchBenchPersons) state.SkipWithError("short index");
+    engine.reset();
+    state.ResumeTiming();
+  }
+  state.counters["heap_MB"] = static_cast<double>(personSearchBenchKeptHeap) / (1024.0 * 1024.0);
+}
+
+std::shared_ptr<T9> personSearchBenchEngine() {
+  static std::shared_ptr<T9> engine = [] {
+    auto e = std::make_shared<T9>();
+    e->initTrie();
+    return e;
+  }();
+  return engine;
+}
+
+// The keystrokes of the group the benchmark's argument names (4: all).
+const std::vector<std::string>& personSearchBenchKeys(const PersonSearchBenchData& data, int64_t group) {
+  return group >= 0 && group < 4 ? data.groups[static_cast<size_t>(group)] : data.keystrokes;
+}
+
+// Seconds per keystroke (shown in the benchmark's time unit as a rate inverted).
+void personSearchBenchPerKeystroke(benchmark::State& state, size_t keystrokes) {
+  state.counters["keystroke"] = benchmark::Counter(static_cast<double>(keystrokes),
+                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keystrokes));
+}
+
+void BM_EngineKeystrokes(benchmark::State& state) {
+  PersonSearchBenchData& data = personSearchBenchData();
+  if (!data.ok) state.SkipWithError("persons not loaded");
+  auto engine = personSearchBenchEngine();
+  const auto& keys = personSearchBenchKeys(data, state.range(0));
+  size_t hits = 0;
+  for (auto _ : state)
+    for (const std::string& key : keys) hits += engine->search(key).size();
+  if (hits == 0) state.SkipWithError("no hits");
+  personSearchBenchPerKeystroke(state, keys.size());
+}
+
+void BM_PlainLoopKeystrokes(benchmark::State& state) {
+  PersonSearchBenchData& data = personSearchBenchData();
+  if (!data.ok) state.SkipWithError("persons not loaded");
+  const auto& keys = personSearchBenchKeys(data, state.range(0));
+  size_t hits = 0;
+  for (auto _ : state)
+    for (const std::string& key : keys) {
+      switch (T9::calcSearchType(key)) {
+        case T9::kPinyin:
+          hits += person_search_reference::pinyin(data.users, key).size();
+          break;
+        case T9::kPhoneNumber:
+          hits += person_search_reference::names(data.rows, key).size();
+          if (key.size() > 3) hits += person_search_reference::phones(data.rows, key).size();
+          break;
+        default:
+          hits += person_search_reference::names(data.rows, key).size();
+      }
+    }
+  if (hits == 0) state.SkipWithError("no hits");
+  personSearchBenchPerKeystroke(state, keys.size());
+}
+
+void BM_StoreLikeKeystrokes(benchmark::State& state) {
+  PersonSearchBenchData& data = personSearchBenchData();
+  if (!data.ok) state.SkipWithError("persons not loaded");
+  const auto& keys = personSearchBenchKeys(data, state.range(0));
+  size_t hits = 0;
+  for (auto _ : state)
+    for (const std::string& key : keys) {
+      hits += data.store->queryUsersWithName(key).size();
+      if (T9::calcSearchType(key) == T9::kPhoneNumber && key.size() > 3) hits += data.store->queryUsersWithPhoneNumber(key).size();
+    }
+  // Letters find no Chinese name by LIKE: no hits is an answer here.
+  benchmark::DoNotOptimize(hits);
+  personSearchBenchPerKeystroke(state, keys.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_EngineBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Arguments: 0 initials, 1 whole pinyin, 2 digits, 3 Chinese, 4 all of them.
+BENCHMARK(BM_EngineKeystrokes)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLoopKeystrokes)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreLikeKeystrokes)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::fprintf(stderr, "engine heap kept after a build of %d persons: %.1f MB\n", kPersonSearchBenchPersons,
+               static_cast<double>(personSearchBenchKeptHeap) / (1024.0 * 1024.0));
+  return 0;
+}

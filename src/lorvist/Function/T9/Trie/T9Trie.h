@@ -1,0 +1,59 @@
+#pragma once
+// The in-memory pinyin index of the local person search: a first-letter trie
+// whose nodes each hold a word trie. Built once from the persons of the IM
+// person table and never changed; a reload builds a new one.
+//
+// A search finds the persons whose words, taken as a run of consecutive
+// words (leading words may be skipped), begin with consecutive pieces of the
+// typed letters: "zs", "zhangs" and "zhangsan" find zhang san, "yx" finds
+// ou yang xiu. Each person gets one weight ranking whole words over
+// prefixes, more matched words over fewer, a larger share of the name over a
+// smaller one and an earlier start over a later one.
+#include "lorvist/Function/T9/Trie/T9TrieFirstNode.h"
+#include "lorvist/Function/T9/Trie/T9TrieSearchQueueNode.h"
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class T9SearchPerson;
+class T9SearchResult;
+
+class T9Trie {
+ public:
+  // The words indexed of one person; further ones are left out so that a
+  // word count always fits its byte.
+  static constexpr size_t kMaxWords = 99;
+
+  static std::shared_ptr<T9Trie> initWithUsers(const std::vector<std::shared_ptr<T9SearchPerson>>& users);
+
+  const T9TrieFirstNode& root() const { return *root_; }
+  // Hits of type 0, one per person, in no particular order.
+  std::vector<std::shared_ptr<T9SearchResult>> search(const std::string& input) const;
+
+  size_t personCount() const { return userIds_.size(); }
+  // The longest pinyin indexed, in characters: a longer input finds nobody.
+  size_t maxLetters() const { return maxLetters_; }
+  // The row id of a leaf's person.
+  int userIdOf(const T9TrieLeaf& leaf) const { return userIds_[leaf.person]; }
+
+ private:
+  // Follows one word of one reading through the node's word trie, letter by
+  // letter, with a loop rather than a call per letter.
+  void dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueResult& acc, const std::vector<uint8_t>& input,
+           std::deque<std::shared_ptr<const T9TrieSearchQueueNode>>& queue,
+           const std::shared_ptr<const T9TrieSearchQueueNode>& reading, T9TrieSearchLookup& lookup) const;
+  void finishLeaves();
+
+  std::deque<T9TrieFirstNode> firstPool_;
+  std::deque<T9TrieWordNode> wordPool_;
+  T9TrieFirstNode* root_ = nullptr;
+  std::vector<int> userIds_;
+  std::vector<T9TrieLeaf> leaves_;
+  // The first-letter nodes reached by each letter, shallow ones first: where
+  // a reading may begin once the words before it are skipped.
+  std::array<std::vector<const T9TrieFirstNode*>, 37> byEdge_;
+  size_t maxLetters_ = 0;
+};

@@ -1,0 +1,110 @@
+#include "lorvist/Function/T9/Trie/T9TrieSearchQueueResult.h"
+
+#include "lorvist/Function/T9/T9Utils.h"
+
+#include <algorithm>
+
+void T9TrieSearchLookup::load(const T9TrieSearchQueueResult& result) {
+  if (++generation_ == 0) {
+    // The stamps wrapped: start them again so that no old one reads as current.
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    generation_ = 1;
+  }
+  for (const auto& [person, value] : result.datas()) {
+    if (person >= stamp_.size()) continue;
+    stamp_[person] = generation_;
+    value_[person] = value;
+  }
+}
+
+std::shared_ptr<T9TrieSearchQueueResult> T9TrieSearchQueueResult::init() {
+  return std::make_shared<T9TrieSearchQueueResult>();
+}
+
+std::shared_ptr<T9TrieSearchQueueResult> T9TrieSearchQueueResult::initWithBool(bool, const std::vector<int>& userIds) {
+  auto acc = init();
+  acc->accumulates_ = true;
+  acc->userIds_ = &userIds;
+  acc->positionOf_.assign(userIds.size(), -1);
+  return acc;
+}
+
+const std::shared_ptr<const T9TrieSearchQueueResult>& T9TrieSearchQueueResult::EMPTY_SEARCH_RESULT() {
+  static const std::shared_ptr<const T9TrieSearchQueueResult> empty = init();
+  return empty;
+}
+
+namespace {
+
+int t9NextMatchValue(int base, bool whole, uint8_t wordCount) {
+  int add = whole ? T9TrieSearchQueueResult::kWholeWord : T9TrieSearchQueueResult::kPrefixWord;
+  return wordCount + ((base + add) & 0xFF00);
+}
+
+}  // namespace
+
+std::shared_ptr<T9TrieSearchQueueResult> T9TrieSearchQueueResult::interSet(const T9TrieLeaf* begin,
+                                                                           const T9TrieLeaf* ownEnd,
+                                                                           const T9TrieLeaf* end,
+                                                                           const T9TrieSearchLookup& lookup) const {
+  auto out = init();
+  const bool first = isEmpty();
+  out->datas_.reserve(first ? static_cast<size_t>(end - begin) : std::min(datas_.size(), static_cast<size_t>(end - begin)));
+  for (const T9TrieLeaf* leaf = begin; leaf != end; ++leaf) {
+    int base = 0;
+    if (!first && !lookup.find(leaf->person, base)) continue;
+    out->datas_.emplace_back(leaf->person, t9NextMatchValue(base, leaf < ownEnd, leaf->wordCount));
+  }
+  return out;
+}
+
+std::shared_ptr<T9TrieSearchQueueResult> T9TrieSearchQueueResult::interSet(
+    const std::vector<std::pair<T9TrieLeaf, bool>>& leaves) const {
+  uint32_t persons = 0;
+  for (const auto& [leaf, whole] : leaves) persons = std::max(persons, leaf.person + 1);
+  for (const auto& [person, value] : datas_) persons = std::max(persons, person + 1);
+  T9TrieSearchLookup lookup(persons);
+  lookup.load(*this);
+  auto out = init();
+  for (const auto& [leaf, whole] : leaves) {
+    int base = 0;
+    if (!isEmpty() && !lookup.find(leaf.person, base)) continue;
+    out->datas_.emplace_back(leaf.person, t9NextMatchValue(base, whole, leaf.wordCount));
+  }
+  return out;
+}
+
+int T9TrieSearchQueueResult::firstMatch(const std::vector<int>& match) {
+  for (size_t i = 0; i < match.size(); ++i)
+    if (match[i] != 0) return static_cast<int>(i);
+  return -1;
+}
+
+int T9TrieSearchQueueResult::adjustWeightMatchLength(int value, const std::vector<int>& match) {
+  int n = T9Utils::getMatchWord(match);
+  int c = value & 0xFF;
+  int k = firstMatch(match);
+  int weight = (c ? 15 * n / c : 0) + (value & 0xFF00);
+  if (15 - k >= 0) weight += (15 - k) * 16;
+  return weight;
+}
+
+void T9TrieSearchQueueResult::adjustResultMatch(const T9TrieSearchQueueResult& finished, const std::vector<int>& match) {
+  if (!accumulates_ || finished.isEmpty() || T9Utils::getMatchWord(match) == 1) return;
+  for (const auto& [person, value] : finished.datas_) {
+    if (person >= positionOf_.size()) continue;
+    int w = adjustWeightMatchLength(value, match);
+    int& position = positionOf_[person];
+    if (position >= 0) {
+      T9TrieSearchQueueResultData& known = result_[static_cast<size_t>(position)];
+      if (known.weight >= w) continue;
+      known.weight = w;
+      known.match = match;
+      continue;
+    }
+    position = static_cast<int>(result_.size());
+    auto data = T9TrieSearchQueueResultData::initWithPersonAndWeight((*userIds_)[person], w);
+    data.match = match;
+    result_.push_back(std::move(data));
+  }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// A set of persons with their match values while one reading of the typed
+// letters is followed, and the accumulator of one search (persons with their
+// best weight and match list).
+//
+// Match value: bits 0-7 the person's word count, bits 8-11 the words matched
+// so far in this reading, bits 12-15 those of them matched whole; each word
+// adds 0x100 (by a prefix) or 0x1100 (whole) and the sum is cut to bits 8-15.
+#include "lorvist/Function/T9/Trie/T9TrieSearchQueueResultData.h"
+#include "lorvist/Function/T9/Trie/T9TrieWordNode.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class T9TrieSearchQueueResult;
+
+// The persons of one result by slot, for the intersections of one reading:
+// loaded once, asked for every node the reading's word passes.
+class T9TrieSearchLookup {
+ public:
+  explicit T9TrieSearchLookup(size_t persons) : stamp_(persons, 0), value_(persons, 0) {}
+  void load(const T9TrieSearchQueueResult& result);
+  bool find(uint32_t person, int& value) const {
+    if (person >= stamp_.size() || stamp_[person] != generation_) return false;
+    value = value_[person];
+    return true;
+  }
+
+ private:
+  std::vector<uint32_t> stamp_;
+  std::vector<int> value_;
+  uint32_t generation_ = 0;
+};
+
+class T9TrieSearchQueueResult {
+ public:
+  using Datas = std::vector<std::pair<uint32_t, int>>;  // person slot, match value
+
+  static std::shared_ptr<T9TrieSearchQueueResult> init();
+  // The accumulator of one search; `userIds` names the persons of the slots.
+  static std::shared_ptr<T9TrieSearchQueueResult> initWithBool(bool, const std::vector<int>& userIds);
+  // No word matched yet: shared, never changed.
+  static const std::shared_ptr<const T9TrieSearchQueueResult>& EMPTY_SEARCH_RESULT();
+
+  bool isEmpty() const { return datas_.empty(); }
+  const Datas& datas() const { return datas_; }
+  // The accumulator's persons, in the order they were first found.
+  const std::vector<T9TrieSearchQueueResultData>& result() const { return result_; }
+
+  // The persons of a node's leaves that are still possible after the words
+  // before it, with their new values. The leaves [begin, ownEnd) end at the
+  // node (the word is matched whole); `lookup` holds this result's persons
+  // and is unused when it is empty.
+  std::shared_ptr<T9TrieSearchQueueResult> interSet(const T9TrieLeaf* begin, const T9TrieLeaf* ownEnd,
+                                                    const T9TrieLeaf* end, const T9TrieSearchLookup& lookup) const;
+  // The same for leaves with flags, as a word node's getAllData gives them.
+  std::shared_ptr<T9TrieSearchQueueResult> interSet(const std::vector<std::pair<T9TrieLeaf, bool>>& leaves) const;
+
+  // Merges a finished reading into the accumulator: for each person the
+  // highest weight wins, of equal weights the first found. A reading that
+  // matched letters in one word only yields nothing.
+  void adjustResultMatch(const T9TrieSearchQueueResult& finished, const std::vector<int>& match);
+
+  static int adjustWeightMatchLength(int value, const std::vector<int>& match);
+  // The position of the first entry that is not 0, or -1.
+  static int firstMatch(const std::vector<int>& match);
+
+  static constexpr int kPrefixWord = 0x100;
+  static constexpr int kWholeWord = 0x1100;
+
+ private:
+  friend class T9TrieSearchLookup;
+  Datas datas_;
+  // The accumulator only.
+  bool accumulates_ = false;
+  const std::vector<int>* userIds_ = nullptr;
+  std::vector<T9TrieSearchQueueResultData> result_;
+  std::vector<int> positionOf_;  // slot -> index in result_, -1 when absent
+};

@@ -1,0 +1,81 @@
+#include "demo_backend/DemoPersonGenerator.h"
+
+#include "platform/core/Text.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr std::array<const char*, 48> kDemoSurnames = {
+    "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡", "郭",
+    "何", "高", "林", "罗", "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯", "邓", "曹", "彭", "曾",
+    "肖", "田", "董", "袁", "潘", "于", "蒋", "蔡", "余", "杜", "叶", "程", "欧阳", "司马", "上官", "诸葛"};
+constexpr std::array<const char*, 64> kDemoGivenCharacters = {
+    "伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明",
+    "超", "秀", "霞", "平", "刚", "桂", "英", "华", "玉", "萍", "红", "鹏", "辉", "建", "国", "文",
+    "新", "宇", "晨", "浩", "然", "子", "轩", "梓", "涵", "欣", "怡", "思", "雨", "嘉", "博", "俊",
+    "峰", "婷", "雪", "琳", "晓", "东", "海", "波", "飞", "龙", "春", "燕", "亮", "林", "佳", "慧"};
+constexpr std::array<const char*, 6> kDemoJobTitles = {"工程师", "高级工程师", "经理", "专员", "主管", "助理"};
+
+std::string demoPersonPinyin(const std::string& name) {
+  // The converter keeps other characters; words are lower case, one space apart.
+  return platform::text::lowercase(platform::text::pinyin(name));
+}
+
+}  // namespace
+
+namespace demo {
+
+platform::Value generatedPersons(const platform::Value& orgs, int count) {
+  platform::Value out = platform::Value::array();
+  if (count <= 0) return out;
+  std::vector<std::pair<std::string, std::string>> departments;
+  if (orgs.is_array())
+    for (const platform::Value& o : orgs) {
+      const platform::Value* id = platform::find(o, "id");
+      const platform::Value* name = platform::find(o, "name");
+      if (id && id->is_string() && name && name->is_string())
+        departments.emplace_back(id->get<std::string>(), name->get<std::string>());
+    }
+  if (departments.empty()) departments.emplace_back("o1", "公司");
+  for (int i = 0; i < count; ++i) {
+    // A fixed stride through the tables: every count gives the same persons.
+    unsigned n = static_cast<unsigned>(i);
+    std::string name = kDemoSurnames[(n * 7) % kDemoSurnames.size()];
+    name += kDemoGivenCharacters[(n * 13 + n / 48) % kDemoGivenCharacters.size()];
+    if (n % 3 != 0) name += kDemoGivenCharacters[(n * 29 + n / 64 + 5) % kDemoGivenCharacters.size()];
+    const auto& department = departments[n % departments.size()];
+    char id[16], phone[16];
+    std::snprintf(id, sizeof id, "x%06u", n + 1);
+    // Spread over the range as real numbers are (7919 is prime to 10^8, so
+    // every person keeps a number of their own), not all sharing a prefix.
+    std::snprintf(phone, sizeof phone, "139%08u", static_cast<unsigned>((n * 7919ull + 10007) % 100000000ull));
+    std::string user = std::string("user") + (id + 1);
+    out.push_back({{"id", id},
+                   {"userName", user},
+                   {"name", name},
+                   {"token", std::string("demo-token-") + id},
+                   {"orgId", department.first},
+                   {"fullPinyin", demoPersonPinyin(name)},
+                   {"department", department.second},
+                   {"jobTitle", kDemoJobTitles[n % kDemoJobTitles.size()]},
+                   {"defaultPhone", phone},
+                   {"email", user + "@lanhe.example.cn"},
+                   {"photoUrl", ""},
+                   {"status", 3}});
+  }
+  return out;
+}
+
+platform::Value withExtraPersons(const platform::Value& dataSet, int count) {
+  platform::Value out = dataSet;
+  if (count <= 0 || !out.is_object()) return out;
+  if (!out.contains("persons") || !out["persons"].is_array()) out["persons"] = platform::Value::array();
+  platform::Value orgs = out.contains("orgs") ? out["orgs"] : platform::Value::array();
+  for (auto& p : generatedPersons(orgs, count)) out["persons"].push_back(std::move(p));
+  return out;
+}
+
+}  // namespace demo

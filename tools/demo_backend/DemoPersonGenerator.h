@@ -1,0 +1,19 @@
+#pragma once
+// Persons made up for a company of any size: names drawn from tables of
+// surnames (compound ones included) and given-name characters, their pinyin
+// by the platform's converter, a mobile number of each its own and one of the
+// data set's departments each. The same count gives the same persons.
+#include "platform/core/Value.h"
+
+namespace demo {
+
+// `count` persons of the data set's shape ("id", "userName", "name",
+// "token", "orgId", "fullPinyin", "department", "jobTitle", "defaultPhone",
+// "email", "photoUrl", "status"), spread over the departments of `orgs`
+// ([{"id", "name"}]).
+platform::Value generatedPersons(const platform::Value& orgs, int count);
+
+// The data set with `count` generated persons appended to its persons.
+platform::Value withExtraPersons(const platform::Value& dataSet, int count);
+
+}  // namespace demo
