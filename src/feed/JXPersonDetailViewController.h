@@ -20,7 +20,6 @@ class JXPersonDetailViewController : public platform::ui::ViewController {
 
   const std::optional<std::string>& userId() const { return userId_; }
   const std::optional<std::string>& screenName() const { return screenName_; }
-  const std::shared_ptr<PersonSimpleDataModel>& simplePerson() const { return simplePerson_; }
 
   static constexpr const char* kTitle = "详细资料";
   static constexpr const char* kPersonTitle = "联系人详情";

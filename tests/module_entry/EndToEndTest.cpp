@@ -12,18 +12,7 @@
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "platform/net/HttpRequest.h"
 #include "support/Snapshot.h"
-#include "contacts/JXContactContentViewController.h"
-#include "contacts/JXContactGroupViewController.h"
-#include "contacts/QZFrequentContactsPickViewController.h"
-#include "demo_backend/DemoPersonGenerator.h"
-#include "lorvist/Function/T9/T9.h"
-#include "lorvist/Utils/JXDataBaseDao.h"
-#include "platform/core/Dispatch.h"
-#include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "module/DIVadovOduZedorida.h"
-#include "lorvist/Controller/Chat/JXChatViewController.h"
-#include "module/OrvelTabBarController.h"
-#include "platform/core/UserDefaults.h"
 #include "module/JXTimelineViewController.h"
 #include "module/QZLeftTopNavBarButtonView.h"
 #include "platform/core/Json.h"
@@ -46,6 +35,17 @@
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 #include "support/WebTesting.h"
+#include "contacts/JXContactContentViewController.h"
+#include "contacts/JXContactGroupViewController.h"
+#include "contacts/QZFrequentContactsPickViewController.h"
+#include "demo_backend/DemoPersonGenerator.h"
+#include "lorvist/Function/T9/T9.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "platform/core/Dispatch.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
+#include "module/OrvelTabBarController.h"
+#include "platform/core/UserDefaults.h"
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,6 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -425,6 +424,7 @@ TEST_F(EndToEndTest, AGroupChatShowsItsHistoryPagesBackAndReceivesAColleaguesMes
            chat->bubbleArray().back()->record->content() == "版本已经打好了";
   }, 20)) << "the colleague's message did not come";
   EXPECT_EQ(chat->bubbleArray().size(), 21u);
+}
 
 // The contacts tab of a company of 50,000 more persons, made up as the back
 // end makes them for "--extra-persons" (the back end itself serves the demo

@@ -331,8 +331,8 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> fakeMicroblogDirectoryRoutes
     if (!ids || !ids->is_array()) return usersMatching(data, "", a.personId);
     Value out = Value::array();
     for (const Value& id : *ids)
-      if (const Value* p = id.is_string() ? personById(data, id.get<std::string>()) : nullptr)
-        if (fakeMicroblogDirectoryRoutesText(*p, "id") != a.personId) out.push_back(userOf(data, *p));
+      if (const Value* p = id.is_string() ? fakeMicroblogDirectoryRoutesPersonById(data, id.get<std::string>()) : nullptr)
+        if (fakeMicroblogDirectoryRoutesText(*p, "id") != a.personId) out.push_back(fakeMicroblogDirectoryRoutesUserOf(data, *p));
     return out;
   };
   if (r.method == "GET" && a.path == "privatemessage/recentContacts4mention.json")
