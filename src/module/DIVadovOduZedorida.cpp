@@ -26,6 +26,7 @@
 #include "module/JXInitializationManager.h"
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "module/JXTimelineViewController.h"
+#include "module/ModuleAppWideState.h"
 #include "module/OrvelTabBar.h"
 #include "module/OrvelTabBarController.h"
 #include "module/QZNavigationController2.h"
@@ -50,6 +51,9 @@ using platform::UserDefaults;
 using platform::Value;
 
 namespace {
+// The module answers for app-wide state from the start of the process on.
+[[maybe_unused]] const bool kModuleAppWideStateRegistered = ModuleAppWideState::registerModule();
+
 std::function<void(const ViewController&)>& observer() {
   static std::function<void(const ViewController&)> fn;
   return fn;
@@ -87,11 +91,7 @@ DIVadovOduZedorida::~DIVadovOduZedorida() { platform::NotificationCenter::defaul
 void DIVadovOduZedorida::setExtendedLayout(const std::shared_ptr<ViewController>& viewController) {
   if (!viewController) return;
   if (auto& fn = observer()) fn(*viewController);
-  // Before system 7 controllers have no extended-layout setting.
-  if (!UIDevice_Additions::isAboveiOSVersion(7.0f)) return;
-  viewController->setEdgesForExtendedLayout(kRectEdgeNone);
-  if (auto nav = viewController->navigationController()) nav->navigationBar()->setTranslucent(false);
-  // The platform's tab bar is always drawn opaque.
+  AppWideState::applyExtendedLayout(viewController);
 }
 
 bool DIVadovOduZedorida::isLoginUserID(const std::optional<std::string>& userId) {
