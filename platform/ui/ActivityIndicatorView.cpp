@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -77,7 +78,7 @@ void ActivityIndicatorView::drawRect(GraphicsContext& g, const Rect&) {
   Color c = color_ ? *color_
                    : style_ == ActivityIndicatorViewStyle::Gray ? Color::grayColor() : Color::whiteColor();
   // The brightest spoke moves one step each twelfth of a second.
-  int lead = animating_ ? static_cast<int>(std::floor((mediaTime() - startedAt_) * kSpokes)) % kSpokes : 0;
+  int lead = animating_ ? platform::saturatingCast<int>(std::floor((mediaTime() - startedAt_) * kSpokes)) % kSpokes : 0;
   g.saveGState();
   g.setStrokeColor(c);
   g.setLineCap(LineCap::Round);

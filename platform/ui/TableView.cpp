@@ -7,6 +7,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiLog.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -535,7 +536,7 @@ void TableView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
   touch_.press(at, std::nullopt);
   if (at.x >= bounds().width() - kIndexWidth && !indexTitles_.empty()) {
     double step = bounds().height() / static_cast<double>(indexTitles_.size());
-    int i = static_cast<int>((at.y - bounds().minY()) / step);
+    int i = platform::saturatingCast<int>((at.y - bounds().minY()) / step);
     tapSectionIndexTitle(std::clamp(i, 0, static_cast<int>(indexTitles_.size()) - 1));
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/UiLog.h"
+#include "platform/core/Saturating.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -208,7 +209,7 @@ PangoFontDescription* describeFont(const Font& f) {
   return d;
 }
 
-guint16 c16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
+guint16 c16(double v) { return platform::saturatingCast<guint16>(std::round(std::clamp(v, 0.0, 1.0) * 65535)); }
 
 bool finite(double v) { return std::isfinite(v) && v > 0 && v < 1e7; }
 
@@ -284,13 +285,13 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
         add(pango_attr_underline_color_new(c16(a.underlineColor->red()), c16(a.underlineColor->green()),
                                            c16(a.underlineColor->blue())));
     }
-    if (a.kern) add(pango_attr_letter_spacing_new(static_cast<int>(*a.kern * PANGO_SCALE)));
-    if (a.baselineOffset) add(pango_attr_rise_new(static_cast<int>(*a.baselineOffset * PANGO_SCALE)));
+    if (a.kern) add(pango_attr_letter_spacing_new(platform::saturatingCast<int>(*a.kern * PANGO_SCALE)));
+    if (a.baselineOffset) add(pango_attr_rise_new(platform::saturatingCast<int>(*a.baselineOffset * PANGO_SCALE)));
     double attachH = 0;
     if (a.attachment) {
       Size as = a.attachmentSize.value_or(a.attachment->size());
-      PangoRectangle rect{0, static_cast<int>(-as.height * PANGO_SCALE), static_cast<int>(as.width * PANGO_SCALE),
-                          static_cast<int>(as.height * PANGO_SCALE)};
+      PangoRectangle rect{0, platform::saturatingCast<int>(-as.height * PANGO_SCALE), platform::saturatingCast<int>(as.width * PANGO_SCALE),
+                          platform::saturatingCast<int>(as.height * PANGO_SCALE)};
       // One shape per character of the run.
       for (size_t u = r.location; u < r.end(); ++u) {
         guint c0 = static_cast<guint>(byteAt(u));
@@ -316,7 +317,7 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
 
   bool wraps = finite(size.width);
   if (wraps) {
-    pango_layout_set_width(layout, static_cast<int>(size.width * PANGO_SCALE));
+    pango_layout_set_width(layout, platform::saturatingCast<int>(size.width * PANGO_SCALE));
     pango_layout_set_wrap(layout, ps.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
   } else {
     pango_layout_set_width(layout, -1);
@@ -327,7 +328,7 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
     case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
     default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
   }
-  if (ps.firstLineHeadIndent > 0) pango_layout_set_indent(layout, static_cast<int>(ps.firstLineHeadIndent * PANGO_SCALE));
+  if (ps.firstLineHeadIndent > 0) pango_layout_set_indent(layout, platform::saturatingCast<int>(ps.firstLineHeadIndent * PANGO_SCALE));
 
   // One pass over the lines, the runs' metrics and one layout iterator
   // together: both are in text order.
@@ -445,7 +446,7 @@ size_t TextLayout::characterIndexAtPoint(Point p) const {
     if (p.y < l.top || p.y >= l.top + l.height) continue;
     if (p.x < l.x || p.x > l.x + l.width) return text::kNotFound;
     int index = 0, trailing = 0;
-    if (!pango_layout_line_x_to_index(impl_->lines[i], static_cast<int>((p.x - l.x) * PANGO_SCALE), &index, &trailing))
+    if (!pango_layout_line_x_to_index(impl_->lines[i], platform::saturatingCast<int>((p.x - l.x) * PANGO_SCALE), &index, &trailing))
       return text::kNotFound;
     return text::utf16OffsetOfByte(impl_->text, static_cast<size_t>(index));
   }

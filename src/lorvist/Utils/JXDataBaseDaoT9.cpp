@@ -6,6 +6,7 @@
 #include "lorvist/Utils/JXDatabaseTableManager.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "platform/core/Text.h"
+#include "platform/core/Saturating.h"
 
 using platform::db::Database;
 using TM = JXDatabaseTableManager;
@@ -20,7 +21,7 @@ constexpr int kFullWeight = 10000;
 constexpr int kLeadingNameBonus = 10;
 
 int coverage(size_t matched, size_t whole) {
-  return static_cast<int>(static_cast<double>(matched) / static_cast<double>(whole) * kFullWeight);
+  return platform::saturatingCast<int>(static_cast<double>(matched) / static_cast<double>(whole) * kFullWeight);
 }
 
 }  // namespace

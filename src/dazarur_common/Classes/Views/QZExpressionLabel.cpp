@@ -5,6 +5,7 @@
 #include "foundation/UIDevice+Additions.h"
 #include "platform/core/Text.h"
 #include "platform/ui/HtmlText.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,8 +260,8 @@ std::array<double, 3> QZExpressionLabel::getRGBComponentsForColor(const Color& c
 std::string QZExpressionLabel::convertColorToHEX(const Color& color) {
   auto c = getRGBComponentsForColor(color);
   char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<unsigned>(c[0]), static_cast<unsigned>(c[1]),
-                static_cast<unsigned>(c[2]));
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", platform::saturatingCast<unsigned>(c[0]), platform::saturatingCast<unsigned>(c[1]),
+                platform::saturatingCast<unsigned>(c[2]));
   return buf;
 }
 
