@@ -3,8 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 if [[ ! -f "$build_dir/build.ninja" ]]; then
-  # PROJECT_PCH=OFF lets checkouts in other folders share the compiler cache.
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_PCH="${PROJECT_PCH:-ON}"
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 # Arguments: build options (starting with "-") and target names.
 options=()

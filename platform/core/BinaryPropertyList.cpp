@@ -17,7 +17,7 @@ constexpr char kHeader[] = "bplist00";
 constexpr size_t kHeaderLength = 8;
 constexpr size_t kTrailerLength = 32;
 // Containers nested deeper than this are refused, so no file can exhaust the stack.
-constexpr int kMaxDepth = 256;
+constexpr int kBinaryPropertyListMaxDepth = 256;
 // Shared references are legal, but a list may expand to at most this many
 // values per byte of its own (each reference takes a byte at least, so
 // lists without shared containers stay far below it) ...
@@ -152,7 +152,7 @@ class Reader {
 
   std::optional<Weight> weigh(uint64_t index, int depth) {
     if (state_[index] == 1) return fail("object refers to itself");
-    if (depth > kMaxDepth || (state_[index] == 2 && depth + memo_[index].height > kMaxDepth)) {
+    if (depth > kBinaryPropertyListMaxDepth || (state_[index] == 2 && depth + memo_[index].height > kBinaryPropertyListMaxDepth)) {
       return fail("nested too deeply");
     }
     if (state_[index] == 2) return memo_[index];
@@ -305,7 +305,7 @@ class Writer {
 
  private:
   std::optional<uint64_t> countObjects(const Value& v, int depth) {
-    if (depth > kMaxDepth) {
+    if (depth > kBinaryPropertyListMaxDepth) {
       error_ = "nested too deeply";
       return std::nullopt;
     }

@@ -17,13 +17,13 @@ namespace {
 constexpr int kSignals[] = {SIGILL, SIGABRT, SIGFPE, SIGBUS, SIGSEGV};
 constexpr int kMaxFrames = 128;
 
-std::function<void(const CrashReport&)>& handler() {
+std::function<void(const CrashReport&)>& crashHandlersHandler() {
   static auto* h = new std::function<void(const CrashReport&)>;
   return *h;
 }
 std::atomic<bool> reported{false};
 std::terminate_handler previousTerminate = nullptr;
-bool installed = false;
+bool crashHandlersInstalled = false;
 
 void restoreDefaults() {
   for (int sig : kSignals) signal(sig, SIG_DFL);
@@ -33,7 +33,7 @@ void restoreDefaults() {
 void report(CrashReport r) {
   // A crash inside the handler must not recurse.
   if (reported.exchange(true)) return;
-  if (auto& h = handler()) h(r);
+  if (auto& h = crashHandlersHandler()) h(r);
 }
 
 void onSignal(int sig) {
@@ -75,11 +75,11 @@ void onTerminate() {
 }  // namespace
 
 void CrashHandlers::install(std::function<void(const CrashReport&)> fn) {
-  handler() = std::move(fn);
+  crashHandlersHandler() = std::move(fn);
   reported = false;
   std::terminate_handler before = std::set_terminate(onTerminate);
-  if (!installed) previousTerminate = before;
-  installed = true;
+  if (!crashHandlersInstalled) previousTerminate = before;
+  crashHandlersInstalled = true;
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
@@ -89,10 +89,10 @@ void CrashHandlers::install(std::function<void(const CrashReport&)> fn) {
 }
 
 void CrashHandlers::uninstall() {
-  if (installed) std::set_terminate(previousTerminate);
-  installed = false;
+  if (crashHandlersInstalled) std::set_terminate(previousTerminate);
+  crashHandlersInstalled = false;
   restoreDefaults();
-  handler() = nullptr;
+  crashHandlersHandler() = nullptr;
 }
 
 std::vector<std::string> CrashHandlers::backtrace() {

@@ -21,23 +21,23 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kTag = "credentials";
+constexpr const char* kCredentialStoreTag = "credentials";
 constexpr const char* kDataFile = "credentials.bin";
 constexpr const char* kKeyFile = "credentials.key";
 constexpr size_t kKeyLength = 32;
 constexpr size_t kRefLength = 16;
 
-struct Shared {
+struct CredentialStoreShared {
   std::mutex mutex;
   std::shared_ptr<CredentialStore> instance;
 };
 
-Shared& sharedSlot() {
-  static Shared s;
+CredentialStoreShared& sharedSlot() {
+  static CredentialStoreShared s;
   return s;
 }
 
-const bool kRegistered = [] {
+const bool kCredentialStoreRegistered = [] {
   testing::registerSingletonReset("CredentialStore", [] { CredentialStore::resetForTesting(); });
   return true;
 }();
@@ -78,7 +78,7 @@ bool replacePrivateFile(const std::string& path, const Data& data) {
 // would come back as another name.
 bool storableName(const std::string& name) {
   if (name.find('\0') == std::string::npos && text::isValidUtf8(name)) return true;
-  log::error(kTag, "refused a name holding U+0000 or ill-formed UTF-8");
+  log::error(kCredentialStoreTag, "refused a name holding U+0000 or ill-formed UTF-8");
   return false;
 }
 
@@ -158,7 +158,7 @@ CredentialStore::CredentialStore(std::string directory) : directory_(std::move(d
     if (key && key->length() == kKeyLength) {
       state_->masterKey = std::move(*key);
     } else {
-      log::error(kTag, "the store's key file is damaged; it is moved aside");
+      log::error(kCredentialStoreTag, "the store's key file is damaged; it is moved aside");
       moveAside(keyPath);
     }
   }
@@ -177,7 +177,7 @@ CredentialStore::CredentialStore(std::string directory) : directory_(std::move(d
     *state_ = std::move(loaded);
     return;
   }
-  log::error(kTag, "the store's file does not decrypt; it is moved aside and the store starts empty");
+  log::error(kCredentialStoreTag, "the store's file does not decrypt; it is moved aside and the store starts empty");
   moveAside(dataPath);
 }
 
@@ -194,7 +194,7 @@ bool CredentialStore::commitLocked(State next) {
     // whole key behind it, and never replaces a key made meanwhile.
     std::string temp = tempPathFor(keyPath);
     if (!writeNewPrivateFile(temp, *fresh)) {
-      log::error(kTag, "cannot create the store's key file");
+      log::error(kCredentialStoreTag, "cannot create the store's key file");
       return false;
     }
     bool linked = ::link(temp.c_str(), keyPath.c_str()) == 0;
@@ -204,7 +204,7 @@ bool CredentialStore::commitLocked(State next) {
     } else {
       auto existing = Data::dataWithContentsOfFile(keyPath);
       if (!existing || existing->length() != kKeyLength) {
-        log::error(kTag, "cannot create the store's key file");
+        log::error(kCredentialStoreTag, "cannot create the store's key file");
         return false;
       }
       key = std::move(*existing);
@@ -219,7 +219,7 @@ bool CredentialStore::commitLocked(State next) {
   Data file = *nonce;
   file.append(*sealed);
   if (!replacePrivateFile(path::append(directory_, kDataFile), file)) {
-    log::error(kTag, "cannot write the store's file");
+    log::error(kCredentialStoreTag, "cannot write the store's file");
     // A key made just now is on disk already; keep it.
     state_->masterKey = next.masterKey;
     return false;

@@ -23,10 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTag = "files";
+constexpr const char* kFileManagerTag = "files";
 
 void logFailure(const std::string& what, const std::string& path, int err) {
-  log::warning(kTag, what + " " + path + ": " + std::strerror(err));
+  log::warning(kFileManagerTag, what + " " + path + ": " + std::strerror(err));
 }
 
 FileAttributes attributesFromStat(const struct stat& st) {

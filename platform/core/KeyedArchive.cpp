@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kTag = "archive";
+constexpr const char* kKeyedArchiveTag = "archive";
 constexpr const char* kArchiverKey = "$archiver";
 constexpr const char* kArchiverName = "platform.keyed";
 constexpr const char* kVersionKey = "$version";
@@ -24,13 +24,13 @@ constexpr const char* kNullKey = "$null";
 // Deeper nesting than this is taken for a cycle between objects.
 constexpr int kMaxObjectDepth = 100;
 
-struct Registry {
+struct KeyedArchiveRegistry {
   std::mutex mutex;
   std::map<std::string, KeyedArchiver::DecodeFn> classes;
 };
 
-Registry& registry() {
-  static Registry r;
+KeyedArchiveRegistry& registry() {
+  static KeyedArchiveRegistry r;
   return r;
 }
 
@@ -92,7 +92,7 @@ std::shared_ptr<Archivable> decodeRecord(const Value& v) {
     if (auto it = r.classes.find(name); it != r.classes.end()) decode = it->second;
   }
   if (!decode) {
-    log::warning(kTag, "no class registered as " + name);
+    log::warning(kKeyedArchiveTag, "no class registered as " + name);
     return nullptr;
   }
   return decode(KeyedDecoder(v));
@@ -110,7 +110,7 @@ std::optional<Data> wrapRoot(std::optional<Value> root) {
 bool writeArchive(const std::optional<Data>& data, const std::string& path) {
   if (!data) return false;
   if (!data->writeToFileAtomically(path)) {
-    log::error(kTag, "could not write " + path);
+    log::error(kKeyedArchiveTag, "could not write " + path);
     return false;
   }
   return true;
@@ -133,7 +133,7 @@ std::optional<Value> encodeList(const std::vector<std::shared_ptr<const Archivab
 
 std::optional<Value> KeyedEncoder::encodeObject(const Archivable& object, int depth) {
   if (depth > kMaxObjectDepth) {
-    log::error(kTag, "objects nest too deeply to archive");
+    log::error(kKeyedArchiveTag, "objects nest too deeply to archive");
     return std::nullopt;
   }
   KeyedEncoder coder;
@@ -285,7 +285,7 @@ UnarchiveResult KeyedArchiver::unarchiveObjectWithData(const Data& data) {
   const Value* version = find(*plist, kVersionKey);
   const Value* root = find(*plist, kRootKey);
   if (!version || *version != kVersion || !root) {
-    log::warning(kTag, "archive of another version or without a root");
+    log::warning(kKeyedArchiveTag, "archive of another version or without a root");
     return result;
   }
   if (isObjectRecord(*root)) {

@@ -19,7 +19,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kTag = "plist";
+constexpr const char* kPropertyListTag = "plist";
 
 struct PlistFree {
   void operator()(void* p) const { plist_free(static_cast<plist_t>(p)); }
@@ -154,7 +154,7 @@ std::optional<Value> toValue(plist_t node, int depth) {
 // XML has no form for U+0000; the library would cut the text there.
 bool xmlCanHold(const std::string& s) {
   if (s.find('\0') == std::string::npos) return true;
-  log::error(kTag, "a text holding U+0000 has no XML property-list form");
+  log::error(kPropertyListTag, "a text holding U+0000 has no XML property-list form");
   return false;
 }
 
@@ -243,28 +243,28 @@ std::optional<Data> dataFromValue(const Value& v) {
 std::optional<Value> PropertyList::read(const Data& data) {
   if (data.empty()) return std::nullopt;
   if (data.length() > kMaxLength) {
-    log::warning(kTag, "refused a property list of " + std::to_string(data.length()) + " bytes");
+    log::warning(kPropertyListTag, "refused a property list of " + std::to_string(data.length()) + " bytes");
     return std::nullopt;
   }
   std::string error;
   if (bplist::hasBinaryHeader(data.bytes(), data.length())) {
     auto v = bplist::read(data.bytes(), data.length(), error);
-    if (!v) log::warning(kTag, "refused a binary property list: " + error);
+    if (!v) log::warning(kPropertyListTag, "refused a binary property list: " + error);
     return v;
   }
   if (!xmlDepthWithin(data.view(), kMaxDepth)) {
-    log::warning(kTag, "refused a property list nested too deeply");
+    log::warning(kPropertyListTag, "refused a property list nested too deeply");
     return std::nullopt;
   }
   plist_t root = nullptr;
   plist_from_xml(reinterpret_cast<const char*>(data.bytes()), static_cast<uint32_t>(data.length()), &root);
   if (!root) {
-    log::warning(kTag, "refused a property list that does not read");
+    log::warning(kPropertyListTag, "refused a property list that does not read");
     return std::nullopt;
   }
   Plist owned(root);
   auto v = toValue(root, 0);
-  if (!v) log::warning(kTag, "refused a property list holding what has no value form");
+  if (!v) log::warning(kPropertyListTag, "refused a property list holding what has no value form");
   return v;
 }
 
@@ -272,7 +272,7 @@ std::optional<Value> PropertyList::readFile(const std::string& path) {
   auto data = Data::dataWithContentsOfFile(path, kMaxLength);
   if (!data) return std::nullopt;
   auto v = read(*data);
-  if (!v && !data->empty()) log::warning(kTag, "unreadable property list " + path);
+  if (!v && !data->empty()) log::warning(kPropertyListTag, "unreadable property list " + path);
   return v;
 }
 
@@ -281,21 +281,21 @@ std::optional<Data> PropertyList::serialize(const Value& v, PropertyListFormat f
     std::string error;
     auto bytes = bplist::write(v, error);
     if (!bytes) {
-      log::error(kTag, "value has no property-list form: " + error);
+      log::error(kPropertyListTag, "value has no property-list form: " + error);
       return std::nullopt;
     }
     return Data(std::move(*bytes));
   }
   Plist root = fromValue(v, 0);
   if (!root) {
-    log::error(kTag, "value has no property-list form");
+    log::error(kPropertyListTag, "value has no property-list form");
     return std::nullopt;
   }
   char* out = nullptr;
   uint32_t length = 0;
   plist_to_xml(root.get(), &out, &length);
   if (!out) {
-    log::error(kTag, "serialisation failed");
+    log::error(kPropertyListTag, "serialisation failed");
     return std::nullopt;
   }
   Data data(out, length);
@@ -307,7 +307,7 @@ bool PropertyList::write(const Value& v, PropertyListFormat format, const std::s
   auto data = serialize(v, format);
   if (!data) return false;
   if (!data->writeToFileAtomically(path)) {
-    log::error(kTag, "could not write " + path);
+    log::error(kPropertyListTag, "could not write " + path);
     return false;
   }
   return true;

@@ -18,7 +18,7 @@ struct Regex::Impl {
 
 namespace {
 
-constexpr const char* kTag = "Regex";
+constexpr const char* kRegexTag = "Regex";
 
 uint32_t icuFlags(unsigned options) {
   uint32_t flags = 0;
@@ -48,7 +48,7 @@ RegexMatch matchOf(const icu::RegexMatcher& m, size_t groups) {
 // Calls `each` for every match in the range until it returns false.
 // A search that ran out of time ends as if nothing more matched.
 bool searchFailed(UErrorCode status, const Regex::Impl& impl) {
-  if (status == U_REGEX_TIME_OUT) log::warning(kTag, "search ran out of time: " + impl.pattern.substr(0, 60));
+  if (status == U_REGEX_TIME_OUT) log::warning(kRegexTag, "search ran out of time: " + impl.pattern.substr(0, 60));
   return U_FAILURE(status);
 }
 
@@ -65,7 +65,7 @@ void forEachMatch(const Regex::Impl& impl, int32_t timeLimit, std::u16string_vie
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> m(impl.compiled->matcher(input, status));
   if (U_FAILURE(status) || !m) {
-    log::warning(kTag, std::string("no matcher: ") + u_errorName(status));
+    log::warning(kRegexTag, std::string("no matcher: ") + u_errorName(status));
     return;
   }
   if (timeLimit > 0) m->setTimeLimit(timeLimit, status);
@@ -107,7 +107,7 @@ std::optional<Regex> Regex::make(std::string_view pattern, unsigned options) {
   impl->compiled.reset(icu::RegexPattern::compile(icu::UnicodeString(u.data(), static_cast<int32_t>(u.size())),
                                                   icuFlags(options), parseError, status));
   if (U_FAILURE(status) || !impl->compiled) {
-    log::warning(kTag, "pattern does not compile (" + std::string(u_errorName(status)) + " at offset " +
+    log::warning(kRegexTag, "pattern does not compile (" + std::string(u_errorName(status)) + " at offset " +
                            std::to_string(parseError.offset) + "): " + std::string(pattern));
     return std::nullopt;
   }

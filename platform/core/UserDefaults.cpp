@@ -15,15 +15,15 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kTag = "defaults";
+constexpr const char* kUserDefaultsTag = "defaults";
 
-struct Shared {
+struct UserDefaultsShared {
   std::mutex mutex;
   std::shared_ptr<UserDefaults> instance;
 };
 
-Shared& shared() {
-  static Shared s;
+UserDefaultsShared& shared() {
+  static UserDefaultsShared s;
   return s;
 }
 
@@ -84,7 +84,7 @@ UserDefaults::UserDefaults(std::string p) : path_(std::move(p)) {
     return;
   }
   // Keep the damaged file for inspection; it must not block the settings.
-  log::error(kTag, "unreadable settings file " + path_ + ", starting empty");
+  log::error(kUserDefaultsTag, "unreadable settings file " + path_ + ", starting empty");
   std::rename(path_.c_str(), (path_ + ".corrupt").c_str());
 }
 
@@ -142,7 +142,7 @@ bool UserDefaults::setObjectForKey(const std::optional<Value>& value, const std:
     return true;
   }
   if (!storable(*value)) {
-    log::error(kTag, "refused a value without property-list form for " + key);
+    log::error(kUserDefaultsTag, "refused a value without property-list form for " + key);
     return false;
   }
   stored_[key] = *value;

@@ -9,7 +9,7 @@
 namespace platform::db {
 
 namespace {
-std::string lower(std::string s) {
+std::string resultSetLower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
@@ -50,10 +50,10 @@ int ResultSet::columnIndexForName(const std::string& name) const {
   if (!stmt_) return -1;
   if (!columnsLoaded_) {
     int n = columnCount();
-    for (int i = 0; i < n; ++i) columns_.emplace(lower(columnNameForIndex(i)), i);
+    for (int i = 0; i < n; ++i) columns_.emplace(resultSetLower(columnNameForIndex(i)), i);
     columnsLoaded_ = true;
   }
-  auto it = columns_.find(lower(name));
+  auto it = columns_.find(resultSetLower(name));
   if (it != columns_.end()) return it->second;
   detail::logLine("Warning: I could not find the column named '" + name + "'.");
   return -1;

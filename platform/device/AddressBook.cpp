@@ -17,15 +17,15 @@ namespace {
 constexpr const char* kDomain = "ABAddressBookErrorDomain";
 constexpr const char* kFileName = "AddressBook.vcf";
 
-struct Settings {
+struct AddressBookSettings {
   std::mutex mutex;
   bool granted = true;
   std::optional<std::string> path;
 };
 
-Settings& settings() {
-  static Settings* s = [] {
-    auto* made = new Settings;
+AddressBookSettings& settings() {
+  static AddressBookSettings* s = [] {
+    auto* made = new AddressBookSettings;
     platform::testing::registerSingletonReset("device.addressBook", [made] {
       std::lock_guard lock(made->mutex);
       made->granted = true;

@@ -23,7 +23,7 @@
 namespace platform::device {
 namespace {
 
-constexpr const char* kTag = "Device";
+constexpr const char* kDeviceTag = "Device";
 
 struct State {
   std::mutex mutex;
@@ -41,7 +41,7 @@ void overlayFile(DeviceFacts& facts, const std::string& path) {
   if (auto plist = PropertyList::readFile(path)) {
     facts.applyOverrides(*plist);
   } else {
-    log::warning(kTag, "unreadable facts file " + path + "; ignored");
+    log::warning(kDeviceTag, "unreadable facts file " + path + "; ignored");
   }
 }
 
@@ -79,7 +79,7 @@ std::string identifierIn(const std::string& folder, const std::string& name) {
   std::string made = UUID::make().UUIDString();
   std::string temp = path + ".new." + std::to_string(::getpid()) + "." + random::alphanumeric(8);
   if (!Data::fromString(made).writeToFileAtomically(temp)) {
-    log::error(kTag, "cannot write an identifier in " + folder + "; using one for this run only");
+    log::error(kDeviceTag, "cannot write an identifier in " + folder + "; using one for this run only");
     return made;
   }
   if (::link(temp.c_str(), path.c_str()) != 0) {
@@ -90,11 +90,11 @@ std::string identifierIn(const std::string& folder, const std::string& name) {
     }
     // Present but not an identifier: replace it.
     if (err != EEXIST || ::rename(temp.c_str(), path.c_str()) != 0) {
-      log::error(kTag, "cannot keep an identifier in " + folder + ": " + std::strerror(errno));
+      log::error(kDeviceTag, "cannot keep an identifier in " + folder + ": " + std::strerror(errno));
       ::unlink(temp.c_str());
       return made;
     }
-    log::warning(kTag, "replaced an unreadable identifier in " + folder);
+    log::warning(kDeviceTag, "replaced an unreadable identifier in " + folder);
     return made;
   }
   ::unlink(temp.c_str());
@@ -116,7 +116,7 @@ std::optional<std::array<uint8_t, 6>> parseMac(const std::string& text) {
 
 Device& Device::currentDevice() {
   static Device* device = [] {
-    testing::registerSingletonReset("platform.device", [] { Device::currentDevice().reloadFacts(); });
+    platform::testing::registerSingletonReset("platform.device", [] { Device::currentDevice().reloadFacts(); });
     return new Device;
   }();
   return *device;
@@ -183,17 +183,17 @@ std::optional<std::array<uint8_t, 6>> Device::macAddress() const {
   std::string iface = facts().macInterface;
   if (iface.empty()) return std::array<uint8_t, 6>{0x02, 0, 0, 0, 0, 0};
   if (!path::isSafeComponent(iface)) {
-    log::warning(kTag, "not an interface name: " + iface);
+    log::warning(kDeviceTag, "not an interface name: " + iface);
     return std::nullopt;
   }
   std::ifstream in("/sys/class/net/" + iface + "/address");
   std::string text;
   if (!in || !std::getline(in, text)) {
-    log::warning(kTag, "no interface " + iface);
+    log::warning(kDeviceTag, "no interface " + iface);
     return std::nullopt;
   }
   auto mac = parseMac(text);
-  if (!mac) log::warning(kTag, "no hardware address on " + iface);
+  if (!mac) log::warning(kDeviceTag, "no hardware address on " + iface);
   return mac;
 }
 

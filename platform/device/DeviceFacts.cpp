@@ -5,9 +5,9 @@
 namespace platform::device {
 namespace {
 
-constexpr const char* kTag = "DeviceFacts";
+constexpr const char* kDeviceFactsTag = "DeviceFacts";
 
-void wrongType(const std::string& key) { log::warning(kTag, "ignoring \"" + key + "\": wrong type"); }
+void wrongType(const std::string& key) { log::warning(kDeviceFactsTag, "ignoring \"" + key + "\": wrong type"); }
 
 void read(const Value& dict, const std::string& key, std::string& out) {
   const Value* v = find(dict, key);
@@ -62,7 +62,7 @@ const Value* dictionary(const Value& dict, const std::string& key) {
 
 void DeviceFacts::applyOverrides(const Value& plist) {
   if (!plist.is_object()) {
-    log::warning(kTag, "facts are not a dictionary; keeping the defaults");
+    log::warning(kDeviceFactsTag, "facts are not a dictionary; keeping the defaults");
     return;
   }
   read(plist, "name", name);

@@ -16,7 +16,7 @@
 namespace platform::device {
 namespace {
 
-constexpr const char* kTag = "Notifications";
+constexpr const char* kNotificationsTag = "Notifications";
 constexpr const char* kRemoteTokenFile = "remote-notification-token";
 constexpr size_t kRemoteTokenLength = 32;
 
@@ -101,7 +101,7 @@ struct Notifications::Impl {
 };
 
 Notifications::Notifications() : impl_(std::make_unique<Impl>()) {
-  testing::registerSingletonReset("platform.device.notifications", [] { Notifications::shared().reset(); });
+  platform::testing::registerSingletonReset("platform.device.notifications", [] { Notifications::shared().reset(); });
 }
 
 Notifications::~Notifications() = default;
@@ -193,7 +193,7 @@ void Notifications::registerForRemoteNotifications(
     std::optional<Data> token = Data::dataWithContentsOfFile(file);
     if (!token || token->length() != kRemoteTokenLength) {
       token = crypto::randomBytes(kRemoteTokenLength);
-      if (token && !token->writeToFileAtomically(file)) log::warning(kTag, "the device token could not be kept");
+      if (token && !token->writeToFileAtomically(file)) log::warning(kNotificationsTag, "the device token could not be kept");
     }
     std::optional<Error> error;
     if (!token) error = Error::make("platform.notifications", 3000, "no device token");

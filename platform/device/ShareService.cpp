@@ -19,12 +19,12 @@ struct ShareState {
   std::vector<ShareSendRequest> sent;
 };
 
-ShareState& state() {
+ShareState& shareServiceState() {
   static ShareState* s = [] {
     platform::testing::registerSingletonReset("platform.device.share", [] {
-      std::lock_guard lock(state().mutex);
-      state().appId.clear();
-      state().sent.clear();
+      std::lock_guard lock(shareServiceState().mutex);
+      shareServiceState().appId.clear();
+      shareServiceState().sent.clear();
     });
     return new ShareState;
   }();
@@ -44,13 +44,13 @@ Value ShareSendRequest::toValue() const {
 }
 
 void ShareService::registerApp(const std::string& appId) {
-  std::lock_guard lock(state().mutex);
-  state().appId = appId;
+  std::lock_guard lock(shareServiceState().mutex);
+  shareServiceState().appId = appId;
 }
 
 std::string ShareService::registeredAppId() {
-  std::lock_guard lock(state().mutex);
-  return state().appId;
+  std::lock_guard lock(shareServiceState().mutex);
+  return shareServiceState().appId;
 }
 
 bool ShareService::isAppInstalled() {
@@ -64,8 +64,8 @@ bool ShareService::sendRequest(const ShareSendRequest& request) {
     return false;
   }
   {
-    std::lock_guard lock(state().mutex);
-    state().sent.push_back(request);
+    std::lock_guard lock(shareServiceState().mutex);
+    shareServiceState().sent.push_back(request);
   }
   recordIntent("share", "sharekit:sendreq", request.toValue());
   return true;
@@ -90,8 +90,8 @@ std::string testing::shareResponseURL(int errCode) {
 }
 
 std::vector<ShareSendRequest> ShareService::sentRequests() {
-  std::lock_guard lock(state().mutex);
-  return state().sent;
+  std::lock_guard lock(shareServiceState().mutex);
+  return shareServiceState().sent;
 }
 
 }  // namespace platform::device

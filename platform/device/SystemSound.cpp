@@ -14,21 +14,21 @@ namespace {
 // Ids of made sounds stay clear of the built-in ones (1000 to 4095).
 constexpr SystemSoundID kFirstMadeSound = 100000;
 
-struct Registry {
+struct SystemSoundRegistry {
   std::mutex mutex;
   std::map<SystemSoundID, std::string> files;
   SystemSoundID next = kFirstMadeSound;
 
-  Registry() {
-    testing::registerSingletonReset("platform.device.systemsound", [this] {
+  SystemSoundRegistry() {
+    platform::testing::registerSingletonReset("platform.device.systemsound", [this] {
       std::lock_guard lock(mutex);
       files.clear();
     });
   }
 };
 
-Registry& registry() {
-  static Registry* r = new Registry();
+SystemSoundRegistry& registry() {
+  static SystemSoundRegistry* r = new SystemSoundRegistry();
   return *r;
 }
 
@@ -40,7 +40,7 @@ SystemSoundID SystemSound::createSystemSoundID(const std::string& path) {
     log::info("SystemSound", "no sound file at " + path);
     return 0;
   }
-  Registry& r = registry();
+  SystemSoundRegistry& r = registry();
   std::lock_guard lock(r.mutex);
   SystemSoundID id = r.next++;
   r.files[id] = path;
@@ -48,14 +48,14 @@ SystemSoundID SystemSound::createSystemSoundID(const std::string& path) {
 }
 
 void SystemSound::disposeSystemSoundID(SystemSoundID sound) {
-  Registry& r = registry();
+  SystemSoundRegistry& r = registry();
   std::lock_guard lock(r.mutex);
   r.files.erase(sound);
 }
 
 void SystemSound::play(SystemSoundID sound) {
   if (sound == 0) return;
-  Registry& r = registry();
+  SystemSoundRegistry& r = registry();
   std::lock_guard lock(r.mutex);
   auto it = r.files.find(sound);
   if (sound >= kFirstMadeSound && it == r.files.end()) return;  // disposed or never made
@@ -65,7 +65,7 @@ void SystemSound::play(SystemSoundID sound) {
 }
 
 std::string SystemSound::pathOf(SystemSoundID sound) {
-  Registry& r = registry();
+  SystemSoundRegistry& r = registry();
   std::lock_guard lock(r.mutex);
   auto it = r.files.find(sound);
   return it == r.files.end() ? std::string() : it->second;

@@ -19,7 +19,7 @@
 namespace platform::media {
 namespace {
 
-constexpr const char* kTag = "PhotoLibrary";
+constexpr const char* kPhotoLibraryTag = "PhotoLibrary";
 constexpr const char* kScheme = "platform-asset";
 constexpr const char* kPictureTypes[] = {"jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff", "heic"};
 
@@ -177,7 +177,7 @@ void PhotoLibrary::assetForURLResultBlockFailureBlock(const std::string& url, Re
   if (auto file = pathForAssetURL(url)) {
     asset = std::make_shared<Asset>(url, *file);
   } else {
-    log::debug(kTag, "no asset for " + url);
+    log::debug(kPhotoLibraryTag, "no asset for " + url);
   }
   dispatch::mainQueue().async([result = std::move(result), asset] {
     if (result) result(asset);

@@ -50,7 +50,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);  // at most 20 reports a second
-constexpr const char* kTag = "net";
+constexpr const char* kEngineTag = "net";
 
 class MemoryBody : public BodySource {
  public:
@@ -666,7 +666,7 @@ class Engine {
           continue;
         }
       }
-      log::debug(kTag, t->spec.method + " " + loggableURL(t->spec.url) + " timed out");
+      log::debug(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " timed out");
       t->releaseEasy();
       t->closeDownload();
       running_.erase(t);
@@ -716,7 +716,7 @@ class Engine {
         }
       }
     }
-    log::debug(kTag, t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status));
+    log::debug(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status));
     t->releaseEasy();
     t->emit(std::move(e));
     ended_.push_back(t);

@@ -20,7 +20,7 @@
 namespace platform::net {
 namespace {
 
-constexpr const char* kTag = "net";
+constexpr const char* kHttpRequestTag = "net";
 
 // Running requests are kept here until reported, so a caller dropping its
 // pointer does not stop one (main thread only).
@@ -30,7 +30,7 @@ std::set<std::shared_ptr<HttpRequest>>& inFlight() {
 }
 
 void requireMain(const char* what) {
-  if (!dispatch::isMainThread()) log::fatal(kTag, std::string(what) + " called off the main thread");
+  if (!dispatch::isMainThread()) log::fatal(kHttpRequestTag, std::string(what) + " called off the main thread");
 }
 
 // The whole body in memory (for gzip, which needs it whole).
@@ -47,7 +47,7 @@ std::optional<Data> materialize(detail::BodySource& body) {
   return out;
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool httpRequestRegistered = [] {
   platform::testing::registerSingletonReset("platform.net.requests", [] {
     // Whatever a previous test left running is dropped without reports.
     auto left = inFlight();
@@ -208,7 +208,7 @@ void HttpRequest::startAsynchronous() {
 
 void HttpRequest::begin(bool synchronous) {
   if (state_ != State::Ready) {
-    log::warning(kTag, "a request was started twice; the second start is ignored");
+    log::warning(kHttpRequestTag, "a request was started twice; the second start is ignored");
     return;
   }
   state_ = State::Running;
@@ -240,7 +240,7 @@ void HttpRequest::begin(bool synchronous) {
 }
 
 void HttpRequest::startSynchronous() {
-  if (dispatch::isMainThread()) log::fatal(kTag, "startSynchronous on the main thread would block it");
+  if (dispatch::isMainThread()) log::fatal(kHttpRequestTag, "startSynchronous on the main thread would block it");
   if (state_ != State::Ready) return;
   state_ = State::Running;
   detail::TransferSpec spec;

@@ -14,7 +14,7 @@
 namespace platform::net {
 namespace {
 
-std::string lower(std::string s) {
+std::string oAuth1Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
@@ -48,8 +48,8 @@ std::string OAuth1::signatureBaseString(const std::string& method, const std::st
   std::string normalized = url;
   Params params;
   if (auto parsed = URL::URLWithString(url)) {
-    std::string scheme = lower(parsed->scheme().value_or("http"));
-    std::string host = lower(parsed->host().value_or(""));
+    std::string scheme = oAuth1Lower(parsed->scheme().value_or("http"));
+    std::string host = oAuth1Lower(parsed->host().value_or(""));
     normalized = scheme + "://" + host;
     if (auto port = parsed->port(); port && !((scheme == "http" && *port == 80) || (scheme == "https" && *port == 443)))
       normalized += ":" + std::to_string(*port);

@@ -50,7 +50,7 @@ struct ReachabilityAccess {
 };
 
 namespace {
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool reachabilityRegistered = [] {
   platform::testing::registerSingletonReset("platform.net.reachability", [] {
     std::lock_guard lock(ReachabilityAccess::mutex());
     ReachabilityAccess::notifiers().clear();

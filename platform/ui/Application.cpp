@@ -24,10 +24,10 @@ namespace platform::ui {
 
 namespace {
 
-std::shared_ptr<Application>& instance() {
+std::shared_ptr<Application>& applicationInstance() {
   static std::shared_ptr<Application>* app = [] {
     auto* a = new std::shared_ptr<Application>(std::make_shared<Application>());
-    platform::testing::registerSingletonReset("ui.application", [] { instance() = std::make_shared<Application>(); });
+    platform::testing::registerSingletonReset("ui.application", [] { applicationInstance() = std::make_shared<Application>(); });
     return a;
   }();
   return *app;
@@ -52,7 +52,7 @@ void post(const char* name) { NotificationCenter::defaultCenter().postNotificati
 
 }  // namespace
 
-Application& Application::sharedApplication() { return *instance(); }
+Application& Application::sharedApplication() { return *applicationInstance(); }
 
 Application::Application() = default;
 Application::~Application() = default;

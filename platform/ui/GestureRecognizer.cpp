@@ -20,7 +20,7 @@ constexpr double kPanThreshold = 10;
 constexpr double kSwipeDistance = 50;
 constexpr double kSwipeDuration = 0.5;
 
-bool isActive(GestureRecognizerState s) {
+bool gestureRecognizerIsActive(GestureRecognizerState s) {
   return s == GestureRecognizerState::Began || s == GestureRecognizerState::Changed;
 }
 
@@ -67,7 +67,7 @@ void GestureRecognizer::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!enabled) {
-    if (isActive(state_)) setState(GestureRecognizerState::Cancelled);
+    if (gestureRecognizerIsActive(state_)) setState(GestureRecognizerState::Cancelled);
     else if (state_ == GestureRecognizerState::Possible && (touch_ || pending_)) setState(GestureRecognizerState::Failed);
   }
 }
@@ -98,7 +98,7 @@ void GestureRecognizer::touchesMovedWithEvent(const TouchSet&, const Event*) {}
 void GestureRecognizer::touchesEndedWithEvent(const TouchSet&, const Event*) {}
 
 void GestureRecognizer::touchesCancelledWithEvent(const TouchSet&, const Event*) {
-  if (isActive(state_)) setState(GestureRecognizerState::Cancelled);
+  if (gestureRecognizerIsActive(state_)) setState(GestureRecognizerState::Cancelled);
   else if (state_ == GestureRecognizerState::Possible) setState(GestureRecognizerState::Failed);
 }
 
@@ -194,12 +194,12 @@ void LongPressGestureRecognizer::touchesMovedWithEvent(const TouchSet& touches, 
     }
     return;
   }
-  if (isActive(state())) setState(GestureRecognizerState::Changed);
+  if (gestureRecognizerIsActive(state())) setState(GestureRecognizerState::Changed);
 }
 
 void LongPressGestureRecognizer::touchesEndedWithEvent(const TouchSet&, const Event*) {
   stopTimer();
-  if (isActive(state())) setState(GestureRecognizerState::Ended);
+  if (gestureRecognizerIsActive(state())) setState(GestureRecognizerState::Ended);
   else if (state() == GestureRecognizerState::Possible) setState(GestureRecognizerState::Failed);
 }
 
@@ -257,7 +257,7 @@ void PanGestureRecognizer::touchesMovedWithEvent(const TouchSet& touches, const 
   lastTime_ = t;
   if (state() == GestureRecognizerState::Possible) {
     if (distance(p, start_) >= kPanThreshold) setState(GestureRecognizerState::Began);
-  } else if (isActive(state())) {
+  } else if (gestureRecognizerIsActive(state())) {
     setState(GestureRecognizerState::Changed);
   }
 }
@@ -266,7 +266,7 @@ void PanGestureRecognizer::touchesEndedWithEvent(const TouchSet& touches, const 
   double t = event ? event->timestamp() : touches.front()->timestamp();
   // A finger that rested before lifting has no speed left.
   if (t - lastTime_ > 0.1) velocity_ = {};
-  if (isActive(state())) setState(GestureRecognizerState::Ended);
+  if (gestureRecognizerIsActive(state())) setState(GestureRecognizerState::Ended);
   else if (state() == GestureRecognizerState::Possible) setState(GestureRecognizerState::Failed);
 }
 

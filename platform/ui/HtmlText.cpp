@@ -14,7 +14,7 @@ namespace platform::ui {
 
 namespace {
 
-std::string lower(std::string s) {
+std::string htmlTextLower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
@@ -125,7 +125,7 @@ class Builder {
     for (const std::string& decl : text::split(style, ";")) {
       size_t colon = decl.find(':');
       if (colon == std::string::npos) continue;
-      std::string name = lower(trimmed(std::string_view(decl).substr(0, colon)));
+      std::string name = htmlTextLower(trimmed(std::string_view(decl).substr(0, colon)));
       std::string value = trimmed(std::string_view(decl).substr(colon + 1));
       if (name == "font-size") {
         if (auto n = leadingNumber(value); n && *n > 0 && *n < 1000) font = font.fontWithSize(*n);
@@ -134,10 +134,10 @@ class Builder {
       } else if (name == "color") {
         if (auto c = HtmlText::colorFromCss(value)) s.attrs.foregroundColor = *c;
       } else if (name == "text-decoration") {
-        s.attrs.underlineStyle = lower(value).find("underline") != std::string::npos ? kUnderlineStyleSingle
+        s.attrs.underlineStyle = htmlTextLower(value).find("underline") != std::string::npos ? kUnderlineStyleSingle
                                                                                      : kUnderlineStyleNone;
       } else if (name == "text-align" && block) {
-        std::string v = lower(value);
+        std::string v = htmlTextLower(value);
         s.paragraph.alignment = v == "center"    ? TextAlignment::Center
                                 : v == "right"   ? TextAlignment::Right
                                 : v == "justify" ? TextAlignment::Justified
@@ -237,7 +237,7 @@ class Builder {
 }  // namespace
 
 std::optional<Color> HtmlText::colorFromCss(const std::string& raw) {
-  std::string v = lower(trimmed(raw));
+  std::string v = htmlTextLower(trimmed(raw));
   if (v == "black") return Color::blackColor();
   if (v == "white") return Color::whiteColor();
   if (v == "red") return Color(1, 0, 0, 1);

@@ -14,10 +14,10 @@ namespace platform::ui {
 
 namespace {
 
-std::unique_ptr<Keyboard>& instance() {
+std::unique_ptr<Keyboard>& keyboardInstance() {
   static std::unique_ptr<Keyboard>* k = [] {
     auto* p = new std::unique_ptr<Keyboard>(std::make_unique<Keyboard>());
-    platform::testing::registerSingletonReset("ui.keyboard", [] { instance() = std::make_unique<Keyboard>(); });
+    platform::testing::registerSingletonReset("ui.keyboard", [] { keyboardInstance() = std::make_unique<Keyboard>(); });
     return p;
   }();
   return *k;
@@ -48,7 +48,7 @@ Rect rectValue(const Value& v) {
   return {num("x"), num("y"), num("width"), num("height")};
 }
 
-Keyboard& Keyboard::shared() { return *instance(); }
+Keyboard& Keyboard::shared() { return *keyboardInstance(); }
 
 Keyboard::~Keyboard() { cancelPreviousPerformRequests(this); }
 

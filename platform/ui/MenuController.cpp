@@ -14,10 +14,10 @@ namespace platform::ui {
 
 namespace {
 
-std::unique_ptr<MenuController>& instance() {
+std::unique_ptr<MenuController>& menuControllerInstance() {
   static std::unique_ptr<MenuController>* m = [] {
     auto* p = new std::unique_ptr<MenuController>(std::make_unique<MenuController>());
-    platform::testing::registerSingletonReset("ui.menu", [] { instance() = std::make_unique<MenuController>(); });
+    platform::testing::registerSingletonReset("ui.menu", [] { menuControllerInstance() = std::make_unique<MenuController>(); });
     return p;
   }();
   return *m;
@@ -40,7 +40,7 @@ void post(const char* name) { NotificationCenter::defaultCenter().postNotificati
 
 }  // namespace
 
-MenuController& MenuController::sharedMenuController() { return *instance(); }
+MenuController& MenuController::sharedMenuController() { return *menuControllerInstance(); }
 
 MenuController::MenuController() = default;
 

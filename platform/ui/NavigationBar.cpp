@@ -11,7 +11,7 @@ namespace platform::ui {
 namespace {
 constexpr double kEdge = 16;
 constexpr double kGap = 8;
-constexpr double kBarHeight = 44;
+constexpr double kNavigationBarBarHeight = 44;
 
 std::string systemTitle(BarButtonSystemItem item) {
   switch (item) {
@@ -78,8 +78,8 @@ std::shared_ptr<View> BarButtonItem::barView() {
     b->setTitleColorForState(tint_ ? *tint_ : Color::whiteColor(), kControlStateNormal);
     b->titleLabel()->setFont(style_ == BarButtonItemStyle::Done ? Font::boldSystemFontOfSize(16)
                                                                 : Font::systemFontOfSize(16));
-    Size s = b->sizeThatFits({200, kBarHeight});
-    b->setFrame({0, 0, std::max(width_ > 0 ? width_ : s.width, 30.0), kBarHeight});
+    Size s = b->sizeThatFits({200, kNavigationBarBarHeight});
+    b->setFrame({0, 0, std::max(width_ > 0 ? width_ : s.width, 30.0), kNavigationBarBarHeight});
     std::weak_ptr<BarButtonItem> weak = weak_from_this();
     b->addActionForControlEvents(nullptr, [weak](Control&) {
       if (auto self = weak.lock()) self->tap();
@@ -221,7 +221,7 @@ void NavigationBar::itemsChanged() {
   layoutIfNeeded();
 }
 
-Size NavigationBar::sizeThatFits(Size size) const { return {size.width, kBarHeight}; }
+Size NavigationBar::sizeThatFits(Size size) const { return {size.width, kNavigationBarBarHeight}; }
 
 void NavigationBar::layoutSubviews() {
   // Views are only added and removed when the set changes, so a layout
@@ -240,7 +240,7 @@ void NavigationBar::layoutSubviews() {
     return;
   }
   double h = bounds().height();
-  double barY = h - kBarHeight;  // the items sit in the last 44 points
+  double barY = h - kNavigationBarBarHeight;  // the items sit in the last 44 points
   double left = kEdge;
   double right = bounds().width() - kEdge;
   auto place = [&](const std::shared_ptr<BarButtonItem>& item, bool fromLeft) {
@@ -252,7 +252,7 @@ void NavigationBar::layoutSubviews() {
     auto v = item->barView();
     if (!v) return;
     Size s = v->frame().size;
-    double y = barY + (kBarHeight - s.height) / 2;
+    double y = barY + (kNavigationBarBarHeight - s.height) / 2;
     if (fromLeft) {
       v->setFrame({left, y, s.width, s.height});
       left += s.width + kGap;
@@ -278,8 +278,8 @@ void NavigationBar::layoutSubviews() {
     backButton_->setTitleForState("‹ " + title, kControlStateNormal);
     backButton_->setTitleColorForState(tintColor() ? *tintColor() : Color::colorWithRedGreenBlueAlpha(0, 122 / 255.0, 1, 1),
                                        kControlStateNormal);
-    Size s = backButton_->sizeThatFits({120, kBarHeight});
-    backButton_->setFrame({8, barY, std::min(s.width, 120.0), kBarHeight});
+    Size s = backButton_->sizeThatFits({120, kNavigationBarBarHeight});
+    backButton_->setFrame({8, barY, std::min(s.width, 120.0), kNavigationBarBarHeight});
     backButton_->setHidden(false);
     next.push_back(backButton_);
     left = 8 + backButton_->frame().width() + kGap;
@@ -295,8 +295,8 @@ void NavigationBar::layoutSubviews() {
     titleLabel_->setTextColor(titleColor_);
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setLineBreakMode(LineBreakMode::TruncateTail);
-    Size s = titleLabel_->sizeThatFits({bounds().width(), kBarHeight});
-    titleLabel_->setFrame({0, 0, s.width, kBarHeight});
+    Size s = titleLabel_->sizeThatFits({bounds().width(), kNavigationBarBarHeight});
+    titleLabel_->setFrame({0, 0, s.width, kNavigationBarBarHeight});
     titleView = titleLabel_;
   }
   Size s = titleView->frame().size;
@@ -304,7 +304,7 @@ void NavigationBar::layoutSubviews() {
   double w = std::min(s.width, room);
   double x = (bounds().width() - w) / 2;
   x = std::clamp(x, left, std::max(left, right - w));
-  titleView->setFrame({x, barY + (kBarHeight - s.height) / 2, w, s.height});
+  titleView->setFrame({x, barY + (kNavigationBarBarHeight - s.height) / 2, w, s.height});
   next.push_back(titleView);
   settle();
 }

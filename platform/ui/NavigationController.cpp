@@ -13,7 +13,7 @@ namespace platform::ui {
 namespace {
 constexpr double kSlide = 0.35;
 constexpr double kBarY = 20;
-constexpr double kBarHeight = 44;
+constexpr double kNavigationControllerBarHeight = 44;
 }  // namespace
 
 std::shared_ptr<NavigationController> NavigationController::initWithRootViewController(
@@ -35,7 +35,7 @@ const std::shared_ptr<NavigationBar>& NavigationController::navigationBar() {
   if (!bar_) {
     bar_ = barFactory_ ? barFactory_() : nullptr;
     if (!bar_) bar_ = std::make_shared<NavigationBar>();
-    bar_->setFrame({0, kBarY, Screen::mainScreen().bounds().width(), kBarHeight});
+    bar_->setFrame({0, kBarY, Screen::mainScreen().bounds().width(), kNavigationControllerBarHeight});
     std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
     bar_->setShouldPopHook([weak](const std::shared_ptr<NavigationItem>&) {
       if (auto self = weak.lock()) self->popViewControllerAnimated(true);
@@ -50,7 +50,7 @@ void NavigationController::loadView() {
   v->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
   setView(v);
   auto& bar = navigationBar();
-  bar->setFrame({0, kBarY, v->bounds().width(), kBarHeight});
+  bar->setFrame({0, kBarY, v->bounds().width(), kNavigationControllerBarHeight});
   bar->setHidden(barHidden_);
   v->addSubview(bar);
   if (auto top = topViewController()) {
@@ -63,7 +63,7 @@ void NavigationController::loadView() {
 
 Rect NavigationController::frameForContentController(const ViewController& c) const {
   Rect b = isViewLoaded() ? view_->bounds() : Screen::mainScreen().bounds();
-  double top = kBarY + kBarHeight;
+  double top = kBarY + kNavigationControllerBarHeight;
   bool translucent = bar_ ? bar_->isTranslucent() : true;
   if (barHidden_ || (translucent && (c.edgesForExtendedLayout() & kRectEdgeTop))) top = 0;
   double bottom = b.height();

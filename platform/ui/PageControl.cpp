@@ -9,7 +9,7 @@ namespace platform::ui {
 
 namespace {
 constexpr double kDot = 7;
-constexpr double kHeight = 37;
+constexpr double kPageControlHeight = 37;
 
 std::shared_ptr<Image> dotPicture(const Color& c) {
   ImageRenderer r({kDot, kDot}, false, 0);
@@ -117,9 +117,9 @@ Size PageControl::dotSize() const {
 }
 
 Size PageControl::sizeForNumberOfPages(int pages) const {
-  if (pages <= 0) return {0, kHeight};
+  if (pages <= 0) return {0, kPageControlHeight};
   Size d = dotSize();
-  return {pages * d.width + (pages - 1) * margin_, std::max(kHeight, d.height)};
+  return {pages * d.width + (pages - 1) * margin_, std::max(kPageControlHeight, d.height)};
 }
 
 void PageControl::layoutSubviews() {

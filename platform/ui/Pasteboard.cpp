@@ -6,17 +6,17 @@
 namespace platform::ui {
 
 namespace {
-std::unique_ptr<Pasteboard>& instance() {
+std::unique_ptr<Pasteboard>& pasteboardInstance() {
   static std::unique_ptr<Pasteboard>* p = [] {
     auto* b = new std::unique_ptr<Pasteboard>(std::make_unique<Pasteboard>());
-    platform::testing::registerSingletonReset("ui.pasteboard", [] { instance() = std::make_unique<Pasteboard>(); });
+    platform::testing::registerSingletonReset("ui.pasteboard", [] { pasteboardInstance() = std::make_unique<Pasteboard>(); });
     return b;
   }();
   return *p;
 }
 }  // namespace
 
-Pasteboard& Pasteboard::generalPasteboard() { return *instance(); }
+Pasteboard& Pasteboard::generalPasteboard() { return *pasteboardInstance(); }
 
 Pasteboard::Pasteboard() = default;
 Pasteboard::~Pasteboard() = default;

@@ -10,7 +10,7 @@ Screen& Screen::mainScreen() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = [] {
+[[maybe_unused]] const bool kScreenResetRegistered = [] {
   platform::testing::registerSingletonReset("ui.screen", [] { Screen::mainScreen().reset(); });
   return true;
 }();

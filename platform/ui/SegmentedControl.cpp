@@ -12,7 +12,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double kHeight = 29;
+constexpr double kSegmentedControlHeight = 29;
 constexpr double kPadding = 12;  // on each side of a title
 constexpr double kCorner = 4;
 }  // namespace
@@ -151,7 +151,7 @@ Size SegmentedControl::sizeThatFits(Size) const {
     double w = s.image ? s.image->size().width : TextMeasurer::sizeWithFont(s.title, font_).width;
     widest = std::max(widest, std::ceil(w) + 2 * kPadding);
   }
-  return {fixed + widest * shared, kHeight};
+  return {fixed + widest * shared, kSegmentedControlHeight};
 }
 
 bool SegmentedControl::beginTrackingWithTouch(const Touch& touch, const Event*) {

@@ -481,7 +481,7 @@ std::vector<Rect> TextLayout::rectsForRange(Range16 range) const {
 
 namespace {
 
-AttributedString plain(const std::string& text, const Font& font, LineBreakMode mode) {
+AttributedString textPlain(const std::string& text, const Font& font, LineBreakMode mode) {
   TextAttributes a;
   a.font = font;
   ParagraphStyle ps;
@@ -496,14 +496,14 @@ Size ceilSize(Size s) { return {std::ceil(s.width - 1e-9), std::ceil(s.height - 
 
 Size TextMeasurer::sizeWithFont(const std::string& text, const Font& font) {
   if (text.empty()) return {0, 0};
-  TextLayout l(plain(text, font, LineBreakMode::WordWrap), {0, 0}, 1);
+  TextLayout l(textPlain(text, font, LineBreakMode::WordWrap), {0, 0}, 1);
   return ceilSize(l.suggestedFrameSize());
 }
 
 Size TextMeasurer::sizeWithFontForWidthLineBreakMode(const std::string& text, const Font& font, double width,
                                                      LineBreakMode mode) {
   if (text.empty()) return {0, 0};
-  TextLayout l(plain(text, font, mode), {width, 0}, 1);
+  TextLayout l(textPlain(text, font, mode), {width, 0}, 1);
   Size s = l.suggestedFrameSize();
   return ceilSize({std::min(s.width, width), s.height});
 }
@@ -511,7 +511,7 @@ Size TextMeasurer::sizeWithFontForWidthLineBreakMode(const std::string& text, co
 Size TextMeasurer::sizeWithFontConstrainedToSize(const std::string& text, const Font& font, Size max,
                                                  LineBreakMode mode) {
   if (text.empty()) return {0, 0};
-  TextLayout l(plain(text, font, mode), max, 0);
+  TextLayout l(textPlain(text, font, mode), max, 0);
   return ceilSize(l.suggestedFrameSize());
 }
 

@@ -8,8 +8,8 @@
 namespace platform::ui {
 
 namespace {
-constexpr double kEdge = 16;
-constexpr double kGap = 8;
+constexpr double kToolbarEdge = 16;
+constexpr double kToolbarGap = 8;
 
 bool isFlexible(const BarButtonItem& i) { return i.systemItem() == BarButtonSystemItem::FlexibleSpace; }
 bool isFixed(const BarButtonItem& i) { return i.systemItem() == BarButtonSystemItem::FixedSpace; }
@@ -80,14 +80,14 @@ void Toolbar::layoutSubviews() {
   for (size_t i = 0; i < row.size(); ++i) {
     used += row[i].width;
     flexible += row[i].flexible;
-    if (i > 0 && row[i].view && row[i - 1].view) used += kGap;
+    if (i > 0 && row[i].view && row[i - 1].view) used += kToolbarGap;
   }
-  double room = bounds().width() - 2 * kEdge;
+  double room = bounds().width() - 2 * kToolbarEdge;
   double share = flexible ? std::max(0.0, room - used) / flexible : 0;
-  double x = bounds().minX() + kEdge;
+  double x = bounds().minX() + kToolbarEdge;
   std::vector<std::shared_ptr<View>> next;
   for (size_t i = 0; i < row.size(); ++i) {
-    if (i > 0 && row[i].view && row[i - 1].view) x += kGap;
+    if (i > 0 && row[i].view && row[i - 1].view) x += kToolbarGap;
     if (row[i].flexible) {
       x += share;
       continue;

@@ -23,7 +23,7 @@ namespace platform::ui {
 
 namespace {
 
-struct State {
+struct DisplayState {
   GtkWidget* overlay = nullptr;
   GtkWidget* area = nullptr;
   GtkIMContext* im = nullptr;
@@ -33,8 +33,8 @@ struct State {
   std::map<GtkWidget*, std::weak_ptr<View>> natives;
 };
 
-State& state() {
-  static State s;
+DisplayState& state() {
+  static DisplayState s;
   return s;
 }
 

@@ -8,7 +8,7 @@
 namespace platform::web {
 
 namespace {
-constexpr const char* kTag = "web.bridge";
+constexpr const char* kCommandDelegateTag = "web.bridge";
 
 std::string messageJSON(const Value& message) { return json::write(message).value_or("null"); }
 }  // namespace
@@ -41,7 +41,7 @@ void CommandDelegate::send(const std::shared_ptr<PluginResult>& result, const st
   if (callbackId.empty() || callbackId == InvokedCommand::kNoCallbackId) return;
   std::lock_guard lock(mutex_);
   if (closed_.count(callbackId)) {
-    log::warning(kTag, "a result for the closed callback " + callbackId + " is dropped");
+    log::warning(kCommandDelegateTag, "a result for the closed callback " + callbackId + " is dropped");
     return;
   }
   if (!result->keepCallback()) closed_.insert(callbackId);

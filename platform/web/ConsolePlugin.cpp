@@ -5,7 +5,7 @@
 namespace platform::web {
 
 namespace {
-constexpr const char* kTag = "web.console";
+constexpr const char* kConsolePluginTag = "web.console";
 }
 
 ConsolePlugin::ConsolePlugin() { registerAction("logLevel", &ConsolePlugin::logLevel); }
@@ -14,13 +14,13 @@ void ConsolePlugin::logLevel(const std::shared_ptr<InvokedCommand>& command) {
   std::string name = textOf(command->argumentAtIndexWithDefault(0, "LOG"));
   std::string text = textOf(command->argumentAtIndexWithDefault(1, ""));
   if (name == "ERROR")
-    log::error(kTag, text);
+    log::error(kConsolePluginTag, text);
   else if (name == "WARN")
-    log::warning(kTag, text);
+    log::warning(kConsolePluginTag, text);
   else if (name == "INFO")
-    log::info(kTag, text);
+    log::info(kConsolePluginTag, text);
   else
-    log::debug(kTag, text);
+    log::debug(kConsolePluginTag, text);
 }
 
 }  // namespace platform::web

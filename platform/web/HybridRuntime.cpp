@@ -14,7 +14,7 @@
 namespace platform::web {
 
 namespace {
-constexpr const char* kTag = "web.runtime";
+constexpr const char* kHybridRuntimeTag = "web.runtime";
 
 struct ForcedResult {
   int status;
@@ -56,11 +56,11 @@ HybridConfiguration HybridConfiguration::fromValue(const Value& plist) {
 HybridConfiguration HybridConfiguration::load() {
   auto path = Bundle::mainBundle()->pathForResource(kFileName, kFileType);
   if (!path) {
-    log::warning(kTag, "no hybrid.plist: the runtime's defaults apply");
+    log::warning(kHybridRuntimeTag, "no hybrid.plist: the runtime's defaults apply");
     return {};
   }
   auto plist = PropertyList::readFile(*path);
-  if (!plist) log::error(kTag, "hybrid.plist cannot be read: the runtime's defaults apply");
+  if (!plist) log::error(kHybridRuntimeTag, "hybrid.plist cannot be read: the runtime's defaults apply");
   return fromValue(plist.value_or(Value::object()));
 }
 
@@ -129,7 +129,7 @@ void HybridRuntime::initializeWithDelegate(std::weak_ptr<HybridRuntimeDelegate> 
   } else if (mainHTMLPath().empty()) {
     status = kStatusNoStartPage;
     message = "The start page " + configuration().wwwFolder + "/" + configuration().startPage + " was not found.";
-    log::error(kTag, message);
+    log::error(kHybridRuntimeTag, message);
   }
   dispatch::mainQueue().async([delegate, status, message] {
     if (auto d = delegate.lock()) d->runtimeDidInitializeStatusMessage(status, message);

@@ -13,9 +13,9 @@
 namespace platform::web {
 
 namespace {
-constexpr const char* kTag = "web";
+constexpr const char* kWebTag = "web";
 bool ephemeral = false;
-WebKitWebContext* context = nullptr;
+WebKitWebContext* webContext = nullptr;
 }  // namespace
 
 bool isAvailable() {
@@ -27,7 +27,7 @@ bool isAvailable() {
     const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     for (int attempt = 0; attempt < (named ? 3 : 1) && !available; ++attempt) {
       if (attempt > 0) {
-        log::warning(kTag, "the display did not open; trying again");
+        log::warning(kWebTag, "the display did not open; trying again");
         g_usleep(200 * 1000);
       }
       available = gtk_init_check(nullptr, nullptr) && gdk_display_get_default();
@@ -37,7 +37,7 @@ bool isAvailable() {
 }
 
 void WebsiteData::setEphemeral(bool e) {
-  if (context && e != ephemeral) log::warning(kTag, "website data: the choice is made before the first web view");
+  if (webContext && e != ephemeral) log::warning(kWebTag, "website data: the choice is made before the first web view");
   ephemeral = e;
 }
 
@@ -57,7 +57,7 @@ void WebsiteData::clearAll(std::function<void()> done) {
         auto* fn = static_cast<std::function<void()>*>(data);
         GError* error = nullptr;
         if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error)) {
-          log::warning(kTag, std::string("website data not cleared: ") + (error ? error->message : "?"));
+          log::warning(kWebTag, std::string("website data not cleared: ") + (error ? error->message : "?"));
           if (error) g_error_free(error);
         }
         if (*fn) (*fn)();
@@ -69,18 +69,18 @@ void WebsiteData::clearAll(std::function<void()> done) {
 namespace detail {
 
 WebKitWebContext* sharedContext() {
-  if (context) return context;
+  if (webContext) return webContext;
   if (ephemeral) {
-    context = webkit_web_context_new_ephemeral();
+    webContext = webkit_web_context_new_ephemeral();
   } else {
     std::string data = path::append(AppHome::library(), "WebKit");
     std::string cache = path::append(AppHome::caches(), "WebKit");
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-    context = webkit_web_context_new_with_website_data_manager(manager);
+    webContext = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
   }
-  return context;
+  return webContext;
 }
 
 }  // namespace detail

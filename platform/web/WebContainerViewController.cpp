@@ -9,7 +9,7 @@
 namespace platform::web {
 
 namespace {
-constexpr const char* kTag = "web.container";
+constexpr const char* kWebContainerViewControllerTag = "web.container";
 
 // Answers go into the container's web view.
 class WebCommandDelegate : public CommandDelegate {
@@ -87,7 +87,7 @@ void WebContainerViewController::viewDidLoad() {
   view()->addSubview(webView_);
   std::string url = startURL();
   if (url.empty()) {
-    log::error(kTag, "no start page to load");
+    log::error(kWebContainerViewControllerTag, "no start page to load");
     return;
   }
   webView_->loadRequest({url, url, true});
@@ -100,7 +100,7 @@ std::shared_ptr<Plugin> WebContainerViewController::getCommandInstance(const std
   if (entry == map.end()) return nullptr;
   auto plugin = PluginRegistry::shared().make(entry->second);
   if (!plugin) {
-    log::error(kTag, "the plugin class " + entry->second + " is not registered");
+    log::error(kWebContainerViewControllerTag, "the plugin class " + entry->second + " is not registered");
     return nullptr;
   }
   plugin->setUpWith(std::static_pointer_cast<ui::ViewController>(sharedController()), commandDelegate_, webView_);
@@ -112,18 +112,18 @@ std::shared_ptr<Plugin> WebContainerViewController::getCommandInstance(const std
 void WebContainerViewController::handleBridgeMessage(const Value& message) {
   auto command = InvokedCommand::commandFromJson(message);
   if (!command) {
-    log::warning(kTag, "a bridge message that is not a command is dropped");
+    log::warning(kWebContainerViewControllerTag, "a bridge message that is not a command is dropped");
     return;
   }
   auto plugin = getCommandInstance(command->className());
   if (!plugin) {
-    log::warning(kTag, "no plugin for the service " + command->className());
+    log::warning(kWebContainerViewControllerTag, "no plugin for the service " + command->className());
     commandDelegate_->sendPluginResultCallbackId(
         PluginResult::resultWithStatus(CommandStatus::ClassNotFoundException), command->callbackId());
     return;
   }
   if (!plugin->execute(command)) {
-    log::warning(kTag, "no action " + command->methodName() + " in " + command->className());
+    log::warning(kWebContainerViewControllerTag, "no action " + command->methodName() + " in " + command->className());
     commandDelegate_->sendPluginResultCallbackId(PluginResult::resultWithStatus(CommandStatus::InvalidAction),
                                                  command->callbackId());
   }

@@ -25,7 +25,7 @@ namespace platform::web {
 
 namespace {
 
-constexpr const char* kTag = "web";
+constexpr const char* kWebViewTag = "web";
 constexpr double kSyncEvaluationLimit = 2.0;
 // The page side of the keyboard events: an editable element gaining or
 // losing the focus.
@@ -112,7 +112,7 @@ struct WebView::Impl {
       ui::Application::sharedApplication().openURL(r.URL);
       allow = false;
     } else if (allow && !isLoadableScheme(scheme)) {
-      log::info(kTag, "WebView: a " + scheme + ": request stays with the page");
+      log::info(kWebViewTag, "WebView: a " + scheme + ": request stays with the page");
       allow = false;
     }
     if (allow) webkit_policy_decision_use(decision);
@@ -139,7 +139,7 @@ struct WebView::Impl {
     impl->failed = true;
     auto self = impl->self();
     if (!self) return FALSE;
-    log::warning(kTag, std::string("WebView: load failed: ") + (error ? error->message : "?"));
+    log::warning(kWebViewTag, std::string("WebView: load failed: ") + (error ? error->message : "?"));
     if (auto d = self->delegate()) d->webViewDidFailLoadWithError(*self, errorOf(error));
     return FALSE;
   }
@@ -161,7 +161,7 @@ struct WebView::Impl {
     if (it == handlers.end()) return;
     auto value = valueOf(webkit_javascript_result_get_js_value(result));
     if (!value) {
-      log::warning(kTag, "WebView: a script message that is not JSON is dropped");
+      log::warning(kWebViewTag, "WebView: a script message that is not JSON is dropped");
       return;
     }
     auto fn = it->second;  // the handler may replace itself
@@ -192,7 +192,7 @@ void WebView::Impl::connectHandler(const std::string& name) {
       link, [](gpointer data, GClosure*) { delete static_cast<HandlerLink*>(data); }, GConnectFlags(0));
   handlerSignals.push_back(id);
   if (!webkit_user_content_manager_register_script_message_handler(content, name.c_str()))
-    log::warning(kTag, "WebView: script message handler " + name + " already registered");
+    log::warning(kWebViewTag, "WebView: script message handler " + name + " already registered");
 }
 
 void WebView::Impl::place() {
@@ -222,7 +222,7 @@ std::shared_ptr<WebView> WebView::initWithFrame(const ui::Rect& frame) {
 WebView::WebView() : impl_(std::make_unique<Impl>()) {
   impl_->owner = this;
   if (!isAvailable()) {
-    log::error(kTag, "WebView: no display, the web view stays empty");
+    log::error(kWebViewTag, "WebView: no display, the web view stays empty");
     return;
   }
   Impl& i = *impl_;
@@ -401,7 +401,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
   while (!state->done && std::chrono::steady_clock::now() < deadline) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
-  if (!state->done) log::warning(kTag, "WebView: a synchronous evaluation ran out of time");
+  if (!state->done) log::warning(kWebViewTag, "WebView: a synchronous evaluation ran out of time");
   return state->text;
 }
 

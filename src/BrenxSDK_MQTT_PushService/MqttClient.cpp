@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kTag = "MqttClient";
+constexpr const char* kMqttClientTag = "MqttClient";
 
 // Destroying a library handle from one of the library's own callbacks would
 // wait for that very callback; such a handle is destroyed on a thread of its own.
@@ -117,9 +117,9 @@ void disableNagle(const SocketIds& before, int serverPort) {
   if (candidates.size() == 1) {
     int on = 1;
     if (setsockopt(candidates.front(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0)
-      platform::log::warning(kTag, "cannot turn off Nagle's algorithm on the connection");
+      platform::log::warning(kMqttClientTag, "cannot turn off Nagle's algorithm on the connection");
   } else {
-    platform::log::debug(kTag, "connection socket not identified (" + std::to_string(candidates.size()) +
+    platform::log::debug(kMqttClientTag, "connection socket not identified (" + std::to_string(candidates.size()) +
                                    " candidates); Nagle's algorithm stays on");
   }
   for (int copy : candidates) close(copy);
@@ -175,7 +175,7 @@ void requestSucceeded(void* ctx, MQTTAsync_successData* data) {
     return;
   }
   if (request->isSubscription && data && data->alt.qos >= kSubscriptionRefused) {
-    platform::log::warning(kTag, "the broker refused the subscription");
+    platform::log::warning(kMqttClientTag, "the broker refused the subscription");
     request->completion->onFailureErrorCodeErrorMessage(request->context, MQTTASYNC_FAILURE,
                                                         "subscription refused by the broker");
     return;
@@ -189,7 +189,7 @@ void requestFailed(void* ctx, MQTTAsync_failureData* data) {
   std::unique_ptr<Request> request(static_cast<Request*>(ctx));
   int code = data ? data->code : MQTTASYNC_FAILURE;
   std::string text = data && data->message ? data->message : MQTTAsync_strerror(code);
-  platform::log::warning(kTag, "request failed: " + text + " (" + std::to_string(code) + ")");
+  platform::log::warning(kMqttClientTag, "request failed: " + text + " (" + std::to_string(code) + ")");
   if (request->completion && linkAlive(request->link))
     request->completion->onFailureErrorCodeErrorMessage(request->context, code, text);
   if (request->socketsBefore) connectionEnded(request->link);
@@ -213,7 +213,7 @@ int messageArrived(void* ctx, char* topicName, int topicLen, MQTTAsync_message* 
 void connectionLost(void* ctx, char* cause) {
   CallbackScope scope;
   std::string text = cause && *cause ? cause : "Unknown";
-  platform::log::info(kTag, "connection lost: " + text);
+  platform::log::info(kMqttClientTag, "connection lost: " + text);
   auto* link = static_cast<Link*>(ctx);
   auto [callbacks, context] = link->current();
   if (callbacks) callbacks->onConnectionLostErrorMessage(context, text);
@@ -315,7 +315,7 @@ struct MqttClient::Impl : std::enable_shared_from_this<MqttClient::Impl> {
     MQTTAsync h = nullptr;
     int rc = MQTTAsync_create(&h, wanted.front().c_str(), clientId.c_str(), MQTTCLIENT_PERSISTENCE_NONE, nullptr);
     if (rc != MQTTASYNC_SUCCESS) {
-      platform::log::error(kTag, std::string("cannot create a client: ") + MQTTAsync_strerror(rc));
+      platform::log::error(kMqttClientTag, std::string("cannot create a client: ") + MQTTAsync_strerror(rc));
       return false;
     }
     auto l = std::make_shared<Link>();
@@ -326,7 +326,7 @@ struct MqttClient::Impl : std::enable_shared_from_this<MqttClient::Impl> {
     };
     rc = MQTTAsync_setCallbacks(h, l.get(), &connectionLost, &messageArrived, &deliveryComplete);
     if (rc != MQTTASYNC_SUCCESS) {
-      platform::log::error(kTag, std::string("cannot set the callbacks: ") + MQTTAsync_strerror(rc));
+      platform::log::error(kMqttClientTag, std::string("cannot set the callbacks: ") + MQTTAsync_strerror(rc));
       MQTTAsync_destroy(&h);
       return false;
     }
@@ -345,7 +345,7 @@ struct MqttClient::Impl : std::enable_shared_from_this<MqttClient::Impl> {
                       const platform::Value& context, const char* what) {
     delete request;
     std::string text = MQTTAsync_strerror(rc);
-    platform::log::warning(kTag, std::string(what) + " refused: " + text);
+    platform::log::warning(kMqttClientTag, std::string(what) + " refused: " + text);
     if (completion) completion->onFailureErrorCodeErrorMessage(context, rc, text);
     return false;
   }
@@ -479,7 +479,7 @@ bool MqttClient::startConnect(Impl& impl, const MqttConnectOptions& options, con
   opts.onSuccess = &requestSucceeded;
   opts.onFailure = &requestFailed;
   opts.context = request;
-  platform::log::info(kTag, "connecting to " + impl.handleURIs.front() + " as " + impl.clientId);
+  platform::log::info(kMqttClientTag, "connecting to " + impl.handleURIs.front() + " as " + impl.clientId);
   int rc = MQTTAsync_connect(impl.handle, &opts);
   if (rc == MQTTASYNC_SUCCESS) return true;
   lock.unlock();
@@ -525,7 +525,7 @@ std::optional<std::string> MqttClient::topicNameError(std::string_view topic) {
 // failure at once, nothing sent.
 static bool refusedTopic(const std::optional<std::string>& error, const char* what, const platform::Value& context,
                          const std::shared_ptr<MqttInvocationComplete>& completion) {
-  platform::log::warning(kTag, std::string(what) + " refused: " + *error);
+  platform::log::warning(kMqttClientTag, std::string(what) + " refused: " + *error);
   if (completion) completion->onFailureErrorCodeErrorMessage(context, MQTTASYNC_BAD_UTF8_STRING, *error);
   return false;
 }

@@ -7,7 +7,7 @@
 using platform::Value;
 
 namespace {
-constexpr const char* kTag = "PushAnswerListener";
+constexpr const char* kPushAnswerListenerTag = "PushAnswerListener";
 
 Value stateAnswer(const char* success, const char* failure, const std::optional<std::string>& error) {
   return {{PushAnswerListener::kStateKey, error ? failure : success},
@@ -40,17 +40,17 @@ void PushAnswerListener::answer(Kind kind, bool ok, Value message) const {
 }
 
 void PushAnswerListener::loginPushServiceCallback(const std::optional<std::string>& error) {
-  if (error) platform::log::error(kTag, "loginPushServiceCallback :" + *error);
+  if (error) platform::log::error(kPushAnswerListenerTag, "loginPushServiceCallback :" + *error);
   answer(Kind::Login, !error, loginAnswer(error));
 }
 
 void PushAnswerListener::logoutPushServiceCallback(const std::optional<std::string>& error) {
-  if (error) platform::log::error(kTag, "logoutPushServiceCallback :" + *error);
+  if (error) platform::log::error(kPushAnswerListenerTag, "logoutPushServiceCallback :" + *error);
   answer(Kind::Logout, !error, logoutAnswer(error));
 }
 
 void PushAnswerListener::messagePushServiceCallback(const MqttMessage& message) {
-  platform::log::debug(kTag, "[Push Plugin ] 收到消息 - onMessageArrived! - [" + push_protocol::summaryLine(message) + "]");
+  platform::log::debug(kPushAnswerListenerTag, "[Push Plugin ] 收到消息 - onMessageArrived! - [" + push_protocol::summaryLine(message) + "]");
   answer(Kind::Message, true, messageDictionary(message));
   BrenxSDK_NotificationsManager::createPresentNotificationWithSoundNameAndTitle(kNoticeSound, kNoticeText);
   BrenxSDK_NotificationsManager::shake();

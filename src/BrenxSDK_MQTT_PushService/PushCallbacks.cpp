@@ -9,7 +9,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "BrenxSDK_MQTT_PushService";
+constexpr const char* kPushCallbacksTag = "BrenxSDK_MQTT_PushService";
 
 std::string failureLine(const char* what, const Value& context, int code, const std::string& text) {
   return std::string(what) + " =" + platform::textOf(context) + "  errorCode=" + std::to_string(code) +
@@ -21,8 +21,8 @@ std::string failureLine(const char* what, const Value& context, int code, const 
 // --- login connection ---------------------------------------------------------
 
 void Server_Push_Callback::onMessageArrivedMessage(const Value&, const MqttMessage& message) {
-  platform::log::debug(kTag, "Server_Push_Callback payload :" + push_protocol::payloadText(message.payload));
-  platform::log::debug(kTag, push_protocol::summaryLine(message));
+  platform::log::debug(kPushCallbacksTag, "Server_Push_Callback payload :" + push_protocol::payloadText(message.payload));
+  platform::log::debug(kPushCallbacksTag, push_protocol::summaryLine(message));
   if (delegate) delegate->messagePushServiceCallback(message);
   // A payload that is no JSON object with "messageId" is simply not confirmed.
   if (auto service = sdkdelegate.lock()) {
@@ -43,7 +43,7 @@ void ConnectBeforeLoginCallbacks::onSuccess(const Value&) {
 
 void ConnectBeforeLoginCallbacks::onFailureErrorCodeErrorMessage(const Value& context, int errorCode,
                                                                  const std::string& errorMessage) {
-  platform::log::error(kTag, failureLine("高级接口连接失败", context, errorCode, errorMessage));
+  platform::log::error(kPushCallbacksTag, failureLine("高级接口连接失败", context, errorCode, errorMessage));
   // The login ends here: its listener hears why.
   if (auto service = sdkdelegate.lock()) {
     if (auto listener = service->delegate()) listener->loginPushServiceCallback(errorMessage);
@@ -56,12 +56,12 @@ void LoginCallback::onSuccess(const Value&) {
 }
 
 void LoginCallback::onFailureErrorCodeErrorMessage(const Value&, int, const std::string& errorMessage) {
-  platform::log::error(kTag, "高级接口 登陆失败 - onFailure");
+  platform::log::error(kPushCallbacksTag, "高级接口 登陆失败 - onFailure");
   if (delegate) delegate->loginPushServiceCallback(errorMessage);
 }
 
 void LogoutCallback::onSuccess(const Value&) {
-  platform::log::info(kTag, "LogoutCallback - onSuccess");
+  platform::log::info(kPushCallbacksTag, "LogoutCallback - onSuccess");
   if (auto service = sdkdelegate.lock()) {
     // Both go through the service's one outgoing queue: the announcement
     // reaches the client before the disconnect.
@@ -72,14 +72,14 @@ void LogoutCallback::onSuccess(const Value&) {
 }
 
 void LogoutCallback::onFailureErrorCodeErrorMessage(const Value&, int, const std::string& errorMessage) {
-  platform::log::error(kTag, "LogoutCallback - onFailure");
+  platform::log::error(kPushCallbacksTag, "LogoutCallback - onFailure");
   if (delegate) delegate->logoutPushServiceCallback(errorMessage);
 }
 
-void ReceiptCallbacks::onSuccess(const Value&) { platform::log::debug(kTag, "发送回执成功 - onSuccess"); }
+void ReceiptCallbacks::onSuccess(const Value&) { platform::log::debug(kPushCallbacksTag, "发送回执成功 - onSuccess"); }
 
 void ReceiptCallbacks::onFailureErrorCodeErrorMessage(const Value&, int, const std::string&) {
-  platform::log::warning(kTag, "发送回执失败 - onFailure");
+  platform::log::warning(kPushCallbacksTag, "发送回执失败 - onFailure");
 }
 
 // --- general interface --------------------------------------------------------
@@ -114,7 +114,7 @@ void UnsubscribeCallbacks::onSuccess(const Value& context) {
 
 void UnsubscribeCallbacks::onFailureErrorCodeErrorMessage(const Value& context, int errorCode,
                                                           const std::string& errorMessage) {
-  platform::log::debug(kTag, failureLine("unsubscribe failed", context, errorCode, errorMessage));
+  platform::log::debug(kPushCallbacksTag, failureLine("unsubscribe failed", context, errorCode, errorMessage));
 }
 
 void GeneralCallbacks::onMessageArrivedMessage(const Value&, const MqttMessage& message) {
@@ -126,5 +126,5 @@ void GeneralCallbacks::onConnectionLostErrorMessage(const Value&, const std::str
 }
 
 void GeneralCallbacks::onMessageDeliveredMessageId(const Value&, int messageId) {
-  platform::log::debug(kTag, "GeneralCallbacks - onMessageDelivered: " + std::to_string(messageId));
+  platform::log::debug(kPushCallbacksTag, "GeneralCallbacks - onMessageDelivered: " + std::to_string(messageId));
 }

@@ -30,7 +30,7 @@ Value assembleMembers(const Members& members) {
 }
 
 namespace {
-std::optional<Value> text(const std::optional<std::string>& s) {
+std::optional<Value> pushProtocolText(const std::optional<std::string>& s) {
   if (!s) return std::nullopt;
   return Value(*s);
 }
@@ -39,26 +39,26 @@ std::optional<Value> text(const std::optional<std::string>& s) {
 Value loginObject(const std::optional<std::string>& clientId, const std::optional<std::string>& deviceId,
                   const std::optional<std::string>& userName, const std::optional<std::string>& appName,
                   const std::optional<std::string>& deviceToken) {
-  return assembleMembers({{"clientId", text(clientId)},
-                          {"deviceId", text(deviceId)},
-                          {"userName", text(userName)},
-                          {"appName", text(appName)},
+  return assembleMembers({{"clientId", pushProtocolText(clientId)},
+                          {"deviceId", pushProtocolText(deviceId)},
+                          {"userName", pushProtocolText(userName)},
+                          {"appName", pushProtocolText(appName)},
                           {"deviceType", Value(kDeviceType)},
-                          {"deviceToken", text(deviceToken)}});
+                          {"deviceToken", pushProtocolText(deviceToken)}});
 }
 
 Value confirmObject(const std::optional<std::string>& clientId, const std::optional<std::string>& userName,
                     const std::optional<Value>& messageId) {
   return assembleMembers(
-      {{"clientId", text(clientId)}, {"tokenId", Value("")}, {"userName", text(userName)}, {kMessageIdKey, messageId}});
+      {{"clientId", pushProtocolText(clientId)}, {"tokenId", Value("")}, {"userName", pushProtocolText(userName)}, {kMessageIdKey, messageId}});
 }
 
 Value logoutObject(const std::optional<std::string>& clientId, const std::optional<std::string>& deviceId,
                    const std::optional<std::string>& userName, const std::optional<std::string>& appName) {
-  return assembleMembers({{"clientId", text(clientId)},
-                          {"deviceId", text(deviceId)},
-                          {"userName", text(userName)},
-                          {"appName", text(appName)}});
+  return assembleMembers({{"clientId", pushProtocolText(clientId)},
+                          {"deviceId", pushProtocolText(deviceId)},
+                          {"userName", pushProtocolText(userName)},
+                          {"appName", pushProtocolText(appName)}});
 }
 
 MqttMessage publication(const std::string& topic, const Value& object) {
@@ -69,9 +69,9 @@ MqttMessage publication(const std::string& topic, const Value& object) {
 }
 
 std::optional<Value> messageIdToConfirm(const platform::Data& payload) {
-  auto text = platform::text::decode(payload, platform::text::Encoding::UTF8);
-  if (!text) return std::nullopt;
-  auto parsed = platform::json::parse(*text);
+  auto pushProtocolText = platform::text::decode(payload, platform::text::Encoding::UTF8);
+  if (!pushProtocolText) return std::nullopt;
+  auto parsed = platform::json::parse(*pushProtocolText);
   if (!parsed || !parsed->is_object()) return std::nullopt;
   const Value* id = platform::find(*parsed, kMessageIdKey);
   if (!id) return std::nullopt;

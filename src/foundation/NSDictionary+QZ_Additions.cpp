@@ -10,7 +10,7 @@
 namespace NSDictionary_QZ_Additions {
 namespace {
 
-const Value* present(const Value& dict, const std::string& key) {
+const Value* dictionaryQZAdditionsPresent(const Value& dict, const std::string& key) {
   const Value* v = platform::find(dict, key);
   return v && !v->is_null() ? v : nullptr;
 }
@@ -36,13 +36,13 @@ unsigned long long unsignedTextValue(const std::string& s) {
 }  // namespace
 
 bool boolForKeyDefaultValue(const Value& dict, const std::string& key, bool defaultValue) {
-  const Value* v = present(dict, key);
+  const Value* v = dictionaryQZAdditionsPresent(dict, key);
   return v ? platform::boolOf(*v, defaultValue) : defaultValue;
 }
 bool boolForKey(const Value& dict, const std::string& key) { return boolForKeyDefaultValue(dict, key, false); }
 
 int intForKeyDefaultValue(const Value& dict, const std::string& key, int defaultValue) {
-  const Value* v = present(dict, key);
+  const Value* v = dictionaryQZAdditionsPresent(dict, key);
   return v ? platform::intOf(*v, defaultValue) : defaultValue;
 }
 int intForKey(const Value& dict, const std::string& key) { return intForKeyDefaultValue(dict, key, 0); }
@@ -53,14 +53,14 @@ int integerForKeyDefaultValue(const Value& dict, const std::string& key, int def
 int integerForKey(const Value& dict, const std::string& key) { return integerForKeyDefaultValue(dict, key, 0); }
 
 long long int64ForKeyDefaultValue(const Value& dict, const std::string& key, long long defaultValue) {
-  const Value* v = present(dict, key);
+  const Value* v = dictionaryQZAdditionsPresent(dict, key);
   return v ? platform::longLongOf(*v, defaultValue) : defaultValue;
 }
 long long int64ForKey(const Value& dict, const std::string& key) { return int64ForKeyDefaultValue(dict, key, 0); }
 
 unsigned long long uint64ForKeyDefaultValue(const Value& dict, const std::string& key,
                                             unsigned long long defaultValue) {
-  const Value* v = present(dict, key);
+  const Value* v = dictionaryQZAdditionsPresent(dict, key);
   if (!v || !hasNumericReading(*v)) return defaultValue;
   if (v->is_string()) return unsignedTextValue(v->get_ref<const std::string&>());
   if (v->is_number_unsigned()) return v->get<unsigned long long>();
@@ -79,29 +79,29 @@ unsigned long long uint64ForKey(const Value& dict, const std::string& key) {
 }
 
 float floatForKeyDefaultValue(const Value& dict, const std::string& key, float defaultValue) {
-  const Value* v = present(dict, key);
+  const Value* v = dictionaryQZAdditionsPresent(dict, key);
   return v ? platform::saturatingCast<float>(platform::doubleOf(*v, defaultValue)) : defaultValue;
 }
 float floatForKey(const Value& dict, const std::string& key) { return floatForKeyDefaultValue(dict, key, 0.0f); }
 
 double doubleForKeyDefaultValue(const Value& dict, const std::string& key, double defaultValue) {
-  const Value* v = present(dict, key);
+  const Value* v = dictionaryQZAdditionsPresent(dict, key);
   return v ? platform::doubleOf(*v, defaultValue) : defaultValue;
 }
 double doubleForKey(const Value& dict, const std::string& key) { return doubleForKeyDefaultValue(dict, key, 0.0); }
 
 const Value* stringForKeyDefaultValue(const Value& dict, const std::string& key, const Value* defaultValue) {
-  const Value* v = present(dict, key);
+  const Value* v = dictionaryQZAdditionsPresent(dict, key);
   return v ? v : defaultValue;
 }
 const Value* stringForKey(const Value& dict, const std::string& key) {
   return stringForKeyDefaultValue(dict, key, nullptr);
 }
-const Value* objectNotNSNullForKey(const Value& dict, const std::string& key) { return present(dict, key); }
+const Value* objectNotNSNullForKey(const Value& dict, const std::string& key) { return dictionaryQZAdditionsPresent(dict, key); }
 
 namespace {
 std::optional<platform::Date> ascDate(const Value& dict, const std::string& key, bool milliseconds) {
-  const Value* v = present(dict, key);
+  const Value* v = dictionaryQZAdditionsPresent(dict, key);
   if (!v || !v->is_string()) return std::nullopt;
   return NSDate_QZ_Additions::parseDateUsingASCTimeFormatterHasMillionSeconds(v->get<std::string>(), milliseconds);
 }

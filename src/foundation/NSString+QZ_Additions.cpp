@@ -14,7 +14,7 @@
 namespace NSString_QZ_Additions {
 namespace {
 
-namespace text = platform::text;
+namespace stringQZAdditionsText = platform::text;
 
 constexpr std::string_view kRandomAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // Surnames read differently from their common reading, position by position.
@@ -55,17 +55,17 @@ std::string formatContentLengthWithBytes(uint64_t bytes) {
   return formatted("%0.2f KB", b / kKB);
 }
 
-std::string encodeAsURLWithEncoding(const std::string& self, text::Encoding encoding) {
-  std::optional<platform::Data> bytes = text::encode(self, encoding);
+std::string encodeAsURLWithEncoding(const std::string& self, stringQZAdditionsText::Encoding encoding) {
+  std::optional<platform::Data> bytes = stringQZAdditionsText::encode(self, encoding);
   if (!bytes) {
-    platform::log::warning("NSString", std::string("text has no form in ") + text::encodingName(encoding));
+    platform::log::warning("NSString", std::string("text has no form in ") + stringQZAdditionsText::encodingName(encoding));
     return {};
   }
-  return text::percentEncode(bytes->view(), text::kStrictComponent);
+  return stringQZAdditionsText::percentEncode(bytes->view(), stringQZAdditionsText::kStrictComponent);
 }
 
 std::string escapeAsURLQueryParameter(const std::string& self) {
-  return text::percentEncode(self, text::kQueryValueAllowed);
+  return stringQZAdditionsText::percentEncode(self, stringQZAdditionsText::kQueryValueAllowed);
 }
 
 std::optional<std::string> searchAsURLQueryWithNeedle(const std::string& self, const std::string& needle) {
@@ -74,7 +74,7 @@ std::optional<std::string> searchAsURLQueryWithNeedle(const std::string& self, c
   size_t begin = at + needle.size();
   size_t end = self.find('&', begin);
   std::string_view value = std::string_view(self).substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-  std::optional<std::string> decoded = text::percentDecode(value);
+  std::optional<std::string> decoded = stringQZAdditionsText::percentDecode(value);
   if (!decoded) platform::log::warning("NSString", "query value does not decode");
   return decoded;
 }
@@ -88,7 +88,7 @@ int textLength(std::u16string_view self) {
   return static_cast<int>((halves + 1) / 2);
 }
 
-int textLength(const std::string& self) { return textLength(std::u16string_view(text::toUtf16(self))); }
+int textLength(const std::string& self) { return textLength(std::u16string_view(stringQZAdditionsText::toUtf16(self))); }
 
 std::string MD5DigestKey(const std::string& self) {
   return platform::crypto::md5(std::string_view(self.c_str())).hex();
@@ -101,7 +101,7 @@ char16_t pinyinFirstLetter(char16_t unit) {
   std::atomic<char>& entry = table[unit - kFirstHan];
   char letter = entry.load(std::memory_order_relaxed);
   if (letter == 0) {
-    std::string syllable = text::pinyinOfCharacter(unit);
+    std::string syllable = stringQZAdditionsText::pinyinOfCharacter(unit);
     letter = syllable.empty() ? '#' : static_cast<char>(std::tolower(static_cast<unsigned char>(syllable[0])));
     entry.store(letter, std::memory_order_relaxed);
   }
@@ -109,21 +109,21 @@ char16_t pinyinFirstLetter(char16_t unit) {
 }
 
 char16_t firstChineseToPolyphoneCharacter(const std::string& self) {
-  std::u16string u = text::toUtf16(self);
+  std::u16string u = stringQZAdditionsText::toUtf16(self);
   return u.empty() ? 0 : surnameLetter(u[0]);
 }
 
 char16_t convertFirstToAZCharacter(const std::string& self) {
-  std::u16string u = text::toUtf16(self);
+  std::u16string u = stringQZAdditionsText::toUtf16(self);
   return u.empty() ? 0 : initialOf(u[0]);
 }
 
 std::string convertChineseToAZSequence(const std::string& self) {
   std::string out;
-  for (char16_t unit : text::toUtf16(self)) {
+  for (char16_t unit : stringQZAdditionsText::toUtf16(self)) {
     char16_t letter = unit <= 128 ? unit : initialOf(unit);
     // The low-eight-bits fallback can give NUL (say for U+3000): it is left out.
-    if (letter != 0) out += text::fromCodePoint(letter);
+    if (letter != 0) out += stringQZAdditionsText::fromCodePoint(letter);
   }
   return out;
 }
@@ -141,13 +141,13 @@ std::string stringByAdjustingToValidURLSuffix(const std::string& self) {
 }
 
 std::string stringByRemovingDMSubjectPostfix(const std::string& self) {
-  static const std::optional<text::Regex> postfix = text::Regex::make("\\[\\d+人\\]");
+  static const std::optional<stringQZAdditionsText::Regex> postfix = stringQZAdditionsText::Regex::make("\\[\\d+人\\]");
   if (!postfix) return self;
-  std::u16string u = text::toUtf16(self);
-  std::optional<text::RegexMatch> m = postfix->firstMatch(std::u16string_view(u));
+  std::u16string u = stringQZAdditionsText::toUtf16(self);
+  std::optional<stringQZAdditionsText::RegexMatch> m = postfix->firstMatch(std::u16string_view(u));
   if (!m) return self;
   u.erase(m->range().location, m->range().length);
-  return text::fromUtf16(u);
+  return stringQZAdditionsText::fromUtf16(u);
 }
 
 std::string getGuid() { return platform::UUID::make().UUIDString(); }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kTag = "QZConfigurationBase";
+constexpr const char* kConfigurationBaseTag = "QZConfigurationBase";
 constexpr const char* kDefaultApplicationName = "dazarur";
 constexpr double kDefaultConnectionTimeout = 30.0;
 constexpr double kDefaultRetryIntervalSeconds = 5.0;
@@ -34,7 +34,7 @@ ConsumerPair consumerPairForThisDevice() {
   if (!path) return {};
   auto plist = platform::PropertyList::readFile(*path);
   if (!plist || !plist->is_object()) {
-    platform::log::debug(kTag, "the shipped configuration holds no consumer pair");
+    platform::log::debug(kConfigurationBaseTag, "the shipped configuration holds no consumer pair");
     return {};
   }
   if (pad)

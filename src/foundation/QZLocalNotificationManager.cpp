@@ -21,13 +21,13 @@ namespace {
 constexpr const char* kQueueLabel = "com.qz.localnotification.queue";
 constexpr int kOnDayHour = 8, kOnDayMinute = 20, kOffDayHour = 18, kOffDayMinute = 0;
 constexpr double kOneDay = 86400;
-constexpr unsigned kWeekdays = 7;
+constexpr unsigned kLocalNotificationManagerWeekdays = 7;
 constexpr const char* kEveryDay = "每天";
 constexpr const char* kWorkingDays = "工作日";
 constexpr const char* kNever = "永不";
 constexpr const char* kWeekly = "每周%@";
 // Day names by weekday bit, Sunday first.
-constexpr const char* kDayNames[kWeekdays] = {"、日", "、一", "、二", "、三", "、四", "、五", "、六"};
+constexpr const char* kDayNames[kLocalNotificationManagerWeekdays] = {"、日", "、一", "、二", "、三", "、四", "、五", "、六"};
 
 std::shared_ptr<QZSession> session() { return QZSession::globalSession(); }
 
@@ -196,7 +196,7 @@ void QZLocalNotificationManager::reschedule() {
     } else {
       const platform::Calendar calendar;
       const int w = calendar.components(platform::kCalendarUnitWeekday, now).weekday;
-      for (unsigned i = 0; i < kWeekdays; ++i) {
+      for (unsigned i = 0; i < kLocalNotificationManagerWeekdays; ++i) {
         if (!(mask & (1u << i))) continue;
         // Weekday i of this week, Sunday first; days gone by keep their
         // past date and come round again a week later.
@@ -223,8 +223,8 @@ std::string QZLocalNotificationManager::repeatRepresention() const {
   if (mask == kRepeatNever) return kNever;
   std::string days;
   // Monday first, Sunday last.
-  for (unsigned k = 1; k <= kWeekdays; ++k) {
-    const unsigned bit = k % kWeekdays;
+  for (unsigned k = 1; k <= kLocalNotificationManagerWeekdays; ++k) {
+    const unsigned bit = k % kLocalNotificationManagerWeekdays;
     if (mask & (1u << bit)) days += kDayNames[bit];
   }
   const std::string comma = "、";

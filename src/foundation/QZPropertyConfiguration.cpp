@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kTag = "QZPropertyConfiguration";
+constexpr const char* kPropertyConfigurationTag = "QZPropertyConfiguration";
 constexpr const char* kHttpScheme = "http://";
 
 using platform::Value;
@@ -56,7 +56,7 @@ std::shared_ptr<QZPropertyConfiguration> QZPropertyConfiguration::initWithPath(c
   if (!path) return c;
   auto data = platform::Data::dataWithContentsOfFile(*path);
   if (!data) {
-    platform::log::debug(kTag, "no configuration at " + *path);
+    platform::log::debug(kPropertyConfigurationTag, "no configuration at " + *path);
     return c;
   }
   c->loadData(*data);
@@ -70,11 +70,11 @@ bool QZPropertyConfiguration::notNilKey(const Value& dict, const std::string& ke
 void QZPropertyConfiguration::loadData(const platform::Data& data) {
   auto plist = platform::PropertyList::read(data);
   if (!plist) {
-    platform::log::debug(kTag, "the configuration is no property list");
+    platform::log::debug(kPropertyConfigurationTag, "the configuration is no property list");
     return;
   }
   if (!plist->is_object()) {
-    platform::log::debug(kTag, "the configuration is no dictionary");
+    platform::log::debug(kPropertyConfigurationTag, "the configuration is no dictionary");
     return;
   }
   loadDictionary(*plist);

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kTag = "QZUtility";
+constexpr const char* kUtilityTag = "QZUtility";
 // Stands for the signed-in user's id in the layout below.
 constexpr const char* kUser = "ID";
 constexpr unsigned kUserFolder = 50;
@@ -130,7 +130,7 @@ std::optional<std::string> QZUtility::buildSearchDirectoryInDomainMask(unsigned 
     if (!user) return std::nullopt;
     // The id comes from the server: it names one folder and no more.
     if (!platform::path::isSafeComponent(*user)) {
-      platform::log::warning(kTag, "user id is not a folder name: " + *user);
+      platform::log::warning(kUtilityTag, "user id is not a folder name: " + *user);
       return std::nullopt;
     }
     relative.replace(at, 2, *user);
@@ -146,7 +146,7 @@ std::optional<std::string> QZUtility::searchDirectoryInDomainMaskNeedCreate(unsi
   bool isDirectory = false;
   if (needCreate && !(platform::FileManager::fileExistsAtPath(*path, &isDirectory) && isDirectory)) {
     if (!platform::FileManager::createDirectoryAtPath(*path, true))
-      platform::log::debug(kTag, "can not create the folder " + *path);
+      platform::log::debug(kUtilityTag, "can not create the folder " + *path);
   }
   return path;
 }
@@ -182,7 +182,7 @@ std::shared_ptr<QZCompositeImageSource> QZUtility::compositeImageSourceByLocalIm
     sources.push_back(source);
   }
   if (sources.empty()) {
-    platform::log::debug(kTag, "can not create QZCompositeImageSource");
+    platform::log::debug(kUtilityTag, "can not create QZCompositeImageSource");
     return nullptr;
   }
   return QZCompositeImageSource::initWithImageSources(std::move(sources));

@@ -21,11 +21,11 @@ using platform::FileManager;
 
 namespace {
 
-constexpr const char* kTag = "PixvaneCache";
+constexpr const char* kPixvaneCacheTag = "PixvaneCache";
 constexpr const char* kRootName = "PixvaneImageCache";
 constexpr unsigned char kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
-std::string join(const std::string& a, const std::string& b) {
+std::string pixvaneCacheJoin(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
   return a.back() == '/' ? a + b : a + "/" + b;
 }
@@ -38,14 +38,14 @@ bool wantsJPEG(const std::optional<Data>& data) {
 
 void writeReplacing(const std::string& root, const std::string& path, const Data& bytes) {
   if (!FileManager::fileExistsAtPath(root)) FileManager::createDirectoryAtPath(root, true);
-  if (!bytes.writeToFileAtomically(path)) platform::log::warning(kTag, "could not write a cached picture");
+  if (!bytes.writeToFileAtomically(path)) platform::log::warning(kPixvaneCacheTag, "could not write a cached picture");
 }
 
 }  // namespace
 
 std::shared_ptr<PixvaneCache> PixvaneCache::sharedImageCache() {
   static ResettableShared<PixvaneCache> shared("PixvaneCache.shared");
-  return shared.get([] { return initWithDiskCachePath(join(platform::AppHome::caches(), kRootName)); });
+  return shared.get([] { return initWithDiskCachePath(pixvaneCacheJoin(platform::AppHome::caches(), kRootName)); });
 }
 
 std::shared_ptr<PixvaneCache> PixvaneCache::initWithDiskCachePath(const std::string& diskCachePath) {
@@ -79,7 +79,7 @@ std::optional<std::string> PixvaneCache::cachePathSuffixForCacheKey(const std::o
 
 std::string PixvaneCache::cachePathForKeyInPath(const std::string& key, const std::string& root) const {
   std::string name = platform::crypto::md5(key).hex();
-  std::string path = join(join(root, *cachePathSuffixForCacheKey(name)), name);
+  std::string path = pixvaneCacheJoin(pixvaneCacheJoin(root, *cachePathSuffixForCacheKey(name)), name);
   createParentPathForPathIfNeed(path);
   return path;
 }
@@ -94,7 +94,7 @@ bool PixvaneCache::createParentPathForPathIfNeed(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(parent, ec);
   if (ec) {
-    platform::log::error(kTag, "[" + std::to_string(__LINE__) + "] " + __func__ + " Can not create parent path:" +
+    platform::log::error(kPixvaneCacheTag, "[" + std::to_string(__LINE__) + "] " + __func__ + " Can not create parent path:" +
                                    parent + " with error:" + ec.message());
     return false;
   }
@@ -160,7 +160,7 @@ std::optional<Data> PixvaneCache::diskDataForKey(const std::string& key) const {
   std::string name = platform::crypto::md5(key).hex();
   for (const auto& root : extra) {
     // Read-only folders are only looked into, never given bucket folders.
-    std::string path = join(join(root, *cachePathSuffixForCacheKey(name)), name);
+    std::string path = pixvaneCacheJoin(pixvaneCacheJoin(root, *cachePathSuffixForCacheKey(name)), name);
     if (auto data = Data::dataWithContentsOfFile(path)) return data;
   }
   return std::nullopt;
@@ -252,7 +252,7 @@ void PixvaneCache::cleanDisk() {
     for (const auto& entry : *entries) {
       if (entry.attributes.type != platform::FileType::Regular) continue;
       if (now - entry.attributes.modificationDate.timeIntervalSince1970() > kMaxCacheAge)
-        FileManager::removeItemAtPath(join(self->diskCachePath_, entry.path));
+        FileManager::removeItemAtPath(pixvaneCacheJoin(self->diskCachePath_, entry.path));
     }
   });
 }

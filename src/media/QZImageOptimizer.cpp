@@ -8,7 +8,7 @@
 
 namespace {
 
-std::shared_ptr<QZImageOptimizer>& sharedSlot() {
+std::shared_ptr<QZImageOptimizer>& imageOptimizerSharedSlot() {
   static std::shared_ptr<QZImageOptimizer> shared;
   return shared;
 }
@@ -24,13 +24,13 @@ std::shared_ptr<QZImageOptimizer> QZImageOptimizer::sharedImageOptimizer() {
   std::call_once(registered, [] {
     platform::testing::registerSingletonReset("QZImageOptimizer.shared", [] {
       std::lock_guard lock(sharedLock());
-      if (sharedSlot()) sharedSlot()->removeAllTasks();
-      sharedSlot().reset();
+      if (imageOptimizerSharedSlot()) imageOptimizerSharedSlot()->removeAllTasks();
+      imageOptimizerSharedSlot().reset();
     });
   });
   std::lock_guard lock(sharedLock());
-  if (!sharedSlot()) sharedSlot() = std::make_shared<QZImageOptimizer>();
-  return sharedSlot();
+  if (!imageOptimizerSharedSlot()) imageOptimizerSharedSlot() = std::make_shared<QZImageOptimizer>();
+  return imageOptimizerSharedSlot();
 }
 
 QZImageOptimizer::TaskPtr QZImageOptimizer::mappedImageOptimizationTaskFromDataSource(const TaskPtr& task,

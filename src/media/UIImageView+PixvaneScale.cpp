@@ -11,7 +11,7 @@ namespace UIImageView_PixvaneScale {
 namespace {
 
 // The load each view runs, kept with the view (main thread only).
-std::map<const platform::ui::ImageView*, std::shared_ptr<ImageLoadOperation>>& loads() {
+std::map<const platform::ui::ImageView*, std::shared_ptr<ImageLoadOperation>>& imageViewPixvaneScaleLoads() {
   static auto* m = new std::map<const platform::ui::ImageView*, std::shared_ptr<ImageLoadOperation>>;
   return *m;
 }
@@ -20,16 +20,16 @@ std::map<const platform::ui::ImageView*, std::shared_ptr<ImageLoadOperation>>& l
 
 void cancelCurrentImageLoad(const ImageViewPtr& view) {
   if (!view) return;
-  auto it = loads().find(view.get());
-  if (it == loads().end()) return;
+  auto it = imageViewPixvaneScaleLoads().find(view.get());
+  if (it == imageViewPixvaneScaleLoads().end()) return;
   auto op = std::move(it->second);
-  loads().erase(it);
+  imageViewPixvaneScaleLoads().erase(it);
   if (op) op->cancel();
 }
 
 std::shared_ptr<ImageLoadOperation> currentImageLoad(const ImageViewPtr& view) {
-  auto it = loads().find(view.get());
-  return it == loads().end() ? nullptr : it->second;
+  auto it = imageViewPixvaneScaleLoads().find(view.get());
+  return it == imageViewPixvaneScaleLoads().end() ? nullptr : it->second;
 }
 
 void setImageWithURLPlaceholderImageScaleOptionsProgressCompleted(const ImageViewPtr& view,
@@ -55,14 +55,14 @@ void setImageWithURLPlaceholderImageScaleOptionsProgressCompleted(const ImageVie
           v->setNeedsLayout();
         }
         if (!finished) return;
-        auto it = loads().find(key);
-        if (it != loads().end() && it->second == holder->lock()) loads().erase(it);
+        auto it = imageViewPixvaneScaleLoads().find(key);
+        if (it != imageViewPixvaneScaleLoads().end() && it->second == holder->lock()) imageViewPixvaneScaleLoads().erase(it);
         if (completed) completed(image, error, u, type);
       });
   // A load answered inside the call (a memory hit) is over already.
   if (op && !op->isCancelled() && PixvaneManager::sharedManager()->isRunningOperation(op)) {
     *holder = op;
-    loads()[key] = op;
+    imageViewPixvaneScaleLoads()[key] = op;
   }
 }
 

@@ -34,7 +34,7 @@ using namespace platform::ui;
 using platform::UserDefaults;
 
 namespace {
-bool hasImToken() {
+bool baseLogicHasImToken() {
   auto user = PUXConfig::sharedConfig()->user();
   return user && !user->token().value_or("").empty();
 }
@@ -54,7 +54,7 @@ std::shared_ptr<Window> JXBaseLogic::window() const { return DIVadovOduZedorida:
 
 void JXBaseLogic::openLoginViewController() {
   JXOpenConfig::sharedConfig()->setLoginDelegate(std::static_pointer_cast<OVRLoginDelegate>(shared_from_this()));
-  if (!hasImToken()) {
+  if (!baseLogicHasImToken()) {
     const int type = PUXSetting::sharedSetting()->userName.empty() ? QZAuthViewController::kJobNumberLogin
                                                                     : QZAuthViewController::kPhoneNumberLogin;
     if (auto w = window())
@@ -183,7 +183,7 @@ void JXBaseLogic::contactToOrganizationWithOrgId(const std::string& orgId) {
 // --- remote instructions ------------------------------------------------------------------
 
 void JXBaseLogic::command() {
-  if (!QZManagerContext::globalManagerContext().userManager().isSigned() || !hasImToken()) return;
+  if (!QZManagerContext::globalManagerContext().userManager().isSigned() || !baseLogicHasImToken()) return;
   if (!instructionsService_) {
     instructionsService_ = InstructionsService::init();
     instructionsService_->setDelegate(std::static_pointer_cast<InstructionsDelegate>(shared_from_this()));

@@ -13,7 +13,7 @@
 using platform::ui::Color;
 
 namespace {
-Color grey(int v) { return Color::colorWithRedGreenBlueAlpha(v / 255.0, v / 255.0, v / 255.0, 1); }
+Color groupTimelineViewControllerGrey(int v) { return Color::colorWithRedGreenBlueAlpha(v / 255.0, v / 255.0, v / 255.0, 1); }
 }  // namespace
 
 std::shared_ptr<JXGroupTimelineViewController> JXGroupTimelineViewController::init() {
@@ -26,13 +26,13 @@ std::shared_ptr<JXGroupTimelineViewController> JXGroupTimelineViewController::in
 void JXGroupTimelineViewController::loadView() {
   auto screen = platform::ui::Screen::mainScreen().bounds();
   auto root = platform::ui::View::initWithFrame({0, 0, screen.size.width, screen.size.height - 64});
-  root->setBackgroundColor(grey(237));
+  root->setBackgroundColor(groupTimelineViewControllerGrey(237));
   setView(root);
 }
 
 void JXGroupTimelineViewController::viewDidLoad() {
   tableView_ = platform::ui::TableView::initWithFrameStyle(view()->bounds(), platform::ui::TableViewStyle::Plain);
-  tableView_->setBackgroundColor(grey(240));
+  tableView_->setBackgroundColor(groupTimelineViewControllerGrey(240));
   tableView_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   tableView_->setRowHeight(kRowHeight);
   auto self = std::static_pointer_cast<JXGroupTimelineViewController>(sharedController());

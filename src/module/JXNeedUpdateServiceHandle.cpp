@@ -18,7 +18,7 @@
 using platform::Value;
 
 namespace {
-std::optional<std::string> textAt(const Value& dict, const char* key) {
+std::optional<std::string> needUpdateServiceHandleTextAt(const Value& dict, const char* key) {
   auto it = dict.find(key);
   if (it == dict.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
@@ -39,11 +39,11 @@ JXNeedUpdateServiceHandle::Answer JXNeedUpdateServiceHandle::readAnswer(const Va
   const Value& mine = *entry;
   if (auto flag = mine.find(kFlagKey); flag != mine.end() && flag->is_boolean()) answer.needUpdate = flag->get<bool>();
   // Times compare as plain text; an empty stored time is earlier than any.
-  if (auto time = textAt(mine, kAddressBookTimeKey); time && *time > stored.t9UpdateTime) answer.startInitialize = true;
-  if (auto time = textAt(mine, kParamTimeKey); time && *time > stored.paramFetchUpdateTime) answer.paramTime = time;
+  if (auto time = needUpdateServiceHandleTextAt(mine, kAddressBookTimeKey); time && *time > stored.t9UpdateTime) answer.startInitialize = true;
+  if (auto time = needUpdateServiceHandleTextAt(mine, kParamTimeKey); time && *time > stored.paramFetchUpdateTime) answer.paramTime = time;
   if (auto change = mine.find(kPubAcctChangeKey); change != mine.end() && change->is_object()) {
     auto ids = change->find(kPubAcctIdsKey);
-    auto time = textAt(*change, kLastUpdateTimeKey);
+    auto time = needUpdateServiceHandleTextAt(*change, kLastUpdateTimeKey);
     if (ids != change->end() && ids->is_array() && !ids->empty() && time) {
       for (const Value& id : *ids) {
         if (id.is_string())

@@ -10,7 +10,7 @@
 using namespace platform::ui;
 
 namespace {
-Color rgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
+Color timelineCellRgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 constexpr const char* kVoicePreview = "[语音]";
 constexpr const char* kPicturePreview = "[图片]";
@@ -52,9 +52,9 @@ std::shared_ptr<JXTimelineCell> JXTimelineCell::initWithStyleReuseIdentifier(Tab
 
 void JXTimelineCell::setUp() {
   const double w = Screen::mainScreen().bounds().width();
-  setBackgroundColor(rgb(250, 250, 250));
+  setBackgroundColor(timelineCellRgb(250, 250, 250));
   auto selected = View::init();
-  selected->setBackgroundColor(rgb(221, 221, 221));
+  selected->setBackgroundColor(timelineCellRgb(221, 221, 221));
   setSelectedBackgroundView(selected);
   auto content = contentView();
 
@@ -71,7 +71,7 @@ void JXTimelineCell::setUp() {
   timeLabel_ = Label::initWithFrame({w - 89, 10, 80, 14});
   timeLabel_->setFont(Font::systemFontOfSize(14));
   timeLabel_->setTextAlignment(TextAlignment::Right);
-  timeLabel_->setTextColor(rgb(174, 174, 174));
+  timeLabel_->setTextColor(timelineCellRgb(174, 174, 174));
   timeLabel_->setBackgroundColor(Color::clearColor());
   content->addSubview(timeLabel_);
 
@@ -85,7 +85,7 @@ void JXTimelineCell::setUp() {
   messageShiftedFrame_ = messageBaseFrame_;
   messageLabel_ = Label::initWithFrame(messageBaseFrame_);
   messageLabel_->setFont(Font::systemFontOfSize(14));
-  messageLabel_->setTextColor(rgb(128, 128, 128));
+  messageLabel_->setTextColor(timelineCellRgb(128, 128, 128));
   messageLabel_->setBackgroundColor(Color::clearColor());
   content->addSubview(messageLabel_);
 
@@ -96,7 +96,7 @@ void JXTimelineCell::setUp() {
   content->addSubview(headerMessageLabel_);
 
   separateLineImageView_ = ImageView::init();
-  separateLineImageView_->setBackgroundColor(rgb(221, 221, 221));
+  separateLineImageView_->setBackgroundColor(timelineCellRgb(221, 221, 221));
   content->addSubview(separateLineImageView_);
 }
 
@@ -148,10 +148,10 @@ void JXTimelineCell::layoutSubviews() {
   };
   const std::string draft = group && group->draft() ? *group->draft() : "";
   if (group && group->iNotifyType() == kMentionedNotifyType) {
-    showMark(kMentionMark, rgb(75, 133, 202), kMentionMarkWidth);
+    showMark(kMentionMark, timelineCellRgb(75, 133, 202), kMentionMarkWidth);
     messageLabel_->setText(preview);
   } else if (!draft.empty()) {
-    showMark(kDraftMark, rgb(188, 60, 65), kDraftMarkWidth);
+    showMark(kDraftMark, timelineCellRgb(188, 60, 65), kDraftMarkWidth);
     messageLabel_->setText(draft);
   } else {
     headerMessageLabel_->setHidden(true);

@@ -24,7 +24,7 @@ using platform::Value;
 using platform::ui::IndexPath;
 
 namespace {
-constexpr const char* kTag = "JXTimelineViewController";
+constexpr const char* kTimelineViewControllerActionsTag = "JXTimelineViewController";
 constexpr const char* kMarkReadEvent = "session_settings_markreads";
 constexpr const char* kSuccessKey = "success";
 constexpr const char* kUserIdsKey = "userids";
@@ -245,7 +245,7 @@ void JXTimelineViewController::deleteRow(int row, const std::shared_ptr<GroupDat
       JXDataBaseDao::PersonIds ids;
       for (const auto& p : group->participant())
         if (p) ids.push_back(p->personId());
-      if (!dao->deleteRecentlyContact(ids)) platform::log::warning(kTag, "the recent contacts could not be updated");
+      if (!dao->deleteRecentlyContact(ids)) platform::log::warning(kTimelineViewControllerActionsTag, "the recent contacts could not be updated");
     }
   }
   mArrayPublicAndGroups_.erase(mArrayPublicAndGroups_.begin() + row);
@@ -263,7 +263,7 @@ void JXTimelineViewController::toggleGroupTopDidReceivedResult(const std::shared
   targetGroup_->toggleTop();
   if (!JXDataBaseDao::sharedDatabaseDaoInstance()->updatePrivateGroupListWithStatusWithGroupId(targetGroup_->status(),
                                                                                              targetGroup_->groupId()))
-    platform::log::warning(kTag, "the pinned state could not be stored");
+    platform::log::warning(kTimelineViewControllerActionsTag, "the pinned state could not be stored");
   toggleGroupTopClient_.reset();
   reloadGroupTable();
 }
@@ -275,7 +275,7 @@ void JXTimelineViewController::markAllReadDidReceivedResult(const std::shared_pt
     return;
   }
   if (!JXDataBaseDao::sharedDatabaseDaoInstance()->updateAllRecordsToReadWithGroup(targetGroup_))
-    platform::log::warning(kTag, "the messages could not be marked read");
+    platform::log::warning(kTimelineViewControllerActionsTag, "the messages could not be marked read");
   reloadGroupTable();
 }
 
@@ -307,7 +307,7 @@ std::optional<JXTimelineViewController::PendingChat> JXTimelineViewController::p
     // One person: "userphones" carries its fields, the status second and the name third.
     auto parts = split(textOf(data, kUserPhonesKey).value_or(""), kUserPhonesSeparator);
     if (userids->empty() || parts.size() < 3) {
-      platform::log::warning(kTag, "the person of the pending chat is incomplete; no chat is opened");
+      platform::log::warning(kTimelineViewControllerActionsTag, "the person of the pending chat is incomplete; no chat is opened");
       return chat;
     }
     chat.person = PersonSimpleDataModel::initWithDictionary(Value{{"id", *userids}, {"status", parts[1]}, {"name", parts[2]}});

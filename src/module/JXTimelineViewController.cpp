@@ -25,9 +25,9 @@ using platform::ui::Color;
 using platform::ui::IndexPath;
 
 namespace {
-constexpr const char* kTag = "JXTimelineViewController";
+constexpr const char* kTimelineViewControllerTag = "JXTimelineViewController";
 
-Color rgb(int r, int g, int b) { return Color::colorWithRedGreenBlueAlpha(r / 255.0, g / 255.0, b / 255.0, 1); }
+Color timelineViewControllerRgb(int r, int g, int b) { return Color::colorWithRedGreenBlueAlpha(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 // The record of the folded row when the store has no folded conversation to show.
 std::shared_ptr<FoldPublicDataModel> placeholderFoldModel() {
@@ -95,7 +95,7 @@ void JXTimelineViewController::toChatViewControllerWithPerson(const std::shared_
 void JXTimelineViewController::toChooseViewControllerWithShareData(const std::shared_ptr<JXShareDataModel>& shareData) {
   auto tabs = DIVadovOduZedorida::getAppDelegate()->orvelTabBarController();
   if (!tabs) {
-    platform::log::warning(kTag, "no tab bar to present the share chooser over");
+    platform::log::warning(kTimelineViewControllerTag, "no tab bar to present the share chooser over");
     return;
   }
   auto chooser = JXChooseContentViewController::initWithType(kShareChooseType);
@@ -120,7 +120,7 @@ void JXTimelineViewController::openChatFromNotification(const platform::Notifica
   if (!group && n.userInfo.is_object() && n.userInfo.contains("group") && n.userInfo["group"].is_object())
     group = GroupDataModel::initWithDictionary(n.userInfo["group"]);
   if (!group) {
-    platform::log::warning(kTag, n.name + " without a conversation");
+    platform::log::warning(kTimelineViewControllerTag, n.name + " without a conversation");
     return;
   }
   auto chat = JXChatViewController::initWithGroupPubAccountMode(group, nullptr, JXChatViewController::kChatModeNormal);
@@ -138,7 +138,7 @@ void JXTimelineViewController::loadView() {
   auto screen = platform::ui::Screen::mainScreen().bounds();
   platform::ui::Rect frame{0, 0, screen.size.width, screen.size.height - 64};
   auto root = platform::ui::View::initWithFrame(frame);
-  root->setBackgroundColor(rgb(237, 237, 237));
+  root->setBackgroundColor(timelineViewControllerRgb(237, 237, 237));
   setView(root);
 }
 
@@ -163,7 +163,7 @@ void JXTimelineViewController::viewDidLoad() {
 
   auto frame = view()->bounds();
   tableView_ = platform::ui::TableView::initWithFrameStyle(frame, platform::ui::TableViewStyle::Plain);
-  tableView_->setBackgroundColor(rgb(237, 237, 237));
+  tableView_->setBackgroundColor(timelineViewControllerRgb(237, 237, 237));
   tableView_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   tableView_->setRowHeight(kRowHeight);
   tableView_->setDataSource(std::static_pointer_cast<platform::ui::TableViewDataSource>(self()));
@@ -340,7 +340,7 @@ void JXTimelineViewController::getPageRequstGroupListDidReceivedResult(const std
     isFirstPage_ = false;
     auto setting = JXSetting::sharedSetting();
     setting->updateTime = page->updateTime();
-    if (!setting->saveSetting()) platform::log::warning(kTag, "the settings could not be saved");
+    if (!setting->saveSetting()) platform::log::warning(kTimelineViewControllerTag, "the settings could not be saved");
     pagedDownloadStored(page, dao->insertUpdatePrivateGroupList(page), true);
     return;
   }
@@ -358,7 +358,7 @@ void JXTimelineViewController::getPageRequstGroupListDidReceivedResult(const std
 void JXTimelineViewController::pagedDownloadStored(const std::shared_ptr<GroupListDataModel>& page, bool stored,
                                                    bool firstPage) {
   if (!stored) {
-    platform::log::warning(kTag, "a page of the conversation list could not be stored; the download stops");
+    platform::log::warning(kTimelineViewControllerTag, "a page of the conversation list could not be stored; the download stops");
     reloadGroupTable();
     return;
   }
@@ -394,9 +394,9 @@ void JXTimelineViewController::getGroupListDidReceivedResult(const std::shared_p
   if (!answer || answer->list().empty()) return;
   auto setting = JXSetting::sharedSetting();
   setting->updateTime = answer->updateTime();
-  if (!setting->saveSetting()) platform::log::warning(kTag, "the settings could not be saved");
+  if (!setting->saveSetting()) platform::log::warning(kTimelineViewControllerTag, "the settings could not be saved");
   if (!JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePrivateGroupList(answer))
-    platform::log::warning(kTag, "the conversation list could not be stored");
+    platform::log::warning(kTimelineViewControllerTag, "the conversation list could not be stored");
   if (auto chat = activeChat()) {
     const auto& current = chat->group();
     for (const auto& g : answer->list())

@@ -27,7 +27,7 @@ namespace {
 constexpr double kCascadeOpacities[3] = {0.5, 0.65, 0.8};
 constexpr double kCycle = 0.9;
 constexpr double kTurnDuration = 0.3;
-const Color kDimmedWhite = Color::colorWithWhiteAlpha(1, 0.65);
+const Color kLeftMenuTitleViewDimmedWhite = Color::colorWithWhiteAlpha(1, 0.65);
 
 Size imageSizeOf(const std::shared_ptr<Image>& image) { return image ? image->size() : Size{}; }
 
@@ -79,7 +79,7 @@ void QZLeftMenuTitleView::setupViews() {
   auto makeLabel = [](double size) {
     auto label = Label::initWithFrame({});
     label->setBackgroundColor(Color::clearColor());
-    label->setTextColor(kDimmedWhite);
+    label->setTextColor(kLeftMenuTitleViewDimmedWhite);
     label->setFont(Font::systemFontOfSize(size));
     return label;
   };

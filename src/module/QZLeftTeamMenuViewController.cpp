@@ -47,13 +47,13 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr const char* kTag = "QZLeftTeamMenuViewController";
+constexpr const char* kLeftTeamMenuViewControllerTag = "QZLeftTeamMenuViewController";
 constexpr double kGridFade = 0.15;
 constexpr double kListSlide = 0.2;
 
-QZManagerContext& managers() { return QZManagerContext::globalManagerContext(); }
+QZManagerContext& leftTeamMenuViewControllerManagers() { return QZManagerContext::globalManagerContext(); }
 
-int statusOf(const std::shared_ptr<CompanyDataModel>& c) { return c && c->user() ? c->user()->status() : 0; }
+int leftTeamMenuViewControllerStatusOf(const std::shared_ptr<CompanyDataModel>& c) { return c && c->user() ? c->user()->status() : 0; }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void QZLeftTeamMenuViewController::loadView() {
 }
 
 void QZLeftTeamMenuViewController::didReceiveMemoryWarning() {
-  platform::log::debug(kTag, platform::format(kMemoryWarningFormat, {__LINE__, __func__}));
+  platform::log::debug(kLeftTeamMenuViewControllerTag, platform::format(kMemoryWarningFormat, {__LINE__, __func__}));
 }
 
 void QZLeftTeamMenuViewController::setup() {
@@ -135,7 +135,7 @@ void QZLeftTeamMenuViewController::setup() {
   }, kControlEventTouchUpInside, "recommondApp:");
   root->addSubview(bottomView_);
 
-  workGroupInfoView_->setGroups(managers().communityManager().joinedCommpanies());
+  workGroupInfoView_->setGroups(leftTeamMenuViewControllerManagers().communityManager().joinedCommpanies());
   updateTitlViewTipAnimation();
 }
 
@@ -159,7 +159,7 @@ std::optional<QZLeftTeamMenuViewController::Companies> QZLeftTeamMenuViewControl
   Companies kept;
   for (const platform::Value& entry : data) {
     auto company = CompanyDataModel::initWithDictionary(entry);
-    const int status = statusOf(company);
+    const int status = leftTeamMenuViewControllerStatusOf(company);
     if (status == kStatusJoined || status == kStatusWaiting) kept.push_back(company);
   }
   return kept;
@@ -171,7 +171,7 @@ void QZLeftTeamMenuViewController::getElistReceivedResult(const std::shared_ptr<
   if (!client || client->hasError()) return;
   auto kept = companiesFromElistResult(result);
   if (!kept) return;
-  auto& communities = managers().communityManager();
+  auto& communities = leftTeamMenuViewControllerManagers().communityManager();
   const auto joined = communities.joinedCommpanies();
   for (const auto& company : *kept) {
     auto same = std::find_if(joined.begin(), joined.end(),
@@ -193,7 +193,7 @@ void QZLeftTeamMenuViewController::getElistReceivedResult(const std::shared_ptr<
 }
 
 void QZLeftTeamMenuViewController::getCurrentUser() {
-  auto& users = managers().userManager();
+  auto& users = leftTeamMenuViewControllerManagers().userManager();
   auto user = users.currentUser();
   if (!user) {
     QZUser::syncUserWithIdCompletionBlock(users.currentUserId(), [&user](const std::shared_ptr<QZUser>& found) {
@@ -552,9 +552,9 @@ void QZLeftTeamMenuViewController::setSuperViewGestureEnabled(bool enabled) {
 }
 
 std::vector<std::shared_ptr<QZCommunity>> QZLeftTeamMenuViewController::getUnreadInfoCommunity() {
-  auto& communities = managers().communityManager();
+  auto& communities = leftTeamMenuViewControllerManagers().communityManager();
   auto joined = communities.joinedCommunities();
-  auto unread = managers().unreadManager().unread();
+  auto unread = leftTeamMenuViewControllerManagers().unreadManager().unread();
   if (joined.empty()) {
     titleView_->setBadgeViewHidden(true);
     return {};
@@ -593,7 +593,7 @@ void QZLeftTeamMenuViewController::updateDraftTips() {
 }
 
 void QZLeftTeamMenuViewController::didChangeInvite() {
-  auto& unreadManager = managers().unreadManager();
+  auto& unreadManager = leftTeamMenuViewControllerManagers().unreadManager();
   const int total = unreadManager.unread() ? unreadManager.unread()->inviteTotal : 0;
   unreadManager.didChangeInvitedBadgeValue(total - 1);
   getInvited();
@@ -601,11 +601,11 @@ void QZLeftTeamMenuViewController::didChangeInvite() {
 }
 
 void QZLeftTeamMenuViewController::getInvited() {
-  auto unread = managers().unreadManager().unread();
+  auto unread = leftTeamMenuViewControllerManagers().unreadManager().unread();
   workGroupInfoView_->setInfoCount(unread ? unread->inviteTotal : 0);
 }
 
 void QZLeftTeamMenuViewController::userAvatarUpdated() {
-  user_ = managers().userManager().currentUser();
+  user_ = leftTeamMenuViewControllerManagers().userManager().currentUser();
   initUser();
 }

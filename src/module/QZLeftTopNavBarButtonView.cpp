@@ -14,7 +14,7 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr const char* kTag = "QZLeftTopNavBarButtonView";
+constexpr const char* kLeftTopNavBarButtonViewTag = "QZLeftTopNavBarButtonView";
 
 // Shared by every instance; main thread only.
 int gNoticesCount = 0;
@@ -78,7 +78,7 @@ QZLeftTopNavBarButtonView::~QZLeftTopNavBarButtonView() {
 }
 
 void QZLeftTopNavBarButtonView::clivk(Control&) {
-  platform::log::debug(kTag, kTapLogLine);
+  platform::log::debug(kLeftTopNavBarButtonViewTag, kTapLogLine);
   platform::NotificationCenter::defaultCenter().postNotification(kDismissToLastNotification);
 }
 

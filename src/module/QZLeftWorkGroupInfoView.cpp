@@ -32,7 +32,7 @@ bool isCurrent(const std::shared_ptr<CompanyDataModel>& c) {
   return c && c->eid() && *c->eid() == PUXSetting::sharedSetting()->cust3gNo;
 }
 
-std::shared_ptr<QZUnreadListener> identityOf(QZUnreadListener* listener) {
+std::shared_ptr<QZUnreadListener> leftWorkGroupInfoViewIdentityOf(QZUnreadListener* listener) {
   return std::shared_ptr<QZUnreadListener>(std::shared_ptr<void>(), listener);
 }
 
@@ -53,7 +53,7 @@ std::shared_ptr<QZLeftWorkGroupInfoView> QZLeftWorkGroupInfoView::initWithFrame(
 
 QZLeftWorkGroupInfoView::~QZLeftWorkGroupInfoView() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
-  QZManagerContext::globalManagerContext().unreadManager().removeJXUnreadListener(identityOf(this));
+  QZManagerContext::globalManagerContext().unreadManager().removeJXUnreadListener(leftWorkGroupInfoViewIdentityOf(this));
 }
 
 void QZLeftWorkGroupInfoView::setupTableView() {

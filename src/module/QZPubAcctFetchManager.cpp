@@ -10,14 +10,14 @@
 using platform::Value;
 
 namespace {
-ResettableShared<QZPubAcctFetchManager>& shared() {
+ResettableShared<QZPubAcctFetchManager>& pubAcctFetchManagerShared() {
   static ResettableShared<QZPubAcctFetchManager> instance("QZPubAcctFetchManager");
   return instance;
 }
 }  // namespace
 
 std::shared_ptr<QZPubAcctFetchManager> QZPubAcctFetchManager::sharedPubAcctFetchManager() {
-  return shared().get([] { return std::make_shared<QZPubAcctFetchManager>(); });
+  return pubAcctFetchManagerShared().get([] { return std::make_shared<QZPubAcctFetchManager>(); });
 }
 
 std::shared_ptr<AppsClient> QZPubAcctFetchManager::client() {

@@ -23,32 +23,32 @@ std::string QZTimelineManager::keySuffix() {
 }
 
 namespace {
-std::string key(const char* base) { return std::string(base) + QZTimelineManager::keySuffix(); }
+std::string timelineManagerKey(const char* base) { return std::string(base) + QZTimelineManager::keySuffix(); }
 }  // namespace
 
 bool QZTimelineManager::shouldStarPagingRequest() const {
-  return !platform::UserDefaults::standardUserDefaults()->boolForKey(key(kHasInitTimeLineKey));
+  return !platform::UserDefaults::standardUserDefaults()->boolForKey(timelineManagerKey(kHasInitTimeLineKey));
 }
 
 void QZTimelineManager::setFinishPageRequest() {
   auto defaults = platform::UserDefaults::standardUserDefaults();
-  defaults->setBoolForKey(true, key(kHasInitTimeLineKey));
+  defaults->setBoolForKey(true, timelineManagerKey(kHasInitTimeLineKey));
   defaults->synchronize();
 }
 
 int QZTimelineManager::numberOfPages() const {
-  return platform::UserDefaults::standardUserDefaults()->integerForKey(key(kNumberOfPagesKey));
+  return platform::UserDefaults::standardUserDefaults()->integerForKey(timelineManagerKey(kNumberOfPagesKey));
 }
 
 void QZTimelineManager::setNumberOfPages(int count) {
   auto defaults = platform::UserDefaults::standardUserDefaults();
-  defaults->setIntegerForKey(count, key(kNumberOfPagesKey));
+  defaults->setIntegerForKey(count, timelineManagerKey(kNumberOfPagesKey));
   defaults->synchronize();
 }
 
 void QZTimelineManager::deleteCompanyInfoForPageRequest() {
   auto defaults = platform::UserDefaults::standardUserDefaults();
-  defaults->removeObjectForKey(key(kHasInitTimeLineKey));
-  defaults->removeObjectForKey(key(kNumberOfPagesKey));
+  defaults->removeObjectForKey(timelineManagerKey(kHasInitTimeLineKey));
+  defaults->removeObjectForKey(timelineManagerKey(kNumberOfPagesKey));
   defaults->synchronize();
 }

@@ -9,7 +9,7 @@
 using platform::Value;
 
 namespace {
-std::string textOf(const Value& dict, const char* key) {
+std::string versionCheckTextOf(const Value& dict, const char* key) {
   auto it = dict.find(key);
   return it != dict.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -28,8 +28,8 @@ void QZVersionCheck::receiveUpdate(const std::optional<Value>& answer) {
                       (*answer)["update"].get<bool>();
   if (update) {
     std::string title = kTitleFormat;
-    title.replace(title.find("%@"), 2, textOf(*answer, "version"));
-    auto alert = platform::ui::AlertView::initWithTitleMessage(title, textOf(*answer, "update_log"), shared,
+    title.replace(title.find("%@"), 2, versionCheckTextOf(*answer, "version"));
+    auto alert = platform::ui::AlertView::initWithTitleMessage(title, versionCheckTextOf(*answer, "update_log"), shared,
                                                                std::string(kIgnoreButton), {kUpdateButton});
     alert->setTag(kUpdateAlertTag);
     shared->shownAnswer_ = answer;
@@ -49,6 +49,6 @@ void QZVersionCheck::checkVersionInfoVisibleInfo(bool visible, const std::string
 
 void QZVersionCheck::alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
   if (alert.tag() != kUpdateAlertTag || index == alert.cancelButtonIndex() || !shownAnswer_) return;
-  const std::string path = textOf(*shownAnswer_, "path");
+  const std::string path = versionCheckTextOf(*shownAnswer_, "path");
   if (!path.empty()) platform::ui::Application::sharedApplication().openURL(path);
 }

@@ -15,11 +15,11 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "iBrenx";
+constexpr const char* kiBrenxTag = "iBrenx";
 constexpr double kCreateFailedSeconds = 1.0;
 
 // The shell makes module roots by this class's name.
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool iBrenxRegistered = [] {
   ModuleRootRegistry::shared().registerClass<iBrenx>(ModuleRoot::kClassName, [] {
     return std::static_pointer_cast<ModuleRoot>(iBrenx::init());
   });
@@ -37,20 +37,20 @@ std::string textAt(const Value& v, const char* key) {
 }  // namespace
 
 namespace {
-std::shared_ptr<iBrenx>& shared() {
+std::shared_ptr<iBrenx>& iBrenxShared() {
   static std::shared_ptr<iBrenx> instance;
   return instance;
 }
 // A test's fresh start is a new process.
 [[maybe_unused]] const bool sharedResets = [] {
-  platform::testing::registerSingletonReset("iBrenx.shared", [] { shared().reset(); });
+  platform::testing::registerSingletonReset("iBrenx.shared", [] { iBrenxShared().reset(); });
   return true;
 }();
 }  // namespace
 
 std::shared_ptr<iBrenx> iBrenx::shareInstance() {
-  if (!shared()) shared() = init();
-  return shared();
+  if (!iBrenxShared()) iBrenxShared() = init();
+  return iBrenxShared();
 }
 
 void iBrenx::viewDidLoad() {
@@ -111,7 +111,7 @@ void iBrenx::getUserIdsDidReceivedsResult(const std::shared_ptr<ContactClient>& 
   auto answer = readUserIdsAnswer(result.envelope->data());
   if (answer.kind == UserIdsAnswer::kNothing) {
     if (result.envelope->data().is_object() && platform::find(result.envelope->data(), "success"))
-      platform::log::warning(kTag, "the persons' answer names nobody to chat with");
+      platform::log::warning(kiBrenxTag, "the persons' answer names nobody to chat with");
     return;
   }
   defaults()->setObjectForKey(Value("isCreatGroup"), "isCreatGroup");

@@ -38,7 +38,7 @@ namespace ibrenx_sign_in {
 
 namespace {
 
-std::string infoText(const char* key, const char* fallback) {
+std::string iBrenxLoginInfoText(const char* key, const char* fallback) {
   const Value* v = platform::find(platform::Bundle::mainBundle()->infoDictionary(), key);
   return v && v->is_string() && !v->get<std::string>().empty() ? v->get<std::string>() : std::string(fallback);
 }
@@ -56,8 +56,8 @@ std::optional<StepEnd> endBeforeTheEnvelope(bool clientError, const std::string&
 
 }  // namespace
 
-std::string entryCust3gNo() { return infoText(kEntryCust3gNoInfoKey, kDefaultEntryCust3gNo); }
-std::string entryAppClientId() { return infoText(kEntryAppClientIdInfoKey, kDefaultEntryAppClientId); }
+std::string entryCust3gNo() { return iBrenxLoginInfoText(kEntryCust3gNoInfoKey, kDefaultEntryCust3gNo); }
+std::string entryAppClientId() { return iBrenxLoginInfoText(kEntryAppClientIdInfoKey, kDefaultEntryAppClientId); }
 
 OpenLoginReading readOpenLoginAnswer(bool clientError, const std::string& clientErrorText,
                                      const PUXConnectResult& result) {
@@ -153,14 +153,14 @@ using namespace ibrenx_sign_in;
 
 namespace {
 
-constexpr const char* kTag = "iBrenxLogin";
+constexpr const char* kiBrenxLoginTag = "iBrenxLogin";
 
-std::set<std::shared_ptr<iBrenxLogin>>& running() {
+std::set<std::shared_ptr<iBrenxLogin>>& iBrenxLoginRunning() {
   static std::set<std::shared_ptr<iBrenxLogin>> sign_ins;
   return sign_ins;
 }
-[[maybe_unused]] const bool registered = [] {
-  platform::testing::registerSingletonReset("iBrenxLogin.running", [] { running().clear(); });
+[[maybe_unused]] const bool iBrenxLoginRegistered = [] {
+  platform::testing::registerSingletonReset("iBrenxLogin.running", [] { iBrenxLoginRunning().clear(); });
   return true;
 }();
 
@@ -180,7 +180,7 @@ void later(std::function<void()> fn) { platform::Timer::scheduledTimerWithTimeIn
 
 }  // namespace
 
-size_t iBrenxLogin::runningCount() { return running().size(); }
+size_t iBrenxLogin::runningCount() { return iBrenxLoginRunning().size(); }
 
 std::shared_ptr<iBrenxLogin> iBrenxLogin::init() { return std::shared_ptr<iBrenxLogin>(new iBrenxLogin()); }
 
@@ -190,7 +190,7 @@ void iBrenxLogin::end() {
     return;
   }
   auto self = std::static_pointer_cast<iBrenxLogin>(shared_from_this());
-  running().erase(self);
+  iBrenxLoginRunning().erase(self);
 }
 
 void iBrenxLogin::setupXT() {
@@ -223,7 +223,7 @@ void iBrenxLogin::loginwithUsernameWithPassWord(const std::string& name, const s
 
 void iBrenxLogin::startOpenLogin(const std::string& name, const std::string& password) {
   auto self = std::static_pointer_cast<iBrenxLogin>(shared_from_this());
-  running().insert(self);
+  iBrenxLoginRunning().insert(self);
   authRetries_ = 0;
   openClient_ = JXOpenSystemClient::initWithTargetAction(
       self, puxAction(self, &iBrenxLogin::getTokenDidReceivedsResult, "getTokenDidReceiveds:result:"));
@@ -259,7 +259,7 @@ void iBrenxLogin::saveLoginDate(const std::shared_ptr<UserDataModel>& user) {
   auto token = QZAuthToken::initWithKeySecret(user->oauthToken(), user->oauthTokenSecret());
   auto self = std::static_pointer_cast<iBrenxLogin>(shared_from_this());
   QZDudizLoginService::signInTokenFinishBlock(token, [self, user](bool succeeded, const std::optional<std::string>&) {
-    if (!succeeded) platform::log::warning(kTag, "the microblog sign-in failed; the IM sign-in goes on");
+    if (!succeeded) platform::log::warning(kiBrenxLoginTag, "the microblog sign-in failed; the IM sign-in goes on");
     // Opening (and on first use setting up) the company's microblog
     // database and the user's IM database takes longer than a turn of the
     // main loop may: both open on a background queue, and the sign-in goes

@@ -11,7 +11,7 @@ using plugin_conventions::intArgument;
 using plugin_conventions::textArgument;
 
 namespace {
-constexpr const char* kTag = "BrenxFileServicePlugin";
+constexpr const char* kBrenxFileServicePluginTag = "BrenxFileServicePlugin";
 
 std::string localPathOf(const std::string& fileURL) {
   if (auto url = platform::URL::URLWithString(fileURL); url && url->scheme() == "file") return url->path();
@@ -116,14 +116,14 @@ bool BrenxFileServicePlugin::downloadPathCallbackError(const std::string& fileUR
 
 bool BrenxFileServicePlugin::downloadFileLengthCallbackError(long long size,
                                                              const std::optional<platform::Error>& error) {
-  if (error) platform::log::warning(kTag, "downloadFileLengthCallback  :" + error->localizedDescription());
-  else platform::log::info(kTag, "fileLength" + std::to_string(size));
+  if (error) platform::log::warning(kBrenxFileServicePluginTag, "downloadFileLengthCallback  :" + error->localizedDescription());
+  else platform::log::info(kBrenxFileServicePluginTag, "fileLength" + std::to_string(size));
   returnJavaScriptCallbackCallbackID(sizeAnswer(error ? 0 : size), downloadSizeCallbackId_);
   return true;
 }
 
 bool BrenxFileServicePlugin::downloadProgressCallback(float progress) {
-  platform::log::debug(kTag, "progress: " + std::to_string(progress) + ", ");
+  platform::log::debug(kBrenxFileServicePluginTag, "progress: " + std::to_string(progress) + ", ");
   return true;
 }
 

@@ -18,7 +18,7 @@ using plugin_conventions::textArgument;
 
 namespace {
 
-constexpr const char* kTag = "BrenxPushMessagePlugin";
+constexpr const char* kBrenxPushMessagePluginTag = "BrenxPushMessagePlugin";
 
 struct TableEntry {
   std::shared_ptr<MqttClient> client;
@@ -62,20 +62,20 @@ std::string preference(const char* key) {
 // --- adapters -----------------------------------------------------------------
 
 void CDVConnectCallbacks::onSuccess(const Value& context) {
-  platform::log::info(kTag, "CDVConnectCallbacks - invocationContext=" + platform::textOf(context));
+  platform::log::info(kBrenxPushMessagePluginTag, "CDVConnectCallbacks - invocationContext=" + platform::textOf(context));
   connectCallback->answer(CommandStatus::OK, {{"invocationContext", context}}, false, connectCallbackId);
 }
 
 void CDVConnectCallbacks::onFailureErrorCodeErrorMessage(const Value& context, int errorCode,
                                                          const std::string& errorMessage) {
-  platform::log::warning(kTag, "CDVConnectCallbacks - invocationContext=" + platform::textOf(context) +
+  platform::log::warning(kBrenxPushMessagePluginTag, "CDVConnectCallbacks - invocationContext=" + platform::textOf(context) +
                                    "  errorCode=" + std::to_string(errorCode) + "  errorMessage=" + errorMessage);
   connectCallback->answer(CommandStatus::Error, errorDictionary(context, errorCode, errorMessage), false,
                           connectCallbackId);
 }
 
 void CDVGeneralCallback::onSuccess(const Value& context) {
-  platform::log::debug(kTag, "CDVGeneralCallback - onSuccess");
+  platform::log::debug(kBrenxPushMessagePluginTag, "CDVGeneralCallback - onSuccess");
   if (type == "disconnect") {
     // The page hears a disconnect as the loss of its connection.
     const Value* handle = platform::find(context, "clientHandle");
@@ -91,7 +91,7 @@ void CDVGeneralCallback::onSuccess(const Value& context) {
 
 void CDVGeneralCallback::onFailureErrorCodeErrorMessage(const Value& context, int errorCode,
                                                         const std::string& errorMessage) {
-  platform::log::warning(kTag, "CDVGeneralCallback - onFailure");
+  platform::log::warning(kBrenxPushMessagePluginTag, "CDVGeneralCallback - onFailure");
   generalCallback->answer(CommandStatus::Error, errorDictionary(context, errorCode, errorMessage), false,
                           generalCallbackId);
 }
@@ -117,7 +117,7 @@ void CDVClientCallback::setConnectionLostCallback(Pair pair) {
 }
 
 void CDVClientCallback::onMessageArrivedMessage(const Value&, const MqttMessage& message) {
-  platform::log::debug(kTag, "GeneralCallbacks - onMessageArrived! " + push_protocol::summaryLine(message));
+  platform::log::debug(kBrenxPushMessagePluginTag, "GeneralCallbacks - onMessageArrived! " + push_protocol::summaryLine(message));
   Pair p = get(messageArrived_);
   if (p.plugin) p.plugin->answer(CommandStatus::OK, PushAnswerListener::messageDictionary(message), true, p.callbackId);
 }
@@ -132,7 +132,7 @@ void CDVClientCallback::onConnectionLostErrorMessage(const Value&, const std::st
 }
 
 void CDVClientCallback::onMessageDeliveredMessageId(const Value&, int messageId) {
-  platform::log::debug(kTag, "GeneralCallbacks - onMessageDelivered!");
+  platform::log::debug(kBrenxPushMessagePluginTag, "GeneralCallbacks - onMessageDelivered!");
   Pair p = get(messageDelivered_);
   if (p.plugin) p.plugin->answer(CommandStatus::OK, {{"messageId", messageId}}, true, p.callbackId);
 }
@@ -230,7 +230,7 @@ void BrenxPushMessagePlugin::returnErrorCallbackCallbackID(const Value& dictiona
 
 bool BrenxPushMessagePlugin::startRequest(const std::string& handle, const char* action) {
   if (clientForHandle(handle)) return true;
-  platform::log::warning(kTag, std::string(action) + ": no client under the handle " + handle);
+  platform::log::warning(kBrenxPushMessagePluginTag, std::string(action) + ": no client under the handle " + handle);
   return false;
 }
 
@@ -331,7 +331,7 @@ void BrenxPushMessagePlugin::send(const Command& command) {
   Value dictionary = argument(*command, 1);
   auto message = messageFrom(dictionary);
   if (!message) {
-    platform::log::warning(kTag, "send: the message has no destination");
+    platform::log::warning(kBrenxPushMessagePluginTag, "send: the message has no destination");
     answer(CommandStatus::Error, errorDictionary(argument(*command, 2), -1, "no destinationName"), false,
            command->callbackId());
     return;
@@ -420,7 +420,7 @@ void BrenxPushMessagePlugin::loginPushService(const Command& command) {
   auto client = service->loginPushServicePassWord(userName, std::nullopt);
   if (!client || client->hosts().empty() || client->ports().empty()) {
     // The service has answered the page through the listener.
-    platform::log::error(kTag, "loginPushService error");
+    platform::log::error(kBrenxPushMessagePluginTag, "loginPushService error");
     return;
   }
   std::string handle = clientHandleFor(client->hosts().front(), client->ports().front(), client->clientId());

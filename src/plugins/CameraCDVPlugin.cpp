@@ -16,7 +16,7 @@ using platform::web::PluginResult;
 
 namespace {
 
-constexpr const char* kTag = "CameraCDVPlugin";
+constexpr const char* kCameraCDVPluginTag = "CameraCDVPlugin";
 
 std::mutex& pendingMutex() {
   static std::mutex m;
@@ -75,7 +75,7 @@ std::shared_ptr<platform::ui::Image> CameraCDVPlugin::imageByScalingToSizeImg(
     image->drawInRect(renderer.context(), rect);
   }
   auto out = renderer.image();
-  if (!out) platform::log::warning(kTag, "could not scale image");
+  if (!out) platform::log::warning(kCameraCDVPluginTag, "could not scale image");
   return out;
 }
 

@@ -11,7 +11,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "MyPlugin";
+constexpr const char* kMyPluginTag = "MyPlugin";
 constexpr const char* kLoginSucess = "loginSucess";
 constexpr const char* kReturnTolast = "returnTolast";
 
@@ -49,7 +49,7 @@ void MyPlugin::getExtra(const Command& command) {
   tempdic_ = std::make_shared<const Value>(Value{{"key", arguments}});
   const Value* name = arguments.is_array() && !arguments.empty() ? &arguments[0] : nullptr;
   if (!name || !name->is_string() || name->get<std::string>().empty()) {
-    platform::log::error(kTag, "getExtra needs the account name as its first argument");
+    platform::log::error(kMyPluginTag, "getExtra needs the account name as its first argument");
     return;
   }
   auto clients = ibrenxClients::init();

@@ -13,7 +13,7 @@
 using plugin_conventions::textArgument;
 
 namespace {
-constexpr const char* kTag = "OpenDirPlugin";
+constexpr const char* kOpenDirPluginTag = "OpenDirPlugin";
 
 bool isListed(const std::string& ext) {
   for (const auto* list : {&OpenDirViewController::mediaList(), &OpenDirViewController::documentList()})
@@ -30,7 +30,7 @@ std::string OpenDirPlugin::placeFile(const std::string& source, const std::strin
   if (last == newName) return source;
   // Page input: one bare name with an extension of the lists, nothing else.
   if (!platform::path::isSafeComponent(baseName) || !isListed(suffix) || !platform::path::isSafeComponent(newName)) {
-    platform::log::warning(kTag, "a new name that is not a bare file name with a listed extension was refused");
+    platform::log::warning(kOpenDirPluginTag, "a new name that is not a bare file name with a listed extension was refused");
     return source;
   }
   std::string documents = sdk::Application::getDocumentDicPath();
@@ -40,7 +40,7 @@ std::string OpenDirPlugin::placeFile(const std::string& source, const std::strin
   platform::FileManager::createDirectoryAtPath(documents);
   if (!platform::FileManager::copyItemAtPath(source, *target)) {
     // The source stays where it is and is shown there.
-    platform::log::warning(kTag, "the file could not be copied into Documents; it is shown in place");
+    platform::log::warning(kOpenDirPluginTag, "the file could not be copied into Documents; it is shown in place");
     return source;
   }
   platform::FileManager::removeItemAtPath(source);

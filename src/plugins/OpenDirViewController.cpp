@@ -17,7 +17,7 @@ using platform::ui::Color;
 
 namespace {
 
-bool listed(const std::vector<std::string>& list, const std::string& ext) {
+bool openDirViewControllerListed(const std::vector<std::string>& list, const std::string& ext) {
   return std::find(list.begin(), list.end(), ext) != list.end();
 }
 
@@ -90,14 +90,14 @@ void OpenDirViewController::viewDidAppear(bool) {
   auto root = view();
   double bar = barHeight();
   platform::ui::Rect below{0, bar, root->bounds().width(), root->bounds().height() - bar};
-  if (listed(array, suffixName)) {
+  if (openDirViewControllerListed(array, suffixName)) {
     // Below the bar, so the back button stays reachable.
     wv = platform::web::WebView::initWithFrame(below);
     auto data = platform::Data::dataWithContentsOfFile(filePath).value_or(platform::Data());
     wv->loadDataMIMETypeTextEncodingNameBaseURL(data, mimeTypeFromList(suffixName), "",
                                                 platform::URL::fileURLWithPath(filePath).absoluteString());
     root->addSubview(wv);
-  } else if (listed(array2, suffixName)) {
+  } else if (openDirViewControllerListed(array2, suffixName)) {
     previewController = platform::media::DocumentPreviewController::init();
     auto self = std::static_pointer_cast<OpenDirViewController>(sharedController());
     previewController->setDataSource(std::static_pointer_cast<platform::media::PreviewDataSource>(self));

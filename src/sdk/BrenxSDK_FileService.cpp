@@ -23,7 +23,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "BrenxSDK_FileService";
+constexpr const char* kBrenxSDKFileServiceTag = "BrenxSDK_FileService";
 constexpr const char* kOctetStream = "application/octet-stream";
 // What the system gives a request that sets no time-out of its own.
 constexpr double kSystemTimeout = 60;
@@ -118,7 +118,7 @@ std::string BrenxSDK_FileService::operationURL(const std::string& operation, con
 void BrenxSDK_FileService::uploadWithFullPathExpireDay(const std::string& path, int days) {
   auto readable = readablePath(path);
   if (!readable) {
-    platform::log::warning(kTag, "文件无法读取");
+    platform::log::warning(kBrenxSDKFileServiceTag, "文件无法读取");
     return;
   }
   sendUpload("upload", {{path, *readable}}, days);
@@ -149,7 +149,7 @@ void BrenxSDK_FileService::multiUpload(const std::vector<std::string>& paths, in
     auto readable = readablePath(path);
     // A path that cannot be read is left out; the others still go.
     if (!readable) {
-      platform::log::warning(kTag, "文件无法读取");
+      platform::log::warning(kBrenxSDKFileServiceTag, "文件无法读取");
       continue;
     }
     parts.emplace_back(path, *readable);
@@ -176,19 +176,19 @@ void BrenxSDK_FileService::sendUpload(const std::string& operation,
         auto self = weak.lock();
         if (!self) return;
         if (!answer.is_object()) {
-          platform::log::warning(kTag, "Failure " + notAnObject().localizedDescription());
+          platform::log::warning(kBrenxSDKFileServiceTag, "Failure " + notAnObject().localizedDescription());
           self->deliverUpload(std::nullopt, notAnObject());
           return;
         }
-        platform::log::info(kTag, "Success " + platform::textOf(answer));
+        platform::log::info(kBrenxSDKFileServiceTag, "Success " + platform::textOf(answer));
         self->deliverUpload(fileUUIDOfAnswer(answer), std::nullopt);
       },
       [weak](const std::shared_ptr<platform::net::HttpRequest>&, const Error& error) {
-        platform::log::warning(kTag, "Failure " + error.localizedDescription());
+        platform::log::warning(kBrenxSDKFileServiceTag, "Failure " + error.localizedDescription());
         if (auto self = weak.lock()) self->deliverUpload(std::nullopt, error);
       },
       [](long long, long long total, long long expected) {
-        platform::log::debug(kTag, "Wrote " + std::to_string(total) + "/" + std::to_string(expected));
+        platform::log::debug(kBrenxSDKFileServiceTag, "Wrote " + std::to_string(total) + "/" + std::to_string(expected));
       });
 }
 
@@ -227,7 +227,7 @@ void BrenxSDK_FileService::downloadFileNameDirectory(const std::string& fileUUID
   std::weak_ptr<BrenxSDK_FileService> weak = shared_from_this();
   // The name comes from the page: one plain file name inside Documents.
   if (!platform::path::isSafeComponent(name)) {
-    platform::log::warning(kTag, "a download file name that is not a plain file name was refused");
+    platform::log::warning(kBrenxSDKFileServiceTag, "a download file name that is not a plain file name was refused");
     Error error = Error::make(kErrorDomain, kInvalidFileNameError, "The file name is not a plain file name");
     platform::dispatch::mainQueue().async([weak, documents, error] {
       if (auto self = weak.lock()) self->deliverDownload(fileURLOf(documents), error);
@@ -250,7 +250,7 @@ void BrenxSDK_FileService::downloadFileNameDirectory(const std::string& fileUUID
     if (present > 0) {
       std::string range = "bytes=" + std::to_string(present) + "-";
       request->addRequestHeader("Range", range);
-      platform::log::info(kTag, "requestRange: " + range + ", ");
+      platform::log::info(kBrenxSDKFileServiceTag, "requestRange: " + range + ", ");
     }
   } else if (exists) {
     // Another file's bytes: they stay until the new file is complete, and
@@ -267,16 +267,16 @@ void BrenxSDK_FileService::downloadFileNameDirectory(const std::string& fileUUID
       [weak, url, destination, fileUUID, mode](const std::shared_ptr<platform::net::HttpRequest>&, const Value&) {
         if (mode == Mode::Replace)
           platform::FileManager::setExtendedAttribute(destination, kFileIdAttribute, platform::Data::fromString(fileUUID));
-        platform::log::info(kTag, "Download success filepath: " + url);
+        platform::log::info(kBrenxSDKFileServiceTag, "Download success filepath: " + url);
         if (auto self = weak.lock()) self->deliverDownload(url, std::nullopt);
       },
       [weak, url](const std::shared_ptr<platform::net::HttpRequest>&, const Error& error) {
-        platform::log::warning(kTag, "Download failure ERR: " + error.localizedDescription());
+        platform::log::warning(kBrenxSDKFileServiceTag, "Download failure ERR: " + error.localizedDescription());
         if (auto self = weak.lock()) self->deliverDownload(url, error);
       },
       [weak, present](long long bytes, long long total, long long expected) {
         float progress = progressOf(present, total, expected);
-        platform::log::debug(kTag, "bytes: " + std::to_string(bytes) + ", current: " + std::to_string(present + total) +
+        platform::log::debug(kBrenxSDKFileServiceTag, "bytes: " + std::to_string(bytes) + ", current: " + std::to_string(present + total) +
                                        ", total: " + std::to_string(expected < 0 ? -1 : present + expected));
         if (auto self = weak.lock(); self && self->delegate_) self->delegate_->downloadProgressCallback(progress);
       });
@@ -285,7 +285,7 @@ void BrenxSDK_FileService::downloadFileNameDirectory(const std::string& fileUUID
 // --- sizes and status ---
 
 void BrenxSDK_FileService::getLengthOfServerFile(const std::string& fileUUID) {
-  platform::log::info(kTag, " urlStr " + platform::log::urlForLog(operationURL("querysize", fileUUID)));
+  platform::log::info(kBrenxSDKFileServiceTag, " urlStr " + platform::log::urlForLog(operationURL("querysize", fileUUID)));
   std::weak_ptr<BrenxSDK_FileService> weak = shared_from_this();
   manager_->GETParametersSuccessFailure(
       "querysize", Value{{"fileUUID", fileUUID}, {"appName", AppName_}},

@@ -9,7 +9,7 @@ using platform::device::Notifications;
 using platform::device::SystemSound;
 
 namespace {
-constexpr const char* kTag = "BrenxSDK_NotificationsManager";
+constexpr const char* kBrenxSDKNotificationsManagerTag = "BrenxSDK_NotificationsManager";
 }
 
 std::vector<LocalNotification> BrenxSDK_NotificationsManager::allNotifications() {
@@ -49,7 +49,7 @@ bool BrenxSDK_NotificationsManager::isPushNotice(const LocalNotification& notifi
 
 void BrenxSDK_NotificationsManager::createPresentNotificationWithSoundNameAndTitle(const std::string& soundName,
                                                                                  const std::string& title) {
-  platform::log::debug(kTag, "createPresentNotificationWithSoundName");
+  platform::log::debug(kBrenxSDKNotificationsManagerTag, "createPresentNotificationWithSoundName");
   LocalNotification n;
   n.timeZone = platform::TimeZone::current();
   n.alertBody = title;

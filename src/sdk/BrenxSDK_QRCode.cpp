@@ -18,20 +18,20 @@ using platform::ui::Color;
 
 namespace {
 
-constexpr const char* kTag = "BrenxSDK_QRCode";
+constexpr const char* kBrenxSDKQRCodeTag = "BrenxSDK_QRCode";
 
-std::mutex& instanceMutex() {
+std::mutex& brenxSDKQRCodeInstanceMutex() {
   static std::mutex m;
   return m;
 }
-std::shared_ptr<BrenxSDK_QRCode>& instanceSlot() {
+std::shared_ptr<BrenxSDK_QRCode>& brenxSDKQRCodeInstanceSlot() {
   static std::shared_ptr<BrenxSDK_QRCode> slot;
   return slot;
 }
-[[maybe_unused]] const bool resetRegistered = [] {
+[[maybe_unused]] const bool brenxSDKQRCodeResetRegistered = [] {
   platform::testing::registerSingletonReset("sdk.qr-code", [] {
-    std::lock_guard lock(instanceMutex());
-    instanceSlot().reset();
+    std::lock_guard lock(brenxSDKQRCodeInstanceMutex());
+    brenxSDKQRCodeInstanceSlot().reset();
   });
   return true;
 }();
@@ -45,8 +45,8 @@ std::shared_ptr<platform::ui::View> band(double x, double y, double w, double h)
 }  // namespace
 
 std::shared_ptr<BrenxSDK_QRCode> BrenxSDK_QRCode::sharedInstance() {
-  std::lock_guard lock(instanceMutex());
-  auto& slot = instanceSlot();
+  std::lock_guard lock(brenxSDKQRCodeInstanceMutex());
+  auto& slot = brenxSDKQRCodeInstanceSlot();
   if (!slot) slot = std::make_shared<BrenxSDK_QRCode>();
   return slot;
 }
@@ -110,7 +110,7 @@ void BrenxSDK_QRCode::dismissOverlayView() {
   if (delegate) delegate->cancelButtonCallback();
   char line[96];
   std::snprintf(line, sizeof line, "%s:%d - %s", __func__, __LINE__, "dismissOverlayView error");
-  platform::log::debug(kTag, line);
+  platform::log::debug(kBrenxSDKQRCodeTag, line);
 }
 
 std::optional<std::string> BrenxSDK_QRCode::recoveredText(const std::string& decoded) {

@@ -9,7 +9,7 @@
 using namespace platform;
 
 namespace {
-constexpr const char* kTag = "MainViewController";
+constexpr const char* kMainViewControllerTag = "MainViewController";
 constexpr double kStatusBarHeight = 20;
 }  // namespace
 
@@ -44,7 +44,7 @@ void MainViewController::viewWillDisappear(bool animated) {
 
 void MainViewController::keyboardHide(const Notification&) {
   if (auto web = webView()) web->evaluateJavaScriptCompletion(kResizeScript);
-  log::info(kTag, "keyboardHide键盘关闭");
+  log::info(kMainViewControllerTag, "keyboardHide键盘关闭");
 }
 
 std::vector<std::string> MainViewController::groupChatMembers() {
@@ -60,7 +60,7 @@ std::vector<std::string> MainViewController::groupChatMembers() {
 std::shared_ptr<ModuleRoot> MainViewController::openModule(const std::vector<std::string>* members) {
   auto root = ModuleRootRegistry::shared().make(ModuleRoot::kClassName);
   if (!root) {
-    log::error(kTag, "the messaging module is not available");
+    log::error(kMainViewControllerTag, "the messaging module is not available");
     return nullptr;
   }
   creatChat_ = root;

@@ -14,7 +14,7 @@
 using namespace platform;
 
 namespace {
-constexpr const char* kTag = "MyAppDelegate";
+constexpr const char* kMyAppDelegateTag = "MyAppDelegate";
 }  // namespace
 
 MyAppDelegate::~MyAppDelegate() { NotificationCenter::defaultCenter().removeObserver(this); }
@@ -75,7 +75,7 @@ bool MyAppDelegate::applicationHandleOpenURL(ui::Application&, const std::string
 bool MyAppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Application& application, const std::string& url,
                                                                   const std::string&, const Value&) {
   bool handled = applicationHandleOpenURL(application, url);
-  log::info(kTag, "url " + log::urlForLog(url) + " isSuc " + (handled ? "1" : "0"));
+  log::info(kMyAppDelegateTag, "url " + log::urlForLog(url) + " isSuc " + (handled ? "1" : "0"));
   return handled;
 }
 

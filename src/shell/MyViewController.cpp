@@ -8,26 +8,26 @@
 using platform::Value;
 
 namespace {
-constexpr const char* kTag = "MyViewController";
-constexpr const char* kLoginSucess = "loginSucess";
-constexpr const char* kReturnTolast = "returnTolast";
+constexpr const char* kMyViewControllerTag = "MyViewController";
+constexpr const char* kMyViewControllerLoginSucess = "loginSucess";
+constexpr const char* kMyViewControllerReturnTolast = "returnTolast";
 }  // namespace
 
 namespace {
-std::shared_ptr<MyViewController>& shared() {
+std::shared_ptr<MyViewController>& myViewControllerShared() {
   static std::shared_ptr<MyViewController> instance;
   return instance;
 }
 // A test's fresh start is a new process.
 [[maybe_unused]] const bool registered = [] {
-  platform::testing::registerSingletonReset("MyViewController.shared", [] { shared().reset(); });
+  platform::testing::registerSingletonReset("MyViewController.shared", [] { myViewControllerShared().reset(); });
   return true;
 }();
 }  // namespace
 
 std::shared_ptr<MyViewController> MyViewController::shareInstance() {
-  if (!shared()) shared() = std::make_shared<MyViewController>();
-  return shared();
+  if (!myViewControllerShared()) myViewControllerShared() = std::make_shared<MyViewController>();
+  return myViewControllerShared();
 }
 
 MyViewController::~MyViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -47,8 +47,8 @@ void MyViewController::viewDidLoad() {
     view()->setBackgroundColor(platform::ui::Color::colorWithPatternImage(image));
   CreatBtnclick(nameArry_);
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kLoginSucess, {}, [this](const platform::Notification& n) { notification(n); });
-  center.addObserver(this, kReturnTolast, {}, [this](const platform::Notification&) { QuitiBrenx(); });
+  center.addObserver(this, kMyViewControllerLoginSucess, {}, [this](const platform::Notification& n) { notification(n); });
+  center.addObserver(this, kMyViewControllerReturnTolast, {}, [this](const platform::Notification&) { QuitiBrenx(); });
 }
 
 void MyViewController::notification(const platform::Notification& n) {
@@ -66,7 +66,7 @@ void MyViewController::CreatBtnclick(const std::vector<std::string>& names) {
 
 void MyViewController::QuitiBrenx() {
   if (!presentedViewController()) {
-    platform::log::info(kTag, "nothing presented to dismiss");
+    platform::log::info(kMyViewControllerTag, "nothing presented to dismiss");
     return;
   }
   dismissViewControllerAnimatedCompletion(true, nullptr);

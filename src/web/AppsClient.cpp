@@ -11,18 +11,18 @@
 #include <cmath>
 
 using platform::Value;
-using Text = AppsClient::Text;
+using AppsClientText = AppsClient::Text;
 
 namespace {
 
-std::string t(const Text& s) { return s.value_or(""); }
+std::string t(const AppsClientText& s) { return s.value_or(""); }
 
-std::shared_ptr<UserDataModel> user() { return PUXConfig::sharedConfig()->user(); }
-std::string userToken() { return user() ? t(user()->token()) : ""; }
-std::string userId() { return user() ? t(user()->userId()) : ""; }
-std::string openId() { return user() ? t(user()->openId()) : ""; }
-std::string userEid() { return user() ? t(user()->eid()) : ""; }
-std::string userName() { return user() ? t(user()->name()) : ""; }
+std::shared_ptr<UserDataModel> appsClientUser() { return PUXConfig::sharedConfig()->user(); }
+std::string appsClientUserToken() { return appsClientUser() ? t(appsClientUser()->token()) : ""; }
+std::string userId() { return appsClientUser() ? t(appsClientUser()->userId()) : ""; }
+std::string openId() { return appsClientUser() ? t(appsClientUser()->openId()) : ""; }
+std::string userEid() { return appsClientUser() ? t(appsClientUser()->eid()) : ""; }
+std::string userName() { return appsClientUser() ? t(appsClientUser()->name()) : ""; }
 
 std::string companyNumber() { return PUXSetting::sharedSetting()->cust3gNo; }
 std::string accountName() { return PUXSetting::sharedSetting()->userName; }
@@ -54,7 +54,7 @@ std::shared_ptr<AppsClient> AppsClient::initWithTargetAction(std::shared_ptr<voi
   return c;
 }
 
-Value AppsClient::wfHeader() { return Value{{"openToken", userToken()}}; }
+Value AppsClient::wfHeader() { return Value{{"openToken", appsClientUserToken()}}; }
 
 void AppsClient::useImServer() { setBaseUrlString(PUXSetting::sharedSetting()->url()); }
 
@@ -69,11 +69,11 @@ void AppsClient::getPublicListWithPublicIds(const std::optional<Value>& ids) {
   postPublic(kPublicListWithIdsPath, Value{{"ids", passed(ids)}});
 }
 
-void AppsClient::attentionWithdata(const Text& publicId, const std::optional<Value>& flag) {
+void AppsClient::attentionWithdata(const AppsClientText& publicId, const std::optional<Value>& flag) {
   postPublic(kAttentionPath, Value{{"id", t(publicId)}, {"data", integerText(flag)}});
 }
 
-void AppsClient::getPublicAccount(const Text& publicId) { postPublic(kPublicAccountPath, Value{{"id", t(publicId)}}); }
+void AppsClient::getPublicAccount(const AppsClientText& publicId) { postPublic(kPublicAccountPath, Value{{"id", t(publicId)}}); }
 
 Value AppsClient::appsBody() {
   return Value{{"mID", companyNumber()},
@@ -87,7 +87,7 @@ Value AppsClient::appsBody() {
 
 void AppsClient::getApps() { postBodyHeader(kAppsPath, appsBody(), wfHeader()); }
 
-void AppsClient::getHotApps(const Text& type) {
+void AppsClient::getHotApps(const AppsClientText& type) {
   Value body = appsBody();
   body["type"] = t(type);
   postBodyHeader(kHotAppsPath, body, wfHeader());
@@ -103,7 +103,7 @@ void AppsClient::getAllApps() {
            Value{{"type", "0"}, {"mID", companyNumber()}, {"userName", accountName()}, {"openid", openId()}});
 }
 
-void AppsClient::getclassApps(const Text& classId) {
+void AppsClient::getclassApps(const AppsClientText& classId) {
   postBody(kClassAppsPath, Value{{"type", "0"},
                                  {"mID", companyNumber()},
                                  {"userName", accountName()},
@@ -116,7 +116,7 @@ void AppsClient::getclass() {
            Value{{"type", kClassPath}, {"mID", companyNumber()}, {"userName", accountName()}, {"classify", "classify"}});
 }
 
-void AppsClient::searchAppsWithKey(const Text& key) {
+void AppsClient::searchAppsWithKey(const AppsClientText& key) {
   if (!nonEmpty(key)) return;
   postBody(kClassAppsPath,
            Value{{"mID", companyNumber()}, {"userName", accountName()}, {"key", *key}, {"openid", userId()}});
@@ -170,7 +170,7 @@ void AppsClient::queryAppList() {
   postBody(kUserAppListPath, Value{{"personId", userId()}, {"mID", userEid()}, {"openid", openId()}});
 }
 
-void AppsClient::countQueryWithappflag(const Text& appId, const Text& appFlag) {
+void AppsClient::countQueryWithappflag(const AppsClientText& appId, const AppsClientText& appFlag) {
   postBody(kCountQueryPath, Value{{"eid", companyNumber()},
                                   {"eidname", PUXSetting::sharedSetting()->customerName},
                                   {"FAppid", t(appId)},

@@ -11,7 +11,7 @@ namespace qz = NSDictionary_QZ_Additions;
 
 namespace {
 
-struct Case {
+struct DictionaryQZAdditionsTestCase {
   const char* what;
   std::optional<Value> stored;  // nothing: the key is absent
   bool boolean;                 // boolForKey
@@ -28,7 +28,7 @@ struct Case {
 
 TEST(NSDictionaryQZAdditions, GettersFollowPresenceAndConversionRules) {
   const Value big = Value(5000000000LL);
-  const Case cases[] = {
+  const DictionaryQZAdditionsTestCase cases[] = {
       {"absent", std::nullopt, false, true, 0, 7, 0, 0, 0, 2.5},
       {"null", Value(nullptr), false, true, 0, 7, 0, 0, 0, 2.5},
       {"text 42", Value("  42"), true, true, 42, 42, 42, 42, 42, 42},
@@ -57,7 +57,7 @@ TEST(NSDictionaryQZAdditions, GettersFollowPresenceAndConversionRules) {
       {"array has no numeric reading", Value::array({1}), false, true, 0, 7, 0, 0, 0, 2.5},
       {"object has no numeric reading", Value::object({{"a", 1}}), false, true, 0, 7, 0, 0, 0, 2.5},
   };
-  for (const Case& c : cases) {
+  for (const DictionaryQZAdditionsTestCase& c : cases) {
     SCOPED_TRACE(c.what);
     Value dict = Value::object({{"other", 1}});
     if (c.stored) dict["k"] = *c.stored;
@@ -129,13 +129,13 @@ TEST(NSDictionaryQZAdditions, ASCDatesReadMillisecondsOnlyWhenAsked) {
 }
 
 TEST(NSDictionaryQZAdditions, NumbersBeyondTheTypeTakeItsLimits) {
-  struct Case {
+  struct DictionaryQZAdditionsTestCase {
     Value stored;
     int integer;
     long long int64;
     float real;
   };
-  const Case cases[] = {
+  const DictionaryQZAdditionsTestCase cases[] = {
       {Value(1e300), INT_MAX, LLONG_MAX, FLT_MAX},
       {Value(-1e300), INT_MIN, LLONG_MIN, -FLT_MAX},
       {Value(3e9), INT_MAX, 3000000000LL, 3e9f},

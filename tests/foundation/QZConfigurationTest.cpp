@@ -16,12 +16,12 @@ namespace {
 
 using platform::Value;
 
-std::string plistOf(const std::string& body) {
+std::string configurationTestPlistOf(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body + "</dict>\n</plist>\n";
 }
 
 std::shared_ptr<QZPropertyConfiguration> load(const std::string& body) {
-  return QZPropertyConfiguration::initWithData(platform::Data::fromString(plistOf(body)));
+  return QZPropertyConfiguration::initWithData(platform::Data::fromString(configurationTestPlistOf(body)));
 }
 
 std::string shippedConfiguration() {
@@ -165,7 +165,7 @@ TEST_F(QZConfigurationTest, PlainInitLeavesTheBasesUnsetButKeepsTheClientFacts) 
 
 TEST_F(QZConfigurationTest, TheConsumerPairIsChosenByIdiomFromTheShippedConfiguration) {
   writeResource("dazarur_conf.plist",
-                plistOf("<key>dazarur.deploy.oAuthConsumerKey</key><string>phonekey</string>"
+                configurationTestPlistOf("<key>dazarur.deploy.oAuthConsumerKey</key><string>phonekey</string>"
                         "<key>dazarur.deploy.oAuthConsumerSecret</key><string>phonesecret</string>"
                         "<key>dazarur.deploy.pad.oAuthConsumerKey</key><string>padkey</string>"
                         "<key>dazarur.deploy.pad.oAuthConsumerSecret</key><string>padsecret</string>"));
@@ -185,14 +185,14 @@ TEST_F(QZConfigurationTest, WithoutTheShippedListThereIsNoPairAndNoDefaultInstan
   EXPECT_FALSE(c->getOAuthConsumerKey());
   EXPECT_EQ(QZConfigurationContext::getCurrentConfigurationContext()->getDefaultPlistInstance(), nullptr);
   // Shipped later in the process, the list is found on the next call.
-  writeResource("dazarur_conf.plist", plistOf("<key>dazarur.pref.appName</key><string>late</string>"));
+  writeResource("dazarur_conf.plist", configurationTestPlistOf("<key>dazarur.pref.appName</key><string>late</string>"));
   auto later = QZConfigurationContext::getCurrentConfigurationContext()->getDefaultPlistInstance();
   ASSERT_NE(later, nullptr);
   EXPECT_EQ(later->getApplicationName(), "late");
 }
 
 TEST_F(QZConfigurationTest, TheDefaultInstanceIsOneObjectAndUncachedLoadsAreNew) {
-  writeResource("dazarur_conf.plist", plistOf("<key>dazarur.pref.appName</key><string>x</string>"));
+  writeResource("dazarur_conf.plist", configurationTestPlistOf("<key>dazarur.pref.appName</key><string>x</string>"));
   auto context = QZConfigurationContext::getCurrentConfigurationContext();
   EXPECT_EQ(context, QZConfigurationContext::getCurrentConfigurationContext());
   auto first = context->getDefaultPlistInstance();
@@ -213,7 +213,7 @@ TEST_F(QZConfigurationTest, TheDefaultInstanceIsOneObjectAndUncachedLoadsAreNew)
 }
 
 TEST_F(QZConfigurationTest, TheFirstLoadFromTwoThreadsMakesOneConfiguration) {
-  writeResource("dazarur_conf.plist", plistOf("<key>dazarur.pref.appName</key><string>x</string>"));
+  writeResource("dazarur_conf.plist", configurationTestPlistOf("<key>dazarur.pref.appName</key><string>x</string>"));
   std::shared_ptr<QZConfiguration> seen[2];
   std::thread t1([&] { seen[0] = QZConfigurationContext::getCurrentConfigurationContext()->getDefaultPlistInstance(); });
   std::thread t2([&] { seen[1] = QZConfigurationContext::getCurrentConfigurationContext()->getDefaultPlistInstance(); });

@@ -17,7 +17,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+namespace uncaughtExceptionHandlerTestFs = std::filesystem;
 using platform::Value;
 
 // 2015-01-03 09:05:07 in Shanghai.
@@ -64,7 +64,7 @@ TEST_F(QZUncaughtExceptionHandlerTest, AFatalSignalLeavesTheCrashFileAndKillsThe
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   const std::string file = logsFolder() + "/20150103090507.txt";
-  ASSERT_TRUE(fs::exists(file));
+  ASSERT_TRUE(uncaughtExceptionHandlerTestFs::exists(file));
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
@@ -77,7 +77,7 @@ TEST_F(QZUncaughtExceptionHandlerTest, AnExceptionEndsInAnAbort) {
   int status = inChild([] { QZUncaughtExceptionHandler().handleException({"NSRangeException", "index 3", nullptr}); });
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGABRT);
-  EXPECT_TRUE(fs::exists(logsFolder() + "/20150103090507.txt"));
+  EXPECT_TRUE(uncaughtExceptionHandlerTestFs::exists(logsFolder() + "/20150103090507.txt"));
 }
 
 TEST_F(QZUncaughtExceptionHandlerTest, WithNobodySignedInNothingIsWritten) {
@@ -87,7 +87,7 @@ TEST_F(QZUncaughtExceptionHandlerTest, WithNobodySignedInNothingIsWritten) {
   });
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGBUS);
-  for (const auto& entry : fs::recursive_directory_iterator(appHome()))
+  for (const auto& entry : uncaughtExceptionHandlerTestFs::recursive_directory_iterator(appHome()))
     EXPECT_NE(entry.path().extension(), ".txt") << entry.path();
 }
 
@@ -112,7 +112,7 @@ TEST_F(QZUncaughtExceptionHandlerTest, AnalyticsHooksLeaveNoTrace) {
   QZEventAnalysis::beginLogPageView("page");
   QZEventAnalysis::endLogPageView("page");
   EXPECT_TRUE(logs().entries().empty());
-  for (const auto& entry : fs::recursive_directory_iterator(appHome())) EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+  for (const auto& entry : uncaughtExceptionHandlerTestFs::recursive_directory_iterator(appHome())) EXPECT_FALSE(entry.is_regular_file()) << entry.path();
 }
 
 }  // namespace

@@ -14,14 +14,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+namespace utilityFilesTestFs = std::filesystem;
 
 class QZUtilityFilesTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
     folder_ = appHome() + "/files";
-    fs::create_directories(folder_);
+    utilityFilesTestFs::create_directories(folder_);
   }
   void TearDown() override {
     signIn(std::nullopt);
@@ -89,7 +89,7 @@ TEST_F(QZUtilityFilesTest, DuplicatesTakeAFreeName) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(QZUtility::defaultUtility()->duplicateFileAtPathToPathSucceed(source, folder_, &ok), "source(1).txt");
   EXPECT_TRUE(ok);
-  EXPECT_TRUE(fs::exists(folder_ + "/source(1).txt"));
+  EXPECT_TRUE(utilityFilesTestFs::exists(folder_ + "/source(1).txt"));
   EXPECT_FALSE(QZUtility::defaultUtility()->duplicateFileAtPathToPathSucceed(std::nullopt, folder_, &ok));
   EXPECT_FALSE(ok);
   EXPECT_EQ(QZUtility::defaultUtility()->duplicateFileAtPathToPathSucceed(appHome() + "/none.txt", folder_, &ok),
@@ -99,7 +99,7 @@ TEST_F(QZUtilityFilesTest, DuplicatesTakeAFreeName) {
 
 TEST_F(QZUtilityFilesTest, FileSizesAddUpThroughFolders) {
   touch("one", std::string(10, 'a'));
-  fs::create_directories(folder_ + "/deep/er");
+  utilityFilesTestFs::create_directories(folder_ + "/deep/er");
   std::ofstream(folder_ + "/deep/er/two") << std::string(32, 'b');
   auto u = QZUtility::defaultUtility();
   EXPECT_EQ(u->fileSizeForPath(folder_), 42u);
@@ -113,20 +113,20 @@ TEST_F(QZUtilityFilesTest, SignOutRemovesOnlyTheUsersFolder) {
   std::vector<std::string> shared;
   for (unsigned code : {10u, 23u, 140u, 110u}) shared.push_back(*u->searchDirectoryInDomainMaskNeedCreate(code, 2, true));
   const std::string qzweibo = platform::AppHome::caches() + "/qzweibo";
-  fs::create_directories(qzweibo);
+  utilityFilesTestFs::create_directories(qzweibo);
   auto logs = *u->searchDirectoryInDomainMaskNeedCreate(55, 2, true);
   auto uploads = *u->searchDirectoryInDomainMaskNeedCreate(120, 2, true);
   std::ofstream(logs + "/crash.txt") << "x";
   u->removeAllCachedDataForCurrentUser();
-  EXPECT_FALSE(fs::exists(platform::AppHome::caches() + "/u9"));
-  for (const auto& path : shared) EXPECT_TRUE(fs::is_directory(path)) << path;
-  EXPECT_TRUE(fs::is_directory(qzweibo));
-  EXPECT_TRUE(fs::is_directory(uploads));
+  EXPECT_FALSE(utilityFilesTestFs::exists(platform::AppHome::caches() + "/u9"));
+  for (const auto& path : shared) EXPECT_TRUE(utilityFilesTestFs::is_directory(path)) << path;
+  EXPECT_TRUE(utilityFilesTestFs::is_directory(qzweibo));
+  EXPECT_TRUE(utilityFilesTestFs::is_directory(uploads));
   // Nothing to remove, nobody signed in: no harm either way.
   u->removeAllCachedDataForCurrentUser();
   signIn(std::nullopt);
   u->removeAllCachedDataForCurrentUser();
-  EXPECT_TRUE(fs::is_directory(shared[0]));
+  EXPECT_TRUE(utilityFilesTestFs::is_directory(shared[0]));
 }
 
 TEST_F(QZUtilityFilesTest, CompanyAndUserMakeTheKeys) {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 namespace {
-void readData(const platform::Value& data) {
+void fuzzpublicaccountsReadData(const platform::Value& data) {
   for (const auto& p : QZPubAcctFetchManager::personsFromData(data)) (void)p->photoUrl().size();
   if (auto persons = JXPublicListViewController::personsFromData(data)) {
     auto split = JXPublicListViewController::splitPersons(*persons);
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Data body(data, size);
   int code = 0;
   PUXConnectResult result = PUXConnect::resultFromAnswer(200, std::string("application/json"), body, code);
-  if (result.envelope) readData(result.envelope->data());
-  if (result.value) readData(*result.value);
+  if (result.envelope) fuzzpublicaccountsReadData(result.envelope->data());
+  if (result.value) fuzzpublicaccountsReadData(*result.value);
   return 0;
 }

@@ -7,11 +7,11 @@
 using platform::Value;
 
 namespace {
-Value parsed(const char* text) { return platform::json::parse(text).value(); }
+Value menuRecordsTestParsed(const char* text) { return platform::json::parse(text).value(); }
 }  // namespace
 
 TEST(JXmenuModel, ReadsItemsAndSubItems) {
-  auto item = JXmenuModel::initWithDictionary(parsed(R"({"name":"服务","id":"7","key":"k1","type":"click",
+  auto item = JXmenuModel::initWithDictionary(menuRecordsTestParsed(R"({"name":"服务","id":"7","key":"k1","type":"click",
     "url":"http://x","appid":"a","ios":"app://","sub":[{"name":"s","id":"8","url":"http://y#z","appid":"b"}]})"));
   EXPECT_EQ(item->key(), "k1");
   EXPECT_EQ(item->ID(), "7");
@@ -22,14 +22,14 @@ TEST(JXmenuModel, ReadsItemsAndSubItems) {
   EXPECT_EQ(sub->appId(), "b");
   EXPECT_EQ(sub->type(), "");
 
-  auto empty = JXmenuModel::initWithDictionary(parsed(R"({"name":null,"sub":{"a":1},"key":5})"));
+  auto empty = JXmenuModel::initWithDictionary(menuRecordsTestParsed(R"({"name":null,"sub":{"a":1},"key":5})"));
   EXPECT_FALSE(empty->name().has_value());
   EXPECT_FALSE(empty->key().has_value());
   EXPECT_TRUE(empty->sub().is_null());
 }
 
 TEST(NeedUpdateDataModel, PublicAccountPart) {
-  auto answer = NeedUpdateDataModel::initWithDictionary(parsed(R"({"flag":true,"pubAccount":{"flag":"1",
+  auto answer = NeedUpdateDataModel::initWithDictionary(menuRecordsTestParsed(R"({"flag":true,"pubAccount":{"flag":"1",
     "unreadTotal":4,"list":[{"publicId":"JX-1","flag":1,"unreadCount":"3"},{"publicId":"JX-2"}]}})"));
   EXPECT_TRUE(answer->flag());
   ASSERT_NE(answer->pubAccount(), nullptr);
@@ -39,9 +39,9 @@ TEST(NeedUpdateDataModel, PublicAccountPart) {
   EXPECT_EQ(answer->pubAccount()->list()[0]->unreadCount(), 3);
   EXPECT_FALSE(answer->pubAccount()->list()[1]->flag());
 
-  auto oddPub = NeedUpdateDataModel::initWithDictionary(parsed(R"({"pubAccount":"text"})"));
+  auto oddPub = NeedUpdateDataModel::initWithDictionary(menuRecordsTestParsed(R"({"pubAccount":"text"})"));
   ASSERT_NE(oddPub->pubAccount(), nullptr);
   EXPECT_FALSE(oddPub->pubAccount()->flag());
-  EXPECT_TRUE(PubAccountList::initWithDictionary(parsed(R"({"list":{"publicId":"x"}})"))->list().empty());
-  EXPECT_EQ(NeedUpdateDataModel::initWithDictionary(parsed(R"({"pubAccount":null})"))->pubAccount(), nullptr);
+  EXPECT_TRUE(PubAccountList::initWithDictionary(menuRecordsTestParsed(R"({"list":{"publicId":"x"}})"))->list().empty());
+  EXPECT_EQ(NeedUpdateDataModel::initWithDictionary(menuRecordsTestParsed(R"({"pubAccount":null})"))->pubAccount(), nullptr);
 }

@@ -19,7 +19,7 @@ using platform::Value;
 
 namespace {
 
-Value parsed(const char* text) { return platform::json::parse(text).value(); }
+Value messageRecordsTestParsed(const char* text) { return platform::json::parse(text).value(); }
 
 template <class T>
 std::shared_ptr<T> typed(const std::shared_ptr<MessageParamDataModel>& param) {
@@ -35,7 +35,7 @@ TEST(RecordDataModel, ParsesTheMessageKeys) {
   EXPECT_EQ(empty->msgId(), "");
   EXPECT_EQ(empty->param(), nullptr);
 
-  auto record = RecordDataModel::initWithDictionary(parsed(R"({
+  auto record = RecordDataModel::initWithDictionary(messageRecordsTestParsed(R"({
     "msgId":"m1","fromUserId":"u1","sendTime":"2026-12-14 08:05:00","msgType":"4","status":1,
     "msgLen":"12","content":"hi","direction":0,"nickname":"张三","todoStatus":"undo",
     "param":{"notifyType":1,"notifyDesc":"@你","emojiType":"original","fileId":"f1"}})"));
@@ -52,7 +52,7 @@ TEST(RecordDataModel, ParsesTheMessageKeys) {
   EXPECT_EQ(typed<MessageShareTextOrImageDataModel>(record->param())->fileId(), "f1");
 
   // Without "msgType" the parameters are built for type 0: no typed object.
-  auto untyped = RecordDataModel::initWithDictionary(parsed(R"({"param":{"ext":"png"}})"));
+  auto untyped = RecordDataModel::initWithDictionary(messageRecordsTestParsed(R"({"param":{"ext":"png"}})"));
   ASSERT_NE(untyped->param(), nullptr);
   EXPECT_EQ(untyped->param()->paramObject(), nullptr);
   EXPECT_TRUE(untyped->param()->paramString().has_value());
@@ -67,7 +67,7 @@ TEST(RecordDataModel, WrongKindsKeepTheDefaults) {
                "content":null,"direction":null,"nickname":null,"todoStatus":null,"param":null})",
            R"({"param":[{"notifyType":1}]})", "[]", R"("text")", "null", "3"}) {
     SCOPED_TRACE(json);
-    auto r = RecordDataModel::initWithDictionary(parsed(json));
+    auto r = RecordDataModel::initWithDictionary(messageRecordsTestParsed(json));
     EXPECT_EQ(r->msgId(), defaults->msgId());
     EXPECT_EQ(r->fromUserId(), defaults->fromUserId());
     EXPECT_EQ(r->sendTime(), defaults->sendTime());
@@ -88,7 +88,7 @@ TEST(RecordDataModel, PictureURLsEscapeTheIdsTheyCarry) {
   PUXSetting::sharedSetting()->setUrl("http://im.example.com");
   QZDudizServicesContext::defaultContext()->setServerBaseURL("http://wb.example.com");
 
-  auto picture = RecordDataModel::initWithDictionary(parsed(R"({"msgType":4,"msgId":"a b&c=d/e"})"));
+  auto picture = RecordDataModel::initWithDictionary(messageRecordsTestParsed(R"({"msgType":4,"msgId":"a b&c=d/e"})"));
   EXPECT_TRUE(picture->isPicture());
   EXPECT_EQ(picture->thumbnailPictureUrl(),
             "http://im.example.com/rxLite/convers/httpGetImage.action?msgId=a%20b%26c%3Dd%2Fe&width=90&height=90");
@@ -96,7 +96,7 @@ TEST(RecordDataModel, PictureURLsEscapeTheIdsTheyCarry) {
             "http://im.example.com/rxLite/convers/httpGetImage.action?msgId=a%20b%26c%3Dd%2Fe&width=0&height=0");
   EXPECT_EQ(picture->bigPictureUrl(), picture->originalPictureUrl());
 
-  auto file = RecordDataModel::initWithDictionary(parsed(R"({"msgType":8,"msgId":"m","param":{"file_id":"f 1","ext":"PNG"}})"));
+  auto file = RecordDataModel::initWithDictionary(messageRecordsTestParsed(R"({"msgType":8,"msgId":"m","param":{"file_id":"f 1","ext":"PNG"}})"));
   EXPECT_TRUE(file->isPicture());
   EXPECT_EQ(file->originalPictureUrl(), "http://wb.example.com/microblog/filesvr/f%201?big");
   EXPECT_EQ(file->bigPictureUrl(), "http://wb.example.com/microblog/filesvr/f%201?original");
@@ -106,18 +106,18 @@ TEST(RecordDataModel, PictureURLsEscapeTheIdsTheyCarry) {
                            R"({"msgType":8,"param":{"file_id":"..","ext":"png"}})",
                            R"({"msgType":8})", R"({"msgType":2,"msgId":"m"})", R"({"msgType":3,"msgId":"m"})"}) {
     SCOPED_TRACE(json);
-    auto other = RecordDataModel::initWithDictionary(parsed(json));
+    auto other = RecordDataModel::initWithDictionary(messageRecordsTestParsed(json));
     EXPECT_FALSE(other->thumbnailPictureUrl().has_value());
     EXPECT_FALSE(other->originalPictureUrl().has_value());
     EXPECT_FALSE(other->bigPictureUrl().has_value());
   }
-  EXPECT_FALSE(RecordDataModel::initWithDictionary(parsed(R"({"msgType":8,"param":{"ext":"doc"}})"))->isPicture());
+  EXPECT_FALSE(RecordDataModel::initWithDictionary(messageRecordsTestParsed(R"({"msgType":8,"param":{"ext":"doc"}})"))->isPicture());
 }
 
 TEST(RecordDataModel, EqualityIsByMessageId) {
-  auto a = RecordDataModel::initWithDictionary(parsed(R"({"msgId":"m1","content":"a","msgType":2})"));
-  auto b = RecordDataModel::initWithDictionary(parsed(R"({"msgId":"m1","content":"b","msgType":3})"));
-  auto c = RecordDataModel::initWithDictionary(parsed(R"({"msgId":"m2","content":"a","msgType":2})"));
+  auto a = RecordDataModel::initWithDictionary(messageRecordsTestParsed(R"({"msgId":"m1","content":"a","msgType":2})"));
+  auto b = RecordDataModel::initWithDictionary(messageRecordsTestParsed(R"({"msgId":"m1","content":"b","msgType":3})"));
+  auto c = RecordDataModel::initWithDictionary(messageRecordsTestParsed(R"({"msgId":"m2","content":"a","msgType":2})"));
   EXPECT_TRUE(a->isEqual(b.get()));
   EXPECT_FALSE(a->isEqual(c.get()));
   EXPECT_FALSE(a->isEqual(MessageParamDataModel::init().get()));
@@ -181,7 +181,7 @@ TEST_F(RecordVoiceFileTest, IdsThatWouldLeaveTheirFolderAreRefused) {
 }
 
 TEST(RecordListDataModel, EveryMessageCarriesTheBatchConversation) {
-  auto batch = RecordListDataModel::initWithDictionary(parsed(R"({
+  auto batch = RecordListDataModel::initWithDictionary(messageRecordsTestParsed(R"({
     "groupId":"g1","updateTime":"1700000000","count":"3","list":[{"msgId":"m1","msgType":2},5,{"msgId":"m3"}]})"));
   EXPECT_EQ(batch->updateTime(), "1700000000");
   EXPECT_EQ(batch->count(), 3);
@@ -192,14 +192,14 @@ TEST(RecordListDataModel, EveryMessageCarriesTheBatchConversation) {
   for (const auto& r : batch->list()) EXPECT_EQ(r->groupId(), "g1");
 
   for (const char* json : {R"({"list":{"msgId":"m"}})", R"({"list":null,"groupId":7})", "[]"}) {
-    auto none = RecordListDataModel::initWithDictionary(parsed(json));
+    auto none = RecordListDataModel::initWithDictionary(messageRecordsTestParsed(json));
     EXPECT_TRUE(none->list().empty());
     EXPECT_EQ(none->groupId(), "");
   }
 }
 
 TEST(MessageParamDataModel, TypeChoosesTheTypedRecord) {
-  const Value dict = parsed(R"({"field1":"张三","sysfrom":"RUD","opinion":"同意","ext":"png","list":[{"title":"t"}]})");
+  const Value dict = messageRecordsTestParsed(R"({"field1":"张三","sysfrom":"RUD","opinion":"同意","ext":"png","list":[{"title":"t"}]})");
   auto voice = MessageParamDataModel::initWithDictionaryType(dict, 3);
   EXPECT_EQ(voice->type(), 3);
   EXPECT_EQ(voice->paramObject(), nullptr);
@@ -216,7 +216,7 @@ TEST(MessageParamDataModel, TypeChoosesTheTypedRecord) {
   for (int type : {0, 1, 9, 42}) EXPECT_EQ(MessageParamDataModel::initWithDictionaryType(dict, type)->paramObject(), nullptr);
 
   EXPECT_TRUE(voice->hasHeaderPicture1());
-  EXPECT_FALSE(MessageParamDataModel::initWithDictionaryType(parsed(R"j({"sysfrom":"(null)"})j"), 6)->hasHeaderPicture1());
+  EXPECT_FALSE(MessageParamDataModel::initWithDictionaryType(messageRecordsTestParsed(R"j({"sysfrom":"(null)"})j"), 6)->hasHeaderPicture1());
   EXPECT_FALSE(MessageParamDataModel::init()->hasHeaderPicture1());
 }
 
@@ -247,21 +247,21 @@ TEST(MessageFileDataModel, NormalisesExtensionAndSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    auto file = MessageFileDataModel::initWithDictionary(parsed(c.json));
+    auto file = MessageFileDataModel::initWithDictionary(messageRecordsTestParsed(c.json));
     EXPECT_EQ(file->ext(), c.ext);
     EXPECT_EQ(file->size(), c.size);
   }
-  auto file = MessageFileDataModel::initWithDictionary(parsed(R"({"file_id":"f1","name":"a.png","ext":"png","appId":"x"})"));
+  auto file = MessageFileDataModel::initWithDictionary(messageRecordsTestParsed(R"({"file_id":"f1","name":"a.png","ext":"png","appId":"x"})"));
   EXPECT_EQ(file->dictionaryFromMessageFileDataModel(),
-            parsed(R"({"file_id":"f1","name":"a.png","uploadDate":"","size":"","ext":"png"})"));
+            messageRecordsTestParsed(R"({"file_id":"f1","name":"a.png","uploadDate":"","size":"","ext":"png"})"));
   EXPECT_FALSE(file->emojiType().has_value());
 }
 
 TEST(MessageNewsDataModel, ListsNeedAnArray) {
   for (const char* json : {R"({"list":[]})", R"({"list":{"title":"t"}})", R"({"list":"x"})"}) {
-    EXPECT_TRUE(MessageNewsDataModel::initWithDictionary(parsed(json))->newslist().empty());
+    EXPECT_TRUE(MessageNewsDataModel::initWithDictionary(messageRecordsTestParsed(json))->newslist().empty());
   }
-  auto news = MessageNewsDataModel::initWithDictionary(parsed(R"j({"todoNotify":"1","model":1,"list":[
+  auto news = MessageNewsDataModel::initWithDictionary(messageRecordsTestParsed(R"j({"todoNotify":"1","model":1,"list":[
       {"title":"t","text":"t","name":"(null)","button":[{"title":"b","event":"e"},7]},
       {"title":"","text":"x","name":"http://p"},
       {"title":"a","text":"b"}]})j"));
@@ -280,10 +280,10 @@ TEST(MessageNewsDataModel, ListsNeedAnArray) {
 
 TEST(MessageShareTextOrImageDataModel, ClientTimeIsReadInTheDeviceZone) {
   auto param = MessageShareTextOrImageDataModel::initWithDictionary(
-      parsed(R"({"effectiveDuration":"30","clientTime":"2026-12-14 08:05:00","appName":"A"})"));
+      messageRecordsTestParsed(R"({"effectiveDuration":"30","clientTime":"2026-12-14 08:05:00","appName":"A"})"));
   EXPECT_EQ(param->effectiveDuration(), 30);
   ASSERT_TRUE(param->clientTime().has_value());
-  auto bad = MessageShareTextOrImageDataModel::initWithDictionary(parsed(R"({"clientTime":"yesterday"})"));
+  auto bad = MessageShareTextOrImageDataModel::initWithDictionary(messageRecordsTestParsed(R"({"clientTime":"yesterday"})"));
   EXPECT_FALSE(bad->clientTime().has_value());
-  EXPECT_FALSE(MessageShareTextOrImageDataModel::initWithDictionary(parsed(R"({"clientTime":5})"))->clientTime());
+  EXPECT_FALSE(MessageShareTextOrImageDataModel::initWithDictionary(messageRecordsTestParsed(R"({"clientTime":5})"))->clientTime());
 }

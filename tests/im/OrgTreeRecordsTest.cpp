@@ -6,7 +6,7 @@
 using platform::Value;
 
 namespace {
-Value parsed(const char* text) { return platform::json::parse(text).value(); }
+Value orgTreeRecordsTestParsed(const char* text) { return platform::json::parse(text).value(); }
 }  // namespace
 
 TEST(JXOrgTreeDataModel, RootAndLeafRules) {
@@ -29,7 +29,7 @@ TEST(JXOrgTreeDataModel, RootAndLeafRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    auto node = JXOrgTreeDataModel::initWithDictionary(parsed(c.json));
+    auto node = JXOrgTreeDataModel::initWithDictionary(orgTreeRecordsTestParsed(c.json));
     EXPECT_EQ(node->isRootOrganization(), c.root);
     EXPECT_EQ(node->isLeafOrganization(), c.leaf);
     EXPECT_EQ(node->children().has_value(), c.hasChildren);
@@ -37,7 +37,7 @@ TEST(JXOrgTreeDataModel, RootAndLeafRules) {
 }
 
 TEST(JXOrgTreeDataModel, ChildrenAndPersonsKeepTheirOrder) {
-  auto node = JXOrgTreeDataModel::initWithDictionary(parsed(R"({"id":"o1","name":"研发部","parentId":"root",
+  auto node = JXOrgTreeDataModel::initWithDictionary(orgTreeRecordsTestParsed(R"({"id":"o1","name":"研发部","parentId":"root",
     "children":[{"id":"c1","name":"一组","personCount":12},{"id":"c2","personCount":"12"},{"personCount":[1]},3],
     "personlist":[{"id":"p1"},{"id":"JX-2","status":8,"menu":[]},{"id":"p3","status":2,"note":"n"}]})"));
   EXPECT_EQ(node->orgName(), "研发部");

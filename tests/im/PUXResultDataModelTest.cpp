@@ -7,7 +7,7 @@
 using platform::Value;
 
 namespace {
-Value parsed(const char* text) { return platform::json::parse(text).value(); }
+Value resultDataModelTestParsed(const char* text) { return platform::json::parse(text).value(); }
 }  // namespace
 
 TEST(PUXResultDataModel, OnlyADictionaryWithAllFourKeysIsAnEnvelope) {
@@ -26,7 +26,7 @@ TEST(PUXResultDataModel, OnlyADictionaryWithAllFourKeysIsAnEnvelope) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    EXPECT_EQ(PUXResultDataModel::isPUXResultDataModelClass(parsed(c.json)), c.envelope);
+    EXPECT_EQ(PUXResultDataModel::isPUXResultDataModelClass(resultDataModelTestParsed(c.json)), c.envelope);
   }
 }
 
@@ -51,7 +51,7 @@ TEST(PUXResultDataModel, AppliesPresentValuesAndKeepsDefaultsForTheRest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    auto result = PUXResultDataModel::initWithDictionary(parsed(c.json));
+    auto result = PUXResultDataModel::initWithDictionary(resultDataModelTestParsed(c.json));
     EXPECT_EQ(result->success(), c.success);
     EXPECT_EQ(result->error(), c.error);
     EXPECT_EQ(result->errorCode(), c.errorCode);

@@ -11,7 +11,7 @@ using platform::Value;
 
 namespace {
 
-Value parsed(const char* text) { return platform::json::parse(text).value(); }
+Value personRecordsTestParsed(const char* text) { return platform::json::parse(text).value(); }
 
 template <class T>
 std::shared_ptr<T> roundTrip(const T& object) {
@@ -30,7 +30,7 @@ TEST(PersonSimpleDataModel, DefaultsAndWrongKinds) {
            R"({"nickName":null,"id":null,"name":null,"defaultPhone":null,"status":null,"isAdmin":null,
                "eid":null,"oid":null,"oId":null})"}) {
     SCOPED_TRACE(json);
-    const auto record = PersonSimpleDataModel::initWithDictionary(parsed(json));
+    const auto record = PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(json));
     const PersonSimpleDataModel& p = *record;
     for (const std::string* text : {&p.personId(), &p.personName(), &p.photoUrl(), &p.defaultPhone(),
                                     &p.department(), &p.jobTitle(), &p.fullPinyin(), &p.wbUserId(),
@@ -49,19 +49,19 @@ TEST(PersonSimpleDataModel, DefaultsAndWrongKinds) {
 }
 
 TEST(PersonSimpleDataModel, ReadsPersonAndPublicAccountKeys) {
-  auto both = PersonSimpleDataModel::initWithDictionary(parsed(R"({"id":"p1","oid":"o1","oId":"o2","isAdmin":"true"})"));
+  auto both = PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(R"({"id":"p1","oid":"o1","oId":"o2","isAdmin":"true"})"));
   EXPECT_EQ(both->oid(), "o1");
   EXPECT_TRUE(both->isAdmin());
-  EXPECT_EQ(PersonSimpleDataModel::initWithDictionary(parsed(R"({"oId":"o2"})"))->oid(), "o2");
-  EXPECT_EQ(PersonSimpleDataModel::initWithDictionary(parsed(R"({"oid":null,"oId":"o2"})"))->oid(), "o2");
+  EXPECT_EQ(PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(R"({"oId":"o2"})"))->oid(), "o2");
+  EXPECT_EQ(PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(R"({"oid":null,"oId":"o2"})"))->oid(), "o2");
 
   const char* publicKeys = R"({"id":"JX-1","status":%d,"menu":[{"name":"m"}],"note":"n","reply":"r",
     "subscribe":true,"canUnsubscribe":0,"manager":"1"})";
   char json[512];
   std::snprintf(json, sizeof json, publicKeys, 8);
-  auto account = PersonSimpleDataModel::initWithDictionary(parsed(json));
+  auto account = PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(json));
   EXPECT_TRUE(account->isPublicAccount());
-  EXPECT_EQ(account->menu(), *platform::json::write(parsed(R"([{"name":"m"}])"), platform::json::Style::Pretty));
+  EXPECT_EQ(account->menu(), *platform::json::write(personRecordsTestParsed(R"([{"name":"m"}])"), platform::json::Style::Pretty));
   EXPECT_EQ(account->note(), "n");
   EXPECT_EQ(account->subscribe(), "1");
   EXPECT_EQ(account->canUnsubscribe(), "0");
@@ -69,14 +69,14 @@ TEST(PersonSimpleDataModel, ReadsPersonAndPublicAccountKeys) {
   EXPECT_TRUE(account->share());
 
   std::snprintf(json, sizeof json, publicKeys, 2);
-  auto person = PersonSimpleDataModel::initWithDictionary(parsed(json));
+  auto person = PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(json));
   EXPECT_FALSE(person->isPublicAccount());
   EXPECT_EQ(person->menu(), "");
   EXPECT_FALSE(person->note().has_value());
   EXPECT_FALSE(person->subscribe().has_value());
   EXPECT_FALSE(person->manager());
 
-  auto text = PersonSimpleDataModel::initWithDictionary(parsed(R"({"status":9,"menu":"[]","share":false})"));
+  auto text = PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(R"({"status":9,"menu":"[]","share":false})"));
   EXPECT_EQ(text->menu(), "[]");
   EXPECT_FALSE(text->share());
   EXPECT_TRUE(text->accountAvailable());
@@ -91,13 +91,13 @@ TEST(PersonSimpleDataModel, PhoneSetterStripsHyphensAndBlanks) {
     p->setDefaultPhone(c.in);
     EXPECT_EQ(p->defaultPhone(), c.out);
   }
-  EXPECT_EQ(PersonSimpleDataModel::initWithDictionary(parsed(R"({"defaultPhone":"1-2 3"})"))->defaultPhone(), "123");
+  EXPECT_EQ(PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(R"({"defaultPhone":"1-2 3"})"))->defaultPhone(), "123");
 }
 
 TEST(PersonSimpleDataModel, IdentityIsThePersonId) {
-  auto a = PersonSimpleDataModel::initWithDictionary(parsed(R"({"id":"p1","name":"甲"})"));
-  auto b = PersonDataModel::initWithDictionary(parsed(R"({"id":"p1","name":"乙"})"));
-  auto c = PersonSimpleDataModel::initWithDictionary(parsed(R"({"id":"p2","name":"甲"})"));
+  auto a = PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(R"({"id":"p1","name":"甲"})"));
+  auto b = PersonDataModel::initWithDictionary(personRecordsTestParsed(R"({"id":"p1","name":"乙"})"));
+  auto c = PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(R"({"id":"p2","name":"甲"})"));
   EXPECT_TRUE(a->isEqual(b.get()));
   EXPECT_TRUE(b->isEqual(a.get()));
   EXPECT_EQ(a->hash(), b->hash());
@@ -123,14 +123,14 @@ TEST(PersonSimpleDataModel, PublicAccountIdsBeginWithThePrefix) {
 }
 
 TEST(ContactDataModel, MobileValuesAreStrippedAndLabelled) {
-  auto mobile = ContactDataModel::initWithDictionary(parsed(R"({"type":1,"text":"x","value":"+86 138-0013"})"));
+  auto mobile = ContactDataModel::initWithDictionary(personRecordsTestParsed(R"({"type":1,"text":"x","value":"+86 138-0013"})"));
   EXPECT_EQ(mobile->cvalue(), "861380013");
   EXPECT_EQ(mobile->formatedTextName(), "手机");
-  auto mail = ContactDataModel::initWithDictionary(parsed(R"({"type":"3","value":"+a b-c@x"})"));
+  auto mail = ContactDataModel::initWithDictionary(personRecordsTestParsed(R"({"type":"3","value":"+a b-c@x"})"));
   EXPECT_EQ(mail->cvalue(), "+a b-c@x");
   EXPECT_EQ(mail->formatedTextName(), "邮箱地址");
-  EXPECT_EQ(ContactDataModel::initWithDictionary(parsed(R"({"type":2})"))->formatedTextName(), "固定电话");
-  EXPECT_EQ(ContactDataModel::initWithDictionary(parsed(R"({"type":7,"text":"传真"})"))->formatedTextName(), "传真");
+  EXPECT_EQ(ContactDataModel::initWithDictionary(personRecordsTestParsed(R"({"type":2})"))->formatedTextName(), "固定电话");
+  EXPECT_EQ(ContactDataModel::initWithDictionary(personRecordsTestParsed(R"({"type":7,"text":"传真"})"))->formatedTextName(), "传真");
 
   // Restoring sets the value before the kind, so it comes back as stored.
   auto stored = ContactDataModel::init();
@@ -145,25 +145,25 @@ TEST(ContactDataModel, MobileValuesAreStrippedAndLabelled) {
 }
 
 TEST(PersonDataModel, ContactWaysAndSmsCapability) {
-  auto person = PersonDataModel::initWithDictionary(parsed(R"({"id":"p1","orgId":"o1","contact":[
+  auto person = PersonDataModel::initWithDictionary(personRecordsTestParsed(R"({"id":"p1","orgId":"o1","contact":[
       {"type":2,"value":"010-1"},{"type":1,"value":""},5,{"type":1,"value":"138"}]})"));
   EXPECT_EQ(person->orgId(), "o1");
   ASSERT_EQ(person->contact().size(), 2u);
   EXPECT_EQ(person->contact()[0]->cvalue(), "010-1");
   EXPECT_TRUE(person->canSms());
 
-  auto landline = PersonDataModel::initWithDictionary(parsed(R"({"contact":[{"type":2,"value":"1"}]})"));
+  auto landline = PersonDataModel::initWithDictionary(personRecordsTestParsed(R"({"contact":[{"type":2,"value":"1"}]})"));
   EXPECT_FALSE(landline->canSms());
   auto added = ContactDataModel::init();
   added->setCtype(1);
   landline->contact().push_back(added);
   EXPECT_FALSE(landline->canSms());  // the first answer stays
 
-  EXPECT_TRUE(PersonDataModel::initWithDictionary(parsed(R"({"contact":{"type":1}})"))->contact().empty());
+  EXPECT_TRUE(PersonDataModel::initWithDictionary(personRecordsTestParsed(R"({"contact":{"type":1}})"))->contact().empty());
 }
 
 TEST(PersonDataModel, FromASimplePersonAndThroughAnArchive) {
-  auto simple = PersonSimpleDataModel::initWithDictionary(parsed(R"({"id":"JX-1","name":"号","status":8,
+  auto simple = PersonSimpleDataModel::initWithDictionary(personRecordsTestParsed(R"({"id":"JX-1","name":"号","status":8,
     "defaultPhone":"1-2","note":"n","subscribe":1,"wbUserId":"w","isAdmin":1})"));
   auto person = PersonDataModel::initWithPersonSimple(simple);
   EXPECT_EQ(person->personId(), "JX-1");
@@ -175,7 +175,7 @@ TEST(PersonDataModel, FromASimplePersonAndThroughAnArchive) {
   EXPECT_TRUE(person->contact().empty());
   EXPECT_EQ(PersonDataModel::initWithPersonSimple(nullptr)->personId(), "");
 
-  auto full = PersonDataModel::initWithDictionary(parsed(R"({"id":"p9","name":"名","status":3,"wbUserId":"w",
+  auto full = PersonDataModel::initWithDictionary(personRecordsTestParsed(R"({"id":"p9","name":"名","status":3,"wbUserId":"w",
     "isAdmin":true,"eid":"e","orgId":"o","contact":[{"type":1,"text":"t","value":"138"}]})"));
   full->setUserId(42);
   auto restored = roundTrip(*full);
@@ -196,15 +196,15 @@ TEST(PersonDataModel, FromASimplePersonAndThroughAnArchive) {
 }
 
 TEST(SimplePersonListDataModel, NonDictionaryElementsAddEmptyPersons) {
-  auto page = SimplePersonListDataModel::initWithDictionary(parsed(R"({"count":"20","list":[{"id":"a"},3]})"));
+  auto page = SimplePersonListDataModel::initWithDictionary(personRecordsTestParsed(R"({"count":"20","list":[{"id":"a"},3]})"));
   EXPECT_EQ(page->count(), 20);
   ASSERT_EQ(page->list().size(), 2u);
   EXPECT_EQ(page->list()[1]->personId(), "");
-  EXPECT_TRUE(SimplePersonListDataModel::initWithDictionary(parsed(R"({"list":"x"})"))->list().empty());
+  EXPECT_TRUE(SimplePersonListDataModel::initWithDictionary(personRecordsTestParsed(R"({"list":"x"})"))->list().empty());
 }
 
 TEST(ParttimejobDataModel, ReadsAndArchivesThePost) {
-  auto job = ParttimejobDataModel::initWithDictionary(parsed(R"({"jobType":"1","orgId":"o","eName":"e",
+  auto job = ParttimejobDataModel::initWithDictionary(personRecordsTestParsed(R"({"jobType":"1","orgId":"o","eName":"e",
     "department":"d","jobTitle":"j"})"));
   EXPECT_TRUE(job->jobType());
   auto restored = roundTrip(*job);
@@ -212,5 +212,5 @@ TEST(ParttimejobDataModel, ReadsAndArchivesThePost) {
   EXPECT_TRUE(restored->jobType());
   EXPECT_EQ(restored->eName(), "e");
   EXPECT_EQ(restored->jobTitle(), "j");
-  EXPECT_FALSE(ParttimejobDataModel::initWithDictionary(parsed(R"({"jobType":"abc"})"))->jobType());
+  EXPECT_FALSE(ParttimejobDataModel::initWithDictionary(personRecordsTestParsed(R"({"jobType":"abc"})"))->jobType());
 }

@@ -11,7 +11,7 @@
 using platform::Value;
 
 namespace {
-Value parsed(const char* text) { return platform::json::parse(text).value(); }
+Value signInRecordsTestParsed(const char* text) { return platform::json::parse(text).value(); }
 }  // namespace
 
 TEST(AuthDataModel, NormalisesTheServerURLAndTakesOnlyDictionaryParams) {
@@ -25,31 +25,31 @@ TEST(AuthDataModel, NormalisesTheServerURLAndTakesOnlyDictionaryParams) {
       {R"({"url":null})", ""},
       {R"({"url":7})", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(AuthDataModel::initWithDictionary(parsed(c.json))->url(), c.url) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(AuthDataModel::initWithDictionary(signInRecordsTestParsed(c.json))->url(), c.url) << c.json;
 
-  auto auth = AuthDataModel::initWithDictionary(parsed(R"({"params":["a"],"appId":"12","security":"2",
+  auto auth = AuthDataModel::initWithDictionary(signInRecordsTestParsed(R"({"params":["a"],"appId":"12","security":"2",
     "instanceName":"i","customerName":"c","authToken":"t","loginUser":"l","jxOpen":"1","welcome":"w"})"));
   EXPECT_EQ(auth->params(), Value::object());
   EXPECT_EQ(auth->appId(), 12);
   EXPECT_EQ(auth->security(), 2);
   EXPECT_EQ(auth->jxOpen(), "1");
-  EXPECT_EQ(AuthDataModel::initWithDictionary(parsed(R"({"params":{"autoLogin":"1"}})"))->params(),
-            parsed(R"({"autoLogin":"1"})"));
+  EXPECT_EQ(AuthDataModel::initWithDictionary(signInRecordsTestParsed(R"({"params":{"autoLogin":"1"}})"))->params(),
+            signInRecordsTestParsed(R"({"autoLogin":"1"})"));
 }
 
 TEST(AuthTOSDataModel, SignedFlag) {
-  EXPECT_EQ(AuthTOSDataModel::initWithDictionary(parsed(R"({"signed":"1"})"))->tosTag(), 1);
-  EXPECT_EQ(AuthTOSDataModel::initWithDictionary(parsed(R"([{"signed":1}])"))->tosTag(), 0);
+  EXPECT_EQ(AuthTOSDataModel::initWithDictionary(signInRecordsTestParsed(R"({"signed":"1"})"))->tosTag(), 1);
+  EXPECT_EQ(AuthTOSDataModel::initWithDictionary(signInRecordsTestParsed(R"([{"signed":1}])"))->tosTag(), 0);
 }
 
 TEST(ContactLoginDataModel, TokensAndExtras) {
-  auto bare = ContactLoginDataModel::initWithDictionary(parsed(R"({"ssoToken":"s","accessToken":"a",
+  auto bare = ContactLoginDataModel::initWithDictionary(signInRecordsTestParsed(R"({"ssoToken":"s","accessToken":"a",
     "loginToken":"l","homePage":"/h"})"));
   EXPECT_EQ(bare->ssoToken(), "s");
   EXPECT_EQ(bare->homePage(), "/h");
   EXPECT_EQ(bare->extraData(), nullptr);
 
-  auto full = ContactLoginDataModel::initWithDictionary(parsed(R"({"accessToken":"a","extraData":{
+  auto full = ContactLoginDataModel::initWithDictionary(signInRecordsTestParsed(R"({"accessToken":"a","extraData":{
     "user":{"id":"p1","contact":[{"type":1,"value":"138"}]},"grammarId":"g","orgTree":"true",
     "pubAccount":{"list":[{"publicId":"JX-1","name":"号","manager":1},{"publicId":"JX-2"}]}}})"));
   ASSERT_NE(full->extraData(), nullptr);
@@ -65,10 +65,10 @@ TEST(ContactLoginDataModel, TokensAndExtras) {
 }
 
 TEST(PubAccountListDataModel, ListAndArchive) {
-  EXPECT_TRUE(PubAccountListDataModel::initWithDictionary(parsed(R"({"list":"x"})"))->list()->empty());
+  EXPECT_TRUE(PubAccountListDataModel::initWithDictionary(signInRecordsTestParsed(R"({"list":"x"})"))->list()->empty());
 
   auto accounts = PubAccountListDataModel::initWithDictionary(
-      parsed(R"({"list":[{"publicId":"JX-1","name":"号","photoUrl":"p","manager":true},{"publicId":"JX-2"}]})"));
+      signInRecordsTestParsed(R"({"list":[{"publicId":"JX-1","name":"号","photoUrl":"p","manager":true},{"publicId":"JX-2"}]})"));
   auto data = platform::KeyedArchiver::archivedDataWithRootObject(*accounts);
   ASSERT_TRUE(data.has_value());
   auto restored = platform::KeyedArchiver::unarchiveObjectWithData(*data).objectOfClass<PubAccountListDataModel>();
@@ -97,7 +97,7 @@ TEST(PubAccountListDataModel, ListAndArchive) {
 }
 
 TEST(JXOpenCompanyListDataModel, InvitedCompanyCheck) {
-  auto list = JXOpenCompanyListDataModel::initWithDictionary(parsed(R"({"openId":"o1",
+  auto list = JXOpenCompanyListDataModel::initWithDictionary(signInRecordsTestParsed(R"({"openId":"o1",
     "companys":[{"id":"e1","name":"甲"}],"authstrCompanys":[{"id":"e2"}]})"));
   EXPECT_TRUE(list->checkInvitedCompany("e1"));
   EXPECT_FALSE(list->checkInvitedCompany("e2"));
@@ -105,21 +105,21 @@ TEST(JXOpenCompanyListDataModel, InvitedCompanyCheck) {
   const QZLinkInviteDataSource& source = *list;
   EXPECT_TRUE(source.checkInvitedCompany("e1"));
 
-  auto none = JXOpenCompanyListDataModel::initWithDictionary(parsed(R"({"companys":{"id":"e1"}})"));
+  auto none = JXOpenCompanyListDataModel::initWithDictionary(signInRecordsTestParsed(R"({"companys":{"id":"e1"}})"));
   EXPECT_FALSE(none->companys().has_value());
   EXPECT_FALSE(none->checkInvitedCompany("e1"));
 }
 
 TEST(CheckVersionDataModel, TheVersionKeyHasACapitalV) {
-  auto version = CheckVersionDataModel::initWithDictionary(parsed(R"({"updateFlag":"1","newVersion":"2.0.1",
+  auto version = CheckVersionDataModel::initWithDictionary(signInRecordsTestParsed(R"({"updateFlag":"1","newVersion":"2.0.1",
     "iosURL":"u","message":"m","updateNote":"n"})"));
   EXPECT_EQ(version->updateFlag(), 1);
   EXPECT_EQ(version->newversion(), "2.0.1");
-  EXPECT_EQ(CheckVersionDataModel::initWithDictionary(parsed(R"({"newversion":"2.0.1"})"))->newversion(), "");
+  EXPECT_EQ(CheckVersionDataModel::initWithDictionary(signInRecordsTestParsed(R"({"newversion":"2.0.1"})"))->newversion(), "");
 }
 
 TEST(BaseAppDataModel, NumbersBecomeWholeTextsAndNonDictionariesGiveNoRecord) {
-  auto app = BaseAppDataModel::initWithDictionary(parsed(R"({"appId":1000001,"appClientId":"10200.0",
+  auto app = BaseAppDataModel::initWithDictionary(signInRecordsTestParsed(R"({"appId":1000001,"appClientId":"10200.0",
     "appName":"审批","appType":"2","appDesc":"d","appLogo":"l"})"));
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(app->appID(), "1000001");
@@ -127,9 +127,9 @@ TEST(BaseAppDataModel, NumbersBecomeWholeTextsAndNonDictionariesGiveNoRecord) {
   EXPECT_EQ(app->appType(), 2);
   EXPECT_EQ(app->appDescribe(), "d");
   EXPECT_EQ(app->getData()["appName"], "审批");
-  auto wrong = BaseAppDataModel::initWithDictionary(parsed(R"({"appId":"abc","appClientId":[1]})"));
+  auto wrong = BaseAppDataModel::initWithDictionary(signInRecordsTestParsed(R"({"appId":"abc","appClientId":[1]})"));
   ASSERT_NE(wrong, nullptr);
   EXPECT_FALSE(wrong->appID().has_value());
   EXPECT_FALSE(wrong->appClientID().has_value());
-  for (const char* json : {"null", "[]", "\"x\""}) EXPECT_EQ(BaseAppDataModel::initWithDictionary(parsed(json)), nullptr);
+  for (const char* json : {"null", "[]", "\"x\""}) EXPECT_EQ(BaseAppDataModel::initWithDictionary(signInRecordsTestParsed(json)), nullptr);
 }

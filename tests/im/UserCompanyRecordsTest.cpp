@@ -8,7 +8,7 @@ using platform::Value;
 
 namespace {
 
-Value parsed(const char* text) { return platform::json::parse(text).value(); }
+Value userCompanyRecordsTestParsed(const char* text) { return platform::json::parse(text).value(); }
 
 const char* kFullUser = R"({"bizId":"b","department":"d","eid":"e1","emails":"a@x;b@x","email":"a@x","gender":"1",
   "id":"u1","jobTitle":"j","lastUpdateTime":"t","name":"n","openId":"o1","oId":"oi","orgId":"org","petName":"p",
@@ -32,7 +32,7 @@ std::vector<std::string> archivedKeys(const platform::Data& data) {
 }  // namespace
 
 TEST(UserDataModel, ReadsTheAnswerKeys) {
-  auto user = UserDataModel::initWithDictionary(parsed(kFullUser));
+  auto user = UserDataModel::initWithDictionary(userCompanyRecordsTestParsed(kFullUser));
   EXPECT_EQ(user->userId(), "u1");
   EXPECT_EQ(user->gender(), 1);
   EXPECT_EQ(user->oauthToken(), "ot");
@@ -41,17 +41,17 @@ TEST(UserDataModel, ReadsTheAnswerKeys) {
   EXPECT_EQ(user->companyName(), "c");
   EXPECT_EQ(user->bindedPhone(), "bp");
 
-  auto spelledAsField = UserDataModel::initWithDictionary(parsed(R"({"oauthToken":"x","oauthTokenSecret":"y"})"));
+  auto spelledAsField = UserDataModel::initWithDictionary(userCompanyRecordsTestParsed(R"({"oauthToken":"x","oauthTokenSecret":"y"})"));
   EXPECT_EQ(spelledAsField->oauthToken(), "");
   EXPECT_EQ(spelledAsField->oauthTokenSecret(), "");
-  EXPECT_EQ(UserDataModel::initWithDictionary(parsed(R"({"isAdmin":null})"))->isAdmin(), 0);
+  EXPECT_EQ(UserDataModel::initWithDictionary(userCompanyRecordsTestParsed(R"({"isAdmin":null})"))->isAdmin(), 0);
 }
 
 TEST(UserDataModel, WrongKindsKeepTheStartValues) {
   for (const char* json : {"[]", "null", R"("x")", R"({"id":5,"token":[],"name":{},"gender":"abc","status":[1],
       "isAdmin":"x","companyName":1,"openId":true})"}) {
     SCOPED_TRACE(json);
-    auto user = UserDataModel::initWithDictionary(parsed(json));
+    auto user = UserDataModel::initWithDictionary(userCompanyRecordsTestParsed(json));
     EXPECT_EQ(user->userId(), "");
     EXPECT_EQ(user->token(), "");
     EXPECT_EQ(user->name(), "");
@@ -64,7 +64,7 @@ TEST(UserDataModel, WrongKindsKeepTheStartValues) {
 }
 
 TEST(UserDataModel, ArchivesItsTwentyFourKeysInOrder) {
-  auto user = UserDataModel::initWithDictionary(parsed(kFullUser));
+  auto user = UserDataModel::initWithDictionary(userCompanyRecordsTestParsed(kFullUser));
   auto data = platform::KeyedArchiver::archivedDataWithRootObject(*user);
   ASSERT_TRUE(data.has_value());
   const std::vector<std::string> expected = {
@@ -115,7 +115,7 @@ TEST(UserDataModel, DefaultAvatar) {
 }
 
 TEST(CompanyDataModel, NestsItsPersonAndArchivesIt) {
-  auto company = CompanyDataModel::initWithDictionary(parsed(R"({"eid":"e1","name":"公司","wbNetworkId":"n1",
+  auto company = CompanyDataModel::initWithDictionary(userCompanyRecordsTestParsed(R"({"eid":"e1","name":"公司","wbNetworkId":"n1",
     "person":{"id":"u1","token":"tok","oauth_token":"ot"}})"));
   ASSERT_NE(company->user(), nullptr);
   EXPECT_EQ(company->user()->token(), "tok");
@@ -134,7 +134,7 @@ TEST(CompanyDataModel, NestsItsPersonAndArchivesIt) {
   EXPECT_EQ(restored->wbUnreadCount(), 0);
 
   for (const char* json : {R"({"person":null})", R"({"person":"text"})", R"({"person":[{}]})", "[]"}) {
-    EXPECT_EQ(CompanyDataModel::initWithDictionary(parsed(json))->user(), nullptr) << json;
+    EXPECT_EQ(CompanyDataModel::initWithDictionary(userCompanyRecordsTestParsed(json))->user(), nullptr) << json;
   }
   auto list = platform::KeyedArchiver::archivedDataWithRootObjects(std::vector{company, company});
   ASSERT_TRUE(list.has_value());

@@ -7,7 +7,7 @@ using Groups = JXDataBaseDao::Groups;
 
 namespace {
 
-std::shared_ptr<PersonSimpleDataModel> person(const std::string& id, const std::string& name, int status = 1) {
+std::shared_ptr<PersonSimpleDataModel> dataBaseDaoGroupsTestPerson(const std::string& id, const std::string& name, int status = 1) {
   auto p = PersonSimpleDataModel::init();
   p->setPersonId(id);
   p->setPersonName(name);
@@ -60,7 +60,7 @@ class GroupStoreTest : public ImStoreTest {
 };
 
 TEST_F(GroupStoreTest, AServerWriteKeepsTheLocalFieldsAndStoresLastMessageAndParticipants) {
-  auto g = group("g1", 1, "2026-12-01 10:00:00", {person("p1", "张三")});
+  auto g = group("g1", 1, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "张三")});
   g->setLastMsg(message("m1", "2026-12-01 10:00:00", 1));
   g->setLastMsgId("m1");
   g->setINotifyType(2);
@@ -77,7 +77,7 @@ TEST_F(GroupStoreTest, AServerWriteKeepsTheLocalFieldsAndStoresLastMessageAndPar
   EXPECT_TRUE(dao_->queryPrivateGroupList().empty());
 
   // The server's next list: its own update time, no draft, the default last message ("" id).
-  auto again = group("g1", 1, "2026-12-02 10:00:00", {person("p1", "张三"), person("p2", "李四")});
+  auto again = group("g1", 1, "2026-12-02 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "张三"), dataBaseDaoGroupsTestPerson("p2", "李四")});
   again->setUpdateTime("server time");
   store({again});
   EXPECT_EQ(number("SELECT count(*) FROM message_e1"), 1);
@@ -90,10 +90,10 @@ TEST_F(GroupStoreTest, AServerWriteKeepsTheLocalFieldsAndStoresLastMessageAndPar
 }
 
 TEST_F(GroupStoreTest, ParticipantsOfMultiPersonAndPublicConversations) {
-  auto account = person("JX-10000", "小助手", 0x08 | 1);
+  auto account = dataBaseDaoGroupsTestPerson("JX-10000", "小助手", 0x08 | 1);
   account->setMenu("[]");
-  auto other = person("JX-2", "公众号", 0x08 | 1);
-  auto g = group("g2", 2, "2026-12-01 10:00:00", {person("p1", "张三"), account});
+  auto other = dataBaseDaoGroupsTestPerson("JX-2", "公众号", 0x08 | 1);
+  auto g = group("g2", 2, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "张三"), account});
   g->setManager(1);
   auto pub = group("g3", 3, "2026-12-01 11:00:00", {other});
   pub->setManager(0);
@@ -105,7 +105,7 @@ TEST_F(GroupStoreTest, ParticipantsOfMultiPersonAndPublicConversations) {
   EXPECT_EQ(text("SELECT manager FROM publicaccount_e1 WHERE personId = 'JX-2'"), "0");
 
   // The colleague met only in the multi-person conversation has no one-to-one conversation.
-  EXPECT_FALSE(dao_->queryPrivateGroupWithPerson(person("p1", "张三")));
+  EXPECT_FALSE(dao_->queryPrivateGroupWithPerson(dataBaseDaoGroupsTestPerson("p1", "张三")));
   auto found = dao_->queryPrivateGroupWithPerson(account);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->groupId(), "g2");
@@ -120,12 +120,12 @@ TEST_F(GroupStoreTest, AListWithAFailingRowStoresNothingAndSaysSo) {
   store({group("g1", 1, "2026-12-01 10:00:00")});
   sql("CREATE TRIGGER refuse BEFORE INSERT ON participant_e1 WHEN NEW.personId = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_FALSE(dao_->insertUpdatePrivateGroupList(
-      listOf({group("g2", 1, "2026-12-02 10:00:00", {person("p1", "a")}), group("g3", 1, "2026-12-03 10:00:00", {person("bad", "b")})})));
+      listOf({group("g2", 1, "2026-12-02 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "a")}), group("g3", 1, "2026-12-03 10:00:00", {dataBaseDaoGroupsTestPerson("bad", "b")})})));
   EXPECT_EQ(number("SELECT count(*) FROM privategroup_e1"), 1);
   EXPECT_EQ(number("SELECT count(*) FROM person_e1"), 0);
 
-  auto pubList = listOf({group("pg1", 3, "2026-12-01", {person("JX-2", "号", 9)})});
-  pubList->setPublicMember({person("bad", "b")});
+  auto pubList = listOf({group("pg1", 3, "2026-12-01", {dataBaseDaoGroupsTestPerson("JX-2", "号", 9)})});
+  pubList->setPublicMember({dataBaseDaoGroupsTestPerson("bad", "b")});
   sql("CREATE TRIGGER refuseperson BEFORE INSERT ON person_e1 WHEN NEW.personId = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_FALSE(dao_->insertUpdatePublicGroupListWithPublicId(pubList, "JX-2"));
   EXPECT_EQ(number("SELECT count(*) FROM publicgroup_e1"), 0);
@@ -136,7 +136,7 @@ TEST_F(GroupStoreTest, AListWithAFailingRowStoresNothingAndSaysSo) {
 }
 
 TEST_F(GroupStoreTest, PublicAccountListsKeepTheirPersonAndUpdateTime) {
-  auto g = group("pg1", 3, "2026-12-01 10:00:00", {person("JX-2", "号", 9)});
+  auto g = group("pg1", 3, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("JX-2", "号", 9)});
   g->setLastMsg(message("m1", "2026-12-01 10:00:00"));
   g->setLastMsgId("m1");
   ASSERT_TRUE(dao_->insertUpdatePublicGroupListWithPublicId(listOf({g}), "JX-2"));
@@ -174,7 +174,7 @@ TEST_F(GroupStoreTest, FavouritesIncludeHiddenOnesAndTheUnreadTextSums) {
 }
 
 TEST_F(GroupStoreTest, HidingKeepsEverythingAndARealDeleteTakesMessagesInOneTransaction) {
-  auto g = group("g1", 1, "2026-12-01 10:00:00", {person("p1", "a")});
+  auto g = group("g1", 1, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "a")});
   g->setLastMsg(message("m1", "2026-12-01 10:00:00"));
   store({g});
   ASSERT_TRUE(dao_->deleteGroupAndRecordsWithGroupIdPublicIdRealDel("g1", std::nullopt, false));
@@ -194,7 +194,7 @@ TEST_F(GroupStoreTest, HidingKeepsEverythingAndARealDeleteTakesMessagesInOneTran
 }
 
 TEST_F(GroupStoreTest, ALastMessageMissingFromTheMessageTableStillNamesItsIdAndTime) {
-  store({group("g1", 1, "2026-12-01 10:00:00", {person("p1", "a")})});
+  store({group("g1", 1, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "a")})});
   sql("UPDATE privategroup_e1 SET lastMsgId = 'gone'");
   sql("INSERT INTO participant_e1 (groupId, personId) VALUES ('g1', 'nobody')");
   auto g = dao_->queryPrivateGroupWithGroupId("g1");

@@ -12,7 +12,7 @@ using Records = JXDataBaseDao::Records;
 
 namespace {
 
-std::shared_ptr<RecordDataModel> message(const std::string& id, const std::string& time, const std::string& group = "g1",
+std::shared_ptr<RecordDataModel> dataBaseDaoMessagesTestMessage(const std::string& id, const std::string& time, const std::string& group = "g1",
                                          int type = 2) {
   auto r = RecordDataModel::init();
   r->setMsgId(id);
@@ -53,19 +53,19 @@ class MessageStoreTest : public ImStoreTest {
 TEST_F(MessageStoreTest, StoringWritesTheRowAsTheRecordCarriesIt) {
   EXPECT_FALSE(store(nullptr));
 
-  auto withGroup = message("m1", "2026-12-02 09:00:00");
+  auto withGroup = dataBaseDaoMessagesTestMessage("m1", "2026-12-02 09:00:00");
   withGroup->setStrNotifyDesc(std::nullopt);
   EXPECT_TRUE(store(withGroup, false, std::string("p9")));
   EXPECT_EQ(text("SELECT toUserId FROM message_e1 WHERE msgId = 'm1'"), "");
   EXPECT_EQ(text("SELECT param FROM message_e1 WHERE msgId = 'm1'"), "");
   EXPECT_EQ(text("SELECT notifyDesc FROM message_e1 WHERE msgId = 'm1'"), "<null>");
 
-  auto oneToOne = message("m2", "2026-12-02 09:01:00", "");
+  auto oneToOne = dataBaseDaoMessagesTestMessage("m2", "2026-12-02 09:01:00", "");
   EXPECT_TRUE(store(oneToOne, false, std::string("p9")));
   EXPECT_EQ(text("SELECT toUserId FROM message_e1 WHERE msgId = 'm2'"), "p9");
 
   // The same id again replaces the whole row.
-  auto again = message("m1", "2026-12-02 09:00:00");
+  auto again = dataBaseDaoMessagesTestMessage("m1", "2026-12-02 09:00:00");
   again->setContent("edited");
   again->setStatus(1);
   again->setMsgRequestState(2);
@@ -93,17 +93,17 @@ TEST_F(MessageStoreTest, StoringWritesTheRowAsTheRecordCarriesIt) {
 }
 
 TEST_F(MessageStoreTest, TheConversationsLastMessageOnlyMovesForward) {
-  EXPECT_TRUE(store(message("m1", "2026-12-02 09:00:00"), true));
+  EXPECT_TRUE(store(dataBaseDaoMessagesTestMessage("m1", "2026-12-02 09:00:00"), true));
   EXPECT_EQ(lastMsg(), "m1 2026-12-02 09:00:00");
   // An older message is stored but does not become the last one.
-  EXPECT_TRUE(store(message("old", "2026-11-30 09:00:00"), true));
+  EXPECT_TRUE(store(dataBaseDaoMessagesTestMessage("old", "2026-11-30 09:00:00"), true));
   EXPECT_EQ(lastMsg(), "m1 2026-12-02 09:00:00");
   EXPECT_EQ(number("SELECT count(*) FROM message_e1 WHERE msgId = 'old'"), 1);
   // No send time: stored, conversation untouched.
-  EXPECT_TRUE(store(message("m2", ""), true));
+  EXPECT_TRUE(store(dataBaseDaoMessagesTestMessage("m2", ""), true));
   EXPECT_EQ(lastMsg(), "m1 2026-12-02 09:00:00");
   // An empty public-account id still picks the public-account table.
-  EXPECT_TRUE(store(message("m3", "2026-12-03 09:00:00"), true, std::nullopt, std::string()));
+  EXPECT_TRUE(store(dataBaseDaoMessagesTestMessage("m3", "2026-12-03 09:00:00"), true, std::nullopt, std::string()));
   EXPECT_EQ(lastMsg(), "m1 2026-12-02 09:00:00");
   EXPECT_EQ(lastMsg("publicgroup_e1"), "m3 2026-12-03 09:00:00");
   // The other counters stay as they were.
@@ -113,14 +113,14 @@ TEST_F(MessageStoreTest, TheConversationsLastMessageOnlyMovesForward) {
 TEST_F(MessageStoreTest, AListIsWrittenWhollyOrNotAtAll) {
   // Out of order, as a server page may come: the newest one wins.
   EXPECT_TRUE(dao_->insertRecordsPublicId(
-      {message("a", "2026-12-05 10:00:00"), message("b", "2026-12-07 10:00:00"), message("c", "2026-12-06 10:00:00")},
+      {dataBaseDaoMessagesTestMessage("a", "2026-12-05 10:00:00"), dataBaseDaoMessagesTestMessage("b", "2026-12-07 10:00:00"), dataBaseDaoMessagesTestMessage("c", "2026-12-06 10:00:00")},
       std::nullopt));
   EXPECT_EQ(lastMsg(), "b 2026-12-07 10:00:00");
   EXPECT_TRUE(dao_->insertRecordsPublicId({}, std::nullopt));
 
   sql("CREATE TRIGGER refuse BEFORE INSERT ON message_e1 WHEN NEW.msgId = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_FALSE(dao_->insertRecordsPublicId(
-      {message("d", "2026-12-09 10:00:00"), message("bad", "2026-12-08 10:00:00"), message("e", "2026-12-08 11:00:00")},
+      {dataBaseDaoMessagesTestMessage("d", "2026-12-09 10:00:00"), dataBaseDaoMessagesTestMessage("bad", "2026-12-08 10:00:00"), dataBaseDaoMessagesTestMessage("e", "2026-12-08 11:00:00")},
       std::nullopt));
   EXPECT_EQ(number("SELECT count(*) FROM message_e1"), 3);
   EXPECT_EQ(lastMsg(), "b 2026-12-07 10:00:00");
@@ -137,7 +137,7 @@ TEST_F(MessageStoreTest, AKilledListWriteLeavesAllOrNothing) {
     for (int list = 0;; ++list) {
       Records records;
       for (int i = 0; i < kListSize; ++i)
-        records.push_back(message(std::to_string(list) + "-" + std::to_string(i), "2026-12-10 10:00:00"));
+        records.push_back(dataBaseDaoMessagesTestMessage(std::to_string(list) + "-" + std::to_string(i), "2026-12-10 10:00:00"));
       dao->insertRecordsPublicId(records, std::nullopt);
     }
   }
@@ -159,17 +159,17 @@ TEST_F(MessageStoreTest, AKilledListWriteLeavesAllOrNothing) {
 }
 
 TEST_F(MessageStoreTest, HistoryPagesOrderPageAndLeaveOutEvents) {
-  dao_->insertRecordsPublicId({message("t1", "2026-12-01 08:00:00"), message("t2", "2026-12-01 09:00:00"),
-                               message("ev", "2026-12-01 09:30:00", "g1", 9), message("t3", "2026-12-01 09:00:00")},
+  dao_->insertRecordsPublicId({dataBaseDaoMessagesTestMessage("t1", "2026-12-01 08:00:00"), dataBaseDaoMessagesTestMessage("t2", "2026-12-01 09:00:00"),
+                               dataBaseDaoMessagesTestMessage("ev", "2026-12-01 09:30:00", "g1", 9), dataBaseDaoMessagesTestMessage("t3", "2026-12-01 09:00:00")},
                               std::nullopt);
-  auto received = message("t4", "2026-12-01 09:00:00");
+  auto received = dataBaseDaoMessagesTestMessage("t4", "2026-12-01 09:00:00");
   received->setMsgDirection(0);
   store(received);
   // Newest first; equal times: received before sent, then the later stored first.
   EXPECT_EQ(ids(page(0, 10)), (std::vector<std::string>{"t4", "t3", "t2", "t1"}));
   EXPECT_EQ(ids(page(1, 2)), (std::vector<std::string>{"t3", "t2"}));
   EXPECT_EQ(ids(page(-5, 0)), (std::vector<std::string>{"t4", "t3", "t2", "t1"}));
-  for (int i = 0; i < 120; ++i) store(message("x" + std::to_string(i), "2025-01-01 00:00:00"));
+  for (int i = 0; i < 120; ++i) store(dataBaseDaoMessagesTestMessage("x" + std::to_string(i), "2025-01-01 00:00:00"));
   EXPECT_EQ(page(-5, 0).size(), 100u);
   EXPECT_TRUE(page(0, 10, "", std::string()).empty());
 
@@ -181,13 +181,13 @@ TEST_F(MessageStoreTest, HistoryPagesOrderPageAndLeaveOutEvents) {
 }
 
 TEST_F(MessageStoreTest, ToDoPagesSelectByTheirState) {
-  auto undo = message("u", "2026-12-01 08:00:00");
+  auto undo = dataBaseDaoMessagesTestMessage("u", "2026-12-01 08:00:00");
   undo->setTodoStatus("undo");
-  auto done = message("d", "2026-12-01 08:01:00");
+  auto done = dataBaseDaoMessagesTestMessage("d", "2026-12-01 08:01:00");
   done->setTodoStatus("done");
   store(undo);
   store(done);
-  store(message("none", "2026-12-01 08:02:00"));
+  store(dataBaseDaoMessagesTestMessage("none", "2026-12-01 08:02:00"));
   sql("INSERT INTO message_e1 (msgId, groupId, sendTime, msgType) VALUES ('null', 'g1', '2026-12-01 08:03:00', 2)");
   auto todo = [&](std::optional<std::string> s) {
     return ids(dao_->queryRecordWithGroupIdToUserIdPublicIdPageCountTodoStatus("g1", std::nullopt, std::nullopt, 0, 10, s));
@@ -200,13 +200,13 @@ TEST_F(MessageStoreTest, ToDoPagesSelectByTheirState) {
 
 TEST_F(MessageStoreTest, ReadMarkingZeroesTheCountersAndNoticesClearTheNotifyFields) {
   auto notice = [&](const std::string& id, int type) {
-    auto r = message(id, "2026-12-02 10:00:00", "g1", type);
+    auto r = dataBaseDaoMessagesTestMessage(id, "2026-12-02 10:00:00", "g1", type);
     r->setINotifyType(1);
     return r;
   };
   store(notice("n1", 2));
   store(notice("n2", 9));
-  store(message("plain", "2026-12-02 11:00:00"));
+  store(dataBaseDaoMessagesTestMessage("plain", "2026-12-02 11:00:00"));
   EXPECT_EQ(ids(dao_->queryNotifyRecordsWithGroupId(std::string("g1"))).size(), 2u);  // events count as notices
   EXPECT_TRUE(dao_->queryNotifyRecordsWithGroupId(std::nullopt).empty());
 
@@ -233,8 +233,8 @@ TEST_F(MessageStoreTest, ReadMarkingZeroesTheCountersAndNoticesClearTheNotifyFie
 }
 
 TEST_F(MessageStoreTest, DeletingByIdAndByConversation) {
-  store(message("m1", "2026-12-02 09:00:00"), true);
-  store(message("m2", "2026-12-02 09:01:00", "g2"));
+  store(dataBaseDaoMessagesTestMessage("m1", "2026-12-02 09:00:00"), true);
+  store(dataBaseDaoMessagesTestMessage("m2", "2026-12-02 09:01:00", "g2"));
   EXPECT_FALSE(dao_->deleteRecordWithMsgId(""));
   EXPECT_TRUE(dao_->deleteRecordWithMsgId("unknown"));
   EXPECT_TRUE(dao_->deleteRecordWithMsgId("m1"));

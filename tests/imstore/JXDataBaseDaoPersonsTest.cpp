@@ -10,7 +10,7 @@ using Persons = JXDataBaseDao::Persons;
 
 namespace {
 
-std::shared_ptr<PersonSimpleDataModel> person(const std::string& id, const std::string& name, int status = 1,
+std::shared_ptr<PersonSimpleDataModel> dataBaseDaoPersonsTestPerson(const std::string& id, const std::string& name, int status = 1,
                                               const std::string& phone = "") {
   auto p = PersonSimpleDataModel::init();
   p->setPersonId(id);
@@ -40,10 +40,10 @@ class PersonStoreTest : public ImStoreTest {
 };
 
 TEST_F(PersonStoreTest, TheWriterRefusesNamelessPersonsAndKeepsTheRowIdOnUpdate) {
-  EXPECT_FALSE(dao_->insertPersonSimple(person("p1", "")));
+  EXPECT_FALSE(dao_->insertPersonSimple(dataBaseDaoPersonsTestPerson("p1", "")));
   EXPECT_FALSE(dao_->insertPersonSimple(nullptr));
   EXPECT_EQ(number("SELECT count(*) FROM person_e1"), 0);
-  auto p = person("p1", "张三", 5, "138-0013 8000");
+  auto p = dataBaseDaoPersonsTestPerson("p1", "张三", 5, "138-0013 8000");
   p->setOid("oid-1");
   add(p);
   int id = rowId("p1");
@@ -61,7 +61,7 @@ TEST_F(PersonStoreTest, TheWriterRefusesNamelessPersonsAndKeepsTheRowIdOnUpdate)
 
   // The signed-in user's own write keeps the row too, and the fields it does not carry.
   sql("UPDATE person_e1 SET menu = 'm' WHERE personId = 'p1'");
-  auto self = person("p1", "", 7);
+  auto self = dataBaseDaoPersonsTestPerson("p1", "", 7);
   self->setMenu("m");
   dao_->insertSelfPersonSimple(self);
   EXPECT_EQ(rowId("p1"), id);
@@ -70,8 +70,8 @@ TEST_F(PersonStoreTest, TheWriterRefusesNamelessPersonsAndKeepsTheRowIdOnUpdate)
 }
 
 TEST_F(PersonStoreTest, IdListsLookupsAndFlags) {
-  add(person("p1", "a", 1));
-  add(person("p2", "b", 2));
+  add(dataBaseDaoPersonsTestPerson("p1", "a", 1));
+  add(dataBaseDaoPersonsTestPerson("p2", "b", 2));
   sql("UPDATE person_e1 SET isAdmin = 2, share = 2 WHERE personId = 'p1'");
   auto loaded = dao_->loadPersons({"p1", "unknown"});
   ASSERT_EQ(loaded.size(), 1u);
@@ -83,14 +83,14 @@ TEST_F(PersonStoreTest, IdListsLookupsAndFlags) {
   EXPECT_EQ(idsOf(dao_->queryValidPersonWithPersonIds({"'p1'", "p2", "p1"})), std::vector<std::string>{"p1"});
   EXPECT_EQ(dao_->queryPersonIdsWithPersonIds({"'p2'"}), std::vector<std::string>{"p2"});
   EXPECT_TRUE(dao_->queryValidPersonWithPersonIds({"''p1''"}).empty());
-  ASSERT_TRUE(dao_->updatePersonStatus(person("p2", "", 4)));
-  EXPECT_FALSE(dao_->updatePersonStatus(person("nobody", "", 4)));
+  ASSERT_TRUE(dao_->updatePersonStatus(dataBaseDaoPersonsTestPerson("p2", "", 4)));
+  EXPECT_FALSE(dao_->updatePersonStatus(dataBaseDaoPersonsTestPerson("nobody", "", 4)));
   EXPECT_EQ(idsOf(dao_->queryFavPersons()), std::vector<std::string>{"p2"});
 }
 
 TEST_F(PersonStoreTest, TheDirectoryLeavesOutSystemExternalAndUnavailablePersons) {
-  for (auto& p : {person("p1", "a", 1), person("p0", "z", 0), person("JX-1", "pub", 9), person("EXT_1", "ext", 1),
-                  person("EXTx", "ext", 1), person("jx-2", "lower", 1), person("JX-10000", "service", 0)})
+  for (auto& p : {dataBaseDaoPersonsTestPerson("p1", "a", 1), dataBaseDaoPersonsTestPerson("p0", "z", 0), dataBaseDaoPersonsTestPerson("JX-1", "pub", 9), dataBaseDaoPersonsTestPerson("EXT_1", "ext", 1),
+                  dataBaseDaoPersonsTestPerson("EXTx", "ext", 1), dataBaseDaoPersonsTestPerson("jx-2", "lower", 1), dataBaseDaoPersonsTestPerson("JX-10000", "service", 0)})
     add(p);
   EXPECT_EQ(idsOf(dao_->queryAllContactPersonsContainPublic(false)), std::vector<std::string>{"p1"});
   auto withService = dao_->queryAllContactPersonsContainPublic(true);
@@ -104,9 +104,9 @@ TEST_F(PersonStoreTest, TheDirectoryLeavesOutSystemExternalAndUnavailablePersons
 }
 
 TEST_F(PersonStoreTest, SearchesRouteByTextAndMatchWildcardsLiterally) {
-  add(person("p1", "张三", 1, "13800138000"));
-  add(person("p2", "李_四", 1, "010-5555%1"));
-  add(person("p3", "王'五", 1, "13912345678"));
+  add(dataBaseDaoPersonsTestPerson("p1", "张三", 1, "13800138000"));
+  add(dataBaseDaoPersonsTestPerson("p2", "李_四", 1, "010-5555%1"));
+  add(dataBaseDaoPersonsTestPerson("p3", "王'五", 1, "13912345678"));
   struct Case {
     std::string text;
     std::vector<std::string> ids;
@@ -122,7 +122,7 @@ TEST_F(PersonStoreTest, SearchesRouteByTextAndMatchWildcardsLiterally) {
 }
 
 TEST_F(PersonStoreTest, DetailsAndContactWays) {
-  auto p = person("p1", "a", 1, "138");
+  auto p = dataBaseDaoPersonsTestPerson("p1", "a", 1, "138");
   add(p);
   auto detail = PersonDataModel::init();
   detail->setPersonId("p1");
@@ -141,20 +141,20 @@ TEST_F(PersonStoreTest, DetailsAndContactWays) {
   EXPECT_EQ(back->userId(), rowId("p1"));
 
   EXPECT_EQ(dao_->queryPersonDetailWithPersonId("nobody")->personId(), "nobody");
-  auto absent = dao_->queryPersonDetailWithPerson(person("x", "x", 1));
+  auto absent = dao_->queryPersonDetailWithPerson(dataBaseDaoPersonsTestPerson("x", "x", 1));
   EXPECT_TRUE(absent->contact().empty());
-  auto withPhone = dao_->queryPersonDetailWithPerson(person("x", "x", 1, "139"));
+  auto withPhone = dao_->queryPersonDetailWithPerson(dataBaseDaoPersonsTestPerson("x", "x", 1, "139"));
   ASSERT_EQ(withPhone->contact().size(), 1u);
   EXPECT_EQ(withPhone->contact()[0]->ctext(), "电话");
   EXPECT_FALSE(dao_->privateQueryPersonDetailWithPersonId("x"));
 }
 
 TEST_F(PersonStoreTest, PublicAccountsAndRecentContacts) {
-  auto account = person("JX-1", "号", 9);
+  auto account = dataBaseDaoPersonsTestPerson("JX-1", "号", 9);
   account->setMenu("[1]");
   account->setSubscribe("1");
   ASSERT_TRUE(dao_->insertPublicPersonSimple(account));
-  auto changed = person("JX-1", "新名", 9);
+  auto changed = dataBaseDaoPersonsTestPerson("JX-1", "新名", 9);
   changed->setManager(true);
   bool ok = false;
   EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) { ok = dao_->insertPublicPersonSimple2Db(changed, db); }));
@@ -174,7 +174,7 @@ TEST_F(PersonStoreTest, PublicAccountsAndRecentContacts) {
   for (int i = 0; i < 7; ++i) {
     bool written = false;
     EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) {
-      written = dao_->insertPersonSimpleLastContactTimeDb(person(ids[i], "n"), "2026-12-0" + std::to_string(9 - i), db);
+      written = dao_->insertPersonSimpleLastContactTimeDb(dataBaseDaoPersonsTestPerson(ids[i], "n"), "2026-12-0" + std::to_string(9 - i), db);
     }));
     ASSERT_TRUE(written);
   }
@@ -191,11 +191,11 @@ TEST_F(PersonStoreTest, PublicAccountsAndRecentContacts) {
 // ---- the person search ------------------------------------------------------------
 
 TEST_F(PersonStoreTest, TheSearchIndexSourceAndPhoneHits) {
-  add(person("p1", "张三", 1, "13800138000"));
-  add(person("p2", "李四", 1, "12313800138"));
-  add(person("JX-1", "号", 9, "13800138000"));
-  add(person("EXT1", "外", 1, "13800138000"));
-  add(person("p0", "停", 0, "13800138000"));
+  add(dataBaseDaoPersonsTestPerson("p1", "张三", 1, "13800138000"));
+  add(dataBaseDaoPersonsTestPerson("p2", "李四", 1, "12313800138"));
+  add(dataBaseDaoPersonsTestPerson("JX-1", "号", 9, "13800138000"));
+  add(dataBaseDaoPersonsTestPerson("EXT1", "外", 1, "13800138000"));
+  add(dataBaseDaoPersonsTestPerson("p0", "停", 0, "13800138000"));
   sql("UPDATE person_e1 SET fullPinyin = ' zhang  san ' WHERE personId = 'p1'");
   sql("UPDATE person_e1 SET fullPinyin = NULL WHERE personId = 'p2'");
   auto users = dao_->queryAllUsers();
@@ -215,7 +215,7 @@ TEST_F(PersonStoreTest, TheSearchIndexSourceAndPhoneHits) {
 }
 
 TEST_F(PersonStoreTest, SevenOfElevenDigitsFromTheFourthWeigh6363) {
-  add(person("p1", "a", 1, "12313800138"));
+  add(dataBaseDaoPersonsTestPerson("p1", "a", 1, "12313800138"));
   auto hits = dao_->queryUsersWithPhoneNumber("1380013");
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0]->matchLength(), (std::vector<int>{3, 10}));
@@ -224,8 +224,8 @@ TEST_F(PersonStoreTest, SevenOfElevenDigitsFromTheFourthWeigh6363) {
 }
 
 TEST_F(PersonStoreTest, NameHitsWeighByCoverageAndStartAndDropLikeOnlyMatches) {
-  add(person("p1", "王小", 1));
-  add(person("p2", "Ab_c", 1));
+  add(dataBaseDaoPersonsTestPerson("p1", "王小", 1));
+  add(dataBaseDaoPersonsTestPerson("p2", "Ab_c", 1));
   struct Case {
     std::string typed;
     std::vector<int> range;
@@ -245,7 +245,7 @@ TEST_F(PersonStoreTest, NameHitsWeighByCoverageAndStartAndDropLikeOnlyMatches) {
 }
 
 TEST_F(PersonStoreTest, AHitsRecordCarriesTheHighlightsOrIsNothing) {
-  auto p = person("p1", "王小明", 1, "13800138000");
+  auto p = dataBaseDaoPersonsTestPerson("p1", "王小明", 1, "13800138000");
   p->setFullPinyin("wang xiao ming");
   add(p);
   auto name = T9SearchResult::initWithUserIdMatchLengthWeightType(rowId("p1"), {1, 3}, 6666, T9SearchResult::kNameHit);

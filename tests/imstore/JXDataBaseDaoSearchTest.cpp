@@ -5,7 +5,7 @@
 #include <cstdio>
 
 using platform::Value;
-using Records = JXDataBaseDao::Records;
+using DataBaseDaoSearchTestRecords = JXDataBaseDao::Records;
 
 namespace {
 
@@ -36,16 +36,16 @@ class SearchTest : public ImStoreTest {
     ASSERT_TRUE(dao_->insertRecordsPublicId(pending_, std::nullopt));
     pending_.clear();
   }
-  Records documents(int page, bool& atEnd, const std::string& group = "g1") {
+  DataBaseDaoSearchTestRecords documents(int page, bool& atEnd, const std::string& group = "g1") {
     return dao_->queryAllDocumentsWithGroupIdToUserIdPageIndexIsAtEnd(group, std::nullopt, page, atEnd);
   }
-  Records pictures(int page, bool& atEnd) {
+  DataBaseDaoSearchTestRecords pictures(int page, bool& atEnd) {
     return dao_->queryAllPicturesWithGroupIdToUserIdPageIndexIsAtEnd("g1", std::nullopt, page, atEnd);
   }
-  Records found(const std::string& text, bool& atEnd, int page = 0) {
+  DataBaseDaoSearchTestRecords found(const std::string& text, bool& atEnd, int page = 0) {
     return dao_->queryAllContentWithGroupIdToUserIdContentPageIndexIsAtEnd("g1", std::nullopt, text, page, atEnd);
   }
-  Records pending_;
+  DataBaseDaoSearchTestRecords pending_;
 };
 
 TEST_F(SearchTest, DocumentsPageFiftyAtATimeWithTheEndFlagOnTheLastPage) {
@@ -62,7 +62,7 @@ TEST_F(SearchTest, DocumentsPageFiftyAtATimeWithTheEndFlagOnTheLastPage) {
                         // Offsets that overflow 32 bits are pages past the end, not the first page.
                         Case{42949673, 0, true, "", ""}, Case{2147483647, 0, true, "", ""}}) {
     bool atEnd = !c.atEnd;
-    Records page = documents(c.page, atEnd);
+    DataBaseDaoSearchTestRecords page = documents(c.page, atEnd);
     ASSERT_EQ(page.size(), c.size) << c.page;
     EXPECT_EQ(atEnd, c.atEnd) << c.page;
     if (c.size) {
@@ -99,13 +99,13 @@ TEST_F(SearchTest, WhatCountsAsADocumentOrAPicture) {
   for (const Case& c : cases) add(c.id, ++minute, c.type, c.ext);
   flush();
   bool atEnd = false;
-  auto has = [](const Records& list, const std::string& id) {
+  auto has = [](const DataBaseDaoSearchTestRecords& list, const std::string& id) {
     for (const auto& r : list)
       if (r->msgId() == id) return true;
     return false;
   };
-  Records docs = documents(0, atEnd);
-  Records pics = pictures(0, atEnd);
+  DataBaseDaoSearchTestRecords docs = documents(0, atEnd);
+  DataBaseDaoSearchTestRecords pics = pictures(0, atEnd);
   for (const Case& c : cases) {
     EXPECT_EQ(has(docs, c.id), c.document) << c.id;
     EXPECT_EQ(has(pics, c.id), c.picture) << c.id;
@@ -151,7 +151,7 @@ TEST_F(SearchTest, PicturesAroundATappedOne) {
   flush();
   std::string index = "unset";
   // The 10th newest of 30 is p20.
-  Records around = dao_->queryAllPicturesWithGroupIdToUserIdMsgIdSendTimeIndex("g1", std::nullopt, "p20", timeOf(20), &index);
+  DataBaseDaoSearchTestRecords around = dao_->queryAllPicturesWithGroupIdToUserIdMsgIdSendTimeIndex("g1", std::nullopt, "p20", timeOf(20), &index);
   ASSERT_EQ(around.size(), 30u);
   EXPECT_EQ(around.front()->msgId(), "p0");
   EXPECT_EQ(around.back()->msgId(), "p29");
@@ -171,7 +171,7 @@ TEST_F(SearchTest, PicturesAroundOneWithMoreThanFiveHundredNewerGiveOnlyIt) {
   for (int i = 0; i < 510; ++i) add("p" + std::to_string(i), i, 4);
   flush();
   std::string index;
-  Records around = dao_->queryAllPicturesWithGroupIdToUserIdMsgIdSendTimeIndex("g1", std::nullopt, "p2", timeOf(2), &index);
+  DataBaseDaoSearchTestRecords around = dao_->queryAllPicturesWithGroupIdToUserIdMsgIdSendTimeIndex("g1", std::nullopt, "p2", timeOf(2), &index);
   ASSERT_EQ(around.size(), 1u);
   EXPECT_EQ(around[0]->msgId(), "p2");
   EXPECT_EQ(index, "0");

@@ -18,7 +18,7 @@ using platform::Value;
 namespace {
 
 // As if the process started again on the same files.
-void relaunch() { platform::testing::resetSingletons(); }
+void smallStoresTestRelaunch() { platform::testing::resetSingletons(); }
 
 std::shared_ptr<PubAccountListDataModel> accounts(std::initializer_list<const char*> ids) {
   auto list = PubAccountListDataModel::init();
@@ -52,7 +52,7 @@ TEST_F(ContactConfigTest, TheListSurvivesARelaunchAndSignOutRemovesTheKey) {
 
   ContactConfig::sharedConfig()->publicAccountList = accounts({"p1", "p2"});
   ASSERT_TRUE(ContactConfig::sharedConfig()->saveConfig());
-  relaunch();
+  smallStoresTestRelaunch();
 
   auto read = ContactConfig::sharedConfig()->publicAccountList;
   ASSERT_TRUE(read && read->list());
@@ -65,7 +65,7 @@ TEST_F(ContactConfigTest, TheListSurvivesARelaunchAndSignOutRemovesTheKey) {
   EXPECT_FALSE(ContactConfig::sharedConfig()->publicAccountList);
   // Removed, not an empty archive, and so also after a relaunch.
   EXPECT_FALSE(platform::UserDefaults::standardUserDefaults()->objectForKey(ContactConfig::kPubAccountKey));
-  relaunch();
+  smallStoresTestRelaunch();
   EXPECT_FALSE(platform::UserDefaults::standardUserDefaults()->objectForKey(ContactConfig::kPubAccountKey));
   EXPECT_FALSE(ContactConfig::sharedConfig()->publicAccountList);
 }
@@ -75,7 +75,7 @@ TEST_F(ContactConfigTest, ADamagedEntryStartsWithoutAList) {
   defaults->setObjectForKey(platform::valueFromData(platform::Data::fromString("not an archive")),
                             ContactConfig::kPubAccountKey);
   defaults->synchronize();
-  relaunch();
+  smallStoresTestRelaunch();
   EXPECT_FALSE(ContactConfig::sharedConfig()->publicAccountList);
 }
 
@@ -98,7 +98,7 @@ TEST_F(QZExternalSettingTest, RoundTripThroughTheUsersFileWithTimesOnlyWhenSet) 
                           {"extMsgLastReadUpdateTime", "1700000000000"},
                           {"extFriendsApplyCount", 4}}));
 
-  relaunch();
+  smallStoresTestRelaunch();
   auto again = QZExternalSetting::sharedSetting();
   EXPECT_EQ(again->extFriendsApplyCount(), 0);
   again->setOpenId("u1");
@@ -133,7 +133,7 @@ TEST_F(QZExternalSettingTest, MissingDamagedOrWronglyTypedFilesGiveDefaults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    relaunch();
+    smallStoresTestRelaunch();
     platform::FileManager::removeItemAtPath(path);
     if (c.contents) {
       ASSERT_TRUE(platform::Data::fromString(*c.contents).writeToFileAtomically(path));

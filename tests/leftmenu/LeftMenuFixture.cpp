@@ -18,8 +18,8 @@
 namespace leftmenu {
 namespace {
 
-constexpr const char* kConsumerKey = "leftmenu-consumer-key";
-constexpr const char* kConsumerSecret = "leftmenu-consumer-secret";
+constexpr const char* kLeftMenuFixtureConsumerKey = "leftmenu-consumer-key";
+constexpr const char* kLeftMenuFixtureConsumerSecret = "leftmenu-consumer-secret";
 
 }  // namespace
 
@@ -31,14 +31,14 @@ void LeftMenuTest::SetUp() {
   cloud_ = std::make_unique<FakeCloudServer>(data_);
   routes_ = FakeLeftMenuRoutes::install(*cloud_, data_);
   ASSERT_TRUE(cloud_->start());
-  microblog_ = std::make_unique<FakeMicroblogServer>(kConsumerKey, kConsumerSecret, data_);
+  microblog_ = std::make_unique<FakeMicroblogServer>(kLeftMenuFixtureConsumerKey, kLeftMenuFixtureConsumerSecret, data_);
   accountRoutes_ = platform::testing::FakeMicroblogAccountRoutes::install(*microblog_);
   ASSERT_TRUE(microblog_->start());
 
   ASSERT_TRUE(platform::PropertyList::write({{"PUXCloudAuthDefaultHost", cloud_->host()}, {"CFBundleShortVersionString", "4.4.4"}},
                                             platform::PropertyListFormat::XML, resourcesPath() + "/Info.plist"));
   platform::Bundle::resetForTesting();
-  writeMicroblogConf(microblog_->baseURL(), kConsumerKey, kConsumerSecret);
+  writeMicroblogConf(microblog_->baseURL(), kLeftMenuFixtureConsumerKey, kLeftMenuFixtureConsumerSecret);
   copyAppResource("Common.bundle/Conf/action_paths.plist");
   platform::testing::resetSingletons();
   QZManagerContextTesting::recreate();

@@ -14,7 +14,7 @@ namespace {
 using platform::testing::runUntil;
 using platform::ui::Image;
 
-std::shared_ptr<Image> picture(int w, int h) {
+std::shared_ptr<Image> imageOptimizerTestPicture(int w, int h) {
   return Image::imageWithColorSize(platform::ui::Color::colorWithRedGreenBlueAlpha(0.5, 0.5, 0.5, 1), {double(w), double(h)}, 1);
 }
 
@@ -50,7 +50,7 @@ class ImageOptimizerTest : public PlatformTest {
 
 TEST_F(ImageOptimizerTest, OneAtATimeWithDuplicatesDroppedAndRaised) {
   auto optimizer = QZImageOptimizer::sharedImageOptimizer();
-  auto big = picture(400, 300);
+  auto big = imageOptimizerTestPicture(400, 300);
   // A worker that waits until told, so the order is fixed.
   std::atomic<bool> release{false};
   auto first = task("A", big);
@@ -59,8 +59,8 @@ TEST_F(ImageOptimizerTest, OneAtATimeWithDuplicatesDroppedAndRaised) {
   });
   optimizer->addTask(first);
   optimizer->addTask(first);  // running: dropped
-  auto p = task("P", picture(200, 200));
-  auto qImage = picture(300, 300);
+  auto p = task("P", imageOptimizerTestPicture(200, 200));
+  auto qImage = imageOptimizerTestPicture(300, 300);
   auto q = task("Q", qImage);
   optimizer->addTask(p);
   optimizer->addTask(q);
@@ -79,7 +79,7 @@ TEST_F(ImageOptimizerTest, ResultsByType) {
   std::mutex m;
   std::map<unsigned, std::pair<int, int>> sizes;
   for (unsigned type : {1u, 3u, 4u, 5u, 6u}) {
-    auto t = task("t" + std::to_string(type), picture(400, 200), type);
+    auto t = task("t" + std::to_string(type), imageOptimizerTestPicture(400, 200), type);
     t->setCompletionBlock([&, type](const auto&, const std::any& r) {
       auto image = std::any_cast<std::shared_ptr<Image>>(r);
       std::lock_guard lock(m);
@@ -102,7 +102,7 @@ TEST_F(ImageOptimizerTest, ResultsByType) {
 
 TEST(NSDataGIFTest, ShrinksEveryFrameOrKeepsTheData) {
   platform::ui::GifEncoder encoder;
-  for (int i = 0; i < 3; ++i) encoder.addFrame(picture(120, 80), 0.1);
+  for (int i = 0; i < 3; ++i) encoder.addFrame(imageOptimizerTestPicture(120, 80), 0.1);
   platform::Data gif = *encoder.encode();
   EXPECT_TRUE(NSData_GIF::isGIF(gif));
   EXPECT_TRUE(NSData_GIF::isGIF(platform::Data::fromString("Gxx")));

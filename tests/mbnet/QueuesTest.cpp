@@ -17,7 +17,7 @@ namespace mbnet {
 namespace {
 
 // Keeps every report in order, as text.
-class Recorder : public QZRequestWrapperDelegate {
+class QueuesTestRecorder : public QZRequestWrapperDelegate {
  public:
   void didDropRequestWrapperError(const Wrapper& w, const std::optional<platform::Error>& e) override {
     std::string reason;
@@ -52,7 +52,7 @@ class QueuesTest : public MbNetTest {
  protected:
   void SetUp() override {
     MbNetTest::SetUp();
-    recorder_ = std::make_shared<Recorder>();
+    recorder_ = std::make_shared<QueuesTestRecorder>();
     plain_.setFallback([this](const FakeServer::Request& r) {
       FakeServer::Response answer = FakeServer::text(r.path);
       answer.delay = delay_;
@@ -65,14 +65,14 @@ class QueuesTest : public MbNetTest {
         recorder_, plain_.baseURL() + path, method, {}, {}, 0);
     w->setDidCompleteBlock([this, completions](const std::shared_ptr<QZRequestWrapper>& w,
                                                const std::shared_ptr<QZResponseWrapper>& r, bool failed) {
-      recorder_->events.push_back(std::string(failed ? "failed " : "complete ") + Recorder::name(w));
-      if (completions) completions->push_back(Recorder::name(w));
+      recorder_->events.push_back(std::string(failed ? "failed " : "complete ") + QueuesTestRecorder::name(w));
+      if (completions) completions->push_back(QueuesTestRecorder::name(w));
     });
     return w;
   }
   std::shared_ptr<QZRequestDispatcher> dispatcher() { return QZRequestDispatcher::globalRequestDispatcher(); }
 
-  std::shared_ptr<Recorder> recorder_;
+  std::shared_ptr<QueuesTestRecorder> recorder_;
   double delay_ = 0;
 };
 

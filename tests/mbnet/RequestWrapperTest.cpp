@@ -17,7 +17,7 @@ namespace {
 
 using Params = QZRequestParameterList;
 
-std::shared_ptr<QZRequestWrapper> wrapper(const std::string& url, const std::shared_ptr<QZRequestMethod>& method,
+std::shared_ptr<QZRequestWrapper> requestWrapperTestWrapper(const std::string& url, const std::shared_ptr<QZRequestMethod>& method,
                                           const Params& params = {}) {
   return QZRequestWrapper::initWithURLMethodParametersRequestHeaders(url, method, params, {});
 }
@@ -53,14 +53,14 @@ TEST_F(RequestWrapperTest, QueryStringsAreEncodedAndVerbsKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method->name() + " " + c.url);
-    auto w = wrapper(plain_.baseURL() + c.url, c.method, ab);
+    auto w = requestWrapperTestWrapper(plain_.baseURL() + c.url, c.method, ab);
     EXPECT_EQ(w->getHttpRequest()->timeOutSeconds(), 20.0);
     run(w, 2);
     auto sent = plain_.requests().back();
     EXPECT_EQ(sent.method, c.method->name());
     EXPECT_EQ(sent.target, c.target);
   }
-  auto bare = wrapper(plain_.baseURL() + "/q", QZRequestMethod::GET());
+  auto bare = requestWrapperTestWrapper(plain_.baseURL() + "/q", QZRequestMethod::GET());
   EXPECT_EQ(bare->getHttpRequest()->url(), plain_.baseURL() + "/q");
   EXPECT_EQ(bare->postDataContentLength(), 0);
 }
@@ -70,13 +70,13 @@ TEST_F(RequestWrapperTest, PostsAreFormsOrMultipart) {
   const std::string file = appHome() + "/photo.jpg";
   ASSERT_TRUE(platform::Data::fromString("jpegbytes").writeToFileAtomically(file));
 
-  auto empty = wrapper(plain_.baseURL() + "/p", QZRequestMethod::POST());
+  auto empty = requestWrapperTestWrapper(plain_.baseURL() + "/p", QZRequestMethod::POST());
   EXPECT_TRUE(empty->postRequestFormDataFormat());
   EXPECT_EQ(empty->getHttpRequest()->timeOutSeconds(), 30.0);
   run(empty, 1);
   EXPECT_EQ(plain_.lastRequest("/p")->body, "");
 
-  auto form = wrapper(plain_.baseURL() + "/p", QZRequestMethod::POST(),
+  auto form = requestWrapperTestWrapper(plain_.baseURL() + "/p", QZRequestMethod::POST(),
                       {QZRequestParameter::initWithNameValue("text", "你好 & =")});
   run(form, 1);
   EXPECT_EQ(plain_.lastRequest("/p")->formValue("text"), "你好 & =");
@@ -85,7 +85,7 @@ TEST_F(RequestWrapperTest, PostsAreFormsOrMultipart) {
   Params five;
   for (int i = 0; i < 4; ++i) five.push_back(QZRequestParameter::initWithNameValue("v" + std::to_string(i), "x"));
   five.push_back(QZRequestParameter::initWithNameFilePath("pic", file));
-  auto multipart = wrapper(plain_.baseURL() + "/p", QZRequestMethod::POST(), five);
+  auto multipart = requestWrapperTestWrapper(plain_.baseURL() + "/p", QZRequestMethod::POST(), five);
   EXPECT_FALSE(multipart->postRequestFormDataFormat());
   EXPECT_EQ(multipart->postDataContentLength(), 4 + 9);
   run(multipart, 1);
@@ -95,7 +95,7 @@ TEST_F(RequestWrapperTest, PostsAreFormsOrMultipart) {
   EXPECT_EQ(sent->files["pic"].fileName, "photo.jpg");
   EXPECT_EQ(sent->files["pic"].contentType, "image/jpeg");
 
-  auto data = wrapper(plain_.baseURL() + "/p", QZRequestMethod::POST(),
+  auto data = requestWrapperTestWrapper(plain_.baseURL() + "/p", QZRequestMethod::POST(),
                       {QZRequestParameter::initWithNameFileData("blob", platform::Data::fromString("raw"))});
   run(data, 1);
   EXPECT_EQ(plain_.lastRequest("/p")->files["blob"].fileName, "file");
@@ -106,10 +106,10 @@ TEST_F(RequestWrapperTest, AParameterWithoutANameIsLeftOut) {
   plain_.on("GET", "/n", [](const FakeServer::Request&) { return FakeServer::text("ok"); });
   plain_.on("POST", "/n", [](const FakeServer::Request&) { return FakeServer::text("ok"); });
   const Params params = {QZRequestParameter::initWithNameValue("", "lost"), QZRequestParameter::initWithNameValue("k", "v")};
-  run(wrapper(plain_.baseURL() + "/n", QZRequestMethod::GET(), params), 2);
+  run(requestWrapperTestWrapper(plain_.baseURL() + "/n", QZRequestMethod::GET(), params), 2);
   EXPECT_EQ(plain_.lastRequest("/n")->target, "/n?k=v");
   EXPECT_TRUE(logs().contains("The parameter name for GET request can not be nil."));
-  run(wrapper(plain_.baseURL() + "/n", QZRequestMethod::POST(), params), 1);
+  run(requestWrapperTestWrapper(plain_.baseURL() + "/n", QZRequestMethod::POST(), params), 1);
   EXPECT_EQ(plain_.lastRequest("/n")->form.size(), 1u);
   EXPECT_TRUE(logs().contains("The parameter name for POST request can not be nil."));
 }
@@ -149,12 +149,12 @@ TEST_F(RequestWrapperTest, AuthorizationHeaders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
-    auto w = wrapper(plain_.baseURL() + "/a", QZRequestMethod::GET());
+    auto w = requestWrapperTestWrapper(plain_.baseURL() + "/a", QZRequestMethod::GET());
     w->setAuthorization(c.authorization);
     run(w, 2);
     EXPECT_EQ(plain_.lastRequest("/a")->header("Authorization"), c.header);
   }
-  auto x = wrapper(plain_.baseURL() + "/a", QZRequestMethod::GET());
+  auto x = requestWrapperTestWrapper(plain_.baseURL() + "/a", QZRequestMethod::GET());
   x->setAuthorization(QZXAuthAuthorization::init());
   run(x, 2);
   const std::string oauth = plain_.lastRequest("/a")->header("Authorization");
@@ -165,7 +165,7 @@ TEST_F(RequestWrapperTest, AuthorizationHeaders) {
 }
 
 TEST_F(RequestWrapperTest, XAuthSignInIsAcceptedByTheFakesSignatureCheck) {
-  auto w = wrapper(microblog_->restBaseURL() + "/oauth/access_token?source=test-consumer-key", QZRequestMethod::POST(),
+  auto w = requestWrapperTestWrapper(microblog_->restBaseURL() + "/oauth/access_token?source=test-consumer-key", QZRequestMethod::POST(),
                    {QZRequestParameter::initWithNameValue("x_auth_username", "lisi"),
                     QZRequestParameter::initWithNameValue("x_auth_password", "123456"),
                     QZRequestParameter::initWithNameValue("x_auth_mode", "client_auth")});
@@ -178,34 +178,34 @@ TEST_F(RequestWrapperTest, XAuthSignInIsAcceptedByTheFakesSignatureCheck) {
   // Signed with the wrong consumer secret: refused.
   auto forged = QZXAuthAuthorization::init();
   forged->setConsumerToken(QZAuthToken::initWithKeySecret(std::string(kConsumerKey), std::string("guess")));
-  auto bad = wrapper(microblog_->restBaseURL() + "/oauth/access_token", QZRequestMethod::POST(),
+  auto bad = requestWrapperTestWrapper(microblog_->restBaseURL() + "/oauth/access_token", QZRequestMethod::POST(),
                      {QZRequestParameter::initWithNameValue("x_auth_mode", "client_auth")});
   bad->setAuthorization(forged);
   EXPECT_EQ(run(bad, 1)->statusCode(), 401);
 }
 
 TEST_F(RequestWrapperTest, Fingerprints) {
-  auto a = wrapper("http://h/one", QZRequestMethod::GET());
-  auto b = wrapper("http://h/two", QZRequestMethod::GET());
+  auto a = requestWrapperTestWrapper("http://h/one", QZRequestMethod::GET());
+  auto b = requestWrapperTestWrapper("http://h/two", QZRequestMethod::GET());
   a->setAPIIdentifier(77);
   b->setAPIIdentifier(77);
   EXPECT_EQ(a->fingerprint(), "77");
   EXPECT_EQ(a->fingerprint(), b->fingerprint());
-  auto c = wrapper("http://h/one", QZRequestMethod::GET());
-  auto d = wrapper("http://h/one", QZRequestMethod::GET());
-  auto e = wrapper("http://h/other", QZRequestMethod::GET());
+  auto c = requestWrapperTestWrapper("http://h/one", QZRequestMethod::GET());
+  auto d = requestWrapperTestWrapper("http://h/one", QZRequestMethod::GET());
+  auto e = requestWrapperTestWrapper("http://h/other", QZRequestMethod::GET());
   EXPECT_EQ(c->fingerprint(), d->fingerprint());
   EXPECT_NE(c->fingerprint(), e->fingerprint());
   auto f = QZRequestWrapper::initWithURLMethodParametersRequestHeaders(std::nullopt, QZRequestMethod::GET(), {}, {});
   EXPECT_FALSE(f->fingerprint().empty());
-  auto g = wrapper("http://h/one", QZRequestMethod::GET());
+  auto g = requestWrapperTestWrapper("http://h/one", QZRequestMethod::GET());
   g->setFingerprint("mine");
   EXPECT_EQ(g->fingerprint(), "mine");
 }
 
 TEST_F(RequestWrapperTest, TemporaryDownloadPathsAreFreshNamesInTheModulesTempFolder) {
-  auto a = wrapper("http://h/x", QZRequestMethod::GET());
-  auto b = wrapper("http://h/x", QZRequestMethod::GET());
+  auto a = requestWrapperTestWrapper("http://h/x", QZRequestMethod::GET());
+  auto b = requestWrapperTestWrapper("http://h/x", QZRequestMethod::GET());
   const std::string pa = a->downloadTemporaryPath(), pb = b->downloadTemporaryPath();
   EXPECT_NE(pa, pb);
   EXPECT_EQ(pa, a->downloadTemporaryPath());

@@ -15,7 +15,7 @@ namespace {
 
 using platform::ui::Image;
 
-std::string png(int w, int h) {
+std::string transferImagesTestPng(int w, int h) {
   auto image = Image::imageWithColorSize(platform::ui::Color::colorWithRedGreenBlueAlpha(0.2, 0.4, 0.6, 1), {double(w), double(h)}, 1);
   return platform::ui::PNGRepresentation(image)->toString();
 }
@@ -63,7 +63,7 @@ class TransferImagesTest : public MbNetTest {
 };
 
 TEST_F(TransferImagesTest, APictureWithinSizeIsMovedIntoTheCache) {
-  const std::string bytes = png(50, 40);
+  const std::string bytes = transferImagesTestPng(50, 40);
   plain_.serveFile("/small.png", bytes);
   auto probe = picture("/small.png", 2, 100, 100);
   EXPECT_EQ(probe->types, std::vector<unsigned>{2});
@@ -74,7 +74,7 @@ TEST_F(TransferImagesTest, APictureWithinSizeIsMovedIntoTheCache) {
 }
 
 TEST_F(TransferImagesTest, ALargerPictureIsScaledBeforeTheFinish) {
-  plain_.serveFile("/big.png", png(300, 200));
+  plain_.serveFile("/big.png", transferImagesTestPng(300, 200));
   auto probe = picture("/big.png", 3, 100, 100);
   EXPECT_EQ(probe->types, (std::vector<unsigned>{3, 4, 5}));
   auto scaled = QZCache::sharedCache()->imageDataForURLImageType(plain_.baseURL() + "/big.png", 3);
@@ -85,7 +85,7 @@ TEST_F(TransferImagesTest, ALargerPictureIsScaledBeforeTheFinish) {
   ASSERT_TRUE(image);
   EXPECT_LE(image->pixelWidth(), 100);
   // Exactly the size asked for is still scaled (the 0.01 margin).
-  plain_.serveFile("/exact.png", png(100, 100));
+  plain_.serveFile("/exact.png", transferImagesTestPng(100, 100));
   auto exact = picture("/exact.png", 2, 100, 100);
   EXPECT_EQ(QZCache::sharedCache()->imageDataForURLImageType(plain_.baseURL() + "/exact.png", 2)->bytes()[0], 0xFF);
 }
@@ -98,7 +98,7 @@ TEST_F(TransferImagesTest, AGifIsStoredAsThumbnailAndPreview) {
 }
 
 TEST_F(TransferImagesTest, AnAvatarGoesToTheAvatarStore) {
-  plain_.serveFile("/face.png", png(30, 30));
+  plain_.serveFile("/face.png", transferImagesTestPng(30, 30));
   auto probe = std::make_shared<FinishProbe>();
   services()->accountAvatarUrlScaleToSize(probe, plain_.baseURL() + "/face.png", QZImageSize::initWithWidthHeight(76, 76));
   ASSERT_TRUE(runUntil([&] { return probe->finished; }));
@@ -108,7 +108,7 @@ TEST_F(TransferImagesTest, AnAvatarGoesToTheAvatarStore) {
 
 TEST_F(TransferImagesTest, AnErrorPageIsNeverCached) {
   plain_.on("GET", "/missing.png", [](const FakeServer::Request&) {
-    return FakeServer::text(png(10, 10), 404, "image/png");
+    return FakeServer::text(transferImagesTestPng(10, 10), 404, "image/png");
   });
   auto probe = picture("/missing.png", 2, 100, 100);
   EXPECT_FALSE(probe->valid);

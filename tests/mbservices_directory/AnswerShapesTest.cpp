@@ -32,7 +32,7 @@ namespace {
 
 using Check = std::function<void(const Completion&)>;
 
-struct Case {
+struct AnswerShapesTestCase {
   const char* action;
   const char* answered;  // the action path the fake answers with the bytes
   int status;
@@ -73,8 +73,8 @@ Check isNumber(unsigned expected) {
 
 class AnswerShapesTest : public DirectoryTest {
  protected:
-  void runCases(const std::vector<Case>& cases, const std::function<std::shared_ptr<QZQuery>()>& query = nullptr) {
-    for (const Case& c : cases) {
+  void runCases(const std::vector<AnswerShapesTestCase>& cases, const std::function<std::shared_ptr<QZQuery>()>& query = nullptr) {
+    for (const AnswerShapesTestCase& c : cases) {
       SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.status) + " " + c.body);
       answerWith(c.answered, c.status, c.body);
       auto done = call(c.action, query ? query() : nullptr);

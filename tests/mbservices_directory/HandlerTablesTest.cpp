@@ -28,7 +28,7 @@
 namespace mbdirectory {
 namespace {
 
-using Check = std::function<void(const Completion&)>;
+using HandlerTablesTestCheck = std::function<void(const Completion&)>;
 using QueryMaker = std::function<std::shared_ptr<QZQuery>()>;
 
 struct Row {
@@ -37,7 +37,7 @@ struct Row {
   const char* method;
   std::string path;     // the server path it must reach
   bool signedRequest;   // mask bit 0
-  Check check;
+  HandlerTablesTestCheck check;
 };
 
 std::shared_ptr<QZQuery> params(std::initializer_list<std::pair<const char*, const char*>> items) {
@@ -52,7 +52,7 @@ std::shared_ptr<QZQuery> props(std::initializer_list<std::pair<const char*, Valu
   return q;
 }
 
-Check userNamed(const char* id, const char* name) {
+HandlerTablesTestCheck userNamed(const char* id, const char* name) {
   return [id, name](const Completion& c) {
     auto* u = resultAs<std::shared_ptr<QZUser>>(c);
     ASSERT_TRUE(u && *u);
@@ -61,7 +61,7 @@ Check userNamed(const char* id, const char* name) {
   };
 }
 
-Check jsonWith(const char* key, Value expected) {
+HandlerTablesTestCheck jsonWith(const char* key, Value expected) {
   return [key, expected](const Completion& c) {
     auto* v = resultAs<Value>(c);
     ASSERT_TRUE(v);
@@ -70,7 +70,7 @@ Check jsonWith(const char* key, Value expected) {
   };
 }
 
-Check nothing() {
+HandlerTablesTestCheck nothing() {
   return [](const Completion& c) {
     EXPECT_FALSE(c.results.has_value());
     EXPECT_TRUE(c.request);
@@ -78,7 +78,7 @@ Check nothing() {
   };
 }
 
-Check flag(bool expected) {
+HandlerTablesTestCheck flag(bool expected) {
   return [expected](const Completion& c) {
     auto* b = resultAs<bool>(c);
     ASSERT_TRUE(b);
@@ -87,7 +87,7 @@ Check flag(bool expected) {
 }
 
 template <class T>
-Check listOf(size_t count, std::function<void(const T&)> each = nullptr) {
+HandlerTablesTestCheck listOf(size_t count, std::function<void(const T&)> each = nullptr) {
   return [count, each](const Completion& c) {
     auto* list = resultAs<std::shared_ptr<std::vector<std::shared_ptr<T>>>>(c);
     ASSERT_TRUE(list && *list);
@@ -97,7 +97,7 @@ Check listOf(size_t count, std::function<void(const T&)> each = nullptr) {
   };
 }
 
-Check persons(size_t count, unsigned type) {
+HandlerTablesTestCheck persons(size_t count, unsigned type) {
   return listOf<QZABPerson>(count, [type](const QZABPerson& p) { EXPECT_EQ(p.type, type); });
 }
 

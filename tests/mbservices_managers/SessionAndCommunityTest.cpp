@@ -23,61 +23,61 @@ namespace {
 
 using SessionTest = ManagersTest;
 
-std::shared_ptr<QZSession> session() { return QZSession::globalSession(); }
-std::optional<Value> stored(const char* key) { return platform::UserDefaults::standardUserDefaults()->objectForKey(key); }
+std::shared_ptr<QZSession> sessionAndCommunityTestSession() { return QZSession::globalSession(); }
+std::optional<Value> sessionAndCommunityTestStored(const char* key) { return platform::UserDefaults::standardUserDefaults()->objectForKey(key); }
 
 TEST_F(SessionTest, OnlyPersistableTimelineTypesAreStored) {
   unsigned type = 99;
-  EXPECT_FALSE(session()->getTimelineType(&type));
-  session()->resetTimelineTypeFromLocal();
-  EXPECT_EQ(session()->timelineType(), 1u);
-  for (unsigned ignored : {3u, 4u}) session()->saveTimelineType(ignored);
-  EXPECT_FALSE(stored(QZSession::kTimelineTypeKey));
-  session()->saveTimelineType(2);
-  EXPECT_EQ(session()->timelineType(), 1u);
-  ASSERT_TRUE(session()->getTimelineType(&type));
+  EXPECT_FALSE(sessionAndCommunityTestSession()->getTimelineType(&type));
+  sessionAndCommunityTestSession()->resetTimelineTypeFromLocal();
+  EXPECT_EQ(sessionAndCommunityTestSession()->timelineType(), 1u);
+  for (unsigned ignored : {3u, 4u}) sessionAndCommunityTestSession()->saveTimelineType(ignored);
+  EXPECT_FALSE(sessionAndCommunityTestStored(QZSession::kTimelineTypeKey));
+  sessionAndCommunityTestSession()->saveTimelineType(2);
+  EXPECT_EQ(sessionAndCommunityTestSession()->timelineType(), 1u);
+  ASSERT_TRUE(sessionAndCommunityTestSession()->getTimelineType(&type));
   EXPECT_EQ(type, 2u);
-  session()->resetTimelineTypeFromLocal();
-  EXPECT_EQ(session()->timelineType(), 2u);
+  sessionAndCommunityTestSession()->resetTimelineTypeFromLocal();
+  EXPECT_EQ(sessionAndCommunityTestSession()->timelineType(), 2u);
 
-  session()->saveTimelinePresentationPattern(5);
+  sessionAndCommunityTestSession()->saveTimelinePresentationPattern(5);
   restart();
-  EXPECT_EQ(session()->timelinePresentationPattern(), 5u);
+  EXPECT_EQ(sessionAndCommunityTestSession()->timelinePresentationPattern(), 5u);
 }
 
 TEST_F(SessionTest, TheTwoLevelsAreReadAndClearedApart) {
-  session()->savePropertyForKeyStoreToMemoryCache(Value("both"), std::string("k"), true);
-  session()->setProperty(Value("memory"), "k");
-  EXPECT_EQ(session()->getPropertyForKeyFromMemoryCache(std::string("k"), true), Value("memory"));
-  EXPECT_EQ(session()->getPropertyForKeyFromMemoryCache(std::string("k"), false), Value("both"));
-  session()->removePropertyForKeyClearCache(std::string("k"), false);
-  EXPECT_EQ(session()->getPropertyForKeyFromMemoryCache(std::string("k"), true), Value("both"));
+  sessionAndCommunityTestSession()->savePropertyForKeyStoreToMemoryCache(Value("both"), std::string("k"), true);
+  sessionAndCommunityTestSession()->setProperty(Value("memory"), "k");
+  EXPECT_EQ(sessionAndCommunityTestSession()->getPropertyForKeyFromMemoryCache(std::string("k"), true), Value("memory"));
+  EXPECT_EQ(sessionAndCommunityTestSession()->getPropertyForKeyFromMemoryCache(std::string("k"), false), Value("both"));
+  sessionAndCommunityTestSession()->removePropertyForKeyClearCache(std::string("k"), false);
+  EXPECT_EQ(sessionAndCommunityTestSession()->getPropertyForKeyFromMemoryCache(std::string("k"), true), Value("both"));
   // No value: nothing persistent is written, the memory value goes.
-  session()->setProperty(Value("m"), "n");
-  session()->savePropertyForKeyStoreToMemoryCache(std::nullopt, std::string("n"), true);
-  EXPECT_FALSE(session()->property("n"));
-  EXPECT_FALSE(stored("n"));
-  EXPECT_FALSE(session()->getPropertyForKeyFromMemoryCache(std::nullopt, true));
+  sessionAndCommunityTestSession()->setProperty(Value("m"), "n");
+  sessionAndCommunityTestSession()->savePropertyForKeyStoreToMemoryCache(std::nullopt, std::string("n"), true);
+  EXPECT_FALSE(sessionAndCommunityTestSession()->property("n"));
+  EXPECT_FALSE(sessionAndCommunityTestStored("n"));
+  EXPECT_FALSE(sessionAndCommunityTestSession()->getPropertyForKeyFromMemoryCache(std::nullopt, true));
 }
 
 TEST_F(SessionTest, SignOutClearsTheUserEntriesEverywhere) {
-  session()->savePropertyForKeyStoreToMemoryCache(Value("zhangsan"), std::string(QZSession::kCurrentUserNameKey), true);
-  session()->savePropertyForKeyStoreToMemoryCache(Value("secret-pw"), std::string(QZSession::kCurrentUserPasswordKey),
+  sessionAndCommunityTestSession()->savePropertyForKeyStoreToMemoryCache(Value("zhangsan"), std::string(QZSession::kCurrentUserNameKey), true);
+  sessionAndCommunityTestSession()->savePropertyForKeyStoreToMemoryCache(Value("secret-pw"), std::string(QZSession::kCurrentUserPasswordKey),
                                                   true);
   // The password never reaches the user defaults.
-  EXPECT_FALSE(stored(QZSession::kCurrentUserPasswordKey));
-  EXPECT_EQ(session()->getPropertyForKeyFromMemoryCache(std::string(QZSession::kCurrentUserPasswordKey), false),
+  EXPECT_FALSE(sessionAndCommunityTestStored(QZSession::kCurrentUserPasswordKey));
+  EXPECT_EQ(sessionAndCommunityTestSession()->getPropertyForKeyFromMemoryCache(std::string(QZSession::kCurrentUserPasswordKey), false),
             Value("secret-pw"));
-  session()->setProperty(Value(true), QZSession::kUserIsSigningKey);
-  session()->saveTimelineType(2);
-  session()->resetTimelineTypeFromLocal();
-  session()->clearSessionOnSignOut();
-  EXPECT_EQ(session()->timelineType(), 1u);
-  EXPECT_EQ(session()->timelinePresentationPattern(), 0u);
+  sessionAndCommunityTestSession()->setProperty(Value(true), QZSession::kUserIsSigningKey);
+  sessionAndCommunityTestSession()->saveTimelineType(2);
+  sessionAndCommunityTestSession()->resetTimelineTypeFromLocal();
+  sessionAndCommunityTestSession()->clearSessionOnSignOut();
+  EXPECT_EQ(sessionAndCommunityTestSession()->timelineType(), 1u);
+  EXPECT_EQ(sessionAndCommunityTestSession()->timelinePresentationPattern(), 0u);
   for (const char* key : {QZSession::kCurrentUserNameKey, QZSession::kCurrentUserPasswordKey,
                           QZSession::kTimelineTypeKey, QZSession::kUserIsSigningKey}) {
     SCOPED_TRACE(key);
-    EXPECT_FALSE(session()->getPropertyForKeyFromMemoryCache(std::string(key), true));
+    EXPECT_FALSE(sessionAndCommunityTestSession()->getPropertyForKeyFromMemoryCache(std::string(key), true));
   }
   EXPECT_FALSE(platform::CredentialStore::shared()->string(QZSession::kCredentialService,
                                                            QZSession::kCurrentUserPasswordKey));
@@ -91,10 +91,10 @@ TEST_F(SessionTest, AnUnsentStatusBelongsToItsCommunity) {
   two->communityId = "c2";
   communities.setCurrentCommunity(one);
   auto status = std::make_shared<QZStatus>();
-  session()->setUnsendedStatus(status);
-  EXPECT_EQ(session()->unsendedStatus(), status);
+  sessionAndCommunityTestSession()->setUnsendedStatus(status);
+  EXPECT_EQ(sessionAndCommunityTestSession()->unsendedStatus(), status);
   communities.setCurrentCommunity(two);
-  EXPECT_FALSE(session()->unsendedStatus());
+  EXPECT_FALSE(sessionAndCommunityTestSession()->unsendedStatus());
 }
 
 class CommunityManagerTest : public ManagersTest {

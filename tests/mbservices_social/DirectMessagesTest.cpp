@@ -12,10 +12,10 @@ namespace {
 using Threads = std::shared_ptr<std::vector<std::shared_ptr<QZDMThread>>>;
 using Messages = std::shared_ptr<std::vector<std::shared_ptr<QZDMMessage>>>;
 using Users = std::shared_ptr<std::vector<std::shared_ptr<QZUser>>>;
-using QueryMaker = std::function<std::shared_ptr<QZQuery>()>;
+using DirectMessagesTestQueryMaker = std::function<std::shared_ptr<QZQuery>()>;
 
 // Parameters "k=v&…", then memo properties.
-QueryMaker query(const std::string& parameters, const Value& properties = Value::object()) {
+DirectMessagesTestQueryMaker query(const std::string& parameters, const Value& properties = Value::object()) {
   return [parameters, properties] {
     auto q = QZQuery::queryWithParametersText(parameters);
     if (!q) q = QZQuery::query();

@@ -9,7 +9,7 @@
 namespace mbsocial {
 namespace {
 
-using Statuses = QZStatusParser::List<QZStatus>;
+using FavoritesAndLikesTestStatuses = QZStatusParser::List<QZStatus>;
 using Likes = std::shared_ptr<std::vector<std::shared_ptr<QZLike>>>;
 
 std::function<std::shared_ptr<QZQuery>()> withId(const std::string& id) {
@@ -22,7 +22,7 @@ std::function<std::shared_ptr<QZQuery>()> withEntity(const std::string& id) {
     return q;
   };
 }
-void expectFlag(const Completion& c, bool expected) {
+void favoritesAndLikesTestExpectFlag(const Completion& c, bool expected) {
   const bool* flag = std::any_cast<bool>(&c.results);
   ASSERT_NE(flag, nullptr);
   EXPECT_EQ(*flag, expected);
@@ -34,7 +34,7 @@ TEST_F(FavoritesAndLikesTest, EveryFavouritesActionByItsTable) {
   const ActionCase cases[] = {
       {"/favorites/:favorites", nullptr, "GET", 2, "favorites.json",
        [](const Completion& c) {
-         const auto* list = std::any_cast<Statuses>(&c.results);
+         const auto* list = std::any_cast<FavoritesAndLikesTestStatuses>(&c.results);
          ASSERT_TRUE(list && *list);
          ASSERT_EQ((*list)->size(), 2u);
          EXPECT_EQ((**list)[0]->statusId, "p02-s0");
@@ -51,9 +51,9 @@ TEST_F(FavoritesAndLikesTest, EveryFavouritesActionByItsTable) {
          EXPECT_EQ(std::any_cast<Value>(c.results), (Value{{"success", false}, {"favorited", true}}));
        }},
       {"/favorites/:destoryById", withEntity("p03-s1"), "POST", 1, "favorites/destroy/p03-s1.json",
-       [](const Completion& c) { expectFlag(c, true); }},
+       [](const Completion& c) { favoritesAndLikesTestExpectFlag(c, true); }},
       {"/favorites/:destoryById", withEntity("p03-s1"), "POST", 1, "favorites/destroy/p03-s1.json",
-       [](const Completion& c) { expectFlag(c, false); }},
+       [](const Completion& c) { favoritesAndLikesTestExpectFlag(c, false); }},
       {"/favorites/:destoryBatch", withId("p02-s0"), "POST", 1, "favorites/destroy_batch.json", nullptr},
   };
   for (const auto& c : cases) runCase(c);
@@ -74,12 +74,12 @@ TEST_F(FavoritesAndLikesTest, EveryLikeActionByItsTable) {
          EXPECT_EQ((**likes)[0]->user->screenName, "王五");
        }},
       {"/like/:create", withId("p02-s0"), "POST", 1, "like/create.json",
-       [](const Completion& c) { expectFlag(c, true); }},
+       [](const Completion& c) { favoritesAndLikesTestExpectFlag(c, true); }},
       // A second like is refused.
       {"/like/:create", withId("p02-s0"), "POST", 1, "like/create.json",
-       [](const Completion& c) { expectFlag(c, false); }},
+       [](const Completion& c) { favoritesAndLikesTestExpectFlag(c, false); }},
       {"/like/:destoryById", withEntity("p02-s0"), "POST", 1, "like/destory/p02-s0.json",
-       [](const Completion& c) { expectFlag(c, true); }},
+       [](const Completion& c) { favoritesAndLikesTestExpectFlag(c, true); }},
       {"/like/:destroyBatch", withId("p02-s0"), "POST", 1, "like/destroy_batch.json", nullptr},
   };
   for (const auto& c : cases) runCase(c);

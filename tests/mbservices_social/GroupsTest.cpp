@@ -15,15 +15,15 @@
 namespace mbsocial {
 namespace {
 
-using Groups = std::shared_ptr<std::vector<std::shared_ptr<QZGroup>>>;
-using Users = std::shared_ptr<std::vector<std::shared_ptr<QZUser>>>;
-using QueryMaker = std::function<std::shared_ptr<QZQuery>()>;
+using GroupsTestGroups = std::shared_ptr<std::vector<std::shared_ptr<QZGroup>>>;
+using GroupsTestUsers = std::shared_ptr<std::vector<std::shared_ptr<QZUser>>>;
+using GroupsTestQueryMaker = std::function<std::shared_ptr<QZQuery>()>;
 
-QueryMaker params(const std::string& text) {
+GroupsTestQueryMaker params(const std::string& text) {
   return [text] { return QZQuery::queryWithParametersText(text); };
 }
 
-QueryMaker withDraft(const std::function<std::shared_ptr<QZDraft>()>& make) {
+GroupsTestQueryMaker withDraft(const std::function<std::shared_ptr<QZDraft>()>& make) {
   return [make] {
     auto q = QZQuery::query();
     q->setObjectForExtensionClass(make());
@@ -32,7 +32,7 @@ QueryMaker withDraft(const std::function<std::shared_ptr<QZDraft>()>& make) {
 }
 
 template <class T>
-const T& as(const Completion& c) {
+const T& groupsTestAs(const Completion& c) {
   static const T none{};
   const T* v = std::any_cast<T>(&c.results);
   EXPECT_NE(v, nullptr) << c.results.type().name();
@@ -53,14 +53,14 @@ TEST_F(GroupsTest, EveryGroupActionByItsTable) {
   const ActionCase cases[] = {
       {"/group/:details", params("group_id=mg01"), "GET", 2, "group/detail.json",
        [](const Completion& c) {
-         const auto& g = as<std::shared_ptr<QZGroup>>(c);
+         const auto& g = groupsTestAs<std::shared_ptr<QZGroup>>(c);
          ASSERT_TRUE(g);
          EXPECT_EQ(g->groupId, "mg01");
          EXPECT_EQ(g->name, "研发交流");
        }},
       {"/group/:joined", nullptr, "GET", 2, "group/joined.json",
        [](const Completion& c) {
-         const auto& groups = as<Groups>(c);
+         const auto& groups = groupsTestAs<GroupsTestGroups>(c);
          ASSERT_TRUE(groups);
          ASSERT_EQ(groups->size(), 1u);
          EXPECT_EQ((*groups)[0]->groupId, "mg01");
@@ -68,15 +68,15 @@ TEST_F(GroupsTest, EveryGroupActionByItsTable) {
       {"/group/:list", nullptr, "GET", 2, "group/list.json", nullptr},
       {"/group/:members", params("group_id=mg01&count=4"), "GET", 2, "group/members.json",
        [](const Completion& c) {
-         const auto& d = as<QZServiceTableActionHander::ResultDictionary>(c);
-         EXPECT_EQ(std::any_cast<Users>(d.at("users"))->size(), 4u);
+         const auto& d = groupsTestAs<QZServiceTableActionHander::ResultDictionary>(c);
+         EXPECT_EQ(std::any_cast<GroupsTestUsers>(d.at("users"))->size(), 4u);
          EXPECT_EQ(std::any_cast<int>(d.at("nextCursor")), 4);
        }},
       // The last page: "next_cursor" -1 gives no cursor.
       {"/group/:members", params("group_id=mg01&count=4&cursor=4"), "GET", 2, "group/members.json",
        [](const Completion& c) {
-         const auto& d = as<QZServiceTableActionHander::ResultDictionary>(c);
-         EXPECT_EQ(std::any_cast<Users>(d.at("users"))->size(), 2u);
+         const auto& d = groupsTestAs<QZServiceTableActionHander::ResultDictionary>(c);
+         EXPECT_EQ(std::any_cast<GroupsTestUsers>(d.at("users"))->size(), 2u);
          EXPECT_EQ(d.count("nextCursor"), 0u);
        }},
   };
@@ -102,13 +102,13 @@ TEST_F(GroupsTest, EveryGroupStatusesActionByItsTable) {
   const ActionCase cases[] = {
       {"/group/statuses/:periodTimeline", params("group_id=mg01"), "GET", 2, "group/statuses/period_timeline.json",
        [](const Completion& c) {
-         const auto& list = as<QZStatusParser::List<QZGroupStatus>>(c);
+         const auto& list = groupsTestAs<QZStatusParser::List<QZGroupStatus>>(c);
          ASSERT_TRUE(list);
          EXPECT_EQ(list->size(), 2u);
        }},
       {"/group/statuses/:update", withDraft(newStatusDraft), "POST", 1, "group/statuses/update.json",
        [](const Completion& c) {
-         const auto& list = as<QZStatusParser::List<QZStatus>>(c);
+         const auto& list = groupsTestAs<QZStatusParser::List<QZStatus>>(c);
          ASSERT_TRUE(list);
          ASSERT_EQ(list->size(), 1u);
          EXPECT_EQ((*list)[0]->type, 1u);
@@ -123,7 +123,7 @@ TEST_F(GroupsTest, EveryGroupStatusesActionByItsTable) {
        }),
        "POST", 1, "group/statuses/repost.json",
        [](const Completion& c) {
-         const auto& list = as<QZStatusParser::List<QZStatus>>(c);
+         const auto& list = groupsTestAs<QZStatusParser::List<QZStatus>>(c);
          ASSERT_TRUE(list && list->size() == 1u);
          EXPECT_EQ((*list)[0]->type, 1024u);
        }},
@@ -137,13 +137,13 @@ TEST_F(GroupsTest, EveryGroupStatusesActionByItsTable) {
        }),
        "POST", 1, "group/statuses/comment.json",
        [](const Completion& c) {
-         const auto& list = as<QZStatusParser::List<QZCommentStatus>>(c);
+         const auto& list = groupsTestAs<QZStatusParser::List<QZCommentStatus>>(c);
          ASSERT_TRUE(list && list->size() == 1u);
          EXPECT_EQ((*list)[0]->text, "赞同");
        }},
       // A draft without files posts at once.
       {"/group/statuses/:upload", withDraft(newStatusDraft), "POST", 1, "group/statuses/update.json",
-       [](const Completion& c) { ASSERT_TRUE(as<QZStatusParser::List<QZStatus>>(c)); }},
+       [](const Completion& c) { ASSERT_TRUE(groupsTestAs<QZStatusParser::List<QZStatus>>(c)); }},
   };
   for (const auto& c : cases) runCase(c);
   auto posted = microblog_->server().lastRequest("/snsapi/10109/group/statuses/update.json");
@@ -159,7 +159,7 @@ TEST_F(GroupsTest, EveryGroupStatusesActionByItsTable) {
 
 TEST_F(GroupsTest, ACallerWithoutADraftSendsItsOwnParameters) {
   runCase({"/group/statuses/:update", params("group_id=mg01&status=直接发"), "POST", 1, "group/statuses/update.json",
-           [](const Completion& c) { ASSERT_TRUE(as<QZStatusParser::List<QZStatus>>(c)); }});
+           [](const Completion& c) { ASSERT_TRUE(groupsTestAs<QZStatusParser::List<QZStatus>>(c)); }});
   auto sent = microblog_->server().lastRequest("/snsapi/10109/group/statuses/update.json");
   ASSERT_TRUE(sent);
   EXPECT_EQ(sent->formValue("status"), "直接发");

@@ -21,14 +21,14 @@ namespace {
 
 using platform::Value;
 using Reader = std::any (*)(const QZServiceTableActionHander::Answer&);
-using Check = std::function<void(const std::any&)>;
+using WrongTypesTestCheck = std::function<void(const std::any&)>;
 
-struct Case {
+struct WrongTypesTestCase {
   const char* name;
   Reader reader;
   int status;
   const char* body;  // nullptr: no JSON
-  Check check;
+  WrongTypesTestCheck check;
 };
 
 QZServiceTableActionHander::Answer answer(int status, const char* body) {
@@ -38,23 +38,23 @@ QZServiceTableActionHander::Answer answer(int status, const char* body) {
   return a;
 }
 
-Check nothing() {
+WrongTypesTestCheck nothing() {
   return [](const std::any& r) { EXPECT_FALSE(r.has_value()) << r.type().name(); };
 }
-Check flag(bool expected) {
+WrongTypesTestCheck flag(bool expected) {
   return [expected](const std::any& r) {
     ASSERT_TRUE(std::any_cast<bool>(&r));
     EXPECT_EQ(std::any_cast<bool>(r), expected);
   };
 }
-Check value(const char* expected) {
+WrongTypesTestCheck value(const char* expected) {
   return [expected](const std::any& r) {
     ASSERT_TRUE(std::any_cast<Value>(&r));
     EXPECT_EQ(std::any_cast<Value>(r), *platform::json::parse(expected));
   };
 }
 // A result dictionary with exactly these keys.
-Check keys(std::vector<std::string> expected, std::function<void(const QZServiceTableActionHander::ResultDictionary&)> more = nullptr) {
+WrongTypesTestCheck keys(std::vector<std::string> expected, std::function<void(const QZServiceTableActionHander::ResultDictionary&)> more = nullptr) {
   return [expected, more](const std::any& r) {
     const auto* d = std::any_cast<QZServiceTableActionHander::ResultDictionary>(&r);
     ASSERT_TRUE(d);
@@ -68,7 +68,7 @@ Check keys(std::vector<std::string> expected, std::function<void(const QZService
 }
 // Nothing, or a list with no records.
 template <class T>
-Check noRecords() {
+WrongTypesTestCheck noRecords() {
   return [](const std::any& r) {
     if (!r.has_value()) return;
     const auto* list = std::any_cast<std::shared_ptr<std::vector<std::shared_ptr<T>>>>(&r);
@@ -78,7 +78,7 @@ Check noRecords() {
 }
 bool isPlaceholder(const std::any& v) { return std::any_cast<QZServiceTableActionHander::NullPlaceholder>(&v) != nullptr; }
 
-void runCases(const std::vector<Case>& cases) {
+void runCases(const std::vector<WrongTypesTestCase>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.status) + " " + (c.body ? c.body : "(no JSON)"));
     c.check(c.reader(answer(c.status, c.body)));

@@ -32,7 +32,7 @@ using List = QZStatusParser::List<T>;
 
 // A list result of records of exactly that class, each of the timeline type.
 template <class T>
-std::function<void(const std::any&)> listOf(int type = -1) {
+std::function<void(const std::any&)> actionTablesTestListOf(int type = -1) {
   return [type](const std::any& r) {
     const auto* list = std::any_cast<List<T>>(&r);
     ASSERT_NE(list, nullptr) << "not a list of the record class";
@@ -133,19 +133,19 @@ TEST_F(ActionTablesTest, StatusesServices) {
     };
   };
   const std::vector<Case> cases = {
-      {"/statuses/:publicTimeline", nullptr, "GET", "statuses/public_timeline.json", listOf<QZStatus>(1)},
-      {"/statuses/:friendsTimeline", nullptr, "GET", "statuses/friends_timeline.json", listOf<QZStatus>(2)},
-      {"/statuses/:hotComments", nullptr, "GET", "statuses/hotcmt.json", listOf<QZStatus>(3)},
-      {"/statuses/:bulletins", nullptr, "GET", "statuses/notice_timeline.json", listOf<QZStatus>(4)},
+      {"/statuses/:publicTimeline", nullptr, "GET", "statuses/public_timeline.json", actionTablesTestListOf<QZStatus>(1)},
+      {"/statuses/:friendsTimeline", nullptr, "GET", "statuses/friends_timeline.json", actionTablesTestListOf<QZStatus>(2)},
+      {"/statuses/:hotComments", nullptr, "GET", "statuses/hotcmt.json", actionTablesTestListOf<QZStatus>(3)},
+      {"/statuses/:bulletins", nullptr, "GET", "statuses/notice_timeline.json", actionTablesTestListOf<QZStatus>(4)},
       {"/statuses/:search", params({{"q", "动态"}, {"page", "1"}, {"count", "5"}}), "GET", "statuses/search.json",
-       listOf<QZStatus>(0)},
-      {"/statuses/:forwards", params({{"id", "p01-s0"}}), "GET", "statuses/forwards/p01-s0.json", listOf<QZStatus>(0)},
-      {"/statuses/:mentions", nullptr, "GET", "statuses/mentions.json", listOf<QZMentionMeStatus>()},
-      {"/statuses/:commentsToMe", nullptr, "GET", "statuses/comments_to_me.json", listOf<QZCommentMeStatus>()},
-      {"/statuses/:comments", params({{"id", "p01-s0"}}), "GET", "statuses/comments.json", listOf<QZCommentStatus>()},
+       actionTablesTestListOf<QZStatus>(0)},
+      {"/statuses/:forwards", params({{"id", "p01-s0"}}), "GET", "statuses/forwards/p01-s0.json", actionTablesTestListOf<QZStatus>(0)},
+      {"/statuses/:mentions", nullptr, "GET", "statuses/mentions.json", actionTablesTestListOf<QZMentionMeStatus>()},
+      {"/statuses/:commentsToMe", nullptr, "GET", "statuses/comments_to_me.json", actionTablesTestListOf<QZCommentMeStatus>()},
+      {"/statuses/:comments", params({{"id", "p01-s0"}}), "GET", "statuses/comments.json", actionTablesTestListOf<QZCommentStatus>()},
       {"/statuses/:commentsByCursor", params({{"id", "p01-s0"}, {"cursor", "0"}, {"count", "1"}}), "GET",
        "statuses/comments/cursor.json", mapWith({"comments", "nextCursor"})},
-      {"/statuses/:counts", params({{"ids", "p01-s0,p02-s0"}}), "GET", "statuses/counts.json", listOf<QZStatusCounts>()},
+      {"/statuses/:counts", params({{"ids", "p01-s0,p02-s0"}}), "GET", "statuses/counts.json", actionTablesTestListOf<QZStatusCounts>()},
       {"/statuses/:followers", params({{"user_id", "p02"}}), "GET", "statuses/followers.json",
        mapWith({"nextCursor", "users"})},
       {"/statuses/:friends", params({{"user_id", "p01"}}), "GET", "statuses/friends.json",
@@ -160,7 +160,7 @@ TEST_F(ActionTablesTest, StatusesServices) {
        "statuses/user_timeline/cursor.json", mapWith({"nextCursor", "statuses"})},
       {"/statuses/:update",
        [] { return withDraft(draftOf(1, [](QZDraft& d) { d.content = "新的动态"; })); }, "POST",
-       "statuses/update.json", listOf<QZStatus>(1)},
+       "statuses/update.json", actionTablesTestListOf<QZStatus>(1)},
       {"/statuses/:repost",
        [] {
          return withDraft(draftOf(2, [](QZDraft& d) {
@@ -168,7 +168,7 @@ TEST_F(ActionTablesTest, StatusesServices) {
            d.forwardedStatusId = "p02-s0";
          }));
        },
-       "POST", "statuses/repost.json", listOf<QZStatus>(1024)},
+       "POST", "statuses/repost.json", actionTablesTestListOf<QZStatus>(1024)},
       {"/statuses/:comment",
        [] {
          return withDraft(draftOf(3, [](QZDraft& d) {
@@ -176,7 +176,7 @@ TEST_F(ActionTablesTest, StatusesServices) {
            d.commentForStatusId = "p02-s0";
          }));
        },
-       "POST", "statuses/comment.json", listOf<QZCommentStatus>()},
+       "POST", "statuses/comment.json", actionTablesTestListOf<QZCommentStatus>()},
       {"/statuses/:sharesignin",
        [] { return withDraft(draftOf(5, [](QZDraft& d) { d.content = "签到"; })); }, "POST",
        "attendance/share_sign.json", is<bool>([](bool v) { EXPECT_TRUE(v); })},

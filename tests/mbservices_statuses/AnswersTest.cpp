@@ -21,13 +21,13 @@ namespace mbstatuses {
 namespace {
 
 using H = QZServiceStatusesActionHander;
-using ResultMap = H::ResultMap;
-using Check = std::function<void(const std::any&)>;
+using AnswersTestResultMap = H::ResultMap;
+using AnswersTestCheck = std::function<void(const std::any&)>;
 
-Check nothing() {
+AnswersTestCheck answersTestNothing() {
   return [](const std::any& r) { EXPECT_FALSE(r.has_value()) << r.type().name(); };
 }
-Check flag(bool expected) {
+AnswersTestCheck flag(bool expected) {
   return [expected](const std::any& r) {
     const bool* b = std::any_cast<bool>(&r);
     ASSERT_NE(b, nullptr);
@@ -36,9 +36,9 @@ Check flag(bool expected) {
 }
 // A map holding exactly these keys; "nextCursor" and "isExist" and "code"
 // compared when given.
-Check map(std::map<std::string, int> numbers, std::vector<std::string> lists = {}) {
+AnswersTestCheck map(std::map<std::string, int> numbers, std::vector<std::string> lists = {}) {
   return [numbers, lists](const std::any& r) {
-    const auto* m = std::any_cast<ResultMap>(&r);
+    const auto* m = std::any_cast<AnswersTestResultMap>(&r);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->size(), numbers.size() + lists.size());
     for (const auto& [key, value] : numbers) {
@@ -53,7 +53,7 @@ Check map(std::map<std::string, int> numbers, std::vector<std::string> lists = {
   };
 }
 template <class T>
-Check listOf(size_t size) {
+AnswersTestCheck listOf(size_t size) {
   return [size](const std::any& r) {
     const auto* l = std::any_cast<std::shared_ptr<std::vector<std::shared_ptr<T>>>>(&r);
     ASSERT_NE(l, nullptr);
@@ -68,7 +68,7 @@ struct Edge {
   std::function<std::shared_ptr<QZQuery>()> query;
   std::string action;
   FakeServer::Response answer;
-  Check check;
+  AnswersTestCheck check;
 };
 
 class AnswersTest : public StatusesTest {};
@@ -99,13 +99,13 @@ TEST_F(AnswersTest, EdgesOfTheAnswersThroughTheServer) {
   const Value status = {{"id", "s1"}, {"text", "t"}};
   const Edge edges[] = {
       {"an empty timeline is no result", "/statuses/:publicTimeline", nullptr, "statuses/public_timeline.json",
-       FakeServer::json(Value::array()), nothing()},
+       FakeServer::json(Value::array()), answersTestNothing()},
       {"a failed timeline is no result", "/statuses/:friendsTimeline", nullptr, "statuses/friends_timeline.json",
-       FakeServer::statusOnly(500), nothing()},
+       FakeServer::statusOnly(500), answersTestNothing()},
       {"one object is a list of one", "/statuses/:mentions", nullptr, "statuses/mentions.json", FakeServer::json(status),
        listOf<QZMentionMeStatus>(1)},
       {"a text is no timeline", "/statuses/:hotComments", nullptr, "statuses/hotcmt.json", FakeServer::text("\"x\""),
-       nothing()},
+       answersTestNothing()},
       {"comments as an array are a plain list", "/statuses/:commentsByCursor", nullptr, "statuses/comments/cursor.json",
        FakeServer::json(Value::array({status})), listOf<QZCommentStatus>(1)},
       {"comments without a cursor", "/statuses/:commentsByCursor", nullptr, "statuses/comments/cursor.json",
@@ -117,7 +117,7 @@ TEST_F(AnswersTest, EdgesOfTheAnswersThroughTheServer) {
       {"a cursor of -1 is left out", "/statuses/:friends", nullptr, "statuses/friends.json",
        FakeServer::json({{"users", Value::array({{{"id", "p02"}}})}, {"next_cursor", -1}}), map({}, {"users"})},
       {"a failed user list is no result", "/statuses/:friends", nullptr, "statuses/friends.json",
-       FakeServer::statusOnly(502), nothing()},
+       FakeServer::statusOnly(502), answersTestNothing()},
       {"users of the wrong type", "/statuses/:followers", nullptr, "statuses/followers.json",
        FakeServer::json({{"users", "many"}, {"next_cursor", 3}}), map({{"nextCursor", 3}})},
       {"a deleted status", "/statuses/:showById", statusId, "statuses/show/p01-s0.json",
@@ -125,7 +125,7 @@ TEST_F(AnswersTest, EdgesOfTheAnswersThroughTheServer) {
       {"a status that could not be read", "/statuses/:showById", statusId, "statuses/show/p01-s0.json",
        FakeServer::statusOnly(500), map({{"isExist", 1}})},
       {"a sign-in share refused", "/statuses/:sharesignin", shareDraft, "attendance/share_sign.json",
-       FakeServer::json({{"success", false}}), nothing()},
+       FakeServer::json({{"success", false}}), answersTestNothing()},
       {"a comment deletion without a result", "/statuses/:commentDestory", commentId,
        "statuses/comments/destory/c1.json", FakeServer::json(Value::object()), flag(false)},
       {"a failed comment deletion", "/statuses/:commentDestory", commentId, "statuses/comments/destory/c1.json",
@@ -133,31 +133,31 @@ TEST_F(AnswersTest, EdgesOfTheAnswersThroughTheServer) {
       {"a failed status deletion", "/statuses/:destoryById", statusId, "statuses/destroy/p01-s0.json",
        FakeServer::statusOnly(403), flag(false)},
       {"failed unread counters", "/statuses/:unread", nullptr, "statuses/v4/unread.json", FakeServer::statusOnly(500),
-       nothing()},
+       answersTestNothing()},
       {"unread counters of the wrong shape", "/statuses/:unread", nullptr, "statuses/v4/unread.json",
-       FakeServer::json(Value::array({1, 2})), nothing()},
+       FakeServer::json(Value::array({1, 2})), answersTestNothing()},
       {"counts of the wrong shape", "/statuses/:counts", nullptr, "statuses/counts.json",
-       FakeServer::json({{"id", "s1"}}), nothing()},
+       FakeServer::json({{"id", "s1"}}), answersTestNothing()},
       {"a vote answered with an error body still counts", "/vote/:vote", voteId, "vote/vote.json",
        FakeServer::json({{"error", "已投票"}}), flag(true)},
       {"a failed vote", "/vote/:share", voteId, "vote/share.json", FakeServer::statusOnly(500), flag(false)},
       {"an empty vote result holds only the code", "/vote/:resultById", voteId, "vote/result/vote-1.json",
        FakeServer::json(Value::object()), map({{"code", 0}})},
       {"a vote result without JSON", "/vote/:resultById", voteId, "vote/result/vote-1.json", FakeServer::text("oops"),
-       nothing()},
+       answersTestNothing()},
       {"no latest votes", "/vote/:voteLatest", nullptr, "vote/last.json", FakeServer::json(Value::array()),
        listOf<QZVote>(0)},
       {"latest votes of mixed types", "/vote/:voteLatest", nullptr, "vote/last.json",
        FakeServer::json(Value::array({1, "x", Value::object(), {{"id", "v9"}}})), listOf<QZVote>(1)},
-      {"failed latest votes", "/vote/:voteLatest", nullptr, "vote/last.json", FakeServer::statusOnly(500), nothing()},
+      {"failed latest votes", "/vote/:voteLatest", nullptr, "vote/last.json", FakeServer::statusOnly(500), answersTestNothing()},
       {"an upload without an id", "/upload/:multipleDoc", nullptr, "multipart/upload.json",
-       FakeServer::json({{"result", nullptr}}), nothing()},
+       FakeServer::json({{"result", nullptr}}), answersTestNothing()},
       {"a numeric file id", "/upload/:multipleDoc", nullptr, "multipart/upload.json", FakeServer::json({{"result", 77}}),
        [](const std::any& r) { EXPECT_EQ(std::any_cast<std::string>(r), "77"); }},
       {"a failed follow", "/friendships/:create", nullptr, "friendships/create.json", FakeServer::statusOnly(500),
-       nothing()},
+       answersTestNothing()},
       {"a follow answered with an array", "/friendships/:destroy", nullptr, "friendships/destroy.json",
-       FakeServer::json(Value::array({1})), nothing()},
+       FakeServer::json(Value::array({1})), answersTestNothing()},
       {"a failed friendship test is NO", "/friendships/:exists", nullptr, "friendships/exists.json",
        FakeServer::statusOnly(500), flag(false)},
       {"a friendship of the wrong type", "/friendships/:exists", nullptr, "friendships/exists.json",
@@ -193,14 +193,14 @@ TEST(AnswerReadersTest, WrongTypesGiveTheDefaults) {
     }
     // A user timeline or user list is always a map.
     for (const auto& page : {H::userTimelineOfJSON(json), H::usersOfJSON(json)}) {
-      const auto* m = std::any_cast<ResultMap>(&page);
+      const auto* m = std::any_cast<AnswersTestResultMap>(&page);
       ASSERT_NE(m, nullptr);
       if (!json->is_object()) {
         EXPECT_FALSE(m->count("nextCursor"));
       }
     }
     (void)H::statusCountsOfJSON(json);
-    const auto single = std::any_cast<ResultMap>(H::singleStatusOfJSON(json));
+    const auto single = std::any_cast<AnswersTestResultMap>(H::singleStatusOfJSON(json));
     EXPECT_TRUE(single.count("isExist"));
     EXPECT_EQ(std::any_cast<bool>(H::commentDestroyedOfJSON(json)), false);
     EXPECT_FALSE(H::shareSignInOfJSON(json).has_value());
@@ -211,7 +211,7 @@ TEST(AnswerReadersTest, WrongTypesGiveTheDefaults) {
     const auto votes = QZServiceVoteActionHander::latestVotesOfJSON(json);
     EXPECT_TRUE(std::any_cast<std::shared_ptr<QZServiceVoteActionHander::Votes>>(votes));
     const auto result = QZServiceVoteActionHander::voteResultOfJSON(json);
-    EXPECT_TRUE(std::any_cast<ResultMap>(result).count("code"));
+    EXPECT_TRUE(std::any_cast<AnswersTestResultMap>(result).count("code"));
     const auto fileId = QZUploadActionHander::fileIdOfJSON(json);
     EXPECT_FALSE(fileId.has_value() && !json->is_object());
     EXPECT_FALSE(QZServiceFriendshipsActionHander::friendsOfJSON(json));
@@ -222,9 +222,9 @@ TEST(AnswerReadersTest, WrongTypesGiveTheDefaults) {
   // No JSON at all.
   EXPECT_FALSE(H::statusesOfJSON(std::nullopt, 1).has_value());
   EXPECT_FALSE(H::commentStatusesOfJSON(std::nullopt).has_value());
-  EXPECT_TRUE(std::any_cast<ResultMap>(H::userTimelineOfJSON(std::nullopt)).empty());
+  EXPECT_TRUE(std::any_cast<AnswersTestResultMap>(H::userTimelineOfJSON(std::nullopt)).empty());
   EXPECT_FALSE(H::statusCountsOfJSON(std::nullopt).has_value());
-  EXPECT_TRUE(std::any_cast<bool>(std::any_cast<ResultMap>(H::singleStatusOfJSON(std::nullopt)).at("isExist")));
+  EXPECT_TRUE(std::any_cast<bool>(std::any_cast<AnswersTestResultMap>(H::singleStatusOfJSON(std::nullopt)).at("isExist")));
   EXPECT_FALSE(QZServiceVoteActionHander::voteResultOfJSON(std::nullopt).has_value());
   EXPECT_TRUE(std::any_cast<std::shared_ptr<QZServiceVoteActionHander::Votes>>(
                   QZServiceVoteActionHander::latestVotesOfJSON(std::nullopt))
@@ -251,7 +251,7 @@ TEST(AnswerReadersTest, AUserTimelineKeepsItsCursorUnlessItIsMinusOne) {
                         {R"({"statuses":null,"next_cursor":40})", 0, 40}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.json);
-    auto m = std::any_cast<ResultMap>(H::userTimelineOfJSON(platform::json::parse(k.json)));
+    auto m = std::any_cast<AnswersTestResultMap>(H::userTimelineOfJSON(platform::json::parse(k.json)));
     if (k.statuses) {
       auto list = std::any_cast<QZStatusParser::List<QZStatus>>(m.at("statuses"));
       EXPECT_EQ(list->size(), k.statuses);

@@ -17,13 +17,13 @@
 namespace mbstatuses {
 namespace {
 
-using Params = std::map<std::string, std::string>;
+using PostingTestParams = std::map<std::string, std::string>;
 
 struct BindCase {
   const char* name;
   unsigned type;
   std::function<void(QZDraft&)> fill;
-  Params expected;
+  PostingTestParams expected;
   bool picRemoved;
 };
 
@@ -77,7 +77,7 @@ TEST(DraftBindingTest, EachDraftTypeBindsItsParameters) {
     k.fill(*draft);
     auto query = QZQuery::query()->setParameterFilePath("pic", std::string("/tmp/a.jpg"));
     handler->bindDraftToQuery(draft, query);
-    Params got(query->genericParameters().begin(), query->genericParameters().end());
+    PostingTestParams got(query->genericParameters().begin(), query->genericParameters().end());
     EXPECT_EQ(got, k.expected);
     const bool hasPic = query->fileDataParameters() && query->fileDataParameters()->count("pic");
     EXPECT_EQ(hasPic, !k.picRemoved);

@@ -14,7 +14,7 @@
 namespace {
 
 using platform::db::Database;
-using H = QZDatabaseHelper;
+using DatabaseHelperTestH = QZDatabaseHelper;
 using platform::testing::runUntil;
 using namespace SQLiteStatement_Extensions;
 
@@ -24,7 +24,7 @@ TEST_F(QZDatabaseHelperTest, SynchronousCallsRunTheBlockAndTheCompletionOnTheCal
   std::thread::id blockThread, completionThread;
   std::any got;
   std::thread worker([&] {
-    H::inDatabaseCompletionBlock(
+    DatabaseHelperTestH::inDatabaseCompletionBlock(
         [&](Database&) -> std::any {
           blockThread = std::this_thread::get_id();
           return 7;
@@ -43,15 +43,15 @@ TEST_F(QZDatabaseHelperTest, SynchronousCallsRunTheBlockAndTheCompletionOnTheCal
 TEST_F(QZDatabaseHelperTest, AsynchronousCallsCompleteLaterOnTheMainThread) {
   struct Case {
     const char* name;
-    std::function<void(H::CompletionBlock)> call;
+    std::function<void(DatabaseHelperTestH::CompletionBlock)> call;
   };
   const Case cases[] = {
-      {"plain", [](H::CompletionBlock c) { H::asyncInDatabaseCompletionBlock([](Database&) -> std::any { return 1; }, c); }},
+      {"plain", [](DatabaseHelperTestH::CompletionBlock c) { DatabaseHelperTestH::asyncInDatabaseCompletionBlock([](Database&) -> std::any { return 1; }, c); }},
       {"exclusive",
-       [](H::CompletionBlock c) { H::asyncInTransactionCompletionBlock([](Database&, bool*) -> std::any { return 1; }, c); }},
+       [](DatabaseHelperTestH::CompletionBlock c) { DatabaseHelperTestH::asyncInTransactionCompletionBlock([](Database&, bool*) -> std::any { return 1; }, c); }},
       {"deferred",
-       [](H::CompletionBlock c) {
-         H::asyncInDeferredTransactionCompletionBlock([](Database&, bool*) -> std::any { return 1; }, c);
+       [](DatabaseHelperTestH::CompletionBlock c) {
+         DatabaseHelperTestH::asyncInDeferredTransactionCompletionBlock([](Database&, bool*) -> std::any { return 1; }, c);
        }},
   };
   for (const auto& c : cases) {
@@ -77,12 +77,12 @@ TEST_F(QZDatabaseHelperTest, ARollbackLeavesTheFileUnchangedAndStillCompletes) {
       return std::string("result");
     };
     auto completion = [&](const std::any& r) { got = r; };
-    if (deferred) H::inDeferredTransactionCompletionBlock(block, completion);
-    else H::inTransactionCompletionBlock(block, completion);
+    if (deferred) DatabaseHelperTestH::inDeferredTransactionCompletionBlock(block, completion);
+    else DatabaseHelperTestH::inTransactionCompletionBlock(block, completion);
     EXPECT_EQ(std::any_cast<std::string>(got), "result");
     EXPECT_EQ(number("SELECT count(*) FROM users"), 0);
   }
-  H::inTransactionCompletionBlock(
+  DatabaseHelperTestH::inTransactionCompletionBlock(
       [](Database& db, bool*) -> std::any { return db.executeUpdate("INSERT INTO users(user_id) VALUES('kept')"); },
       nullptr);
   EXPECT_EQ(number("SELECT count(*) FROM users"), 1);
@@ -104,12 +104,12 @@ TEST_F(QZDatabaseHelperTest, WithNoDatabaseOpenTheBlockDoesNotRunAndTheCompletio
     EXPECT_FALSE(r.has_value());
     ++completions;
   };
-  H::inDatabaseCompletionBlock(plain, completion);
-  H::inTransactionCompletionBlock(tx, completion);
-  H::inDeferredTransactionCompletionBlock(tx, completion);
-  H::asyncInDatabaseCompletionBlock(plain, completion);
-  H::asyncInTransactionCompletionBlock(tx, completion);
-  H::asyncInDeferredTransactionCompletionBlock(tx, completion);
+  DatabaseHelperTestH::inDatabaseCompletionBlock(plain, completion);
+  DatabaseHelperTestH::inTransactionCompletionBlock(tx, completion);
+  DatabaseHelperTestH::inDeferredTransactionCompletionBlock(tx, completion);
+  DatabaseHelperTestH::asyncInDatabaseCompletionBlock(plain, completion);
+  DatabaseHelperTestH::asyncInTransactionCompletionBlock(tx, completion);
+  DatabaseHelperTestH::asyncInDeferredTransactionCompletionBlock(tx, completion);
   ASSERT_TRUE(runUntil([&] { return completions == 6; }));
   EXPECT_FALSE(ran);
 }
@@ -118,9 +118,9 @@ using QZDatabaseHelperDeathTest = QZDatabaseHelperTest;
 
 TEST_F(QZDatabaseHelperDeathTest, EnteringTheQueueFromItsOwnBlockStopsWithTheFileNamed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(H::inDatabaseCompletionBlock(
+  EXPECT_DEATH(DatabaseHelperTestH::inDatabaseCompletionBlock(
                    [](Database&) -> std::any {
-                     H::inDatabaseCompletionBlock([](Database&) -> std::any { return {}; }, nullptr);
+                     DatabaseHelperTestH::inDatabaseCompletionBlock([](Database&) -> std::any { return {}; }, nullptr);
                      return {};
                    },
                    nullptr),

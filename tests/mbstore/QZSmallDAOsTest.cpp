@@ -25,7 +25,7 @@ using platform::db::Database;
 
 class QZSmallDAOsTest : public MbStoreTest {};
 
-std::shared_ptr<QZABPerson> person(const std::string& id) {
+std::shared_ptr<QZABPerson> smallDAOsTestPerson(const std::string& id) {
   auto p = QZABPerson::init();
   p->pId = id;
   p->userId = "user-" + id;
@@ -36,7 +36,7 @@ std::shared_ptr<QZABPerson> person(const std::string& id) {
 TEST_F(QZSmallDAOsTest, AddressBookListsReadBackInSaveOrderNewestFirst) {
   useManualClock(platform::Date(1700000000.75));
   auto& dao = *daos().ABPersonDAO();
-  auto first = person("1"), second = person("2"), third = person("3");
+  auto first = smallDAOsTestPerson("1"), second = smallDAOsTestPerson("2"), third = smallDAOsTestPerson("3");
   first->phones = std::vector<std::string>{};
   second->phones = std::vector<std::string>{"123"};
   third->emails = std::vector<std::string>{"a@x", "b@x"};
@@ -64,14 +64,14 @@ TEST_F(QZSmallDAOsTest, AddressBookLimitsFavouritesAndRemovalsByType) {
   auto& dao = *daos().ABPersonDAO();
   inDb([&](Database& db) {
     QZABPersonDAO::Persons thirty;
-    for (int i = 0; i < 30; ++i) thirty.push_back(person("p" + std::to_string(i)));
+    for (int i = 0; i < 30; ++i) thirty.push_back(smallDAOsTestPerson("p" + std::to_string(i)));
     dao.saveABPersonsTypeClearDatabaseRollback(thirty, 2, true, db, nullptr);
     auto newest = dao.queryABPersonsByTypeLimitDatabase(2, 20, db);
     ASSERT_EQ(newest.size(), 20u);
     EXPECT_EQ(newest.front()->pId, "p0");
     EXPECT_EQ(newest.back()->pId, "p19");
 
-    auto fav = person("p1");
+    auto fav = smallDAOsTestPerson("p1");
     dao.saveABPersonsTypeClearDatabaseRollback({fav}, 3, false, db, nullptr);
     fav->favorited = true;
     EXPECT_TRUE(dao.updateABPersonFavoritedStateDatabase(fav, db));

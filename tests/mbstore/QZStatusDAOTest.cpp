@@ -14,7 +14,7 @@ namespace {
 using platform::Date;
 using platform::db::Database;
 
-std::shared_ptr<QZImageSource> picture(const std::string& id) {
+std::shared_ptr<QZImageSource> statusDAOTestPicture(const std::string& id) {
   auto p = QZImageSource::init();
   p->setFileId(id);
   p->thumbnail = "/t/" + id;
@@ -49,12 +49,12 @@ TEST_F(QZStatusDAOTest, ASaveWritesEverythingAStatusCarriesAndALoadBringsItBack)
   s->extendStatus->statusId = "e1";
   s->extendStatus->site = "site";
   s->extendStatus->extraSourceMask = 1;
-  s->extendStatus->compositeImageSource = QZCompositeImageSource::initWithImageSources({picture("ep")});
+  s->extendStatus->compositeImageSource = QZCompositeImageSource::initWithImageSources({statusDAOTestPicture("ep")});
   s->extraMessage = QZStatusExtraMessage::init();
   s->extraMessage->extraId = "x1";
   s->extraMessage->needFinishDate = 1700000000.125;
   s->extraSourceMask = QZStatus::kHasPictures | QZStatus::kHasAttachmentsOrVideo;
-  s->compositeImageSource = QZCompositeImageSource::initWithImageSources({picture("p1"), picture("p2")});
+  s->compositeImageSource = QZCompositeImageSource::initWithImageSources({statusDAOTestPicture("p1"), statusDAOTestPicture("p2")});
   auto a = QZAttachment::init();
   a->fileId = "a1";
   a->objectId = "s1";

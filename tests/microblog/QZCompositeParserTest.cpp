@@ -16,13 +16,13 @@
 using platform::Value;
 
 namespace {
-std::shared_ptr<QZCompositeParser> parser() { return QZBaseParser::parserWithClass<QZCompositeParser>(); }
+std::shared_ptr<QZCompositeParser> compositeParserTestParser() { return QZBaseParser::parserWithClass<QZCompositeParser>(); }
 }  // namespace
 
 class QZCompositeParserTest : public PlatformTest {};
 
 TEST_F(QZCompositeParserTest, UnreadAnswer) {
-  auto u = parser()->parseAsUnread(Value::parse(R"({
+  auto u = compositeParserTestParser()->parseAsUnread(Value::parse(R"({
       "new_status":1,"public_statuses":2,"friends_statuses":"3","mentions":4,"comments":5,"dm":6,
       "inbox":null,"todo":{"unreadCount":3},"invite":{"undoCount":2},"followers":7,"members":8,"notices":9,
       "lastMessageUserName":"Li","latestGroupMsgContent":"g","latestInboxMsgContent":"i",
@@ -51,13 +51,13 @@ TEST_F(QZCompositeParserTest, UnreadAnswer) {
     int kind;
   } kinds[] = {{"Comment", 2}, {"comment", 0}, {"Mention", 1}, {"PrivateMessage", 3}, {"Other", 0}};
   for (const auto& c : kinds)
-    EXPECT_EQ(parser()->parseAsUnread(Value{{"lastMessageType", c.type}})->lastVisitType, c.kind) << c.type;
-  EXPECT_FALSE(parser()->parseAsUnread(Value::object()));
-  EXPECT_FALSE(parser()->parseAsUnread(Value()));
+    EXPECT_EQ(compositeParserTestParser()->parseAsUnread(Value{{"lastMessageType", c.type}})->lastVisitType, c.kind) << c.type;
+  EXPECT_FALSE(compositeParserTestParser()->parseAsUnread(Value::object()));
+  EXPECT_FALSE(compositeParserTestParser()->parseAsUnread(Value()));
 }
 
 TEST_F(QZCompositeParserTest, Networks) {
-  auto list = parser()->parseAsCommunities(Value::parse(R"([
+  auto list = compositeParserTestParser()->parseAsCommunities(Value::parse(R"([
       {"id":"n1","name":"Acme","sub_domain_name":"acme","url":"u","logo_url":"l","inviter":"i","isAdmin":true,
        "subType":"team","isApply":true},
       {"isALLowInto":false,"code":"c","subType":"COMPANY"},
@@ -77,11 +77,11 @@ TEST_F(QZCompositeParserTest, Networks) {
   EXPECT_TRUE(list->at(1)->isCompany());
   EXPECT_FALSE(a.parentId);
   EXPECT_TRUE(list->at(2)->isAllowInto);
-  EXPECT_FALSE(parser()->parseAsCommunities(Value::array()));
+  EXPECT_FALSE(compositeParserTestParser()->parseAsCommunities(Value::array()));
 }
 
 TEST_F(QZCompositeParserTest, TopicsApplicationsAndInvitations) {
-  auto topics = parser()->parseAsTopics(Value::parse(R"([
+  auto topics = compositeParserTestParser()->parseAsTopics(Value::parse(R"([
       {"id":"t1","name":"n","new":true,"hot":"1","status":{"id":"s1","text":"x","user":{"id":"u"}}},
       {"id":"t2","status":null},{"id":"t3"}])"));
   ASSERT_TRUE(topics);
@@ -93,7 +93,7 @@ TEST_F(QZCompositeParserTest, TopicsApplicationsAndInvitations) {
   EXPECT_FALSE(topics->at(1)->latestStatus);
   EXPECT_FALSE(topics->at(2)->latestStatus);
 
-  auto apps = parser()->parseAsClientApplications(Value::parse(R"([{"id":"a","name":"App","tenantid":"t",
+  auto apps = compositeParserTestParser()->parseAsClientApplications(Value::parse(R"([{"id":"a","name":"App","tenantid":"t",
       "version":"1.2","needAuth":true,"schemeUrl":"app://"}])"));
   ASSERT_TRUE(apps);
   EXPECT_EQ(apps->at(0)->appId, "a");
@@ -106,26 +106,26 @@ TEST_F(QZCompositeParserTest, TopicsApplicationsAndInvitations) {
     int state;
   } states[] = {{"UN_ACTIVED", 3}, {"ACTIVED", 2}, {"actived", 0}, {"PENDING", 4}, {"HAS_JOINED", 1}, {"x", 0}};
   for (const auto& c : states) {
-    auto r = parser()->parseAsABRecord(Value::array({Value{{"name", "Li"}, {"mobile", "138"}, {"status", c.status}}}));
+    auto r = compositeParserTestParser()->parseAsABRecord(Value::array({Value{{"name", "Li"}, {"mobile", "138"}, {"status", c.status}}}));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->at(0)->state, c.state) << c.status;
     EXPECT_EQ(r->at(0)->phoneNumber, "138");
   }
-  EXPECT_EQ(parser()->parseAsABRecord(Value::array({Value::object()}))->at(0)->state, 0);
-  EXPECT_FALSE(parser()->parseAsTopics(Value::array()));
-  EXPECT_FALSE(parser()->parseAsClientApplications(Value()));
-  EXPECT_FALSE(parser()->parseAsABRecord(Value::array()));
+  EXPECT_EQ(compositeParserTestParser()->parseAsABRecord(Value::array({Value::object()}))->at(0)->state, 0);
+  EXPECT_FALSE(compositeParserTestParser()->parseAsTopics(Value::array()));
+  EXPECT_FALSE(compositeParserTestParser()->parseAsClientApplications(Value()));
+  EXPECT_FALSE(compositeParserTestParser()->parseAsABRecord(Value::array()));
 }
 
 TEST_F(QZCompositeParserTest, VersionAnnouncementIsStoredAndReadBack) {
   EXPECT_EQ(QZAppVersionUpdates::init()->updatePolicy, 1);
-  auto parsed = parser()->parseAsAppVersionUpdates(Value::parse(
+  auto parsed = compositeParserTestParser()->parseAsAppVersionUpdates(Value::parse(
       R"({"buildNo":"12","version":"3.2","fileUrl":"http://f","changes":["a","b"],"desc":"New","forceUpdateNo":4})"));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->updatePolicy, 0);
   EXPECT_EQ(parsed->forceUpdateNo, "4");
   EXPECT_FALSE(parsed->commentURL);
-  EXPECT_FALSE(parser()->parseAsAppVersionUpdates(Value::object()));
+  EXPECT_FALSE(compositeParserTestParser()->parseAsAppVersionUpdates(Value::object()));
 
   EXPECT_FALSE(QZAppVersionUpdates::retrieveLatestVersionUpdates());
   parsed->updatePolicy = 2;

@@ -13,9 +13,9 @@
 using platform::Value;
 
 namespace {
-std::shared_ptr<QZDMThreadParser> threads() { return QZBaseParser::parserWithClass<QZDMThreadParser>(); }
-std::shared_ptr<QZDMMessageParser> messages() { return QZBaseParser::parserWithClass<QZDMMessageParser>(); }
-using Texts = std::vector<std::string>;
+std::shared_ptr<QZDMThreadParser> testThreads() { return QZBaseParser::parserWithClass<QZDMThreadParser>(); }
+std::shared_ptr<QZDMMessageParser> testMessages() { return QZBaseParser::parserWithClass<QZDMMessageParser>(); }
+using TestTexts = std::vector<std::string>;
 
 Value photos(int n) {
   Value list = Value::array();
@@ -37,14 +37,14 @@ class QZDMTest : public PlatformTest {
 };
 
 TEST_F(QZDMTest, ParticipantPhotosKeepFourWithTheSizeOfTheKind) {
-  auto pub = threads()->parseSingle(Value{{"id", "t"}, {"multi", true}, {"participants_photo", photos(6)}});
+  auto pub = testThreads()->parseSingle(Value{{"id", "t"}, {"multi", true}, {"participants_photo", photos(6)}});
   ASSERT_TRUE(pub->participantAvatarURLs);
   ASSERT_EQ(pub->participantAvatarURLs->size(), 4u);
   for (const auto& url : *pub->participantAvatarURLs) EXPECT_TRUE(url.ends_with("&spec=50")) << url;
-  auto one = threads()->parseSingle(Value{{"id", "t"}, {"multi", "false"}, {"participants_photo", photos(6)}});
+  auto one = testThreads()->parseSingle(Value{{"id", "t"}, {"multi", "false"}, {"participants_photo", photos(6)}});
   ASSERT_EQ(one->participantAvatarURLs->size(), 4u);
   EXPECT_EQ(one->participantAvatarURLs->front(), "http://h/p0?id=1&spec=180");
-  EXPECT_FALSE(threads()->parseSingle(Value{{"participants_photo", Value::array()}})->participantAvatarURLs);
+  EXPECT_FALSE(testThreads()->parseSingle(Value{{"participants_photo", Value::array()}})->participantAvatarURLs);
 
   EXPECT_EQ(one->getAvatarType(), 4);
   EXPECT_EQ(one->getAvatarLoadURL(), one->participantAvatarURLs->front());
@@ -72,7 +72,7 @@ TEST_F(QZDMTest, LatestTextCarriesTheAttachmentNote) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.last.dump());
-    EXPECT_EQ(threads()->parseSingle(Value{{"last", c.last}})->latestDMText, c.text);
+    EXPECT_EQ(testThreads()->parseSingle(Value{{"last", c.last}})->latestDMText, c.text);
   }
 }
 
@@ -93,9 +93,9 @@ TEST_F(QZDMTest, SubjectRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.thread.dump());
-    EXPECT_EQ(threads()->parseSingle(c.thread)->subject, c.subject);
+    EXPECT_EQ(testThreads()->parseSingle(c.thread)->subject, c.subject);
   }
-  EXPECT_FALSE(threads()->parseSingle(Value{{"participantCount", 1}})->subject);
+  EXPECT_FALSE(testThreads()->parseSingle(Value{{"participantCount", 1}})->subject);
 }
 
 TEST_F(QZDMTest, ThreadFieldsListsAndPinning) {
@@ -104,7 +104,7 @@ TEST_F(QZDMTest, ThreadFieldsListsAndPinning) {
        "unread":3,"participantCount":2,"last":{"id":"m1","text":"x","sender_id":"u1","composite_avatar":"http://c",
        "sender":{"id":"u1","screen_name":"Li"}}},
       null, 5, "x", {"id":"t2"}])");
-  auto parsed = threads()->parse(list);
+  auto parsed = testThreads()->parse(list);
   ASSERT_TRUE(parsed);
   ASSERT_EQ(parsed->size(), 3u);
   const auto& t = *parsed->at(0);
@@ -124,16 +124,16 @@ TEST_F(QZDMTest, ThreadFieldsListsAndPinning) {
   EXPECT_EQ(parsed->at(2)->compare(t), 1);
   EXPECT_EQ(t.compare(t), 0);
 
-  auto top = threads()->parseTop(list);
+  auto top = testThreads()->parseTop(list);
   ASSERT_TRUE(top);
   for (const auto& p : *top) EXPECT_TRUE(p->isTop);
-  EXPECT_FALSE(threads()->parseTop(Value::array()));
-  EXPECT_FALSE(threads()->parse(Value()));
-  EXPECT_TRUE(threads()->parseSingle(Value()));
+  EXPECT_FALSE(testThreads()->parseTop(Value::array()));
+  EXPECT_FALSE(testThreads()->parse(Value()));
+  EXPECT_TRUE(testThreads()->parseSingle(Value()));
 }
 
 TEST_F(QZDMTest, MessagesStatesAndExtraSources) {
-  auto m = messages()->parseAsDMMessage(Value::parse(R"({"id":"m1","text":"hi","thread_id":"t","unread":1,
+  auto m = testMessages()->parseAsDMMessage(Value::parse(R"({"id":"m1","text":"hi","thread_id":"t","unread":1,
       "latitude":"31.5","longitude":121.25,"address":"here","created_at":"Tue Nov 14 10:13:20 +0800 2023",
       "sender":{"id":"u1"},"recipient":null,
       "pictures":[{"fileId":"f","thumbnail_pic":"http://t","bmiddle_pic":"http://m","original_pic":"http://o"}],
@@ -154,7 +154,7 @@ TEST_F(QZDMTest, MessagesStatesAndExtraSources) {
   EXPECT_TRUE(m->hasAudio());
   EXPECT_EQ(m->attachments->front()->objectId, "m1");
 
-  auto system = messages()->parseAsDMMessage(Value{{"system", true}, {"text", "Wang"}, {"sender_screen_name", "Li"}});
+  auto system = testMessages()->parseAsDMMessage(Value{{"system", true}, {"text", "Wang"}, {"sender_screen_name", "Li"}});
   EXPECT_EQ(system->message, "DM_SYSTEM_MESSAGE_Li_Wang_JOINED_SESSION");
 
   QZDMMessage sending;
@@ -171,11 +171,11 @@ TEST_F(QZDMTest, MessagesStatesAndExtraSources) {
   voice.attachments->push_back(a);
   EXPECT_FALSE(voice.hasAudio());
 
-  EXPECT_FALSE(messages()->parseAsDMMessage(Value::object()));
-  auto list = messages()->parseAsDMMessageList(Value::parse(R"([{"id":"a"},null,{},4,{"id":"b"}])"));
+  EXPECT_FALSE(testMessages()->parseAsDMMessage(Value::object()));
+  auto list = testMessages()->parseAsDMMessageList(Value::parse(R"([{"id":"a"},null,{},4,{"id":"b"}])"));
   ASSERT_TRUE(list);
   EXPECT_EQ(list->size(), 2u);
-  EXPECT_FALSE(messages()->parseAsDMMessageList(Value::array()));
+  EXPECT_FALSE(testMessages()->parseAsDMMessageList(Value::array()));
 }
 
 TEST_F(QZDMTest, TimeStampsEveryFiveMinutesAndServerCopies) {
@@ -189,7 +189,7 @@ TEST_F(QZDMTest, TimeStampsEveryFiveMinutesAndServerCopies) {
   EXPECT_TRUE(c->shouldDisplayTimeStamp(shown));
   EXPECT_TRUE(outside->shouldDisplayTimeStamp(shown));
 
-  auto server = messages()->parseAsDMMessage(Value::parse(R"({"id":"s1","text":"hi",
+  auto server = testMessages()->parseAsDMMessage(Value::parse(R"({"id":"s1","text":"hi",
       "created_at":"Tue Nov 14 10:13:20 +0800 2023","pictures":[{"fileId":"f","thumbnail_pic":"http://t"}]})"));
   auto local = QZDMMessage::init();
   local->createdAt = 5;

@@ -4,7 +4,7 @@
 #include "support/PlatformTest.h"
 
 namespace {
-using Users = QZLoggedInUser::Users;
+using LoggedInUserTestUsers = QZLoggedInUser::Users;
 
 std::shared_ptr<QZLoggedInUser> account(const std::string& id, unsigned time, std::optional<std::string> url,
                                         bool phone) {
@@ -17,7 +17,7 @@ std::optional<std::string> stored() {
   return platform::UserDefaults::standardUserDefaults()->stringForKey("loggedInUsers");
 }
 
-std::vector<std::string> ids(const std::shared_ptr<Users>& users) {
+std::vector<std::string> ids(const std::shared_ptr<LoggedInUserTestUsers>& users) {
   std::vector<std::string> out;
   if (users)
     for (auto& u : *users) out.push_back(u->identifier.value_or("?"));
@@ -47,7 +47,7 @@ TEST_F(QZLoggedInUserTest, RecordsKeepTheirFormAndReadBack) {
 TEST_F(QZLoggedInUserTest, ServiceCharactersInAUrlReadBackWhole) {
   for (const char* url : {"http://h/a?x=1,2", "http://h/a;b", "http://h/{id}", "http://h/%7D%2C", "http://h/100%"}) {
     SCOPED_TRACE(url);
-    auto users = std::make_shared<Users>(Users{account("138", 100, url, true), account("j2", 50, "p", false)});
+    auto users = std::make_shared<LoggedInUserTestUsers>(LoggedInUserTestUsers{account("138", 100, url, true), account("j2", 50, "p", false)});
     QZLoggedInUser::storeLoggedInUsers(users);
     auto back = QZLoggedInUser::retrieveLoggedInUsers();
     ASSERT_TRUE(back);
@@ -57,12 +57,12 @@ TEST_F(QZLoggedInUserTest, ServiceCharactersInAUrlReadBackWhole) {
     EXPECT_EQ(back->at(1)->identifier, "j2");
   }
   // A clean record is written exactly as before.
-  QZLoggedInUser::storeLoggedInUsers(std::make_shared<Users>(Users{account("138", 7, "http://h/a?id=1", false)}));
+  QZLoggedInUser::storeLoggedInUsers(std::make_shared<LoggedInUserTestUsers>(LoggedInUserTestUsers{account("138", 7, "http://h/a?id=1", false)}));
   EXPECT_EQ(stored(), "{138,7,http://h/a?id=1,0}");
 }
 
 TEST_F(QZLoggedInUserTest, NewestFirstAndBadPiecesSkipped) {
-  auto users = std::make_shared<Users>(Users{account("a", 100, "", true), account("b", 200, "", true)});
+  auto users = std::make_shared<LoggedInUserTestUsers>(LoggedInUserTestUsers{account("a", 100, "", true), account("b", 200, "", true)});
   QZLoggedInUser::storeLoggedInUsers(users);
   EXPECT_EQ(stored(), "{b,200,,1};{a,100,,1}");
   EXPECT_EQ(ids(users), (std::vector<std::string>{"b", "a"}));
@@ -74,12 +74,12 @@ TEST_F(QZLoggedInUserTest, NewestFirstAndBadPiecesSkipped) {
 }
 
 TEST_F(QZLoggedInUserTest, StoringOneKindKeepsTheOther) {
-  QZLoggedInUser::storeLoggedInUsers(std::make_shared<Users>(
-      Users{account("j1", 300, "", false), account("p1", 200, "", true), account("j2", 100, "", false)}));
-  QZLoggedInUser::storeLoggedInUsersIsIphone(std::make_shared<Users>(), true);
+  QZLoggedInUser::storeLoggedInUsers(std::make_shared<LoggedInUserTestUsers>(
+      LoggedInUserTestUsers{account("j1", 300, "", false), account("p1", 200, "", true), account("j2", 100, "", false)}));
+  QZLoggedInUser::storeLoggedInUsersIsIphone(std::make_shared<LoggedInUserTestUsers>(), true);
   EXPECT_EQ(ids(QZLoggedInUser::retrieveLoggedInUsers()), (std::vector<std::string>{"j1", "j2"}));
 
-  auto phones = std::make_shared<Users>(Users{account("p2", 50, "", true), account("p3", 400, "", true)});
+  auto phones = std::make_shared<LoggedInUserTestUsers>(LoggedInUserTestUsers{account("p2", 50, "", true), account("p3", 400, "", true)});
   QZLoggedInUser::storeLoggedInUsersIsIphone(phones, true);
   EXPECT_EQ(ids(phones), (std::vector<std::string>{"p3", "p2", "j1", "j2"}));
   EXPECT_EQ(ids(QZLoggedInUser::retrieveLoggedInUsers()), (std::vector<std::string>{"p3", "p2", "j1", "j2"}));
@@ -96,9 +96,9 @@ TEST_F(QZLoggedInUserTest, StoringOneKindKeepsTheOther) {
 }
 
 TEST_F(QZLoggedInUserTest, EmptyListRemovesTheKey) {
-  QZLoggedInUser::storeLoggedInUsers(std::make_shared<Users>(Users{account("a", 1, "", true)}));
+  QZLoggedInUser::storeLoggedInUsers(std::make_shared<LoggedInUserTestUsers>(LoggedInUserTestUsers{account("a", 1, "", true)}));
   ASSERT_TRUE(stored());
-  QZLoggedInUser::storeLoggedInUsers(std::make_shared<Users>());
+  QZLoggedInUser::storeLoggedInUsers(std::make_shared<LoggedInUserTestUsers>());
   EXPECT_FALSE(stored());
   EXPECT_FALSE(QZLoggedInUser::retrieveLoggedInUsers());
   EXPECT_TRUE(QZLoggedInUser::getLoggedInUsersIsPhone(true)->empty());

@@ -32,7 +32,7 @@ using platform::Value;
 namespace {
 
 template <class T>
-std::shared_ptr<T> parser() {
+std::shared_ptr<T> recordsWrongTypesTestParser() {
   return QZBaseParser::parserWithClass<T>();
 }
 
@@ -74,52 +74,52 @@ void feedWrongTypes(const Reader& r) {
 const Reader kReaders[] = {
     {"persons", R"([{"id":"p","userId":"u","name":"n","jobTitle":"j","department":"d","networkId":"w",
         "collect":true,"headUrl":"http://h","mobiles":["1"],"phones":["2"],"emails":["e"]}])",
-     [](const Value& v) { (void)parser<QZABPersonParser>()->parseType(v, 2); }},
+     [](const Value& v) { (void)recordsWrongTypesTestParser<QZABPersonParser>()->parseType(v, 2); }},
     {"groups", R"([{"id":"g","name":"n","profile_image_url":"http://h","description":"s","bulletin":"b",
         "latestMsgContent":"m","type":"PRIVATE","detail":{"memberCount":1,"messageCount":2}}])",
-     [](const Value& v) { (void)parser<QZGroupParser>()->parseAsGroupList(v); }},
+     [](const Value& v) { (void)recordsWrongTypesTestParser<QZGroupParser>()->parseAsGroupList(v); }},
     {"unread", R"({"new_status":1,"dm":2,"inbox":{"total":1},"todo":{"unreadCount":1},"invite":{"undoCount":1},
         "lastMessageUserName":"n","latestInboxMsgDate":1,"lastMessageType":"Comment","group_statuses":{"g":1},
         "communityUnreads":{"c":1},"communityNotices":{"c":1},"latestStatusMsgHeadUrl":"u"})",
      [](const Value& v) {
-       if (auto u = parser<QZCompositeParser>()->parseAsUnread(v)) {
+       if (auto u = recordsWrongTypesTestParser<QZCompositeParser>()->parseAsUnread(v)) {
          (void)u->groupsAllUnreadCount();
          (void)u->communitiesAllNoticeCount();
        }
      }},
     {"communities", R"([{"id":"n","name":"n","sub_domain_name":"s","url":"u","logo_url":"l","inviter":"i","code":"c",
         "isAdmin":true,"isALLowInto":false,"isApply":true,"subType":"team"}])",
-     [](const Value& v) { (void)parser<QZCompositeParser>()->parseAsCommunities(v); }},
+     [](const Value& v) { (void)recordsWrongTypesTestParser<QZCompositeParser>()->parseAsCommunities(v); }},
     {"topics", R"([{"id":"t","name":"n","internalAd":"a","truncatedName":"t","new":true,"hot":true,
         "status":{"id":"s","text":"x"}}])",
-     [](const Value& v) { (void)parser<QZCompositeParser>()->parseAsTopics(v); }},
+     [](const Value& v) { (void)recordsWrongTypesTestParser<QZCompositeParser>()->parseAsTopics(v); }},
     {"version", R"({"buildNo":"1","version":"2","fileUrl":"f","commentUrl":"c","updatePolicy":1,"changes":["a"],
         "desc":"d","forceUpdateNo":"4"})",
-     [](const Value& v) { (void)parser<QZCompositeParser>()->parseAsAppVersionUpdates(v); }},
+     [](const Value& v) { (void)recordsWrongTypesTestParser<QZCompositeParser>()->parseAsAppVersionUpdates(v); }},
     {"applications", R"([{"id":"a","name":"n","desc":"d","needAuth":true,"tenantid":"t"}])",
-     [](const Value& v) { (void)parser<QZCompositeParser>()->parseAsClientApplications(v); }},
+     [](const Value& v) { (void)recordsWrongTypesTestParser<QZCompositeParser>()->parseAsClientApplications(v); }},
     {"invitations", R"([{"name":"n","mobile":"m","status":"ACTIVED"}])",
-     [](const Value& v) { (void)parser<QZCompositeParser>()->parseAsABRecord(v); }},
+     [](const Value& v) { (void)recordsWrongTypesTestParser<QZCompositeParser>()->parseAsABRecord(v); }},
     {"threads", R"([{"id":"t","create_at":"Tue Nov 14 10:13:20 +0800 2023","unread":1,"multi":true,
         "participantCount":2,"participants_photo":["http://p"],"subject":"s",
         "last":{"id":"m","text":"x","sender_id":"u","composite_avatar":"c","pictures":[{"fileId":"f"}],
         "attachment":[{"fileName":"a.amr"}],"sender":{"id":"u","screen_name":"n"},"recipient":{"id":"r"}}}])",
      [](const Value& v) {
-       (void)parser<QZDMThreadParser>()->parse(v);
-       (void)parser<QZDMThreadParser>()->parseSingle(v.is_array() && !v.empty() ? v[0] : v);
+       (void)recordsWrongTypesTestParser<QZDMThreadParser>()->parse(v);
+       (void)recordsWrongTypesTestParser<QZDMThreadParser>()->parseSingle(v.is_array() && !v.empty() ? v[0] : v);
      }},
     {"messages", R"([{"id":"m","text":"t","system":true,"sender_screen_name":"s","thread_id":"t","unread":true,
         "latitude":1.5,"longitude":2,"address":"a","created_at":"Tue Nov 14 10:13:20 +0800 2023",
         "sender":{"id":"u"},"recipient":{"id":"r"},"pictures":[{"fileId":"f","thumbnail_pic":"http://t"}],
         "attachment":[{"fileId":"a","fileName":"x.amr"}]}])",
      [](const Value& v) {
-       if (auto list = parser<QZDMMessageParser>()->parseAsDMMessageList(v))
+       if (auto list = recordsWrongTypesTestParser<QZDMMessageParser>()->parseAsDMMessageList(v))
          for (auto& m : *list) (void)m->hasAudio();
      }},
     {"votes", R"({"id":"v","name":"n","creater":{"id":"u"},"maxVoteItemCount":2,"participantCount":1,
         "createTime":1,"deadline":2,"end":false,"initStatusId":"s","items":[{"id":"o","name":"n","count":1}],
         "myVote":[{"id":"o"}]})",
-     [](const Value& v) { (void)parser<QZVoteParser>()->parse(v); }},
+     [](const Value& v) { (void)recordsWrongTypesTestParser<QZVoteParser>()->parse(v); }},
     {"inbox", R"({"success":true,"total":1,"error":"e","items":[{"id":"i","unReadCount":1,"isNew":true,
         "updateTime":"Tue Nov 14 10:13:20.000 +0800 2023","participants_photo":["http://p"],
         "latestFeed":{"content":"c","senderUser":{"id":"u"}}}]})",
@@ -157,7 +157,7 @@ TEST_F(QZRecordsWrongTypesTest, NoReaderFailsOnWrongTypes) {
 }
 
 TEST_F(QZRecordsWrongTypesTest, WrongTypesReadAsDefaults) {
-  auto persons = parser<QZABPersonParser>()->parseType(
+  auto persons = recordsWrongTypesTestParser<QZABPersonParser>()->parseType(
       Value::parse(R"([{"id":7,"name":["x"],"collect":[1],"headUrl":5,"mobiles":"138","emails":{"a":1}}])"), 1);
   ASSERT_TRUE(persons);
   const auto& p = *persons->at(0);
@@ -168,13 +168,13 @@ TEST_F(QZRecordsWrongTypesTest, WrongTypesReadAsDefaults) {
   EXPECT_FALSE(p.mobiles);
   EXPECT_FALSE(p.emails);
 
-  auto g = parser<QZGroupParser>()->parse(Value::parse(R"({"id":1,"type":["PRIVATE"],"detail":[1,2]})"));
+  auto g = recordsWrongTypesTestParser<QZGroupParser>()->parse(Value::parse(R"({"id":1,"type":["PRIVATE"],"detail":[1,2]})"));
   ASSERT_TRUE(g);
   EXPECT_FALSE(g->groupId);
   EXPECT_EQ(g->type, 2u);
   EXPECT_EQ(g->memberCount, 0);
 
-  auto u = parser<QZCompositeParser>()->parseAsUnread(Value::parse(
+  auto u = recordsWrongTypesTestParser<QZCompositeParser>()->parseAsUnread(Value::parse(
       R"({"dm":"4","mentions":[1],"inbox":[{"total":3}],"todo":"x","latestInboxMsgDate":"2000","group_statuses":[1],
           "lastMessageType":2})"));
   ASSERT_TRUE(u);
@@ -186,17 +186,17 @@ TEST_F(QZRecordsWrongTypesTest, WrongTypesReadAsDefaults) {
   EXPECT_FALSE(u->groupStatuses());
   EXPECT_EQ(u->lastVisitType, 0);
 
-  auto c = parser<QZCompositeParser>()->parseAsCommunities(Value::parse(R"([{"isALLowInto":null,"subType":3,"code":1}])"));
+  auto c = recordsWrongTypesTestParser<QZCompositeParser>()->parseAsCommunities(Value::parse(R"([{"isALLowInto":null,"subType":3,"code":1}])"));
   EXPECT_TRUE(c->at(0)->isAllowInto);
   EXPECT_EQ(c->at(0)->communityType, 0u);
   EXPECT_EQ(c->at(0)->code, "");
-  auto v = parser<QZCompositeParser>()->parseAsAppVersionUpdates(
+  auto v = recordsWrongTypesTestParser<QZCompositeParser>()->parseAsAppVersionUpdates(
       Value::parse(R"({"updatePolicy":"2","changes":"a","forceUpdateNo":[4]})"));
   EXPECT_EQ(v->updatePolicy, 2);
   EXPECT_FALSE(v->changes);
   EXPECT_FALSE(v->forceUpdateNo);
 
-  auto t = parser<QZDMThreadParser>()->parseSingle(Value::parse(
+  auto t = recordsWrongTypesTestParser<QZDMThreadParser>()->parseSingle(Value::parse(
       R"({"id":5,"unread":"3","multi":"yes","create_at":7,"participants_photo":"http://p","last":[1]})"));
   EXPECT_FALSE(t->threadId);
   EXPECT_EQ(t->unreadCount(), 3u);
@@ -205,7 +205,7 @@ TEST_F(QZRecordsWrongTypesTest, WrongTypesReadAsDefaults) {
   EXPECT_FALSE(t->participantAvatarURLs);
   EXPECT_FALSE(t->latestDMText);
 
-  auto m = parser<QZDMMessageParser>()->parseAsDMMessage(
+  auto m = recordsWrongTypesTestParser<QZDMMessageParser>()->parseAsDMMessage(
       Value::parse(R"({"id":1,"latitude":"x","sender":"u","pictures":{"a":1},"attachment":"f"})"));
   ASSERT_TRUE(m);
   EXPECT_FALSE(m->messageId);
@@ -213,7 +213,7 @@ TEST_F(QZRecordsWrongTypesTest, WrongTypesReadAsDefaults) {
   EXPECT_FALSE(m->sender);
   EXPECT_EQ(m->extraSourceMask & 1u, 0u);
 
-  auto vote = parser<QZVoteParser>()->parse(
+  auto vote = recordsWrongTypesTestParser<QZVoteParser>()->parse(
       Value::parse(R"({"id":["v"],"creater":"u","end":"0","items":{"id":"o"},"myVote":"o","createTime":"1500"})"));
   ASSERT_TRUE(vote);
   EXPECT_FALSE(vote->voteId);

@@ -7,12 +7,12 @@
 
 namespace {
 
-struct Case {
+struct ServerDateReaderTestCase {
   const char* text;
   bool withMilliseconds;
 };
 
-std::optional<platform::Date> icu(const Case& c) {
+std::optional<platform::Date> icu(const ServerDateReaderTestCase& c) {
   return NSDate_QZ_Additions::parseDateUsingASCTimeFormatterHasMillionSeconds(std::string(c.text), c.withMilliseconds);
 }
 
@@ -24,7 +24,7 @@ class QZServerDateReaderTest : public PlatformTest {};
 }  // namespace
 
 TEST_F(QZServerDateReaderTest, PlainServerTextsGiveTheFormattersInstants) {
-  const Case cases[] = {
+  const ServerDateReaderTestCase cases[] = {
       {"Tue Nov 14 10:13:20 +0800 2023", false},
       {"Thu Jan 1 00:00:00 +0000 1970", false},
       {"Mon Jan 1 00:00:00 +0000 2024", false},       // one-digit day
@@ -61,7 +61,7 @@ TEST_F(QZServerDateReaderTest, PlainServerTextsGiveTheFormattersInstants) {
 }
 
 TEST_F(QZServerDateReaderTest, OtherTextsAreLeftToTheFormatter) {
-  const Case cases[] = {
+  const ServerDateReaderTestCase cases[] = {
       {"Tue Nov 14 10:13:20 GMT+08:00 2023", false},  // the zone's other spellings
       {"Tue Nov 14 10:13:20 GMT 2023", false},
       {"Tue Nov 14 10:13:20 CST 2023", false},

@@ -16,7 +16,7 @@
 using platform::Value;
 
 namespace {
-std::shared_ptr<QZStatusParser> parser() { return QZBaseParser::parserWithClass<QZStatusParser>(); }
+std::shared_ptr<QZStatusParser> statusParserTestParser() { return QZBaseParser::parserWithClass<QZStatusParser>(); }
 
 // A timeline answer as the server writes it.
 constexpr const char* kTimeline = R"JSON([
@@ -53,7 +53,7 @@ std::shared_ptr<QZCompositeImageSource> onePicture(const std::string& url) {
 }  // namespace
 
 TEST(QZStatusParser, TimelineAnswer) {
-  auto statuses = parser()->parseAsStatusesType(timeline(), 7);
+  auto statuses = statusParserTestParser()->parseAsStatusesType(timeline(), 7);
   ASSERT_TRUE(statuses);
   ASSERT_EQ(statuses->size(), 4u);  // the empty map yields none
   const auto& s1 = *statuses->at(0);
@@ -114,21 +114,21 @@ TEST(QZStatusParser, TimelineAnswer) {
 }
 
 TEST(QZStatusParser, KindsOfTimelines) {
-  auto comment = parser()->parseAsCommentMeStatus(Value::parse(
+  auto comment = statusParserTestParser()->parseAsCommentMeStatus(Value::parse(
       R"({"id":"c","group_id":"","in_reply_to_status_text":"t","status":{"id":"s"}})"));
   ASSERT_TRUE(comment);
   EXPECT_EQ(comment->replyStatusText, "t");
   EXPECT_TRUE(std::dynamic_pointer_cast<QZGroupStatus>(comment->status));
-  auto plain = parser()->parseAsCommentMeStatus(Value::parse(R"({"id":"c","status":{"id":"s"}})"));
+  auto plain = statusParserTestParser()->parseAsCommentMeStatus(Value::parse(R"({"id":"c","status":{"id":"s"}})"));
   EXPECT_FALSE(std::dynamic_pointer_cast<QZGroupStatus>(plain->status));
   EXPECT_EQ(plain->status->type, 1u);
 
-  auto bubble = parser()->parseAsCommentStatus(Value::parse(R"({"id":"c","in_reply_to_comment_text":"r"})"));
+  auto bubble = statusParserTestParser()->parseAsCommentStatus(Value::parse(R"({"id":"c","in_reply_to_comment_text":"r"})"));
   EXPECT_EQ(bubble->messageState, 0x10);
   bubble->messageState = 0x12;
   EXPECT_FALSE(bubble->isSendFailure());
 
-  auto counts = parser()->parseAsStatusCountsList(Value::parse(R"([{"id":"s","rt":2,"comments":"3","like":4},{}])"));
+  auto counts = statusParserTestParser()->parseAsStatusCountsList(Value::parse(R"([{"id":"s","rt":2,"comments":"3","like":4},{}])"));
   ASSERT_TRUE(counts);
   ASSERT_EQ(counts->size(), 2u);
   EXPECT_EQ(counts->at(0)->forwardsCount, 2);
@@ -153,7 +153,7 @@ TEST(QZStatusParser, DeepForwardChainsStop) {
     (*cursor)["retweeted_status"] = Value::object();
     cursor = &(*cursor)["retweeted_status"];
   }
-  auto s = parser()->parseAsStatusType(body, 0);
+  auto s = statusParserTestParser()->parseAsStatusType(body, 0);
   ASSERT_TRUE(s);
   int depth = 0;
   for (auto f = s->forwardedStatus; f; f = f->forwardedStatus) ++depth;
@@ -168,7 +168,7 @@ TEST(QZStatusParser, ParsersRunOnSeveralThreads) {
   for (int t = 0; t < 6; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < 50; ++i) {
-        auto list = parser()->parseAsStatusesType(answer, 0);
+        auto list = statusParserTestParser()->parseAsStatusesType(answer, 0);
         if (list && list->at(0)->createdAt) ++found[t];
       }
     });
@@ -185,7 +185,7 @@ TEST(QZStatusParser, WrongKindsGiveDefaults) {
            R"({"id":null,"text":null,"user":null,"pictures":null,"attachment":null,"retweeted_status":null,
                "msgExtra":null,"created_at":"not a date"})"}) {
     SCOPED_TRACE(json);
-    auto s = parser()->parseAsStatusType(Value::parse(json), 0);
+    auto s = statusParserTestParser()->parseAsStatusType(Value::parse(json), 0);
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->text);
     EXPECT_EQ(s->source, "");
@@ -205,8 +205,8 @@ TEST(QZStatusParser, WrongKindsGiveDefaults) {
   }
   for (const char* json : {"null", "[]", "7", "\"text\"", "{}"}) {
     SCOPED_TRACE(json);
-    EXPECT_FALSE(parser()->parseAsStatusType(Value::parse(json), 0));
-    EXPECT_FALSE(parser()->parseAsGroupStatus(Value::parse(json)));
+    EXPECT_FALSE(statusParserTestParser()->parseAsStatusType(Value::parse(json), 0));
+    EXPECT_FALSE(statusParserTestParser()->parseAsGroupStatus(Value::parse(json)));
     EXPECT_FALSE(QZBaseParser::parserWithClass<QZExtendStatusParser>()->parse(Value::parse(json)));
     EXPECT_FALSE(QZBaseParser::parserWithClass<QZStatusExtraMessageParser>()->parse(Value::parse(json)));
   }
@@ -216,10 +216,10 @@ TEST(QZStatusParser, WrongKindsGiveDefaults) {
   EXPECT_FALSE(extend->site);
   EXPECT_EQ(extend->createdAt, 0u);
   EXPECT_FALSE(extend->compositeImageSource);
-  auto list = parser()->parseAsStatusesType(Value::parse(R"([null, 1, "x", [], {"id":"ok"}])"), 0);
+  auto list = statusParserTestParser()->parseAsStatusesType(Value::parse(R"([null, 1, "x", [], {"id":"ok"}])"), 0);
   ASSERT_TRUE(list);
   EXPECT_EQ(list->size(), 1u);
-  EXPECT_FALSE(parser()->parseAsStatusCountsList(Value::parse(R"({"id":"s"})")));
+  EXPECT_FALSE(statusParserTestParser()->parseAsStatusCountsList(Value::parse(R"({"id":"s"})")));
 }
 
 TEST(QZStatusParser, SendTimesBeyondTheFieldTakeItsLimits) {

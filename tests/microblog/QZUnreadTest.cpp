@@ -8,7 +8,7 @@
 using platform::Value;
 
 namespace {
-QZUnread::CountMapPtr counts(std::initializer_list<std::pair<const std::string, Value>> entries) {
+QZUnread::CountMapPtr unreadTestCounts(std::initializer_list<std::pair<const std::string, Value>> entries) {
   return std::make_shared<QZUnread::CountMap>(entries);
 }
 }  // namespace
@@ -72,8 +72,8 @@ TEST_F(QZUnreadTest, GroupDatesAndReset) {
   u->undoTotal = 4;
   u->mentions = 2;
   u->lastVisitType = 1;
-  u->setGroupStatuses(counts({{"g", 1}}));
-  u->communityNotices = counts({{"c", 1}});
+  u->setGroupStatuses(unreadTestCounts({{"g", 1}}));
+  u->communityNotices = unreadTestCounts({{"c", 1}});
   u->reset();
   EXPECT_EQ(u->undoTotal, 0);
   EXPECT_EQ(u->mentions, 0);
@@ -89,7 +89,7 @@ TEST_F(QZUnreadTest, GroupDatesAndReset) {
 
 TEST_F(QZUnreadTest, CountMaps) {
   EXPECT_EQ(QZUnread::countForKeyInDataSource(std::string("a"), nullptr), 0u);
-  auto map = counts({{"a", 2}, {"b", "3"}, {"c", 0}});
+  auto map = unreadTestCounts({{"a", 2}, {"b", "3"}, {"c", 0}});
   EXPECT_EQ(QZUnread::allUnreadCountInDataSource(map), 5);
   EXPECT_EQ(QZUnread::allUnreadCountInDataSource(nullptr), 0);
   QZUnread::resetKeyInDataSource(std::string("x"), map);
@@ -98,12 +98,12 @@ TEST_F(QZUnreadTest, CountMaps) {
   EXPECT_EQ(QZUnread::countForKeyInDataSource(std::string("a"), map), 0u);
 
   auto u = QZUnread::init();
-  u->communityNotices = counts({{"e1", 4}, {"e9", 7}});
+  u->communityNotices = unreadTestCounts({{"e1", 4}, {"e9", 7}});
   EXPECT_EQ(u->otherCommunityNoticesCount(), 7);
   EXPECT_EQ(u->communitiesAllNoticeCount(), 11);
   u->resetNoticeWithCommunityId(std::string("e9"));
   EXPECT_EQ(u->otherCommunityNoticesCount(), 0);
-  auto groups = counts({{"g", 1}});
+  auto groups = unreadTestCounts({{"g", 1}});
   u->setGroupStatuses(groups);
   EXPECT_EQ(u->groupsAllUnreadCount(), 1);
   u->resetAllGroupUnreadCount();

@@ -7,7 +7,7 @@
 using platform::Value;
 
 namespace {
-std::shared_ptr<QZUserParser> parser() { return QZBaseParser::parserWithClass<QZUserParser>(); }
+std::shared_ptr<QZUserParser> userTestParser() { return QZBaseParser::parserWithClass<QZUserParser>(); }
 }  // namespace
 
 TEST(QZUserParser, ShortAndFullForms) {
@@ -15,7 +15,7 @@ TEST(QZUserParser, ShortAndFullForms) {
      "publicUser":true,"email":"li@x","description":"hi","friends_count":3,"followers_count":"4",
      "statuses_count":5,"favourites_count":6,"location":"sh","domain":"x.com","jxId":"o1",
      "workMobile":"1","workMail":"w@x","status":{"id":"s"}})");
-  auto simple = parser()->parseAsSimple(dict);
+  auto simple = userTestParser()->parseAsSimple(dict);
   ASSERT_TRUE(simple);
   EXPECT_EQ(simple->userId, "u1");
   EXPECT_EQ(simple->profileImageUrl, "http://h/a?id=1&spec=180");
@@ -24,7 +24,7 @@ TEST(QZUserParser, ShortAndFullForms) {
   EXPECT_FALSE(simple->email);
   EXPECT_EQ(simple->defaultNetworkType, "");
 
-  auto full = parser()->parseWithStatus(dict, false);
+  auto full = userTestParser()->parseWithStatus(dict, false);
   ASSERT_TRUE(full);
   EXPECT_EQ(full->jobTitle, "");
   EXPECT_EQ(full->email, "li@x");
@@ -33,11 +33,11 @@ TEST(QZUserParser, ShortAndFullForms) {
   EXPECT_EQ(full->followersCount, 4);
   EXPECT_EQ(full->favoritesCount, 6);
   EXPECT_EQ(full->openId, "o1");
-  EXPECT_EQ(parser()->parserWithClass<QZUserParser>(), parser());
+  EXPECT_EQ(userTestParser()->parserWithClass<QZUserParser>(), userTestParser());
 
-  EXPECT_FALSE(parser()->parseAsSimple(Value::parse(R"({"id":null,"name":"x"})")));
-  EXPECT_FALSE(parser()->parseWithStatus(Value::parse(R"({"id":null,"name":"x"})"), true));
-  EXPECT_FALSE(parser()->parseAsSimple(Value::object()));
+  EXPECT_FALSE(userTestParser()->parseAsSimple(Value::parse(R"({"id":null,"name":"x"})")));
+  EXPECT_FALSE(userTestParser()->parseWithStatus(Value::parse(R"({"id":null,"name":"x"})"), true));
+  EXPECT_FALSE(userTestParser()->parseAsSimple(Value::object()));
 }
 
 TEST(QZUserParser, AvatarSizeIsAskedForOnce) {
@@ -50,7 +50,7 @@ TEST(QZUserParser, AvatarSizeIsAskedForOnce) {
                {R"({"id":"1"})", std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    auto u = parser()->parseAsSimple(Value::parse(c.json));
+    auto u = userTestParser()->parseAsSimple(Value::parse(c.json));
     ASSERT_TRUE(u);
     EXPECT_EQ(u->profileImageUrl, c.url);
     EXPECT_EQ(u->hasImageSource(), c.url.has_value());
@@ -68,7 +68,7 @@ TEST(QZUser, NetworkKinds) {
                {R"({"id":"1","defaultNetworkType":"COMMUNITY"})", true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    auto u = parser()->parseWithStatus(Value::parse(c.json), false);
+    auto u = userTestParser()->parseWithStatus(Value::parse(c.json), false);
     EXPECT_EQ(u->isInNetwork(), c.inNetwork);
     EXPECT_EQ(u->isCompany(), c.company);
   }
@@ -90,13 +90,13 @@ TEST(QZUser, AvatarCacheKeyIsRememberedUntilRemoved) {
 }
 
 TEST(QZUserParser, ListsSkipUsersWithoutId) {
-  auto users = parser()->parseAsUserListSimple(Value::parse(R"([{"id":"a"},{"name":"x"},{"id":"c"}])"));
+  auto users = userTestParser()->parseAsUserListSimple(Value::parse(R"([{"id":"a"},{"name":"x"},{"id":"c"}])"));
   ASSERT_TRUE(users);
   ASSERT_EQ(users->size(), 2u);
   EXPECT_EQ(users->at(0)->userId, "a");
   EXPECT_EQ(users->at(1)->userId, "c");
-  EXPECT_FALSE(parser()->parseAsUserListSimple(Value::array()));
-  auto none = parser()->parseAsUserListWithStatus(Value::parse(R"([{"name":"x"}])"), true);
+  EXPECT_FALSE(userTestParser()->parseAsUserListSimple(Value::array()));
+  auto none = userTestParser()->parseAsUserListWithStatus(Value::parse(R"([{"name":"x"}])"), true);
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->empty());
 }
@@ -108,7 +108,7 @@ TEST(QZUserParser, WrongKindsGiveDefaults) {
                "job_title":null,"jxId":false})",
            R"({"id":"u","name":null,"profile_image_url":null,"friends_count":null,"publicUser":null})"}) {
     SCOPED_TRACE(json);
-    auto u = parser()->parseWithStatus(Value::parse(json), true);
+    auto u = userTestParser()->parseWithStatus(Value::parse(json), true);
     ASSERT_TRUE(u);
     EXPECT_FALSE(u->username);
     EXPECT_FALSE(u->screenName);
@@ -123,11 +123,11 @@ TEST(QZUserParser, WrongKindsGiveDefaults) {
   }
   for (const char* json : {"null", "[]", "\"text\"", "7", R"([{"id":"a"}])"}) {
     SCOPED_TRACE(json);
-    EXPECT_FALSE(parser()->parseAsSimple(Value::parse(json)));
-    EXPECT_FALSE(parser()->parseWithStatus(Value::parse(json), true));
+    EXPECT_FALSE(userTestParser()->parseAsSimple(Value::parse(json)));
+    EXPECT_FALSE(userTestParser()->parseWithStatus(Value::parse(json), true));
   }
-  auto mixed = parser()->parseAsUserListSimple(Value::parse(R"([null, "x", 3, [], {"id":"ok"}])"));
+  auto mixed = userTestParser()->parseAsUserListSimple(Value::parse(R"([null, "x", 3, [], {"id":"ok"}])"));
   ASSERT_TRUE(mixed);
   EXPECT_EQ(mixed->size(), 1u);
-  EXPECT_FALSE(parser()->parseAsUserListSimple(Value::parse(R"({"id":"a"})")));
+  EXPECT_FALSE(userTestParser()->parseAsUserListSimple(Value::parse(R"({"id":"a"})")));
 }

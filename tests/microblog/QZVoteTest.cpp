@@ -8,8 +8,8 @@
 using platform::Value;
 
 namespace {
-std::shared_ptr<QZVoteParser> parser() { return QZBaseParser::parserWithClass<QZVoteParser>(); }
-using Texts = std::vector<std::string>;
+std::shared_ptr<QZVoteParser> voteTestParser() { return QZBaseParser::parserWithClass<QZVoteParser>(); }
+using VoteTestTexts = std::vector<std::string>;
 }  // namespace
 
 class QZVoteTest : public PlatformTest {
@@ -21,7 +21,7 @@ class QZVoteTest : public PlatformTest {
 };
 
 TEST_F(QZVoteTest, ParsedVote) {
-  auto v = parser()->parse(Value::parse(R"({"id":"v1","name":"Lunch?","creater":{"id":"u1","name":"li"},
+  auto v = voteTestParser()->parse(Value::parse(R"({"id":"v1","name":"Lunch?","creater":{"id":"u1","name":"li"},
       "maxVoteItemCount":2,"participantCount":"7","createTime":1400000000123,"deadline":1400000100000,
       "end":false,"initStatusId":"s1","items":[{"id":"o1","name":"A","count":1},null,3,{"id":"o2","count":"3"}],
       "myVote":[{"id":"o1"},{"name":"no id"}]})"));
@@ -38,29 +38,29 @@ TEST_F(QZVoteTest, ParsedVote) {
   ASSERT_TRUE(v->voteOptions);
   ASSERT_EQ(v->voteOptions->size(), 3u);
   EXPECT_FALSE(v->voteOptions->at(1)->optionId);
-  EXPECT_EQ(v->selectedOptionIDs, (Texts{"o1"}));
+  EXPECT_EQ(v->selectedOptionIDs, (VoteTestTexts{"o1"}));
   EXPECT_TRUE(v->votedVote());
   EXPECT_FALSE(v->isOpen());
 
-  auto missingEnd = parser()->parse(Value{{"id", "v2"}, {"myVote", Value::array()}, {"maxVoteItemCount", 1}});
+  auto missingEnd = voteTestParser()->parse(Value{{"id", "v2"}, {"myVote", Value::array()}, {"maxVoteItemCount", 1}});
   EXPECT_TRUE(missingEnd->isEnded);
   EXPECT_FALSE(missingEnd->isOpen());
   EXPECT_FALSE(missingEnd->isMultipleSelections());
   ASSERT_TRUE(missingEnd->selectedOptionIDs);
   EXPECT_TRUE(missingEnd->selectedOptionIDs->empty());
   EXPECT_FALSE(missingEnd->votedVote());
-  EXPECT_FALSE(parser()->parse(Value{{"id", "v3"}})->selectedOptionIDs);
-  EXPECT_FALSE(parser()->parse(Value::object()));
-  EXPECT_FALSE(parser()->parseAsVoteOptions(Value::array()));
+  EXPECT_FALSE(voteTestParser()->parse(Value{{"id", "v3"}})->selectedOptionIDs);
+  EXPECT_FALSE(voteTestParser()->parse(Value::object()));
+  EXPECT_FALSE(voteTestParser()->parseAsVoteOptions(Value::array()));
 }
 
 TEST_F(QZVoteTest, SeparatorRoundTrip) {
-  auto joined = QZVote::selectedOptionIDsAsString(Texts{"a", "b"});
+  auto joined = QZVote::selectedOptionIDsAsString(VoteTestTexts{"a", "b"});
   EXPECT_EQ(joined, "a__qzv__b");
-  EXPECT_EQ(QZVote::selectedOptionIDsStringAsArray(joined), (Texts{"a", "b"}));
-  EXPECT_EQ(QZVote::selectedOptionIDsAsString(Texts{}), "");
+  EXPECT_EQ(QZVote::selectedOptionIDsStringAsArray(joined), (VoteTestTexts{"a", "b"}));
+  EXPECT_EQ(QZVote::selectedOptionIDsAsString(VoteTestTexts{}), "");
   EXPECT_FALSE(QZVote::selectedOptionIDsAsString(std::nullopt));
-  EXPECT_EQ(QZVote::selectedOptionIDsStringAsArray(std::string()), (Texts{""}));
+  EXPECT_EQ(QZVote::selectedOptionIDsStringAsArray(std::string()), (VoteTestTexts{""}));
   EXPECT_FALSE(QZVote::voteOptionIDsAsArray(std::nullopt));
 
   auto options = std::make_shared<QZVote::Options>();
@@ -93,7 +93,7 @@ TEST_F(QZVoteTest, PercentAndParticipation) {
   EXPECT_TRUE(v->isCurUserParticipant());
   v->author->userId = "other";
   EXPECT_FALSE(v->isCurUserParticipant());
-  v->selectedOptionIDs = Texts{"o1"};
+  v->selectedOptionIDs = VoteTestTexts{"o1"};
   EXPECT_TRUE(v->isCurUserParticipant());
   v->state = 2;
   EXPECT_TRUE(v->isClosed());

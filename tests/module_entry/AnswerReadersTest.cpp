@@ -11,7 +11,7 @@ using namespace ibrenx_sign_in;
 
 namespace {
 
-PUXConnectResult answer(const std::string& body, int& code) {
+PUXConnectResult answerReadersTestAnswer(const std::string& body, int& code) {
   return PUXConnect::resultFromAnswer(200, std::string("application/json"), platform::Data::fromString(body), code);
 }
 
@@ -52,7 +52,7 @@ TEST_F(AnswerReadersTest, EveryWrongShapeEndsInAStopOrItsAlert) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int code = 0;
-    auto result = answer(c.body, code);
+    auto result = answerReadersTestAnswer(c.body, code);
     ASSERT_EQ(code, 0);
     auto open = readOpenLoginAnswer(false, "", result);
     EXPECT_EQ(open.end.kind, c.open);
@@ -77,7 +77,7 @@ TEST_F(AnswerReadersTest, EveryWrongShapeEndsInAStopOrItsAlert) {
 
 TEST_F(AnswerReadersTest, ACutBodyIsTheClientsFailureWithItsText) {
   int code = 0;
-  auto result = answer(R"({"success":true,"data":{"id":)", code);
+  auto result = answerReadersTestAnswer(R"({"success":true,"data":{"id":)", code);
   ASSERT_NE(code, 0);
   EXPECT_TRUE(result.empty());
   for (auto end : {readOpenLoginAnswer(true, "服务器异常", result).end, readAuthAnswer(true, "服务器异常", result).end,
@@ -89,11 +89,11 @@ TEST_F(AnswerReadersTest, ACutBodyIsTheClientsFailureWithItsText) {
 
 TEST_F(AnswerReadersTest, TheOpenLoginTakesTheIdAndTheBoundPhoneAndMail) {
   int code = 0;
-  auto result = answer(R"({"success":false,"error":"x","errorCode":1,"data":{"id":"p09"}})", code);
+  auto result = answerReadersTestAnswer(R"({"success":false,"error":"x","errorCode":1,"data":{"id":"p09"}})", code);
   auto refused = readOpenLoginAnswer(false, "", result);
   EXPECT_TRUE(refused.writesLoginUserId);
   EXPECT_EQ(refused.loginUserId, "p09");
-  result = answer(R"({"success":true,"error":"","errorCode":0,"data":{"id":5,"openId":"o","eid":"e",)"
+  result = answerReadersTestAnswer(R"({"success":true,"error":"","errorCode":0,"data":{"id":5,"openId":"o","eid":"e",)"
                   R"("bindedPhone":"138","bindedEmail":"a@b.cn","phone":"old"}})",
                   code);
   auto read = readOpenLoginAnswer(false, "", result);

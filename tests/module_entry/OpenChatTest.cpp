@@ -10,7 +10,7 @@ using namespace module_entry;
 
 namespace {
 
-std::shared_ptr<platform::UserDefaults> defaults() { return platform::UserDefaults::standardUserDefaults(); }
+std::shared_ptr<platform::UserDefaults> openChatTestDefaults() { return platform::UserDefaults::standardUserDefaults(); }
 
 TEST(UserIdsAnswerTest, OnePersonNeedsAllThreeFieldsAndSeveralIdsMakeAGroup) {
   using A = iBrenx::UserIdsAnswer;
@@ -50,18 +50,18 @@ TEST_F(OpenChatTest, BeforeTheModuleWasShownTheNamesWaitForTheList) {
   ASSERT_TRUE(signIn(kUser));
   auto root = iBrenx::init();
   root->getUserIdsByuserNameArry({kUser, "lisi"});
-  EXPECT_EQ(*defaults()->objectForKey(iBrenx::kUserNamesKey), Value::array({kUser, "lisi"}));
+  EXPECT_EQ(*openChatTestDefaults()->objectForKey(iBrenx::kUserNamesKey), Value::array({kUser, "lisi"}));
   runFor(0.2);
   EXPECT_EQ(im.server().requestCount("//rxLite/getSDKByUserid.action"), 0u);
 }
 
 TEST_F(OpenChatTest, OnePersonOpensAChatAndSeveralMakeANewGroup) {
   ASSERT_TRUE(signIn(kUser));
-  defaults()->setBoolForKey(true, iBrenx::kFirstEntryKey);
+  openChatTestDefaults()->setBoolForKey(true, iBrenx::kFirstEntryKey);
   auto root = iBrenx::init();
 
   root->getUserIdsByuserNameArry({kUser, "lisi"});
-  ASSERT_TRUE(runUntil([&] { return defaults()->stringForKey("isCreatGroup") == std::string("isCreatGroup"); }));
+  ASSERT_TRUE(runUntil([&] { return openChatTestDefaults()->stringForKey("isCreatGroup") == std::string("isCreatGroup"); }));
   auto ask = im.server().lastRequest("//rxLite/getSDKByUserid.action");
   ASSERT_TRUE(ask);
   EXPECT_EQ((*ask->json())["userids"], "lisi");
@@ -73,8 +73,8 @@ TEST_F(OpenChatTest, OnePersonOpensAChatAndSeveralMakeANewGroup) {
   auto create = im.server().lastRequest("//rxLite/convers/createGroup.action");
   EXPECT_EQ((*create->json())["userIds"], Value::array({"p01", "p02", "p03"}));
   EXPECT_FALSE(create->json()->contains("groupName"));
-  ASSERT_TRUE(runUntil([] { return defaults()->stringForKey(iBrenx::kCreatorKey).has_value(); }));
-  EXPECT_EQ(defaults()->stringForKey(iBrenx::kCreatorKey), "p01");
+  ASSERT_TRUE(runUntil([] { return openChatTestDefaults()->stringForKey(iBrenx::kCreatorKey).has_value(); }));
+  EXPECT_EQ(openChatTestDefaults()->stringForKey(iBrenx::kCreatorKey), "p01");
 }
 
 }  // namespace

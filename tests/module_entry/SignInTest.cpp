@@ -24,11 +24,11 @@ using namespace module_entry;
 
 namespace {
 
-std::shared_ptr<platform::UserDefaults> defaults() { return platform::UserDefaults::standardUserDefaults(); }
+std::shared_ptr<platform::UserDefaults> signInTestDefaults() { return platform::UserDefaults::standardUserDefaults(); }
 
 std::string localized(const std::string& key) { return platform::Bundle::mainBundle()->localizedString(key); }
 
-FakeServer::Response envelope(bool success, const Value& data, int code = 0, const std::string& error = "") {
+FakeServer::Response signInTestEnvelope(bool success, const Value& data, int code = 0, const std::string& error = "") {
   return FakeServer::json({{"success", success}, {"error", error}, {"errorCode", code}, {"data", data}});
 }
 
@@ -62,7 +62,7 @@ TEST_F(SignInTest, TheFourStepsFillTheAccountAndLoginSucessComesWhileTheLastOneR
   EXPECT_EQ((*login->json())["appClientId"], "10200");
   EXPECT_EQ((*login->json())["userName"], kUser);
   EXPECT_EQ((*login->json())["password"], "");
-  EXPECT_EQ(defaults()->stringForKey(ibrenx_sign_in::kLoginUserIdKey), "p01");
+  EXPECT_EQ(signInTestDefaults()->stringForKey(ibrenx_sign_in::kLoginUserIdKey), "p01");
   // Step 2 came before step 3: the microblog side was signed in and its
   // database connected when step 3's answer posted "loginSucess".
   ASSERT_EQ(posted.size(), 1u);
@@ -96,13 +96,13 @@ TEST_F(SignInTest, TheFourStepsFillTheAccountAndLoginSucessComesWhileTheLastOneR
   EXPECT_EQ(config->loginToken, im.tokenOf("p01"));
   EXPECT_EQ(JXSetting::sharedSetting()->eId(), kEid);
   EXPECT_EQ(JXDataBaseDao::sharedDatabaseDaoInstance()->openId(), "open-p01");
-  EXPECT_EQ(defaults()->stringForKey(ibrenx_sign_in::kLastOpenIdKey), "open-p01");
+  EXPECT_EQ(signInTestDefaults()->stringForKey(ibrenx_sign_in::kLastOpenIdKey), "open-p01");
   EXPECT_EQ(QZManagerContext::globalManagerContext().userManager().verifyCache()["userName"], kUser);
   EXPECT_EQ(QZSession::globalSession()->getPropertyForKeyFromMemoryCache(std::string(QZSession::kCurrentUserNameKey),
                                                                          false),
             Value(kUser));
   // The IM logic's after-login work ran.
-  EXPECT_TRUE(defaults()->boolForKey("isFirstLogin"));
+  EXPECT_TRUE(signInTestDefaults()->boolForKey("isFirstLogin"));
 }
 
 TEST_F(SignInTest, AnotherStoredUserNameIsSignedOutFirst) {
@@ -115,14 +115,14 @@ TEST_F(SignInTest, AnotherStoredUserNameIsSignedOutFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     PUXSetting::sharedSetting()->userName = c.stored;
-    defaults()->setBoolForKey(true, kSignOutMark);
+    signInTestDefaults()->setBoolForKey(true, kSignOutMark);
     auto old = UserDataModel::init();
     old->setToken("old-token");
     PUXConfig::sharedConfig()->setUser(old);
     auto bridge = iBrenxLogin::init();
     bridge->loginwithUsername(kUser);
     // Before the first request goes out.
-    EXPECT_EQ(defaults()->objectForKey(kSignOutMark).has_value(), !c.signsOut);
+    EXPECT_EQ(signInTestDefaults()->objectForKey(kSignOutMark).has_value(), !c.signsOut);
     EXPECT_EQ(old->token(), c.signsOut ? std::nullopt : std::optional<std::string>("old-token"));
     EXPECT_EQ(PUXSetting::sharedSetting()->userName, kUser);
     ASSERT_TRUE(runUntil([] { return iBrenxLogin::runningCount() == 0; }, 10));
@@ -158,44 +158,44 @@ const std::vector<Failure>& failures() {
     return std::vector<Failure>{
         {"Step1RefusedByHttp", kOpenLogin, [](const Value&) { return FakeServer::statusOnly(500); }, {serverException}, 0},
         {"Step1UnsuccessfulEnvelope", kOpenLogin,
-         [](const Value&) { return envelope(false, nullptr, 1, "用户名或密码错误"); }, {}, 0},
+         [](const Value&) { return signInTestEnvelope(false, nullptr, 1, "用户名或密码错误"); }, {}, 0},
         {"Step1NotAnEnvelope", kOpenLogin, [](const Value&) { return FakeServer::json(Value::array({1, 2})); },
          {format}, 0},
         {"Step1CutBody", kOpenLogin, [](const Value&) { return cut("{\"success\":true,\"data\":{\"id\":"); },
          {serverException}, 0},
-        {"Step1WithoutOpenId", kOpenLogin, [](const Value& p) { return envelope(true, without(p, "openId")); },
+        {"Step1WithoutOpenId", kOpenLogin, [](const Value& p) { return signInTestEnvelope(true, without(p, "openId")); },
          {format}, 0},
-        {"Step1WithoutEid", kOpenLogin, [](const Value& p) { return envelope(true, without(p, "eid")); }, {format}, 0},
-        {"Step1DataAText", kOpenLogin, [](const Value&) { return envelope(true, "p01"); }, {format}, 0},
+        {"Step1WithoutEid", kOpenLogin, [](const Value& p) { return signInTestEnvelope(true, without(p, "eid")); }, {format}, 0},
+        {"Step1DataAText", kOpenLogin, [](const Value&) { return signInTestEnvelope(true, "p01"); }, {format}, 0},
         {"Step1OpenIdANumber", kOpenLogin,
          [](const Value& p) {
            Value changed = p;
            changed["openId"] = 7;
-           return envelope(true, changed);
+           return signInTestEnvelope(true, changed);
          },
          {format}, 0},
-        {"Step3RefusedWithAText", kAuth, [](const Value&) { return envelope(false, nullptr, 1, "企业未开通"); },
+        {"Step3RefusedWithAText", kAuth, [](const Value&) { return signInTestEnvelope(false, nullptr, 1, "企业未开通"); },
          {"企业未开通"}, 0},
-        {"Step3Code2", kAuth, [](const Value&) { return envelope(false, nullptr, 2, "已注销"); }, {}, 0},
+        {"Step3Code2", kAuth, [](const Value&) { return signInTestEnvelope(false, nullptr, 2, "已注销"); }, {}, 0},
         {"Step3Code3WithInstructions", kAuth,
          [](const Value&) {
-           return envelope(false, {{"instructions", Value::array({Value{{"code", 2}, {"desc", "注销"}}})}}, 3,
+           return signInTestEnvelope(false, {{"instructions", Value::array({Value{{"code", 2}, {"desc", "注销"}}})}}, 3,
                            "设备异常");
          },
          {}, 0},
         {"Step3Code3WithoutInstructions", kAuth,
-         [](const Value&) { return envelope(false, {{"instructions", Value::array()}}, 3, "设备异常"); },
+         [](const Value&) { return signInTestEnvelope(false, {{"instructions", Value::array()}}, 3, "设备异常"); },
          {"设备异常"}, 0},
-        {"Step3DataAList", kAuth, [](const Value&) { return envelope(true, Value::array()); }, {format}, 0},
+        {"Step3DataAList", kAuth, [](const Value&) { return signInTestEnvelope(true, Value::array()); }, {format}, 0},
         {"Step3Http404", kAuth, [](const Value&) { return FakeServer::statusOnly(404); }, {loadFail}, 0},
         {"Step3WithoutAServerAddress", kAuth,
-         [](const Value&) { return envelope(true, {{"appId", "x"}, {"params", 3}, {"loginUser", 1}}); }, {noServer}, 1},
+         [](const Value&) { return signInTestEnvelope(true, {{"appId", "x"}, {"params", 3}, {"loginUser", 1}}); }, {noServer}, 1},
         {"Step4RefusedByHttp", kTokenLogin, [](const Value&) { return FakeServer::statusOnly(500); },
          {serverException}, 1},
-        {"Step4UnsuccessfulEnvelope", kTokenLogin, [](const Value&) { return envelope(false, nullptr, 1, "令牌无效"); },
+        {"Step4UnsuccessfulEnvelope", kTokenLogin, [](const Value&) { return signInTestEnvelope(false, nullptr, 1, "令牌无效"); },
          {"令牌无效"}, 1},
         {"Step4NotAnEnvelope", kTokenLogin, [](const Value&) { return FakeServer::json("ok"); }, {format}, 1},
-        {"Step4DataANumber", kTokenLogin, [](const Value&) { return envelope(true, 5); }, {format}, 1},
+        {"Step4DataANumber", kTokenLogin, [](const Value&) { return signInTestEnvelope(true, 5); }, {format}, 1},
         {"Step4CutBody", kTokenLogin, [](const Value&) { return cut("{\"success\":tr"); }, {serverException}, 1},
     };
   }();
@@ -206,7 +206,7 @@ class SignInFailureTest : public SignInTest, public ::testing::WithParamInterfac
 
 TEST_P(SignInFailureTest, EndsInItsAlert) {
   const Failure& f = GetParam();
-  defaults()->setObjectForKey(Value("stale"), ibrenx_sign_in::kLoginUserIdKey);
+  signInTestDefaults()->setObjectForKey(Value("stale"), ibrenx_sign_in::kLoginUserIdKey);
   FakeServer& server = std::string(f.path) == kTokenLogin ? im.server() : cloud.server();
   const Value person = personRecord();
   server.on("POST", f.path, [&f, person](const FakeServer::Request&) { return f.answer(person); });
@@ -217,7 +217,7 @@ TEST_P(SignInFailureTest, EndsInItsAlert) {
   EXPECT_EQ(posted.size(), f.loginSucess);
   EXPECT_FALSE(PUXSetting::sharedSetting()->hasFinishLogin);
   if (std::string(f.name) == "Step1UnsuccessfulEnvelope") {
-    EXPECT_FALSE(defaults()->objectForKey(ibrenx_sign_in::kLoginUserIdKey)) << "no id in the answer: removed";
+    EXPECT_FALSE(signInTestDefaults()->objectForKey(ibrenx_sign_in::kLoginUserIdKey)) << "no id in the answer: removed";
   }
 }
 
@@ -240,7 +240,7 @@ TEST_F(SignInTest, AFailingConfiguredCloudHostIsAskedThreeTimesMoreThenTheErrorS
   ASSERT_TRUE(closed.start());
   const std::string host = closed.baseURL().substr(std::string("http://").size());
   closed.stop();
-  defaults()->setObjectForKey(Value(host), TesselClient::kPreferenceIPKey);
+  signInTestDefaults()->setObjectForKey(Value(host), TesselClient::kPreferenceIPKey);
   auto settings = PUXSetting::sharedSetting();
   settings->cust3gNo = kEid;
   settings->userName = kUser;

@@ -17,7 +17,7 @@ using Handle = JXNeedUpdateServiceHandle;
 using platform::testing::runFor;
 using platform::testing::runUntil;
 
-Value envelope(const Value& data) { return {{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}}; }
+Value pollTestEnvelope(const Value& data) { return {{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}}; }
 
 class PollTest : public ModuleLogicTest {
  protected:
@@ -198,10 +198,10 @@ TEST_F(PollTest, NewerParameterTimeFetchesParametersOnce) {
   auto script = FakeImPollRoutes::installOn(im);
   JXSetting::sharedSetting()->paramFetchUpdateTime = "2024-01-01 00:00:00";
   const size_t before = cloudServer.server().requestCount();
-  script->setEnvelope(envelope({{"p01", {{"tesselParamLastUpdateTime", "2024-01-01 00:00:00"}}}}));
+  script->setEnvelope(pollTestEnvelope({{"p01", {{"tesselParamLastUpdateTime", "2024-01-01 00:00:00"}}}}));
   pollOnce();
   EXPECT_EQ(cloudServer.server().requestCount(), before);
-  script->setEnvelope(envelope({{"p01", {{"tesselParamLastUpdateTime", "2024-01-02 00:00:00"}}}}));
+  script->setEnvelope(pollTestEnvelope({{"p01", {{"tesselParamLastUpdateTime", "2024-01-02 00:00:00"}}}}));
   pollOnce();
   ASSERT_TRUE(runUntil([&] { return cloudServer.server().requestCount() == before + 1; }));
   ASSERT_TRUE(runUntil([&] { return JXSetting::sharedSetting()->paramFetchUpdateTime == "2024-01-02 00:00:00"; }));
@@ -209,12 +209,12 @@ TEST_F(PollTest, NewerParameterTimeFetchesParametersOnce) {
 
 TEST_F(PollTest, ChangedPublicAccountsAreFetchedOnlyWithIdsAndTime) {
   auto script = FakeImPollRoutes::installOn(im);
-  script->setEnvelope(envelope({{"p01", {{"pubAcctChange", {{"pubAcctIds", Value::array()}, {"lastUpdateTime", "t2"}}}}}}));
+  script->setEnvelope(pollTestEnvelope({{"p01", {{"pubAcctChange", {{"pubAcctIds", Value::array()}, {"lastUpdateTime", "t2"}}}}}}));
   pollOnce();
-  script->setEnvelope(envelope({{"p01", {{"pubAcctChange", {{"pubAcctIds", {"a1"}}}}}}}));
+  script->setEnvelope(pollTestEnvelope({{"p01", {{"pubAcctChange", {{"pubAcctIds", {"a1"}}}}}}}));
   pollOnce();
   EXPECT_EQ(imRequests(AppsClient::kPublicListWithIdsPath), 0u);
-  script->setEnvelope(envelope({{"p01", {{"pubAcctChange", {{"pubAcctIds", {"a1"}}, {"lastUpdateTime", "t2"}}}}}}));
+  script->setEnvelope(pollTestEnvelope({{"p01", {{"pubAcctChange", {{"pubAcctIds", {"a1"}}, {"lastUpdateTime", "t2"}}}}}}));
   pollOnce();
   ASSERT_TRUE(runUntil([&] { return imRequests(AppsClient::kPublicListWithIdsPath) == 1; }));
 }

@@ -27,7 +27,7 @@ using Answer = platform::web::CommandDelegate::Answer;
 namespace {
 
 constexpr const char* kApp = "demo";
-constexpr const char* kUser = "zhangsan";
+constexpr const char* kPushMessagePluginTestUser = "zhangsan";
 constexpr const char* kPageClientId = "page-client";
 
 class PushMessagePluginTest : public PlatformTest {
@@ -36,7 +36,7 @@ class PushMessagePluginTest : public PlatformTest {
     PlatformTest::SetUp();
     ASSERT_TRUE(broker.start());
     writePlist("BrenxSDK.plist", {{"BrenxSDK_Push_PlugIn_ServerURL", broker.serverURL()}, {"BrenxAPPName", kApp}});
-    setPreferences({{"pushLoginUserName", kUser}, {"pluginClientId", kPageClientId}});
+    setPreferences({{"pushLoginUserName", kPushMessagePluginTestUser}, {"pluginClientId", kPageClientId}});
     observer = std::make_unique<BrokerClient>(broker.uri());
     ASSERT_TRUE(observer->connect());
     ASSERT_TRUE(observer->subscribe("BRENX/#"));
@@ -97,7 +97,7 @@ TEST_F(PushMessagePluginTest, PushLoginMessagesAndLogout) {
   ASSERT_TRUE(observer->waitForMessagesOn("BRENX/LOGIN", 1));
 
   platform::testing::clearIntents();
-  std::string topic = std::string("BRENX/") + kApp + "/USERS/" + kUser + "/notice";
+  std::string topic = std::string("BRENX/") + kApp + "/USERS/" + kPushMessagePluginTestUser + "/notice";
   BrokerClient sender(broker.uri(), "sender");
   ASSERT_TRUE(sender.connect());
   ASSERT_TRUE(sender.publish(topic, R"({"messageId":42,"text":"你好，世界"})", 1));
@@ -305,7 +305,7 @@ TEST_F(PushMessagePluginTest, PageTopicsThatWouldDropTheConnectionAreRefusedWith
   EXPECT_EQ(answersFor("lost").size(), 1u);
   BrokerClient sender(broker.uri(), "sender");
   ASSERT_TRUE(sender.connect());
-  ASSERT_TRUE(sender.publish(std::string("BRENX/") + kApp + "/USERS/" + kUser + "/x", "still", 1));
+  ASSERT_TRUE(sender.publish(std::string("BRENX/") + kApp + "/USERS/" + kPushMessagePluginTestUser + "/x", "still", 1));
   ASSERT_TRUE(waitFor("listener", 2));
 }
 
@@ -323,7 +323,7 @@ TEST_F(PushMessagePluginTest, LoginUsesThePagesNameAndEveryRefusalIsAnswered) {
   call("loginPushService", {42}, "login-number");
   ASSERT_TRUE(waitFor("login-number"));
   EXPECT_EQ(answersFor("login-number")[0].message["STATE"], "loginSuccess");
-  EXPECT_TRUE(broker.waitForLog(std::string("u'") + kUser + "'"));
+  EXPECT_TRUE(broker.waitForLog(std::string("u'") + kPushMessagePluginTestUser + "'"));
 
   // Without a broker address the login is refused, and the page hears it.
   writePlist("BrenxSDK.plist", {{"BrenxAPPName", kApp}});

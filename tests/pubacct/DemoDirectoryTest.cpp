@@ -18,7 +18,7 @@ namespace {
 using platform::Value;
 using namespace std::chrono_literals;
 
-std::string backendPath() { return std::string(std::getenv("PROJECT_BINARY_DIR")) + "/tools/demo_backend"; }
+std::string demoDirectoryTestBackendPath() { return std::string(std::getenv("PROJECT_BINARY_DIR")) + "/tools/demo_backend"; }
 
 Value post(const std::string& url, const Value& body, const httplib::Headers& headers = {}) {
   size_t slash = url.find('/', url.find("//") + 2);
@@ -29,8 +29,8 @@ Value post(const std::string& url, const Value& body, const httplib::Headers& he
 }
 
 TEST(DemoDirectoryTest, TheDemoCompanyHasSubscribedManagedFreeAndSystemAccounts) {
-  ASSERT_TRUE(std::filesystem::exists(backendPath())) << backendPath() << " is not built";
-  testsupport::ChildProcess backend({backendPath(), "--app", "lorvist"});
+  ASSERT_TRUE(std::filesystem::exists(demoDirectoryTestBackendPath())) << demoDirectoryTestBackendPath() << " is not built";
+  testsupport::ChildProcess backend({demoDirectoryTestBackendPath(), "--app", "lorvist"});
   ASSERT_TRUE(backend.waitForLine("ready", 10s)) << backend.output();
   std::map<std::string, std::string> servers;
   std::istringstream lines(backend.output());

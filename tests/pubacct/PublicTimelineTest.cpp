@@ -11,7 +11,7 @@ using namespace pubacct;
 
 namespace {
 
-constexpr const char* kUserChatsAction = "/rxLite/convers/public/groupList.action";
+constexpr const char* kPublicTimelineTestUserChatsAction = "/rxLite/convers/public/groupList.action";
 
 class PublicTimelineTest : public PubAcctTest {
  protected:
@@ -98,13 +98,13 @@ TEST_F(PublicTimelineTest, ARowOfAnOrdinaryAccountOpensItsChat) {
   EXPECT_EQ(chat->group()->groupId(), "f001");
   EXPECT_EQ(chat->chatMode(), JXChatViewController::kChatModeNormal);
   EXPECT_TRUE(chat->hidesBottomBarWhenPushed());
-  EXPECT_TRUE(bodiesAt(kUserChatsAction).empty());
+  EXPECT_TRUE(bodiesAt(kPublicTimelineTestUserChatsAction).empty());
 }
 
 TEST_F(PublicTimelineTest, AManagedAccountLoadsItsUserChatsAndOpensTheirList) {
   storeFolded(1);
   storeAccount("JX-f000", true);
-  answer(kUserChatsAction, {{"updateTime", "2026-12-02 10:00:00"},
+  answer(kPublicTimelineTestUserChatsAction, {{"updateTime", "2026-12-02 10:00:00"},
                             {"list", Value::array({userChatJson("u1", "p02", timeAt(5)), userChatJson("u2", "p03", timeAt(9))})}});
   open();
   waitForRows(1);
@@ -116,7 +116,7 @@ TEST_F(PublicTimelineTest, AManagedAccountLoadsItsUserChatsAndOpensTheirList) {
   EXPECT_EQ(*list->pubAccount()->publicId(), "JX-f000");
   EXPECT_EQ(list->title(), "号 JX-f000");
   EXPECT_FALSE(list->hasLoadPubGroupList());
-  auto bodies = bodiesAt(kUserChatsAction);
+  auto bodies = bodiesAt(kPublicTimelineTestUserChatsAction);
   ASSERT_FALSE(bodies.empty());
   EXPECT_EQ(bodies[0]["publicId"], "JX-f000");
   EXPECT_EQ(bodies[0]["lastUpdateTime"], "");
@@ -127,7 +127,7 @@ TEST_F(PublicTimelineTest, AManagedAccountLoadsItsUserChatsAndOpensTheirList) {
 TEST_F(PublicTimelineTest, AFailedUserChatFetchOpensTheChatInstead) {
   storeFolded(1);
   storeAccount("JX-f000", true);
-  refuse(kUserChatsAction);
+  refuse(kPublicTimelineTestUserChatsAction);
   open();
   waitForRows(1);
   platform::ui::testing::tapRowAtIndexPath(*timeline->tableView(), {0, 0});

@@ -13,7 +13,7 @@ using namespace pubacct;
 
 namespace {
 
-constexpr const char* kUserChatsAction = "/rxLite/convers/public/groupList.action";
+constexpr const char* kUserChatListTestUserChatsAction = "/rxLite/convers/public/groupList.action";
 const std::string kAccount = "JX-hr";
 
 class UserChatListTest : public PubAcctTest {
@@ -57,12 +57,12 @@ class UserChatListTest : public PubAcctTest {
 
 TEST_F(UserChatListTest, FetchesOnLoadStoresAndShowsNewestFirst) {
   JXSetting::sharedSetting()->pubAccountsUpdateTimeDict[kAccount] = "2026-12-01 00:00:00";
-  answer(kUserChatsAction, chats({"u1", "u2", "u3"}));
+  answer(kUserChatListTestUserChatsAction, chats({"u1", "u2", "u3"}));
   open(false);
   EXPECT_EQ(list->title(), "人事通知");
   ASSERT_TRUE(runUntil([&] { return list->groups().size() == 3; }));
   EXPECT_EQ(ids(), (std::vector<std::string>{"u3", "u2", "u1"}));
-  auto body = bodiesAt(kUserChatsAction).at(0);
+  auto body = bodiesAt(kUserChatListTestUserChatsAction).at(0);
   EXPECT_EQ(body["publicId"], kAccount);
   EXPECT_EQ(body["lastUpdateTime"], "2026-12-01 00:00:00");
   EXPECT_EQ(JXPubAcctUserChatListViewController::storedUpdateTime(kAccount), "2026-12-03 09:00:00");
@@ -74,15 +74,15 @@ TEST_F(UserChatListTest, AFreshAnswerIsOnlyRead) {
   open(true);
   ASSERT_TRUE(runUntil([&] { return list->groups().size() == 1; }));
   platform::testing::runFor(0.1);
-  EXPECT_TRUE(bodiesAt(kUserChatsAction).empty());
+  EXPECT_TRUE(bodiesAt(kUserChatListTestUserChatsAction).empty());
 }
 
 TEST_F(UserChatListTest, AnEmptyUpdateTimeKeepsTheStoredOneAndAnEmptyListChangesNothing) {
   storeChats({"u1"});
   JXSetting::sharedSetting()->pubAccountsUpdateTimeDict[kAccount] = "t0";
-  answer(kUserChatsAction, chats({}, ""));
+  answer(kUserChatListTestUserChatsAction, chats({}, ""));
   open(false);
-  ASSERT_TRUE(runUntil([&] { return !bodiesAt(kUserChatsAction).empty(); }));
+  ASSERT_TRUE(runUntil([&] { return !bodiesAt(kUserChatListTestUserChatsAction).empty(); }));
   platform::testing::runFor(0.2);
   EXPECT_EQ(JXPubAcctUserChatListViewController::storedUpdateTime(kAccount), "t0");
   // Nothing written, nothing re-read: the screen keeps what the store holds on appearing.
@@ -91,7 +91,7 @@ TEST_F(UserChatListTest, AnEmptyUpdateTimeKeepsTheStoredOneAndAnEmptyListChanges
 }
 
 TEST_F(UserChatListTest, AFailureWithATextShowsItInAnAlertAndWithoutOneNothing) {
-  refuse(kUserChatsAction, "没有权限");
+  refuse(kUserChatListTestUserChatsAction, "没有权限");
   open(false);
   ASSERT_TRUE(runUntil([&] { return !platform::ui::AlertView::visibleAlerts().empty(); }));
   auto alert = platform::ui::AlertView::visibleAlerts().back();
@@ -99,17 +99,17 @@ TEST_F(UserChatListTest, AFailureWithATextShowsItInAnAlertAndWithoutOneNothing) 
   EXPECT_EQ(alert->message(), "没有权限");
   alert->tapButtonAtIndex(0);
 
-  refuse(kUserChatsAction, "");
+  refuse(kUserChatListTestUserChatsAction, "");
   // Counted before the request: the server may see it before this thread looks.
-  size_t before = bodiesAt(kUserChatsAction).size();
+  size_t before = bodiesAt(kUserChatListTestUserChatsAction).size();
   list->pubGroupList();
-  ASSERT_TRUE(runUntil([&] { return bodiesAt(kUserChatsAction).size() > before; }));
+  ASSERT_TRUE(runUntil([&] { return bodiesAt(kUserChatListTestUserChatsAction).size() > before; }));
   platform::testing::runFor(0.2);
   EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
 }
 
 TEST_F(UserChatListTest, TheEmptyViewAppearsOnlyAfterAnEmptyRead) {
-  answer(kUserChatsAction, chats({}));
+  answer(kUserChatListTestUserChatsAction, chats({}));
   open(false);
   EXPECT_FALSE(emptyViewShown());
   ASSERT_TRUE(runUntil([&] { return emptyViewShown(); }));
@@ -125,7 +125,7 @@ TEST_F(UserChatListTest, TheEmptyViewAppearsOnlyAfterAnEmptyRead) {
 }
 
 TEST_F(UserChatListTest, AChangedAccountInPubNeedUpdateFetchesAgain) {
-  answer(kUserChatsAction, chats({"u1"}));
+  answer(kUserChatListTestUserChatsAction, chats({"u1"}));
   open(true);
   platform::testing::runFor(0.1);
   auto changes = [](const std::string& id, bool flag) {
@@ -141,9 +141,9 @@ TEST_F(UserChatListTest, AChangedAccountInPubNeedUpdateFetchesAgain) {
   center.postNotification("pubNeedUpdate", changes(kAccount, false));
   center.postNotification("pubNeedUpdate", std::make_shared<std::string>("not a list"));
   platform::testing::runFor(0.2);
-  EXPECT_TRUE(bodiesAt(kUserChatsAction).empty());
+  EXPECT_TRUE(bodiesAt(kUserChatListTestUserChatsAction).empty());
   center.postNotification("pubNeedUpdate", changes(kAccount, true));
-  ASSERT_TRUE(runUntil([&] { return bodiesAt(kUserChatsAction).size() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return bodiesAt(kUserChatListTestUserChatsAction).size() == 1; }));
 }
 
 TEST_F(UserChatListTest, RowsOpenTheManagerChatAndTheButtonTheAccountsOwn) {

@@ -17,7 +17,7 @@ using sdk::Application;
 
 namespace {
 
-class ApplicationTest : public PlatformTest {
+class ApplicationTestApplicationTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
@@ -31,7 +31,7 @@ class ApplicationTest : public PlatformTest {
 
 }  // namespace
 
-TEST_F(ApplicationTest, ConfigurationLookupPrefersTheCommonFileAndNeedsIt) {
+TEST_F(ApplicationTestApplicationTest, ConfigurationLookupPrefersTheCommonFileAndNeedsIt) {
   writePlist("Svc.plist", {{"both", "own"}, {"ownOnly", "own"}});
   auto app = Application::initWithSDKName("Svc");
   // Without the common file the SDK-named one is never read.
@@ -48,7 +48,7 @@ TEST_F(ApplicationTest, ConfigurationLookupPrefersTheCommonFileAndNeedsIt) {
   EXPECT_EQ(Application::init()->getSDKConfigValueByKey("ownOnly"), std::nullopt);
 }
 
-TEST_F(ApplicationTest, CommonValuesSplitAtColons) {
+TEST_F(ApplicationTestApplicationTest, CommonValuesSplitAtColons) {
   struct Case {
     std::string text;
     std::vector<std::string> parts;
@@ -64,7 +64,7 @@ TEST_F(ApplicationTest, CommonValuesSplitAtColons) {
   EXPECT_EQ(app->getCommonConfigValueByKey("missing"), std::nullopt);
 }
 
-TEST_F(ApplicationTest, ClientIdIsTheStableMiddleOfTheUpperCaseDigest) {
+TEST_F(ApplicationTestApplicationTest, ClientIdIsTheStableMiddleOfTheUpperCaseDigest) {
   // MD5("abc") = 900150983cd24fb0d6963f7d28e17f72.
   EXPECT_EQ(Application::MD5upper("abc"), "3CD24FB0D6963F7D");
   auto app = Application::init();
@@ -78,7 +78,7 @@ TEST_F(ApplicationTest, ClientIdIsTheStableMiddleOfTheUpperCaseDigest) {
   EXPECT_EQ(app->appVersion(), "42");
 }
 
-TEST_F(ApplicationTest, ExpiryDatesCarryIntoTheNextMonthAndYear) {
+TEST_F(ApplicationTestApplicationTest, ExpiryDatesCarryIntoTheNextMonthAndYear) {
   // 2026-12-30 10:00 in Shanghai.
   useManualClock(platform::Date(1798596000.0));
   EXPECT_EQ(Application::getExpireDay(0), "2026-12-30");
@@ -86,7 +86,7 @@ TEST_F(ApplicationTest, ExpiryDatesCarryIntoTheNextMonthAndYear) {
   EXPECT_EQ(Application::getExpireDay(365), "2027-12-30");
 }
 
-TEST_F(ApplicationTest, FileHelpers) {
+TEST_F(ApplicationTestApplicationTest, FileHelpers) {
   std::string docs = Application::getDocumentDicPath();
   writeFile(docs + "/note.txt", "hello");
   EXPECT_EQ(Application::getDataFormDocumentFilePath("note.txt")->toString(), "hello");
@@ -107,7 +107,7 @@ TEST_F(ApplicationTest, FileHelpers) {
   EXPECT_EQ(Application::init()->applicationDataFromFile("sub.caf")->toString(), "caf");
 }
 
-TEST_F(ApplicationTest, UserDefaultsAreReadAsText) {
+TEST_F(ApplicationTestApplicationTest, UserDefaultsAreReadAsText) {
   auto app = Application::init();
   app->setUserInfoValueByKey(Value(1883), "port");
   EXPECT_EQ(app->getUserInofByKey("port"), "1883");
@@ -115,7 +115,7 @@ TEST_F(ApplicationTest, UserDefaultsAreReadAsText) {
   EXPECT_EQ(app->getUserInofByKey("port"), std::nullopt);
 }
 
-TEST_F(ApplicationTest, CreatingAServiceReportsItsUse) {
+TEST_F(ApplicationTestApplicationTest, CreatingAServiceReportsItsUse) {
   writePlist("BrenxSDK.plist", {{"SDK_Version", "2.3"}});
   auto app = Application::initWithSDKName("BrenxSDK_FileService");
   ASSERT_NE(app->analysisSDK(), nullptr);
@@ -131,13 +131,13 @@ TEST_F(ApplicationTest, CreatingAServiceReportsItsUse) {
   EXPECT_NE(line.find("\"sdkAnalytics\""), std::string::npos);
 }
 
-TEST_F(ApplicationTest, WithoutAVersionNoReportIsSent) {
+TEST_F(ApplicationTestApplicationTest, WithoutAVersionNoReportIsSent) {
   Application::initWithSDKName("BrenxSDK_FileService");
   EXPECT_TRUE(platform::web::AnalyticsLogger::shared().sentRecords().empty());
   EXPECT_EQ(logs().count("TAG: AnalysisCollectTAG, error:"), 1u);
 }
 
-TEST_F(ApplicationTest, AnalyticsRecordsAndTheirGuards) {
+TEST_F(ApplicationTestApplicationTest, AnalyticsRecordsAndTheirGuards) {
   useManualClock(platform::Date(platform::Date::kReferenceDateOffset + 1000.75));
   auto c = BrenxSDK_AnalysisCollect::init();
   c->enable();

@@ -15,7 +15,7 @@ using testsupport::BrokerClient;
 namespace {
 
 // Records every answer of the client, from the library's threads.
-struct Recorder : MqttInvocationComplete, MqttCallbacks {
+struct MqttClientTestRecorder : MqttInvocationComplete, MqttCallbacks {
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::string> events;
@@ -76,7 +76,7 @@ TEST(MqttClient, ServerURIsPairHostsAndPortsByPosition) {
 TEST(MqttClient, ConnectsSubscribesReceivesAndSendsWithTheGivenOptions) {
   Broker broker;
   ASSERT_TRUE(broker.start());
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<MqttClientTestRecorder>();
   auto client = clientFor(broker, "CLIENT-A");
   client->setCallbacks(rec);
 
@@ -119,7 +119,7 @@ TEST(MqttClient, ConnectsSubscribesReceivesAndSendsWithTheGivenOptions) {
 }
 
 TEST(MqttClient, RequestsWithoutAConnectionFailOnce) {
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<MqttClientTestRecorder>();
   auto client = MqttClient::init();
   EXPECT_FALSE(client->connect(quickOptions(), "c", rec));
   EXPECT_FALSE(client->subscribe("t", 0, "s", rec));
@@ -131,7 +131,7 @@ TEST(MqttClient, RequestsWithoutAConnectionFailOnce) {
 TEST(MqttClient, ABrokerThatGoesAwayIsReportedAsConnectionLost) {
   Broker broker;
   ASSERT_TRUE(broker.start());
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<MqttClientTestRecorder>();
   auto client = clientFor(broker, "LOSER");
   client->setCallbacks(rec);
   MqttConnectOptions opts = quickOptions();
@@ -146,13 +146,13 @@ TEST(MqttClient, ABrokerThatGoesAwayIsReportedAsConnectionLost) {
 TEST(MqttClient, ReinitialisingSilencesTheOldConnection) {
   Broker broker;
   ASSERT_TRUE(broker.start());
-  auto first = std::make_shared<Recorder>();
+  auto first = std::make_shared<MqttClientTestRecorder>();
   auto client = clientFor(broker, "SAME-ID");
   client->setCallbacks(first);
   ASSERT_TRUE(client->connect(quickOptions(), "c1", first));
   ASSERT_TRUE(first->waitFor("success c1"));
 
-  auto second = std::make_shared<Recorder>();
+  auto second = std::make_shared<MqttClientTestRecorder>();
   client->reinitWithHostsPortsClientId({"127.0.0.1"}, {std::to_string(broker.port())}, "SAME-ID");
   client->setCallbacks(second);
   ASSERT_TRUE(client->connect(quickOptions(), "c2", second));
@@ -166,7 +166,7 @@ TEST(MqttClient, DeliveriesReachOnlyCallbacksThatWantThem) {
   Broker broker;
   ASSERT_TRUE(broker.start());
   for (bool want : {false, true}) {
-    auto rec = std::make_shared<Recorder>();
+    auto rec = std::make_shared<MqttClientTestRecorder>();
     rec->wantDeliveries = want;
     auto client = clientFor(broker, want ? "WANTS" : "IGNORES");
     client->setCallbacks(rec);
@@ -186,7 +186,7 @@ class MqttClientTLS : public ::testing::Test {
 };
 
 TEST_F(MqttClientTLS, ConnectsOverTLSWhenTheCertificateIsTrusted) {
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<MqttClientTestRecorder>();
   auto client = clientFor(broker, "TLS-OK", broker.tlsPort());
   MqttConnectOptions opts = quickOptions();
   opts.tls = MqttTLSOptions{.trustStore = broker.certificateFile()};
@@ -203,7 +203,7 @@ TEST_F(MqttClientTLS, NeverFallsBackToPlainTCP) {
   };
   for (Case c : {Case{"TLS to the plain port", true, true}, Case{"untrusted certificate", false, false}}) {
     SCOPED_TRACE(c.name);
-    auto rec = std::make_shared<Recorder>();
+    auto rec = std::make_shared<MqttClientTestRecorder>();
     auto client = clientFor(broker, c.plainPort ? "TLS-PLAIN" : "TLS-UNTRUSTED", c.plainPort ? broker.port() : broker.tlsPort());
     MqttConnectOptions opts = quickOptions();
     opts.tls = MqttTLSOptions{.trustStore = c.trusted ? broker.certificateFile() : "/nonexistent/ca.pem"};
@@ -244,7 +244,7 @@ TEST(MqttClient, TopicsTheBrokerWouldDropTheConnectionForAreNamed) {
 TEST(MqttClient, MalformedTopicsAreRefusedBeforeAnythingIsSentAndTheConnectionStays) {
   Broker broker;
   ASSERT_TRUE(broker.start());
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<MqttClientTestRecorder>();
   auto client = clientFor(broker, "TOPICS");
   client->setCallbacks(rec);
   ASSERT_TRUE(client->connect(quickOptions(), "connect", rec));

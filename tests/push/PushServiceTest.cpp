@@ -24,9 +24,9 @@ using Kind = PushAnswerListener::Kind;
 
 namespace {
 
-constexpr const char* kApp = "demo";
-constexpr const char* kUser = "张三";
-const std::string kUserTopic = std::string("BRENX/") + kApp + "/USERS/" + kUser + "/";
+constexpr const char* kPushServiceTestApp = "demo";
+constexpr const char* kPushServiceTestUser = "张三";
+const std::string kPushServiceTestUserTopic = std::string("BRENX/") + kPushServiceTestApp + "/USERS/" + kPushServiceTestUser + "/";
 
 class PushServiceTest : public PlatformTest {
  protected:
@@ -35,7 +35,7 @@ class PushServiceTest : public PlatformTest {
     broker = std::make_unique<Broker>(brokerOptions);
     ASSERT_TRUE(broker->start());
     writePlist("Info.plist", {{"CFBundleIdentifier", "com.example.push"}, {"CFBundleVersion", "7"}});
-    writeConfig({{"BrenxSDK_Push_PlugIn_ServerURL", broker->serverURL()}, {"BrenxAPPName", kApp}, {"SDK_Version", "1.0"}});
+    writeConfig({{"BrenxSDK_Push_PlugIn_ServerURL", broker->serverURL()}, {"BrenxAPPName", kPushServiceTestApp}, {"SDK_Version", "1.0"}});
     observer = std::make_unique<BrokerClient>(broker->uri());
     ASSERT_TRUE(observer->connect());
     ASSERT_TRUE(observer->subscribe(observedFilter));
@@ -71,7 +71,7 @@ class PushServiceTest : public PlatformTest {
   }
 
   void loginAndWait() {
-    ASSERT_NE(service->loginPushServicePassWord(kUser, std::nullopt), nullptr);
+    ASSERT_NE(service->loginPushServicePassWord(kPushServiceTestUser, std::nullopt), nullptr);
     ASSERT_TRUE(waitForAnswers(Kind::Login, 1));
     ASSERT_TRUE(observer->waitForMessagesOn("BRENX/LOGIN", 1));
   }
@@ -103,7 +103,7 @@ class PushServiceTest : public PlatformTest {
 
 TEST_F(PushServiceTest, LoginConnectsSubscribesAnnouncesAndAnswers) {
   platform::UserDefaults::standardUserDefaults()->setObjectForKey(Value("<0a1b2c3d 4e5f>"), "newDeviceToken");
-  auto client = service->loginPushServicePassWord(kUser, std::nullopt);
+  auto client = service->loginPushServicePassWord(kPushServiceTestUser, std::nullopt);
   ASSERT_EQ(client, service->client());
   ASSERT_TRUE(waitForAnswers(Kind::Login, 1));
   auto login = answersOf(Kind::Login).at(0);
@@ -113,21 +113,21 @@ TEST_F(PushServiceTest, LoginConnectsSubscribesAnnouncesAndAnswers) {
   std::string id = service->md5clientID();
   EXPECT_EQ(id, service->appInfo()->getMD5ClientID());
   // Clean session, no keep-alive, the user name; then the user's tree at QoS 2.
-  EXPECT_TRUE(broker->waitForLog("as " + id + " (p2, c1, k0, u'" + kUser + "')"));
-  EXPECT_TRUE(broker->waitForLog(kUserTopic + "# (QoS 2)"));
+  EXPECT_TRUE(broker->waitForLog("as " + id + " (p2, c1, k0, u'" + kPushServiceTestUser + "')"));
+  EXPECT_TRUE(broker->waitForLog(kPushServiceTestUserTopic + "# (QoS 2)"));
 
   ASSERT_TRUE(observer->waitForMessagesOn("BRENX/LOGIN", 1));
   EXPECT_EQ(payloadOn("BRENX/LOGIN"), (Value{{"clientId", id},
                                              {"deviceId", service->appInfo()->deviceID()},
-                                             {"userName", kUser},
-                                             {"appName", kApp},
+                                             {"userName", kPushServiceTestUser},
+                                             {"appName", kPushServiceTestApp},
                                              {"deviceType", "IOS"},
                                              {"deviceToken", "0a1b2c3d 4e5f"}}));
   auto defaults = platform::UserDefaults::standardUserDefaults();
   EXPECT_EQ(defaults->stringForKey("hosts"), "127.0.0.1");
   EXPECT_EQ(defaults->stringForKey("port"), std::to_string(broker->port()));
   EXPECT_EQ(defaults->stringForKey("clientId"), id);
-  EXPECT_EQ(defaults->stringForKey("username"), kUser);
+  EXPECT_EQ(defaults->stringForKey("username"), kPushServiceTestUser);
 }
 
 TEST_F(PushServiceTest, LoginWithoutADeviceTokenLeavesItOut) {
@@ -155,10 +155,10 @@ TEST_F(PushServiceTest, PushedMessagesReachTheListenerAndTheConfirmationsGoOut) 
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].payload);
-    ASSERT_TRUE(observer->publish(kUserTopic + "chat", cases[i].payload, 1));
+    ASSERT_TRUE(observer->publish(kPushServiceTestUserTopic + "chat", cases[i].payload, 1));
     ASSERT_TRUE(waitForAnswers(Kind::Message, i + 1));
     Value seen = answersOf(Kind::Message).at(i).message;
-    EXPECT_EQ(seen["destinationName"], kUserTopic + "chat");
+    EXPECT_EQ(seen["destinationName"], kPushServiceTestUserTopic + "chat");
     EXPECT_EQ(seen["payload"], cases[i].seenText);
     EXPECT_EQ(seen["qos"], 1);
     EXPECT_EQ(seen["retained"], false);
@@ -169,7 +169,7 @@ TEST_F(PushServiceTest, PushedMessagesReachTheListenerAndTheConfirmationsGoOut) 
   ASSERT_EQ(observer->messagesOn("BRENX/CONFIRM").size(), 2u);
   std::string id = service->md5clientID();
   EXPECT_EQ(payloadOn("BRENX/CONFIRM", 0),
-            (Value{{"clientId", id}, {"tokenId", ""}, {"userName", kUser}, {"messageId", 42}}));
+            (Value{{"clientId", id}, {"tokenId", ""}, {"userName", kPushServiceTestUser}, {"messageId", 42}}));
   EXPECT_EQ(payloadOn("BRENX/CONFIRM", 1)["messageId"], "m-7");
 
   // Each message vibrates once; its notice replaces the one before.
@@ -191,8 +191,8 @@ TEST_F(PushServiceTest, LogoutUnsubscribesAnnouncesAndDisconnectsInOrder) {
   ASSERT_TRUE(observer->waitForMessagesOn("BRENX/LOGOUT", 1));
   EXPECT_EQ(payloadOn("BRENX/LOGOUT"), (Value{{"clientId", id},
                                               {"deviceId", service->appInfo()->deviceID()},
-                                              {"userName", kUser},
-                                              {"appName", kApp}}));
+                                              {"userName", kPushServiceTestUser},
+                                              {"appName", kPushServiceTestApp}}));
   // The broker saw UNSUBSCRIBE, then the announcement, then DISCONNECT.
   std::vector<std::string> seen;
   for (auto& line : broker->logLines()) {
@@ -211,7 +211,7 @@ TEST_F(PushServiceTest, NamesThatWouldWidenTheSubscriptionAreRefused) {
     std::string user;
     std::string app;
   };
-  const std::vector<Case> cases = {{"", kApp}, {"a+b", kApp}, {"all#", kApp}, {"x/y", kApp}, {kUser, "de/mo"}, {kUser, "#"}};
+  const std::vector<Case> cases = {{"", kPushServiceTestApp}, {"a+b", kPushServiceTestApp}, {"all#", kPushServiceTestApp}, {"x/y", kPushServiceTestApp}, {kPushServiceTestUser, "de/mo"}, {kPushServiceTestUser, "#"}};
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].user + " @ " + cases[i].app);
     writeConfig({{"BrenxSDK_Push_PlugIn_ServerURL", broker->serverURL()}, {"BrenxAPPName", cases[i].app}});
@@ -239,9 +239,9 @@ TEST_F(PushServiceTest, ABrokerAddressThatCannotBeUsedStartsNothing) {
   for (auto& config : configs) {
     SCOPED_TRACE(platform::describe(config));
     Value c = config;
-    c["BrenxAPPName"] = kApp;
+    c["BrenxAPPName"] = kPushServiceTestApp;
     writeConfig(c);
-    EXPECT_EQ(service->loginPushServicePassWord(kUser, std::nullopt), nullptr);
+    EXPECT_EQ(service->loginPushServicePassWord(kPushServiceTestUser, std::nullopt), nullptr);
   }
   // Each refusal is answered, so the page can show it.
   ASSERT_TRUE(waitForAnswers(Kind::Login, configs.size()));
@@ -254,8 +254,8 @@ TEST_F(PushServiceTest, ABrokerAddressThatCannotBeUsedStartsNothing) {
 
 TEST_F(PushServiceTest, TwoHostsAndOnePortConnectToTheFirstHost) {
   writeConfig({{"BrenxSDK_Push_PlugIn_ServerURL", "127.0.0.1,127.0.0.2:" + std::to_string(broker->port())},
-               {"BrenxAPPName", kApp}});
-  auto client = service->loginPushServicePassWord(kUser, std::nullopt);
+               {"BrenxAPPName", kPushServiceTestApp}});
+  auto client = service->loginPushServicePassWord(kPushServiceTestUser, std::nullopt);
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(client->serverURIs(false), (std::vector<std::string>{broker->uri()}));
   EXPECT_TRUE(waitForAnswers(Kind::Login, 1));
@@ -264,12 +264,12 @@ TEST_F(PushServiceTest, TwoHostsAndOnePortConnectToTheFirstHost) {
 TEST_F(PushServiceTest, ASecondLoginReusesTheClientWithTheSameId) {
   loginAndWait();
   auto first = service->client();
-  ASSERT_EQ(service->loginPushServicePassWord(kUser, std::nullopt), first);
+  ASSERT_EQ(service->loginPushServicePassWord(kPushServiceTestUser, std::nullopt), first);
   ASSERT_TRUE(waitForAnswers(Kind::Login, 2));
   ASSERT_TRUE(observer->waitForMessagesOn("BRENX/LOGIN", 2));
   EXPECT_EQ(broker->logLinesContaining("as " + service->md5clientID()).size(), 2u);
   // The new connection still receives.
-  ASSERT_TRUE(observer->publish(kUserTopic + "x", "{}", 1));
+  ASSERT_TRUE(observer->publish(kPushServiceTestUserTopic + "x", "{}", 1));
   EXPECT_TRUE(waitForAnswers(Kind::Message, 1));
 }
 
@@ -287,10 +287,10 @@ TEST_F(PushServiceTest, ABrokerThatGoesAwayIsReportedWithoutACrash) {
 }
 
 TEST_F(PushServiceTest, APasswordGoesToTheBrokerButNotIntoTheDefaults) {
-  broker = std::make_unique<Broker>(testsupport::BrokerOptions{.users = {{kUser, "s3cret"}, {"observer", "o"}}});
+  broker = std::make_unique<Broker>(testsupport::BrokerOptions{.users = {{kPushServiceTestUser, "s3cret"}, {"observer", "o"}}});
   ASSERT_TRUE(broker->start());
-  writeConfig({{"BrenxSDK_Push_PlugIn_ServerURL", broker->serverURL()}, {"BrenxAPPName", kApp}});
-  ASSERT_NE(service->loginPushServicePassWord(kUser, std::string("s3cret")), nullptr);
+  writeConfig({{"BrenxSDK_Push_PlugIn_ServerURL", broker->serverURL()}, {"BrenxAPPName", kPushServiceTestApp}});
+  ASSERT_NE(service->loginPushServicePassWord(kPushServiceTestUser, std::string("s3cret")), nullptr);
   ASSERT_TRUE(waitForAnswers(Kind::Login, 1));
   EXPECT_TRUE(answersOf(Kind::Login).at(0).ok);
   EXPECT_EQ(service->passWord(), "s3cret");
@@ -305,7 +305,7 @@ TEST_F(PushServiceTest, EveryLoginIsAsQuickAsTheFirst) {
   // From the call to the answer: connect, CONNACK, subscribe, SUBACK.
   auto timedLogin = [&](size_t answersBefore) {
     auto start = std::chrono::steady_clock::now();
-    EXPECT_NE(service->loginPushServicePassWord(kUser, std::nullopt), nullptr);
+    EXPECT_NE(service->loginPushServicePassWord(kPushServiceTestUser, std::nullopt), nullptr);
     EXPECT_TRUE(waitForAnswers(Kind::Login, answersBefore + 1));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
@@ -323,7 +323,7 @@ TEST_F(PushServiceTest, EveryLoginIsAsQuickAsTheFirst) {
   ASSERT_TRUE(waitForAnswers(Kind::ConnectionLost, 1));
   broker = std::make_unique<Broker>();
   ASSERT_TRUE(broker->start());
-  writeConfig({{"BrenxSDK_Push_PlugIn_ServerURL", broker->serverURL()}, {"BrenxAPPName", kApp}});
+  writeConfig({{"BrenxSDK_Push_PlugIn_ServerURL", broker->serverURL()}, {"BrenxAPPName", kPushServiceTestApp}});
   double afterLoss = timedLogin(2);
 
   EXPECT_TRUE(answersOf(Kind::Login).at(2).ok);

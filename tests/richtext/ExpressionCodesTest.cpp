@@ -20,14 +20,14 @@ namespace {
 
 using Lookup = std::optional<std::string> (*)(const std::string&);
 
-struct Case {
+struct ExpressionCodesTestCase {
   Lookup lookup;
   const char* code;
   std::optional<std::string> image;
 };
 
 TEST(ExpressionCodes, CodeToImageIsExactAndPerSet) {
-  const Case cases[] = {
+  const ExpressionCodesTestCase cases[] = {
       {&QZExpressionCode::codeStringToImageName, "[呵呵]", "hehe_v3.png"},
       {&QZExpressionCode::codeStringToImageName, "[ok]", "ok_v3.png"},
       {&QZExpressionCode::codeStringToImageName, "[OK]", std::nullopt},

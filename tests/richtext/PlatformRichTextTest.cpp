@@ -16,7 +16,7 @@ using namespace platform::ui;
 
 namespace {
 
-const Font kFont = Font::systemFontOfSize(15);
+const Font kPlatformRichTextTestFont = Font::systemFontOfSize(15);
 
 TEST(HtmlText, ReadsTheLabelsSubset) {
   auto s = HtmlText::attributedStringFromHtml(
@@ -24,7 +24,7 @@ TEST(HtmlText, ReadsTheLabelsSubset) {
       "font-family:Helvetica; line-height:1.1; text-align:center; color:#050a0f;\">a  &amp;\n b<br/>"
       "<a style=\"text-decoration:none; color:#1a85ff;\" href=\"url:x&quot;y\">link</a>"
       "<span style=\"color:#2B0\">hi</span>&#60;&#10084;</p>  </body></html>",
-      kFont);
+      kPlatformRichTextTestFont);
   EXPECT_EQ(s.string(), "a & b\nlinkhi<\xE2\x9D\xA4");
   TextAttributes a = s.attributesAtIndex(0);
   EXPECT_EQ(a.font->pointSize(), 20);
@@ -46,7 +46,7 @@ TEST(HtmlText, ImagesTakeTheirSize) {
   auto s = HtmlText::attributedStringFromHtml(
       "<p>x<img src=\"a.png\" width=18.000000 height=18.000000><img src=\"missing.png\" width=10 height=12>"
       "<img src=\"a.png\"><img width=0 height=5></p>",
-      kFont, [&](const std::string& src) {
+      kPlatformRichTextTestFont, [&](const std::string& src) {
         ++asked;
         return src == "a.png" ? picture : nullptr;
       });
@@ -62,7 +62,7 @@ TEST(HtmlText, BadInputGivesText) {
   const char* inputs[] = {"", "<", "<p style=\"font-size:-5px; color:#zz; line-height:abc\">t", "<a href>x</a>",
                           "\xff\xfe<p>\xc3(</p>", "<img src=x width=1e308 height=nan>", "<p style=\";;:;color\">y"};
   for (const char* in : inputs) {
-    auto s = HtmlText::attributedStringFromHtml(in, kFont);
+    auto s = HtmlText::attributedStringFromHtml(in, kPlatformRichTextTestFont);
     EXPECT_LE(s.length(), 8u) << in;
   }
   EXPECT_EQ(HtmlText::colorFromCss("#abc"), Color(0xaa / 255.0, 0xbb / 255.0, 0xcc / 255.0, 1));
@@ -148,7 +148,7 @@ TEST_F(RichTextViewTest, OneViewPerLineOfALink) {
   auto links = std::make_shared<LinkViews>();
   v->setDelegate(links);
   TextAttributes base;
-  base.font = kFont;
+  base.font = kPlatformRichTextTestFont;
   AttributedString s("ab linklinklinklinklink cd", base);
   TextAttributes l;
   l.link = "url:x";
@@ -163,7 +163,7 @@ TEST_F(RichTextViewTest, OneViewPerLineOfALink) {
   EXPECT_EQ(links->asked[1], "url:x link-0");
   EXPECT_EQ(links->asked.back(), "user:y link-1");
   // The top inset moves the text up.
-  EXPECT_NEAR(std::fmod(links->frames[0].y() + 2, kFont.lineHeight()), 0, 1e-6);
+  EXPECT_NEAR(std::fmod(links->frames[0].y() + 2, kPlatformRichTextTestFont.lineHeight()), 0, 1e-6);
   EXPECT_EQ(v->linkViews().size(), links->asked.size());
   // A small link still answers a touch 25 points wide.
   auto small = std::dynamic_pointer_cast<LinkButton>(v->linkViews().back());
@@ -178,13 +178,13 @@ TEST_F(RichTextViewTest, OneViewPerLineOfALink) {
 TEST_F(RichTextViewTest, PicturesKeepTheLineAndLimitCutsLines) {
   auto picture = Image::imageWithColorSize(Color::redColor(), {18, 18}, 1);
   TextAttributes base;
-  base.font = kFont;
+  base.font = kPlatformRichTextTestFont;
   AttributedString withPicture("a", base);
   TextAttributes p = base;
   p.attachment = picture;
-  p.attachmentSize = Size{kFont.lineHeight(), kFont.lineHeight()};
+  p.attachmentSize = Size{kPlatformRichTextTestFont.lineHeight(), kPlatformRichTextTestFont.lineHeight()};
   withPicture.appendString("\xEF\xBF\xBC", p);
-  EXPECT_DOUBLE_EQ(RichTextView::suggestedTextSize(withPicture, 200).height, kFont.lineHeight());
+  EXPECT_DOUBLE_EQ(RichTextView::suggestedTextSize(withPicture, 200).height, kPlatformRichTextTestFont.lineHeight());
   p.attachmentSize = Size{40, 40};
   AttributedString big("a", base);
   big.appendString("\xEF\xBF\xBC", p);
@@ -192,7 +192,7 @@ TEST_F(RichTextViewTest, PicturesKeepTheLineAndLimitCutsLines) {
 
   AttributedString lines("1\n2\n3\n4\n5", base);
   EXPECT_DOUBLE_EQ(RichTextView::suggestedTextSize(lines, 200, 3, LineBreakMode::TruncateTail).height,
-                   3 * kFont.lineHeight());
+                   3 * kPlatformRichTextTestFont.lineHeight());
   auto v = RichTextView::initWithFrame({0, 0, 200, 200});
   v->setAttributedString(lines);
   v->setNumberOfLines(2);

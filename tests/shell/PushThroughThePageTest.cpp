@@ -16,7 +16,7 @@ using platform::testing::runUntil;
 
 namespace {
 
-const char* kPage = R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8">
+const char* kPushThroughThePageTestPage = R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8">
 <script src="cordova.js"></script>
 <script>
 window.seen = [];
@@ -40,7 +40,7 @@ class PushThroughThePageTest : public PlatformTest {
     std::string script = testsupport::cordovaScript(CORDOVA_JS_PATH);
     ASSERT_FALSE(script.empty()) << "cordova.js is missing: run scripts/web-deps.sh";
     writeResource("www/cordova.js", script);
-    writeResource("www/index.html", kPage);
+    writeResource("www/index.html", kPushThroughThePageTestPage);
     writePlist("BrenxSDK.plist", {{"BrenxSDK_Push_PlugIn_ServerURL", broker.serverURL()}, {"BrenxAPPName", "demo"}});
     writePlist("hybrid.plist", {{"Plugins", {{"Push", "BrenxPushMessagePlugin"}}},
                                 {"Preferences", {{"pushLoginUserName", "lisi"}}}});

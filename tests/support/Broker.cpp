@@ -31,8 +31,8 @@ extern char** environ;
 namespace testsupport {
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+namespace brokerFs = std::filesystem;
+using BrokerClock = std::chrono::steady_clock;
 
 // A port the kernel just handed out; the broker binds it right after.
 int freeLoopbackPort() {
@@ -128,7 +128,7 @@ Broker::~Broker() {
   stop();
   if (!dir_.empty()) {
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    brokerFs::remove_all(dir_, ec);
   }
 }
 
@@ -138,7 +138,7 @@ std::string Broker::tlsUri() const { return "ssl://127.0.0.1:" + std::to_string(
 
 bool Broker::writeFiles() {
   if (dir_.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "broker-XXXXXX").string();
+    std::string pattern = (brokerFs::temp_directory_path() / "broker-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
       std::cerr << "broker: no temporary folder: " << std::strerror(errno) << "\n";
       return false;
@@ -199,8 +199,8 @@ bool Broker::launch() {
     return false;
   }
   pid_ = pid;
-  auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (Clock::now() < deadline) {
+  auto deadline = BrokerClock::now() + std::chrono::seconds(5);
+  while (BrokerClock::now() < deadline) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;  // it gave up, most likely on a port taken meanwhile
@@ -230,10 +230,10 @@ bool Broker::start() {
 void Broker::stop() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
-  auto deadline = Clock::now() + std::chrono::seconds(3);
+  auto deadline = BrokerClock::now() + std::chrono::seconds(3);
   int status = 0;
   while (::waitpid(pid_, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
+    if (BrokerClock::now() > deadline) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, &status, 0);
       break;
@@ -258,11 +258,11 @@ std::vector<std::string> Broker::logLinesContaining(const std::string& needle) c
 }
 
 bool Broker::waitForLog(const std::string& needle, std::chrono::milliseconds timeout) const {
-  auto deadline = Clock::now() + timeout;
+  auto deadline = BrokerClock::now() + timeout;
   do {
     if (!logLinesContaining(needle).empty()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  } while (Clock::now() < deadline);
+  } while (BrokerClock::now() < deadline);
   return false;
 }
 

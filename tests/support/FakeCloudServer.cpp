@@ -6,8 +6,8 @@
 namespace platform::testing {
 namespace {
 
-using Request = FakeServer::Request;
-using Response = FakeServer::Response;
+using FakeCloudServerRequest = FakeServer::Request;
+using FakeCloudServerResponse = FakeServer::Response;
 
 std::string textAt(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
@@ -15,10 +15,10 @@ std::string textAt(const Value& obj, const char* key) {
   return v->is_string() ? v->get<std::string>() : textOf(*v);
 }
 
-Response envelope(const Value& data) {
+FakeCloudServerResponse envelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
-Response refusal(const std::string& message, int code, const Value& data = nullptr) {
+FakeCloudServerResponse refusal(const std::string& message, int code, const Value& data = nullptr) {
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", data}});
 }
 
@@ -37,7 +37,7 @@ FakeCloudServer::FakeCloudServer(const Value& dataSet)
     : openSystem_(server_, dataSet), data_(FakeOpenSystemServer::cloudDataOf(dataSet)) {
   for (const char* action : kActions) {
     std::string a = action;
-    server_.on("POST", kBasePath + a, [this, a](const Request& r) { return handle(a, r); });
+    server_.on("POST", kBasePath + a, [this, a](const FakeCloudServerRequest& r) { return handle(a, r); });
   }
 }
 
@@ -70,7 +70,7 @@ Value FakeCloudServer::companyParams() const {
   return data_["cloud"]["params"];
 }
 
-Response FakeCloudServer::handle(const std::string& action, const Request& r) {
+FakeCloudServerResponse FakeCloudServer::handle(const std::string& action, const FakeCloudServerRequest& r) {
   std::lock_guard lock(mutex_);
   if (auto it = failures_.find(action); it != failures_.end()) return FakeServer::text("refused", it->second);
   auto body = r.json();

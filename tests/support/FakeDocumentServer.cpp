@@ -9,8 +9,8 @@
 namespace platform::testing {
 namespace {
 
-using Request = FakeServer::Request;
-using Response = FakeServer::Response;
+using FakeDocumentServerRequest = FakeServer::Request;
+using FakeDocumentServerResponse = FakeServer::Response;
 
 constexpr const char* kDemoDocuments = R"JSON({
   "boxes": [{"id": "b1", "name": "项目资料", "parentId": ""}, {"id": "b2", "name": "制度文件", "parentId": ""}],
@@ -21,7 +21,7 @@ constexpr const char* kDemoDocuments = R"JSON({
   ]
 })JSON";
 
-std::string textAt(const Value& obj, const char* key) {
+std::string fakeDocumentServerTextAt(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
   if (!v || v->is_null()) return "";
   return v->is_string() ? v->get<std::string>() : textOf(*v);
@@ -31,10 +31,10 @@ int intAt(const Value& obj, const char* key, int fallback) {
   return v && v->is_number() ? intOf(*v, fallback) : fallback;
 }
 
-Response envelope(const Value& data) {
+FakeDocumentServerResponse fakeDocumentServerEnvelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
-Response refusal(const std::string& message, int code) {
+FakeDocumentServerResponse fakeDocumentServerRefusal(const std::string& message, int code) {
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
 }
 
@@ -58,22 +58,22 @@ FakeDocumentServer::FakeDocumentServer(FakeServer& host, const Value& dataSet) :
   Value d = docs && docs->is_object() ? *docs : *json::parse(kDemoDocuments);
   if (const Value* boxes = find(d, "boxes"); boxes && boxes->is_array())
     for (const Value& b : *boxes)
-      if (b.is_object() && !textAt(b, "id").empty())
-        boxes_.push_back({{"id", textAt(b, "id")}, {"name", textAt(b, "name")}, {"parentId", textAt(b, "parentId")}});
+      if (b.is_object() && !fakeDocumentServerTextAt(b, "id").empty())
+        boxes_.push_back({{"id", fakeDocumentServerTextAt(b, "id")}, {"name", fakeDocumentServerTextAt(b, "name")}, {"parentId", fakeDocumentServerTextAt(b, "parentId")}});
   if (const Value* files = find(d, "files"); files && files->is_array())
     for (const Value& f : *files)
-      if (f.is_object() && !textAt(f, "fileId").empty())
-        files_.push_back({{"fileId", textAt(f, "fileId")}, {"fileName", textAt(f, "fileName")},
-                          {"ext", textAt(f, "ext")},       {"docBoxId", textAt(f, "docBoxId")},
-                          {"content", textAt(f, "content")}});
+      if (f.is_object() && !fakeDocumentServerTextAt(f, "fileId").empty())
+        files_.push_back({{"fileId", fakeDocumentServerTextAt(f, "fileId")}, {"fileName", fakeDocumentServerTextAt(f, "fileName")},
+                          {"ext", fakeDocumentServerTextAt(f, "ext")},       {"docBoxId", fakeDocumentServerTextAt(f, "docBoxId")},
+                          {"content", fakeDocumentServerTextAt(f, "content")}});
 
   for (const char* action : {"stowfile", "showmydoc", "myDocs", "downloadfile"}) {
     std::string a = action;
-    server_.on("POST", "/docrest/doc/user/" + a, [this, a](const Request& r) { return handle(a, r); });
+    server_.on("POST", "/docrest/doc/user/" + a, [this, a](const FakeDocumentServerRequest& r) { return handle(a, r); });
   }
   const std::string sns = "/snsapi/" + networkId_ + "/document/";
-  server_.on("GET", sns + "myDocs.json", [this](const Request& r) { return handle("signedMyDocs", r); });
-  server_.on("GET", sns + "myDoc/add.json", [this](const Request& r) { return handle("signedAdd", r); });
+  server_.on("GET", sns + "myDocs.json", [this](const FakeDocumentServerRequest& r) { return handle("signedMyDocs", r); });
+  server_.on("GET", sns + "myDoc/add.json", [this](const FakeDocumentServerRequest& r) { return handle("signedAdd", r); });
 }
 
 std::string FakeDocumentServer::networkId() const { return networkId_; }
@@ -91,7 +91,7 @@ std::set<std::string> FakeDocumentServer::stowedBy(const std::string& personId) 
   return it == stowed_.end() ? std::set<std::string>() : it->second;
 }
 
-Response FakeDocumentServer::download(const std::string& fileId, const Request& r) const {
+FakeDocumentServerResponse FakeDocumentServer::download(const std::string& fileId, const FakeDocumentServerRequest& r) const {
   const Value* file = nullptr;
   for (const Value& f : files_)
     if (f["fileId"] == fileId) file = &f;
@@ -102,7 +102,7 @@ Response FakeDocumentServer::download(const std::string& fileId, const Request& 
   if (range.rfind(prefix, 0) == 0) {
     size_t from = std::strtoull(range.c_str() + prefix.size(), nullptr, 10);
     if (from < content.size()) {
-      Response partial = FakeServer::text(content.substr(from), 206, "application/octet-stream");
+      FakeDocumentServerResponse partial = FakeServer::text(content.substr(from), 206, "application/octet-stream");
       partial.headers.push_back({"Content-Range", "bytes " + std::to_string(from) + "-" +
                                                       std::to_string(content.size() - 1) + "/" +
                                                       std::to_string(content.size())});
@@ -112,7 +112,7 @@ Response FakeDocumentServer::download(const std::string& fileId, const Request& 
   return FakeServer::text(content, 200, "application/octet-stream");
 }
 
-Response FakeDocumentServer::handle(const std::string& action, const Request& r) {
+FakeDocumentServerResponse FakeDocumentServer::handle(const std::string& action, const FakeDocumentServerRequest& r) {
   std::lock_guard lock(mutex_);
   auto body = r.json();
   Value p = body && body->is_object() ? *body : Value::object();
@@ -135,15 +135,15 @@ Response FakeDocumentServer::handle(const std::string& action, const Request& r)
   std::string me;
   for (const Value& person : persons_)
     if (!token.empty() && person["token"] == token) me = person["id"].get<std::string>();
-  if (me.empty()) return refusal("登录已失效，请重新登录", 2);
+  if (me.empty()) return fakeDocumentServerRefusal("登录已失效，请重新登录", 2);
 
-  if (action == "downloadfile") return download(textAt(p, "fileId"), r);
+  if (action == "downloadfile") return download(fakeDocumentServerTextAt(p, "fileId"), r);
   if (action == "stowfile") {
-    std::string id = textAt(p, "fileId");
+    std::string id = fakeDocumentServerTextAt(p, "fileId");
     bool known = std::any_of(files_.begin(), files_.end(), [&](const Value& f) { return f["fileId"] == id; });
-    if (!known) return refusal("文件不存在", 1);
+    if (!known) return fakeDocumentServerRefusal("文件不存在", 1);
     stowed_[me].insert(id);
-    return envelope(Value::object());
+    return fakeDocumentServerEnvelope(Value::object());
   }
   int index = std::max(1, intAt(p, "pageIndex", 1)), size = std::max(1, intAt(p, "pageSize", 20));
   auto page = [&](const Value& all) {
@@ -156,17 +156,17 @@ Response FakeDocumentServer::handle(const std::string& action, const Request& r)
     Value mine = Value::array();
     for (const Value& f : files_)
       if (stowed_[me].count(f["fileId"].get<std::string>()) &&
-          (textAt(p, "type").empty() || f["ext"] == textAt(p, "type")))
+          (fakeDocumentServerTextAt(p, "type").empty() || f["ext"] == fakeDocumentServerTextAt(p, "type")))
         mine.push_back(fileRecord(f));
-    return envelope(page(mine));
+    return fakeDocumentServerEnvelope(page(mine));
   }
   // "myDocs": one box's folders and files.
   Value boxes = Value::array(), infos = Value::array();
   for (const Value& b : boxes_)
-    if (b["parentId"] == textAt(p, "docBoxId")) boxes.push_back(b);
+    if (b["parentId"] == fakeDocumentServerTextAt(p, "docBoxId")) boxes.push_back(b);
   for (const Value& f : files_)
-    if (f["docBoxId"] == textAt(p, "docBoxId")) infos.push_back(fileRecord(f));
-  return envelope({{"docBoxs", boxes}, {"docInfos", page(infos)}});
+    if (f["docBoxId"] == fakeDocumentServerTextAt(p, "docBoxId")) infos.push_back(fileRecord(f));
+  return fakeDocumentServerEnvelope({{"docBoxs", boxes}, {"docInfos", page(infos)}});
 }
 
 }  // namespace platform::testing

@@ -8,7 +8,7 @@
 namespace platform::testing {
 namespace {
 
-FakeServer::Response refusal(int status, const std::string& message) {
+FakeServer::Response fakeFileServerRefusal(int status, const std::string& message) {
   return FakeServer::json({{"success", false}, {"error", message}}, status);
 }
 
@@ -65,8 +65,8 @@ std::vector<std::string> FakeFileServer::fileIds() const {
 FakeServer::Response FakeFileServer::upload(const FakeServer::Request& r, bool multi) {
   auto appName = r.formValue("appName");
   auto expiredTime = r.formValue("expiredTime");
-  if (!appName || appName->empty()) return refusal(400, "appName is missing");
-  if (!expiredTime || !isDate(*expiredTime)) return refusal(400, "expiredTime must be a yyyy-MM-dd date");
+  if (!appName || appName->empty()) return fakeFileServerRefusal(400, "appName is missing");
+  if (!expiredTime || !isDate(*expiredTime)) return fakeFileServerRefusal(400, "expiredTime must be a yyyy-MM-dd date");
   std::vector<const FakeServer::FilePart*> parts;
   if (multi) {
     for (int n = 1;; ++n) {
@@ -77,7 +77,7 @@ FakeServer::Response FakeFileServer::upload(const FakeServer::Request& r, bool m
   } else if (auto it = r.files.find("file"); it != r.files.end()) {
     parts.push_back(&it->second);
   }
-  if (parts.empty()) return refusal(400, multi ? "no part File1" : "no part file");
+  if (parts.empty()) return fakeFileServerRefusal(400, multi ? "no part File1" : "no part file");
   std::vector<std::string> ids;
   std::lock_guard lock(mutex_);
   for (const auto* part : parts) {
@@ -103,7 +103,7 @@ std::optional<FakeFileServer::StoredFile> FakeFileServer::lookUp(const FakeServe
 FakeServer::Response FakeFileServer::download(const FakeServer::Request& r) {
   std::string id;
   auto file = lookUp(r, &id);
-  if (!file) return refusal(404, "no such file");
+  if (!file) return fakeFileServerRefusal(404, "no such file");
   FakeServer::Response res;
   res.contentType = "application/octet-stream";
   std::string range = r.header("Range");
@@ -130,7 +130,7 @@ FakeServer::Response FakeFileServer::download(const FakeServer::Request& r) {
 FakeServer::Response FakeFileServer::querySize(const FakeServer::Request& r) {
   std::string id;
   auto file = lookUp(r, &id);
-  if (!file) return refusal(404, "no such file");
+  if (!file) return fakeFileServerRefusal(404, "no such file");
   return FakeServer::json({{"success", true}, {"fileUUID", id}, {"size", file->content.size()}});
 }
 

@@ -9,7 +9,7 @@ namespace platform::testing {
 
 namespace {
 
-std::string textAt(const Value& object, const char* key) {
+std::string fakeImRoutesTimelineTextAt(const Value& object, const char* key) {
   if (!object.is_object() || !object.contains(key)) return "";
   const Value& v = object[key];
   if (v.is_string()) return v.get<std::string>();
@@ -17,7 +17,7 @@ std::string textAt(const Value& object, const char* key) {
   return "";
 }
 
-FakeServer::Response envelope(const Value& data) {
+FakeServer::Response fakeImRoutesTimelineEnvelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
 
@@ -29,20 +29,20 @@ void addImTimelineRoutes(FakeImServer& server) {
     Value data = im->dataSet();
     const std::string token = r.header("openToken");
     bool known = false;
-    for (const Value& person : data["persons"]) known = known || (!token.empty() && textAt(person, "token") == token);
+    for (const Value& person : data["persons"]) known = known || (!token.empty() && fakeImRoutesTimelineTextAt(person, "token") == token);
     if (!known)
       return FakeServer::json({{"success", false}, {"error", "未登录"}, {"errorCode", 2}, {"data", nullptr}});
     auto body = r.json();
     std::string ids, phones;
-    for (const std::string& name : commaList(body ? textAt(*body, "userids") : "")) {
+    for (const std::string& name : commaList(body ? fakeImRoutesTimelineTextAt(*body, "userids") : "")) {
       for (const Value& person : data["persons"]) {
-        if (textAt(person, "userName") != name) continue;
-        ids += (ids.empty() ? "" : ",") + textAt(person, "id");
-        phones += (phones.empty() ? "" : ",") + textAt(person, "defaultPhone") + "#$%" + textAt(person, "status") +
-                  "#$%" + textAt(person, "name");
+        if (fakeImRoutesTimelineTextAt(person, "userName") != name) continue;
+        ids += (ids.empty() ? "" : ",") + fakeImRoutesTimelineTextAt(person, "id");
+        phones += (phones.empty() ? "" : ",") + fakeImRoutesTimelineTextAt(person, "defaultPhone") + "#$%" + fakeImRoutesTimelineTextAt(person, "status") +
+                  "#$%" + fakeImRoutesTimelineTextAt(person, "name");
       }
     }
-    return envelope({{"success", true}, {"userids", ids}, {"userphones", phones}});
+    return fakeImRoutesTimelineEnvelope({{"success", true}, {"userids", ids}, {"userphones", phones}});
   };
   // The server URL ends with "/", so the path may arrive with a doubled slash.
   for (const char* path : {"/rxLite/getSDKByUserid.action", "//rxLite/getSDKByUserid.action"})

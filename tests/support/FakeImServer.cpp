@@ -59,19 +59,19 @@ constexpr const char* kDefaultDataSet = R"JSON({
 // A public account's person status: a person (3) with the public-account bit 0x08.
 constexpr int kPublicAccountStatus = 0x08 | 3;
 
-using Request = FakeServer::Request;
-using Response = FakeServer::Response;
+using FakeImServerRequest = FakeServer::Request;
+using FakeImServerResponse = FakeServer::Response;
 
 std::string text(const Value& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return "";
   return textOf(v);
 }
-std::string textAt(const Value& obj, const char* key) {
+std::string fakeImServerTextAt(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
   return v ? text(*v) : "";
 }
-int intAt(const Value& obj, const char* key, int fallback = 0) {
+int fakeImServerIntAt(const Value& obj, const char* key, int fallback = 0) {
   const Value* v = find(obj, key);
   return v ? intOf(*v, fallback) : fallback;
 }
@@ -99,10 +99,10 @@ Value paramOf(const Value* v) {
 Value normalizedMessages(const Value& list) {
   Value out = Value::array();
   for (const Value& m : list) {
-    if (!m.is_object() || textAt(m, "msgId").empty()) continue;
-    out.push_back({{"msgId", textAt(m, "msgId")}, {"fromUserId", textAt(m, "fromUserId")},
-                   {"sendTime", textAt(m, "sendTime")}, {"msgType", intAt(m, "msgType", 2)},
-                   {"content", textAt(m, "content")}, {"msgLen", intAt(m, "msgLen")},
+    if (!m.is_object() || fakeImServerTextAt(m, "msgId").empty()) continue;
+    out.push_back({{"msgId", fakeImServerTextAt(m, "msgId")}, {"fromUserId", fakeImServerTextAt(m, "fromUserId")},
+                   {"sendTime", fakeImServerTextAt(m, "sendTime")}, {"msgType", fakeImServerIntAt(m, "msgType", 2)},
+                   {"content", fakeImServerTextAt(m, "content")}, {"msgLen", fakeImServerIntAt(m, "msgLen")},
                    {"param", paramOf(find(m, "param"))}});
   }
   return out;
@@ -114,40 +114,40 @@ Value normalized(const Value& in) {
   Value out = Value::object();
   const Value* company = find(in, "company");
   Value c = company && company->is_object() ? *company : Value::object();
-  out["company"] = {{"eid", textAt(c, "eid")}, {"name", textAt(c, "name")}, {"cust3gNo", textAt(c, "cust3gNo")}};
+  out["company"] = {{"eid", fakeImServerTextAt(c, "eid")}, {"name", fakeImServerTextAt(c, "name")}, {"cust3gNo", fakeImServerTextAt(c, "cust3gNo")}};
   out["orgs"] = Value::array();
   for (const Value& o : arrayAt(in, "orgs")) {
-    if (!o.is_object() || textAt(o, "id").empty()) continue;
-    out["orgs"].push_back({{"id", textAt(o, "id")}, {"name", textAt(o, "name")}, {"parentId", textAt(o, "parentId")}});
+    if (!o.is_object() || fakeImServerTextAt(o, "id").empty()) continue;
+    out["orgs"].push_back({{"id", fakeImServerTextAt(o, "id")}, {"name", fakeImServerTextAt(o, "name")}, {"parentId", fakeImServerTextAt(o, "parentId")}});
   }
   out["persons"] = Value::array();
   for (const Value& p : arrayAt(in, "persons")) {
-    if (!p.is_object() || textAt(p, "id").empty()) continue;
+    if (!p.is_object() || fakeImServerTextAt(p, "id").empty()) continue;
     Value person = Value::object();
     for (const char* k : {"id", "userName", "name", "token", "orgId", "department", "jobTitle", "defaultPhone",
                           "fullPinyin", "photoUrl", "email"})
-      person[k] = textAt(p, k);
-    person["status"] = intAt(p, "status", 3);
+      person[k] = fakeImServerTextAt(p, k);
+    person["status"] = fakeImServerIntAt(p, "status", 3);
     out["persons"].push_back(person);
   }
   out["publicAccounts"] = Value::array();
   for (const Value& a : arrayAt(in, "publicAccounts")) {
-    if (!a.is_object() || textAt(a, "id").empty()) continue;
+    if (!a.is_object() || fakeImServerTextAt(a, "id").empty()) continue;
     // An account's conversation with the user and its messages.
-    std::string groupId = textAt(a, "groupId");
-    out["publicAccounts"].push_back({{"id", textAt(a, "id")},
-                                     {"name", textAt(a, "name")},
-                                     {"photoUrl", textAt(a, "photoUrl")},
-                                     {"groupId", groupId.empty() ? "pg-" + textAt(a, "id") : groupId},
+    std::string groupId = fakeImServerTextAt(a, "groupId");
+    out["publicAccounts"].push_back({{"id", fakeImServerTextAt(a, "id")},
+                                     {"name", fakeImServerTextAt(a, "name")},
+                                     {"photoUrl", fakeImServerTextAt(a, "photoUrl")},
+                                     {"groupId", groupId.empty() ? "pg-" + fakeImServerTextAt(a, "id") : groupId},
                                      {"messages", normalizedMessages(arrayAt(a, "messages"))},
                                      {"fold", flagAt(a, "fold", false)},
                                      {"manager", flagAt(a, "manager", false)}});
   }
   out["groups"] = Value::array();
   for (const Value& g : arrayAt(in, "groups")) {
-    if (!g.is_object() || textAt(g, "groupId").empty()) continue;
-    Value group = {{"groupId", textAt(g, "groupId")}, {"groupName", textAt(g, "groupName")},
-                   {"groupType", intAt(g, "groupType", 2)}, {"status", intAt(g, "status", 3)},
+    if (!g.is_object() || fakeImServerTextAt(g, "groupId").empty()) continue;
+    Value group = {{"groupId", fakeImServerTextAt(g, "groupId")}, {"groupName", fakeImServerTextAt(g, "groupName")},
+                   {"groupType", fakeImServerIntAt(g, "groupType", 2)}, {"status", fakeImServerIntAt(g, "status", 3)},
                    {"participantIds", Value::array()}, {"messages", Value::array()}, {"notice", ""},
                    {"fold", flagAt(g, "fold", false)}};
     for (const Value& id : arrayAt(g, "participantIds"))
@@ -158,21 +158,21 @@ Value normalized(const Value& in) {
   return out;
 }
 
-Response envelope(const Value& data) {
+FakeImServerResponse fakeImServerEnvelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
-Response refusal(const std::string& message, int code) {
+FakeImServerResponse fakeImServerRefusal(const std::string& message, int code) {
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
 }
 
 // A request's parameters: the JSON body's members, or the form fields.
 struct Params {
   Value v = Value::object();
-  explicit Params(const Request& r) {
+  explicit Params(const FakeImServerRequest& r) {
     if (auto j = r.json(); j && j->is_object()) v = *j;
     for (const auto& [k, val] : r.form) v[k] = val;
   }
-  std::string operator[](const char* key) const { return textAt(v, key); }
+  std::string operator[](const char* key) const { return fakeImServerTextAt(v, key); }
   bool has(const char* key) const { return find(v, key) != nullptr; }
 };
 
@@ -261,7 +261,7 @@ void FakeImServer::install() {
   std::set<std::string> actions(std::begin(kActions), std::end(kActions));
   // The server URL usually ends with "/", so "/rxLite/..." arrives as
   // "//rxLite/...": runs of slashes count as one, as on the real server.
-  server_.setFallback([this, actions](const Request& r) {
+  server_.setFallback([this, actions](const FakeImServerRequest& r) {
     std::string path;
     for (char c : r.path)
       if (c != '/' || path.empty() || path.back() != '/') path += c;
@@ -274,7 +274,7 @@ void FakeImServer::install() {
 
 // The picture of a picture message: the uploaded bytes, else for a message of
 // the data set a picture drawn at the asked size (0 × 0: the full size).
-Response FakeImServer::picture(const Request& r) {
+FakeImServerResponse FakeImServer::picture(const FakeImServerRequest& r) {
   auto query = [&](const char* key) {
     auto it = r.query.find(key);
     return it == r.query.end() ? std::string() : it->second;
@@ -298,14 +298,14 @@ Response FakeImServer::picture(const Request& r) {
   return FakeServer::text(*bytes, 200, "image/jpeg");
 }
 
-Response FakeImServer::handle(const std::string& action, const Request& r) {
+FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeImServerRequest& r) {
   std::lock_guard lock(mutex_);
   Params p(r);
   const std::string token = r.header("openToken");
   const Value* me = nullptr;
   for (const Value& person : data_["persons"])
     if (!token.empty() && person["token"] == token) me = &person;
-  if (!me) return refusal("登录已失效，请重新登录", 2);
+  if (!me) return fakeImServerRefusal("登录已失效，请重新登录", 2);
   const std::string myId = (*me)["id"].get<std::string>();
 
   auto personById = [&](const std::string& id) -> const Value* {
@@ -398,10 +398,10 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
   };
 
   if (action == "/authToken.action")
-    return envelope({{"accessToken", token}, {"homePage", "/index.html"}, {"loginToken", token}, {"ssoToken", ""}});
+    return fakeImServerEnvelope({{"accessToken", token}, {"homePage", "/index.html"}, {"loginToken", token}, {"ssoToken", ""}});
   if (action == "/registerDeviceToken.action" || action == "/logout.action" || action == "/rxLite/update.action" ||
       action == "/rxLite/update2.action" || action == "/rxLite/invite.action" || action == "/rxLite/share.action")
-    return envelope(Value::object());
+    return fakeImServerEnvelope(Value::object());
 
   if (action == "/rxLite/search.action") {
     std::string word = p["word"];
@@ -414,19 +414,19 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     Value page = Value::array();
     for (int i = begin; i < static_cast<int>(matches.size()) && (count == 0 || i < begin + count); ++i)
       page.push_back(matches[i]);
-    return envelope({{"count", matches.size()}, {"list", page}});
+    return fakeImServerEnvelope({{"count", matches.size()}, {"list", page}});
   }
-  if (action == "/rxLite/favoriteList.action") return envelope({{"count", 0}, {"list", Value::array()}});
+  if (action == "/rxLite/favoriteList.action") return fakeImServerEnvelope({{"count", 0}, {"list", Value::array()}});
   if (action == "/rxLite/favorite.action")
-    return personById(p["id"]) ? envelope(Value::object()) : refusal("人员不存在", 1);
-  if (action == "/rxLite/convers/unreadTotal.action") return envelope({{"unreadTotal", 0}});
-  if (action == "/rxLite/convers/needUpdate.action") return envelope({{"flag", false}, {"pubAccount", false}});
+    return personById(p["id"]) ? fakeImServerEnvelope(Value::object()) : fakeImServerRefusal("人员不存在", 1);
+  if (action == "/rxLite/convers/unreadTotal.action") return fakeImServerEnvelope({{"unreadTotal", 0}});
+  if (action == "/rxLite/convers/needUpdate.action") return fakeImServerEnvelope({{"flag", false}, {"pubAccount", false}});
   if (action == "/rxLite/convers/unreadCount.action") {
     std::string after = p["updateTime"];
     bool changed = false;
     for (const Value& g : data_["groups"])
       if (isMember(g) && !since(g["messages"], after).empty()) changed = true;
-    return envelope({{myId, {{"flag", changed}, {"updateTime", nowText()}}}});
+    return fakeImServerEnvelope({{myId, {{"flag", changed}, {"updateTime", nowText()}}}});
   }
   if (action == "/rxLite/convers/groupList.action") {
     // With "lastUpdateTime", only what changed since: a newer message or a
@@ -435,7 +435,7 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     std::string after = p["lastUpdateTime"];
     auto changed = [&](const Value& g) {
       if (after.empty()) return true;
-      if (textAt(g, "updateTime") >= after) return true;
+      if (fakeImServerTextAt(g, "updateTime") >= after) return true;
       for (const Value& m : g["messages"])
         if (text(m["sendTime"]) >= after) return true;
       return false;
@@ -449,52 +449,52 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     int count = p.has("count") ? std::max(0, intOf(p["count"])) : static_cast<int>(list.size());
     Value page = Value::array();
     for (int i = offset; i < static_cast<int>(list.size()) && i < offset + count; ++i) page.push_back(list[i]);
-    return envelope({{"list", page}, {"count", page.size()}, {"more", offset + count < static_cast<int>(list.size())},
+    return fakeImServerEnvelope({{"list", page}, {"count", page.size()}, {"more", offset + count < static_cast<int>(list.size())},
                      {"unreadTotal", 0}, {"updateTime", nowText()}});
   }
   if (action == "/rxLite/convers/recordTimeline.action") {
     Value* g = memberGroup(p["groupId"]);
     if (!g && !p["userId"].empty()) g = oneToOne(p["userId"]);
-    if (!g) return refusal("会话不存在", 1);
+    if (!g) return fakeImServerRefusal("会话不存在", 1);
     Value list = since((*g)["messages"], p["lastUpdateTime"]);
-    return envelope({{"groupId", (*g)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
+    return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
   }
   if (action == "/rxLite/convers/send.action" || action == "/rxLite/convers/sendFile.action") {
     Value* g = memberGroup(p["groupId"]);
     if (!g && !p["toUserId"].empty()) g = oneToOne(p["toUserId"]);
-    if (!g) return refusal("会话不存在", 1);
+    if (!g) return fakeImServerRefusal("会话不存在", 1);
     std::string content = p["content"];
     if (action == "/rxLite/convers/sendFile.action") {
       auto it = r.files.find("upload");
-      if (it == r.files.end()) return refusal("没有文件", 1);
+      if (it == r.files.end()) return fakeImServerRefusal("没有文件", 1);
       content = p["fileExt"];
       Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
       files_[m["msgId"].get<std::string>()] = it->second.content;
-      return envelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+      return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
     }
     Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
-    return envelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+    return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
   }
   if (action == "/rxLite/convers/getContent.action") {
     for (const Value& g : data_["groups"])
       if (isMember(g))
         for (const Value& m : g["messages"])
-          if (m["msgId"] == p["msgId"]) return envelope({{"content", m["content"]}});
-    return refusal("消息不存在", 1);
+          if (m["msgId"] == p["msgId"]) return fakeImServerEnvelope({{"content", m["content"]}});
+    return fakeImServerRefusal("消息不存在", 1);
   }
   if (action == "/rxLite/convers/public/getContent.action") {
     for (const Value& a : data_["publicAccounts"])
       for (const Value& m : a["messages"])
-        if (m["msgId"] == p["msgId"]) return envelope({{"content", m["content"]}});
-    return refusal("消息不存在", 1);
+        if (m["msgId"] == p["msgId"]) return fakeImServerEnvelope({{"content", m["content"]}});
+    return fakeImServerRefusal("消息不存在", 1);
   }
   if (action == "/rxLite/personInfo.action") {
     const Value* person = personById(p["id"]);
-    if (!person) return refusal("人员不存在", 1);
+    if (!person) return fakeImServerRefusal("人员不存在", 1);
     Value contact = Value::array();
     contact.push_back({{"type", 1}, {"text", "手机"}, {"value", (*person)["defaultPhone"]}});
     if (!text((*person)["email"]).empty()) contact.push_back({{"type", 3}, {"text", "邮箱"}, {"value", (*person)["email"]}});
-    return envelope({{"personId", (*person)["id"]}, {"personName", (*person)["name"]},
+    return fakeImServerEnvelope({{"personId", (*person)["id"]}, {"personName", (*person)["name"]},
                      {"department", (*person)["department"]}, {"jobTitle", (*person)["jobTitle"]},
                      {"photoUrl", (*person)["photoUrl"]}, {"defaultPhone", (*person)["defaultPhone"]},
                      {"orgId", (*person)["orgId"]}, {"status", (*person)["status"]}, {"contact", contact}});
@@ -509,33 +509,33 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     for (const Value& a : data_["publicAccounts"])
       if (p["publicId"].empty() || a["id"] == p["publicId"])
         if (!since(a["messages"], p["lastUpdateTime"]).empty()) list.push_back(accountRecord(a));
-    return envelope({{"list", list}, {"count", list.size()}, {"more", false}, {"updateTime", nowText()}});
+    return fakeImServerEnvelope({{"list", list}, {"count", list.size()}, {"more", false}, {"updateTime", nowText()}});
   }
   if (action == "/rxLite/convers/public/recordTimeline.action") {
     Value* a = account(p["publicId"], p["groupId"]);
-    if (!a) return refusal("公众号不存在", 1);
+    if (!a) return fakeImServerRefusal("公众号不存在", 1);
     Value list = since((*a)["messages"], p["lastUpdateTime"]);
-    return envelope({{"groupId", (*a)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
+    return fakeImServerEnvelope({{"groupId", (*a)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
   }
   if (action == "/rxLite/convers/public/send.action" || action == "/rxLite/convers/public/sendFile.action") {
     Value* a = account(p["publicId"], "");
-    if (!a) return refusal("公众号不存在", 1);
+    if (!a) return fakeImServerRefusal("公众号不存在", 1);
     std::string content = p["content"];
     auto upload = r.files.find("upload");
     if (action == "/rxLite/convers/public/sendFile.action") {
-      if (upload == r.files.end()) return refusal("没有文件", 1);
+      if (upload == r.files.end()) return fakeImServerRefusal("没有文件", 1);
       content = p["fileExt"];
     }
     Value m = sendInto(*a, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
     if (upload != r.files.end()) files_[m["msgId"].get<std::string>()] = upload->second.content;
-    return envelope({{"groupId", (*a)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+    return fakeImServerEnvelope({{"groupId", (*a)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
   }
   if (action == "/rxLite/convers/public/delMessage.action") {
     Value* a = account(p["publicId"], p["groupId"]);
-    if (!a) return refusal("公众号不存在", 1);
+    if (!a) return fakeImServerRefusal("公众号不存在", 1);
     auto& list = (*a)["messages"];
     list.erase(std::remove_if(list.begin(), list.end(), [&](const Value& m) { return m["msgId"] == p["msgId"]; }), list.end());
-    return envelope(Value::object());
+    return fakeImServerEnvelope(Value::object());
   }
   if (action == "/rxLite/getSDKByUserid.action") {
     std::string ids, phones;
@@ -546,7 +546,7 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
         phones += (phones.empty() ? "" : ",") + text(person["defaultPhone"]);
       }
     }
-    return envelope({{"userids", ids}, {"userphones", phones}});
+    return fakeImServerEnvelope({{"userids", ids}, {"userphones", phones}});
   }
   if (action == "/rxLite/convers/createGroup.action") {
     Value ids = Value::array({myId});
@@ -557,13 +557,13 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
       ids.push_back(id);
       names += (names.empty() ? "" : "、") + text((*person)["name"]);
     }
-    if (ids.size() < 2) return refusal("请选择成员", 1);
+    if (ids.size() < 2) return fakeImServerRefusal("请选择成员", 1);
     std::string name = p.has("groupName") ? p["groupName"] : names;
     Value g = {{"groupId", newId("g")}, {"groupName", name}, {"groupType", ids.size() == 2 ? 1 : 2},
                {"status", 3}, {"participantIds", ids}, {"messages", Value::array()}, {"notice", ""},
                {"updateTime", nowText()}};
     data_["groups"].push_back(g);
-    return envelope(groupRecord(g));
+    return fakeImServerEnvelope(groupRecord(g));
   }
 
   // The rest change one conversation the user belongs to.
@@ -573,23 +573,23 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     const Value* org = nullptr;
     for (const Value& o : data_["orgs"])
       if ((orgId.empty() && text(o["parentId"]).empty()) || o["id"] == orgId) org = &o;
-    if (!org) return refusal("部门不存在", 1);
+    if (!org) return fakeImServerRefusal("部门不存在", 1);
     Value children = Value::array(), people = Value::array();
     for (const Value& o : data_["orgs"])
       if (o["parentId"] == (*org)["id"]) children.push_back({{"id", o["id"]}, {"name", o["name"]}, {"parentId", o["parentId"]}});
     for (const Value& person : data_["persons"])
       if (person["orgId"] == (*org)["id"]) people.push_back(simplePerson(person));
-    return envelope({{"id", (*org)["id"]}, {"name", (*org)["name"]}, {"parentId", (*org)["parentId"]},
+    return fakeImServerEnvelope({{"id", (*org)["id"]}, {"name", (*org)["name"]}, {"parentId", (*org)["parentId"]},
                      {"children", children}, {"personlist", people}, {"personCount", people.size()}});
   }
-  if (action == "/lorvist/rxLite/convers/messageReadList.action") return envelope({{"list", Value::array()}});
-  if (!g) return refusal("会话不存在", 1);
+  if (action == "/lorvist/rxLite/convers/messageReadList.action") return fakeImServerEnvelope({{"list", Value::array()}});
+  if (!g) return fakeImServerRefusal("会话不存在", 1);
   if (action == "/lorvist/rxLite/convers/messageReadDetail.action") {
     Value unread = Value::array();
     for (const Value& id : (*g)["participantIds"])
       if (id != myId)
         if (const Value* person = personById(id.get<std::string>())) unread.push_back(simplePerson(*person));
-    return envelope({{"unreadUserCount", unread.size()}, {"readUsers", Value::array()}, {"unreadUsers", unread}});
+    return fakeImServerEnvelope({{"unreadUserCount", unread.size()}, {"readUsers", Value::array()}, {"unreadUsers", unread}});
   }
   // Every action below changes the conversation.
   (*g)["updateTime"] = nowText();
@@ -598,12 +598,12 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
       if (personById(id) && std::find((*g)["participantIds"].begin(), (*g)["participantIds"].end(), id) == (*g)["participantIds"].end())
         (*g)["participantIds"].push_back(id);
     (*g)["groupType"] = 2;
-    return envelope({{"groupName", (*g)["groupName"]}});
+    return fakeImServerEnvelope({{"groupName", (*g)["groupName"]}});
   }
   if (action == "/rxLite/convers/delGroupUser.action") {
     auto& ids = (*g)["participantIds"];
     ids.erase(std::remove(ids.begin(), ids.end(), Value(p["userId"])), ids.end());
-    return envelope({{"groupName", (*g)["groupName"]}});
+    return fakeImServerEnvelope({{"groupName", (*g)["groupName"]}});
   }
   if (action == "/rxLite/convers/updateGroupName.action") (*g)["groupName"] = p["name"];
   else if (action == "/rxLite/convers/updateGroupMessage.action") (*g)["notice"] = p["name"];
@@ -623,7 +623,7 @@ Response FakeImServer::handle(const std::string& action, const Request& r) {
     auto& list = (*g)["messages"];
     list.erase(std::remove_if(list.begin(), list.end(), [&](const Value& m) { return m["msgId"] == p["msgId"]; }), list.end());
   }
-  return envelope(Value::object());
+  return fakeImServerEnvelope(Value::object());
 }
 
 }  // namespace platform::testing

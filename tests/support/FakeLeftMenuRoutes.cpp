@@ -3,13 +3,13 @@
 namespace platform::testing {
 namespace {
 
-std::string textAt(const Value& obj, const char* key, const std::string& fallback = "") {
+std::string fakeLeftMenuRoutesTextAt(const Value& obj, const char* key, const std::string& fallback = "") {
   const Value* v = find(obj, key);
   if (!v || v->is_null()) return fallback;
   return v->is_string() ? v->get<std::string>() : textOf(*v);
 }
 
-FakeServer::Response envelope(const Value& data) {
+FakeServer::Response fakeLeftMenuRoutesEnvelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
 
@@ -20,11 +20,11 @@ Value companyEntry(const std::string& eid, const std::string& name, const std::s
           {"wbNetworkId", networkId},
           {"person",
            {{"id", personId},
-            {"openId", textAt(person, "openId", "open-" + textAt(person, "id"))},
+            {"openId", fakeLeftMenuRoutesTextAt(person, "openId", "open-" + fakeLeftMenuRoutesTextAt(person, "id"))},
             {"eid", eid},
-            {"name", textAt(person, "name")},
+            {"name", fakeLeftMenuRoutesTextAt(person, "name")},
             {"companyName", name},
-            {"photoUrl", textAt(person, "photoUrl")},
+            {"photoUrl", fakeLeftMenuRoutesTextAt(person, "photoUrl")},
             {"status", status},
             {"wbNetworkId", networkId}}}};
 }
@@ -36,19 +36,19 @@ Value FakeLeftMenuRoutes::companiesOf(const Value& dataSet, const std::string& t
   const Value* person = nullptr;
   if (persons && persons->is_array() && !token.empty())
     for (const Value& p : *persons)
-      if (textAt(p, "token") == token) person = &p;
+      if (fakeLeftMenuRoutesTextAt(p, "token") == token) person = &p;
   if (!person) return nullptr;
   const Value& company = find(dataSet, "company") ? dataSet["company"] : Value::object();
   const Value& cloud = find(dataSet, "cloud") ? dataSet["cloud"] : Value::object();
-  const std::string eid = textAt(company, "eid");
-  const std::string personId = textAt(*person, "id");
+  const std::string eid = fakeLeftMenuRoutesTextAt(company, "eid");
+  const std::string personId = fakeLeftMenuRoutesTextAt(*person, "id");
   Value list = Value::array();
-  list.push_back(companyEntry(eid, textAt(company, "name"), textAt(cloud, "wbNetworkId", "n" + eid), *person, personId, 1));
+  list.push_back(companyEntry(eid, fakeLeftMenuRoutesTextAt(company, "name"), fakeLeftMenuRoutesTextAt(cloud, "wbNetworkId", "n" + eid), *person, personId, 1));
   if (const Value* others = find(dataSet, "otherCompanies"); others && others->is_array())
     for (const Value& c : *others) {
       if (!c.is_object()) continue;
-      const std::string otherEid = textAt(c, "eid");
-      list.push_back(companyEntry(otherEid, textAt(c, "name"), textAt(c, "wbNetworkId", "n" + otherEid), *person,
+      const std::string otherEid = fakeLeftMenuRoutesTextAt(c, "eid");
+      list.push_back(companyEntry(otherEid, fakeLeftMenuRoutesTextAt(c, "name"), fakeLeftMenuRoutesTextAt(c, "wbNetworkId", "n" + otherEid), *person,
                                   personId + "-" + otherEid, find(c, "status") ? intOf(c["status"]) : 1));
     }
   return list;
@@ -63,15 +63,15 @@ std::shared_ptr<FakeLeftMenuRoutes> FakeLeftMenuRoutes::install(FakeCloudServer&
       if (self->elistOverride_) return FakeServer::text(*self->elistOverride_, 200, "application/json");
     }
     auto body = r.json();
-    const Value list = companiesOf(dataSet, body ? textAt(*body, "token") : "");
+    const Value list = companiesOf(dataSet, body ? fakeLeftMenuRoutesTextAt(*body, "token") : "");
     if (list.is_null())
       return FakeServer::json({{"success", false}, {"error", "登录已失效，请重新登录"}, {"errorCode", 2}, {"data", nullptr}});
-    return envelope(list);
+    return fakeLeftMenuRoutesEnvelope(list);
   });
   const Value* cloudData = find(dataSet, "cloud");
-  const std::string url = cloudData ? textAt(*cloudData, "downloadURL") : "";
+  const std::string url = cloudData ? fakeLeftMenuRoutesTextAt(*cloudData, "downloadURL") : "";
   cloud.server().on("POST", kAppInfoPath, [url](const FakeServer::Request&) {
-    return envelope(url.empty() ? Value::object() : Value{{"downloadURL", url}});
+    return fakeLeftMenuRoutesEnvelope(url.empty() ? Value::object() : Value{{"downloadURL", url}});
   });
   return routes;
 }

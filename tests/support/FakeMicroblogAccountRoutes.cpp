@@ -7,7 +7,7 @@
 namespace platform::testing {
 namespace {
 
-std::string text(const Value& obj, const char* key) {
+std::string fakeMicroblogAccountRoutesText(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
   return v && v->is_string() ? v->get<std::string>() : "";
 }
@@ -16,22 +16,22 @@ const Value* personById(const Value& data, const std::string& id) {
   const Value* persons = find(data, "persons");
   if (!persons || !persons->is_array()) return nullptr;
   for (const Value& p : *persons)
-    if (text(p, "id") == id) return &p;
+    if (fakeMicroblogAccountRoutesText(p, "id") == id) return &p;
   return nullptr;
 }
 
-FakeServer::Response refusal(int status, const std::string& message) {
+FakeServer::Response fakeMicroblogAccountRoutesRefusal(int status, const std::string& message) {
   return FakeServer::json({{"code", status}, {"message", message}}, status);
 }
 
 Value userOf(const Value& person, const Value& data) {
-  return {{"id", text(person, "id")},
-          {"name", text(person, "name")},
-          {"screen_name", text(person, "name")},
-          {"department", text(person, "department")},
-          {"job_title", text(person, "jobTitle")},
-          {"companyName", text(data["company"], "name")},
-          {"domain", text(data["company"], "eid")}};
+  return {{"id", fakeMicroblogAccountRoutesText(person, "id")},
+          {"name", fakeMicroblogAccountRoutesText(person, "name")},
+          {"screen_name", fakeMicroblogAccountRoutesText(person, "name")},
+          {"department", fakeMicroblogAccountRoutesText(person, "department")},
+          {"job_title", fakeMicroblogAccountRoutesText(person, "jobTitle")},
+          {"companyName", fakeMicroblogAccountRoutesText(data["company"], "name")},
+          {"domain", fakeMicroblogAccountRoutesText(data["company"], "eid")}};
 }
 
 }  // namespace
@@ -39,13 +39,13 @@ Value userOf(const Value& person, const Value& data) {
 Value FakeMicroblogAccountRoutes::demoUnreadOf(const Value& data, const std::string& personId) {
   if (const Value* unread = find(data, "unread"))
     if (const Value* mine = find(*unread, personId)) return *mine;
-  const std::string network = text(data["company"], "eid");
+  const std::string network = fakeMicroblogAccountRoutesText(data["company"], "eid");
   const Value* persons = find(data, "persons");
   std::string visitor;
   if (persons && persons->is_array())
     for (const Value& p : *persons)
-      if (text(p, "id") != personId) {
-        visitor = text(p, "name");
+      if (fakeMicroblogAccountRoutesText(p, "id") != personId) {
+        visitor = fakeMicroblogAccountRoutesText(p, "name");
         break;
       }
   return {{"public_statuses", 3},
@@ -63,9 +63,9 @@ Value FakeMicroblogAccountRoutes::demoUnreadOf(const Value& data, const std::str
 }
 
 Value FakeMicroblogAccountRoutes::networksOf(const Value& data) {
-  const std::string eid = text(data["company"], "eid");
+  const std::string eid = fakeMicroblogAccountRoutesText(data["company"], "eid");
   Value list = Value::array();
-  list.push_back({{"id", eid}, {"name", text(data["company"], "name")}, {"sub_domain_name", eid}, {"subType", "COMPANY"}});
+  list.push_back({{"id", eid}, {"name", fakeMicroblogAccountRoutesText(data["company"], "name")}, {"sub_domain_name", eid}, {"subType", "COMPANY"}});
   if (const Value* more = find(data, "networks"); more && more->is_array())
     for (const Value& n : *more) list.push_back(n);
   return list;
@@ -100,19 +100,19 @@ std::shared_ptr<FakeMicroblogAccountRoutes> FakeMicroblogAccountRoutes::install(
       const double delay = std::clamp(self->unreadDelay_.load(), 0.0, 2.0);
       if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
       const int status = self->unreadStatus_;
-      if (status != 200) return refusal(status, "refused");
+      if (status != 200) return fakeMicroblogAccountRoutesRefusal(status, "refused");
       return FakeServer::json(demoUnreadOf(a.data, a.personId));
     }
     if (method == "GET" && a.path == "network/list.json") {
       const int status = self->networkListStatus_;
-      if (status != 200) return refusal(status, "refused");
+      if (status != 200) return fakeMicroblogAccountRoutesRefusal(status, "refused");
       return FakeServer::json(networksOf(a.data));
     }
     if (method == "GET" && a.path == "users/show.json") {
       std::string id = a.personId;
       if (auto q = a.request.query.find("user_id"); q != a.request.query.end() && !q->second.empty()) id = q->second;
       const Value* person = personById(a.data, id);
-      if (!person) return refusal(404, "The user does not exist.");
+      if (!person) return fakeMicroblogAccountRoutesRefusal(404, "The user does not exist.");
       return FakeServer::json(userOf(*person, a.data));
     }
     if (method == "POST" && (a.path == "client/store_device.json" || a.path == "client/remove_device.json")) {

@@ -10,16 +10,16 @@ namespace {
 
 using FakeMicroblogDirectoryRoutes::kVerificationCode;
 
-using Request = FakeServer::Request;
-using Response = FakeServer::Response;
-using Action = FakeMicroblogServer::Action;
+using FakeMicroblogDirectoryRoutesRequest = FakeServer::Request;
+using FakeMicroblogDirectoryRoutesResponse = FakeServer::Response;
+using FakeMicroblogDirectoryRoutesAction = FakeMicroblogServer::Action;
 
-std::string text(const Value& obj, const char* key) {
+std::string fakeMicroblogDirectoryRoutesText(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
   return v && v->is_string() ? v->get<std::string>() : "";
 }
 
-std::string param(const Request& r, const std::string& name) {
+std::string param(const FakeMicroblogDirectoryRoutesRequest& r, const std::string& name) {
   if (auto v = r.formValue(name)) return *v;
   auto it = r.query.find(name);
   return it == r.query.end() ? "" : it->second;
@@ -29,45 +29,45 @@ bool contains(const std::string& haystack, const std::string& needle) {
   return !needle.empty() && haystack.find(needle) != std::string::npos;
 }
 
-Response missing(const std::string& message) { return FakeServer::json({{"code", 404}, {"message", message}}, 404); }
-Response ok(Value extra = Value::object()) {
+FakeMicroblogDirectoryRoutesResponse missing(const std::string& message) { return FakeServer::json({{"code", 404}, {"message", message}}, 404); }
+FakeMicroblogDirectoryRoutesResponse ok(Value extra = Value::object()) {
   extra["success"] = true;
   return FakeServer::json(extra);
 }
 
 const Value* personById(const Value& data, const std::string& id) {
   for (const Value& p : data["persons"])
-    if (text(p, "id") == id) return &p;
+    if (fakeMicroblogDirectoryRoutesText(p, "id") == id) return &p;
   return nullptr;
 }
 
 Value userOf(const Value& data, const Value& p) {
-  return {{"id", text(p, "id")},
-          {"name", text(p, "name")},
-          {"screen_name", text(p, "name")},
-          {"department", text(p, "department")},
-          {"job_title", text(p, "jobTitle")},
-          {"companyName", text(data["company"], "name")},
-          {"domain", text(data["company"], "eid")},
+  return {{"id", fakeMicroblogDirectoryRoutesText(p, "id")},
+          {"name", fakeMicroblogDirectoryRoutesText(p, "name")},
+          {"screen_name", fakeMicroblogDirectoryRoutesText(p, "name")},
+          {"department", fakeMicroblogDirectoryRoutesText(p, "department")},
+          {"job_title", fakeMicroblogDirectoryRoutesText(p, "jobTitle")},
+          {"companyName", fakeMicroblogDirectoryRoutesText(data["company"], "name")},
+          {"domain", fakeMicroblogDirectoryRoutesText(data["company"], "eid")},
           {"profile_image_url", ""},
-          {"workMobile", text(p, "defaultPhone")}};
+          {"workMobile", fakeMicroblogDirectoryRoutesText(p, "defaultPhone")}};
 }
 
 Value abPersonOf(const Value& data, const Value& p) {
-  const std::string id = text(p, "id");
+  const std::string id = fakeMicroblogDirectoryRoutesText(p, "id");
   bool collected = false;
   for (const Value& f : data["abFavorites"])
     if (f == "ab-" + id) collected = true;
   return {{"id", "ab-" + id},
           {"userId", id},
-          {"networkId", text(data["company"], "eid")},
-          {"name", text(p, "name")},
-          {"jobTitle", text(p, "jobTitle")},
-          {"department", text(p, "department")},
+          {"networkId", fakeMicroblogDirectoryRoutesText(data["company"], "eid")},
+          {"name", fakeMicroblogDirectoryRoutesText(p, "name")},
+          {"jobTitle", fakeMicroblogDirectoryRoutesText(p, "jobTitle")},
+          {"department", fakeMicroblogDirectoryRoutesText(p, "department")},
           {"collect", collected},
-          {"mobiles", Value::array({text(p, "defaultPhone")})},
+          {"mobiles", Value::array({fakeMicroblogDirectoryRoutesText(p, "defaultPhone")})},
           {"phones", Value::array()},
-          {"emails", Value::array({text(p, "userName") + "@lanhe.example"})}};
+          {"emails", Value::array({fakeMicroblogDirectoryRoutesText(p, "userName") + "@lanhe.example"})}};
 }
 
 // The demo company's inbox, to-dos, topics and teams, added once.
@@ -76,13 +76,13 @@ void seed(Value& data) {
   data["mbDirectorySeeded"] = true;
   // Copies: adding keys below moves the data set's members.
   const Value company = data["company"];
-  const std::string eid = text(company, "eid");
+  const std::string eid = fakeMicroblogDirectoryRoutesText(company, "eid");
   const Value persons = data["persons"];
-  auto nameOf = [&](size_t i) { return text(persons[i % persons.size()], "name"); };
-  auto idOf = [&](size_t i) { return text(persons[i % persons.size()], "id"); };
+  auto nameOf = [&](size_t i) { return fakeMicroblogDirectoryRoutesText(persons[i % persons.size()], "name"); };
+  auto idOf = [&](size_t i) { return fakeMicroblogDirectoryRoutesText(persons[i % persons.size()], "id"); };
 
   data["networks"] = Value::array({{{"id", eid},
-                                    {"name", text(company, "name")},
+                                    {"name", fakeMicroblogDirectoryRoutesText(company, "name")},
                                     {"sub_domain_name", eid},
                                     {"url", "http://lanhe.example/" + eid},
                                     {"logo_url", ""},
@@ -138,23 +138,23 @@ void seed(Value& data) {
   data["emailConfig"] = {{"server", "mail.lanhe.example"}, {"port", 993}, {"ssl", true}};
 }
 
-Response topicsMatching(const Value& data, const std::string& q) {
+FakeMicroblogDirectoryRoutesResponse topicsMatching(const Value& data, const std::string& q) {
   Value out = Value::array();
   for (const Value& t : data["topics"])
-    if (q.empty() || contains(text(t, "name"), q)) out.push_back(t);
+    if (q.empty() || contains(fakeMicroblogDirectoryRoutesText(t, "name"), q)) out.push_back(t);
   return FakeServer::json(out);
 }
 
 Value usersMatching(const Value& data, const std::string& q, const std::string& except) {
   Value out = Value::array();
   for (const Value& p : data["persons"]) {
-    if (text(p, "id") == except) continue;
-    if (q.empty() || contains(text(p, "name"), q) || contains(text(p, "userName"), q)) out.push_back(userOf(data, p));
+    if (fakeMicroblogDirectoryRoutesText(p, "id") == except) continue;
+    if (q.empty() || contains(fakeMicroblogDirectoryRoutesText(p, "name"), q) || contains(fakeMicroblogDirectoryRoutesText(p, "userName"), q)) out.push_back(userOf(data, p));
   }
   return out;
 }
 
-Value pageOf(const Value& list, const Request& r) {
+Value pageOf(const Value& list, const FakeMicroblogDirectoryRoutesRequest& r) {
   const int count = std::max(1, std::atoi(param(r, "count").c_str()) ? std::atoi(param(r, "count").c_str()) : 20);
   const int page = std::max(1, std::atoi(param(r, "page").c_str()));
   Value out = Value::array();
@@ -164,14 +164,14 @@ Value pageOf(const Value& list, const Request& r) {
   return out;
 }
 
-std::optional<Response> account(const Action& a) {
-  const Request& r = a.request;
+std::optional<FakeMicroblogDirectoryRoutesResponse> account(const FakeMicroblogDirectoryRoutesAction& a) {
+  const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
   const Value* me = personById(data, a.personId);
   if (r.method == "POST" && (a.path == "account/update_profile.json" || a.path == "account/update_profile_image.json")) {
     if (!me) return missing("The user does not exist.");
     for (Value& p : data["persons"])
-      if (text(p, "id") == a.personId && !param(r, "name").empty()) p["name"] = param(r, "name");
+      if (fakeMicroblogDirectoryRoutesText(p, "id") == a.personId && !param(r, "name").empty()) p["name"] = param(r, "name");
     return FakeServer::json(userOf(data, *personById(data, a.personId)));
   }
   // A check under another company's domain finds no such network.
@@ -192,8 +192,8 @@ std::optional<Response> account(const Action& a) {
   return std::nullopt;
 }
 
-std::optional<Response> client(const Action& a) {
-  const Request& r = a.request;
+std::optional<FakeMicroblogDirectoryRoutesResponse> client(const FakeMicroblogDirectoryRoutesAction& a) {
+  const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
   if (r.method == "GET" && a.path == "oauth/weblogin_token")
     return FakeServer::text("oauth_token=web-" + a.personId + "&oauth_token_secret=web-secret-" + a.personId, 200,
@@ -212,7 +212,7 @@ std::optional<Response> client(const Action& a) {
   if (r.method == "GET" && a.path == "client/user_applications.json")
     return FakeServer::json(Value::array({{{"id", "app-crm"}, {"name", "客户管理"}, {"key", "crm"},
                                            {"httpUrl", "http://apps.lanhe.example/crm"}, {"needAuth", true},
-                                           {"networkId", text(data["company"], "eid")}},
+                                           {"networkId", fakeMicroblogDirectoryRoutesText(data["company"], "eid")}},
                                           {{"id", "app-sign"}, {"name", "签到"}, {"key", "sign"},
                                            {"httpUrl", "http://apps.lanhe.example/sign"}, {"needAuth", false}}}));
   if (r.method == "GET" && a.path == "client/fire_invoke_url.json")
@@ -220,8 +220,8 @@ std::optional<Response> client(const Action& a) {
   return std::nullopt;
 }
 
-std::optional<Response> network(const Action& a) {
-  const Request& r = a.request;
+std::optional<FakeMicroblogDirectoryRoutesResponse> network(const FakeMicroblogDirectoryRoutesAction& a) {
+  const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
   if (r.method == "GET" && (a.path == "network/list.json" || a.path == "network/tree_list.json"))
     return FakeServer::json(data["networks"]);
@@ -242,9 +242,9 @@ std::optional<Response> network(const Action& a) {
   if (r.method == "POST" && a.path == "team/search.json") {
     Value found = Value::array();
     for (const Value& t : data["teamInvitations"])
-      if (contains(text(t, "name"), param(r, "q"))) found.push_back(t);
+      if (contains(fakeMicroblogDirectoryRoutesText(t, "name"), param(r, "q"))) found.push_back(t);
     for (const Value& t : data["applyingTeams"])
-      if (contains(text(t, "name"), param(r, "q"))) found.push_back(t);
+      if (contains(fakeMicroblogDirectoryRoutesText(t, "name"), param(r, "q"))) found.push_back(t);
     return ok({{"data", found}});
   }
   if (r.method == "POST" && a.path == "team/invite.json") {
@@ -259,8 +259,8 @@ std::optional<Response> network(const Action& a) {
   return std::nullopt;
 }
 
-std::optional<Response> trends(const Action& a) {
-  const Request& r = a.request;
+std::optional<FakeMicroblogDirectoryRoutesResponse> trends(const FakeMicroblogDirectoryRoutesAction& a) {
+  const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
   if (r.method == "GET" && (a.path == "trends.json" || a.path == "trends/default.json" ||
                             a.path == "trends/fresh.json" || a.path == "trends/recently.json" ||
@@ -269,7 +269,7 @@ std::optional<Response> trends(const Action& a) {
   if (r.method == "GET" && a.path == "trends/search.json") return topicsMatching(data, param(r, "q"));
   if (r.method == "GET" && a.path == "trends/statuses.json") {
     Value statuses = Value::array();
-    const std::string companyName = text(data["company"], "name");
+    const std::string companyName = fakeMicroblogDirectoryRoutesText(data["company"], "name");
     for (size_t i = 0; i < 3 && i < data["persons"].size(); ++i) {
       Value s = FakeMicroblogServer::statusOf(data["persons"][i], static_cast<int>(i), companyName);
       s["text"] = "#" + param(r, "trend_name") + "# " + s["text"].get<std::string>();
@@ -301,8 +301,8 @@ std::optional<Response> trends(const Action& a) {
   return std::nullopt;
 }
 
-std::optional<Response> users(const Action& a) {
-  const Request& r = a.request;
+std::optional<FakeMicroblogDirectoryRoutesResponse> users(const FakeMicroblogDirectoryRoutesAction& a) {
+  const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
   if (r.method == "POST" && a.path == "users/feedback.json") return ok();
   if (r.method == "GET" && a.path == "users/members.json") return FakeServer::json(usersMatching(data, "", ""));
@@ -312,7 +312,7 @@ std::optional<Response> users(const Action& a) {
     std::string id = param(r, "user_id");
     if (id.empty() && !param(r, "screen_name").empty())
       for (const Value& p : data["persons"])
-        if (text(p, "name") == param(r, "screen_name")) id = text(p, "id");
+        if (fakeMicroblogDirectoryRoutesText(p, "name") == param(r, "screen_name")) id = fakeMicroblogDirectoryRoutesText(p, "id");
     if (id.empty()) id = a.personId;
     const Value* p = personById(data, id);
     return p ? FakeServer::json(userOf(data, *p)) : missing("The user does not exist.");
@@ -331,20 +331,20 @@ std::optional<Response> users(const Action& a) {
   return std::nullopt;
 }
 
-std::optional<Response> addressBook(const Action& a) {
-  const Request& r = a.request;
+std::optional<FakeMicroblogDirectoryRoutesResponse> addressBook(const FakeMicroblogDirectoryRoutesAction& a) {
+  const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
   auto persons = [&](const std::string& q) {
     Value out = Value::array();
     for (const Value& p : data["persons"])
-      if (q.empty() || contains(text(p, "name"), q) || contains(text(p, "userName"), q))
+      if (q.empty() || contains(fakeMicroblogDirectoryRoutesText(p, "name"), q) || contains(fakeMicroblogDirectoryRoutesText(p, "userName"), q))
         out.push_back(abPersonOf(data, p));
     return out;
   };
   if (r.method == "GET" && a.path == "addressbook/recently_contact_simple.json") {
     Value recent = Value::array();
     for (const Value& p : persons(""))
-      if (text(p, "userId") != a.personId && recent.size() < 3) recent.push_back(p);
+      if (fakeMicroblogDirectoryRoutesText(p, "userId") != a.personId && recent.size() < 3) recent.push_back(p);
     return FakeServer::json(recent);
   }
   if (r.method == "GET" && a.path == "addressbook/member_list_simple.json")
@@ -361,7 +361,7 @@ std::optional<Response> addressBook(const Action& a) {
     const std::string id = param(r, "addressBookId");
     bool known = false;
     for (const Value& p : data["persons"])
-      if ("ab-" + text(p, "id") == id) known = true;
+      if ("ab-" + fakeMicroblogDirectoryRoutesText(p, "id") == id) known = true;
     if (!known) return FakeServer::json({{"result", false}});
     Value kept = Value::array();
     for (const Value& f : data["abFavorites"])
@@ -377,8 +377,8 @@ std::optional<Response> addressBook(const Action& a) {
   return std::nullopt;
 }
 
-std::optional<Response> inboxAndTodo(const Action& a) {
-  const Request& r = a.request;
+std::optional<FakeMicroblogDirectoryRoutesResponse> inboxAndTodo(const FakeMicroblogDirectoryRoutesAction& a) {
+  const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
   if (r.method == "GET" && a.path == "inbox/messages.json")
     return ok({{"items", pageOf(data["inbox"], r)}, {"total", data["inbox"].size()}});
@@ -387,7 +387,7 @@ std::optional<Response> inboxAndTodo(const Action& a) {
     Value items = Value::array();
     int done = 0, undo = 0, ignored = 0;
     for (const Value& t : data["todos"]) {
-      const std::string s = text(t, "status");
+      const std::string s = fakeMicroblogDirectoryRoutesText(t, "status");
       done += s == "50";
       undo += s == "10" || s == "30";
       ignored += s == "20";
@@ -400,7 +400,7 @@ std::optional<Response> inboxAndTodo(const Action& a) {
   if (r.method == "POST" && a.path.rfind(prefix, 0) == 0 && a.path.size() > prefix.size() + 5) {
     const std::string id = a.path.substr(prefix.size(), a.path.size() - prefix.size() - 5);
     for (Value& t : data["todos"])
-      if (text(t, "todoId") == id) {
+      if (fakeMicroblogDirectoryRoutesText(t, "todoId") == id) {
         if (!param(r, "status").empty()) t["status"] = param(r, "status");
         return ok({{"status", t["status"]}, {"todoId", id}});
       }
@@ -423,39 +423,39 @@ void installPublic(FakeMicroblogServer& server) {
   auto personWhere = [fake](const char* field, const std::string& value) -> std::optional<Value> {
     const Value data = fake->dataSet();
     for (const Value& p : data["persons"])
-      if (!value.empty() && (text(p, field) == value || text(p, "userName") + "@lanhe.example" == value)) return p;
+      if (!value.empty() && (fakeMicroblogDirectoryRoutesText(p, field) == value || fakeMicroblogDirectoryRoutesText(p, "userName") + "@lanhe.example" == value)) return p;
     return std::nullopt;
   };
   auto refused = [](const std::string& message) { return FakeServer::json({{"success", false}, {"message", message}}); };
-  s.on("POST", base + "/public/email-find-passwd.json", [personWhere, refused](const Request& r) {
+  s.on("POST", base + "/public/email-find-passwd.json", [personWhere, refused](const FakeMicroblogDirectoryRoutesRequest& r) {
     return personWhere("email", param(r, "email")) ? ok({{"email", param(r, "email")}}) : refused("邮箱未注册");
   });
-  s.on("POST", base + "/public/apply-regist.json", [](const Request& r) {
+  s.on("POST", base + "/public/apply-regist.json", [](const FakeMicroblogDirectoryRoutesRequest& r) {
     return ok({{"serial", "reg-" + param(r, "mobile")}});
   });
-  s.on("POST", base + "/public/mobile-find-passwd.json", [personWhere, refused](const Request& r) {
+  s.on("POST", base + "/public/mobile-find-passwd.json", [personWhere, refused](const FakeMicroblogDirectoryRoutesRequest& r) {
     return personWhere("defaultPhone", param(r, "mobile")) ? ok({{"serial", "find-" + param(r, "mobile")}})
                                                             : refused("手机号未注册");
   });
   for (const char* path : {"/public/regist.json", "/public/validate-code.json"})
-    s.on("POST", base + path, [refused](const Request& r) {
+    s.on("POST", base + path, [refused](const FakeMicroblogDirectoryRoutesRequest& r) {
       if (param(r, "vcode") != kVerificationCode || param(r, "serial").empty()) return refused("验证码错误");
       return ok({{"token", std::string("token-") + kVerificationCode}, {"serial", param(r, "serial")}});
     });
   for (const char* path : {"/admin/register.json", "/admin/register_via_mailaccount.json", "/admin/active_user.json"})
-    s.on("POST", base + path, [](const Request& r) { return ok({{"account", param(r, "email")}}); });
-  s.on("GET", base + "/admin/register_code_info.json", [fake](const Request& r) {
+    s.on("POST", base + path, [](const FakeMicroblogDirectoryRoutesRequest& r) { return ok({{"account", param(r, "email")}}); });
+  s.on("GET", base + "/admin/register_code_info.json", [fake](const FakeMicroblogDirectoryRoutesRequest& r) {
     const Value data = fake->dataSet();
-    return ok({{"data", {{"code", param(r, "code")}, {"companyName", text(data["company"], "name")}}}});
+    return ok({{"data", {{"code", param(r, "code")}, {"companyName", fakeMicroblogDirectoryRoutesText(data["company"], "name")}}}});
   });
   // The invitation's inviter, on the server base (not the REST base).
-  s.on("GET", "/invite/c/getUserByToken", [fake, refused](const Request& r) {
+  s.on("GET", "/invite/c/getUserByToken", [fake, refused](const FakeMicroblogDirectoryRoutesRequest& r) {
     const Value data = fake->dataSet();
     const std::string token = param(r, "token");
     for (const Value& p : data["persons"])
-      if (token == "inv-" + text(p, "id"))
-        return ok({{"data", {{"username", text(p, "name")},
-                             {"companyName", text(data["company"], "name")},
+      if (token == "inv-" + fakeMicroblogDirectoryRoutesText(p, "id"))
+        return ok({{"data", {{"username", fakeMicroblogDirectoryRoutesText(p, "name")},
+                             {"companyName", fakeMicroblogDirectoryRoutesText(data["company"], "name")},
                              {"photoPath", ""}}}});
     return refused("邀请已失效");
   });
@@ -467,7 +467,7 @@ namespace FakeMicroblogDirectoryRoutes {
 
 void install(FakeMicroblogServer& server) {
   installPublic(server);
-  server.addActionHandler([](const Action& a) -> std::optional<Response> {
+  server.addActionHandler([](const FakeMicroblogDirectoryRoutesAction& a) -> std::optional<FakeMicroblogDirectoryRoutesResponse> {
     seed(a.data);
     for (auto route : {account, client, network, trends, users, addressBook, inboxAndTodo})
       if (auto answer = route(a)) return answer;

@@ -11,7 +11,7 @@
 namespace platform::testing {
 namespace {
 
-std::string text(const Value& obj, const char* key) {
+std::string fakeMicroblogServerText(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
   return v && v->is_string() ? v->get<std::string>() : "";
 }
@@ -72,11 +72,11 @@ FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string co
     data_["microblog"] = *microblog;
   // The network id the cloud sign-in hands out names the company too.
   if (const Value* cloud = find(dataSet, "cloud"); cloud && cloud->is_object() && find(*cloud, "wbNetworkId"))
-    networkId_ = text(*cloud, "wbNetworkId");
+    networkId_ = fakeMicroblogServerText(*cloud, "wbNetworkId");
   // The token pairs the open-system sign-in hands out sign requests too.
   const Value cloud = FakeOpenSystemServer::cloudDataOf(dataSet);
   for (const Value& p : cloud["persons"])
-    tokens_[p["oauthToken"].get<std::string>()] = {p["oauthTokenSecret"].get<std::string>(), text(p, "id")};
+    tokens_[p["oauthToken"].get<std::string>()] = {p["oauthTokenSecret"].get<std::string>(), fakeMicroblogServerText(p, "id")};
   standingTokens_ = tokens_.size();
   install();
 }
@@ -103,14 +103,14 @@ size_t FakeMicroblogServer::refusedCount() const {
 
 const Value* FakeMicroblogServer::personById(const std::string& id) const {
   for (const Value& p : data_["persons"])
-    if (text(p, "id") == id) return &p;
+    if (fakeMicroblogServerText(p, "id") == id) return &p;
   return nullptr;
 }
 
 std::string FakeMicroblogServer::userNameOf(const std::string& personId) const {
   std::lock_guard lock(mutex_);
   const Value* p = personById(personId);
-  return p ? text(*p, "userName") : "";
+  return p ? fakeMicroblogServerText(*p, "userName") : "";
 }
 
 std::pair<std::string, std::string> FakeMicroblogServer::issueTokenFor(const std::string& personId) {
@@ -164,7 +164,7 @@ FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
   if (action == "oauth/access_token" && r.method == "POST") return accessToken(r);
   // Community actions carry the company's domain first: its number, or the
   // network id the cloud sign-in hands out for it.
-  for (const std::string& id : {text(data_["company"], "eid"), networkId_}) {
+  for (const std::string& id : {fakeMicroblogServerText(data_["company"], "eid"), networkId_}) {
     const std::string domain = id + "/";
     if (domain.size() > 1 && action.rfind(domain, 0) == 0) {
       action = action.substr(domain.size());
@@ -201,14 +201,14 @@ FakeServer::Response FakeMicroblogServer::accessToken(const Request& r) {
   std::string name = form("x_auth_username");
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   for (const Value& p : data_["persons"]) {
-    std::string userName = text(p, "userName");
+    std::string userName = fakeMicroblogServerText(p, "userName");
     std::transform(userName.begin(), userName.end(), userName.begin(), [](unsigned char c) { return std::tolower(c); });
     if (userName.empty() || userName != name) continue;
     if (form("x_auth_password") != defaultPassword_) break;
-    std::string key = platform::format("mb-token-%@-%lld", {text(p, "id"), nextToken_});
+    std::string key = platform::format("mb-token-%@-%lld", {fakeMicroblogServerText(p, "id"), nextToken_});
     std::string secret = platform::format("mb-secret-%lld", {nextToken_ * 7919});
     ++nextToken_;
-    tokens_[key] = {secret, text(p, "id")};
+    tokens_[key] = {secret, fakeMicroblogServerText(p, "id")};
     return FakeServer::text("oauth_token=" + key + "&oauth_token_secret=" + secret, 200,
                             "application/x-www-form-urlencoded");
   }
@@ -242,17 +242,17 @@ FakeServer::Response FakeMicroblogServer::exchangeLoginToken(const std::string& 
 
 Value FakeMicroblogServer::statusOf(const Value& person, int index, const std::string& companyName) {
   static const char* const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-  const std::string id = text(person, "id");
+  const std::string id = fakeMicroblogServerText(person, "id");
   const int minute = 59 - index % 60;
   Value user = {{"id", id},
-                {"name", text(person, "name")},
-                {"screen_name", text(person, "name")},
-                {"department", text(person, "department")},
-                {"job_title", text(person, "jobTitle")},
+                {"name", fakeMicroblogServerText(person, "name")},
+                {"screen_name", fakeMicroblogServerText(person, "name")},
+                {"department", fakeMicroblogServerText(person, "department")},
+                {"job_title", fakeMicroblogServerText(person, "jobTitle")},
                 {"companyName", companyName},
                 {"profile_image_url", ""}};
   return {{"id", platform::format("%@-s%d", {id, index})},
-          {"text", platform::format("%@的第%d条动态", {text(person, "name"), index + 1})},
+          {"text", platform::format("%@的第%d条动态", {fakeMicroblogServerText(person, "name"), index + 1})},
           {"source", "dazarur"},
           {"created_at", platform::format("%@ Dec 16 10:%02d:00 +0800 2026", {std::string(kDays[2]), minute})},
           {"favorited", false},
@@ -271,7 +271,7 @@ FakeServer::Response FakeMicroblogServer::userTimeline(const Request& r, const s
   if (auto it = r.query.find("count"); it != r.query.end()) count = std::clamp(std::atoi(it->second.c_str()), 1, 200);
   int start = 0;
   if (auto it = r.query.find("cursor"); it != r.query.end()) start = std::max(0, std::atoi(it->second.c_str()));
-  const std::string companyName = text(data_["company"], "name");
+  const std::string companyName = fakeMicroblogServerText(data_["company"], "name");
   Value statuses = Value::array();
   if (auto own = statusesOfDataSet(personId)) {
     for (int i = start; i < start + count && i < static_cast<int>(own->size()); ++i) statuses.push_back((*own)[i]);
@@ -288,20 +288,20 @@ std::optional<Value> FakeMicroblogServer::statusesOfDataSet(const std::string& p
   if (!list || !list->is_array()) return std::nullopt;
   // In the data set's order, newest first; statuses posted meanwhile included.
   Value own = Value::array();
-  const std::string companyName = text(data_["company"], "name");
+  const std::string companyName = fakeMicroblogServerText(data_["company"], "name");
   for (const Value& s : *list)
-    if (s.is_object() && text(s, "userId") == personId) own.push_back(dataSetStatus(s, companyName));
+    if (s.is_object() && fakeMicroblogServerText(s, "userId") == personId) own.push_back(dataSetStatus(s, companyName));
   return own;
 }
 
 Value FakeMicroblogServer::userOf(const Value& person, const std::string& companyName) {
-  return {{"id", text(person, "id")},
-          {"name", text(person, "name")},
-          {"screen_name", text(person, "name")},
-          {"department", text(person, "department")},
-          {"job_title", text(person, "jobTitle")},
+  return {{"id", fakeMicroblogServerText(person, "id")},
+          {"name", fakeMicroblogServerText(person, "name")},
+          {"screen_name", fakeMicroblogServerText(person, "name")},
+          {"department", fakeMicroblogServerText(person, "department")},
+          {"job_title", fakeMicroblogServerText(person, "jobTitle")},
           {"companyName", companyName},
-          {"profile_image_url", text(person, "photoUrl")}};
+          {"profile_image_url", fakeMicroblogServerText(person, "photoUrl")}};
 }
 
 Value FakeMicroblogServer::dataSetStatus(const Value& s, const std::string& companyName) const {
@@ -310,7 +310,7 @@ Value FakeMicroblogServer::dataSetStatus(const Value& s, const std::string& comp
   status.erase("comments");
   if (!find(status, "favorited")) status["favorited"] = false;
   if (!find(status, "truncated")) status["truncated"] = false;
-  const Value* person = personById(text(s, "userId"));
+  const Value* person = personById(fakeMicroblogServerText(s, "userId"));
   status["user"] = person ? userOf(*person, companyName) : Value::object();
   return status;
 }
@@ -318,13 +318,13 @@ Value FakeMicroblogServer::dataSetStatus(const Value& s, const std::string& comp
 FakeServer::Response FakeMicroblogServer::verifyCredentials(const std::string& personId) {
   const Value* person = personById(personId);
   if (!person) return refusal(404, "The user does not exist.");
-  return FakeServer::json({{"id", text(*person, "id")},
-                           {"name", text(*person, "name")},
-                           {"screen_name", text(*person, "name")},
-                           {"department", text(*person, "department")},
-                           {"job_title", text(*person, "jobTitle")},
-                           {"companyName", text(data_["company"], "name")},
-                           {"domain", text(data_["company"], "eid")}});
+  return FakeServer::json({{"id", fakeMicroblogServerText(*person, "id")},
+                           {"name", fakeMicroblogServerText(*person, "name")},
+                           {"screen_name", fakeMicroblogServerText(*person, "name")},
+                           {"department", fakeMicroblogServerText(*person, "department")},
+                           {"job_title", fakeMicroblogServerText(*person, "jobTitle")},
+                           {"companyName", fakeMicroblogServerText(data_["company"], "name")},
+                           {"domain", fakeMicroblogServerText(data_["company"], "eid")}});
 }
 
 }  // namespace platform::testing

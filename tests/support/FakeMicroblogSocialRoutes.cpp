@@ -9,27 +9,27 @@
 namespace platform::testing {
 namespace {
 
-using Action = FakeMicroblogServer::Action;
-using Response = FakeServer::Response;
+using FakeMicroblogSocialRoutesAction = FakeMicroblogServer::Action;
+using FakeMicroblogSocialRoutesResponse = FakeServer::Response;
 
-std::string text(const Value& obj, const char* key) {
+std::string fakeMicroblogSocialRoutesText(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
   return v && v->is_string() ? v->get<std::string>() : "";
 }
 
-std::string param(const FakeServer::Request& r, const std::string& name) {
+std::string fakeMicroblogSocialRoutesParam(const FakeServer::Request& r, const std::string& name) {
   if (auto v = r.formValue(name)) return *v;
   if (auto it = r.query.find(name); it != r.query.end()) return it->second;
   return "";
 }
 
-Response failure(int status, const std::string& message) {
+FakeMicroblogSocialRoutesResponse failure(int status, const std::string& message) {
   return FakeServer::json({{"status", status}, {"message", message}}, status);
 }
 
 const Value* personIn(const Value& data, const std::string& id) {
   for (const Value& p : data["persons"])
-    if (text(p, "id") == id) return &p;
+    if (fakeMicroblogSocialRoutesText(p, "id") == id) return &p;
   return nullptr;
 }
 
@@ -37,23 +37,23 @@ Value userOf(const Value& data, const std::string& id) {
   const Value* p = personIn(data, id);
   if (!p) return nullptr;
   return {{"id", id},
-          {"name", text(*p, "name")},
-          {"screen_name", text(*p, "name")},
-          {"department", text(*p, "department")},
-          {"job_title", text(*p, "jobTitle")},
-          {"companyName", text(data["company"], "name")},
+          {"name", fakeMicroblogSocialRoutesText(*p, "name")},
+          {"screen_name", fakeMicroblogSocialRoutesText(*p, "name")},
+          {"department", fakeMicroblogSocialRoutesText(*p, "department")},
+          {"job_title", fakeMicroblogSocialRoutesText(*p, "jobTitle")},
+          {"companyName", fakeMicroblogSocialRoutesText(data["company"], "name")},
           {"profile_image_url", ""}};
 }
 
 Value statusFor(const Value& data, const std::string& personId, int index) {
   const Value* p = personIn(data, personId);
   if (!p) return nullptr;
-  return FakeMicroblogServer::statusOf(*p, index, text(data["company"], "name"));
+  return FakeMicroblogServer::statusOf(*p, index, fakeMicroblogSocialRoutesText(data["company"], "name"));
 }
 
 Value* threadIn(Value& data, const std::string& id) {
   for (Value& t : data["dmThreads"])
-    if (text(t, "id") == id) return &t;
+    if (fakeMicroblogSocialRoutesText(t, "id") == id) return &t;
   return nullptr;
 }
 
@@ -65,7 +65,7 @@ bool isParticipant(const Value& thread, const std::string& personId) {
 
 Value* groupIn(Value& data, const std::string& id) {
   for (Value& g : data["mbGroups"])
-    if (text(g, "id") == id) return &g;
+    if (fakeMicroblogSocialRoutesText(g, "id") == id) return &g;
   return nullptr;
 }
 
@@ -79,10 +79,10 @@ std::string timeText(int minute) { return platform::format("Wed Dec 16 11:%02d:0
 
 Value messageJSON(const Value& data, const Value& thread, const Value& m, const std::string& viewer) {
   Value out = m;
-  const std::string sender = text(m, "sender_id");
-  out["thread_id"] = text(thread, "id");
+  const std::string sender = fakeMicroblogSocialRoutesText(m, "sender_id");
+  out["thread_id"] = fakeMicroblogSocialRoutesText(thread, "id");
   out["sender"] = userOf(data, sender);
-  out["sender_screen_name"] = out["sender"].is_null() ? "" : text(out["sender"], "name");
+  out["sender_screen_name"] = out["sender"].is_null() ? "" : fakeMicroblogSocialRoutesText(out["sender"], "name");
   for (const Value& id : thread["participants"])
     if (id != sender) {
       out["recipient"] = userOf(data, id.get<std::string>());
@@ -94,7 +94,7 @@ Value messageJSON(const Value& data, const Value& thread, const Value& m, const 
 }
 
 Value threadJSON(const Value& data, const Value& t, const std::string& viewer) {
-  Value out = {{"id", text(t, "id")},
+  Value out = {{"id", fakeMicroblogSocialRoutesText(t, "id")},
                {"subject", t.value("subject", "")},
                {"multi", t.value("multi", false)},
                {"participantCount", t["participants"].size()},
@@ -110,11 +110,11 @@ Value threadJSON(const Value& data, const Value& t, const std::string& viewer) {
 }
 
 Value groupJSON(const Value& g) {
-  return {{"id", text(g, "id")},
-          {"name", text(g, "name")},
-          {"description", text(g, "description")},
-          {"bulletin", text(g, "bulletin")},
-          {"type", text(g, "type")},
+  return {{"id", fakeMicroblogSocialRoutesText(g, "id")},
+          {"name", fakeMicroblogSocialRoutesText(g, "name")},
+          {"description", fakeMicroblogSocialRoutesText(g, "description")},
+          {"bulletin", fakeMicroblogSocialRoutesText(g, "bulletin")},
+          {"type", fakeMicroblogSocialRoutesText(g, "type")},
           {"profile_image_url", ""},
           {"memberCount", g["members"].size()},
           {"messageCount", g["statuses"].size()}};
@@ -122,21 +122,21 @@ Value groupJSON(const Value& g) {
 
 Value likeJSON(const Value& data, const Value& like) {
   Value out = like;
-  out["user"] = userOf(data, text(like, "userId"));
+  out["user"] = userOf(data, fakeMicroblogSocialRoutesText(like, "userId"));
   return out;
 }
 
 // Favourites: the statuses a person keeps, by status id.
-std::optional<Response> favorites(const Action& a) {
+std::optional<FakeMicroblogSocialRoutesResponse> favorites(const FakeMicroblogSocialRoutesAction& a) {
   Value& mine = a.data["favorites"][a.personId];
   if (!mine.is_array()) mine = Value::array();
   const auto& r = a.request;
   if (r.method == "GET" && a.path == "favorites.json") return FakeServer::json(mine);
   if (r.method != "POST") return std::nullopt;
   if (a.path == "favorites/create.json") {
-    const std::string id = param(r, "id");
+    const std::string id = fakeMicroblogSocialRoutesParam(r, "id");
     for (const Value& s : mine)
-      if (text(s, "id") == id) return failure(400, "already favorited");
+      if (fakeMicroblogSocialRoutesText(s, "id") == id) return failure(400, "already favorited");
     const auto dash = id.find("-s");
     if (dash == std::string::npos) return failure(404, "no such status");
     Value status = statusFor(a.data, id.substr(0, dash), std::atoi(id.c_str() + dash + 2));
@@ -149,7 +149,7 @@ std::optional<Response> favorites(const Action& a) {
   std::smatch m;
   if (std::regex_match(a.path, m, destroy)) {
     for (auto it = mine.begin(); it != mine.end(); ++it)
-      if (text(*it, "id") == m[1].str()) {
+      if (fakeMicroblogSocialRoutesText(*it, "id") == m[1].str()) {
         Value status = *it;
         mine.erase(it);
         return FakeServer::json(status);
@@ -157,9 +157,9 @@ std::optional<Response> favorites(const Action& a) {
     return failure(404, "not a favourite");
   }
   if (a.path == "favorites/destroy_batch.json") {
-    for (const std::string& id : commaList(param(r, "ids")))
+    for (const std::string& id : commaList(fakeMicroblogSocialRoutesParam(r, "ids")))
       for (auto it = mine.begin(); it != mine.end(); ++it)
-        if (text(*it, "id") == id) {
+        if (fakeMicroblogSocialRoutesText(*it, "id") == id) {
           mine.erase(it);
           break;
         }
@@ -169,7 +169,7 @@ std::optional<Response> favorites(const Action& a) {
 }
 
 // Likes of statuses, by status id.
-std::optional<Response> likes(const Action& a) {
+std::optional<FakeMicroblogSocialRoutesResponse> likes(const FakeMicroblogSocialRoutesAction& a) {
   Value& all = a.data["likes"];
   const auto& r = a.request;
   auto likesOf = [&](const std::string& id) -> Value& {
@@ -178,29 +178,29 @@ std::optional<Response> likes(const Action& a) {
     return list;
   };
   if (r.method == "GET" && a.path == "like.json") {
-    Value& list = likesOf(param(r, "id"));
+    Value& list = likesOf(fakeMicroblogSocialRoutesParam(r, "id"));
     bool liked = false;
-    for (const Value& l : list) liked = liked || text(l, "userId") == a.personId;
+    for (const Value& l : list) liked = liked || fakeMicroblogSocialRoutesText(l, "userId") == a.personId;
     return FakeServer::json({{"liked", liked}, {"count", list.size()}});
   }
   if (r.method == "GET" && a.path == "like/counts.json") {
     Value out = Value::array();
-    for (const std::string& id : commaList(param(r, "ids"))) out.push_back({{"id", id}, {"like", likesOf(id).size()}});
+    for (const std::string& id : commaList(fakeMicroblogSocialRoutesParam(r, "ids"))) out.push_back({{"id", id}, {"like", likesOf(id).size()}});
     return FakeServer::json(out);
   }
   if (r.method == "GET" && a.path == "like/likers.json") {
     Value out = Value::array();
-    for (const Value& l : likesOf(param(r, "id"))) out.push_back(likeJSON(a.data, l));
+    for (const Value& l : likesOf(fakeMicroblogSocialRoutesParam(r, "id"))) out.push_back(likeJSON(a.data, l));
     return FakeServer::json(out);
   }
   if (r.method != "POST") return std::nullopt;
   if (a.path == "like/create.json") {
-    const std::string id = param(r, "id");
+    const std::string id = fakeMicroblogSocialRoutesParam(r, "id");
     Value& list = likesOf(id);
     for (const Value& l : list)
-      if (text(l, "userId") == a.personId) return failure(400, "already liked");
+      if (fakeMicroblogSocialRoutesText(l, "userId") == a.personId) return failure(400, "already liked");
     Value like = {{"id", platform::format("like-%@-%@", {id, a.personId})},
-                  {"networkId", text(a.data["company"], "eid")},
+                  {"networkId", fakeMicroblogSocialRoutesText(a.data["company"], "eid")},
                   {"refId", id},
                   {"refType", "status"},
                   {"time", 1797836400000LL},
@@ -213,7 +213,7 @@ std::optional<Response> likes(const Action& a) {
   if (std::regex_match(a.path, m, destroy)) {
     Value& list = likesOf(m[1].str());
     for (auto it = list.begin(); it != list.end(); ++it)
-      if (text(*it, "userId") == a.personId) {
+      if (fakeMicroblogSocialRoutesText(*it, "userId") == a.personId) {
         Value like = likeJSON(a.data, *it);
         list.erase(it);
         return FakeServer::json({{"result", like}});
@@ -224,11 +224,11 @@ std::optional<Response> likes(const Action& a) {
   return std::nullopt;
 }
 
-Value newMessage(Value& data, Value& thread, const Action& a, bool withFile) {
+Value newMessage(Value& data, Value& thread, const FakeMicroblogSocialRoutesAction& a, bool withFile) {
   const int n = data["dmNextMessage"].is_number_integer() ? data["dmNextMessage"].get<int>() : 100;
   data["dmNextMessage"] = n + 1;
   Value m = {{"id", platform::format("dm%d", {n})},
-             {"text", param(a.request, "text")},
+             {"text", fakeMicroblogSocialRoutesParam(a.request, "text")},
              {"sender_id", a.personId},
              {"created_at", timeText(n)}};
   if (withFile) {
@@ -242,19 +242,19 @@ Value newMessage(Value& data, Value& thread, const Action& a, bool withFile) {
                                        {"original_pic", platform::format("http://127.0.0.1/pic/%d", {n})}}});
     }
   }
-  if (param(a.request, "address").size()) {
-    m["address"] = param(a.request, "address");
-    m["latitude"] = std::atof(param(a.request, "lat").c_str());
-    m["longitude"] = std::atof(param(a.request, "long").c_str());
+  if (fakeMicroblogSocialRoutesParam(a.request, "address").size()) {
+    m["address"] = fakeMicroblogSocialRoutesParam(a.request, "address");
+    m["latitude"] = std::atof(fakeMicroblogSocialRoutesParam(a.request, "lat").c_str());
+    m["longitude"] = std::atof(fakeMicroblogSocialRoutesParam(a.request, "long").c_str());
   }
   thread["messages"].push_back(m);
   return messageJSON(data, thread, m, a.personId);
 }
 
 // A new thread with the sender and the named participants.
-Value& openThread(Value& data, const Action& a) {
+Value& openThread(Value& data, const FakeMicroblogSocialRoutesAction& a) {
   Value participants = Value::array({a.personId});
-  for (const std::string& id : commaList(param(a.request, "participants")))
+  for (const std::string& id : commaList(fakeMicroblogSocialRoutesParam(a.request, "participants")))
     if (id != a.personId && personIn(data, id)) participants.push_back(id);
   const int n = static_cast<int>(data["dmThreads"].size()) + 1;
   data["dmThreads"].push_back({{"id", platform::format("t%02d", {n})},
@@ -266,7 +266,7 @@ Value& openThread(Value& data, const Action& a) {
   return data["dmThreads"].back();
 }
 
-std::optional<Response> directMessages(const Action& a) {
+std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicroblogSocialRoutesAction& a) {
   const std::string prefix = "direct_messages/";
   if (a.path.rfind(prefix, 0) != 0) return std::nullopt;
   const std::string rest = a.path.substr(prefix.size());
@@ -291,15 +291,15 @@ std::optional<Response> directMessages(const Action& a) {
     return FakeServer::json(newMessage(data, t, a, false));
   }
   if (r.method == "POST" && rest == "upload.json") {
-    Value* t = threadIn(data, param(r, "thread"));
-    if (!t && !param(r, "participants").empty()) t = &openThread(data, a);
+    Value* t = threadIn(data, fakeMicroblogSocialRoutesParam(r, "thread"));
+    if (!t && !fakeMicroblogSocialRoutesParam(r, "participants").empty()) t = &openThread(data, a);
     if (!t || !isParticipant(*t, a.personId)) return failure(404, "no such thread");
     return FakeServer::json(newMessage(data, *t, a, true));
   }
   if (r.method == "POST" && rest == "update_subject.json") {
-    Value* t = threadIn(data, param(r, "threadId"));
+    Value* t = threadIn(data, fakeMicroblogSocialRoutesParam(r, "threadId"));
     if (!t || !isParticipant(*t, a.personId)) return failure(404, "no such thread");
-    (*t)["subject"] = param(r, "subject");
+    (*t)["subject"] = fakeMicroblogSocialRoutesParam(r, "subject");
     return FakeServer::json({{"result", true}});
   }
   static const std::regex byId("(thread|kick_participant|quit_thread|delete_thread|top_thread|cancel_top_thread)/"
@@ -314,19 +314,19 @@ std::optional<Response> directMessages(const Action& a) {
     Value users = Value::array();
     for (const Value& id : (*t)["participants"]) users.push_back(userOf(data, id.get<std::string>()));
     j["participants"] = users;
-    j["isMyThread"] = text(*t, "creator") == a.personId;
+    j["isMyThread"] = fakeMicroblogSocialRoutesText(*t, "creator") == a.personId;
     return FakeServer::json(j);
   }
   if (kind == "thread" && tail == "/messages" && r.method == "GET") {
     const Value& list = (*t)["messages"];
-    const std::string since = param(r, "since_id"), max = param(r, "max_id");
-    int count = std::atoi(param(r, "count").c_str());
+    const std::string since = fakeMicroblogSocialRoutesParam(r, "since_id"), max = fakeMicroblogSocialRoutesParam(r, "max_id");
+    int count = std::atoi(fakeMicroblogSocialRoutesParam(r, "count").c_str());
     if (count <= 0) count = 20;
     // Ids grow with time: newer than since_id, or older than max_id.
     auto number = [](const std::string& id) { return std::atoi(id.c_str() + std::min<size_t>(2, id.size())); };
     Value out = Value::array();
     for (const Value& msg : list) {
-      const int id = number(text(msg, "id"));
+      const int id = number(fakeMicroblogSocialRoutesText(msg, "id"));
       if (!since.empty() && id <= number(since)) continue;
       if (!max.empty() && id >= number(max)) continue;
       out.push_back(messageJSON(data, *t, msg, a.personId));
@@ -337,15 +337,15 @@ std::optional<Response> directMessages(const Action& a) {
   if (r.method != "POST") return std::nullopt;
   if (kind == "thread" && tail == "/new_msg") return FakeServer::json(newMessage(data, *t, a, false));
   if (kind == "thread" && tail == "/add_participant") {
-    for (const std::string& id : commaList(param(r, "participants")))
+    for (const std::string& id : commaList(fakeMicroblogSocialRoutesParam(r, "participants")))
       if (personIn(data, id) && !isParticipant(*t, id)) (*t)["participants"].push_back(id);
     (*t)["multi"] = (*t)["participants"].size() > 2;
     return FakeServer::json(threadJSON(data, *t, a.personId));
   }
   if (kind == "kick_participant") {
-    if (text(*t, "creator") != a.personId) return failure(403, "only the creator removes participants");
+    if (fakeMicroblogSocialRoutesText(*t, "creator") != a.personId) return failure(403, "only the creator removes participants");
     Value& list = (*t)["participants"];
-    const std::string who = param(r, "userId");
+    const std::string who = fakeMicroblogSocialRoutesParam(r, "userId");
     auto it = std::find(list.begin(), list.end(), Value(who));
     if (it == list.end()) return FakeServer::json({{"result", false}});
     list.erase(it);
@@ -357,25 +357,25 @@ std::optional<Response> directMessages(const Action& a) {
     return FakeServer::json({{"result", true}});
   }
   if (kind == "delete_thread") {
-    const std::string id = text(*t, "id");
+    const std::string id = fakeMicroblogSocialRoutesText(*t, "id");
     Value& threads = data["dmThreads"];
-    threads.erase(std::find_if(threads.begin(), threads.end(), [&](const Value& x) { return text(x, "id") == id; }));
+    threads.erase(std::find_if(threads.begin(), threads.end(), [&](const Value& x) { return fakeMicroblogSocialRoutesText(x, "id") == id; }));
     return FakeServer::json({{"result", true}, {"id", id}});
   }
   if (kind == "top_thread" || kind == "cancel_top_thread") {
     (*t)["top"] = kind == "top_thread";
-    return FakeServer::json({{"result", true}, {"id", text(*t, "id")}});
+    return FakeServer::json({{"result", true}, {"id", fakeMicroblogSocialRoutesText(*t, "id")}});
   }
   return std::nullopt;
 }
 
-std::optional<Response> groups(const Action& a) {
+std::optional<FakeMicroblogSocialRoutesResponse> groups(const FakeMicroblogSocialRoutesAction& a) {
   if (a.path.rfind("group/", 0) != 0) return std::nullopt;
   const auto& r = a.request;
   Value& data = a.data;
   auto groupOfRequest = [&]() -> Value* {
-    std::string id = param(r, "group_id");
-    if (id.empty()) id = param(r, "id");
+    std::string id = fakeMicroblogSocialRoutesParam(r, "group_id");
+    if (id.empty()) id = fakeMicroblogSocialRoutesParam(r, "id");
     Value* g = groupIn(data, id);
     return g && isMember(*g, a.personId) ? g : nullptr;
   };
@@ -391,8 +391,8 @@ std::optional<Response> groups(const Action& a) {
     if (a.path == "group/members.json") {
       if (!g) return failure(404, "no such group");
       const Value& members = (*g)["members"];
-      const int cursor = std::max(0, std::atoi(param(r, "cursor").c_str()));
-      int count = std::atoi(param(r, "count").c_str());
+      const int cursor = std::max(0, std::atoi(fakeMicroblogSocialRoutesParam(r, "cursor").c_str()));
+      int count = std::atoi(fakeMicroblogSocialRoutesParam(r, "count").c_str());
       if (count <= 0) count = 20;
       Value users = Value::array();
       for (int i = cursor; i < cursor + count && i < static_cast<int>(members.size()); ++i)
@@ -413,26 +413,26 @@ std::optional<Response> groups(const Action& a) {
   const int n = data["mbNextStatus"].is_number_integer() ? data["mbNextStatus"].get<int>() : 500;
   data["mbNextStatus"] = n + 1;
   Value status = statusFor(data, a.personId, n);
-  if (!param(r, "fileids").empty()) {
+  if (!fakeMicroblogSocialRoutesParam(r, "fileids").empty()) {
     Value pics = Value::array();
-    for (const std::string& id : commaList(param(r, "fileids")))
+    for (const std::string& id : commaList(fakeMicroblogSocialRoutesParam(r, "fileids")))
       pics.push_back({{"thumbnail_pic", "http://127.0.0.1/pic/" + id}, {"original_pic", "http://127.0.0.1/pic/" + id}});
     status["pic_urls"] = pics;
   }
   if (comment) {
-    status["text"] = param(r, "comment");
-    status["status"] = {{"id", param(r, "id")}};
-    if (!param(r, "cid").empty()) status["in_reply_to_comment_text"] = "";
+    status["text"] = fakeMicroblogSocialRoutesParam(r, "comment");
+    status["status"] = {{"id", fakeMicroblogSocialRoutesParam(r, "id")}};
+    if (!fakeMicroblogSocialRoutesParam(r, "cid").empty()) status["in_reply_to_comment_text"] = "";
     return FakeServer::json(status);
   }
-  status["text"] = param(r, "status");
+  status["text"] = fakeMicroblogSocialRoutesParam(r, "status");
   if (repost) {
-    status["retweeted_status"] = {{"id", param(r, "id")}};
+    status["retweeted_status"] = {{"id", fakeMicroblogSocialRoutesParam(r, "id")}};
     return FakeServer::json(status);
   }
-  Value* g = groupIn(data, param(r, "group_id"));
+  Value* g = groupIn(data, fakeMicroblogSocialRoutesParam(r, "group_id"));
   if (!g || !isMember(*g, a.personId)) return failure(404, "no such group");
-  status["group_id"] = text(*g, "id");
+  status["group_id"] = fakeMicroblogSocialRoutesText(*g, "id");
   (*g)["statuses"].push_back(status);
   return FakeServer::json(status);
 }
@@ -449,7 +449,7 @@ void seedMicroblogSocialData(Value& data) {
     data["likes"] = Value::object();
     for (const char* who : {"p03", "p04"})
       data["likes"]["p02-s0"].push_back({{"id", platform::format("like-p02-s0-%@", {std::string(who)})},
-                                         {"networkId", text(data["company"], "eid")},
+                                         {"networkId", fakeMicroblogSocialRoutesText(data["company"], "eid")},
                                          {"refId", "p02-s0"},
                                          {"refType", "status"},
                                          {"time", 1797836400000LL},
@@ -510,7 +510,7 @@ void seedMicroblogSocialData(Value& data) {
 }
 
 void addMicroblogSocialRoutes(FakeMicroblogServer& server) {
-  server.addActionHandler([](const Action& a) -> std::optional<Response> {
+  server.addActionHandler([](const FakeMicroblogSocialRoutesAction& a) -> std::optional<FakeMicroblogSocialRoutesResponse> {
     seedMicroblogSocialData(a.data);
     if (auto r = favorites(a)) return r;
     if (auto r = likes(a)) return r;

@@ -10,17 +10,17 @@
 namespace platform::testing {
 namespace {
 
-using Action = FakeMicroblogServer::Action;
-using Response = FakeServer::Response;
+using FakeMicroblogStatusRoutesAction = FakeMicroblogServer::Action;
+using FakeMicroblogStatusRoutesResponse = FakeServer::Response;
 
 constexpr long long kBaseTimeMs = 1797400800000LL;  // 16 Dec 2026, 10:00 in Beijing
 
-std::string text(const Value& obj, const char* key) {
+std::string fakeMicroblogStatusRoutesText(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
   return v && v->is_string() ? v->get<std::string>() : "";
 }
 
-Response refusal(int status, const std::string& message) {
+FakeMicroblogStatusRoutesResponse fakeMicroblogStatusRoutesRefusal(int status, const std::string& message) {
   return FakeServer::json({{"code", status}, {"error", message}}, status);
 }
 
@@ -35,12 +35,12 @@ std::string argument(const FakeServer::Request& r, const char* name) {
 
 const Value* personOf(const Value& data, const std::string& id) {
   for (const Value& p : data["persons"])
-    if (text(p, "id") == id) return &p;
+    if (fakeMicroblogStatusRoutesText(p, "id") == id) return &p;
   return nullptr;
 }
 
-Value userOf(const Value& data, const Value& person) {
-  return FakeMicroblogServer::statusOf(person, 0, text(data["company"], "name"))["user"];
+Value fakeMicroblogStatusRoutesUserOf(const Value& data, const Value& person) {
+  return FakeMicroblogServer::statusOf(person, 0, fakeMicroblogStatusRoutesText(data["company"], "name"))["user"];
 }
 
 // "prefix<id>.json" -> id; "" when the path is not of that form.
@@ -55,24 +55,24 @@ const Value* statusById(const Value& data, const std::string& id) {
   const Value* statuses = find(data, "statuses");
   if (!statuses || !statuses->is_array()) return nullptr;
   for (const Value& s : *statuses)
-    if (text(s, "id") == id) return &s;
+    if (fakeMicroblogStatusRoutesText(s, "id") == id) return &s;
   return nullptr;
 }
 
 int commentCountOf(const Value& data, const std::string& statusId) {
   int n = 0;
   for (const Value& c : data["comments"])
-    if (text(c, "statusId") == statusId) ++n;
+    if (fakeMicroblogStatusRoutesText(c, "statusId") == statusId) ++n;
   return n;
 }
 
 // A stored status as the timelines answer it: its counters brought up to date.
 Value answerOf(const Value& data, const Value& status) {
   Value out = status;
-  out["reply_count"] = commentCountOf(data, text(status, "id"));
+  out["reply_count"] = commentCountOf(data, fakeMicroblogStatusRoutesText(status, "id"));
   int forwards = 0;
   for (const Value& s : data["statuses"])
-    if (const Value* r = find(s, "retweeted_status"); r && text(*r, "id") == text(status, "id")) ++forwards;
+    if (const Value* r = find(s, "retweeted_status"); r && fakeMicroblogStatusRoutesText(*r, "id") == fakeMicroblogStatusRoutesText(status, "id")) ++forwards;
   out["rt_count"] = forwards;
   return out;
 }
@@ -80,7 +80,7 @@ Value answerOf(const Value& data, const Value& status) {
 Value commentAnswerOf(const Value& data, const Value& comment) {
   Value out = comment;
   out.erase("statusId");
-  if (const Value* s = statusById(data, text(comment, "statusId"))) out["status"] = answerOf(data, *s);
+  if (const Value* s = statusById(data, fakeMicroblogStatusRoutesText(comment, "statusId"))) out["status"] = answerOf(data, *s);
   return out;
 }
 
@@ -137,7 +137,7 @@ void setFollows(Value& data, const std::string& personId, const std::set<std::st
 Value usersAnswer(const Value& data, const std::vector<std::string>& ids) {
   Value users = Value::array();
   for (const auto& id : ids)
-    if (const Value* p = personOf(data, id)) users.push_back(userOf(data, *p));
+    if (const Value* p = personOf(data, id)) users.push_back(fakeMicroblogStatusRoutesUserOf(data, *p));
   return {{"users", users}, {"next_cursor", 0}};
 }
 
@@ -159,7 +159,7 @@ std::string pictureBaseOf(const FakeServer::Request& r) {
   return "http://" + r.header("Host") + FakeMicroblogServer::kBasePath + "/pictures";
 }
 
-std::optional<Response> statusesGet(const Action& a) {
+std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblogStatusRoutesAction& a) {
   const auto& r = a.request;
   Value& data = a.data;
   const std::string& path = a.path;
@@ -168,8 +168,8 @@ std::optional<Response> statusesGet(const Action& a) {
       path == "statuses/hotcmt.json") {
     const bool bulletins = path == "statuses/notice_timeline.json", hot = path == "statuses/hotcmt.json";
     return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
-      if (bulletins) return text(s, "kind") == "bulletin";
-      if (hot) return commentCountOf(data, text(s, "id")) >= 2;
+      if (bulletins) return fakeMicroblogStatusRoutesText(s, "kind") == "bulletin";
+      if (hot) return commentCountOf(data, fakeMicroblogStatusRoutesText(s, "id")) >= 2;
       return true;
     })));
   }
@@ -177,26 +177,26 @@ std::optional<Response> statusesGet(const Action& a) {
     auto follows = followsOf(data, me);
     follows.insert(me);
     return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
-      return follows.count(text(s["user"], "id")) > 0;
+      return follows.count(fakeMicroblogStatusRoutesText(s["user"], "id")) > 0;
     })));
   }
   if (path == "statuses/mentions.json") {
     const Value* person = personOf(data, me);
-    const std::string mention = "@" + (person ? text(*person, "name") : me);
+    const std::string mention = "@" + (person ? fakeMicroblogStatusRoutesText(*person, "name") : me);
     return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
-      return text(s, "text").find(mention) != std::string::npos;
+      return fakeMicroblogStatusRoutesText(s, "text").find(mention) != std::string::npos;
     })));
   }
   if (path == "statuses/search.json") {
     const std::string q = argument(r, "q");
     return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
-      return !q.empty() && text(s, "text").find(q) != std::string::npos;
+      return !q.empty() && fakeMicroblogStatusRoutesText(s, "text").find(q) != std::string::npos;
     })));
   }
   if (std::string id = idIn(path, "statuses/forwards/"); !id.empty()) {
     return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
       const Value* rt = find(s, "retweeted_status");
-      return rt && text(*rt, "id") == id;
+      return rt && fakeMicroblogStatusRoutesText(*rt, "id") == id;
     })));
   }
   if (std::string id = idIn(path, "statuses/show/"); !id.empty()) {
@@ -206,10 +206,10 @@ std::optional<Response> statusesGet(const Action& a) {
   if (path == "statuses/comments_to_me.json") {
     Value out = Value::array();
     for (const Value& c : data["comments"]) {
-      const Value* s = statusById(data, text(c, "statusId"));
-      if (s && text((*s)["user"], "id") == me && text(c["user"], "id") != me) {
+      const Value* s = statusById(data, fakeMicroblogStatusRoutesText(c, "statusId"));
+      if (s && fakeMicroblogStatusRoutesText((*s)["user"], "id") == me && fakeMicroblogStatusRoutesText(c["user"], "id") != me) {
         Value answer = commentAnswerOf(data, c);
-        answer["in_reply_to_status_text"] = text(*s, "text");
+        answer["in_reply_to_status_text"] = fakeMicroblogStatusRoutesText(*s, "text");
         out.push_back(answer);
       }
     }
@@ -219,7 +219,7 @@ std::optional<Response> statusesGet(const Action& a) {
     const std::string id = argument(r, "id");
     Value all = Value::array();
     for (const Value& c : data["comments"])
-      if (text(c, "statusId") == id) all.push_back(commentAnswerOf(data, c));
+      if (fakeMicroblogStatusRoutesText(c, "statusId") == id) all.push_back(commentAnswerOf(data, c));
     Value comments = page(r, all);
     if (path == "statuses/comments.json") return FakeServer::json(comments);
     const int start = std::max(0, std::atoi(argument(r, "cursor").c_str()));
@@ -239,24 +239,24 @@ std::optional<Response> statusesGet(const Action& a) {
   if (path == "statuses/friends.json" || path == "statuses/followers.json") {
     std::string user = argument(r, "user_id");
     if (user.empty()) user = me;
-    if (!personOf(data, user)) return refusal(404, "The user does not exist.");
+    if (!personOf(data, user)) return fakeMicroblogStatusRoutesRefusal(404, "The user does not exist.");
     std::vector<std::string> ids;
     if (path == "statuses/friends.json") {
       for (const auto& id : followsOf(data, user)) ids.push_back(id);
     } else {
       for (const Value& p : data["persons"])
-        if (followsOf(data, text(p, "id")).count(user)) ids.push_back(text(p, "id"));
+        if (followsOf(data, fakeMicroblogStatusRoutesText(p, "id")).count(user)) ids.push_back(fakeMicroblogStatusRoutesText(p, "id"));
     }
     return FakeServer::json(usersAnswer(data, ids));
   }
   if (path == "statuses/v4/unread.json") {
     const Value* person = personOf(data, me);
-    const std::string mention = "@" + (person ? text(*person, "name") : me);
+    const std::string mention = "@" + (person ? fakeMicroblogStatusRoutesText(*person, "name") : me);
     int mentions = 0, comments = 0;
     for (const Value& s : data["statuses"])
-      if (text(s, "text").find(mention) != std::string::npos) ++mentions;
+      if (fakeMicroblogStatusRoutesText(s, "text").find(mention) != std::string::npos) ++mentions;
     for (const Value& c : data["comments"])
-      if (const Value* s = statusById(data, text(c, "statusId")); s && text((*s)["user"], "id") == me) ++comments;
+      if (const Value* s = statusById(data, fakeMicroblogStatusRoutesText(c, "statusId")); s && fakeMicroblogStatusRoutesText((*s)["user"], "id") == me) ++comments;
     return FakeServer::json({{"public_statuses", 0},
                              {"friends_statuses", 0},
                              {"mentions", mentions},
@@ -270,15 +270,15 @@ std::optional<Response> statusesGet(const Action& a) {
   return std::nullopt;
 }
 
-std::optional<Response> statusesPost(const Action& a) {
+std::optional<FakeMicroblogStatusRoutesResponse> statusesPost(const FakeMicroblogStatusRoutesAction& a) {
   const auto& r = a.request;
   Value& data = a.data;
   const std::string& path = a.path;
   const std::string me = a.personId;
   const Value* person = personOf(data, me);
   if (path == "statuses/update.json" || path == "attendance/share_sign.json" || path == "statuses/repost.json") {
-    if (!person) return refusal(404, "The user does not exist.");
-    Value status = FakeMicroblogServer::statusOf(*person, 0, text(data["company"], "name"));
+    if (!person) return fakeMicroblogStatusRoutesRefusal(404, "The user does not exist.");
+    Value status = FakeMicroblogServer::statusOf(*person, 0, fakeMicroblogStatusRoutesText(data["company"], "name"));
     status["id"] = nextId(data, "statuses", me + "-n");
     status["text"] = argument(r, "status");
     status["created_at"] = createdAt(0);
@@ -286,7 +286,7 @@ std::optional<Response> statusesPost(const Action& a) {
     status["like_count"] = 0;
     if (path == "statuses/repost.json") {
       const Value* original = statusById(data, argument(r, "id"));
-      if (!original) return refusal(400, "The status does not exist.");
+      if (!original) return fakeMicroblogStatusRoutesRefusal(400, "The status does not exist.");
       status["retweeted_status"] = answerOf(data, *original);
     } else {
       Value pictures = picturesOf(data, argument(r, "fileids"), pictureBaseOf(r));
@@ -304,17 +304,17 @@ std::optional<Response> statusesPost(const Action& a) {
   }
   if (path == "statuses/comment.json") {
     const std::string statusId = argument(r, "id");
-    if (!person) return refusal(404, "The user does not exist.");
-    if (!statusById(data, statusId)) return refusal(400, "The status does not exist.");
+    if (!person) return fakeMicroblogStatusRoutesRefusal(404, "The user does not exist.");
+    if (!statusById(data, statusId)) return fakeMicroblogStatusRoutesRefusal(400, "The status does not exist.");
     Value comment = {{"id", nextId(data, "comments", "c")},
                      {"statusId", statusId},
                      {"text", argument(r, "comment")},
                      {"created_at", createdAt(0)},
-                     {"user", userOf(data, *person)}};
+                     {"user", fakeMicroblogStatusRoutesUserOf(data, *person)}};
     if (std::string cid = argument(r, "cid"); !cid.empty()) {
       comment["in_reply_to_status_id"] = cid;
       for (const Value& c : data["comments"])
-        if (text(c, "id") == cid) comment["in_reply_to_comment_text"] = text(c, "text");
+        if (fakeMicroblogStatusRoutesText(c, "id") == cid) comment["in_reply_to_comment_text"] = fakeMicroblogStatusRoutesText(c, "text");
     }
     Value pictures = picturesOf(data, argument(r, "fileids"), pictureBaseOf(r));
     if (!pictures.empty()) comment["pictures"] = pictures;
@@ -324,7 +324,7 @@ std::optional<Response> statusesPost(const Action& a) {
   if (std::string cid = idIn(path, "statuses/comments/destory/"); !cid.empty()) {
     auto& comments = data["comments"];
     for (auto it = comments.begin(); it != comments.end(); ++it)
-      if (text(*it, "id") == cid && text((*it)["user"], "id") == me) {
+      if (fakeMicroblogStatusRoutesText(*it, "id") == cid && fakeMicroblogStatusRoutesText((*it)["user"], "id") == me) {
         comments.erase(it);
         return FakeServer::json({{"result", true}});
       }
@@ -333,21 +333,21 @@ std::optional<Response> statusesPost(const Action& a) {
   if (std::string id = idIn(path, "statuses/destroy/"); !id.empty()) {
     auto& statuses = data["statuses"];
     for (auto it = statuses.begin(); it != statuses.end(); ++it)
-      if (text(*it, "id") == id) {
-        if (text((*it)["user"], "id") != me) return refusal(403, "You may not delete this status.");
+      if (fakeMicroblogStatusRoutesText(*it, "id") == id) {
+        if (fakeMicroblogStatusRoutesText((*it)["user"], "id") != me) return fakeMicroblogStatusRoutesRefusal(403, "You may not delete this status.");
         Value gone = *it;
         statuses.erase(it);
         return FakeServer::json(gone);
       }
-    return refusal(404, "The status does not exist.");
+    return fakeMicroblogStatusRoutesRefusal(404, "The status does not exist.");
   }
   return std::nullopt;
 }
 
-std::optional<Response> uploadPost(const Action& a) {
+std::optional<FakeMicroblogStatusRoutesResponse> uploadPost(const FakeMicroblogStatusRoutesAction& a) {
   if (a.path != "multipart/upload.json") return std::nullopt;
   auto file = a.request.files.find("pic");
-  if (file == a.request.files.end()) return refusal(400, "No file was sent.");
+  if (file == a.request.files.end()) return fakeMicroblogStatusRoutesRefusal(400, "No file was sent.");
   const std::string id = nextId(a.data, "uploads", "f");
   a.data["uploads"][id] = {{"fileName", file->second.fileName},
                            {"contentType", file->second.contentType},
@@ -358,17 +358,17 @@ std::optional<Response> uploadPost(const Action& a) {
 
 Value* voteById(Value& data, const std::string& id) {
   for (Value& v : data["votes"])
-    if (text(v, "id") == id) return &v;
+    if (fakeMicroblogStatusRoutesText(v, "id") == id) return &v;
   return nullptr;
 }
 
-std::optional<Response> votes(const Action& a) {
+std::optional<FakeMicroblogStatusRoutesResponse> votes(const FakeMicroblogStatusRoutesAction& a) {
   const auto& r = a.request;
   Value& data = a.data;
   if (r.method == "GET" && a.path == "vote/last.json") return FakeServer::json(data["votes"]);
   if (std::string id = idIn(a.path, "vote/result/"); r.method == "GET" && !id.empty()) {
     Value* vote = voteById(data, id);
-    if (!vote) return refusal(404, "The vote does not exist.");
+    if (!vote) return fakeMicroblogStatusRoutesRefusal(404, "The vote does not exist.");
     Value answer = *vote;
     answer["code"] = 0;
     Value mine = Value::array();
@@ -381,13 +381,13 @@ std::optional<Response> votes(const Action& a) {
   }
   if (r.method == "POST" && (a.path == "vote/vote.json" || a.path == "vote/share.json")) {
     Value* vote = voteById(data, argument(r, "id"));
-    if (!vote) return refusal(404, "The vote does not exist.");
+    if (!vote) return fakeMicroblogStatusRoutesRefusal(404, "The vote does not exist.");
     if (a.path == "vote/share.json") return FakeServer::json({{"success", true}});
     if ((*vote)["end"] == true) return FakeServer::json({{"success", false}, {"error", "The vote has ended."}});
     Value chosen = Value::array();
     for (const auto& optionId : commaList(argument(r, "optionIds")))
       for (Value& option : (*vote)["items"])
-        if (text(option, "id") == optionId) {
+        if (fakeMicroblogStatusRoutesText(option, "id") == optionId) {
           option["count"] = option.value("count", 0) + 1;
           chosen.push_back(optionId);
         }
@@ -398,7 +398,7 @@ std::optional<Response> votes(const Action& a) {
   return std::nullopt;
 }
 
-std::optional<Response> friendships(const Action& a) {
+std::optional<FakeMicroblogStatusRoutesResponse> friendships(const FakeMicroblogStatusRoutesAction& a) {
   const auto& r = a.request;
   Value& data = a.data;
   if (r.method == "GET" && a.path == "friendships/exists.json") {
@@ -407,14 +407,14 @@ std::optional<Response> friendships(const Action& a) {
   if (r.method == "POST" && (a.path == "friendships/create.json" || a.path == "friendships/destroy.json")) {
     const std::string other = argument(r, "user_id");
     const Value* person = personOf(data, other);
-    if (!person || other == a.personId) return refusal(400, "The user can not be followed.");
+    if (!person || other == a.personId) return fakeMicroblogStatusRoutesRefusal(400, "The user can not be followed.");
     auto follows = followsOf(data, a.personId);
     if (a.path == "friendships/create.json")
       follows.insert(other);
     else
       follows.erase(other);
     setFollows(data, a.personId, follows);
-    return FakeServer::json(userOf(data, *person));
+    return FakeServer::json(fakeMicroblogStatusRoutesUserOf(data, *person));
   }
   return std::nullopt;
 }
@@ -425,12 +425,12 @@ namespace FakeMicroblogStatusRoutes {
 
 void seed(Value& data, const std::string& pictureBase) {
   if (data.contains("statuses")) return;
-  const std::string company = text(data["company"], "name");
+  const std::string company = fakeMicroblogStatusRoutesText(data["company"], "name");
   const Value persons = data["persons"];
   Value statuses = Value::array();
   Value comments = Value::array();
   int minutes = 0, picture = 0, comment = 0;
-  const std::string firstName = persons.empty() ? "" : text(persons[0], "name");
+  const std::string firstName = persons.empty() ? "" : fakeMicroblogStatusRoutesText(persons[0], "name");
   for (int round = 0; round < 2; ++round) {
     for (size_t i = 0; i < persons.size(); ++i) {
       Value s = FakeMicroblogServer::statusOf(persons[i], round, company);
@@ -443,7 +443,7 @@ void seed(Value& data, const std::string& pictureBase) {
         }
         s["pictures"] = pictures;
       }
-      if (i % 4 == 1 && !firstName.empty()) s["text"] = text(s, "text") + " @" + firstName + " 请看一下";
+      if (i % 4 == 1 && !firstName.empty()) s["text"] = fakeMicroblogStatusRoutesText(s, "text") + " @" + firstName + " 请看一下";
       if (i == persons.size() - 1 && round == 0) {
         s["kind"] = "bulletin";
         s["text"] = "公告：本周五下午三点全体会议";
@@ -453,10 +453,10 @@ void seed(Value& data, const std::string& pictureBase) {
         for (size_t k = 1; k <= 2 && persons.size() > 1; ++k) {
           const Value& from = persons[(i + k) % persons.size()];
           comments.push_back({{"id", platform::format("seed-c%d", {++comment})},
-                              {"statusId", text(s, "id")},
-                              {"text", platform::format("%@：收到，赞！", {text(from, "name")})},
+                              {"statusId", fakeMicroblogStatusRoutesText(s, "id")},
+                              {"text", platform::format("%@：收到，赞！", {fakeMicroblogStatusRoutesText(from, "name")})},
                               {"created_at", createdAt(minutes - 5)},
-                              {"user", userOf(data, from)}});
+                              {"user", fakeMicroblogStatusRoutesUserOf(data, from)}});
         }
       }
       statuses.push_back(s);
@@ -478,11 +478,11 @@ void seed(Value& data, const std::string& pictureBase) {
   Value follows = Value::object();
   for (size_t i = 0; i < persons.size(); ++i) {
     Value list = Value::array();
-    for (size_t k = 1; k <= 3 && persons.size() > 1; ++k) list.push_back(text(persons[(i + k) % persons.size()], "id"));
-    follows[text(persons[i], "id")] = list;
+    for (size_t k = 1; k <= 3 && persons.size() > 1; ++k) list.push_back(fakeMicroblogStatusRoutesText(persons[(i + k) % persons.size()], "id"));
+    follows[fakeMicroblogStatusRoutesText(persons[i], "id")] = list;
   }
   data["follows"] = follows;
-  const Value creator = persons.empty() ? Value() : userOf(data, persons[persons.size() > 8 ? 8 : 0]);
+  const Value creator = persons.empty() ? Value() : fakeMicroblogStatusRoutesUserOf(data, persons[persons.size() > 8 ? 8 : 0]);
   data["votes"] = Value::array(
       {Value{{"id", "vote-1"},
              {"name", "年会地点投票"},
@@ -510,7 +510,7 @@ void seed(Value& data, const std::string& pictureBase) {
 }
 
 void install(FakeMicroblogServer& server) {
-  server.addActionHandler([](const Action& a) -> std::optional<Response> {
+  server.addActionHandler([](const FakeMicroblogStatusRoutesAction& a) -> std::optional<FakeMicroblogStatusRoutesResponse> {
     seed(a.data, pictureBaseOf(a.request));
     if (a.request.method == "GET")
       if (auto answer = statusesGet(a)) return answer;

@@ -6,14 +6,14 @@
 namespace platform::testing {
 namespace {
 
-using Request = FakeServer::Request;
-using Response = FakeServer::Response;
+using FakeOpenSystemServerRequest = FakeServer::Request;
+using FakeOpenSystemServerResponse = FakeServer::Response;
 
 // A 1×1 PNG, the demo company's logo.
 constexpr const char* kDemoLogo =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
 
-std::string textAt(const Value& obj, const char* key, const std::string& fallback = "") {
+std::string fakeOpenSystemServerTextAt(const Value& obj, const char* key, const std::string& fallback = "") {
   const Value* v = find(obj, key);
   if (!v || v->is_null()) return fallback;
   return v->is_string() ? v->get<std::string>() : textOf(*v);
@@ -23,10 +23,10 @@ Value objectAt(const Value& obj, const char* key) {
   return v && v->is_object() ? *v : Value::object();
 }
 
-Response envelope(const Value& data) {
+FakeOpenSystemServerResponse envelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
-Response refusal(const std::string& message, int code) {
+FakeOpenSystemServerResponse refusal(const std::string& message, int code) {
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
 }
 
@@ -60,21 +60,21 @@ const char* const kActions[] = {
 Value FakeOpenSystemServer::cloudDataOf(const Value& dataSet) {
   Value out = Value::object();
   Value company = objectAt(dataSet, "company");
-  out["company"] = {{"eid", textAt(company, "eid")}, {"name", textAt(company, "name")}};
+  out["company"] = {{"eid", fakeOpenSystemServerTextAt(company, "eid")}, {"name", fakeOpenSystemServerTextAt(company, "name")}};
   out["persons"] = Value::array();
   const Value* persons = find(dataSet, "persons");
   if (persons && persons->is_array()) {
     for (const Value& p : *persons) {
-      if (!p.is_object() || textAt(p, "id").empty()) continue;
+      if (!p.is_object() || fakeOpenSystemServerTextAt(p, "id").empty()) continue;
       Value person = Value::object();
       for (const char* k : {"id", "userName", "name", "token", "orgId", "department", "jobTitle", "defaultPhone",
                             "photoUrl", "email"})
-        person[k] = textAt(p, k);
-      person["openId"] = textAt(p, "openId", "open-" + textAt(p, "id"));
+        person[k] = fakeOpenSystemServerTextAt(p, k);
+      person["openId"] = fakeOpenSystemServerTextAt(p, "openId", "open-" + fakeOpenSystemServerTextAt(p, "id"));
       // The microblog token pair the sign-in hands out; the microblog fake
       // accepts it.
-      person["oauthToken"] = textAt(p, "oauthToken", "oauth-" + textAt(p, "id"));
-      person["oauthTokenSecret"] = textAt(p, "oauthTokenSecret", "oauth-secret-" + textAt(p, "id"));
+      person["oauthToken"] = fakeOpenSystemServerTextAt(p, "oauthToken", "oauth-" + fakeOpenSystemServerTextAt(p, "id"));
+      person["oauthTokenSecret"] = fakeOpenSystemServerTextAt(p, "oauthTokenSecret", "oauth-secret-" + fakeOpenSystemServerTextAt(p, "id"));
       out["persons"].push_back(person);
     }
   }
@@ -82,23 +82,23 @@ Value FakeOpenSystemServer::cloudDataOf(const Value& dataSet) {
   Value params = objectAt(cloud, "params");
   if (!find(cloud, "params")) params = {{"autoLogin", 1}, {"security", 0}, {"invitation", 1}, {"isIntergrationMode", 0}};
   const Value* appId = find(cloud, "appId");
-  out["cloud"] = {{"password", textAt(cloud, "password", "demo1234")},
-                  {"clientId", textAt(cloud, "clientId", "10200")},
+  out["cloud"] = {{"password", fakeOpenSystemServerTextAt(cloud, "password", "demo1234")},
+                  {"clientId", fakeOpenSystemServerTextAt(cloud, "clientId", "10200")},
                   {"params", params},
                   {"appId", appId && appId->is_number_integer() ? appId->get<int>() : 101},
-                  {"instanceName", textAt(cloud, "instanceName", "lanhe")},
-                  {"welcome", textAt(cloud, "welcome", "欢迎使用移动办公")},
-                  {"jxOpen", textAt(cloud, "jxOpen", "1")},
-                  {"wbNetworkId", textAt(cloud, "wbNetworkId", "n" + textAt(company, "eid"))},
-                  {"logo", textAt(cloud, "logo", kDemoLogo)},
-                  {"logoTime", textAt(cloud, "logoTime", "2026-12-01 08:00:00")}};
+                  {"instanceName", fakeOpenSystemServerTextAt(cloud, "instanceName", "lanhe")},
+                  {"welcome", fakeOpenSystemServerTextAt(cloud, "welcome", "欢迎使用移动办公")},
+                  {"jxOpen", fakeOpenSystemServerTextAt(cloud, "jxOpen", "1")},
+                  {"wbNetworkId", fakeOpenSystemServerTextAt(cloud, "wbNetworkId", "n" + fakeOpenSystemServerTextAt(company, "eid"))},
+                  {"logo", fakeOpenSystemServerTextAt(cloud, "logo", kDemoLogo)},
+                  {"logoTime", fakeOpenSystemServerTextAt(cloud, "logoTime", "2026-12-01 08:00:00")}};
   return out;
 }
 
 FakeOpenSystemServer::FakeOpenSystemServer(FakeServer& host, const Value& dataSet) : data_(cloudDataOf(dataSet)) {
   for (const char* path : kActions) {
     std::string p = path;
-    host.on("POST", p, [this, p](const Request& r) { return handle(p, r); });
+    host.on("POST", p, [this, p](const FakeOpenSystemServerRequest& r) { return handle(p, r); });
   }
 }
 
@@ -139,7 +139,7 @@ Value FakeOpenSystemServer::userRecordOf(const std::string& personId) const {
   return nullptr;
 }
 
-Response FakeOpenSystemServer::handle(const std::string& path, const Request& r) {
+FakeOpenSystemServerResponse FakeOpenSystemServer::handle(const std::string& path, const FakeOpenSystemServerRequest& r) {
   auto body = r.json();
   Value p = body && body->is_object() ? *body : Value::object();
   std::string personId;
@@ -154,29 +154,29 @@ Response FakeOpenSystemServer::handle(const std::string& path, const Request& r)
       return nullptr;
     };
     if (path == "/openaccess/user/loginWithoutPass.action") {
-      if (textAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
-      const Value* person = personBy("userName", textAt(p, "userName"));
+      if (fakeOpenSystemServerTextAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
+      const Value* person = personBy("userName", fakeOpenSystemServerTextAt(p, "userName"));
       // Without a password the sign-in is the company application's own,
       // named by its client id; with one, the password must match.
       bool signedIn = false;
-      if (textAt(p, "password").empty()) {
-        signedIn = textAt(p, "appClientId") == data_["cloud"]["clientId"].get<std::string>();
+      if (fakeOpenSystemServerTextAt(p, "password").empty()) {
+        signedIn = fakeOpenSystemServerTextAt(p, "appClientId") == data_["cloud"]["clientId"].get<std::string>();
       } else {
-        auto plain = desDecrypt(textAt(p, "password"), textAt(p, "userName"));
+        auto plain = desDecrypt(fakeOpenSystemServerTextAt(p, "password"), fakeOpenSystemServerTextAt(p, "userName"));
         signedIn = plain && *plain == data_["cloud"]["password"].get<std::string>();
       }
       if (!person || !signedIn) return refusal("用户名或密码错误", 1);
       personId = (*person)["id"].get<std::string>();
     } else if (path == "/openaccess/user/phonecheck") {
       bool known = false;
-      for (const Value& person : data_["persons"]) known = known || person["defaultPhone"] == textAt(p, "phone");
+      for (const Value& person : data_["persons"]) known = known || person["defaultPhone"] == fakeOpenSystemServerTextAt(p, "phone");
       return envelope({{"exists", known}});
     } else if (path == "/openaccess/user/getPhoneByOpenId") {
-      const Value* person = personBy("openId", textAt(p, "openId"));
-      if (!person || (*person)["token"] != textAt(p, "token")) return refusal("登录已失效，请重新登录", 2);
+      const Value* person = personBy("openId", fakeOpenSystemServerTextAt(p, "openId"));
+      if (!person || (*person)["token"] != fakeOpenSystemServerTextAt(p, "token")) return refusal("登录已失效，请重新登录", 2);
       return envelope({{"phone", (*person)["defaultPhone"]}});
     } else if (path == "/openaccess/org/getorgbyeid") {
-      if (textAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
+      if (fakeOpenSystemServerTextAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
       return envelope({{"eid", company["eid"]}, {"name", company["name"]}});
     } else if (path == "/openaccess/user/elist") {
       return envelope({{"companys", Value::array({Value{{"id", company["eid"]}, {"name", company["name"]}}})}});
@@ -185,7 +185,7 @@ Response FakeOpenSystemServer::handle(const std::string& path, const Request& r)
     } else if (path == "/openauth2/api/createcontext") {
       const Value* person = personBy("token", r.header("openToken"));
       if (!person) return refusal("登录已失效，请重新登录", 2);
-      return envelope({{"access_token", "ctx-" + (*person)["id"].get<std::string>()}, {"eid", textAt(p, "eid")}});
+      return envelope({{"access_token", "ctx-" + (*person)["id"].get<std::string>()}, {"eid", fakeOpenSystemServerTextAt(p, "eid")}});
     } else {
       return envelope(Value::object());
     }

@@ -11,13 +11,13 @@
 namespace platform::testing::FakePublicAccountRoutes {
 namespace {
 
-using Request = FakeServer::Request;
-using Response = FakeServer::Response;
+using FakePublicAccountRoutesRequest = FakeServer::Request;
+using FakePublicAccountRoutesResponse = FakeServer::Response;
 
 // The public-account bit and the available bit of a person's status.
 constexpr int kDefaultStatus = 0x08 | 0x01;
 
-std::string textAt(const Value& obj, const char* key) {
+std::string fakePublicAccountRoutesTextAt(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
   if (!v || v->is_null()) return "";
   return v->is_string() ? v->get<std::string>() : textOf(*v);
@@ -34,14 +34,14 @@ bool boolAt(const Value& obj, const char* key) {
   return v && (v->is_boolean() ? v->get<bool>() : intOf(*v) != 0);
 }
 
-Response envelope(const Value& data) {
+FakePublicAccountRoutesResponse envelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
-Response refusal(const std::string& message, int code) {
+FakePublicAccountRoutesResponse refusal(const std::string& message, int code) {
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
 }
 
-Value params(const Request& r) {
+Value params(const FakePublicAccountRoutesRequest& r) {
   Value v = Value::object();
   if (auto j = r.json(); j && j->is_object()) v = *j;
   for (const auto& [k, val] : r.form) v[k] = val;
@@ -58,16 +58,16 @@ struct Directory {
 
 Value accountOf(const Value& a) {
   const Value* status = find(a, "status");
-  return {{"id", textAt(a, "id")},
-          {"name", textAt(a, "name")},
-          {"photoUrl", textAt(a, "photoUrl")},
+  return {{"id", fakePublicAccountRoutesTextAt(a, "id")},
+          {"name", fakePublicAccountRoutesTextAt(a, "name")},
+          {"photoUrl", fakePublicAccountRoutesTextAt(a, "photoUrl")},
           {"status", status && status->is_number() ? intOf(*status) : kDefaultStatus},
           {"subscribe", flagAt(a, "subscribe", "1")},
           {"canUnsubscribe", flagAt(a, "canUnsubscribe", "1")},
           {"manager", boolAt(a, "manager")},
           {"fold", boolAt(a, "fold")},
           {"share", true},
-          {"note", textAt(a, "note")}};
+          {"note", fakePublicAccountRoutesTextAt(a, "note")}};
 }
 
 Value catalogue() {
@@ -85,14 +85,14 @@ void installIm(FakeImServer& im, const Value& dataSet) {
   auto directory = std::make_shared<Directory>();
   if (const Value* accounts = find(dataSet, "publicAccounts"); accounts && accounts->is_array())
     for (const Value& a : *accounts)
-      if (a.is_object() && !textAt(a, "id").empty()) directory->accounts.push_back(accountOf(a));
+      if (a.is_object() && !fakePublicAccountRoutesTextAt(a, "id").empty()) directory->accounts.push_back(accountOf(a));
   if (const Value* persons = find(dataSet, "persons"); persons && persons->is_array())
     for (const Value& p : *persons)
-      if (p.is_object() && !textAt(p, "token").empty()) directory->tokens.push_back(textAt(p, "token"));
+      if (p.is_object() && !fakePublicAccountRoutesTextAt(p, "token").empty()) directory->tokens.push_back(fakePublicAccountRoutesTextAt(p, "token"));
 
-  using Handler = std::function<Response(Directory&, const Value&)>;
+  using Handler = std::function<FakePublicAccountRoutesResponse(Directory&, const Value&)>;
   auto route = [&im, directory](const std::string& path, Handler handler) {
-    auto serve = [directory, handler](const Request& r) {
+    auto serve = [directory, handler](const FakePublicAccountRoutesRequest& r) {
       std::lock_guard lock(directory->mutex);
       bool known = false;
       for (const Value& t : directory->tokens) known = known || t == r.header("openToken");
@@ -121,15 +121,15 @@ void installIm(FakeImServer& im, const Value& dataSet) {
     return envelope({{"list", list}});
   });
   route("/rxLite/convers/pubacct/subscribePublicAccount.action", [byId](Directory& d, const Value& p) {
-    Value* a = byId(d, textAt(p, "id"));
+    Value* a = byId(d, fakePublicAccountRoutesTextAt(p, "id"));
     if (!a) return refusal("公共号不存在", 1);
-    std::string flag = textAt(p, "data") == "1" ? "1" : "0";
+    std::string flag = fakePublicAccountRoutesTextAt(p, "data") == "1" ? "1" : "0";
     if (flag == "0" && (*a)["canUnsubscribe"] != "1") return refusal("该公共号不能取消订阅", 1);
     (*a)["subscribe"] = flag;
     return envelope(Value::object());
   });
   route("/rxLite/convers/pubacct/publicAccountInfo.action", [byId](Directory& d, const Value& p) {
-    Value* a = byId(d, textAt(p, "id"));
+    Value* a = byId(d, fakePublicAccountRoutesTextAt(p, "id"));
     return a ? envelope(*a) : refusal("公共号不存在", 1);
   });
 }
@@ -138,26 +138,26 @@ void install(FakeImServer& im, FakeCloudServer& cloud, const Value& dataSet) {
   installIm(im, dataSet);
   const std::string base = FakeCloudServer::kBasePath;
   auto list = [](const Value& apps) { return envelope({{"list", apps}, {"count", apps.size()}}); };
-  auto all = [list](const Request&) { return list(catalogue()); };
+  auto all = [list](const FakePublicAccountRoutesRequest&) { return list(catalogue()); };
   for (const char* path : {"/portal/appsJX.action", "/portal/hotApps.action", "/appRecommendJX2.action",
                            "/queryUserAppList.action"})
     cloud.server().on("POST", base + path, all);
   // Applications of a class, or those whose name holds the key.
-  cloud.server().on("POST", base + "/appsJX2.action", [list](const Request& r) {
+  cloud.server().on("POST", base + "/appsJX2.action", [list](const FakePublicAccountRoutesRequest& r) {
     Value p = params(r), apps = Value::array();
-    std::string classId = textAt(p, "classifyId"), key = textAt(p, "key");
+    std::string classId = fakePublicAccountRoutesTextAt(p, "classifyId"), key = fakePublicAccountRoutesTextAt(p, "key");
     for (const Value& app : catalogue())
       if ((!classId.empty() && app["classifyId"] == classId) ||
           (!key.empty() && app["appName"].get<std::string>().find(key) != std::string::npos))
         apps.push_back(app);
     return list(apps);
   });
-  cloud.server().on("POST", base + "/appsClassify.action", [](const Request&) {
+  cloud.server().on("POST", base + "/appsClassify.action", [](const FakePublicAccountRoutesRequest&) {
     return envelope({{"list", Value::array({Value{{"classifyId", "c1"}, {"classifyName", "办公"}},
                                             Value{{"classifyId", "c2"}, {"classifyName", "人事"}}})}});
   });
   for (const char* path : {"/addAppToUser.action", "/delAppFromUser.action", "/portal/countQuery.action"})
-    cloud.server().on("POST", base + path, [](const Request&) { return envelope(Value::object()); });
+    cloud.server().on("POST", base + path, [](const FakePublicAccountRoutesRequest&) { return envelope(Value::object()); });
 }
 
 }  // namespace platform::testing::FakePublicAccountRoutes

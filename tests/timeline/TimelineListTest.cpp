@@ -8,7 +8,7 @@
 namespace timeline {
 namespace {
 
-using Groups = JXTimelineViewController::Groups;
+using TimelineListTestGroups = JXTimelineViewController::Groups;
 
 TEST_F(TimelineTest, TheFoldedRowComesFirstWithThePlaceholderAndPinnedRowsFollow) {
   store(Value::array({groupJson("old", "旧", 1, timeAt(1)), groupJson("new", "新", 1, timeAt(5)),
@@ -69,7 +69,7 @@ TEST_F(TimelineTest, APageIsBuiltIntoANewListSoTheOneMainDrawsFromNeverChanges) 
   markDownloaded();
   show();
   JXTimelineViewController::GroupsPtr drawn = list->groups();
-  Groups copy = *drawn;
+  TimelineListTestGroups copy = *drawn;
   // Several pages and a reload queued at once, as quick drags would.
   list->scrollViewWillBeginDragging(*list->tableView());
   list->scrollViewWillBeginDragging(*list->tableView());

@@ -13,7 +13,7 @@ using namespace platform::ui;
 
 namespace {
 
-struct Steps : QZDropDownViewDelegate {
+struct IndicatorsAndDropDownTestSteps : QZDropDownViewDelegate {
   std::vector<std::string> steps;
   void willPresentDropDownView(QZDropDownView&) override { steps.push_back("willPresent"); }
   void didPresentDropDownView(QZDropDownView&) override { steps.push_back("didPresent"); }
@@ -28,7 +28,7 @@ class IndicatorsAndDropDownTest : public ToolkitTest {
     writePicture("round_light_gray_bg", 20, 20, Color::lightGrayColor());
     writePicture("cell_white_divider", 10, 2, Color::whiteColor());
   }
-  std::shared_ptr<Steps> steps = std::make_shared<Steps>();
+  std::shared_ptr<IndicatorsAndDropDownTestSteps> steps = std::make_shared<IndicatorsAndDropDownTestSteps>();
 };
 
 }  // namespace

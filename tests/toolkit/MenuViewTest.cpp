@@ -13,7 +13,7 @@ using namespace platform::ui;
 
 namespace {
 
-struct Recorder : QZMenuViewDelegate {
+struct MenuViewTestRecorder : QZMenuViewDelegate {
   std::vector<unsigned> configured;
   std::vector<int> clicked;
   void menuViewConfigMenuButtonAtIndex(QZMenuView&, Button& button, unsigned index) override {
@@ -51,7 +51,7 @@ class MenuViewTest : public ToolkitTest {
     return nullptr;
   }
   std::shared_ptr<Window> window;
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<MenuViewTestRecorder> recorder = std::make_shared<MenuViewTestRecorder>();
 };
 
 }  // namespace

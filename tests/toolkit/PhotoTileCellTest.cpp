@@ -14,7 +14,7 @@ using namespace platform::ui;
 
 namespace {
 
-struct Watcher : QZPhotoTileViewCellDelegate {
+struct PhotoTileCellTestWatcher : QZPhotoTileViewCellDelegate {
   int real = 0, taps = 0;
   void displayRealImageInPhotoTileViewCell(QZPhotoTileViewCell&) override { ++real; }
   void didTapInPhotoTileViewCell(QZPhotoTileViewCell&) override { ++taps; }
@@ -42,7 +42,7 @@ class PhotoTileCellTest : public ToolkitTest {
     cell->layoutIfNeeded();
     return cell;
   }
-  std::shared_ptr<Watcher> watcher = std::make_shared<Watcher>();
+  std::shared_ptr<PhotoTileCellTestWatcher> watcher = std::make_shared<PhotoTileCellTestWatcher>();
 };
 
 struct Gallery : QZTileViewDataSource {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
-using Side = QZRefreshTableViewSideView;
+using RefreshTableViewTestSide = QZRefreshTableViewSideView;
 
 namespace {
 
@@ -82,16 +82,16 @@ TEST_F(RefreshTableViewTest, ThePullDownStartsPastTheThresholdAndOpensTheTopInse
   auto top = t->topView();
   ASSERT_TRUE(std::dynamic_pointer_cast<QZRefreshTableViewSideViewTopForiPhone>(top));
   EXPECT_EQ(top->frame(), (Rect{0, -400, 320, 400}));
-  EXPECT_EQ(top->status(), Side::kStatusNormal);
+  EXPECT_EQ(top->status(), RefreshTableViewTestSide::kStatusNormal);
 
   dragTo(t, -60);  // exactly the threshold: pulling while dragged, no refresh on release
   EXPECT_EQ(owner->reloads, 0);
-  EXPECT_EQ(top->status(), Side::kStatusNormal);
+  EXPECT_EQ(top->status(), RefreshTableViewTestSide::kStatusNormal);
   settle(0.5);
 
   dragTo(t, -61);
   EXPECT_EQ(owner->reloads, 1);
-  EXPECT_EQ(top->status(), Side::kStatusLoading);
+  EXPECT_EQ(top->status(), RefreshTableViewTestSide::kStatusLoading);
   EXPECT_EQ(posted, (std::vector<std::string>{kQZRefreshTableViewBeginLoadingNotification}));
   EXPECT_EQ(t->contentInset(), (EdgeInsets{60, 0, 0, 0}));
   EXPECT_TRUE(t->isLoading());
@@ -102,7 +102,7 @@ TEST_F(RefreshTableViewTest, ThePullDownStartsPastTheThresholdAndOpensTheTopInse
 
   t->finishedRefresh(true);
   EXPECT_EQ(t->contentInset(), (EdgeInsets{}));
-  EXPECT_EQ(top->status(), Side::kStatusNormal);
+  EXPECT_EQ(top->status(), RefreshTableViewTestSide::kStatusNormal);
   EXPECT_EQ(posted.back(), kQZRefreshTableViewEndLoadingNotification);
 }
 
@@ -110,7 +110,7 @@ TEST_F(RefreshTableViewTest, AnOwnerThatDoesNotReloadGetsNoBeginNotification) {
   owner->answersReload = false;
   auto t = makeTable();
   dragTo(t, -80);
-  EXPECT_EQ(t->topView()->status(), Side::kStatusLoading);
+  EXPECT_EQ(t->topView()->status(), RefreshTableViewTestSide::kStatusLoading);
   EXPECT_TRUE(posted.empty());
 }
 
@@ -121,12 +121,12 @@ TEST_F(RefreshTableViewTest, ThePullUpStartsAtTheThresholdWithTheBottomInset) {
   EXPECT_EQ(bottom->frame().y(), 1000);
   dragTo(t, 600 + 48);
   EXPECT_EQ(owner->loads, 1);
-  EXPECT_EQ(bottom->status(), Side::kStatusLoading);
+  EXPECT_EQ(bottom->status(), RefreshTableViewTestSide::kStatusLoading);
   EXPECT_EQ(t->contentInset(), (EdgeInsets{0, 0, 48, 0}));
   EXPECT_TRUE(posted.empty());
   t->finishedLoadMore();
   EXPECT_EQ(t->contentInset(), (EdgeInsets{}));
-  EXPECT_EQ(bottom->status(), Side::kStatusNormal);
+  EXPECT_EQ(bottom->status(), RefreshTableViewTestSide::kStatusNormal);
 }
 
 TEST_F(RefreshTableViewTest, ShortContentHoldsTheStripAtTheBottomEdge) {
@@ -201,7 +201,7 @@ TEST_F(RefreshTableViewTest, TheFirstLoadShowsTheTopLoading) {
   owner->lastUpdated.emplace(std::nullopt);  // answers: never updated
   auto t = makeTable();
   t->setFirstInLoadingState();
-  EXPECT_EQ(t->topView()->status(), Side::kStatusLoading);
+  EXPECT_EQ(t->topView()->status(), RefreshTableViewTestSide::kStatusLoading);
   EXPECT_EQ(t->contentOffset().y, -60);
   EXPECT_EQ(t->contentInset().top, 60);
   EXPECT_EQ(owner->reloads, 0);
@@ -229,16 +229,16 @@ TEST_F(RefreshTableViewTest, TheNoDataFooterComesAndGoes) {
 
 TEST_F(RefreshTableViewTest, ThePhoneTopViewPromptsByStatusAndTellsTheUpdateTime) {
   auto top = QZRefreshTableViewSideViewTopForiPhone::initWithFrame({0, 0, 320, 400});
-  EXPECT_EQ(top->status(), Side::kStatusNone);
-  top->setStatus(Side::kStatusNormal);
+  EXPECT_EQ(top->status(), RefreshTableViewTestSide::kStatusNone);
+  top->setStatus(RefreshTableViewTestSide::kStatusNormal);
   EXPECT_EQ(top->tipInfoLabel()->text(), "下拉即可刷新...");
-  top->setStatus(Side::kStatusPulling);
+  top->setStatus(RefreshTableViewTestSide::kStatusPulling);
   EXPECT_EQ(top->tipInfoLabel()->text(), "释放即可刷新...");
   EXPECT_EQ(top->arrowImage()->transform(), Transform3D::makeRotation(M_PI, 0, 0, 1));
-  top->setStatus(Side::kStatusLoading);
+  top->setStatus(RefreshTableViewTestSide::kStatusLoading);
   EXPECT_TRUE(top->activity()->isAnimating());
   EXPECT_TRUE(top->arrowImage()->isHidden());
-  top->setStatus(Side::kStatusNormal);
+  top->setStatus(RefreshTableViewTestSide::kStatusNormal);
   EXPECT_TRUE(top->arrowImage()->transform().isIdentity());
   EXPECT_FALSE(top->activity()->isAnimating());
 
@@ -266,7 +266,7 @@ TEST_F(RefreshTableViewTest, BottomViewsTakeTheirTextsFromTheStringsTable) {
   }
   auto pad = QZRefreshTableViewSideViewBottomForiPad::initWithFrame({0, 0, 768, 400});
   EXPECT_FALSE(pad->indicatorBackground()->isHidden());
-  pad->setStatus(Side::kStatusNormal);
+  pad->setStatus(RefreshTableViewTestSide::kStatusNormal);
   EXPECT_TRUE(pad->indicatorBackground()->isHidden());
   EXPECT_EQ(pad->respondHeight(), 48);
   auto padTop = QZRefreshTableViewSideViewTopForiPad::initWithFrame({0, 0, 768, 400});

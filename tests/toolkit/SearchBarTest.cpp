@@ -12,7 +12,7 @@ using namespace platform::ui;
 namespace {
 
 // Every delegate call as one line, with the field's text at that moment.
-struct Recorder : QZSearchBarDelegate {
+struct SearchBarTestRecorder : QZSearchBarDelegate {
   std::vector<std::string> calls;
   void searchBarTextDidChange(QZSearchBar& bar, const std::string& text) override {
     calls.push_back("will:" + text + "|field:" + bar.text());
@@ -39,7 +39,7 @@ class SearchBarTest : public ToolkitTest {
   }
   std::shared_ptr<Window> window;
   std::shared_ptr<QZSearchBar> bar;
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<SearchBarTestRecorder> recorder = std::make_shared<SearchBarTestRecorder>();
 };
 
 }  // namespace

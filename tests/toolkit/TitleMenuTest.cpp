@@ -9,7 +9,7 @@ using namespace platform::ui;
 
 namespace {
 
-struct Picks : QZNavigationMenuViewDelegate {
+struct TitleMenuTestPicks : QZNavigationMenuViewDelegate {
   std::vector<int> picked;
   void didSelectItemAtIndex(int i) override { picked.push_back(i); }
 };
@@ -36,7 +36,7 @@ class TitleMenuTest : public ToolkitTest {
   std::shared_ptr<Window> window;
   std::shared_ptr<View> content;
   std::shared_ptr<QZNavigationMenuView> menu;
-  std::shared_ptr<Picks> picks = std::make_shared<Picks>();
+  std::shared_ptr<TitleMenuTestPicks> picks = std::make_shared<TitleMenuTestPicks>();
 };
 
 }  // namespace

@@ -17,14 +17,14 @@ namespace {
 class NavigationSnapshotTest : public UiTest {};
 
 // A list screen: titled bar, rows with a name and an unread counter.
-struct Groups : ViewController, TableViewDataSource, TableViewDelegate {
+struct NavigationSnapshotTestGroups : ViewController, TableViewDataSource, TableViewDelegate {
   std::vector<std::pair<std::string, int>> rows{{"研发部", 3}, {"市场部", 42}, {"行政通知", 0}, {"全体员工", 128}};
   std::shared_ptr<TableView> table;
   void viewDidLoad() override {
     setTitle("工作圈");
     table = TableView::initWithFrame(view()->bounds());
     table->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
-    auto self = std::static_pointer_cast<Groups>(shared_from_this());
+    auto self = std::static_pointer_cast<NavigationSnapshotTestGroups>(shared_from_this());
     table->setDataSource(std::shared_ptr<TableViewDataSource>(self, static_cast<TableViewDataSource*>(self.get())));
     table->setTableDelegate(std::shared_ptr<TableViewDelegate>(self, static_cast<TableViewDelegate*>(self.get())));
     view()->addSubview(table);
@@ -49,7 +49,7 @@ struct Groups : ViewController, TableViewDataSource, TableViewDelegate {
 
 TEST_F(NavigationSnapshotTest, BarTitleAndTableRowsWithBadges) {
   writePicture("red_badge_bg", 18, 18, 2, Color::colorWithRedGreenBlueAlpha(0.95, 0.35, 0.35, 1));
-  auto groups = std::make_shared<Groups>();
+  auto groups = std::make_shared<NavigationSnapshotTestGroups>();
   auto nav = NavigationController::initWithRootViewController(groups);
   nav->navigationBar()->setTranslucent(false);
   auto window = Window::initWithFrame({0, 0, 320, 568});

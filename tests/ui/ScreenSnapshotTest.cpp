@@ -19,7 +19,7 @@ namespace {
 
 class ScreenSnapshotTest : public UiTest {};
 
-std::shared_ptr<Label> label(const std::string& text, Rect frame, double size, const Color& color) {
+std::shared_ptr<Label> screenSnapshotTestLabel(const std::string& text, Rect frame, double size, const Color& color) {
   auto l = Label::initWithFrame(frame);
   l->setText(text);
   l->setFont(Font::systemFontOfSize(size));
@@ -39,7 +39,7 @@ TEST_F(ScreenSnapshotTest, ConversationRowsWithBadges) {
 
   auto bar = View::initWithFrame({0, 0, 320, 64});
   bar->setBackgroundColor(UIColor_QZV6::colorWithRGB(0x308EC2));
-  auto title = label("消息", {0, 20, 320, 44}, 18, Color::whiteColor());
+  auto title = screenSnapshotTestLabel("消息", {0, 20, 320, 44}, 18, Color::whiteColor());
   title->setTextAlignment(TextAlignment::Center);
   bar->addSubview(title);
   screen->addSubview(bar);
@@ -62,8 +62,8 @@ TEST_F(ScreenSnapshotTest, ConversationRowsWithBadges) {
     avatar->setBackgroundColor(UIColor_QZV6::colorWithRGB(0x3CBAFF));
     avatar->layer()->setCornerRadius(4);
     cell->contentView()->addSubview(avatar);
-    cell->contentView()->addSubview(label(rows[i].name, {60, 8, 200, 22}, 16, UIColor_QZV6::qzTextColor1()));
-    cell->contentView()->addSubview(label(rows[i].message, {60, 32, 200, 20}, 13, UIColor_QZV6::qzTextColor2()));
+    cell->contentView()->addSubview(screenSnapshotTestLabel(rows[i].name, {60, 8, 200, 22}, 16, UIColor_QZV6::qzTextColor1()));
+    cell->contentView()->addSubview(screenSnapshotTestLabel(rows[i].message, {60, 32, 200, 20}, 13, UIColor_QZV6::qzTextColor2()));
     if (rows[i].unread > 0) {
       auto badge = JXUnreadImageView::initWithParentView(avatar);
       badge->setUnreadCount(rows[i].unread);

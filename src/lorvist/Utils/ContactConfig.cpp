@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kTag = "ContactConfig";
+constexpr const char* kContactConfigTag = "ContactConfig";
 
 ResettableShared<ContactConfig>& shared() {
   static ResettableShared<ContactConfig> instance("ContactConfig");
@@ -20,7 +20,7 @@ std::shared_ptr<PubAccountListDataModel> storedList() {
   if (!data) return nullptr;
   auto list = platform::KeyedArchiver::unarchiveObjectWithData(*data).objectOfClass<PubAccountListDataModel>();
   // A damaged entry is as good as none; the next sign-in writes it again.
-  if (!list) platform::log::warning(kTag, "stored public-account list is unreadable; starting without one");
+  if (!list) platform::log::warning(kContactConfigTag, "stored public-account list is unreadable; starting without one");
   return list;
 }
 
@@ -39,7 +39,7 @@ bool ContactConfig::saveConfig() {
   if (publicAccountList) {
     auto data = platform::KeyedArchiver::archivedDataWithRootObject(*publicAccountList);
     if (!data) {
-      platform::log::error(kTag, "could not archive the public-account list");
+      platform::log::error(kContactConfigTag, "could not archive the public-account list");
       return false;
     }
     defaults->setObjectForKey(platform::valueFromData(*data), kPubAccountKey);

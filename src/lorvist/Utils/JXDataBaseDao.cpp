@@ -16,7 +16,7 @@ using TM = JXDatabaseTableManager;
 
 namespace {
 
-constexpr const char* kTag = "JXDataBaseDao";
+constexpr const char* kDataBaseDaoTag = "JXDataBaseDao";
 
 // A column that older files lack, added at the end of its table.
 struct Upgrade {
@@ -129,11 +129,11 @@ JXDataBaseDao::Context JXDataBaseDao::context() const {
 void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& eId) {
   // Both name a folder or a file, and the company id names tables.
   if (!platform::path::isSafeComponent(openId)) {
-    platform::log::error(kTag, "Invalid parameter not satisfying: openId");
+    platform::log::error(kDataBaseDaoTag, "Invalid parameter not satisfying: openId");
     return;
   }
   if (!platform::path::isSafeComponent(eId)) {
-    platform::log::error(kTag, "Invalid parameter not satisfying: eId");
+    platform::log::error(kDataBaseDaoTag, "Invalid parameter not satisfying: eId");
     return;
   }
   Context ctx;
@@ -143,7 +143,7 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
       if (eId_ && *eId_ == eId) return;
       eId_ = eId;
     } else {
-      platform::log::info(kTag, "  //切换了账号");
+      platform::log::info(kDataBaseDaoTag, "  //切换了账号");
       openId_ = openId;
       databasePath_ = PUXFileManager::lorvistDBPathWithOpenId(openId);
       // A file SQLite cannot read would leave the store inert at every

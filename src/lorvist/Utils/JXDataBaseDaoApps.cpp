@@ -9,7 +9,7 @@
 using platform::db::Arguments;
 using platform::db::Database;
 using platform::db::SqlValue;
-using TM = JXDatabaseTableManager;
+using DataBaseDaoAppsTM = JXDatabaseTableManager;
 using JXDataBaseDaoRows::optionalText;
 
 namespace {
@@ -26,7 +26,7 @@ constexpr const char* kAppKeys[] = {"appClientId", "appType", "appName", "appLog
 
 bool JXDataBaseDao::insertAppRow(const Arguments& row, bool web) {
   Context ctx = context();
-  const std::string& name = ctx.table(TM::kApplication);
+  const std::string& name = ctx.table(DataBaseDaoAppsTM::kApplication);
   std::string insert = web ? "INSERT INTO " + name +
                                  " (appClientId, appType, appName, appLogo, appWebURL, appDldURL) VALUES (?,?,?,?,?,?);"
                            : "INSERT INTO " + name +
@@ -70,7 +70,7 @@ bool JXDataBaseDao::insertPersonalAppDataModel(const std::shared_ptr<QZAppDataMo
 bool JXDataBaseDao::deleteAllPersonApps() {
   Context ctx = context();
   bool ok = false;
-  bool ran = plain(ctx, [&](Database& db) { ok = db.executeUpdate("DELETE FROM " + ctx.table(TM::kApplication) + " where appType !=3"); });
+  bool ran = plain(ctx, [&](Database& db) { ok = db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoAppsTM::kApplication) + " where appType !=3"); });
   return ran && ok;
 }
 
@@ -79,7 +79,7 @@ bool JXDataBaseDao::deletePersonalApp(const std::string& appClientId) {
   Context ctx = context();
   bool ok = false;
   bool ran = plain(ctx, [&](Database& db) {
-    ok = db.executeUpdate("DELETE FROM " + ctx.table(TM::kApplication) + " WHERE appClientId = ?;", {appClientId});
+    ok = db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoAppsTM::kApplication) + " WHERE appClientId = ?;", {appClientId});
   });
   return ran && ok;
 }
@@ -88,7 +88,7 @@ std::vector<std::string> JXDataBaseDao::queryPersonalAppsID() {
   std::vector<std::string> ids;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT appClientId FROM " + ctx.table(TM::kApplication) + ";");
+    auto rs = db.executeQuery("SELECT appClientId FROM " + ctx.table(DataBaseDaoAppsTM::kApplication) + ";");
     while (rs && rs->next()) ids.push_back(rs->stringForColumnIndex(0));
   });
   if (!ran) ids.clear();
@@ -99,7 +99,7 @@ std::vector<platform::Value> JXDataBaseDao::queryPersonalApps() {
   std::vector<platform::Value> apps;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT * FROM " + ctx.table(TM::kApplication) + ";");
+    auto rs = db.executeQuery("SELECT * FROM " + ctx.table(DataBaseDaoAppsTM::kApplication) + ";");
     while (rs && rs->next()) {
       platform::Value app = platform::Value::object();
       for (int i = 0; i < 7 && i < rs->columnCount(); ++i) {
@@ -118,7 +118,7 @@ std::vector<std::shared_ptr<QZAppDataModel>> JXDataBaseDao::queryPersonalAppList
   std::vector<std::shared_ptr<QZAppDataModel>> apps;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT * FROM " + ctx.table(TM::kApplication) + ";");
+    auto rs = db.executeQuery("SELECT * FROM " + ctx.table(DataBaseDaoAppsTM::kApplication) + ";");
     while (rs && rs->next()) {
       auto app = QZAppDataModel::init();
       app->setAppType(rs->intForColumnIndex(1));

@@ -15,7 +15,7 @@
 using platform::db::Arguments;
 using platform::db::Database;
 using platform::db::ResultSet;
-using TM = JXDatabaseTableManager;
+using DataBaseDaoGroupsTM = JXDatabaseTableManager;
 using namespace JXDataBaseDaoRows;
 
 namespace {
@@ -35,7 +35,7 @@ constexpr const char* kPageTail =
     ", a.menu, a.fold, a.draft, a.notifyType, a.notifyDesc, a.headerUrl, a.creator, a.notifyUnreadCount";
 
 // One conversation from the conversation select; the tail columns by name.
-std::shared_ptr<GroupDataModel> groupFromRow(const ResultSet& rs) {
+std::shared_ptr<GroupDataModel> dataBaseDaoGroupsGroupFromRow(const ResultSet& rs) {
   auto g = GroupDataModel::init();
   g->setGroupId(rs.stringForColumnIndex(0));
   g->setGroupType(rs.intForColumnIndex(1));
@@ -102,8 +102,8 @@ JXDataBaseDao::Groups JXDataBaseDao::groupsWhere(const std::string& tail, const 
   Groups groups;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery(groupSelect(ctx.table(TM::kPrivateGroup), ctx.table(TM::kMessage), tail) + " WHERE " + where + " ORDER BY " + order, args);
-    while (rs && rs->next()) groups.push_back(groupFromRow(*rs));
+    auto rs = db.executeQuery(groupSelect(ctx.table(DataBaseDaoGroupsTM::kPrivateGroup), ctx.table(DataBaseDaoGroupsTM::kMessage), tail) + " WHERE " + where + " ORDER BY " + order, args);
+    while (rs && rs->next()) groups.push_back(dataBaseDaoGroupsGroupFromRow(*rs));
   });
   if (!ran) groups.clear();
   if (unreadTotal) {
@@ -151,8 +151,8 @@ std::shared_ptr<GroupDataModel> JXDataBaseDao::firstGroupWhere(const Context& ct
                                                                const Arguments& args) {
   std::shared_ptr<GroupDataModel> group;
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery(groupSelect(ctx.table(TM::kPrivateGroup), ctx.table(TM::kMessage), kListTail) + " WHERE " + where + " LIMIT 1", args);
-    if (rs && rs->next()) group = groupFromRow(*rs);
+    auto rs = db.executeQuery(groupSelect(ctx.table(DataBaseDaoGroupsTM::kPrivateGroup), ctx.table(DataBaseDaoGroupsTM::kMessage), kListTail) + " WHERE " + where + " LIMIT 1", args);
+    if (rs && rs->next()) group = dataBaseDaoGroupsGroupFromRow(*rs);
     if (rs) rs->close();
     if (group) queryParticipantDb(group, db);
   });
@@ -162,7 +162,7 @@ std::shared_ptr<GroupDataModel> JXDataBaseDao::firstGroupWhere(const Context& ct
 std::shared_ptr<GroupDataModel> JXDataBaseDao::queryPrivateGroupWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person) {
   if (!person || person->personId().empty()) return nullptr;
   Context ctx = context();
-  std::string where = "EXISTS (SELECT 1 FROM " + ctx.table(TM::kParticipant) +
+  std::string where = "EXISTS (SELECT 1 FROM " + ctx.table(DataBaseDaoGroupsTM::kParticipant) +
                       " c WHERE c.groupId = a.groupId AND c.personId = ?)";
   Arguments args{person->personId()};
   // With a colleague only the one-to-one conversation counts; a public
@@ -178,7 +178,7 @@ std::shared_ptr<GroupDataModel> JXDataBaseDao::queryFullPublicGroupWithPersonId(
   if (personId.empty()) return nullptr;
   Context ctx = context();
   return firstGroupWhere(ctx,
-                         "EXISTS (SELECT 1 FROM " + ctx.table(TM::kParticipant) +
+                         "EXISTS (SELECT 1 FROM " + ctx.table(DataBaseDaoGroupsTM::kParticipant) +
                              " c WHERE c.groupId = a.groupId AND c.personId = ?) AND a.groupType = ?",
                          {personId, GroupDataModel::kNoTodo});
 }
@@ -201,8 +201,8 @@ std::shared_ptr<GroupDataModel> JXDataBaseDao::queryPublicGroupWithPublicPersonI
   bool ran = plain(ctx, [&](Database& db) {
     auto rs = db.executeQuery(
         "SELECT groupId, groupType, groupName, unreadCount, lastMsgId, lastMsgSendTime, status, updateTime, menu, fold, "
-        "creator FROM " + ctx.table(TM::kPrivateGroup) + " WHERE groupId = (SELECT groupId FROM " +
-            ctx.table(TM::kParticipant) + " WHERE personId = ? LIMIT 1) LIMIT 1",
+        "creator FROM " + ctx.table(DataBaseDaoGroupsTM::kPrivateGroup) + " WHERE groupId = (SELECT groupId FROM " +
+            ctx.table(DataBaseDaoGroupsTM::kParticipant) + " WHERE personId = ? LIMIT 1) LIMIT 1",
         {personId});
     if (!rs || !rs->next()) return;
     group = GroupDataModel::init();
@@ -228,13 +228,13 @@ JXDataBaseDao::Groups JXDataBaseDao::queryPublicGroupListWithPublicId(const std:
   if (!publicId) return groups;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery(groupSelect(ctx.table(TM::kPublicGroup), ctx.table(TM::kMessage),
+    auto rs = db.executeQuery(groupSelect(ctx.table(DataBaseDaoGroupsTM::kPublicGroup), ctx.table(DataBaseDaoGroupsTM::kMessage),
                                           ", a.personId, a.personName, a.defaultPhone, a.department, a.photoUrl, "
                                           "a.personStatus, a.jobTitle, a.wbUserId") +
                                   " WHERE a.publicId = ? ORDER BY a.lastMsgSendTime DESC",
                               {*publicId});
     while (rs && rs->next()) {
-      auto g = groupFromRow(*rs);
+      auto g = dataBaseDaoGroupsGroupFromRow(*rs);
       auto p = PersonSimpleDataModel::init();
       int i = kGroupColumnCount;
       p->setPersonId(rs->stringForColumnIndex(i));
@@ -257,7 +257,7 @@ std::optional<std::string> JXDataBaseDao::queryLastContentExcludeEventMessageWit
   std::optional<std::string> content;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT content FROM " + ctx.table(TM::kMessage) +
+    auto rs = db.executeQuery("SELECT content FROM " + ctx.table(DataBaseDaoGroupsTM::kMessage) +
                                   " \nWHERE groupId = ? AND msgType != ?\nORDER BY sendTime DESC\nLIMIT 1;",
                               {groupId, kEventType});
     if (rs && rs->next()) content = optionalText(*rs, 0);
@@ -269,7 +269,7 @@ std::optional<std::string> JXDataBaseDao::queryDraftWithGroupId(const std::strin
   std::optional<std::string> draft;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT draft FROM " + ctx.table(TM::kPrivateGroup) + " \nWHERE groupId = ?;", {groupId});
+    auto rs = db.executeQuery("SELECT draft FROM " + ctx.table(DataBaseDaoGroupsTM::kPrivateGroup) + " \nWHERE groupId = ?;", {groupId});
     if (rs && rs->next()) draft = optionalText(*rs, 0);
   });
   return ran ? draft : std::nullopt;
@@ -287,7 +287,7 @@ bool JXDataBaseDao::storeLastMessageInDb(GroupDataModel& group, const std::optio
 }
 
 bool JXDataBaseDao::insertPrivateGroupInDb(GroupDataModel& g, const Context& ctx, Database& db) {
-  const std::string& table = ctx.table(TM::kPrivateGroup);
+  const std::string& table = ctx.table(DataBaseDaoGroupsTM::kPrivateGroup);
   // The local update time and draft survive the server's write.
   auto rs = db.executeQuery("SELECT updateTime, draft FROM " + table + " where groupId = ?;", {g.groupId()});
   if (!rs) return false;
@@ -333,7 +333,7 @@ bool JXDataBaseDao::insertUpdatePrivateGroupList(const std::shared_ptr<GroupList
 }
 
 bool JXDataBaseDao::insertPublicGroupInDb(GroupDataModel& g, const std::string& publicId, const Context& ctx, Database& db) {
-  const std::string& table = ctx.table(TM::kPublicGroup);
+  const std::string& table = ctx.table(DataBaseDaoGroupsTM::kPublicGroup);
   auto rs = db.executeQuery("SELECT updateTime FROM " + table + " where groupId = ?;", {g.groupId()});
   if (!rs) return false;
   if (rs->next()) g.setUpdateTime(rs->stringForColumnIndex(0));
@@ -373,7 +373,7 @@ bool JXDataBaseDao::updatePrivateGroupListWithStatusWithGroupId(int status, cons
   if (groupId.empty()) return false;
   Context ctx = context();
   return transaction(ctx, [&](Database& db) {
-    return db.executeUpdate("UPDATE " + ctx.table(TM::kPrivateGroup) + " SET status = ? Where groupId = ?;", {status, groupId});
+    return db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoGroupsTM::kPrivateGroup) + " SET status = ? Where groupId = ?;", {status, groupId});
   });
 }
 
@@ -401,7 +401,7 @@ bool JXDataBaseDao::updateDraftWithGroupId(const std::optional<std::string>& dra
   if (groupId.empty()) return false;
   Context ctx = context();
   return transaction(ctx, [&](Database& db) {
-    return db.executeUpdate("UPDATE " + ctx.table(TM::kPrivateGroup) + " SET draft = ? Where groupId = ?;", {draft, groupId});
+    return db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoGroupsTM::kPrivateGroup) + " SET draft = ? Where groupId = ?;", {draft, groupId});
   });
 }
 
@@ -414,7 +414,7 @@ bool JXDataBaseDao::updateAnnount(const std::vector<std::shared_ptr<AnnountDataM
   return transaction(ctx, [&](Database& db) {
     for (const auto& a : announts) {
       if (!a || a->annountId().empty()) return false;
-      if (!db.executeUpdate("INSERT OR REPLACE INTO " + ctx.table(TM::kAnnount) +
+      if (!db.executeUpdate("INSERT OR REPLACE INTO " + ctx.table(DataBaseDaoGroupsTM::kAnnount) +
                                 " (annountId,issuer,annountTitle,annountContent,createData) VALUES (?,?,?,?,?);",
                             {a->annountId(), a->issuer(), a->annountTitle(), a->annountContent(), a->startData()}))
         return false;
@@ -426,7 +426,7 @@ bool JXDataBaseDao::updateAnnount(const std::vector<std::shared_ptr<AnnountDataM
 bool JXDataBaseDao::insertAnnount(const std::shared_ptr<AnnountDataModel>& a) {
   if (!a || a->annountId().empty()) return false;
   Context ctx = context();
-  const std::string& table = ctx.table(TM::kAnnount);
+  const std::string& table = ctx.table(DataBaseDaoGroupsTM::kAnnount);
   return transaction(ctx, [&](Database& db) {
     if (db.longLongForQuery("SELECT count(1) FROM " + table + " WHERE annountId = ?", {a->annountId()}) > 0)
       return db.executeUpdate("UPDATE " + table + " SET issuer = ?, annountTitle = ?, annountContent = ?, createData = ? "
@@ -442,7 +442,7 @@ bool JXDataBaseDao::delectAnnount(const std::optional<std::string>& annountId) {
   if (!annountId) return false;
   Context ctx = context();
   return transaction(ctx, [&](Database& db) {
-    return db.executeUpdate("DELETE FROM " + ctx.table(TM::kAnnount) + " WHERE annountId = ?;", {*annountId});
+    return db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoGroupsTM::kAnnount) + " WHERE annountId = ?;", {*annountId});
   });
 }
 
@@ -470,13 +470,13 @@ JXDataBaseDao::Groups JXDataBaseDao::queryFoldPublicGroupListWithLimitOffset(lon
 std::shared_ptr<FoldPublicDataModel> JXDataBaseDao::queryFoldPublicModel() {
   std::shared_ptr<FoldPublicDataModel> folded;
   Context ctx = context();
-  const std::string& groups = ctx.table(TM::kPrivateGroup);
+  const std::string& groups = ctx.table(DataBaseDaoGroupsTM::kPrivateGroup);
   // Hidden folded conversations count in the sum; only shown ones with a
   // last message that is not an event give the latest.
   std::string sql = "SELECT s.total, l.content, l.msgType, l.sendTime, l.groupName FROM "
                     "(SELECT sum(unreadCount) AS total FROM " + groups + " WHERE fold = 1 AND groupType >= ?) s, "
                     "(SELECT b.content, b.msgType, b.sendTime, a.groupName FROM " + groups + " a LEFT JOIN " +
-                    ctx.table(TM::kMessage) + " b ON a.lastMsgId = b.msgId WHERE a.fold = 1 AND a.groupType >= ? AND "
+                    ctx.table(DataBaseDaoGroupsTM::kMessage) + " b ON a.lastMsgId = b.msgId WHERE a.fold = 1 AND a.groupType >= ? AND "
                     "a.showInTimeline = 1 AND b.msgType != ? ORDER BY a.lastMsgSendTime DESC LIMIT 1) l";
   bool ran = plain(ctx, [&](Database& db) {
     auto rs = db.executeQuery(sql, {kFirstPublicType, kFirstPublicType, kEventType});
@@ -561,7 +561,7 @@ bool JXDataBaseDao::deleteAllFoldPublicGroup() {
   if (!ctx.queue) return true;
   bool ok = true;
   bool ran = plain(ctx, [&](Database& db) {
-    ok = db.executeUpdate("UPDATE " + ctx.table(TM::kPrivateGroup) + " SET showInTimeline = 0 WHERE groupType >= ? AND fold = 1;",
+    ok = db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoGroupsTM::kPrivateGroup) + " SET showInTimeline = 0 WHERE groupType >= ? AND fold = 1;",
                           {kFirstPublicType});
   });
   return ran && ok;
@@ -571,7 +571,7 @@ unsigned JXDataBaseDao::queryJXTimelineUnreadCount() {
   long long sum = 0;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    sum = db.longLongForQuery("SELECT\n\tsum(unreadCount)\nFROM\n\t" + ctx.table(TM::kPrivateGroup) + "\nWHERE showInTimeline = 1;");
+    sum = db.longLongForQuery("SELECT\n\tsum(unreadCount)\nFROM\n\t" + ctx.table(DataBaseDaoGroupsTM::kPrivateGroup) + "\nWHERE showInTimeline = 1;");
   });
   if (!ran || sum < 1) return 0;
   return static_cast<unsigned>(std::min<long long>(sum, 0xffffffffLL));
@@ -588,7 +588,7 @@ std::map<std::string, JXDataBaseDao::PersonIds> JXDataBaseDao::loadPaticipantIds
     for (size_t from = 0; from < groupIds.size(); from += kIdsPerStatement) {
       size_t to = std::min(groupIds.size(), from + kIdsPerStatement);
       Arguments args(groupIds.begin() + static_cast<long>(from), groupIds.begin() + static_cast<long>(to));
-      auto rs = db.executeQuery("SELECT personId, groupId FROM " + ctx.table(TM::kParticipant) + " WHERE groupId IN (" +
+      auto rs = db.executeQuery("SELECT personId, groupId FROM " + ctx.table(DataBaseDaoGroupsTM::kParticipant) + " WHERE groupId IN (" +
                                     platform::db::placeholders(args.size()) + ")",
                                 args);
       while (rs && rs->next()) ids[rs->stringForColumnIndex(1)].push_back(rs->stringForColumnIndex(0));
@@ -602,14 +602,14 @@ std::map<std::string, JXDataBaseDao::PersonIds> JXDataBaseDao::loadPaticipantIds
 void JXDataBaseDao::queryParticipantDb(const std::shared_ptr<GroupDataModel>& group, Database& db) {
   if (!group) return;
   Context ctx = context();
-  auto rs = db.executeQuery("SELECT " + personColumns("p.") + " FROM " + ctx.table(TM::kParticipant) + " c JOIN " +
-                                ctx.table(TM::kPerson) + " p ON c.personId = p.personId WHERE c.groupId = ?",
+  auto rs = db.executeQuery("SELECT " + personColumns("p.") + " FROM " + ctx.table(DataBaseDaoGroupsTM::kParticipant) + " c JOIN " +
+                                ctx.table(DataBaseDaoGroupsTM::kPerson) + " p ON c.personId = p.personId WHERE c.groupId = ?",
                             {group->groupId()});
   while (rs && rs->next()) group->participant().push_back(personFromRow(*rs));
 }
 
 bool JXDataBaseDao::updateParticipantWithGroupIdPersonDb(const std::string& groupId, const Persons& persons, Database& db) {
-  const std::string table = context().table(TM::kParticipant);
+  const std::string table = context().table(DataBaseDaoGroupsTM::kParticipant);
   bool ok = db.executeUpdate("DELETE FROM " + table + " WHERE groupId = ?;", {groupId});
   for (const auto& p : persons) {
     if (!ok) break;
@@ -622,7 +622,7 @@ bool JXDataBaseDao::addParticpantWithPersonIdGroupId(const std::string& personId
   if (personId.empty() || groupId.empty()) return false;
   Context ctx = context();
   return transaction(ctx, [&](Database& db) {
-    return db.executeUpdate("INSERT INTO " + ctx.table(TM::kParticipant) + " (groupId,personId) VALUES (?,?);", {groupId, personId});
+    return db.executeUpdate("INSERT INTO " + ctx.table(DataBaseDaoGroupsTM::kParticipant) + " (groupId,personId) VALUES (?,?);", {groupId, personId});
   });
 }
 
@@ -630,7 +630,7 @@ bool JXDataBaseDao::deleteParticpantWithPersonIdGroupId(const std::string& perso
   if (personId.empty() || groupId.empty()) return false;
   Context ctx = context();
   return transaction(ctx, [&](Database& db) {
-    return db.executeUpdate("DELETE FROM " + ctx.table(TM::kParticipant) + " Where groupId = ? and personId = ?;",
+    return db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoGroupsTM::kParticipant) + " Where groupId = ? and personId = ?;",
                             {groupId, personId});
   });
 }
@@ -639,7 +639,7 @@ std::optional<std::string> JXDataBaseDao::queryGroupIdWithPublicPersonId(const s
   std::optional<std::string> groupId;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT groupId from " + ctx.table(TM::kParticipant) + " where personId = ?", {personId});
+    auto rs = db.executeQuery("SELECT groupId from " + ctx.table(DataBaseDaoGroupsTM::kParticipant) + " where personId = ?", {personId});
     if (rs && rs->next()) groupId = optionalText(*rs, 0);
   });
   return ran ? groupId : std::nullopt;
@@ -649,7 +649,7 @@ std::optional<std::string> JXDataBaseDao::queryPersonIdWithGroupId(const std::st
   std::optional<std::string> personId;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT personId from " + ctx.table(TM::kParticipant) + " where groupId = ?", {groupId});
+    auto rs = db.executeQuery("SELECT personId from " + ctx.table(DataBaseDaoGroupsTM::kParticipant) + " where groupId = ?", {groupId});
     if (rs && rs->next()) personId = optionalText(*rs, 0);
   });
   return ran ? personId : std::nullopt;
@@ -662,9 +662,9 @@ bool JXDataBaseDao::updateGroupListWithUpdateTimeWithGroupIdWithPublicId(const s
   Context ctx = context();
   return transaction(ctx, [&](Database& db) {
     if (!publicId)
-      return db.executeUpdate("UPDATE " + ctx.table(TM::kPrivateGroup) + " SET updateTime = ? Where groupId = ?;",
+      return db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoGroupsTM::kPrivateGroup) + " SET updateTime = ? Where groupId = ?;",
                               {updateTime, groupId});
-    return db.executeUpdate("UPDATE " + ctx.table(TM::kPublicGroup) + " SET updateTime = ? Where groupId = ? And publicId = ?;",
+    return db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoGroupsTM::kPublicGroup) + " SET updateTime = ? Where groupId = ? And publicId = ?;",
                             {updateTime, groupId, *publicId});
   });
 }
@@ -690,7 +690,7 @@ unsigned JXDataBaseDao::queryJXTimelinenotifyUnreadCount(const std::string& grou
   std::string text;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT notifyUnreadCount FROM " + ctx.table(TM::kPrivateGroup) + " WHERE groupId = ?", {groupId});
+    auto rs = db.executeQuery("SELECT notifyUnreadCount FROM " + ctx.table(DataBaseDaoGroupsTM::kPrivateGroup) + " WHERE groupId = ?", {groupId});
     if (rs && rs->next()) text = rs->stringForColumnIndex(0);
   });
   return ran ? leadingCount(text) : 0;
@@ -699,10 +699,10 @@ unsigned JXDataBaseDao::queryJXTimelinenotifyUnreadCount(const std::string& grou
 bool JXDataBaseDao::deleteGroupInDb(const std::string& groupId, const std::optional<std::string>& publicId, bool realDel,
                                     const Context& ctx, Database& db) {
   if (!realDel)
-    return db.executeUpdate("UPDATE " + ctx.table(TM::kPrivateGroup) + " SET showInTimeline = 0 Where groupId = ?;", {groupId});
-  return db.executeUpdate("DELETE FROM " + ctx.table(publicId ? TM::kPublicGroup : TM::kPrivateGroup) + " WHERE groupId = ?;",
+    return db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoGroupsTM::kPrivateGroup) + " SET showInTimeline = 0 Where groupId = ?;", {groupId});
+  return db.executeUpdate("DELETE FROM " + ctx.table(publicId ? DataBaseDaoGroupsTM::kPublicGroup : DataBaseDaoGroupsTM::kPrivateGroup) + " WHERE groupId = ?;",
                           {groupId}) &&
-         db.executeUpdate("DELETE FROM " + ctx.table(TM::kParticipant) + " WHERE groupId = ?;", {groupId});
+         db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoGroupsTM::kParticipant) + " WHERE groupId = ?;", {groupId});
 }
 
 bool JXDataBaseDao::deleteGroupWithGroupIdPublicIdRealDel(const std::string& groupId,
@@ -721,6 +721,6 @@ bool JXDataBaseDao::deleteGroupAndRecordsWithGroupIdPublicIdRealDel(const std::s
   // The conversation and its messages go together or not at all.
   return transaction(ctx, [&](Database& db) {
     return deleteGroupInDb(groupId, publicId, true, ctx, db) &&
-           db.executeUpdate("DELETE FROM " + ctx.table(TM::kMessage) + " Where groupId = ?;", {groupId});
+           db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoGroupsTM::kMessage) + " Where groupId = ?;", {groupId});
   });
 }

@@ -11,11 +11,11 @@
 using platform::db::Arguments;
 using platform::db::Database;
 using platform::db::ResultSet;
-using TM = JXDatabaseTableManager;
+using DataBaseDaoMessagesTM = JXDatabaseTableManager;
 
 namespace {
 
-constexpr int kEventType = 9;
+constexpr int kDataBaseDaoMessagesEventType = 9;
 constexpr int kDefaultPageCount = 100;
 
 constexpr const char* kFullColumns =
@@ -34,9 +34,9 @@ constexpr const char* kPictureColumns =
 constexpr const char* kDocumentExtensions[] = {"xlsx", "xls", "doc", "docx", "ppt", "pptx", "html", "pdf", "txt"};
 constexpr const char* kPictureExtensions[] = {"png", "jpeg", "jpg", "bmp", "gif"};
 
-bool isEmpty(const std::optional<std::string>& s) { return !s || s->empty(); }
+bool dataBaseDaoMessagesIsEmpty(const std::optional<std::string>& s) { return !s || s->empty(); }
 
-std::optional<std::string> optionalText(const ResultSet& rs, int index) {
+std::optional<std::string> dataBaseDaoMessagesOptionalText(const ResultSet& rs, int index) {
   if (rs.columnIndexIsNull(index)) return std::nullopt;
   return rs.stringForColumnIndex(index);
 }
@@ -83,8 +83,8 @@ std::shared_ptr<RecordDataModel> recordFromRow(const ResultSet& rs, const std::v
       case Column::kNickName: r->setNickname(rs.stringForColumnIndex(i)); break;
       case Column::kParam: param = rs.stringForColumnIndex(i); break;
       case Column::kNotifyType: r->setINotifyType(rs.intForColumnIndex(i)); break;
-      case Column::kNotifyDesc: r->setStrNotifyDesc(optionalText(rs, i)); break;
-      case Column::kEmojiType: r->setStrEmojiType(optionalText(rs, i)); break;
+      case Column::kNotifyDesc: r->setStrNotifyDesc(dataBaseDaoMessagesOptionalText(rs, i)); break;
+      case Column::kEmojiType: r->setStrEmojiType(dataBaseDaoMessagesOptionalText(rs, i)); break;
       case Column::kTodoStatus: r->setTodoStatus(rs.stringForColumnIndex(i)); break;
       case Column::kOther: break;
     }
@@ -110,7 +110,7 @@ std::string conversationFilter(const std::string& groupId, const std::optional<s
     args.emplace_back(groupId);
     return "groupId = ?";
   }
-  if (!isEmpty(toUserId)) {
+  if (!dataBaseDaoMessagesIsEmpty(toUserId)) {
     args.emplace_back(*toUserId);
     return "toUserId = ?";
   }
@@ -199,7 +199,7 @@ bool JXDataBaseDao::updateConversationInDb(const RecordDataModel& r, const std::
                                            const Context& ctx, Database& db) {
   // Only a newer message (by its "yyyy-MM-dd HH:mm:ss" text) replaces the
   // last one, so storing an old page never moves the conversation back.
-  int table = publicId ? TM::kPublicGroup : TM::kPrivateGroup;
+  int table = publicId ? DataBaseDaoMessagesTM::kPublicGroup : DataBaseDaoMessagesTM::kPrivateGroup;
   return db.executeUpdate("Update " + ctx.table(table) +
                               " Set lastMsgId = ?,lastMsgSendTime = ? Where groupId = ? "
                               "AND (lastMsgSendTime IS NULL OR lastMsgSendTime <= ?);",
@@ -230,7 +230,7 @@ bool JXDataBaseDao::insertRecordsPublicId(const Records& records, const std::opt
 JXDataBaseDao::Records JXDataBaseDao::historyPage(const std::string& groupId, const std::optional<std::string>& toUserId,
                                                   int page, int count, const std::optional<std::string>* todoStatus) {
   Records result;
-  if (groupId.empty() && isEmpty(toUserId)) return result;
+  if (groupId.empty() && dataBaseDaoMessagesIsEmpty(toUserId)) return result;
   Context ctx = context();
   if (!ctx.queue) return result;
   Arguments args;
@@ -244,7 +244,7 @@ JXDataBaseDao::Records JXDataBaseDao::historyPage(const std::string& groupId, co
   // A closed queue runs no block: the page stays empty.
   (void)ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
-    auto rs = db.executeQuery(std::string("SELECT ") + kFullColumns + " FROM " + ctx.table(TM::kMessage) + " WHERE " +
+    auto rs = db.executeQuery(std::string("SELECT ") + kFullColumns + " FROM " + ctx.table(DataBaseDaoMessagesTM::kMessage) + " WHERE " +
                                   where + " ORDER BY sendTime DESC, direction ASC, rowid DESC LIMIT ? OFFSET ?",
                               args);
     appendRecords(rs, groupId, true, result);
@@ -267,13 +267,13 @@ JXDataBaseDao::Records JXDataBaseDao::queryRecordWithGroupIdToUserIdPublicIdPage
 JXDataBaseDao::Records JXDataBaseDao::fromMessage(const std::string& groupId, const std::optional<std::string>& toUserId,
                                                   const std::string& msgId) {
   Records result;
-  if (groupId.empty() && isEmpty(toUserId)) return result;
+  if (groupId.empty() && dataBaseDaoMessagesIsEmpty(toUserId)) return result;
   Context ctx = context();
   if (!ctx.queue) return result;
   Arguments args;
   std::string filter = conversationFilter(groupId, toUserId, args);
   args.emplace_back(msgId);
-  std::string table = ctx.table(TM::kMessage);
+  std::string table = ctx.table(DataBaseDaoMessagesTM::kMessage);
   (void)ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
     auto rs = db.executeQuery(std::string("SELECT ") + kFullColumns + " FROM " + table + " WHERE msgType != 9 AND " +
@@ -304,7 +304,7 @@ JXDataBaseDao::Records JXDataBaseDao::queryNotifyRecordsWithGroupId(const std::o
   if (!ctx.queue) return result;
   (void)ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
-    auto rs = db.executeQuery(std::string("SELECT ") + kNoticeColumns + " FROM " + ctx.table(TM::kMessage) +
+    auto rs = db.executeQuery(std::string("SELECT ") + kNoticeColumns + " FROM " + ctx.table(DataBaseDaoMessagesTM::kMessage) +
                                   " WHERE status = 0 AND notifyType = 1 AND groupId = ? ORDER BY sendTime DESC, rowid DESC",
                               {*groupId});
     appendRecords(rs, *groupId, true, result);
@@ -318,7 +318,7 @@ bool JXDataBaseDao::deleteRecordWithMsgId(const std::string& msgId) {
   bool ok = false;
   bool committed = ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
-    ok = db.executeUpdate("DELETE FROM " + ctx.table(TM::kMessage) + " Where msgId = ?;", {msgId});
+    ok = db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoMessagesTM::kMessage) + " Where msgId = ?;", {msgId});
   });
   return committed && ok;
 }
@@ -329,7 +329,7 @@ bool JXDataBaseDao::deleteRecordsWithGroupId(const std::string& groupId) {
   bool ok = false;
   bool committed = ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
-    ok = db.executeUpdate("DELETE FROM " + ctx.table(TM::kMessage) + " Where groupId = ?;", {groupId});
+    ok = db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoMessagesTM::kMessage) + " Where groupId = ?;", {groupId});
   });
   return committed && ok;
 }
@@ -340,7 +340,7 @@ bool JXDataBaseDao::markAllReadInTransaction(const std::shared_ptr<GroupDataMode
   bool ok = false;
   bool committed = ctx.queue->inTransaction([&](Database& db, bool& rollback) {
     db.setLogsErrors(true);
-    ok = db.executeUpdate("UPDATE " + ctx.table(TM::kMessage) + " SET status = ? WHERE groupId = ?;", {1, group->groupId()}) &&
+    ok = db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoMessagesTM::kMessage) + " SET status = ? WHERE groupId = ?;", {1, group->groupId()}) &&
          setUnreadInDb(counterColumn, 0, group->groupId(), std::nullopt, ctx, db);
     // Messages and counter stay consistent: both change or neither.
     rollback = !ok;
@@ -362,7 +362,7 @@ bool JXDataBaseDao::updateNotifyRecordStatusWithMsgIdGroupId(const std::string& 
   bool ok = false;
   bool committed = ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
-    ok = db.executeUpdate("UPDATE " + ctx.table(TM::kMessage) + " SET status = ? WHERE msgId = ?;", {1, msgId});
+    ok = db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoMessagesTM::kMessage) + " SET status = ? WHERE msgId = ?;", {1, msgId});
   });
   updateNotifyToEmptyWithGroupId(groupId);
   return committed && ok;
@@ -375,7 +375,7 @@ bool JXDataBaseDao::updateNotifyTypeNotifyDescWithGroupId(int notifyType, const 
   bool ok = false;
   bool committed = ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
-    ok = db.executeUpdate("UPDATE " + ctx.table(TM::kPrivateGroup) + " SET notifyType = ?, notifyDesc = ? Where groupId = ?;",
+    ok = db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoMessagesTM::kPrivateGroup) + " SET notifyType = ?, notifyDesc = ? Where groupId = ?;",
                           {notifyType, notifyDesc, groupId});
   });
   return committed && ok;
@@ -389,9 +389,9 @@ bool JXDataBaseDao::setUnreadInDb(const char* column, int count, const std::stri
                                   const std::optional<std::string>& publicId, const Context& ctx, Database& db) {
   db.setLogsErrors(true);
   if (!publicId)
-    return db.executeUpdate("UPDATE " + ctx.table(TM::kPrivateGroup) + " SET " + column + " = ? Where groupId = ?;",
+    return db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoMessagesTM::kPrivateGroup) + " SET " + column + " = ? Where groupId = ?;",
                             {count, groupId});
-  return db.executeUpdate("UPDATE " + ctx.table(TM::kPublicGroup) + " SET " + column + " = ? Where groupId = ? And publicId = ?;",
+  return db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoMessagesTM::kPublicGroup) + " SET " + column + " = ? Where groupId = ? And publicId = ?;",
                           {count, groupId, *publicId});
 }
 
@@ -419,7 +419,7 @@ JXDataBaseDao::Records JXDataBaseDao::pagedListing(const std::string& groupId, c
   args.insert(args.end(), conditionArgs.begin(), conditionArgs.end());
   // In 64 bits: a page index near INT_MAX is a page past the end, not the first.
   long long offset = pageIndex < 0 ? 0 : static_cast<long long>(pageIndex) * kSearchPageSize;
-  std::string table = ctx.table(TM::kMessage);
+  std::string table = ctx.table(DataBaseDaoMessagesTM::kMessage);
   (void)ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);
     long long total = db.longLongForQuery("SELECT count(*) FROM " + table + " WHERE " + where, args);
@@ -463,14 +463,14 @@ JXDataBaseDao::Records JXDataBaseDao::queryAllPicturesWithGroupIdToUserIdMsgIdSe
     const std::string& groupId, const std::optional<std::string>& toUserId, const std::string& msgId,
     const std::string& sendTime, std::string* index) {
   Records result;
-  if (groupId.empty() && isEmpty(toUserId)) return result;
+  if (groupId.empty() && dataBaseDaoMessagesIsEmpty(toUserId)) return result;
   Context ctx = context();
   if (!ctx.queue) return result;
   Arguments args;
   // Two steps: the arguments must follow the text's order.
   std::string where = conversationFilter(groupId, toUserId, args);
   where += " AND " + pictureCondition(args);
-  std::string table = ctx.table(TM::kMessage);
+  std::string table = ctx.table(DataBaseDaoMessagesTM::kMessage);
   int ordinal = -1;
   (void)ctx.queue->inDatabase([&](Database& db) {
     db.setLogsErrors(true);

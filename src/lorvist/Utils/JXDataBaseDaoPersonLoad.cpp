@@ -12,7 +12,7 @@
 #include <fstream>
 
 using platform::db::Database;
-using TM = JXDatabaseTableManager;
+using DataBaseDaoPersonLoadTM = JXDatabaseTableManager;
 
 namespace {
 
@@ -45,7 +45,7 @@ int JXDataBaseDao::initializeWithDataFilePathUpdateTime(const std::string& path,
   int count = 0;
   std::optional<std::string> fileTime;
   bool sawSelf = false;
-  std::string sql = JXDataBaseDaoRows::personUpsertSql(ctx.table(TM::kPerson), kLoadedColumns);
+  std::string sql = JXDataBaseDaoRows::personUpsertSql(ctx.table(DataBaseDaoPersonLoadTM::kPerson), kLoadedColumns);
   // One transaction, one commit, however many persons; a person that does
   // not go in undoes the load, so nothing half-loaded is marked as synced.
   bool stored = transaction(ctx, [&](Database& db) {

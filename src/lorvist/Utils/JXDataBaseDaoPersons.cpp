@@ -11,14 +11,14 @@
 using platform::db::Arguments;
 using platform::db::Database;
 using platform::db::ResultSet;
-using TM = JXDatabaseTableManager;
+using DataBaseDaoPersonsTM = JXDatabaseTableManager;
 using namespace JXDataBaseDaoRows;
 
 namespace {
 
 constexpr const char* kContactText = "电话";
 // Ids per IN list, well below SQLite's limit of bound values.
-constexpr size_t kIdsPerStatement = 500;
+constexpr size_t kDataBaseDaoPersonsIdsPerStatement = 500;
 
 // The 16 written columns of a person and the open id, in bind order.
 constexpr const char* kWrittenColumns =
@@ -72,8 +72,8 @@ bool allDigits(const std::string& text) {
 // Runs `each` for the ids in slices that fit one statement.
 template <class Each>
 void inSlices(const JXDataBaseDao::PersonIds& ids, Each each) {
-  for (size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
-    size_t to = std::min(ids.size(), from + kIdsPerStatement);
+  for (size_t from = 0; from < ids.size(); from += kDataBaseDaoPersonsIdsPerStatement) {
+    size_t to = std::min(ids.size(), from + kDataBaseDaoPersonsIdsPerStatement);
     each(Arguments(ids.begin() + static_cast<long>(from), ids.begin() + static_cast<long>(to)));
   }
 }
@@ -92,7 +92,7 @@ JXDataBaseDao::Persons JXDataBaseDao::personsWhere(const std::string& columns, c
   Persons persons;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT " + columns + " FROM " + ctx.table(TM::kPerson) + " WHERE " + where, args);
+    auto rs = db.executeQuery("SELECT " + columns + " FROM " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " WHERE " + where, args);
     while (rs && rs->next()) persons.push_back(personFromRow(*rs, 0, shortRow));
   });
   if (!ran) persons.clear();
@@ -115,7 +115,7 @@ std::unordered_map<std::string, std::shared_ptr<PersonSimpleDataModel>> JXDataBa
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
     inSlices(personIds, [&](const Arguments& args) {
-      auto rs = db.executeQuery("SELECT " + personColumns() + " FROM " + ctx.table(TM::kPerson) + " WHERE personId IN (" +
+      auto rs = db.executeQuery("SELECT " + personColumns() + " FROM " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " WHERE personId IN (" +
                                     platform::db::placeholders(args.size()) + ")",
                                 args);
       while (rs && rs->next()) {
@@ -138,7 +138,7 @@ JXDataBaseDao::Persons JXDataBaseDao::queryValidPersonWithPersonIds(const Person
 JXDataBaseDao::Persons JXDataBaseDao::queryPersonWithPersonIds(const PersonIds& personIds) {
   Persons persons;
   Context ctx = context();
-  std::string sql = "SELECT " + personColumns() + " FROM " + ctx.table(TM::kPerson) + " WHERE personId = ? LIMIT 1";
+  std::string sql = "SELECT " + personColumns() + " FROM " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " WHERE personId = ? LIMIT 1";
   bool ran = plain(ctx, [&](Database& db) {
     for (const auto& id : personIds) {
       auto rs = db.executeQuery(sql, {unquoted(id)});
@@ -161,7 +161,7 @@ JXDataBaseDao::Persons JXDataBaseDao::queryAllContactPersonsContainPublic(bool c
   std::string where = searchableCondition();
   Arguments args;
   if (containPublic) {
-    where += " UNION SELECT " + personColumns() + " FROM " + ctx.table(TM::kPerson) + " WHERE personId = ?";
+    where += " UNION SELECT " + personColumns() + " FROM " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " WHERE personId = ?";
     args.emplace_back(kServicePersonId);
   }
   Persons persons = personsWhere(personColumns(), where, args, false);
@@ -198,13 +198,13 @@ std::shared_ptr<PersonDataModel> JXDataBaseDao::privateQueryPersonDetailWithPers
   std::shared_ptr<PersonDataModel> detail;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT " + personColumns() + " FROM " + ctx.table(TM::kPerson) + " WHERE personId = ? LIMIT 1",
+    auto rs = db.executeQuery("SELECT " + personColumns() + " FROM " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " WHERE personId = ? LIMIT 1",
                               {personId});
     if (!rs || !rs->next()) return;
     detail = PersonDataModel::init();
     static_cast<PersonSimpleDataModel&>(*detail) = *personFromRow(*rs);
     rs->close();
-    auto ways = db.executeQuery("SELECT type,text,value from " + ctx.table(TM::kContact) + " where personId = ?;", {personId});
+    auto ways = db.executeQuery("SELECT type,text,value from " + ctx.table(DataBaseDaoPersonsTM::kContact) + " where personId = ?;", {personId});
     while (ways && ways->next()) {
       auto way = ContactDataModel::init();
       // The kind first: the value setter cleans mobile numbers by kind.
@@ -246,7 +246,7 @@ std::shared_ptr<PersonDataModel> JXDataBaseDao::queryPersonDetailWithPerson(cons
 }
 
 bool JXDataBaseDao::personExistDb(const std::string& personId, Database& db) {
-  auto rs = db.executeQuery("select count(1) from " + context().table(TM::kPerson) + " where personId = ?;", {personId});
+  auto rs = db.executeQuery("select count(1) from " + context().table(DataBaseDaoPersonsTM::kPerson) + " where personId = ?;", {personId});
   return rs && rs->next() && rs->longLongIntForColumnIndex(0) > 0;
 }
 
@@ -257,7 +257,7 @@ JXDataBaseDao::Persons JXDataBaseDao::queryPersonWithOids(const PersonIds& oids)
   bool ran = plain(ctx, [&](Database& db) {
     inSlices(oids, [&](const Arguments& args) {
       auto rs = db.executeQuery(
-          "SELECT * FROM " + ctx.table(TM::kPerson) + " WHERE oid IN (" + platform::db::placeholders(args.size()) + ")", args);
+          "SELECT * FROM " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " WHERE oid IN (" + platform::db::placeholders(args.size()) + ")", args);
       while (rs && rs->next()) persons.push_back(loadPersonWithResultSet(*rs));
     });
   });
@@ -268,17 +268,17 @@ JXDataBaseDao::Persons JXDataBaseDao::queryPersonWithOids(const PersonIds& oids)
 bool JXDataBaseDao::writePersonInDb(const PersonSimpleDataModel& p, const Context& ctx, Database& db) {
   db.setLogsErrors(true);
   Arguments values = writtenValues(p);
-  auto rs = db.executeQuery("select count(1) from " + ctx.table(TM::kPerson) + " where personId = ?;", {p.personId()});
+  auto rs = db.executeQuery("select count(1) from " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " where personId = ?;", {p.personId()});
   bool exists = rs && rs->next() && rs->longLongIntForColumnIndex(0) > 0;
   if (rs) rs->close();
   if (!exists)
-    return db.executeUpdate("INSERT OR REPLACE INTO " + ctx.table(TM::kPerson) + " (" + kWrittenColumns + ") VALUES (" +
+    return db.executeUpdate("INSERT OR REPLACE INTO " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " (" + kWrittenColumns + ") VALUES (" +
                                 platform::db::placeholders(values.size()) + ");",
                             values);
   // The person id moves from the front to the WHERE clause.
   Arguments args(values.begin() + 1, values.end());
   args.push_back(p.personId());
-  return db.executeUpdate("UPDATE " + ctx.table(TM::kPerson) +
+  return db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoPersonsTM::kPerson) +
                               " SET personName = ?, defaultPhone = ?, department = ?, jobTitle = ?, photoUrl = ?, "
                               "status = ?, fullPinyin = ?, wbUserId = ?, isAdmin = ?, menu = ?, note = ?, "
                               "canUnsubscribe = ?, reply = ?, subscribe = ?, share = ?, oid = COALESCE(?, oid) "
@@ -292,7 +292,7 @@ bool JXDataBaseDao::insertPersonSimpleLastContactTimeDb(const std::shared_ptr<Pe
   Context ctx = context();
   if (!writePersonInDb(*person, ctx, db)) return false;
   if (!lastContactTime) return true;
-  return db.executeUpdate("INSERT OR REPLACE INTO " + ctx.table(TM::kRecently) + " (personId,lastContactTime) VALUES (?,?)",
+  return db.executeUpdate("INSERT OR REPLACE INTO " + ctx.table(DataBaseDaoPersonsTM::kRecently) + " (personId,lastContactTime) VALUES (?,?)",
                           {person->personId(), *lastContactTime});
 }
 
@@ -306,7 +306,7 @@ void JXDataBaseDao::insertSelfPersonSimple(const std::shared_ptr<PersonSimpleDat
   Context ctx = context();
   std::vector<std::string> columns = platform::text::split(kWrittenColumns, ",");
   bool ok = false;
-  bool ran = plain(ctx, [&](Database& db) { ok = db.executeUpdate(personUpsertSql(ctx.table(TM::kPerson), columns), writtenValues(*person)); });
+  bool ran = plain(ctx, [&](Database& db) { ok = db.executeUpdate(personUpsertSql(ctx.table(DataBaseDaoPersonsTM::kPerson), columns), writtenValues(*person)); });
   if (ran && !ok) platform::log::error("JXDataBaseDao", "The signed-in user was not stored");
 }
 
@@ -316,7 +316,7 @@ bool JXDataBaseDao::updatePersonStatus(const std::shared_ptr<PersonSimpleDataMod
   bool ok = false;
   bool ran = plain(ctx, [&](Database& db) {
     if (personExistDb(person->personId(), db))
-      ok = db.executeUpdate("UPDATE " + ctx.table(TM::kPerson) + " Set status = ? WHERE personId = ?;",
+      ok = db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " Set status = ? WHERE personId = ?;",
                             {person->status(), person->personId()});
   });
   return ran && ok;
@@ -328,7 +328,7 @@ bool JXDataBaseDao::updatePublicPersonSimpleSetPhotoUrlPhotoUrl(const std::optio
   Context ctx = context();
   bool ok = false;
   bool ran = plain(ctx, [&](Database& db) {
-    ok = db.executeUpdate("UPDATE " + ctx.table(TM::kPerson) + " Set photoUrl = ? WHERE wbUserId = ?;", {photoUrl, *wbUserId});
+    ok = db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " Set photoUrl = ? WHERE wbUserId = ?;", {photoUrl, *wbUserId});
   });
   return ran && ok;
 }
@@ -338,11 +338,11 @@ bool JXDataBaseDao::insertPersonContacts(const std::shared_ptr<PersonDataModel>&
   Context ctx = context();
   bool ok = false;
   bool ran = plain(ctx, [&](Database& db) {
-    ok = db.executeUpdate("DELETE FROM " + ctx.table(TM::kContact) + " WHERE personId = ?;", {person->personId()});
+    ok = db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoPersonsTM::kContact) + " WHERE personId = ?;", {person->personId()});
     for (const auto& way : person->contact()) {
       if (!ok) break;
       if (!way) continue;
-      ok = db.executeUpdate("INSERT OR REPLACE INTO " + ctx.table(TM::kContact) + " (personId,type,text,value) VALUES (?,?,?,?);",
+      ok = db.executeUpdate("INSERT OR REPLACE INTO " + ctx.table(DataBaseDaoPersonsTM::kContact) + " (personId,type,text,value) VALUES (?,?,?,?);",
                             {person->personId(), way->ctype(), way->ctext(), way->cvalue()});
     }
   });
@@ -353,7 +353,7 @@ bool JXDataBaseDao::insertPersonContacts(const std::shared_ptr<PersonDataModel>&
 
 bool JXDataBaseDao::deletePublicPersonSimpleSetall() {
   Context ctx = context();
-  return transaction(ctx, [&](Database& db) { return db.executeUpdate("DELETE FROM " + ctx.table(TM::kPublicAccount) + ";"); });
+  return transaction(ctx, [&](Database& db) { return db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoPersonsTM::kPublicAccount) + ";"); });
 }
 
 bool JXDataBaseDao::insertPublicPersonSimple(const std::shared_ptr<PersonSimpleDataModel>& person) {
@@ -361,7 +361,7 @@ bool JXDataBaseDao::insertPublicPersonSimple(const std::shared_ptr<PersonSimpleD
   Context ctx = context();
   bool ok = false;
   bool ran = plain(ctx, [&](Database& db) {
-    ok = db.executeUpdate("INSERT OR REPLACE INTO " + ctx.table(TM::kPublicAccount) + " " + kPublicAccountColumns +
+    ok = db.executeUpdate("INSERT OR REPLACE INTO " + ctx.table(DataBaseDaoPersonsTM::kPublicAccount) + " " + kPublicAccountColumns +
                               " VALUES (" + platform::db::placeholders(15) + ");",
                           publicAccountValues(*person));
   });
@@ -372,7 +372,7 @@ bool JXDataBaseDao::insertPublicPersonSimple2Db(const std::shared_ptr<PersonSimp
   if (!person) return false;
   Context ctx = context();
   db.setLogsErrors(true);
-  const std::string& table = ctx.table(TM::kPublicAccount);
+  const std::string& table = ctx.table(DataBaseDaoPersonsTM::kPublicAccount);
   auto rs = db.executeQuery("SELECT personId FROM " + table + " WHERE personId = ?;", {person->personId()});
   bool exists = rs && rs->next();
   if (rs) rs->close();
@@ -389,7 +389,7 @@ bool JXDataBaseDao::updatePublicPersonSimpleSetsubscribe(const std::shared_ptr<P
   Context ctx = context();
   bool ok = false;
   bool ran = plain(ctx, [&](Database& db) {
-    ok = db.executeUpdate("UPDATE " + ctx.table(TM::kPublicAccount) + " Set subscribe = ? WHERE personId = ?;",
+    ok = db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoPersonsTM::kPublicAccount) + " Set subscribe = ? WHERE personId = ?;",
                           {person->subscribe(), person->personId()});
   });
   return ran && ok;
@@ -399,7 +399,7 @@ std::shared_ptr<PersonDataModel> JXDataBaseDao::queryPublicPersonSimple(const st
   std::shared_ptr<PersonDataModel> account;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT * FROM " + ctx.table(TM::kPublicAccount) + " WHERE personId = ?", {personId});
+    auto rs = db.executeQuery("SELECT * FROM " + ctx.table(DataBaseDaoPersonsTM::kPublicAccount) + " WHERE personId = ?", {personId});
     while (rs && rs->next()) {
       account = PersonDataModel::init();
       publicAccountFromRow(*rs, account);
@@ -412,7 +412,7 @@ JXDataBaseDao::Persons JXDataBaseDao::queryAllPublicPersonSimple() {
   Persons accounts;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT * FROM " + ctx.table(TM::kPublicAccount));
+    auto rs = db.executeQuery("SELECT * FROM " + ctx.table(DataBaseDaoPersonsTM::kPublicAccount));
     while (rs && rs->next()) accounts.push_back(publicAccountFromRow(*rs, PersonSimpleDataModel::init()));
   });
   if (!ran) accounts.clear();
@@ -426,8 +426,8 @@ JXDataBaseDao::Persons JXDataBaseDao::queryPublicAccounts() {
 JXDataBaseDao::Persons JXDataBaseDao::queryRecentPersonsWithLimitNumberIsContainPublic(int limit, bool containPublic) {
   Persons persons;
   Context ctx = context();
-  std::string sql = "SELECT " + personColumns("p.") + " FROM " + ctx.table(TM::kPerson) + " p JOIN " +
-                    ctx.table(TM::kRecently) + " r ON p.personId = r.personId WHERE p.status > 0 "
+  std::string sql = "SELECT " + personColumns("p.") + " FROM " + ctx.table(DataBaseDaoPersonsTM::kPerson) + " p JOIN " +
+                    ctx.table(DataBaseDaoPersonsTM::kRecently) + " r ON p.personId = r.personId WHERE p.status > 0 "
                     "ORDER BY r.lastContactTime DESC";
   Arguments args;
   if (limit >= 1) {
@@ -452,7 +452,7 @@ bool JXDataBaseDao::deleteRecentlyContact(const PersonIds& personIds) {
   bool ran = plain(ctx, [&](Database& db) {
     inSlices(personIds, [&](const Arguments& args) {
       if (ok)
-        ok = db.executeUpdate("DELETE FROM " + ctx.table(TM::kRecently) + " WHERE personId IN (" +
+        ok = db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoPersonsTM::kRecently) + " WHERE personId IN (" +
                                   platform::db::placeholders(args.size()) + ");",
                               args);
     });

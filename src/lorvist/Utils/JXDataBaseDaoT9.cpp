@@ -9,7 +9,7 @@
 #include "platform/core/Saturating.h"
 
 using platform::db::Database;
-using TM = JXDatabaseTableManager;
+using DataBaseDaoT9TM = JXDatabaseTableManager;
 using namespace JXDataBaseDaoRows;
 namespace text = platform::text;
 
@@ -30,7 +30,7 @@ std::vector<std::shared_ptr<T9SearchPerson>> JXDataBaseDao::queryAllUsers() {
   std::vector<std::shared_ptr<T9SearchPerson>> persons;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT id, fullPinyin, personId FROM " + ctx.table(TM::kPerson) + " WHERE " +
+    auto rs = db.executeQuery("SELECT id, fullPinyin, personId FROM " + ctx.table(DataBaseDaoT9TM::kPerson) + " WHERE " +
                               searchableCondition() + " AND fullPinyin IS NOT NULL");
     while (rs && rs->next()) {
       auto p = T9SearchPerson::init();
@@ -48,7 +48,7 @@ std::vector<std::shared_ptr<T9SearchResult>> JXDataBaseDao::queryUsersWithPhoneN
   std::vector<std::shared_ptr<T9SearchResult>> hits;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT id, defaultPhone FROM " + ctx.table(TM::kPerson) + " WHERE " + searchableCondition() +
+    auto rs = db.executeQuery("SELECT id, defaultPhone FROM " + ctx.table(DataBaseDaoT9TM::kPerson) + " WHERE " + searchableCondition() +
                                   " AND defaultPhone LIKE ?" + kLikeEscape,
                               {containsPattern(digits)});
     while (rs && rs->next()) {
@@ -72,7 +72,7 @@ std::vector<std::shared_ptr<T9SearchResult>> JXDataBaseDao::queryUsersWithName(c
   std::string typed = text::replace(*name, " ", "");
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT id, personName FROM " + ctx.table(TM::kPerson) + " WHERE " + searchableCondition() +
+    auto rs = db.executeQuery("SELECT id, personName FROM " + ctx.table(DataBaseDaoT9TM::kPerson) + " WHERE " + searchableCondition() +
                                   " AND personName LIKE ?" + kLikeEscape,
                               {containsPattern(typed)});
     while (rs && rs->next()) {
@@ -94,7 +94,7 @@ std::shared_ptr<PersonSimpleDataModel> JXDataBaseDao::queryPersonWithResult(cons
   std::shared_ptr<PersonSimpleDataModel> person;
   Context ctx = context();
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery("SELECT " + personColumns() + " FROM " + ctx.table(TM::kPerson) + " WHERE id = ? LIMIT 1",
+    auto rs = db.executeQuery("SELECT " + personColumns() + " FROM " + ctx.table(DataBaseDaoT9TM::kPerson) + " WHERE id = ? LIMIT 1",
                               {result->userId()});
     if (rs && rs->next()) person = personFromRow(*rs);
   });

@@ -11,10 +11,10 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "JXSetting";
+constexpr const char* kSettingTag = "JXSetting";
 constexpr int kDefaultSearchKeyboardType = 1;
 
-ResettableShared<JXSetting>& shared() {
+ResettableShared<JXSetting>& settingShared() {
   static ResettableShared<JXSetting> instance("JXSetting");
   return instance;
 }
@@ -22,13 +22,13 @@ ResettableShared<JXSetting>& shared() {
 }  // namespace
 
 std::shared_ptr<JXSetting> JXSetting::sharedSetting() {
-  return shared().get([] { return std::make_shared<JXSetting>(); });
+  return settingShared().get([] { return std::make_shared<JXSetting>(); });
 }
 
 void JXSetting::setOpenIdEId(const std::string& openId, const std::string& eId) {
   // Both name the file.
   if (!platform::path::isSafeComponent(openId) || !platform::path::isSafeComponent(eId)) {
-    platform::log::error(kTag, "Invalid parameter not satisfying: openId && eId");
+    platform::log::error(kSettingTag, "Invalid parameter not satisfying: openId && eId");
     return;
   }
   if (openId_ == openId && eId_ == eId) return;

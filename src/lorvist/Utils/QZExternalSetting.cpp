@@ -12,10 +12,10 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "QZExternalSetting";
+constexpr const char* kExternalSettingTag = "QZExternalSetting";
 constexpr const char* kFileName = "external.archive";
 
-ResettableShared<QZExternalSetting>& shared() {
+ResettableShared<QZExternalSetting>& externalSettingShared() {
   static ResettableShared<QZExternalSetting> instance("QZExternalSetting");
   return instance;
 }
@@ -29,13 +29,13 @@ std::optional<std::string> fileOfUser(const std::string& openId) {
 }  // namespace
 
 std::shared_ptr<QZExternalSetting> QZExternalSetting::sharedSetting() {
-  return shared().get([] { return std::make_shared<QZExternalSetting>(); });
+  return externalSettingShared().get([] { return std::make_shared<QZExternalSetting>(); });
 }
 
 void QZExternalSetting::setOpenId(const std::string& openId) {
   // The id names the folder.
   if (!platform::path::isSafeComponent(openId)) {
-    platform::log::error(kTag, "Invalid parameter not satisfying: openId");
+    platform::log::error(kExternalSettingTag, "Invalid parameter not satisfying: openId");
     return;
   }
   if (openId_ == openId) return;

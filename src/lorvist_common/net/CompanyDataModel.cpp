@@ -18,7 +18,7 @@ std::shared_ptr<CompanyDataModel> CompanyDataModel::initWithDictionary(const pla
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kCompanyDataModelRegistered = [] {
   platform::KeyedArchiver::registerClass(CompanyDataModel::kArchiveClassName, [](const platform::KeyedDecoder& coder) {
     return std::static_pointer_cast<platform::Archivable>(CompanyDataModel::initWithCoder(coder));
   });
@@ -37,7 +37,7 @@ void CompanyDataModel::encodeWithCoder(platform::KeyedEncoder& coder) const {
 }
 
 std::shared_ptr<CompanyDataModel> CompanyDataModel::initWithCoder(const platform::KeyedDecoder& coder) {
-  (void)kRegistered;
+  (void)kCompanyDataModelRegistered;
   auto company = std::make_shared<CompanyDataModel>();
   company->setEid(coder.decodeStringForKey("eid"));
   company->setUser(coder.decodeObjectOfClassForKey<UserDataModel>("person"));

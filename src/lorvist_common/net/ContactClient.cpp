@@ -7,7 +7,7 @@
 #include <algorithm>
 
 using platform::Value;
-using Text = ContactClient::Text;
+using ContactClientText = ContactClient::Text;
 
 namespace {
 
@@ -16,12 +16,12 @@ struct Body {
   Value v = Value::object();
   // The argument, or the empty text when absent. Values the server needs go
   // this way too: an absent one is sent empty rather than left out.
-  Body& e(const char* key, const Text& s) {
+  Body& e(const char* key, const ContactClientText& s) {
     v[key] = s.value_or("");
     return *this;
   }
   // Left out when absent.
-  Body& o(const char* key, const Text& s) {
+  Body& o(const char* key, const ContactClientText& s) {
     if (s) v[key] = *s;
     return *this;
   }
@@ -58,19 +58,19 @@ Value ContactClient::header() {
 
 void ContactClient::send(const std::string& path, Value body) { postBodyHeader(path, body, header()); }
 
-void ContactClient::personSearchWithWordBeginCount(const Text& word, int begin, int count) {
+void ContactClient::personSearchWithWordBeginCount(const ContactClientText& word, int begin, int count) {
   send("/rxLite/search.action", Body().n("begin", begin).n("count", count).e("word", word).v);
 }
-void ContactClient::getFavoriteListWithIDBeginCount(const Text& id, int begin, int count) {
+void ContactClient::getFavoriteListWithIDBeginCount(const ContactClientText& id, int begin, int count) {
   send("/rxLite/favoriteList.action", Body().e("id", id).n("begin", begin).n("count", count).v);
 }
-void ContactClient::toFavorWithIDFlag(const Text& id, int flag) {
+void ContactClient::toFavorWithIDFlag(const ContactClientText& id, int flag) {
   send("/rxLite/favorite.action", Body().e("id", id).n("flag", flag).v);
 }
 void ContactClient::getTotalUnreadNum() { postBodyHeader("/rxLite/convers/unreadTotal.action", std::nullopt, header()); }
 
-void ContactClient::checkNeedUpdateWithUpdatetimePubUpdateTimePubAccount(const Text& updateTime,
-                                                                        const Text& pubUpdateTime,
+void ContactClient::checkNeedUpdateWithUpdatetimePubUpdateTimePubAccount(const ContactClientText& updateTime,
+                                                                        const ContactClientText& pubUpdateTime,
                                                                         const std::optional<Value>& pubAccount) {
   // A client kept across sign-ins always posts to the current server.
   setBaseUrlString(PUXSetting::sharedSetting()->url());
@@ -81,8 +81,8 @@ void ContactClient::checkNeedUpdateWithUpdatetimePubUpdateTimePubAccount(const T
 }
 
 void ContactClient::unreadCountWithUserIdsUpdatetimePubAcctUpdateTime(const std::vector<std::string>& userIds,
-                                                                     const Text& updateTime,
-                                                                     const Text& pubAcctUpdateTime) {
+                                                                     const ContactClientText& updateTime,
+                                                                     const ContactClientText& pubAcctUpdateTime) {
   setBaseUrlString(PUXSetting::sharedSetting()->url());
   Body b;
   b.e("updateTime", updateTime);
@@ -91,24 +91,24 @@ void ContactClient::unreadCountWithUserIdsUpdatetimePubAcctUpdateTime(const std:
   send("/rxLite/convers/unreadCount.action", b.v);
 }
 
-void ContactClient::update(const Text& t) { send("/rxLite/update.action", Body().o("lastUpdateTime", t).v); }
-void ContactClient::update2(const Text& t) { send("/rxLite/update2.action", Body().o("lastUpdateTime", t).v); }
-void ContactClient::getGroupListWithUpdateTime(const Text& t) {
+void ContactClient::update(const ContactClientText& t) { send("/rxLite/update.action", Body().o("lastUpdateTime", t).v); }
+void ContactClient::update2(const ContactClientText& t) { send("/rxLite/update2.action", Body().o("lastUpdateTime", t).v); }
+void ContactClient::getGroupListWithUpdateTime(const ContactClientText& t) {
   send("/rxLite/convers/groupList.action", Body().e("lastUpdateTime", t).v);
 }
-void ContactClient::getGroupListWithUpdateTimeOffsetCount(const Text& t, int offset, int count) {
+void ContactClient::getGroupListWithUpdateTimeOffsetCount(const ContactClientText& t, int offset, int count) {
   send("/rxLite/convers/groupList.action", Body().e("lastUpdateTime", t).d("offset", offset).d("count", count).v);
 }
-void ContactClient::getRecordTimeLineWithGroupID1UserIdUpdateTime(const Text& g, const Text& u, const Text& t) {
+void ContactClient::getRecordTimeLineWithGroupID1UserIdUpdateTime(const ContactClientText& g, const ContactClientText& u, const ContactClientText& t) {
   Body b;
   b.v["from"] = "notification";
   send("/rxLite/convers/recordTimeline.action", b.e("groupId", g).e("userId", u).e("lastUpdateTime", t).v);
 }
-void ContactClient::getRecordTimeLineWithGroupIDUserIdUpdateTime(const Text& g, const Text& u, const Text& t) {
+void ContactClient::getRecordTimeLineWithGroupIDUserIdUpdateTime(const ContactClientText& g, const ContactClientText& u, const ContactClientText& t) {
   send("/rxLite/convers/recordTimeline.action", Body().e("groupId", g).e("userId", u).e("lastUpdateTime", t).v);
 }
 void ContactClient::toSendMsgWithGroupIDToUserIDMsgTypeContentMsgLentParamClientMsgId(
-    const Text& g, const Text& to, int type, const Text& content, int len, const Text& param, const Text& clientMsgId) {
+    const ContactClientText& g, const ContactClientText& to, int type, const ContactClientText& content, int len, const ContactClientText& param, const ContactClientText& clientMsgId) {
   send("/rxLite/convers/send.action", Body()
                                           .e("groupId", g)
                                           .e("toUserId", to)
@@ -119,36 +119,36 @@ void ContactClient::toSendMsgWithGroupIDToUserIDMsgTypeContentMsgLentParamClient
                                           .e("clientMsgId", clientMsgId)
                                           .v);
 }
-void ContactClient::getContentWithMsgID(const Text& msgId) {
+void ContactClient::getContentWithMsgID(const ContactClientText& msgId) {
   send("/rxLite/convers/getContent.action", Body().e("msgId", msgId).v);
 }
-void ContactClient::getPersonInfoWithPersonIDType(const Text& id, const Text& type) {
+void ContactClient::getPersonInfoWithPersonIDType(const ContactClientText& id, const ContactClientText& type) {
   send("/rxLite/personInfo.action", Body().e("id", id).o("type", type).v);
 }
-void ContactClient::inviteUserSms(const Text& userId, int sms) {
+void ContactClient::inviteUserSms(const ContactClientText& userId, int sms) {
   send("/rxLite/invite.action", Body().e("userId", userId).d("sms", sms).v);
 }
 void ContactClient::sendFileWithGroupIdToUserIdMsgTypeMsgLenUploadFileExtParamClientMsgId(
-    const Text& g, const Text& to, int type, int len, const std::optional<platform::Data>& upload, const Text& ext,
-    const Text& param, const Text& clientMsgId) {
+    const ContactClientText& g, const ContactClientText& to, int type, int len, const std::optional<platform::Data>& upload, const ContactClientText& ext,
+    const ContactClientText& param, const ContactClientText& clientMsgId) {
   Body b;
   b.o("groupId", g).o("toUserId", to).d("msgType", type).d("msgLen", len);
   if (upload) b.v["upload"] = Value::binary(upload->vector());
   b.o("fileExt", ext).o("param", param).e("clientMsgId", clientMsgId);
   send("/rxLite/convers/sendFile.action", b.v);
 }
-void ContactClient::getFileWithMsgId(const Text& msgId) {
+void ContactClient::getFileWithMsgId(const ContactClientText& msgId) {
   send("/rxLite/convers/getFile.action", Body().e("msgId", msgId).v);
 }
-void ContactClient::publicGroupListUpdateTime(const Text& publicId, const Text& t) {
+void ContactClient::publicGroupListUpdateTime(const ContactClientText& publicId, const ContactClientText& t) {
   send("/rxLite/convers/public/groupList.action", Body().e("publicId", publicId).e("lastUpdateTime", t).v);
 }
-void ContactClient::publicRecordTimelineGroupIdUpdateTime(const Text& p, const Text& g, const Text& t) {
+void ContactClient::publicRecordTimelineGroupIdUpdateTime(const ContactClientText& p, const ContactClientText& g, const ContactClientText& t) {
   send("/rxLite/convers/public/recordTimeline.action",
        Body().e("publicId", p).e("groupId", g).e("lastUpdateTime", t).v);
 }
 void ContactClient::publicSendWithGroupIdPublicIdMsgTypeContentMsgLentClientMsgId(
-    const Text& g, const Text& p, int type, const Text& content, int len, const Text& clientMsgId) {
+    const ContactClientText& g, const ContactClientText& p, int type, const ContactClientText& content, int len, const ContactClientText& clientMsgId) {
   send("/rxLite/convers/public/send.action", Body()
                                                  .e("groupId", g)
                                                  .e("publicId", p)
@@ -158,19 +158,19 @@ void ContactClient::publicSendWithGroupIdPublicIdMsgTypeContentMsgLentClientMsgI
                                                  .e("clientMsgId", clientMsgId)
                                                  .v);
 }
-void ContactClient::publicGetContentMsgId(const Text& p, const Text& msgId) {
+void ContactClient::publicGetContentMsgId(const ContactClientText& p, const ContactClientText& msgId) {
   send("/rxLite/convers/public/getContent.action", Body().e("publicId", p).e("msgId", msgId).v);
 }
 void ContactClient::publicSendFileWithPublicIdGroupIdToUserIdMsgTypeMsgLenUploadFileExtClientMsgId(
-    const Text& p, const Text& g, const Text& to, int type, int len, const std::optional<platform::Data>& upload,
-    const Text& ext, const Text& clientMsgId) {
+    const ContactClientText& p, const ContactClientText& g, const ContactClientText& to, int type, int len, const std::optional<platform::Data>& upload,
+    const ContactClientText& ext, const ContactClientText& clientMsgId) {
   Body b;
   b.o("publicId", p).o("groupId", g).o("toUserId", to).d("msgType", type).d("msgLen", len);
   if (upload) b.v["upload"] = Value::binary(upload->vector());
   b.o("fileExt", ext).e("clientMsgId", clientMsgId);
   send("/rxLite/convers/public/sendFile.action", b.v);
 }
-void ContactClient::publicGetFileWithPublicIdMsgId(const Text& p, const Text& msgId) {
+void ContactClient::publicGetFileWithPublicIdMsgId(const ContactClientText& p, const ContactClientText& msgId) {
   send("/rxLite/convers/public/getFile.action", Body().o("publicId", p).e("msgId", msgId).v);
 }
 
@@ -190,66 +190,66 @@ void ContactClient::ReceUserIdsByUserName(const std::vector<std::string>& names)
   send("/rxLite/getSDKByUserid.action", b.v);
 }
 
-void ContactClient::creatGroupWithUserIdsGroupName(const std::optional<Value>& userIds, const Text& groupName) {
+void ContactClient::creatGroupWithUserIdsGroupName(const std::optional<Value>& userIds, const ContactClientText& groupName) {
   Body b;
   b.value("userIds", userIds);
   if (groupName && !groupName->empty()) b.v["groupName"] = *groupName;
   send("/rxLite/convers/createGroup.action", b.v);
 }
-void ContactClient::addGroupUserWithGroupIdUserIds(const Text& g, const std::optional<Value>& userIds) {
+void ContactClient::addGroupUserWithGroupIdUserIds(const ContactClientText& g, const std::optional<Value>& userIds) {
   send("/rxLite/convers/addGroupUser.action", Body().e("groupId", g).value("userIds", userIds).v);
 }
-void ContactClient::delGroupUserWithGroupIdUserId(const Text& g, const Text& u) {
+void ContactClient::delGroupUserWithGroupIdUserId(const ContactClientText& g, const ContactClientText& u) {
   send("/rxLite/convers/delGroupUser.action", Body().e("groupId", g).e("userId", u).v);
 }
-void ContactClient::updateGroupNameWithGroupIDGroupName(const Text& g, const Text& name) {
+void ContactClient::updateGroupNameWithGroupIDGroupName(const ContactClientText& g, const ContactClientText& name) {
   send("/rxLite/convers/updateGroupName.action", Body().e("groupId", g).e("name", name).v);
 }
-void ContactClient::updateGroupMessageWithGroupIDGroupName(const Text& g, const Text& name) {
+void ContactClient::updateGroupMessageWithGroupIDGroupName(const ContactClientText& g, const ContactClientText& name) {
   send("/rxLite/convers/updateGroupMessage.action", Body().e("groupId", g).e("name", name).v);
 }
-void ContactClient::delHistoryRecordWithGoupID(const Text& g) {
+void ContactClient::delHistoryRecordWithGoupID(const ContactClientText& g) {
   send("/rxLite/convers/delGroupRecord.action", Body().e("groupId", g).v);
 }
-void ContactClient::markAllReadWithGroupID(const Text& g) {
+void ContactClient::markAllReadWithGroupID(const ContactClientText& g) {
   send("/rxLite/convers/updateState.action", Body().e("groupId", g).v);
 }
-void ContactClient::notifyReadWithGroupID(const Text& g) {
+void ContactClient::notifyReadWithGroupID(const ContactClientText& g) {
   send("/rxLite/convers/updateNotifyState.action", Body().e("groupId", g).v);
 }
-void ContactClient::toggleGroupTopWithGroupIdStatus(const Text& g, int status) {
+void ContactClient::toggleGroupTopWithGroupIdStatus(const ContactClientText& g, int status) {
   send("lorvist/rxLite/convers/toggleGroupTop.action", Body().e("groupId", g).d("status", status).v);
 }
-void ContactClient::togglePushWithGroupIdStatus(const Text& g, int status) {
+void ContactClient::togglePushWithGroupIdStatus(const ContactClientText& g, int status) {
   send("/rxLite/convers/togglePush.action", Body().e("groupId", g).d("status", status).v);
 }
-void ContactClient::toggleFavoriteWithGroupIdStatus(const Text& g, int status) {
+void ContactClient::toggleFavoriteWithGroupIdStatus(const ContactClientText& g, int status) {
   send("/rxLite/convers/toggleGroupFavorite.action", Body().e("groupId", g).d("status", status).v);
 }
-void ContactClient::toggleAnnountWithGroupIdStatus(const Text& g, int status) {
+void ContactClient::toggleAnnountWithGroupIdStatus(const ContactClientText& g, int status) {
   send("/rxLite/convers/toggleGroupAnnount.action", Body().e("groupId", g).d("status", status).v);
 }
-void ContactClient::orgTreeInfoWithOrgId(const Text& orgId) {
+void ContactClient::orgTreeInfoWithOrgId(const ContactClientText& orgId) {
   send("/rxLite/convers/orgTreeInfo.action", Body().e("orgId", orgId).v);
 }
-void ContactClient::share(const Text& version) { send("/rxLite/share.action", Body().e("version", version).v); }
-void ContactClient::delGroupWithGroupId(const Text& g) {
+void ContactClient::share(const ContactClientText& version) { send("/rxLite/share.action", Body().e("version", version).v); }
+void ContactClient::delGroupWithGroupId(const ContactClientText& g) {
   send("/rxLite/convers/delGroup.action", Body().e("groupId", g).v);
 }
-void ContactClient::delMessageWithGroupIdMsgId(const Text& g, const Text& m) {
+void ContactClient::delMessageWithGroupIdMsgId(const ContactClientText& g, const ContactClientText& m) {
   send("/rxLite/convers/delMessage.action", Body().e("groupId", g).e("msgId", m).v);
 }
-void ContactClient::delMessageWithPublicIdGroupIdMsgId(const Text& p, const Text& g, const Text& m) {
+void ContactClient::delMessageWithPublicIdGroupIdMsgId(const ContactClientText& p, const ContactClientText& g, const ContactClientText& m) {
   send("/rxLite/convers/public/delMessage.action", Body().e("publicId", p).e("groupId", g).e("msgId", m).v);
 }
-void ContactClient::getMessageUreadListWithLastUpdateTime(const Text& t) {
+void ContactClient::getMessageUreadListWithLastUpdateTime(const ContactClientText& t) {
   send("lorvist/rxLite/convers/messageReadList.action", Body().e("lastUpdateTime", t).v);
 }
-void ContactClient::getMessageUreadDetailWithGroupIdMsgId(const Text& g, const Text& m) {
+void ContactClient::getMessageUreadDetailWithGroupIdMsgId(const ContactClientText& g, const ContactClientText& m) {
   send("lorvist/rxLite/convers/messageReadDetail.action", Body().o("groupId", g).o("messageId", m).v);
 }
-void ContactClient::saveAnnountWithAnnountIdAnnTitleAnncontEndTime(const Text& id, const Text& title,
-                                                                  const Text& content, const Text& endTime) {
+void ContactClient::saveAnnountWithAnnountIdAnnTitleAnncontEndTime(const ContactClientText& id, const ContactClientText& title,
+                                                                  const ContactClientText& content, const ContactClientText& endTime) {
   send("/rxLite/convers/saveGroupAnnountId.action", Body()
                                                         .e("annountId", id)
                                                         .e("annountTitle", title)
@@ -257,6 +257,6 @@ void ContactClient::saveAnnountWithAnnountIdAnnTitleAnncontEndTime(const Text& i
                                                         .e("timeInterval", endTime)
                                                         .v);
 }
-void ContactClient::updateNickNameWithGroupIDNickName(const Text& g, const Text& nick) {
+void ContactClient::updateNickNameWithGroupIDNickName(const ContactClientText& g, const ContactClientText& nick) {
   send("/rxLite/convers/saveNickName.action", Body().e("groupId", g).e("nickName", nick).v);
 }

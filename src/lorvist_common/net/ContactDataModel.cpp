@@ -41,7 +41,7 @@ void ContactDataModel::setCvalue(const std::string& value) {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kContactDataModelRegistered = [] {
   platform::KeyedArchiver::registerClass(ContactDataModel::kArchiveClassName, [](const platform::KeyedDecoder& coder) {
     return std::static_pointer_cast<platform::Archivable>(ContactDataModel::initWithCoder(coder));
   });
@@ -58,7 +58,7 @@ void ContactDataModel::encodeWithCoder(platform::KeyedEncoder& coder) const {
 }
 
 std::shared_ptr<ContactDataModel> ContactDataModel::initWithCoder(const platform::KeyedDecoder& coder) {
-  (void)kRegistered;
+  (void)kContactDataModelRegistered;
   auto contact = init();
   contact->setCtext(coder.decodeStringForKey("ctext").value_or(""));
   contact->setCvalue(coder.decodeStringForKey("cvalue").value_or(""));

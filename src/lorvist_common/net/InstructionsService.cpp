@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kPasswordItem = "password";
 constexpr const char* kAccessTokenItem = "accessToken";
 
-void info(const std::string& step) {
+void instructionsServiceInfo(const std::string& step) {
   std::string now = NSDate_QZ_Additions::formatWithFormatter(platform::Date::now(), "yyyy-MM-dd HH:mm:ss").value_or("");
   PUXLogger::sharedLogger()->infoInFileInLine(step + "," + now, "InstructionsService", __LINE__);
 }
@@ -74,7 +74,7 @@ void InstructionsService::after(double delay, const char* step, std::function<vo
 }
 
 void InstructionsService::startInstructions(const std::shared_ptr<InstructionsDataModel>& list) {
-  info("startInstructions");
+  instructionsServiceInfo("startInstructions");
   double d = 0;
   for (const auto& instruction : list->instructions()) {
     if (!instruction) continue;
@@ -111,35 +111,35 @@ void InstructionsService::startInstructions(const std::shared_ptr<InstructionsDa
 }
 
 void InstructionsService::startLogoutInstruction(const std::string& text) {
-  info("startLogoutInstruction");
+  instructionsServiceInfo("startLogoutInstruction");
   if (auto d = delegate()) d->instructionsDidStartLogout(text);
 }
 void InstructionsService::finishLogoutInstruction(const std::string& text) {
-  info("finishLogoutInstruction");
+  instructionsServiceInfo("finishLogoutInstruction");
   if (auto d = delegate()) d->instructionsDidFinishLogout(text);
 }
 void InstructionsService::startDataEraseInstruction(const std::string& text) {
-  info("startDataEraseInstruction");
+  instructionsServiceInfo("startDataEraseInstruction");
   if (auto d = delegate()) d->instructionsDidStartDataErase(text);
 }
 void InstructionsService::finishDataEraseInstruction(const std::string& text) {
-  info("finishDataEraseInstruction");
+  instructionsServiceInfo("finishDataEraseInstruction");
   if (auto d = delegate()) d->instructionsDidFinishDataErase(text);
 }
 void InstructionsService::startMessageTipInstruction(const std::string& text) {
-  info("startMessageTipInstruction");
+  instructionsServiceInfo("startMessageTipInstruction");
   if (auto d = delegate()) d->instructionsDidStartMessageTip(text);
 }
 void InstructionsService::finishMessageTipInstruction(const std::string& text) {
-  info("finishMessageTipInstruction");
+  instructionsServiceInfo("finishMessageTipInstruction");
   if (auto d = delegate()) d->instructionsDidFinishMessageTip(text);
 }
 void InstructionsService::messageAlertInstruction(const std::string& text) {
-  info("messageAlertInstruction");
+  instructionsServiceInfo("messageAlertInstruction");
   if (auto d = delegate()) d->instructionsMessageAlert(text);
 }
 void InstructionsService::finishInstructions() {
-  info("finishInstructions");
+  instructionsServiceInfo("finishInstructions");
   if (auto d = delegate()) d->instructionsDidFinish();
 }
 

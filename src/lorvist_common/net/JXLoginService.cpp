@@ -21,12 +21,12 @@
 namespace {
 
 // Every service between its start and its end; the only owner of each.
-std::set<std::shared_ptr<JXLoginService>>& running() {
+std::set<std::shared_ptr<JXLoginService>>& loginServiceRunning() {
   static std::set<std::shared_ptr<JXLoginService>> services;
   return services;
 }
 [[maybe_unused]] const bool registered = [] {
-  platform::testing::registerSingletonReset("JXLoginService.running", [] { running().clear(); });
+  platform::testing::registerSingletonReset("JXLoginService.running", [] { loginServiceRunning().clear(); });
   return true;
 }();
 
@@ -38,19 +38,19 @@ std::string t(const std::optional<std::string>& s) { return s.value_or(""); }
 
 }  // namespace
 
-size_t JXLoginService::runningCount() { return running().size(); }
+size_t JXLoginService::runningCount() { return loginServiceRunning().size(); }
 
 void JXLoginService::jxLoginInEIdFinishBlock(const std::string& eId, std::function<void(bool)> block) {
   auto service = std::make_shared<JXLoginService>();
   service->eId_ = eId;
   service->block_ = std::move(block);
-  running().insert(service);
+  loginServiceRunning().insert(service);
   service->login();
 }
 
 void JXLoginService::finish(bool success) {
   auto self = shared_from_this();
-  running().erase(self);
+  loginServiceRunning().erase(self);
   auto block = std::move(block_);
   block_ = nullptr;
   if (block) block(success);

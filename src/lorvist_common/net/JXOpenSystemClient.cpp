@@ -8,18 +8,18 @@
 #include "platform/core/Json.h"
 
 using platform::Value;
-using Text = TesselClient::Text;
+using OpenSystemClientText = TesselClient::Text;
 
 namespace {
 
 constexpr std::string_view kCloudPathWord = "3vav";
 
-std::string t(const Text& s) { return s.value_or(""); }
+std::string openSystemClientT(const OpenSystemClientText& s) { return s.value_or(""); }
 
 // The signed-in user's token, or the empty text.
 std::string userToken() {
   auto user = PUXConfig::sharedConfig()->user();
-  return user ? t(user->token()) : std::string();
+  return user ? openSystemClientT(user->token()) : std::string();
 }
 
 }  // namespace
@@ -46,133 +46,133 @@ std::string JXOpenSystemClient::openSystemBaseFromCloudBase(const std::string& c
 }
 
 void JXOpenSystemClient::loginWithCust3gNoUserNamePasswordAppClientIdDeviceIdDeviceType(
-    const Text& cust3gNo, const Text& userName, const Text& password, const Text& appClientId, const Text& deviceId,
-    const Text& deviceType) {
-  send("openaccess/user/loginWithoutPass.action", {{"eid", t(cust3gNo)},
-                                                   {"userName", t(userName)},
-                                                   {"password", t(password)},
-                                                   {"appClientId", t(appClientId)},
-                                                   {"deviceId", t(deviceId)},
-                                                   {"deviceType", t(deviceType)}});
+    const OpenSystemClientText& cust3gNo, const OpenSystemClientText& userName, const OpenSystemClientText& password, const OpenSystemClientText& appClientId, const OpenSystemClientText& deviceId,
+    const OpenSystemClientText& deviceType) {
+  send("openaccess/user/loginWithoutPass.action", {{"eid", openSystemClientT(cust3gNo)},
+                                                   {"userName", openSystemClientT(userName)},
+                                                   {"password", openSystemClientT(password)},
+                                                   {"appClientId", openSystemClientT(appClientId)},
+                                                   {"deviceId", openSystemClientT(deviceId)},
+                                                   {"deviceType", openSystemClientT(deviceType)}});
 }
 
-void JXOpenSystemClient::phoneCheckWithPhone(const Text& phone) {
-  send("openaccess/user/phonecheck", {{"phone", t(phone)}});
+void JXOpenSystemClient::phoneCheckWithPhone(const OpenSystemClientText& phone) {
+  send("openaccess/user/phonecheck", {{"phone", openSystemClientT(phone)}});
 }
-void JXOpenSystemClient::getCodeWithPhone(const Text& phone) {
-  send("openaccess/user/phonegetcode", {{"phone", t(phone)}});
+void JXOpenSystemClient::getCodeWithPhone(const OpenSystemClientText& phone) {
+  send("openaccess/user/phonegetcode", {{"phone", openSystemClientT(phone)}});
 }
-void JXOpenSystemClient::smsGetCodeWithPhone(const Text& phone) { send("openaccess/user/getcode", {{"phone", t(phone)}}); }
-void JXOpenSystemClient::smsValiCheckCodeWithPhoneToken(const Text& phone, const Text& token) {
-  send("openaccess/user/valicheckcode", {{"phone", t(phone)}, {"token", t(token)}});
+void JXOpenSystemClient::smsGetCodeWithPhone(const OpenSystemClientText& phone) { send("openaccess/user/getcode", {{"phone", openSystemClientT(phone)}}); }
+void JXOpenSystemClient::smsValiCheckCodeWithPhoneToken(const OpenSystemClientText& phone, const OpenSystemClientText& token) {
+  send("openaccess/user/valicheckcode", {{"phone", openSystemClientT(phone)}, {"token", openSystemClientT(token)}});
 }
-void JXOpenSystemClient::activeWithPhoneCheckCode(const Text& phone, const Text& checkCode) {
-  send("openaccess/user/phoneactive", {{"phone", t(phone)}, {"checkCode", t(checkCode)}});
+void JXOpenSystemClient::activeWithPhoneCheckCode(const OpenSystemClientText& phone, const OpenSystemClientText& checkCode) {
+  send("openaccess/user/phoneactive", {{"phone", openSystemClientT(phone)}, {"checkCode", openSystemClientT(checkCode)}});
 }
-void JXOpenSystemClient::changepwdWithPhoneCheckCodePasswordPasswordack(const Text& phone, const Text& checkCode,
-                                                                        const Text& password, const Text& passwordack) {
+void JXOpenSystemClient::changepwdWithPhoneCheckCodePasswordPasswordack(const OpenSystemClientText& phone, const OpenSystemClientText& checkCode,
+                                                                        const OpenSystemClientText& password, const OpenSystemClientText& passwordack) {
   send("openaccess/user/phonechangepwd",
-       {{"phone", t(phone)}, {"checkCode", t(checkCode)}, {"password", t(password)}, {"passwordack", t(passwordack)}});
+       {{"phone", openSystemClientT(phone)}, {"checkCode", openSystemClientT(checkCode)}, {"password", openSystemClientT(password)}, {"passwordack", openSystemClientT(passwordack)}});
 }
-void JXOpenSystemClient::createCompanyWithEIdPhoneName(const Text& eId, const Text& phone, const Text& name) {
-  send("openaccess/user/phonecreatecompany", {{"eid", t(eId)}, {"phone", t(phone)}, {"name", t(name)}});
+void JXOpenSystemClient::createCompanyWithEIdPhoneName(const OpenSystemClientText& eId, const OpenSystemClientText& phone, const OpenSystemClientText& name) {
+  send("openaccess/user/phonecreatecompany", {{"eid", openSystemClientT(eId)}, {"phone", openSystemClientT(phone)}, {"name", openSystemClientT(name)}});
 }
 
-void JXOpenSystemClient::inviteWithEIdENamePersonsNameURL(const Text& eId, const Text& eName,
-                                                          const std::optional<Value>& persons, const Text& name,
-                                                          const Text& url) {
+void JXOpenSystemClient::inviteWithEIdENamePersonsNameURL(const OpenSystemClientText& eId, const OpenSystemClientText& eName,
+                                                          const std::optional<Value>& persons, const OpenSystemClientText& name,
+                                                          const OpenSystemClientText& url) {
   auto user = PUXConfig::sharedConfig()->user();
-  Value body = {{"eid", t(eId)},
-                {"eName", t(eName)},
-                {"name", t(name)},
-                {"openid", user ? t(user->openId()) : std::string()},
-                {"inviteUrl", t(url)}};
+  Value body = {{"eid", openSystemClientT(eId)},
+                {"eName", openSystemClientT(eName)},
+                {"name", openSystemClientT(name)},
+                {"openid", user ? openSystemClientT(user->openId()) : std::string()},
+                {"inviteUrl", openSystemClientT(url)}};
   if (persons && persons->is_array()) body["invite"] = platform::json::write(*persons).value_or("[]");
   send("openaccess/person/mobileinvite", body);
 }
 
-void JXOpenSystemClient::phoneInviteWithEIdENamePersonsNameOpenIdURL(const Text& eId, const Text& eName,
+void JXOpenSystemClient::phoneInviteWithEIdENamePersonsNameOpenIdURL(const OpenSystemClientText& eId, const OpenSystemClientText& eName,
                                                                      const std::optional<Value>& persons,
-                                                                     const Text& name, const Text&, const Text&) {
-  Value body = {{"eid", t(eId)}, {"eName", t(eName)}, {"name", t(name)}};
+                                                                     const OpenSystemClientText& name, const OpenSystemClientText&, const OpenSystemClientText&) {
+  Value body = {{"eid", openSystemClientT(eId)}, {"eName", openSystemClientT(eName)}, {"name", openSystemClientT(name)}};
   if (persons && persons->is_array()) body["invite"] = *persons;
   send("openaccess/user/phoneinvite", body);
 }
 
-void JXOpenSystemClient::updatePersonWithTokenName(const Text& token, const Text& name) {
-  send("openaccess/user/phoneupdateperson", {{"token", t(token)}, {"name", t(name)}});
+void JXOpenSystemClient::updatePersonWithTokenName(const OpenSystemClientText& token, const OpenSystemClientText& name) {
+  send("openaccess/user/phoneupdateperson", {{"token", openSystemClientT(token)}, {"name", openSystemClientT(name)}});
 }
-void JXOpenSystemClient::elistWithToken(const Text& token) { send("openaccess/user/elist", {{"token", t(token)}}); }
-void JXOpenSystemClient::fetchCodeWithPhoneOpenId(const Text& phone, const Text& openId) {
-  send("openaccess/user/phonebind/fetchcode", {{"phone", t(phone)}, {"openId", t(openId)}});
+void JXOpenSystemClient::elistWithToken(const OpenSystemClientText& token) { send("openaccess/user/elist", {{"token", openSystemClientT(token)}}); }
+void JXOpenSystemClient::fetchCodeWithPhoneOpenId(const OpenSystemClientText& phone, const OpenSystemClientText& openId) {
+  send("openaccess/user/phonebind/fetchcode", {{"phone", openSystemClientT(phone)}, {"openId", openSystemClientT(openId)}});
 }
-void JXOpenSystemClient::verifyCodeWithPhoneCheckCodeOpenId(const Text& phone, const Text& checkCode,
-                                                            const Text& openId) {
+void JXOpenSystemClient::verifyCodeWithPhoneCheckCodeOpenId(const OpenSystemClientText& phone, const OpenSystemClientText& checkCode,
+                                                            const OpenSystemClientText& openId) {
   send("openaccess/user/phoneupdate/updatePhoneAccount",
-       {{"phone", t(phone)}, {"openId", t(openId)}, {"checkCode", t(checkCode)}, {"token", userToken()}});
+       {{"phone", openSystemClientT(phone)}, {"openId", openSystemClientT(openId)}, {"checkCode", openSystemClientT(checkCode)}, {"token", userToken()}});
 }
-void JXOpenSystemClient::updatePhoneAccountWithOpenIdPhoneCheckCode(const Text& openId, const Text& phone,
-                                                                    const Text& checkCode) {
+void JXOpenSystemClient::updatePhoneAccountWithOpenIdPhoneCheckCode(const OpenSystemClientText& openId, const OpenSystemClientText& phone,
+                                                                    const OpenSystemClientText& checkCode) {
   send("openaccess/user/phoneupdate/updatePhoneAccount",
-       {{"token", userToken()}, {"openId", t(openId)}, {"phone", t(phone)}, {"checkCode", t(checkCode)}});
+       {{"token", userToken()}, {"openId", openSystemClientT(openId)}, {"phone", openSystemClientT(phone)}, {"checkCode", openSystemClientT(checkCode)}});
 }
-void JXOpenSystemClient::getPhoneByOpenId(const Text& openId) {
-  send("openaccess/user/getPhoneByOpenId", {{"openId", t(openId)}, {"token", userToken()}});
+void JXOpenSystemClient::getPhoneByOpenId(const OpenSystemClientText& openId) {
+  send("openaccess/user/getPhoneByOpenId", {{"openId", openSystemClientT(openId)}, {"token", userToken()}});
 }
-void JXOpenSystemClient::bindEmailSecrectOpenId(const Text& email, const Text& secret, const Text& openId) {
+void JXOpenSystemClient::bindEmailSecrectOpenId(const OpenSystemClientText& email, const OpenSystemClientText& secret, const OpenSystemClientText& openId) {
   send("openaccess/user/bindemail",
-       {{"openId", t(openId)}, {"token", userToken()}, {"email", t(email)}, {"password", t(secret)}});
+       {{"openId", openSystemClientT(openId)}, {"token", userToken()}, {"email", openSystemClientT(email)}, {"password", openSystemClientT(secret)}});
 }
-void JXOpenSystemClient::getPubAccTokenWithOpenTokenPubAccIdDeviceIdMenuIdOpenId(const Text& openToken,
-                                                                                 const Text& pubAccId,
-                                                                                 const Text& deviceId,
-                                                                                 const Text& menuId, const Text& openId) {
-  send("openauth/getpubacctoken", {{"opentoken", t(openToken)},
-                                   {"pubaccid", t(pubAccId)},
-                                   {"deviceid", t(deviceId)},
-                                   {"menuid", t(menuId)},
-                                   {"openid", t(openId)}});
+void JXOpenSystemClient::getPubAccTokenWithOpenTokenPubAccIdDeviceIdMenuIdOpenId(const OpenSystemClientText& openToken,
+                                                                                 const OpenSystemClientText& pubAccId,
+                                                                                 const OpenSystemClientText& deviceId,
+                                                                                 const OpenSystemClientText& menuId, const OpenSystemClientText& openId) {
+  send("openauth/getpubacctoken", {{"opentoken", openSystemClientT(openToken)},
+                                   {"pubaccid", openSystemClientT(pubAccId)},
+                                   {"deviceid", openSystemClientT(deviceId)},
+                                   {"menuid", openSystemClientT(menuId)},
+                                   {"openid", openSystemClientT(openId)}});
 }
-void JXOpenSystemClient::getNewOAuthTokenWithOpenTokenEidAppId(const Text& openToken, const Text& eid,
-                                                               const Text& appId) {
-  postBodyHeaderTimeout("openauth2/api/createcontext", Value{{"eid", t(eid)}, {"appid", t(appId)}},
-                        Value{{"openToken", t(openToken)}}, kDefaultTimeout);
+void JXOpenSystemClient::getNewOAuthTokenWithOpenTokenEidAppId(const OpenSystemClientText& openToken, const OpenSystemClientText& eid,
+                                                               const OpenSystemClientText& appId) {
+  postBodyHeaderTimeout("openauth2/api/createcontext", Value{{"eid", openSystemClientT(eid)}, {"appid", openSystemClientT(appId)}},
+                        Value{{"openToken", openSystemClientT(openToken)}}, kDefaultTimeout);
 }
-void JXOpenSystemClient::getPersonByEidAndOpenIdToken(const Text& eid, const Text& openId, const Text& token) {
+void JXOpenSystemClient::getPersonByEidAndOpenIdToken(const OpenSystemClientText& eid, const OpenSystemClientText& openId, const OpenSystemClientText& token) {
   send("openaccess/user/getPersonByEidAndOpenIdForMobile",
-       {{"eid", t(eid)}, {"openId", t(openId)}, {"token", t(token)}});
+       {{"eid", openSystemClientT(eid)}, {"openId", openSystemClientT(openId)}, {"token", openSystemClientT(token)}});
 }
-void JXOpenSystemClient::getPersonsByOidsToken(const std::optional<Value>& oids, const Text& token) {
-  send("openaccess/user/getPersonsByOids", {{"oids", checkNullOrNil(oids)}, {"token", t(token)}});
+void JXOpenSystemClient::getPersonsByOidsToken(const std::optional<Value>& oids, const OpenSystemClientText& token) {
+  send("openaccess/user/getPersonsByOids", {{"oids", checkNullOrNil(oids)}, {"token", openSystemClientT(token)}});
 }
-void JXOpenSystemClient::getPhotoUrlByOid(const Text& oid) { send("openaccess/person/getPhotoUrlByOid", {{"oid", t(oid)}}); }
-void JXOpenSystemClient::getOrgByEid(const Text& eid) { send("openaccess/org/getorgbyeid", {{"eid", t(eid)}}); }
+void JXOpenSystemClient::getPhotoUrlByOid(const OpenSystemClientText& oid) { send("openaccess/person/getPhotoUrlByOid", {{"oid", openSystemClientT(oid)}}); }
+void JXOpenSystemClient::getOrgByEid(const OpenSystemClientText& eid) { send("openaccess/org/getorgbyeid", {{"eid", openSystemClientT(eid)}}); }
 
-std::string JXOpenSystemClient::moveOrgData(const Text& eid, const Text& longName, const Text& openId) {
-  Value data = {{"array", Value::array({Value{{"openId", t(openId)}}})}, {"eid", t(eid)}, {"longName", t(longName)}};
+std::string JXOpenSystemClient::moveOrgData(const OpenSystemClientText& eid, const OpenSystemClientText& longName, const OpenSystemClientText& openId) {
+  Value data = {{"array", Value::array({Value{{"openId", openSystemClientT(openId)}}})}, {"eid", openSystemClientT(eid)}, {"longName", openSystemClientT(longName)}};
   return platform::json::write(data).value_or("{}");
 }
 
-void JXOpenSystemClient::moveOrgWithEidNonceLongNameOpenId(const Text& eid, const Text& nonce, const Text& longName,
-                                                          const Text& openId) {
-  send(kMoveOrgPath, {{"eid", t(eid)}, {"nonce", t(nonce)}, {"data", moveOrgData(eid, longName, openId)}});
+void JXOpenSystemClient::moveOrgWithEidNonceLongNameOpenId(const OpenSystemClientText& eid, const OpenSystemClientText& nonce, const OpenSystemClientText& longName,
+                                                          const OpenSystemClientText& openId) {
+  send(kMoveOrgPath, {{"eid", openSystemClientT(eid)}, {"nonce", openSystemClientT(nonce)}, {"data", moveOrgData(eid, longName, openId)}});
 }
 
-void JXOpenSystemClient::checkIsAdminEidToken(const Text& openId, const Text& eid, const Text& token) {
-  send("openaccess/getAdminValue", {{"method", "isadmin"}, {"openid", t(openId)}, {"eid", t(eid)}, {"token", t(token)}});
+void JXOpenSystemClient::checkIsAdminEidToken(const OpenSystemClientText& openId, const OpenSystemClientText& eid, const OpenSystemClientText& token) {
+  send("openaccess/getAdminValue", {{"method", "isadmin"}, {"openid", openSystemClientT(openId)}, {"eid", openSystemClientT(eid)}, {"token", openSystemClientT(token)}});
 }
-void JXOpenSystemClient::getCompanyConfigurationToken(const Text& eid, const Text& token) {
-  send("openaccess/getAdminValue", {{"method", "getParam"}, {"eid", t(eid)}, {"token", t(token)}});
+void JXOpenSystemClient::getCompanyConfigurationToken(const OpenSystemClientText& eid, const OpenSystemClientText& token) {
+  send("openaccess/getAdminValue", {{"method", "getParam"}, {"eid", openSystemClientT(eid)}, {"token", openSystemClientT(token)}});
 }
-void JXOpenSystemClient::joinToDefaultCompany(const Text& phone) {
-  send("openaccess/person/joindefaultcompany", {{"phone", t(phone)}});
+void JXOpenSystemClient::joinToDefaultCompany(const OpenSystemClientText& phone) {
+  send("openaccess/person/joindefaultcompany", {{"phone", openSystemClientT(phone)}});
 }
 void JXOpenSystemClient::getAppConfig() { post(kAppConfigPath); }
 
 void JXOpenSystemClient::sendAdminMessageForNotOrganization() {
   auto company = QZManagerContext::globalManagerContext().communityManager().currentCompany();
   auto me = PUXConfig::sharedConfig()->currentUser();
-  send("openaccess/sendAdminMessage", {{"eid", company ? t(company->eid()) : std::string()},
+  send("openaccess/sendAdminMessage", {{"eid", company ? openSystemClientT(company->eid()) : std::string()},
                                        {"type", "1"},
                                        {"userName", me ? me->personName() : std::string()}});
 }

@@ -4,10 +4,10 @@
 #include "lorvist_common/net/ContactClient.h"
 
 using platform::Value;
-using Text = TesselClient::Text;
+using WbClientText = TesselClient::Text;
 
 namespace {
-std::string t(const Text& s) { return s.value_or(""); }
+std::string wbClientT(const WbClientText& s) { return s.value_or(""); }
 }  // namespace
 
 std::shared_ptr<JXWbClient> JXWbClient::initWithTargetAction(std::shared_ptr<void> target, PUXAction action) {
@@ -21,22 +21,22 @@ void JXWbClient::sendWithToken(const std::string& path, const Value& body) {
   postBodyHeader(path, body, ContactClient::header());
 }
 
-void JXWbClient::stowFile(const Text& fileId) { sendWithToken("/docrest/doc/user/stowfile", {{"fileId", t(fileId)}}); }
+void JXWbClient::stowFile(const WbClientText& fileId) { sendWithToken("/docrest/doc/user/stowfile", {{"fileId", wbClientT(fileId)}}); }
 
-void JXWbClient::getFileListAtIndexPageSizeTypeNetworkId(int pageIndex, int pageSize, const Text& type,
-                                                         const Text& networkId) {
+void JXWbClient::getFileListAtIndexPageSizeTypeNetworkId(int pageIndex, int pageSize, const WbClientText& type,
+                                                         const WbClientText& networkId) {
   sendWithToken("/docrest/doc/user/showmydoc", {{"pageIndex", pageIndex},
                                                 {"pageSize", pageSize},
-                                                {"type", t(type)},
-                                                {"networkId", t(networkId)},
+                                                {"type", wbClientT(type)},
+                                                {"networkId", wbClientT(networkId)},
                                                 {"desc", true}});
 }
 
-void JXWbClient::getMyFileAtIndexPageSizeNetworkIdDocBox(int pageIndex, int pageSize, const Text& networkId,
-                                                         const Text& docBoxId) {
+void JXWbClient::getMyFileAtIndexPageSizeNetworkIdDocBox(int pageIndex, int pageSize, const WbClientText& networkId,
+                                                         const WbClientText& docBoxId) {
   sendWithToken("/docrest/doc/user/myDocs", {{"pageIndex", pageIndex},
                                              {"pageSize", pageSize},
-                                             {"docBoxId", t(docBoxId)},
-                                             {"networkId", t(networkId)},
+                                             {"docBoxId", wbClientT(docBoxId)},
+                                             {"networkId", wbClientT(networkId)},
                                              {"desc", true}});
 }

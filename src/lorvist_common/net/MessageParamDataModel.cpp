@@ -12,7 +12,7 @@ using namespace PUXRecordReading;
 
 namespace {
 
-constexpr const char* kNullText = "(null)";
+constexpr const char* kMessageParamDataModelNullText = "(null)";
 
 std::shared_ptr<PUXBaseDataModel> typedParam(const platform::Value& dict, int type) {
   switch (type) {
@@ -61,4 +61,4 @@ std::shared_ptr<MessageParamDataModel> MessageParamDataModel::initWithJSONString
   return initWithDictionaryType(*parsed, type);
 }
 
-bool MessageParamDataModel::hasHeaderPicture1() const { return sysfrom() && !sysfrom()->empty() && *sysfrom() != kNullText; }
+bool MessageParamDataModel::hasHeaderPicture1() const { return sysfrom() && !sysfrom()->empty() && *sysfrom() != kMessageParamDataModelNullText; }

@@ -19,7 +19,7 @@ std::shared_ptr<ParttimejobDataModel> ParttimejobDataModel::initWithDictionary(c
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kParttimejobDataModelRegistered = [] {
   platform::KeyedArchiver::registerClass(ParttimejobDataModel::kArchiveClassName,
                                          [](const platform::KeyedDecoder& coder) {
                                            return std::static_pointer_cast<platform::Archivable>(
@@ -40,7 +40,7 @@ void ParttimejobDataModel::encodeWithCoder(platform::KeyedEncoder& coder) const 
 }
 
 std::shared_ptr<ParttimejobDataModel> ParttimejobDataModel::initWithCoder(const platform::KeyedDecoder& coder) {
-  (void)kRegistered;
+  (void)kParttimejobDataModelRegistered;
   auto job = init();
   job->setOrgId(coder.decodeStringForKey("orgId").value_or(""));
   job->setEName(coder.decodeStringForKey("eName").value_or(""));

@@ -61,7 +61,7 @@ void decodeText(const KeyedDecoder& coder, const std::string& key, const std::fu
   if (auto text = coder.decodeStringForKey(key)) set(std::move(*text));
 }
 
-const bool kRegistered = [] {
+const bool kPersonDataModelRegistered = [] {
   platform::KeyedArchiver::registerClass(PersonDataModel::kArchiveClassName, [](const KeyedDecoder& coder) {
     return std::static_pointer_cast<platform::Archivable>(PersonDataModel::initWithCoder(coder));
   });
@@ -92,7 +92,7 @@ void PersonDataModel::encodeWithCoder(KeyedEncoder& coder) const {
 }
 
 std::shared_ptr<PersonDataModel> PersonDataModel::initWithCoder(const KeyedDecoder& coder) {
-  (void)kRegistered;
+  (void)kPersonDataModelRegistered;
   auto person = init();
   decodeText(coder, "personId", [&](std::string v) { person->setPersonId(std::move(v)); });
   decodeText(coder, "personName", [&](std::string v) { person->setPersonName(std::move(v)); });

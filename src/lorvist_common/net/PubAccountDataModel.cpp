@@ -15,7 +15,7 @@ std::shared_ptr<PubAccountDataModel> PubAccountDataModel::initWithDictionary(con
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kPubAccountDataModelRegistered = [] {
   platform::KeyedArchiver::registerClass(PubAccountDataModel::kArchiveClassName,
                                          [](const platform::KeyedDecoder& coder) {
                                            return std::static_pointer_cast<platform::Archivable>(
@@ -35,7 +35,7 @@ void PubAccountDataModel::encodeWithCoder(platform::KeyedEncoder& coder) const {
 }
 
 std::shared_ptr<PubAccountDataModel> PubAccountDataModel::initWithCoder(const platform::KeyedDecoder& coder) {
-  (void)kRegistered;
+  (void)kPubAccountDataModelRegistered;
   auto account = std::make_shared<PubAccountDataModel>();
   account->setPublicId(coder.decodeStringForKey("publicId"));
   account->setName(coder.decodeStringForKey("name"));

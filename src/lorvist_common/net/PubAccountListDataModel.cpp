@@ -16,7 +16,7 @@ std::shared_ptr<PubAccountListDataModel> PubAccountListDataModel::initWithDictio
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kPubAccountListDataModelRegistered = [] {
   platform::KeyedArchiver::registerClass(PubAccountListDataModel::kArchiveClassName,
                                          [](const platform::KeyedDecoder& coder) {
                                            return std::static_pointer_cast<platform::Archivable>(
@@ -33,7 +33,7 @@ void PubAccountListDataModel::encodeWithCoder(platform::KeyedEncoder& coder) con
 }
 
 std::shared_ptr<PubAccountListDataModel> PubAccountListDataModel::initWithCoder(const platform::KeyedDecoder& coder) {
-  (void)kRegistered;
+  (void)kPubAccountListDataModelRegistered;
   auto accounts = std::make_shared<PubAccountListDataModel>();
   if (coder.containsValueForKey("list")) {
     accounts->setList(coder.decodeObjectsOfClassForKey<PubAccountDataModel>("list"));

@@ -21,7 +21,7 @@ struct QZMessageHandler::Pending {
 
 namespace {
 
-ResettableShared<QZMessageHandler>& holder() {
+ResettableShared<QZMessageHandler>& messageHandlerHolder() {
   static ResettableShared<QZMessageHandler> h("QZMessageHandler.messageHandler");
   return h;
 }
@@ -29,7 +29,7 @@ ResettableShared<QZMessageHandler>& holder() {
 }  // namespace
 
 std::shared_ptr<QZMessageHandler> QZMessageHandler::messageHandler() {
-  return holder().get([] {
+  return messageHandlerHolder().get([] {
     auto h = std::shared_ptr<QZMessageHandler>(new QZMessageHandler);
     h->setMaxConcurrentOperationCount(1);
     h->go();

@@ -5,14 +5,14 @@
 #include "lorvist_common/tool/ResettableShared.h"
 
 namespace {
-ResettableShared<QZParamFetchManager>& shared() {
+ResettableShared<QZParamFetchManager>& paramFetchManagerShared() {
   static ResettableShared<QZParamFetchManager> instance("QZParamFetchManager");
   return instance;
 }
 }  // namespace
 
 std::shared_ptr<QZParamFetchManager> QZParamFetchManager::sharedParamFetchManager() {
-  return shared().get([] { return std::make_shared<QZParamFetchManager>(); });
+  return paramFetchManagerShared().get([] { return std::make_shared<QZParamFetchManager>(); });
 }
 
 std::optional<platform::Value> QZParamFetchManager::paramsFromData(const platform::Value& data) {

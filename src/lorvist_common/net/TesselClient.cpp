@@ -12,7 +12,7 @@
 #include <cctype>
 
 using platform::Value;
-using Text = TesselClient::Text;
+using TesselClientText = TesselClient::Text;
 
 namespace {
 
@@ -33,7 +33,7 @@ bool startsWithNoCase(const std::string& s, std::string_view prefix) {
   return true;
 }
 
-std::string t(const Text& s) { return s.value_or(""); }
+std::string t(const TesselClientText& s) { return s.value_or(""); }
 
 bool networkReachable() {
   return platform::net::Reachability::reachabilityForInternetConnection()->isReachable();
@@ -83,33 +83,33 @@ void TesselClient::send(const std::string& path, const Value& body, double timeo
   postBodyHeaderTimeout(path, body, std::nullopt, timeout);
 }
 
-void TesselClient::authWithCust3gNoUserName(const Text& cust3gNo, const Text& userName) {
+void TesselClient::authWithCust3gNoUserName(const TesselClientText& cust3gNo, const TesselClientText& userName) {
   send("/auth.action", {{"cust3gNo", t(cust3gNo)}, {"userName", t(userName)},
                         {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}});
 }
 
-void TesselClient::getAppParamsWithCust3gNo(const Text& cust3gNo) {
+void TesselClient::getAppParamsWithCust3gNo(const TesselClientText& cust3gNo) {
   send("/appParamsJX.action", {{"mID", t(cust3gNo)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}});
 }
 
-void TesselClient::instructionsWithCust3gNoUserName(const Text& cust3gNo, const Text& userName) {
+void TesselClient::instructionsWithCust3gNoUserName(const TesselClientText& cust3gNo, const TesselClientText& userName) {
   send("/instructions.action", {{"cust3gNo", t(cust3gNo)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()},
                                 {"userName", t(userName)}});
 }
 
 void TesselClient::checkVersion() { post("/checkVersion.action"); }
 
-void TesselClient::customerSearchWithWord(const Text& word) { send("/customerSearch.action", {{"word", t(word)}}); }
+void TesselClient::customerSearchWithWord(const TesselClientText& word) { send("/customerSearch.action", {{"word", t(word)}}); }
 
-void TesselClient::signtosWithCust3gNoUserName(const Text& cust3gNo, const Text& userName) {
+void TesselClient::signtosWithCust3gNoUserName(const TesselClientText& cust3gNo, const TesselClientText& userName) {
   send("/signtos.action", {{"cust3gNo", t(cust3gNo)}, {"userName", t(userName)}});
 }
 
-void TesselClient::customerLogoDownloadWithCust3gNoLastUpdateTime(const Text& cust3gNo, const Text& lastUpdateTime) {
+void TesselClient::customerLogoDownloadWithCust3gNoLastUpdateTime(const TesselClientText& cust3gNo, const TesselClientText& lastUpdateTime) {
   send("/customerLogoDownload.action", {{"cust3gNo", t(cust3gNo)}, {"lastUpdateTime", t(lastUpdateTime)}});
 }
 
-void TesselClient::customerPublicKeyWithCust3gNo(const Text& cust3gNo) {
+void TesselClient::customerPublicKeyWithCust3gNo(const TesselClientText& cust3gNo) {
   send("/customerPublicKey.action", {{"cust3gNo", t(cust3gNo)}});
 }
 
@@ -122,42 +122,42 @@ void TesselClient::appRecommendationsWithTypeBeginCount(int type, int begin, int
        {{"type", std::to_string(type)}, {"begin", std::to_string(begin)}, {"count", std::to_string(count)}});
 }
 
-void TesselClient::appRecommendWithTypeCust3gUserNameSearchKey(int type, const Text& cust3g, const Text& userName,
-                                                              const Text& searchKey) {
+void TesselClient::appRecommendWithTypeCust3gUserNameSearchKey(int type, const TesselClientText& cust3g, const TesselClientText& userName,
+                                                              const TesselClientText& searchKey) {
   send("/appRecommendJX.action",
        {{"type", std::to_string(type)}, {"mID", t(cust3g)}, {"userName", t(userName)}, {"key", t(searchKey)}});
 }
 
-void TesselClient::appDefaultCust3gUserName(const Text& cust3g, const Text& userName) {
+void TesselClient::appDefaultCust3gUserName(const TesselClientText& cust3g, const TesselClientText& userName) {
   send("/appTabJX2.action", {{"mID", t(cust3g)}, {"userName", t(userName)}});
 }
 
-void TesselClient::evaluationswithCust3gNoUserName(const Text& cust3gNo, const Text& userName) {
+void TesselClient::evaluationswithCust3gNoUserName(const TesselClientText& cust3gNo, const TesselClientText& userName) {
   send("/checkSurvey.action",
        {{"cust3gNo", t(cust3gNo)}, {"userName", t(userName)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}},
        kSurveyTimeout);
 }
 
-void TesselClient::registerWithCustNamePhoneName(const Text& custName, const Text& phone, const Text& name) {
+void TesselClient::registerWithCustNamePhoneName(const TesselClientText& custName, const TesselClientText& phone, const TesselClientText& name) {
   send("/register.action", {{"custName", t(custName)}, {"phone", t(phone)}, {"name", t(name)}});
 }
 
-void TesselClient::getLightAppURLWithMidAppidOpenTokenUrlParam(const Text& mid, const Text& appid, const Text& openToken,
-                                                              const Text& urlParam) {
+void TesselClient::getLightAppURLWithMidAppidOpenTokenUrlParam(const TesselClientText& mid, const TesselClientText& appid, const TesselClientText& openToken,
+                                                              const TesselClientText& urlParam) {
   send("/getLightAppURL.action",
        {{"mid", t(mid)}, {"appid", t(appid)}, {"openToken", t(openToken)}, {"urlParam", t(urlParam)}});
 }
 
-void TesselClient::appopenToken(const Text& token) {
+void TesselClient::appopenToken(const TesselClientText& token) {
   send("/appOpenToken.action", {{"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()},
                                 {"deviceType", "iphone"},
                                 {"salt", t(token)},
                                 {"openId", t(token)}});
 }
 
-void TesselClient::AddGroupWithGroupIdEidCreatidGroupnameUpdatFlagAddid(const Text& groupId, const Text& eid,
-                                                                       const Text& creatorId, const Text& groupName,
-                                                                       const Text& updateFlag, const Text& addId) {
+void TesselClient::AddGroupWithGroupIdEidCreatidGroupnameUpdatFlagAddid(const TesselClientText& groupId, const TesselClientText& eid,
+                                                                       const TesselClientText& creatorId, const TesselClientText& groupName,
+                                                                       const TesselClientText& updateFlag, const TesselClientText& addId) {
   auto user = PUXConfig::sharedConfig()->user();
   auto field = [&](const std::optional<std::string>& (UserDataModel::*get)() const) {
     return user ? t((*user.*get)()) : std::string();

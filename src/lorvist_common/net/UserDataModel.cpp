@@ -50,7 +50,7 @@ namespace {
 using platform::KeyedDecoder;
 using platform::KeyedEncoder;
 
-void encodeText(KeyedEncoder& coder, const std::optional<std::string>& text, const std::string& key) {
+void userDataModelEncodeText(KeyedEncoder& coder, const std::optional<std::string>& text, const std::string& key) {
   // None writes nothing, so it comes back as none.
   if (text) coder.encodeValueForKey(platform::Value(*text), key);
 }
@@ -67,29 +67,29 @@ const bool kRegistered = [] {
 std::string UserDataModel::archiveClassName() const { return kArchiveClassName; }
 
 void UserDataModel::encodeWithCoder(KeyedEncoder& coder) const {
-  encodeText(coder, bizId(), "bizId");
-  encodeText(coder, department(), "department");
-  encodeText(coder, eid(), "eid");
-  encodeText(coder, emails(), "emails");
-  encodeText(coder, email(), "email");
+  userDataModelEncodeText(coder, bizId(), "bizId");
+  userDataModelEncodeText(coder, department(), "department");
+  userDataModelEncodeText(coder, eid(), "eid");
+  userDataModelEncodeText(coder, emails(), "emails");
+  userDataModelEncodeText(coder, email(), "email");
   coder.encodeIntForKey(gender(), "gender");
-  encodeText(coder, userId(), "userId");
-  encodeText(coder, jobTitle(), "jobTitle");
-  encodeText(coder, lastUpdateTime(), "lastUpdateTime");
-  encodeText(coder, name(), "name");
-  encodeText(coder, openId(), "openId");
-  encodeText(coder, oId(), "oId");
-  encodeText(coder, orgId(), "orgId");
-  encodeText(coder, petName(), "petName");
-  encodeText(coder, phones(), "phones");
-  encodeText(coder, phone(), "phone");
-  encodeText(coder, photoUrl(), "photoUrl");
+  userDataModelEncodeText(coder, userId(), "userId");
+  userDataModelEncodeText(coder, jobTitle(), "jobTitle");
+  userDataModelEncodeText(coder, lastUpdateTime(), "lastUpdateTime");
+  userDataModelEncodeText(coder, name(), "name");
+  userDataModelEncodeText(coder, openId(), "openId");
+  userDataModelEncodeText(coder, oId(), "oId");
+  userDataModelEncodeText(coder, orgId(), "orgId");
+  userDataModelEncodeText(coder, petName(), "petName");
+  userDataModelEncodeText(coder, phones(), "phones");
+  userDataModelEncodeText(coder, phone(), "phone");
+  userDataModelEncodeText(coder, photoUrl(), "photoUrl");
   coder.encodeIntForKey(status(), "status");
-  encodeText(coder, token(), "token");
-  encodeText(coder, wbUserId(), "wbUserId");
-  encodeText(coder, wbNetworkId(), "wbNetworkId");
-  encodeText(coder, oauthToken(), "oauthToken");
-  encodeText(coder, oauthTokenSecret(), "oauthTokenSecret");
+  userDataModelEncodeText(coder, token(), "token");
+  userDataModelEncodeText(coder, wbUserId(), "wbUserId");
+  userDataModelEncodeText(coder, wbNetworkId(), "wbNetworkId");
+  userDataModelEncodeText(coder, oauthToken(), "oauthToken");
+  userDataModelEncodeText(coder, oauthTokenSecret(), "oauthTokenSecret");
   coder.encodeIntForKey(isAdmin(), "isAdmin");
 }
 

@@ -18,9 +18,9 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "PUXConfig";
+constexpr const char* kConfigTag = "PUXConfig";
 
-ResettableShared<PUXConfig>& shared() {
+ResettableShared<PUXConfig>& configShared() {
   static ResettableShared<PUXConfig> instance("PUXConfig");
   return instance;
 }
@@ -36,7 +36,7 @@ std::shared_ptr<UserDataModel> userFromArchive(const platform::Data& data) {
 std::shared_ptr<PUXConfig> PUXConfig::sharedConfig() {
   // The settings come first: the defaults read its parameters.
   PUXSetting::sharedSetting();
-  return shared().get([] {
+  return configShared().get([] {
     auto config = std::make_shared<PUXConfig>();
     config->load();
     return config;
@@ -98,7 +98,7 @@ void PUXConfig::load() {
       defaults->removeObjectForKey(kUserItem);
       defaults->synchronize();
     } else {
-      platform::log::error(kTag, "could not move the stored tokens into the credential store");
+      platform::log::error(kConfigTag, "could not move the stored tokens into the credential store");
     }
   }
 }
@@ -122,7 +122,7 @@ bool PUXConfig::saveConfig() {
   stored = stored && s->setString(PUXSetting::kCredentialService, kLoginTokenItem, loginToken) &&
            s->setString(PUXSetting::kCredentialService, kSsoTokenItem, ssoToken);
   if (!stored) {
-    platform::log::error(kTag, "could not write the credential store; the configuration file is left as it was");
+    platform::log::error(kConfigTag, "could not write the credential store; the configuration file is left as it was");
     return false;
   }
   return platform::PropertyList::write(d, platform::PropertyListFormat::XML, filePath());

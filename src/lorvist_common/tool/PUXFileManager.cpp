@@ -16,7 +16,7 @@ using platform::FileManager;
 
 namespace {
 
-constexpr const char* kTag = "PUXFileManager";
+constexpr const char* kFileManagerTag = "PUXFileManager";
 constexpr const char* kLorvistFolder = "lorvist";
 constexpr const char* kDatabaseFile = "jx.db";
 constexpr const char* kDateFormat = "yyyy-MM-dd HH:mm:ss";
@@ -32,7 +32,7 @@ std::string createdFolder(std::string path) {
 }
 
 void logError(const char* operation, int line, const std::string& message) {
-  platform::log::error(kTag, std::string(operation) + " [" + std::to_string(line) + "] Error: " + message);
+  platform::log::error(kFileManagerTag, std::string(operation) + " [" + std::to_string(line) + "] Error: " + message);
 }
 
 // Documents/folder/escaped name, or Documents/escaped name.
@@ -56,7 +56,7 @@ bool writePlain(const std::optional<std::string>& path, std::string_view bytes) 
 
 std::optional<std::string> PUXFileManager::fileFullPathAtDocumentsDirectory(const std::string& relativePath) {
   auto path = platform::path::joinInside(platform::AppHome::documents(), relativePath);
-  if (!path) platform::log::error(kTag, "refused a path that leaves the documents folder");
+  if (!path) platform::log::error(kFileManagerTag, "refused a path that leaves the documents folder");
   return path;
 }
 
@@ -71,7 +71,7 @@ bool PUXFileManager::fileExistAtLorvistPath(const std::string& fileName) {
 
 std::optional<std::string> PUXFileManager::currentUserPathWithOpenId(const std::string& openId) {
   if (!platform::path::isSafeComponent(openId)) {
-    platform::log::error(kTag, "Invalid parameter not satisfying: openId");
+    platform::log::error(kFileManagerTag, "Invalid parameter not satisfying: openId");
     return std::nullopt;
   }
   return createdFolder(platform::path::append(lorvistPath(), openId));
@@ -201,7 +201,7 @@ unsigned long long PUXFileManager::sizeOfFile(const std::string& relativePath) {
     logError(__func__, __LINE__, "could not read the size of " + relativePath);
     return 0;
   }
-  platform::log::info(kTag, "NSFileSize:" + std::to_string(attributes->size));
+  platform::log::info(kFileManagerTag, "NSFileSize:" + std::to_string(attributes->size));
   return attributes->size;
 }
 

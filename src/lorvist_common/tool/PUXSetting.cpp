@@ -15,11 +15,11 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "PUXSetting";
-constexpr const char* kPasswordItem = "password";
-constexpr const char* kAccessTokenItem = "accessToken";
+constexpr const char* kSettingTag = "PUXSetting";
+constexpr const char* kSettingPasswordItem = "password";
+constexpr const char* kSettingAccessTokenItem = "accessToken";
 
-ResettableShared<PUXSetting>& shared() {
+ResettableShared<PUXSetting>& settingShared() {
   static ResettableShared<PUXSetting> instance("PUXSetting");
   return instance;
 }
@@ -34,7 +34,7 @@ std::optional<std::string> storedSecret(const char* item) {
 }  // namespace
 
 std::shared_ptr<PUXSetting> PUXSetting::sharedSetting() {
-  return shared().get([] {
+  return settingShared().get([] {
     auto setting = std::make_shared<PUXSetting>();
     setting->load();
     return setting;
@@ -51,8 +51,8 @@ void PUXSetting::initProperties() {
 void PUXSetting::load() {
   initProperties();
   // The secrets live in the credential store, with or without the file.
-  if (auto p = storedSecret(kPasswordItem)) password = *p;
-  if (auto t = storedSecret(kAccessTokenItem)) accessToken = *t;
+  if (auto p = storedSecret(kSettingPasswordItem)) password = *p;
+  if (auto t = storedSecret(kSettingAccessTokenItem)) accessToken = *t;
   auto stored = NSDictionary_File::dictionaryWithArchivedFile(filePath());
   if (!stored) return;
   const Value& d = *stored;
@@ -75,22 +75,22 @@ void PUXSetting::load() {
   appConfigs = dictionaryValueInSettingForKey(d, "appConfigs");
 
   // Earlier versions kept the secrets in the file: move them out of it.
-  const Value* oldPassword = platform::find(d, kPasswordItem);
-  const Value* oldToken = platform::find(d, kAccessTokenItem);
+  const Value* oldPassword = platform::find(d, kSettingPasswordItem);
+  const Value* oldToken = platform::find(d, kSettingAccessTokenItem);
   if (oldPassword || oldToken) {
     if (oldPassword && oldPassword->is_string())
       password = AlgorithmHelper::des_DecryptKey(oldPassword->get<std::string>(), userName).value_or("");
     if (oldToken && oldToken->is_string()) accessToken = oldToken->get<std::string>();
     auto store = platform::CredentialStore::shared();
-    bool moved = store->setString(kCredentialService, kPasswordItem, password) &&
-                 store->setString(kCredentialService, kAccessTokenItem, accessToken);
+    bool moved = store->setString(kCredentialService, kSettingPasswordItem, password) &&
+                 store->setString(kCredentialService, kSettingAccessTokenItem, accessToken);
     if (moved) {
       Value rest = d;
-      rest.erase(kPasswordItem);
-      rest.erase(kAccessTokenItem);
+      rest.erase(kSettingPasswordItem);
+      rest.erase(kSettingAccessTokenItem);
       NSDictionary_File::writeToArchivedFile(rest, filePath());
     } else {
-      platform::log::error(kTag, "could not move the stored secrets into the credential store");
+      platform::log::error(kSettingTag, "could not move the stored secrets into the credential store");
     }
   }
 }
@@ -118,9 +118,9 @@ bool PUXSetting::saveSetting() {
   d["appConfigs"] = appConfigs;
   bool written = NSDictionary_File::writeToArchivedFile(d, filePath());
   auto store = platform::CredentialStore::shared();
-  if (!store->setString(kCredentialService, kPasswordItem, password) ||
-      !store->setString(kCredentialService, kAccessTokenItem, accessToken))
-    platform::log::error(kTag, "could not store the account's secrets");
+  if (!store->setString(kCredentialService, kSettingPasswordItem, password) ||
+      !store->setString(kCredentialService, kSettingAccessTokenItem, accessToken))
+    platform::log::error(kSettingTag, "could not store the account's secrets");
   return written;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 // Thursday 2015-12-31 10:05:09 in Shanghai: the week holding it already counts
 // as week 1 of 2016.
-constexpr Date kNewYearsEve(1451527509);
+constexpr Date kDateFormatterTestNewYearsEve(1451527509);
 
 class DateFormatterTest : public ::testing::Test {
  protected:
@@ -47,32 +47,32 @@ TEST_F(DateFormatterTest, PhonePatterns) {
   };
   for (const auto& c : cases) {
     DateFormatter f(c.pattern, Locale(c.locale));
-    EXPECT_EQ(f.stringFromDate(kNewYearsEve), c.want) << c.locale << " " << c.pattern;
+    EXPECT_EQ(f.stringFromDate(kDateFormatterTestNewYearsEve), c.want) << c.locale << " " << c.pattern;
   }
 }
 
 TEST_F(DateFormatterTest, ParsingNeedsTheWholeText) {
   DateFormatter f("yyyy-MM-dd HH:mm:ss");
-  EXPECT_EQ(f.dateFromString("2015-12-31 10:05:09"), kNewYearsEve);
+  EXPECT_EQ(f.dateFromString("2015-12-31 10:05:09"), kDateFormatterTestNewYearsEve);
   EXPECT_FALSE(f.dateFromString("2015-12-31 10:05:09abc"));
   EXPECT_FALSE(f.dateFromString("2015-12-31"));
   EXPECT_FALSE(f.dateFromString(""));
 
   DateFormatter asc("EEE MMM d HH:mm:ss ZZZZ yyyy", Locale("en_US"));
-  EXPECT_EQ(asc.dateFromString("Thu Dec 31 10:05:09 +0800 2015"), kNewYearsEve);
-  EXPECT_EQ(asc.dateFromString("Thu Dec 31 02:05:09 GMT 2015"), kNewYearsEve);
+  EXPECT_EQ(asc.dateFromString("Thu Dec 31 10:05:09 +0800 2015"), kDateFormatterTestNewYearsEve);
+  EXPECT_EQ(asc.dateFromString("Thu Dec 31 02:05:09 GMT 2015"), kDateFormatterTestNewYearsEve);
   EXPECT_FALSE(asc.dateFromString("Thu Dec 31 10:05:09.000 +0800 2015"));
 }
 
 TEST_F(DateFormatterTest, FollowsTheDeviceUntilSetOnIt) {
   DateFormatter f("HH:mm EEE");
-  EXPECT_EQ(f.stringFromDate(kNewYearsEve), "10:05 周四");
+  EXPECT_EQ(f.stringFromDate(kDateFormatterTestNewYearsEve), "10:05 周四");
   TimeZone::setCurrent(TimeZone::utc());
   Locale::setCurrent(Locale("en_US"));
-  EXPECT_EQ(f.stringFromDate(kNewYearsEve), "02:05 Thu");
+  EXPECT_EQ(f.stringFromDate(kDateFormatterTestNewYearsEve), "02:05 Thu");
   f.setTimeZone(TimeZone::timeZoneForSecondsFromGMT(-5 * 3600));
   f.setLocale(Locale("zh_CN"));
-  EXPECT_EQ(f.stringFromDate(kNewYearsEve), "21:05 周三");
+  EXPECT_EQ(f.stringFromDate(kDateFormatterTestNewYearsEve), "21:05 周三");
   EXPECT_EQ(f.timeZone().name(), "GMT-0500");
 }
 
@@ -80,13 +80,13 @@ TEST_F(DateFormatterTest, StylesAndPatternReplaceEachOther) {
   DateFormatter f;
   f.setLocale(Locale("en_US"));
   f.setDateStyle(DateFormatter::Style::Short);
-  EXPECT_EQ(f.stringFromDate(kNewYearsEve), "12/31/15");
+  EXPECT_EQ(f.stringFromDate(kDateFormatterTestNewYearsEve), "12/31/15");
   EXPECT_EQ(f.dateFormat(), "M/d/yy");
   f.setTimeStyle(DateFormatter::Style::Short);
-  EXPECT_NE(f.stringFromDate(kNewYearsEve).find("10:05"), std::string::npos);
+  EXPECT_NE(f.stringFromDate(kDateFormatterTestNewYearsEve).find("10:05"), std::string::npos);
   f.setDateFormat("yyyy");
-  EXPECT_EQ(f.stringFromDate(kNewYearsEve), "2015");
-  EXPECT_EQ(DateFormatter().stringFromDate(kNewYearsEve), "");
+  EXPECT_EQ(f.stringFromDate(kDateFormatterTestNewYearsEve), "2015");
+  EXPECT_EQ(DateFormatter().stringFromDate(kDateFormatterTestNewYearsEve), "");
 }
 
 TEST_F(DateFormatterTest, TwoDigitYearsReadAsThePhoneReadsThem) {
@@ -112,8 +112,8 @@ TEST_F(DateFormatterTest, SharedFormatterUsesAreExclusive) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 400; ++i) {
         auto [pattern, want] = forms[(t + i) % 4];
-        if (shared.stringFromDateWithFormat(kNewYearsEve, pattern) != want) ++wrong;
-        if (i % 7 == 0 && shared.dateFromStringWithFormat("2015-12-31 10:05:09", "yyyy-MM-dd HH:mm:ss") != kNewYearsEve)
+        if (shared.stringFromDateWithFormat(kDateFormatterTestNewYearsEve, pattern) != want) ++wrong;
+        if (i % 7 == 0 && shared.dateFromStringWithFormat("2015-12-31 10:05:09", "yyyy-MM-dd HH:mm:ss") != kDateFormatterTestNewYearsEve)
           ++wrong;
       }
     });
@@ -140,11 +140,11 @@ TEST(TimeZoneTest, NamesAndOffsets) {
   EXPECT_FALSE(TimeZone::timeZoneWithName(""));
   auto shanghai = TimeZone::timeZoneWithName("Asia/Shanghai");
   ASSERT_TRUE(shanghai);
-  EXPECT_EQ(shanghai->secondsFromGMTForDate(kNewYearsEve), 8 * 3600);
+  EXPECT_EQ(shanghai->secondsFromGMTForDate(kDateFormatterTestNewYearsEve), 8 * 3600);
   auto ny = TimeZone::timeZoneWithName("America/New_York");
-  EXPECT_EQ(ny->secondsFromGMTForDate(kNewYearsEve), -5 * 3600);
+  EXPECT_EQ(ny->secondsFromGMTForDate(kDateFormatterTestNewYearsEve), -5 * 3600);
   EXPECT_EQ(ny->secondsFromGMTForDate(Date(1436000000)), -4 * 3600);  // July: daylight time
-  EXPECT_EQ(TimeZone::timeZoneForSecondsFromGMT(5 * 3600 + 1800).secondsFromGMTForDate(kNewYearsEve), 19800);
+  EXPECT_EQ(TimeZone::timeZoneForSecondsFromGMT(5 * 3600 + 1800).secondsFromGMTForDate(kDateFormatterTestNewYearsEve), 19800);
   EXPECT_TRUE(TimeZone::timeZoneWithName(TimeZone::current().name()));
 }
 

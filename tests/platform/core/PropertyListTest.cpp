@@ -88,7 +88,7 @@ TEST(PropertyListTest, WriteReplacesTheFileAtomically) {
 
 namespace {
 
-std::string bytes(std::initializer_list<int> list) {
+std::string propertyListTestBytes(std::initializer_list<int> list) {
   std::string out;
   for (int b : list) out += static_cast<char>(b);
   return out;
@@ -127,7 +127,7 @@ std::string ref(size_t index, size_t refSize) {
 // Each level an array of 16 references to the next: 16^levels values.
 Data expandingList(int levels) {
   std::vector<std::string> objects;
-  for (int i = 0; i < levels; ++i) objects.push_back(bytes({0xAF, 0x10, 16}) + std::string(16, static_cast<char>(i + 1)));
+  for (int i = 0; i < levels; ++i) objects.push_back(propertyListTestBytes({0xAF, 0x10, 16}) + std::string(16, static_cast<char>(i + 1)));
   objects.push_back("\x51x");
   return binaryList(objects);
 }
@@ -148,8 +148,8 @@ TEST(PropertyListTest, RefusesHostileBinaryLists) {
   };
   const Case cases[] = {
       {"shared references expanding to 16^30 values", expandingList(30)},
-      {"an array holding itself", binaryList({bytes({0xA1, 0})})},
-      {"a reference past the objects", binaryList({bytes({0xA1, 7})})},
+      {"an array holding itself", binaryList({propertyListTestBytes({0xA1, 0})})},
+      {"a reference past the objects", binaryList({propertyListTestBytes({0xA1, 7})})},
       {"an offset into the trailer", [] {
          Data d = binaryList({"\x09"});
          d.mutableBytes()[9] = 0xF0;
@@ -160,10 +160,10 @@ TEST(PropertyListTest, RefusesHostileBinaryLists) {
          d.mutableBytes()[d.length() - 17] = 0x7F;
          return d;
        }()},
-      {"a text longer than the file", binaryList({bytes({0x5F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})})},
-      {"a number key", binaryList({bytes({0xD1, 1, 2}), bytes({0x10, 1}), "\x09"})},
-      {"a null", binaryList({bytes({0x00})})},
-      {"an unknown marker", binaryList({bytes({0x70})})},
+      {"a text longer than the file", binaryList({propertyListTestBytes({0x5F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})})},
+      {"a number key", binaryList({propertyListTestBytes({0xD1, 1, 2}), propertyListTestBytes({0x10, 1}), "\x09"})},
+      {"a null", binaryList({propertyListTestBytes({0x00})})},
+      {"an unknown marker", binaryList({propertyListTestBytes({0x70})})},
       {"300 nested arrays", nestedList(300)},
       {"a top object past the count", binaryList({"\x09"}, 1, 5)},
   };
@@ -185,18 +185,18 @@ TEST(PropertyListTest, WhatItReadsItWritesAndReadsBackTheSame) {
   };
   const std::string kNulKey("a\0b", 3);
   const Case cases[] = {
-      {"a key holding U+0000", binaryList({bytes({0xD1, 1, 2}), std::string("\x53" "a\0b", 4), "\x09"}),
+      {"a key holding U+0000", binaryList({propertyListTestBytes({0xD1, 1, 2}), std::string("\x53" "a\0b", 4), "\x09"}),
        Value{{kNulKey, true}}, false},
       {"an ASCII text with bytes from 0x80", binaryList({"\x53" "a\xff" "b"}), Value("a\xef\xbf\xbd" "b"), true},
-      {"a UTF-16 text with a lone surrogate", binaryList({bytes({0x62, 0xD8, 0x00, 0x00, 0x41})}),
+      {"a UTF-16 text with a lone surrogate", binaryList({propertyListTestBytes({0x62, 0xD8, 0x00, 0x00, 0x41})}),
        Value("\xef\xbf\xbd" "A"), true},
-      {"an unsigned number above 2^63", binaryList({bytes({0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      {"an unsigned number above 2^63", binaryList({propertyListTestBytes({0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                           0xFF, 0xFF, 0xFF})}),
        Value(18446744073709551615ULL), true},
-      {"a negative number", binaryList({bytes({0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}), Value(-1), true},
-      {"one text shared by many", binaryList({bytes({0xAA, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), "\x53" "abc"}),
+      {"a negative number", binaryList({propertyListTestBytes({0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}), Value(-1), true},
+      {"one text shared by many", binaryList({propertyListTestBytes({0xAA, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), "\x53" "abc"}),
        Value::array({"abc", "abc", "abc", "abc", "abc", "abc", "abc", "abc", "abc", "abc"}), true},
-      {"a repeated key", binaryList({bytes({0xD2, 1, 1, 2, 3}), "\x51k", bytes({0x10, 1}), bytes({0x10, 2})}),
+      {"a repeated key", binaryList({propertyListTestBytes({0xD2, 1, 1, 2, 3}), "\x51k", propertyListTestBytes({0x10, 1}), propertyListTestBytes({0x10, 2})}),
        Value{{"k", 2}}, true},
   };
   for (const auto& c : cases) {

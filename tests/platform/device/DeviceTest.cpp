@@ -22,14 +22,14 @@ using platform::device::DeviceFacts;
 
 namespace {
 
-namespace fs = std::filesystem;
+namespace deviceTestFs = std::filesystem;
 
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("device-test-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "resources");
+    root_ = deviceTestFs::temp_directory_path() / ("device-test-" + std::to_string(::getpid()));
+    deviceTestFs::remove_all(root_);
+    deviceTestFs::create_directories(root_ / "resources");
     useAppHome("home");
     Bundle::setResourcesPath((root_ / "resources").string());
     Device::setSharedFolder((root_ / "shared").string());
@@ -38,18 +38,18 @@ class DeviceTest : public ::testing::Test {
   void TearDown() override {
     AppHome::setRoot("");
     Device::setSharedFolder("");
-    fs::remove_all(root_);
+    deviceTestFs::remove_all(root_);
   }
   void useAppHome(const std::string& name) {
     AppHome::setRoot((root_ / name).string());
     device().reloadFacts();
   }
-  void writeFacts(const fs::path& path, const Value& v) {
+  void writeFacts(const deviceTestFs::path& path, const Value& v) {
     ASSERT_TRUE(PropertyList::write(v, PropertyListFormat::XML, path.string()));
     device().reloadFacts();
   }
   Device& device() { return Device::currentDevice(); }
-  fs::path root_;
+  deviceTestFs::path root_;
 };
 
 TEST_F(DeviceTest, DefaultsDescribeTheFourInchPhone) {
@@ -83,7 +83,7 @@ TEST_F(DeviceTest, FilesOverrideKeyByKeyAppHomeLast) {
   EXPECT_EQ(f.installedApplicationSchemes, (std::vector<std::string>{"weixin", "lorvist"}));
   EXPECT_TRUE(f.canSendMail);
 
-  writeFacts(fs::path(AppHome::library()) / DeviceFacts::kFileName, {{"systemVersion", "9.0"}});
+  writeFacts(deviceTestFs::path(AppHome::library()) / DeviceFacts::kFileName, {{"systemVersion", "9.0"}});
   EXPECT_EQ(device().systemVersion(), "9.0");
   EXPECT_EQ(device().facts().machine, "iPad4,1");
 
@@ -119,7 +119,7 @@ TEST_F(DeviceTest, VendorIdentifierIsKeptPerAppHomeSharedOneAcrossThem) {
   std::string replaced = device().sharedDeviceIdentifier();
   EXPECT_TRUE(std::regex_match(replaced, uuid));
   EXPECT_EQ(device().sharedDeviceIdentifier(), replaced);
-  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "shared"), {}), 1);  // no temporary left
+  EXPECT_EQ(std::distance(deviceTestFs::directory_iterator(root_ / "shared"), {}), 1);  // no temporary left
 }
 
 TEST_F(DeviceTest, SharedFolderFromTheEnvironmentUnlessSet) {

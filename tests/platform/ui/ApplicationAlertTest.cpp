@@ -15,7 +15,7 @@ namespace {
 
 class ApplicationTest : public PlatformTest {};
 
-struct Recorder : AlertViewDelegate {
+struct ApplicationAlertTestRecorder : AlertViewDelegate {
   std::vector<std::string> calls;
   void alertViewClickedButtonAtIndex(AlertView& a, int i) override {
     calls.push_back("clicked " + std::to_string(a.tag()) + " " + std::to_string(i));
@@ -103,7 +103,7 @@ TEST_F(ApplicationTest, AlertsShowOneAtATimeInTheirOwnKeyWindow) {
   auto& app = Application::sharedApplication();
   auto main = Window::initWithFrame({0, 0, 320, 568});
   main->makeKeyAndVisible();
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<ApplicationAlertTestRecorder>();
   auto first = AlertView::initWithTitleMessage("提示", "确定删除吗？", rec, std::string("取消"), {"删除"});
   first->setTag(1);
   auto second = AlertView::initWithTitleMessage("第二个", "", rec, std::nullopt, {"好"});

@@ -20,7 +20,7 @@ namespace {
 using State = GestureRecognizerState;
 
 // Records each action with the recogniser's state.
-struct Recorder {
+struct GestureTestRecorder {
   std::vector<State> states;
   void handle(GestureRecognizer& g) { states.push_back(g.state()); }
 };
@@ -69,14 +69,14 @@ class GestureTest : public PlatformTest {
   }
   template <class G>
   std::shared_ptr<G> attach(const std::shared_ptr<G>& g, const std::shared_ptr<View>& on = nullptr) {
-    g->addTargetAction(recorder, &Recorder::handle, "handle:");
+    g->addTargetAction(recorder, &GestureTestRecorder::handle, "handle:");
     (on ? on : view)->addGestureRecognizer(g);
     return g;
   }
 
   std::shared_ptr<Window> window;
   std::shared_ptr<TouchView> view;
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<GestureTestRecorder> recorder = std::make_shared<GestureTestRecorder>();
 };
 
 TEST_F(GestureTest, TapRecognisesOnLiftAndTakesTheTouchFromItsView) {
@@ -235,9 +235,9 @@ TEST_F(GestureTest, ATapCountsOnlyOnceNeitherSwipeCanMatch) {
 TEST_F(GestureTest, DelegateDecidesBeginningReceivingAndRecognisingTogether) {
   auto d = std::make_shared<Delegate>();
   auto inner = attach(PanGestureRecognizer::init());
-  auto outerRecorder = std::make_shared<Recorder>();
+  auto outerRecorder = std::make_shared<GestureTestRecorder>();
   auto outer = PanGestureRecognizer::init();
-  outer->addTargetAction(outerRecorder, &Recorder::handle, "outer:");
+  outer->addTargetAction(outerRecorder, &GestureTestRecorder::handle, "outer:");
   window->addGestureRecognizer(outer);
   inner->setDelegate(d);
 

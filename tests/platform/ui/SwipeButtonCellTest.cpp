@@ -17,7 +17,7 @@ namespace ut = platform::ui::testing;
 
 namespace {
 
-using State = SwipeButtonCellState;
+using SwipeButtonCellTestState = SwipeButtonCellState;
 
 // Ten rows of swipe cells with two right buttons (and a left one on row
 // 1); every delegate call is recorded.
@@ -56,11 +56,11 @@ struct SwipeRows : TableViewDataSource, TableViewDelegate, SwipeButtonCellDelega
   void swipeableTableViewCellDidTriggerLeftUtilityButtonWithIndex(SwipeButtonCell& c, int i) override {
     events.push_back("left " + std::to_string(c.tag()) + " " + std::to_string(i));
   }
-  void swipeableTableViewCellScrollingToState(SwipeButtonCell& c, State s) override {
+  void swipeableTableViewCellScrollingToState(SwipeButtonCell& c, SwipeButtonCellTestState s) override {
     events.push_back("state " + std::to_string(c.tag()) + " " + std::to_string(static_cast<int>(s)));
   }
   bool swipeableTableViewCellShouldHideUtilityButtonsOnSwipe(SwipeButtonCell&) override { return closeOthers; }
-  bool swipeableTableViewCellCanSwipeToState(SwipeButtonCell& c, State) override { return c.tag() != lockedRow; }
+  bool swipeableTableViewCellCanSwipeToState(SwipeButtonCell& c, SwipeButtonCellTestState) override { return c.tag() != lockedRow; }
 };
 
 class SwipeButtonCellTest : public PlatformTest {
@@ -99,7 +99,7 @@ TEST_F(SwipeButtonCellTest, OpeningUncoversTheRightButtonsAndATapReportsItsIndex
   auto c = cell(0);
   ASSERT_TRUE(c);
   ASSERT_TRUE(ut::simulateSwipeOpen(*c));
-  EXPECT_EQ(c->cellState(), State::Right);
+  EXPECT_EQ(c->cellState(), SwipeButtonCellTestState::Right);
   EXPECT_EQ(rows->events, (std::vector<std::string>{"state 0 2"}));
   c->layoutIfNeeded();
   EXPECT_EQ(c->contentView()->frame().x(), -180);
@@ -126,21 +126,21 @@ TEST_F(SwipeButtonCellTest, OpeningUncoversTheRightButtonsAndATapReportsItsIndex
 TEST_F(SwipeButtonCellTest, ADragThroughTheTouchPathOpensAndAShortOneSpringsBack) {
   t::drag(rowPoint(2, 100), rowPoint(2, -20));  // 120 of 180 points
   auto c = cell(2);
-  EXPECT_EQ(c->cellState(), State::Right);
+  EXPECT_EQ(c->cellState(), SwipeButtonCellTestState::Right);
   EXPECT_EQ(c->swipeOffset(), 180);
   EXPECT_EQ(table->contentOffset().y, 0);
   EXPECT_TRUE(table->isScrollEnabled());  // held only while the row slid
 
   t::drag(rowPoint(3, 100), rowPoint(3, 40));  // 60: less than half
-  EXPECT_EQ(cell(3)->cellState(), State::Center);
+  EXPECT_EQ(cell(3)->cellState(), SwipeButtonCellTestState::Center);
   EXPECT_EQ(cell(3)->swipeOffset(), 0);
 
   // A drag to the right on a row without left buttons moves nothing.
   t::drag(rowPoint(4, -100), rowPoint(4, 100));
-  EXPECT_EQ(cell(4)->cellState(), State::Center);
+  EXPECT_EQ(cell(4)->cellState(), SwipeButtonCellTestState::Center);
   // Row 1 has one on the left.
   t::drag(rowPoint(1, -100), rowPoint(1, 0));
-  EXPECT_EQ(cell(1)->cellState(), State::Left);
+  EXPECT_EQ(cell(1)->cellState(), SwipeButtonCellTestState::Left);
   EXPECT_EQ(cell(1)->contentView()->frame().x(), 90);
   EXPECT_TRUE(rows->selected.empty());
 }
@@ -149,19 +149,19 @@ TEST_F(SwipeButtonCellTest, UpAndDownStillScrollsTheTable) {
   t::drag(rowPoint(5), rowPoint(2), 0.3, 10);
   EXPECT_GT(table->contentOffset().y, 0);
   for (auto& c : table->visibleCells())
-    EXPECT_EQ(std::static_pointer_cast<SwipeButtonCell>(c)->cellState(), State::Center);
+    EXPECT_EQ(std::static_pointer_cast<SwipeButtonCell>(c)->cellState(), SwipeButtonCellTestState::Center);
 }
 
 TEST_F(SwipeButtonCellTest, OpeningOneClosesTheOthersOnlyWhenTheDelegateSaysSo) {
   struct Case {
     bool closeOthers;
-    State firstAfter;
-  } cases[] = {{true, State::Center}, {false, State::Right}};
+    SwipeButtonCellTestState firstAfter;
+  } cases[] = {{true, SwipeButtonCellTestState::Center}, {false, SwipeButtonCellTestState::Right}};
   for (const auto& k : cases) {
     rows->closeOthers = k.closeOthers;
     ASSERT_TRUE(ut::simulateSwipeOpen(*cell(0)));
     t::drag(rowPoint(3, 100), rowPoint(3, -20));
-    EXPECT_EQ(cell(3)->cellState(), State::Right);
+    EXPECT_EQ(cell(3)->cellState(), SwipeButtonCellTestState::Right);
     EXPECT_EQ(cell(0)->cellState(), k.firstAfter) << k.closeOthers;
     cell(0)->hideUtilityButtonsAnimated(false);
     cell(3)->hideUtilityButtonsAnimated(false);
@@ -172,7 +172,7 @@ TEST_F(SwipeButtonCellTest, ARefusedRowNeitherOpensNorDrags) {
   rows->lockedRow = 2;
   EXPECT_FALSE(ut::simulateSwipeOpen(*cell(2)));
   t::drag(rowPoint(2, 100), rowPoint(2, -60));
-  EXPECT_EQ(cell(2)->cellState(), State::Center);
+  EXPECT_EQ(cell(2)->cellState(), SwipeButtonCellTestState::Center);
   EXPECT_EQ(cell(2)->swipeOffset(), 0);
   EXPECT_TRUE(rows->events.empty());
   // A cell without buttons on that side cannot open either.
@@ -184,7 +184,7 @@ TEST_F(SwipeButtonCellTest, ATapOnAnOpenRowClosesItInsteadOfSelecting) {
   ASSERT_TRUE(ut::simulateSwipeOpen(*cell(1)));
   t::tap(rowPoint(1, -100));
   advance(0.5);
-  EXPECT_EQ(cell(1)->cellState(), State::Center);
+  EXPECT_EQ(cell(1)->cellState(), SwipeButtonCellTestState::Center);
   EXPECT_TRUE(rows->selected.empty());
   // Closed, a tap selects again.
   t::tap(rowPoint(1, -100));
@@ -198,7 +198,7 @@ TEST_F(SwipeButtonCellTest, AReusedCellComesBackClosedAndOldButtonsAreIgnored) {
   ASSERT_TRUE(ut::simulateSwipeOpen(*c));
   rows->events.clear();
   c->prepareForReuse();
-  EXPECT_EQ(c->cellState(), State::Center);
+  EXPECT_EQ(c->cellState(), SwipeButtonCellTestState::Center);
   EXPECT_TRUE(c->rightUtilityButtonsView()->isHidden());
   EXPECT_TRUE(rows->events.empty());
   // The row's buttons were rebuilt; the old one no longer reaches the delegate.

@@ -22,7 +22,7 @@ namespace {
 
 // Counts a control's value-changed events and remembers what the control
 // showed when each arrived.
-struct Listener {
+struct ValueControlsTestListener {
   int changes = 0;
   std::vector<int> seen;
   void attach(Control& c, std::function<int(Control&)> read = {}) {
@@ -55,7 +55,7 @@ TEST_F(ValueControlsTest, SwitchKeepsItsSizeAndOnlyATapSendsValueChanged) {
   auto s = Switch::initWithFrame({100, 100, 200, 90});
   EXPECT_EQ(s->frame(), (Rect{100, 100, 51, 31}));
   window->addSubview(s);
-  Listener l;
+  ValueControlsTestListener l;
   l.attach(*s, [](Control& c) { return static_cast<Switch&>(c).isOn(); });
 
   s->setOnAnimated(true, true);
@@ -77,7 +77,7 @@ TEST_F(ValueControlsTest, PageControlTapsMoveOnePageWithinTheEnds) {
   auto pc = PageControl::initWithFrame({60, 300, 200, 37});
   window->addSubview(pc);
   pc->setNumberOfPages(3);
-  Listener l;
+  ValueControlsTestListener l;
   l.attach(*pc, [](Control& c) { return static_cast<PageControl&>(c).currentPage(); });
 
   const Point left{80, 318}, right{240, 318};
@@ -129,7 +129,7 @@ TEST_F(ValueControlsTest, SegmentedControlSelectsByTapAndSkipsDisabledSegments) 
   seg->setFrame({10, 200, 300, 29});
   window->addSubview(seg);
   seg->setSelectedSegmentIndex(0);
-  Listener l;
+  ValueControlsTestListener l;
   l.attach(*seg, [](Control& c) { return static_cast<SegmentedControl&>(c).selectedSegmentIndex(); });
   EXPECT_EQ(l.changes, 0) << "setting from code is silent";
   EXPECT_EQ(seg->rectForSegmentAtIndex(1), (Rect{100, 0, 100, 29}));
@@ -213,7 +213,7 @@ TEST_F(ValueControlsTest, SliderClampsItsValueAndItsRange) {
 TEST_F(ValueControlsTest, SliderFollowsTheDraggedThumb) {
   auto s = Slider::initWithFrame({20, 100, 228, 31});  // the thumb travels 200 points
   window->addSubview(s);
-  Listener l;
+  ValueControlsTestListener l;
   l.attach(*s);
   // From the thumb at value 0 (centre x 34 on screen) to 3/4 of the way.
   platform::testing::drag({34, 115}, {184, 115}, 0.3, 5);

@@ -13,7 +13,7 @@ using namespace platform::web;
 
 namespace {
 
-class Recorder : public HybridRuntimeDelegate {
+class RuntimeTestRecorder : public HybridRuntimeDelegate {
  public:
   std::vector<std::pair<int, std::string>> answers;
   void runtimeDidInitializeStatusMessage(int status, const std::string& message) override {
@@ -29,7 +29,7 @@ class RuntimeTest : public PlatformTest {
 };
 
 TEST_F(RuntimeTest, StartUpAnswersOnALaterTurn) {
-  auto recorder = std::make_shared<Recorder>();
+  auto recorder = std::make_shared<RuntimeTestRecorder>();
   auto& runtime = HybridRuntime::sharedInstance();
 
   runtime.initializeWithDelegate(recorder);
@@ -106,7 +106,7 @@ namespace {
 
 using platform::web::testing::RecordingCommandDelegate;
 
-std::shared_ptr<PluginResult> result(CommandStatus status, Value message, bool keep) {
+std::shared_ptr<PluginResult> runtimeTestResult(CommandStatus status, Value message, bool keep) {
   auto r = PluginResult::resultWithStatusMessageAsDictionary(status, std::move(message));
   r->setKeepCallbackAsBool(keep);
   return r;
@@ -115,13 +115,13 @@ std::shared_ptr<PluginResult> result(CommandStatus status, Value message, bool k
 TEST_F(RuntimeTest, AnswersFromAnyThreadArriveOnMainInOrderAndClosedIdsStayClosed) {
   auto delegate = RecordingCommandDelegate::init();
   std::thread worker([&] {
-    for (int i = 0; i < 50; ++i) delegate->sendPluginResultCallbackId(result(CommandStatus::OK, i, true), "ev1");
-    delegate->sendSuccessAnswerCallbackId(result(CommandStatus::OK, "last", false), "ev1");
-    delegate->sendPluginResultCallbackId(result(CommandStatus::OK, "late", true), "ev1");
+    for (int i = 0; i < 50; ++i) delegate->sendPluginResultCallbackId(runtimeTestResult(CommandStatus::OK, i, true), "ev1");
+    delegate->sendSuccessAnswerCallbackId(runtimeTestResult(CommandStatus::OK, "last", false), "ev1");
+    delegate->sendPluginResultCallbackId(runtimeTestResult(CommandStatus::OK, "late", true), "ev1");
   });
   worker.join();
-  delegate->sendPluginResultCallbackId(result(CommandStatus::NoResult, nullptr, true), "ls2");
-  delegate->sendPluginResultCallbackId(result(CommandStatus::OK, "x", false), "INVALID");
+  delegate->sendPluginResultCallbackId(runtimeTestResult(CommandStatus::NoResult, nullptr, true), "ls2");
+  delegate->sendPluginResultCallbackId(runtimeTestResult(CommandStatus::OK, "x", false), "INVALID");
   EXPECT_TRUE(delegate->answers().empty()) << "delivered off the main loop";
   platform::testing::drainMainQueue();
 

@@ -24,7 +24,7 @@ using platform::FileManager;
 
 namespace {
 
-constexpr const char* kTag = "QZCache";
+constexpr const char* kCacheTag = "QZCache";
 constexpr unsigned kBucketCount = 5000;
 constexpr double kAvatarJpegQuality = 0.75;
 constexpr double kPictureJpegQuality = 1.0;
@@ -147,7 +147,7 @@ bool QZCacheUtlities::createParentPathForPathIfNeed(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(parent, ec);
   if (ec) {
-    platform::log::error(kTag, "Can not create parent path:" + parent + " with error:" + ec.message());
+    platform::log::error(kCacheTag, "Can not create parent path:" + parent + " with error:" + ec.message());
     return false;
   }
   return true;
@@ -284,7 +284,7 @@ void QZCache::translatefileToPath(const std::string& source, const std::string& 
   if (platform::dispatch::isMainThread()) {
     platform::dispatch::globalQueue().async([source, destination] {
       if (!FileManager::linkItemAtPath(source, destination))
-        platform::log::warning(kTag, "create link not success...");
+        platform::log::warning(kCacheTag, "create link not success...");
     });
   } else {
     FileManager::linkItemAtPath(source, destination);
@@ -330,7 +330,7 @@ bool QZCache::moveAvartarWithCacheKeySrcPath(const std::string& key, const std::
   auto destination = *QZCacheUtlities::avatarFullPathForCacheKey(key);
   if (FileManager::fileExistsAtPath(destination)) return false;
   if (!FileManager::moveItemAtPath(source, destination)) {
-    platform::log::warning(kTag, "Can not move avrtar from:" + source + " to:" + destination);
+    platform::log::warning(kCacheTag, "Can not move avrtar from:" + source + " to:" + destination);
     return false;
   }
   return true;
@@ -495,7 +495,7 @@ void QZCache::storeVideoForFileId(const std::string& source, const std::string& 
   if (fileId.empty() || source.empty()) return;
   // The id names a file directly under the root, never a path elsewhere.
   if (fileId.find('/') != std::string::npos || fileId == "." || fileId == "..") {
-    platform::log::warning(kTag, "video file id is not a plain name");
+    platform::log::warning(kCacheTag, "video file id is not a plain name");
     return;
   }
   auto destination = joinPath(QZCacheUtlities::defaultVideoStorePath(), fileId + ".mp4");

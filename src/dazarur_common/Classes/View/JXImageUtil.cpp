@@ -12,7 +12,7 @@ using platform::ui::Image;
 
 namespace {
 
-bool highlighted(unsigned state) { return state == JXImageUtil::kHighlighted; }
+bool imageUtilHighlighted(unsigned state) { return state == JXImageUtil::kHighlighted; }
 
 JXImageUtil::ImagePtr resizable(const JXImageUtil::ImagePtr& img, double top, double left, double bottom, double right) {
   return img ? img->resizableImageWithCapInsets({top, left, bottom, right}) : nullptr;
@@ -76,76 +76,76 @@ JXImageUtil::ImagePtr JXImageUtil::JXappShadeImage() { return imageNamed("JXapp_
 JXImageUtil::ImagePtr JXImageUtil::tabBarItemSelectedImage() { return nullptr; }
 
 JXImageUtil::ImagePtr JXImageUtil::cellAccessoryDisclosureIndicatorImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "Cell_Accessory_DisclosureIndicator_Highlight.png" : "Cell_Accessory_DisclosureIndicator.png");
+  return imageNamed(imageUtilHighlighted(state) ? "Cell_Accessory_DisclosureIndicator_Highlight.png" : "Cell_Accessory_DisclosureIndicator.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::buttonCreateChatImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "message_drop_img_faqi_press.png" : "message_drop_img_faqi.png");
+  return imageNamed(imageUtilHighlighted(state) ? "message_drop_img_faqi_press.png" : "message_drop_img_faqi.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::buttonQRscanImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "message_drop_img_saoyisao_press.png" : "message_drop_img_saoyisao.png");
+  return imageNamed(imageUtilHighlighted(state) ? "message_drop_img_saoyisao_press.png" : "message_drop_img_saoyisao.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::buttonDudizImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "message_drop_img_dudiz_press.png" : "message_drop_img_dudiz.png");
+  return imageNamed(imageUtilHighlighted(state) ? "message_drop_img_dudiz_press.png" : "message_drop_img_dudiz.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::buttonInviteImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "message_drop_img_yaoqing_press.png" : "message_drop_img_yaoqing.png");
+  return imageNamed(imageUtilHighlighted(state) ? "message_drop_img_yaoqing_press.png" : "message_drop_img_yaoqing.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::buttonClearInputImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "Clear_Input_Button_Highlight.png" : "Clear_Input_Button.png");
+  return imageNamed(imageUtilHighlighted(state) ? "Clear_Input_Button_Highlight.png" : "Clear_Input_Button.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::addAppImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "app_addimage_Highlight.png" : "app_addimage.png");
+  return imageNamed(imageUtilHighlighted(state) ? "app_addimage_Highlight.png" : "app_addimage.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::buttonBackImageWithState(unsigned state) {
-  return resizable(imageNamed(highlighted(state) ? "navigationItem_back_hl.png" : "navigationItem_back.png"), 14, 24, 28, 34);
+  return resizable(imageNamed(imageUtilHighlighted(state) ? "navigationItem_back_hl.png" : "navigationItem_back.png"), 14, 24, 28, 34);
 }
 JXImageUtil::ImagePtr JXImageUtil::buttonCancelImageWithState(unsigned state) {
-  return resizable(imageNamed(highlighted(state) ? "Button_Cancel_Highlight.png" : "Button_Cancel.png"), 14, 24, 28, 34);
+  return resizable(imageNamed(imageUtilHighlighted(state) ? "Button_Cancel_Highlight.png" : "Button_Cancel.png"), 14, 24, 28, 34);
 }
 JXImageUtil::ImagePtr JXImageUtil::chatToolBarEmojiBtnImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "message_btn_face_press.png" : "message_btn_face.png");
+  return imageNamed(imageUtilHighlighted(state) ? "message_btn_face_press.png" : "message_btn_face.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::chatToolBarAddBtnImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "message_btn_addlist_press.png" : "message_btn_addlist.png");
+  return imageNamed(imageUtilHighlighted(state) ? "message_btn_addlist_press.png" : "message_btn_addlist.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::chatVoiceRecordImageWithState(unsigned state) {
-  return stretchable(imageNamed(highlighted(state) ? "message_btn_speak_press.png" : "message_btn_speak.png"), 10, 10);
+  return stretchable(imageNamed(imageUtilHighlighted(state) ? "message_btn_speak_press.png" : "message_btn_speak.png"), 10, 10);
 }
 JXImageUtil::ImagePtr JXImageUtil::chatToolBarPhotoBtnImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "dm_btn_picture_press.png" : "dm_btn_picture_normal.png");
+  return imageNamed(imageUtilHighlighted(state) ? "dm_btn_picture_press.png" : "dm_btn_picture_normal.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::chatToolBarCameraBtnImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "dm_btn_photo_press.png" : "dm_btn_photo_normal.png");
+  return imageNamed(imageUtilHighlighted(state) ? "dm_btn_photo_press.png" : "dm_btn_photo_normal.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::chatToolBarFileBtnImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "dm_btn_file_press.png" : "dm_btn_file_normal.png");
+  return imageNamed(imageUtilHighlighted(state) ? "dm_btn_file_press.png" : "dm_btn_file_normal.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::searchBarIconVoiceImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "Search_Bar_IconVoice_Highlight.png" : "Search_Bar_IconVoice.png");
+  return imageNamed(imageUtilHighlighted(state) ? "Search_Bar_IconVoice_Highlight.png" : "Search_Bar_IconVoice.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::searchBarIconDeleteImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "Search_Bar_IconDelete_Highlight.png" : "Search_Bar_IconDelete.png");
+  return imageNamed(imageUtilHighlighted(state) ? "Search_Bar_IconDelete_Highlight.png" : "Search_Bar_IconDelete.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::personDetailFavImageWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "Person_Detail_Fav_Highlight.png" : "Person_Detail_Fav.png");
+  return imageNamed(imageUtilHighlighted(state) ? "Person_Detail_Fav_Highlight.png" : "Person_Detail_Fav.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::guideButtonNextImgaeWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "Guide_Button_Next_Highlight.png" : "Guide_Button_Next.png");
+  return imageNamed(imageUtilHighlighted(state) ? "Guide_Button_Next_Highlight.png" : "Guide_Button_Next.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::guideButtonPreviousImgaeWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "Guide_Button_Previous_Highlight.png" : "Guide_Button_Previous.png");
+  return imageNamed(imageUtilHighlighted(state) ? "Guide_Button_Previous_Highlight.png" : "Guide_Button_Previous.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::guideButtonStartImgaeWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "Guide_Button_Start_Highlight.png" : "Guide_Button_Start.png");
+  return imageNamed(imageUtilHighlighted(state) ? "Guide_Button_Start_Highlight.png" : "Guide_Button_Start.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::qrButtonScanImageWithState(unsigned state) {
-  return resizable(imageNamed(highlighted(state) ? "Button_QR_Scan_Highlight.png" : "Button_QR_Scan.png"), 14, 24, 28, 34);
+  return resizable(imageNamed(imageUtilHighlighted(state) ? "Button_QR_Scan_Highlight.png" : "Button_QR_Scan.png"), 14, 24, 28, 34);
 }
 JXImageUtil::ImagePtr JXImageUtil::deleteButtonImageWithState(unsigned state) {
-  return resizable(imageNamed(highlighted(state) ? "Invite_Delete_Highlight.png" : "Invite_Delete.png"), 14, 24, 28, 34);
+  return resizable(imageNamed(imageUtilHighlighted(state) ? "Invite_Delete_Highlight.png" : "Invite_Delete.png"), 14, 24, 28, 34);
 }
 JXImageUtil::ImagePtr JXImageUtil::personInfoBtnWithState(unsigned state) {
-  return imageNamed(highlighted(state) ? "Setting_infobtn_backgroud_hl.png" : "Setting_infobtn_backgroud.png");
+  return imageNamed(imageUtilHighlighted(state) ? "Setting_infobtn_backgroud_hl.png" : "Setting_infobtn_backgroud.png");
 }
 JXImageUtil::ImagePtr JXImageUtil::chatDetailAddImageWithState(unsigned) { return imageNamed("dm_btn_addperson.png"); }
 JXImageUtil::ImagePtr JXImageUtil::chatDetailDeleteImageWithState(unsigned) { return imageNamed("dm_btn_deleteperson.png"); }
@@ -169,7 +169,7 @@ JXImageUtil::ImagePtr JXImageUtil::cellThumbnailImageWithType(int type) {
 
 JXImageUtil::ImagePtr JXImageUtil::buttonChatDetailImageWithTypeState(int type, unsigned state) {
   std::string base = type == 1 ? "head_btn_duoren" : "head_btn_details";
-  return imageNamed(base + (highlighted(state) ? "_press.png" : ".png"));
+  return imageNamed(base + (imageUtilHighlighted(state) ? "_press.png" : ".png"));
 }
 
 JXImageUtil::ImagePtr JXImageUtil::promptArrowImageWithDirection(int direction) {
@@ -178,17 +178,17 @@ JXImageUtil::ImagePtr JXImageUtil::promptArrowImageWithDirection(int direction) 
 
 JXImageUtil::ImagePtr JXImageUtil::chatToolBarChangeBtnImageWithTagState(int tag, unsigned state) {
   std::string base = platform::format("message_btn_%@", {tag != 0 ? "keyboard" : "voice"});
-  return imageNamed(base + (highlighted(state) ? "_press.png" : ".png"));
+  return imageNamed(base + (imageUtilHighlighted(state) ? "_press.png" : ".png"));
 }
 
 JXImageUtil::ImagePtr JXImageUtil::chatToolBarMenuBtnImageWithStateWithUpDown(unsigned state, int upDown) {
   std::string base = std::string("message_img_change") + (upDown == 1 ? "1" : "2");
-  return imageNamed(base + (highlighted(state) ? "_press.png" : ".png"));
+  return imageNamed(base + (imageUtilHighlighted(state) ? "_press.png" : ".png"));
 }
 
 JXImageUtil::ImagePtr JXImageUtil::searchBarIconChangeKeyBoardImageWithTagState(int tag, unsigned state) {
   std::string base = tag == 1 ? "Search_Bar_IconT9" : "Search_Bar_IconSystem";
-  return imageNamed(base + (highlighted(state) ? "_Highlight.png" : ".png"));
+  return imageNamed(base + (imageUtilHighlighted(state) ? "_Highlight.png" : ".png"));
 }
 
 JXImageUtil::ImagePtr JXImageUtil::contactFoldImageWithType(int type) {
@@ -209,7 +209,7 @@ JXImageUtil::ImagePtr JXImageUtil::contactIconImageWithType(int type) {
 
 JXImageUtil::ImagePtr JXImageUtil::contactActionImageWithTypeState(int type, unsigned state) {
   const char* kind = type == 0 ? "Sms" : type == 1 ? "Tel" : type == 2 ? "Fav" : type == 3 ? "Detail" : "Triangle";
-  return imageNamed(std::string("Contact_Action_") + kind + (highlighted(state) ? "_Highlight.png" : ".png"));
+  return imageNamed(std::string("Contact_Action_") + kind + (imageUtilHighlighted(state) ? "_Highlight.png" : ".png"));
 }
 
 JXImageUtil::ImagePtr JXImageUtil::tabBarItemImageWithIndexState(int index, unsigned state) {
@@ -228,7 +228,7 @@ JXImageUtil::ImagePtr JXImageUtil::chatVoiceImageWithDirectionTag(int direction,
 
 JXImageUtil::ImagePtr JXImageUtil::chatDialogBackgroundImageWithDirectionState(int direction, unsigned state) {
   std::string base = platform::format("Chat_%@Dialog_Background", {direction == 0 ? "Left" : "Right"});
-  auto img = imageNamed(base + (highlighted(state) ? "_Highlight.png" : ".png"));
+  auto img = imageNamed(base + (imageUtilHighlighted(state) ? "_Highlight.png" : ".png"));
   return direction == 0 ? resizable(img, 20, 10, 10, 4) : resizable(img, 20, 4, 10, 10);
 }
 

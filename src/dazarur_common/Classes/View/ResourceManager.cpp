@@ -9,7 +9,7 @@ using namespace platform::ui;
 
 namespace {
 
-Color rgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
+Color resourceManagerRgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 // Through the shared disk cache, with caching asked for (it keeps none).
 ResourceManager::ImagePtr bundleImage(const std::string& name, float leftAnchor, float topAnchor) {
@@ -18,9 +18,9 @@ ResourceManager::ImagePtr bundleImage(const std::string& name, float leftAnchor,
 
 }  // namespace
 
-Color ResourceManager::defaultBackGroudColor() { return rgb(240, 240, 240); }
-Color ResourceManager::defaultRowBackGroudColor() { return rgb(240, 240, 240); }
-Color ResourceManager::commentBackgroudColor() { return rgb(218, 221, 224); }
+Color ResourceManager::defaultBackGroudColor() { return resourceManagerRgb(240, 240, 240); }
+Color ResourceManager::defaultRowBackGroudColor() { return resourceManagerRgb(240, 240, 240); }
+Color ResourceManager::commentBackgroudColor() { return resourceManagerRgb(218, 221, 224); }
 
 ResourceManager::ImagePtr ResourceManager::repostImage() { return bundleImage("repost_frame.png", 0.5f, 0.5f); }
 ResourceManager::ImagePtr ResourceManager::repostImagePressed() {
@@ -48,7 +48,7 @@ std::shared_ptr<ImageView> ResourceManager::noDataPromptView() {
   label->setBackgroundColor(Color::clearColor());
   label->setTextAlignment(TextAlignment::Center);
   label->setFont(Font::systemFontOfSize(15));
-  label->setTextColor(rgb(109, 109, 109));
+  label->setTextColor(resourceManagerRgb(109, 109, 109));
   label->setText(platform::Bundle::mainBundle()->localizedString(kNoDataKey));
   container->addSubview(label);
   return container;

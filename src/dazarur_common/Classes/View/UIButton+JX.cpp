@@ -12,7 +12,7 @@ namespace UIButton_JX {
 using namespace platform::ui;
 
 namespace {
-Color rgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
+Color buttonJXRgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 std::shared_ptr<Button> wideButton(const std::optional<std::string>& title, const Color& background,
                                    const Color& normal, const Color& highlighted) {
@@ -62,8 +62,8 @@ std::shared_ptr<Button> backButton() {
 std::shared_ptr<Button> scanButtonWithTitle(const std::optional<std::string>& title) {
   auto b = buttonWithTitle(title.value_or(""));
   b->setTitleEdgeInsets({0, 15, 0, 0});
-  b->setTitleColorForState(rgb(148, 199, 243), kControlStateNormal);
-  b->setTitleColorForState(rgb(118, 159, 194), kControlStateHighlighted);
+  b->setTitleColorForState(buttonJXRgb(148, 199, 243), kControlStateNormal);
+  b->setTitleColorForState(buttonJXRgb(118, 159, 194), kControlStateHighlighted);
   b->titleLabel()->setFont(Font::systemFontOfSize(15));
   b->setBackgroundImageForState(JXImageUtil::qrButtonScanImageWithState(kControlStateNormal), kControlStateNormal);
   b->setBackgroundImageForState(JXImageUtil::qrButtonScanImageWithState(kControlStateHighlighted),
@@ -72,15 +72,15 @@ std::shared_ptr<Button> scanButtonWithTitle(const std::optional<std::string>& ti
 }
 
 std::shared_ptr<Button> greenButtonWithTitle(const std::optional<std::string>& title) {
-  return wideButton(title, rgb(32, 192, 0), Color::whiteColor(), Color::grayColor());
+  return wideButton(title, buttonJXRgb(32, 192, 0), Color::whiteColor(), Color::grayColor());
 }
 
 std::shared_ptr<Button> redButtonWithTitle(const std::optional<std::string>& title) {
-  return wideButton(title, rgb(255, 102, 0), Color::whiteColor(), Color::grayColor());
+  return wideButton(title, buttonJXRgb(255, 102, 0), Color::whiteColor(), Color::grayColor());
 }
 
 std::shared_ptr<Button> whiteButtonWithTitle(const std::optional<std::string>& title) {
-  auto b = wideButton(title, rgb(240, 240, 240), Color::blackColor(), Color::whiteColor());
+  auto b = wideButton(title, buttonJXRgb(240, 240, 240), Color::blackColor(), Color::whiteColor());
   b->layer()->setBorderWidth(1);
   b->layer()->setBorderColor(Color::lightGrayColor());
   return b;

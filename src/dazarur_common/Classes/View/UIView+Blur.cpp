@@ -18,7 +18,7 @@ namespace UIView_Blur {
 
 namespace {
 
-constexpr const char* kTag = "UIView+Blur";
+constexpr const char* kViewBlurTag = "UIView+Blur";
 
 bool addsBorders(int position) { return position >= 2 && position <= 30 && position % 2 == 0; }
 
@@ -40,7 +40,7 @@ void addImageBorder(const ViewPtr& view, int side) {
       border->setAutoresizingMask(kAutoresizingFlexibleBottomMargin);
       break;
     case kBorderPositionBottom:
-      platform::log::debug(kTag, platform::format("borderHeight:%f", {H}));
+      platform::log::debug(kViewBlurTag, platform::format("borderHeight:%f", {H}));
       border = ImageView::initWithImage(Image::imageNamed(kHorizontalLineImageName));
       border->setFrame({0, H - b / 2, W, b});
       border->setAutoresizingMask(kAutoresizingFlexibleTopMargin);
@@ -70,7 +70,7 @@ void addColorBorder(const ViewPtr& view, int side, const Color& color) {
       border->setAutoresizingMask(kAutoresizingFlexibleBottomMargin);
       break;
     case kBorderPositionBottom:
-      platform::log::debug(kTag, platform::format("borderHeight:%f", {H}));
+      platform::log::debug(kViewBlurTag, platform::format("borderHeight:%f", {H}));
       border->setFrame({0, H - h, W, h});
       border->setAutoresizingMask(kAutoresizingFlexibleTopMargin | kAutoresizingFlexibleHeight);
       break;

@@ -29,12 +29,12 @@ const text::Regex& lineBreakPattern() {
   return r;
 }
 
-using Pieces = DSURLView::Pieces;
+using ViewPieces = DSURLView::Pieces;
 
 // Runs `split` over the plain pieces and passes link pieces through.
 template <class F>
-Pieces splitPlain(const Pieces& in, F split) {
-  Pieces out;
+ViewPieces splitPlain(const ViewPieces& in, F split) {
+  ViewPieces out;
   for (const auto& p : in) {
     if (p->isUrl || p->style == DSStyleString::StyleLineBreak) {
       out.push_back(p);
@@ -48,7 +48,7 @@ Pieces splitPlain(const Pieces& in, F split) {
 // Cuts at every match: the text before a match (unless the match opens the
 // piece), the match as made by `make`, and after the last match the rest.
 template <class Make>
-void cutAtMatches(const std::string& s, const text::Regex& pattern, bool keepEmptyRest, Pieces& out, Make make) {
+void cutAtMatches(const std::string& s, const text::Regex& pattern, bool keepEmptyRest, ViewPieces& out, Make make) {
   auto matches = pattern.matches(s);
   if (matches.empty()) {
     out.push_back(DSStyleString::plain(s));
@@ -65,7 +65,7 @@ void cutAtMatches(const std::string& s, const text::Regex& pattern, bool keepEmp
   if (keepEmptyRest || !rest.empty()) out.push_back(DSStyleString::plain(rest));
 }
 
-void splitUsers(const std::string& s, Pieces& out) {
+void splitUsers(const std::string& s, ViewPieces& out) {
   size_t pos = 0;
   while (pos < s.size()) {
     size_t at = s.find('@', pos);
@@ -114,8 +114,8 @@ Font DSURLView::font() const { return Font::systemFontOfSize(fontSize_); }
 
 // ---- splitting -------------------------------------------------------------
 
-Pieces DSURLView::splitStringByAll(const std::string& s) {
-  Pieces pieces;
+ViewPieces DSURLView::splitStringByAll(const std::string& s) {
+  ViewPieces pieces;
   cutAtMatches(s, urlPattern(), true, pieces, [](std::string m) {
     return DSStyleString::link(m, DSStyleString::StyleURL, m);
   });
@@ -123,11 +123,11 @@ Pieces DSURLView::splitStringByAll(const std::string& s) {
   pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
                               [](const auto& p) { return !p->isUrl && p->string.empty(); }),
                pieces.end());
-  pieces = splitPlain(pieces, [](const std::string& t, Pieces& out) {
+  pieces = splitPlain(pieces, [](const std::string& t, ViewPieces& out) {
     cutAtMatches(t, topicPattern(), true, out,
                  [](std::string m) { return DSStyleString::link(m, DSStyleString::StyleTopic, m); });
   });
-  pieces = splitPlain(pieces, [](const std::string& t, Pieces& out) {
+  pieces = splitPlain(pieces, [](const std::string& t, ViewPieces& out) {
     cutAtMatches(t, lineBreakPattern(), false, out, [](std::string) {
       auto p = DSStyleString::plain("\n");
       p->style = DSStyleString::StyleLineBreak;
@@ -137,8 +137,8 @@ Pieces DSURLView::splitStringByAll(const std::string& s) {
   return pieces;
 }
 
-Pieces DSURLView::splitStringByUrl(const std::string& s) {
-  Pieces out;
+ViewPieces DSURLView::splitStringByUrl(const std::string& s) {
+  ViewPieces out;
   size_t pos = 0;
   while (pos < s.size()) {
     size_t start = s.find("http://", pos);
@@ -156,8 +156,8 @@ Pieces DSURLView::splitStringByUrl(const std::string& s) {
   return out;
 }
 
-Pieces DSURLView::splitStringByName(const std::string& s) {
-  Pieces out;
+ViewPieces DSURLView::splitStringByName(const std::string& s) {
+  ViewPieces out;
   auto parts = text::split(s, "@");
   if (!parts.empty() && !parts.front().empty()) out.push_back(DSStyleString::plain(parts.front()));
   for (size_t i = 1; i < parts.size(); ++i) {
@@ -240,7 +240,7 @@ std::shared_ptr<View> DSURLView::makeLabel(const DSStyleString& piece, const std
   return view;
 }
 
-void DSURLView::layoutURLViewWithElements(const Pieces& pieces) {
+void DSURLView::layoutURLViewWithElements(const ViewPieces& pieces) {
   for (auto& v : subviews()) v->removeFromSuperview();
   if (pieces.empty()) return;
   bool anyLink = std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return p->isUrl; });

@@ -6,7 +6,7 @@
 using namespace platform::ui;
 
 namespace {
-Color rgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
+Color blueStyleCellRgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
 }  // namespace
 
 std::shared_ptr<JXBlueStyleCell> JXBlueStyleCell::initWithStyleReuseIdentifier(TableViewCellStyle style,
@@ -18,7 +18,7 @@ std::shared_ptr<JXBlueStyleCell> JXBlueStyleCell::initWithStyleReuseIdentifier(T
 
 void JXBlueStyleCell::setUp() {
   setBackgroundColor(Color::clearColor());
-  const Color blue = rgb(6, 163, 236);
+  const Color blue = blueStyleCellRgb(6, 163, 236);
   auto text = textLabel();
   text->setFont(Font::systemFontOfSize(16));
   text->setTextColor(blue);
@@ -32,13 +32,13 @@ void JXBlueStyleCell::setUp() {
   }
   setAccessoryType(TableViewCellAccessoryType::None);
   auto selected = View::init();
-  selected->setBackgroundColor(rgb(229, 229, 229));
+  selected->setBackgroundColor(blueStyleCellRgb(229, 229, 229));
   setSelectedBackgroundView(selected);
   double w = Screen::mainScreen().bounds().width();
   topLineImageView_ = ImageView::initWithFrame({0, 10, w, 1});
   topLineImageView_->setImage(UIImage_JX::imageWithColor(Color::whiteColor()));
   bottomLineImageView_ = ImageView::initWithFrame({0, 59, w, 1});
-  bottomLineImageView_->setImage(UIImage_JX::imageWithColor(rgb(204, 204, 204)));
+  bottomLineImageView_->setImage(UIImage_JX::imageWithColor(blueStyleCellRgb(204, 204, 204)));
   contentView()->addSubview(topLineImageView_);
   contentView()->addSubview(bottomLineImageView_);
 }

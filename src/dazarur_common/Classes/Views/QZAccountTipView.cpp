@@ -6,7 +6,7 @@
 using namespace platform::ui;
 
 namespace {
-Color grey(int v) { return Color(v / 255.0, v / 255.0, v / 255.0, 1); }
+Color accountTipViewGrey(int v) { return Color(v / 255.0, v / 255.0, v / 255.0, 1); }
 }  // namespace
 
 std::shared_ptr<QZAccountTipView> QZAccountTipView::init() {
@@ -48,18 +48,18 @@ void QZAccountTipView::setupViews() {
   msgLabel_ = Label::initWithFrame({});
   msgLabel_->setBackgroundColor(Color::clearColor());
   msgLabel_->setFont(Font::systemFontOfSize(16));
-  msgLabel_->setTextColor(grey(109));
+  msgLabel_->setTextColor(accountTipViewGrey(109));
   msgLabel_->setAdjustsFontSizeToFitWidth(true);
   msgLabel_->setNumberOfLines(0);
   msgLabel_->setTextAlignment(TextAlignment::Center);
   mainView_->addSubview(msgLabel_);
   button_ = Button::buttonWithType(ButtonType::Custom);
-  button_->layer()->setBorderColor(grey(203));
+  button_->layer()->setBorderColor(accountTipViewGrey(203));
   button_->layer()->setBorderWidth(1);
   button_->layer()->setCornerRadius(5);
   button_->setClipsToBounds(true);
   button_->setTitleForState(std::string(kDefaultButtonTitle), kControlStateNormal);
-  button_->setTitleColorForState(grey(109), kControlStateNormal);
+  button_->setTitleColorForState(accountTipViewGrey(109), kControlStateNormal);
   button_->addTargetActionForControlEvents(selfAs<QZAccountTipView>(), &QZAccountTipView::buttonAction,
                                            kControlEventTouchUpInside, "buttonAction:");
   mainView_->addSubview(button_);

@@ -8,7 +8,7 @@ using namespace platform::ui;
 
 namespace {
 
-Color grey(double n) { return Color::colorWithWhiteAlpha(n / 255, 1); }
+Color alertView2Grey(double n) { return Color::colorWithWhiteAlpha(n / 255, 1); }
 
 // The dismiss animation's delegate; it holds the alert weakly so the running
 // animation does not keep the alert alive, and hands the end to the next
@@ -56,7 +56,7 @@ void QZAlertView2::build() {
   mainView_ = View::init();
   mainView_->layer()->setCornerRadius(5);
   mainView_->setClipsToBounds(true);
-  mainView_->setBackgroundColor(grey(237));
+  mainView_->setBackgroundColor(alertView2Grey(237));
   addSubview(mainView_);
 
   titleLabel_ = Label::init();
@@ -69,7 +69,7 @@ void QZAlertView2::build() {
   msgLabel_ = Label::init();
   msgLabel_->setBackgroundColor(Color::clearColor());
   msgLabel_->setFont(Font::systemFontOfSize(16));
-  msgLabel_->setTextColor(grey(62));
+  msgLabel_->setTextColor(alertView2Grey(62));
   msgLabel_->setNumberOfLines(0);
   msgLabel_->setTextAlignment(TextAlignment::Center);
   mainView_->addSubview(msgLabel_);
@@ -82,13 +82,13 @@ void QZAlertView2::build() {
   mainView_->addSubview(buttonTableView_);
 
   lineLabel_ = Label::init();
-  lineLabel_->setBackgroundColor(grey(203));
+  lineLabel_->setBackgroundColor(alertView2Grey(203));
   mainView_->addSubview(lineLabel_);
 
   cancelButton_ = Button::buttonWithType(ButtonType::Custom);
   cancelButton_->setTitleForState(kCancelTitle, kControlStateNormal);
-  cancelButton_->setTitleColorForState(grey(109), kControlStateNormal);
-  cancelButton_->layer()->setBorderColor(grey(203));
+  cancelButton_->setTitleColorForState(alertView2Grey(109), kControlStateNormal);
+  cancelButton_->layer()->setBorderColor(alertView2Grey(203));
   cancelButton_->layer()->setBorderWidth(1);
   cancelButton_->layer()->setCornerRadius(5);
   cancelButton_->setClipsToBounds(true);

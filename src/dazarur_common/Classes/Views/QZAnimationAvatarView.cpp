@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kLogo = "sign_in_view_logo_v3";
 constexpr const char* kRing = "sign_in_view_circle_v3";
 constexpr const char* kLight = "sign_in_view_light_v3";
-constexpr const char* kPlaceholder = "user_avatar_placeholder_v3.png";
+constexpr const char* kAnimationAvatarViewPlaceholder = "user_avatar_placeholder_v3.png";
 constexpr ImageLoadOptions kLoadOptions = ImageLoadRetryFailed | ImageLoadLowPriority;
 }  // namespace
 
@@ -116,7 +116,7 @@ void QZAnimationAvatarView::setAvatarImageURL(const std::optional<std::string>& 
         if (image)
           self->changeAvatarImageToAnimation(std::move(image), true);
         else
-          self->changeAvatarImageToAnimation(Image::imageNamed(kPlaceholder), false);
+          self->changeAvatarImageToAnimation(Image::imageNamed(kAnimationAvatarViewPlaceholder), false);
       });
 }
 

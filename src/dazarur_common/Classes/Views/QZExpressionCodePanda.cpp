@@ -4,7 +4,7 @@
 
 namespace {
 
-const QZExpressionTable::Entry kEntries[] = {
+const QZExpressionTable::Entry kExpressionCodePandaEntries[] = {
     {"Hi", "fant_dazhaohu.png"},
     {"好开心", "fant_kaixin.png"},
     {"好难过", "fant_nanguo.png"},
@@ -25,6 +25,6 @@ const QZExpressionTable::Entry kEntries[] = {
 }  // namespace
 
 const QZExpressionTable& QZExpressionCodePanda::table() {
-  static const QZExpressionTable t(kEntries, std::size(kEntries));
+  static const QZExpressionTable t(kExpressionCodePandaEntries, std::size(kExpressionCodePandaEntries));
   return t;
 }

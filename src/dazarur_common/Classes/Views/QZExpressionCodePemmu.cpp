@@ -4,7 +4,7 @@
 
 namespace {
 
-const QZExpressionTable::Entry kEntries[] = {
+const QZExpressionTable::Entry kExpressionCodePemmuEntries[] = {
     {"不服", "pemmu_hi.gif"},          {"告诉你", "pemmu_feiwen.gif"},     {"抓狂", "pemmu_xianhua.gif"},
     {"够朋友", "pemmu_woshou.gif"},    {"打屁屁", "pemmu_se.gif"},         {"看热闹", "pemmu_sahua.gif"},
     {"别哭", "pemmu_paomeiyan.gif"},   {"加油", "pemmu_paishou.gif"},      {"哪跑", "pemmu_niupigu.gif"},
@@ -18,12 +18,12 @@ const char* const kFileIds[] = {
     "53faaa9624ac5a01da030fc4", "53faaa9624ac5a01da030fc2", "53faa7b224ac5a01da0304f1", "53faa7b224ac5a01da0304eb",
     "53faa7b224ac5a01da0304e3", "53faa7b224ac5a01da0304e5", "53faa7b224ac5a01da0304e7", "53faa7b224ac5a01da0304e9"};
 
-static_assert(std::size(kEntries) == std::size(kFileIds));
+static_assert(std::size(kExpressionCodePemmuEntries) == std::size(kFileIds));
 
 }  // namespace
 
 const QZExpressionTable& QZExpressionCodePemmu::table() {
-  static const QZExpressionTable t(kEntries, std::size(kEntries));
+  static const QZExpressionTable t(kExpressionCodePemmuEntries, std::size(kExpressionCodePemmuEntries));
   return t;
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QZExpressionTable::Entry kEntries[] = {
+const QZExpressionTable::Entry kExpressionCodeTiboEntries[] = {
     {"Hello", "tibo_hello.png"},
     {"开心", "tibo_kaixin.png"},
     {"难过", "tibo_nanguo.png"},
@@ -25,6 +25,6 @@ const QZExpressionTable::Entry kEntries[] = {
 }  // namespace
 
 const QZExpressionTable& QZExpressionCodeTibo::table() {
-  static const QZExpressionTable t(kEntries, std::size(kEntries));
+  static const QZExpressionTable t(kExpressionCodeTiboEntries, std::size(kExpressionCodeTiboEntries));
   return t;
 }

@@ -19,9 +19,9 @@ const char kSendBackground[] = "expression_send_btn_bg_v3.png";
 const char kSeparatorImage[] = "vote_seperator_v3";
 const char kTabSeparatorImage[] = "Alert_Line_Y";
 
-Color grey(int v) { return Color(v / 255.0, v / 255.0, v / 255.0, 1); }
-const Color kBarColor = grey(245);
-const Color kSelectedTabColor = grey(172);
+Color expressionInputViewGrey(int v) { return Color(v / 255.0, v / 255.0, v / 255.0, 1); }
+const Color kBarColor = expressionInputViewGrey(245);
+const Color kSelectedTabColor = expressionInputViewGrey(172);
 
 }  // namespace
 

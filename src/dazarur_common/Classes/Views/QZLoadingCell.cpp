@@ -5,7 +5,7 @@
 using namespace platform::ui;
 
 namespace {
-constexpr double kGap = 5;
+constexpr double kLoadingCellGap = 5;
 }
 
 std::shared_ptr<QZLoadingContentImplView> QZLoadingContentImplView::initWithFrameCell(
@@ -32,10 +32,10 @@ void QZLoadingContentImplView::layoutSubviews() {
   if (activityView_->isAnimating()) {
     Size s = activityView_->frame().size;
     Size t = TextMeasurer::sizeWithFontConstrainedToSize(textLabel_->text(), textLabel_->font(),
-                                                         {W - (s.width + kGap), H});
-    double a = (W - t.width - s.width - kGap) / 2;
+                                                         {W - (s.width + kLoadingCellGap), H});
+    double a = (W - t.width - s.width - kLoadingCellGap) / 2;
     activityView_->setFrame({a, (H - s.height) / 2, s.width, s.height});
-    start = a + s.width + kGap;
+    start = a + s.width + kLoadingCellGap;
   }
   textLabel_->setFrame({start, 0, W - start, H});
 }

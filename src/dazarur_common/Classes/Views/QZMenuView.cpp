@@ -8,7 +8,7 @@
 using namespace platform::ui;
 
 namespace {
-constexpr const char* kTag = "QZMenuView";
+constexpr const char* kMenuViewTag = "QZMenuView";
 constexpr double kBadgeWidth = 32, kBadgeHeight = 28;
 constexpr double kMoreButtonWidth = 40;
 constexpr size_t kMoreThreshold = 5;  // more than this many visible items overflow
@@ -94,7 +94,7 @@ void QZMenuView::setupWithDataSource(const std::vector<Element>& dataSource) {
 }
 
 void QZMenuView::resetMenuItems(const std::vector<std::shared_ptr<QZMenuItem>>& items) {
-  platform::log::debug(kTag, platform::format("[%d] %s resetMenuItems", {__LINE__, __func__}));
+  platform::log::debug(kMenuViewTag, platform::format("[%d] %s resetMenuItems", {__LINE__, __func__}));
   removeDeprecatedMenuItems();
   menuItems_ = items;
   attachItems();
@@ -257,7 +257,7 @@ void QZMenuView::setUpActionSheet() {
     sheet->addButtonWithTitle(title);
     if (title == kDeleteTitle) {
       sheet->setDestructiveButtonIndex(static_cast<int>(i));
-      platform::log::debug(kTag, platform::format("delete index = %d", {static_cast<int>(i)}));
+      platform::log::debug(kMenuViewTag, platform::format("delete index = %d", {static_cast<int>(i)}));
     }
   }
   sheet->setCancelButtonIndex(sheet->addButtonWithTitle(kCancelTitle));

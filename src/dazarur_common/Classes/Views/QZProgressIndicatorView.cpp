@@ -3,7 +3,7 @@
 using namespace platform::ui;
 
 namespace {
-constexpr double kBarWidth = 120, kBarHeight = 12, kGap = 3;
+constexpr double kProgressIndicatorViewBarWidth = 120, kProgressIndicatorViewBarHeight = 12, kGap = 3;
 }
 
 std::shared_ptr<QZProgressIndicatorView> QZProgressIndicatorView::initWithFrame(const Rect& frame) {
@@ -44,6 +44,6 @@ void QZProgressIndicatorView::layoutSubviews() {
   double W = bounds().width();
   Size s = activityView_->frame().size;
   activityView_->setFrame({(W - s.width) * 0.5, kGap, s.width, s.height});
-  progressView_->setFrame({(W - kBarWidth) * 0.5, kGap + s.height + kGap, kBarWidth, kBarHeight});
-  progressLabel_->setFrame({0, progressView_->frame().y() + kBarHeight + kGap, W, 30});
+  progressView_->setFrame({(W - kProgressIndicatorViewBarWidth) * 0.5, kGap + s.height + kGap, kProgressIndicatorViewBarWidth, kProgressIndicatorViewBarHeight});
+  progressLabel_->setFrame({0, progressView_->frame().y() + kProgressIndicatorViewBarHeight + kGap, W, 30});
 }

@@ -10,7 +10,7 @@ using namespace platform::ui;
 namespace text = platform::text;
 
 namespace {
-Color grey(double n) { return Color::colorWithWhiteAlpha(n / 255, 1); }
+Color searchBarGrey(double n) { return Color::colorWithWhiteAlpha(n / 255, 1); }
 }  // namespace
 
 std::shared_ptr<QZSearchBar> QZSearchBar::initWithFrame(const Rect& frame) {
@@ -44,7 +44,7 @@ void QZSearchBar::setupSearchBar() {
   searchInputTextField_->setReturnKeyType(ReturnKeyType::Search);
   searchInputTextField_->setDelegate(std::shared_ptr<TextFieldDelegate>(self, static_cast<TextFieldDelegate*>(this)));
   searchInputTextField_->setFont(Font::systemFontOfSize(14));
-  searchInputTextField_->setTextColor(grey(174));
+  searchInputTextField_->setTextColor(searchBarGrey(174));
   searchInputTextField_->setClearButtonMode(TextFieldViewMode::WhileEditing);
   searchInputTextField_->setTextAlignment(TextAlignment::Left);
   searchInputTextField_->addTargetActionForControlEvents(self, &QZSearchBar::textFieldDidChange,
@@ -56,7 +56,7 @@ void QZSearchBar::setupSearchBar() {
   searchCancelButton_->setTitleForState(cancelButtonTitle_, kControlStateNormal);
   searchCancelButton_->setTitleColorForState(Color::colorWithRedGreenBlueAlpha(0.090196, 0.513725, 0.992157, 1),
                                              kControlStateNormal);
-  searchCancelButton_->setTitleColorForState(grey(113), kControlStateDisabled);
+  searchCancelButton_->setTitleColorForState(searchBarGrey(113), kControlStateDisabled);
   searchCancelButton_->titleLabel()->setFont(Font::systemFontOfSize(14));
   searchCancelButton_->addTargetActionForControlEvents(self, &QZSearchBar::cancelButtonClicked,
                                                        kControlEventTouchUpInside, "cancelButtonClicked:");
@@ -69,10 +69,10 @@ void QZSearchBar::setupSearchBar() {
   addSubview(scopeBar_);
 
   bottomLine_ = View::init();
-  bottomLine_->setBackgroundColor(grey(221));
+  bottomLine_->setBackgroundColor(searchBarGrey(221));
   addSubview(bottomLine_);
 
-  setBackgroundColor(grey(237));
+  setBackgroundColor(searchBarGrey(237));
   setClipsToBounds(true);
 }
 

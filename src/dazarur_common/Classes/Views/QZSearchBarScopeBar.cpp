@@ -3,7 +3,7 @@
 using namespace platform::ui;
 
 namespace {
-Color grey(double n) { return Color::colorWithWhiteAlpha(n / 255, 1); }
+Color searchBarScopeBarGrey(double n) { return Color::colorWithWhiteAlpha(n / 255, 1); }
 const Color kSelectedBackground = Color::colorWithRedGreenBlueAlpha(0.576471, 0.588235, 0.603922, 1);
 }  // namespace
 
@@ -37,7 +37,7 @@ void QZSearchBarScopeBar::setScopeButtonTitles(const std::vector<std::string>& t
     b->setTitleForState(titles[i], kControlStateNormal);
     b->setTitleColorForState(Color::blackColor(), kControlStateNormal);
     b->setTitleColorForState(Color::whiteColor(), kControlStateSelected);
-    b->setBackgroundColor(grey(237));
+    b->setBackgroundColor(searchBarScopeBarGrey(237));
     b->titleLabel()->setFont(Font::systemFontOfSize(15));
     b->addTargetActionForControlEvents(self, &QZSearchBarScopeBar::buttonClicked, kControlEventTouchUpInside,
                                        "buttonClicked:");
@@ -53,7 +53,7 @@ void QZSearchBarScopeBar::setSelectedScopeButtonIndex(unsigned index) {
   buttons_[index]->setBackgroundColor(kSelectedBackground);
   if (selected_ < buttons_.size()) {
     buttons_[selected_]->setSelected(false);
-    buttons_[selected_]->setBackgroundColor(grey(237));
+    buttons_[selected_]->setBackgroundColor(searchBarScopeBarGrey(237));
   }
   selected_ = index;
 }

@@ -7,7 +7,7 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr double kMargin = 5;
+constexpr double kSelectionViewMargin = 5;
 const Font kTitleFont = Font::systemFontOfSize(12);
 
 Color selectedTitleColor() { return Color(17 / 255.0, 127 / 255.0, 182 / 255.0, 1); }
@@ -52,20 +52,20 @@ void QZSelectionView::setUpView() {
   int count = numberOfButtons();
   if (count <= 0) return;
   setClipsToBounds(true);
-  double x = kMargin;
+  double x = kSelectionViewMargin;
   for (int i = 0; i < count; ++i) {
     auto button = Button::buttonWithType(ButtonType::Custom);
     std::string title = titleForButtonAtIndex(i).value_or("");
     Size size = TextMeasurer::sizeWithFontConstrainedToSize(title, kTitleFont,
-                                                            {1000, bounds().height() - 2 * kMargin - 2});
+                                                            {1000, bounds().height() - 2 * kSelectionViewMargin - 2});
     button->titleLabel()->setFont(kTitleFont);
     button->setTitleForState(title, kControlStateNormal);
-    button->setFrame({x, kMargin, size.width, size.height});
+    button->setFrame({x, kSelectionViewMargin, size.width, size.height});
     button->setTag(kButtonTagBase + i);
     button->addTargetActionForControlEvents(selfAs<QZSelectionView>(), &QZSelectionView::btnClicked,
                                             kControlEventTouchUpInside, "btnClicked:");
     addSubview(button);
-    x += size.width + kMargin;
+    x += size.width + kSelectionViewMargin;
   }
   auto cursor = cursorView();
   cursor->setTag(kCursorTag);
@@ -84,7 +84,7 @@ void QZSelectionView::clickButtonAtIndex(int index) {
   selected_ = tag;
   button->setTitleColorForState(selectedTitleColor(), kControlStateNormal);
   auto cursor = cursorView();
-  Rect target{button->frame().x(), bounds().height() - kMargin, bounds().width(), kMargin};
+  Rect target{button->frame().x(), bounds().height() - kSelectionViewMargin, bounds().width(), kSelectionViewMargin};
   View::animateWithDurationAnimations(0.5, [cursor, target] { cursor->setFrame(target); });
 }
 

@@ -5,11 +5,11 @@
 using namespace platform::ui;
 
 namespace {
-Color rgb(double r, double g, double b) { return Color::colorWithRedGreenBlueAlpha(r / 255, g / 255, b / 255, 1); }
+Color topActionToolbarRgb(double r, double g, double b) { return Color::colorWithRedGreenBlueAlpha(r / 255, g / 255, b / 255, 1); }
 }  // namespace
 
 const std::vector<Color>& QZTopActionToolbar::accentColors() {
-  static const std::vector<Color> colors{rgb(145, 150, 164), rgb(26, 133, 255), rgb(255, 102, 0), rgb(32, 192, 0)};
+  static const std::vector<Color> colors{topActionToolbarRgb(145, 150, 164), topActionToolbarRgb(26, 133, 255), topActionToolbarRgb(255, 102, 0), topActionToolbarRgb(32, 192, 0)};
   return colors;
 }
 
@@ -48,7 +48,7 @@ std::shared_ptr<Button> QZTopActionToolbar::normalToolBarItemsWithImageNameHighl
   b->setImageForState(Image::imageNamed(highlightImageName), kControlStateSelected);
   b->setImageEdgeInsets({-9, 4, 0, 0});
   b->setTitleEdgeInsets({56, -42, 0, 0});
-  b->setTitleColorForState(rgb(18, 110, 254), kControlStateSelected);
+  b->setTitleColorForState(topActionToolbarRgb(18, 110, 254), kControlStateSelected);
   b->setTitleColorForState(Color::colorWithWhiteAlpha(97.0 / 255, 1), kControlStateNormal);
   b->setTitleForState(QZNavigationMenuItem::toolbarPartOfTitle(text), kControlStateNormal);
   b->titleLabel()->setFont(Font::systemFontOfSize(11.5));

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 namespace {
-constexpr const char* kTag = "JXChatViewController";
+constexpr const char* kChatViewControllerTag = "JXChatViewController";
 }
 
 std::shared_ptr<JXChatViewController> JXChatViewController::init() {
@@ -18,7 +18,7 @@ std::shared_ptr<JXChatViewController> JXChatViewController::init() {
 std::shared_ptr<JXChatViewController> JXChatViewController::initWithGroupPubAccountMode(
     const std::shared_ptr<GroupDataModel>& group, const std::shared_ptr<PubAccountDataModel>& pubAccount, int mode) {
   if (!group) {
-    platform::log::error(kTag, "group is nil.");
+    platform::log::error(kChatViewControllerTag, "group is nil.");
     return nullptr;
   }
   auto chat = init();
@@ -36,7 +36,7 @@ std::shared_ptr<JXChatViewController> JXChatViewController::initWithGroupPubAcco
 std::shared_ptr<JXChatViewController> JXChatViewController::initWithParticipant(
     const std::shared_ptr<PersonSimpleDataModel>& person) {
   if (!person) {
-    platform::log::error(kTag, "person is nil.");
+    platform::log::error(kChatViewControllerTag, "person is nil.");
     return nullptr;
   }
   auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
@@ -57,7 +57,7 @@ std::shared_ptr<JXChatViewController> JXChatViewController::initWithParticipant(
 std::shared_ptr<JXChatViewController> JXChatViewController::initWithPubAccount(
     const std::shared_ptr<PubAccountDataModel>& pubAccount) {
   if (!pubAccount) {
-    platform::log::error(kTag, "pubAccount is nil.");
+    platform::log::error(kChatViewControllerTag, "pubAccount is nil.");
     return nullptr;
   }
   auto person = PersonSimpleDataModel::init();

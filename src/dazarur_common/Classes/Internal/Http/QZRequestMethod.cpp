@@ -8,7 +8,7 @@
 
 namespace {
 
-std::mutex& classLock() {
+std::mutex& requestMethodClassLock() {
   static std::mutex m;
   return m;
 }
@@ -20,7 +20,7 @@ std::map<std::string, std::shared_ptr<QZRequestMethod>>& registry() {
 
 std::shared_ptr<QZRequestMethod> shared(const char* name) {
   {
-    std::lock_guard lock(classLock());
+    std::lock_guard lock(requestMethodClassLock());
     auto it = registry().find(name);
     if (it != registry().end()) return it->second;
   }
@@ -59,12 +59,12 @@ std::shared_ptr<QZRequestMethod> QZRequestMethod::initWithName(const std::string
 void QZRequestMethod::pushRequestMethodForName(const std::shared_ptr<QZRequestMethod>& method,
                                                const std::string& name) {
   if (!method || name.empty()) return;
-  std::lock_guard lock(classLock());
+  std::lock_guard lock(requestMethodClassLock());
   registry()[name] = method;
 }
 
 std::shared_ptr<QZRequestMethod> QZRequestMethod::getInstance(const std::string& name) {
-  std::lock_guard lock(classLock());
+  std::lock_guard lock(requestMethodClassLock());
   auto it = registry().find(name);
   return it == registry().end() ? nullptr : it->second;
 }

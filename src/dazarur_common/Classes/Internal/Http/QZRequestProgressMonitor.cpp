@@ -7,7 +7,7 @@
 #include "platform/core/Saturating.h"
 
 namespace {
-double now() { return platform::Date::now().timeIntervalSince1970(); }
+double requestProgressMonitorNow() { return platform::Date::now().timeIntervalSince1970(); }
 std::string sizeText(long long bytes) {
   return NSString_QZ_Additions::formatContentLengthWithBytes(static_cast<uint64_t>(bytes < 0 ? 0 : bytes));
 }
@@ -15,7 +15,7 @@ std::string sizeText(long long bytes) {
 
 std::shared_ptr<QZRequestProgressMonitor> QZRequestProgressMonitor::init() {
   auto m = std::make_shared<QZRequestProgressMonitor>();
-  m->startTime_ = now();
+  m->startTime_ = requestProgressMonitorNow();
   return m;
 }
 
@@ -28,7 +28,7 @@ std::shared_ptr<QZRequestProgressMonitor> QZRequestProgressMonitor::initWithName
   return m;
 }
 
-void QZRequestProgressMonitor::requestWillStart() { startTime_ = now(); }
+void QZRequestProgressMonitor::requestWillStart() { startTime_ = requestProgressMonitorNow(); }
 
 void QZRequestProgressMonitor::setCurrentBytes(long long bytes) {
   if (bytes <= maxBytes_) currentBytes_ = bytes;
@@ -45,7 +45,7 @@ std::string QZRequestProgressMonitor::finishedPercentAsString() const {
 }
 
 std::string QZRequestProgressMonitor::speed() {
-  const double t = now();
+  const double t = requestProgressMonitorNow();
   if (t - lastUpdateSpeedTime_ + 0.01 > 2 || bytesForLiveSpeedLastTime_ == 0) {
     const double interval = bytesForLiveSpeedLastTime_ == 0 ? t - startTime_ : t - lastUpdateSpeedTime_;
     lastUpdateSpeedTime_ = t;

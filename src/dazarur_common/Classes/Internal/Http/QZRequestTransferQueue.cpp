@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kTag = "QZRequestTransferQueue";
+constexpr const char* kRequestTransferQueueTag = "QZRequestTransferQueue";
 
 bool startsWith(const std::optional<std::string>& text, const std::string& prefix) {
   return text && text->compare(0, prefix.size(), prefix) == 0;
@@ -312,7 +312,7 @@ void QZRequestTransferQueue::moveItemFromPathToPath(const std::optional<std::str
   if (fileExists(*to)) std::filesystem::remove(*to, ec);
   std::filesystem::rename(*from, *to, ec);
   if (ec)
-    platform::log::error(kTag, platform::format("[%d] %s Can not move the file from %@ to %@ with error:%@",
+    platform::log::error(kRequestTransferQueueTag, platform::format("[%d] %s Can not move the file from %@ to %@ with error:%@",
                                                 {__LINE__, __func__, *from, *to, ec.message()}));
 }
 
@@ -322,6 +322,6 @@ void QZRequestTransferQueue::deleteDownloadTempraryFileIfNeed(const WrapperPtr& 
   std::error_code ec;
   std::filesystem::remove(temp, ec);
   if (ec)
-    platform::log::error(kTag, platform::format("[%d] %s Can not delete the file with error:%@",
+    platform::log::error(kRequestTransferQueueTag, platform::format("[%d] %s Can not delete the file with error:%@",
                                                 {__LINE__, __func__, ec.message()}));
 }

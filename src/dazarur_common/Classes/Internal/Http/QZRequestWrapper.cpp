@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kTag = "QZRequestWrapper";
+constexpr const char* kRequestWrapperTag = "QZRequestWrapper";
 // The module's temporary folder in the user's caches.
 constexpr unsigned kTemporaryDirectory = 110;
 constexpr unsigned kUserDomainMask = 2;
@@ -162,7 +162,7 @@ void QZRequestWrapper::bindPostParametersToRequest(platform::net::HttpRequest& r
   for (const auto& p : parameters_) {
     if (!p) continue;
     if (p->name().empty()) {
-      platform::log::error(kTag, "The parameter name for POST request can not be nil.");
+      platform::log::error(kRequestWrapperTag, "The parameter name for POST request can not be nil.");
       continue;
     }
     if (p->isFile()) {
@@ -181,7 +181,7 @@ std::string QZRequestWrapper::bindGetParametersToURL(const std::string& url) con
   for (const auto& p : parameters_) {
     if (!p) continue;
     if (p->name().empty()) {
-      platform::log::error(kTag, "The parameter name for GET request can not be nil.");
+      platform::log::error(kRequestWrapperTag, "The parameter name for GET request can not be nil.");
       continue;
     }
     if (!query.empty()) query += "&";

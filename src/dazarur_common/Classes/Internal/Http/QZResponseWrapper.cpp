@@ -8,7 +8,7 @@
 #include "platform/net/HttpRequest.h"
 
 namespace {
-constexpr const char* kTag = "QZResponseWrapper";
+constexpr const char* kResponseWrapperTag = "QZResponseWrapper";
 }
 
 std::shared_ptr<QZResponseWrapper> QZResponseWrapper::initWithRequestWrapper(
@@ -62,10 +62,10 @@ std::optional<platform::Value> QZResponseWrapper::responseAsJSONObject() const {
   if (status < 200) return std::nullopt;
   auto parsed = platform::json::parse(responseData().view());
   if (status > 200)
-    platform::log::debug(kTag, platform::format("[%d] %s httprequest not normal: \nresponseAsString:%@",
+    platform::log::debug(kResponseWrapperTag, platform::format("[%d] %s httprequest not normal: \nresponseAsString:%@",
                                                 {__LINE__, __func__, "(body left out)"}));
   if (!parsed) {
-    platform::log::debug(kTag, platform::format("[%d] %s Can not build json object with error:%@",
+    platform::log::debug(kResponseWrapperTag, platform::format("[%d] %s Can not build json object with error:%@",
                                                 {__LINE__, __func__, "not a JSON text"}));
     return std::nullopt;
   }

@@ -18,7 +18,7 @@ using platform::device::MultiValue;
 using platform::device::PersonProperty;
 
 namespace {
-constexpr const char* kTag = "QZABPerson";
+constexpr const char* kPersonTag = "QZABPerson";
 constexpr const char* kAvatarCacheKey = "avatarCacheKey";
 constexpr const char* kCompositeSeparator = "<,>";
 constexpr const char* kMobileLabelKey = "AB_RECORD_MOBILE";
@@ -117,7 +117,7 @@ bool QZABPerson::addValuePropertyIdToRecord(const std::string& value, PersonProp
                                             const Record& record) {
   platform::Error error;
   if (record && record->setValueForProperty(propertyId, value, &error)) return true;
-  platform::log::debug(kTag, platform::format("[%d] %s Error: %@", {__LINE__, __func__, error.localizedDescription()}));
+  platform::log::debug(kPersonTag, platform::format("[%d] %s Error: %@", {__LINE__, __func__, error.localizedDescription()}));
   return false;
 }
 
@@ -125,7 +125,7 @@ bool QZABPerson::addMultiValuesPropertyIdToRecord(const MultiValue& values, Pers
                                                   const Record& record) {
   platform::Error error;
   if (record && record->setMultiValueForProperty(propertyId, values, &error)) return true;
-  platform::log::debug(kTag, platform::format("[%d] %s Error: %@", {__LINE__, __func__, error.localizedDescription()}));
+  platform::log::debug(kPersonTag, platform::format("[%d] %s Error: %@", {__LINE__, __func__, error.localizedDescription()}));
   return false;
 }
 
@@ -160,7 +160,7 @@ void QZABPerson::mergeQZABPersonToIsExistsRecord(QZABPerson& person, const Recor
   if (path && platform::FileManager::fileExistsAtPath(*path)) {
     auto data = platform::Data::dataWithContentsOfFile(*path);
     if (!data || !record->setImageData(*data)) {
-      platform::log::debug(kTag, platform::format("[%d] %s Can not set profile image to person=%@",
+      platform::log::debug(kPersonTag, platform::format("[%d] %s Can not set profile image to person=%@",
                                                   {__LINE__, __func__, person.name}));
     }
   }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kAppVersionUpdatesRegistered = [] {
   platform::KeyedArchiver::registerClass(QZAppVersionUpdates::kArchiveClassName,
                                          [](const platform::KeyedDecoder& coder) {
                                            return std::static_pointer_cast<platform::Archivable>(
@@ -43,7 +43,7 @@ void QZAppVersionUpdates::encodeWithCoder(platform::KeyedEncoder& coder) const {
 }
 
 std::shared_ptr<QZAppVersionUpdates> QZAppVersionUpdates::initWithCoder(const platform::KeyedDecoder& coder) {
-  (void)kRegistered;
+  (void)kAppVersionUpdatesRegistered;
   auto u = init();
   u->buildNumber = coder.decodeStringForKey("buildNumber");
   u->version = coder.decodeStringForKey("version");
@@ -67,7 +67,7 @@ void QZAppVersionUpdates::store(const std::shared_ptr<QZAppVersionUpdates>& upda
 }
 
 std::shared_ptr<QZAppVersionUpdates> QZAppVersionUpdates::retrieveLatestVersionUpdates() {
-  (void)kRegistered;
+  (void)kAppVersionUpdatesRegistered;
   auto data = platform::UserDefaults::standardUserDefaults()->dataForKey(kAppVersionUpdatesKey);
   if (!data) return nullptr;
   return platform::KeyedArchiver::unarchiveObjectWithData(*data).objectOfClass<QZAppVersionUpdates>();

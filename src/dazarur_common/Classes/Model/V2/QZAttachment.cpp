@@ -12,7 +12,7 @@
 
 namespace {
 // The module's folder of recorded and cached videos.
-constexpr unsigned kVideoFolder = 140;
+constexpr unsigned kAttachmentVideoFolder = 140;
 }  // namespace
 
 std::shared_ptr<QZAttachment> QZAttachment::attachementByVideoPathEntityId(const std::string& path,
@@ -31,7 +31,7 @@ std::shared_ptr<QZAttachment> QZAttachment::attachementByVideoPathEntityId(const
   a->url = "/filesvr/" + digest;
   a->objectId = entityId;
   std::string destination = platform::path::append(
-      QZUtility::defaultUtility()->searchDirectoryInDomainMaskNeedCreate(kVideoFolder, QZUtility::kCachesArea, true)
+      QZUtility::defaultUtility()->searchDirectoryInDomainMaskNeedCreate(kAttachmentVideoFolder, QZUtility::kCachesArea, true)
           .value_or(""),
       a->filename);
   // An existing copy of the same content stays as it is.

@@ -5,16 +5,16 @@
 #include "platform/core/Text.h"
 
 namespace {
-constexpr const char* kAvatarCacheKey = "avatarCacheKey";
+constexpr const char* kCommunityAvatarCacheKey = "avatarCacheKey";
 
-const bool kRegistered = [] {
+const bool kCommunityRegistered = [] {
   platform::KeyedArchiver::registerClass(QZCommunity::kArchiveClassName, [](const platform::KeyedDecoder& coder) {
     return std::static_pointer_cast<platform::Archivable>(QZCommunity::initWithCoder(coder));
   });
   return true;
 }();
 
-void encodeText(platform::KeyedEncoder& coder, const QZCommunity::Text& value, const char* key) {
+void communityEncodeText(platform::KeyedEncoder& coder, const QZCommunity::Text& value, const char* key) {
   if (value) coder.encodeValueForKey(*value, key);
 }
 }  // namespace
@@ -29,14 +29,14 @@ unsigned QZCommunity::convertCommunityTypeFromString(const Text& type) {
 }
 
 void QZCommunity::encodeWithCoder(platform::KeyedEncoder& coder) const {
-  encodeText(coder, communityId, "id");
-  encodeText(coder, name, "name");
-  encodeText(coder, subDomainName, "sub_domain_name");
-  encodeText(coder, url, "url");
-  encodeText(coder, logoURL, "logo_url");
-  encodeText(coder, parentId, "parent_id");
-  encodeText(coder, inviter, "inviter");
-  encodeText(coder, code, "code");
+  communityEncodeText(coder, communityId, "id");
+  communityEncodeText(coder, name, "name");
+  communityEncodeText(coder, subDomainName, "sub_domain_name");
+  communityEncodeText(coder, url, "url");
+  communityEncodeText(coder, logoURL, "logo_url");
+  communityEncodeText(coder, parentId, "parent_id");
+  communityEncodeText(coder, inviter, "inviter");
+  communityEncodeText(coder, code, "code");
   coder.encodeBoolForKey(isAdmin, "is_admin");
   coder.encodeBoolForKey(isApply, "is_apply");
   coder.encodeBoolForKey(isAllowInto, "is_allow_into");
@@ -44,7 +44,7 @@ void QZCommunity::encodeWithCoder(platform::KeyedEncoder& coder) const {
 }
 
 std::shared_ptr<QZCommunity> QZCommunity::initWithCoder(const platform::KeyedDecoder& coder) {
-  (void)kRegistered;
+  (void)kCommunityRegistered;
   auto c = init();
   c->communityId = coder.decodeStringForKey("id");
   c->name = coder.decodeStringForKey("name");
@@ -64,7 +64,7 @@ std::shared_ptr<QZCommunity> QZCommunity::initWithCoder(const platform::KeyedDec
 std::shared_ptr<QZImageSize> QZCommunity::avatarScaleToSize() const { return QZImageSize::defaultUserAvatarSize(); }
 
 std::optional<std::string> QZCommunity::getAvatarCacheKey() {
-  return QZAvatarCacheKeys::memoCacheKey(*this, kAvatarCacheKey, logoURL);
+  return QZAvatarCacheKeys::memoCacheKey(*this, kCommunityAvatarCacheKey, logoURL);
 }
 
-void QZCommunity::removeAvatarCacheKey() { setPropertyForKey(nullptr, kAvatarCacheKey); }
+void QZCommunity::removeAvatarCacheKey() { setPropertyForKey(nullptr, kCommunityAvatarCacheKey); }

@@ -13,7 +13,7 @@ using namespace QZRecordReading;
 
 namespace {
 
-bool validMap(const Value& v) { return v.is_object() && !v.empty(); }
+bool compositeParserValidMap(const Value& v) { return v.is_object() && !v.empty(); }
 
 template <class T, class Fill>
 QZCompositeParser::List<T> eachOf(const Value& list, Fill fill) {
@@ -51,7 +51,7 @@ int inviteState(const Text& status) {
 }  // namespace
 
 std::shared_ptr<QZUnread> QZCompositeParser::parseAsUnread(const Value& dict) const {
-  if (!validMap(dict)) return nullptr;
+  if (!compositeParserValidMap(dict)) return nullptr;
   auto u = QZUnread::init();
   u->newStatus = integer(dict, "new_status");
   u->publicStatuses = integer(dict, "public_statuses");
@@ -114,7 +114,7 @@ QZCompositeParser::List<QZTopic> QZCompositeParser::parseAsTopics(const Value& l
 }
 
 std::shared_ptr<QZAppVersionUpdates> QZCompositeParser::parseAsAppVersionUpdates(const Value& dict) const {
-  if (!validMap(dict)) return nullptr;
+  if (!compositeParserValidMap(dict)) return nullptr;
   auto u = QZAppVersionUpdates::init();
   u->buildNumber = text(dict, "buildNo");
   u->version = text(dict, "version");

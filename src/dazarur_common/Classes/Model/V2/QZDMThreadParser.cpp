@@ -16,7 +16,7 @@ constexpr const char* kAudioKey = "DM_SHARE_AUDIO";
 constexpr const char* kDocumentsKey = "DM_%d_DOCUMENTS";
 constexpr const char* kMultipleKey = "DM_MULTIPLE_SHORT_MAIL";
 constexpr const char* kTitleKey = "DM_THREAD_TITLE_%@_%d_PERSONS";
-constexpr const char* kAudioExtension = ".amr";
+constexpr const char* kThreadParserAudioExtension = ".amr";
 constexpr size_t kMaxParticipantAvatars = 4;
 
 int countOf(const Value& v) { return v.is_array() ? static_cast<int>(v.size()) : 0; }
@@ -30,7 +30,7 @@ std::optional<std::string> attachmentNote(const Value& last) {
   bool voice = false;
   if (documents == 1) {
     auto name = text(files[0], "fileName");
-    voice = name && platform::text::hasSuffix(*name, kAudioExtension);
+    voice = name && platform::text::hasSuffix(*name, kThreadParserAudioExtension);
   }
   std::string note = " ";
   if (photos > 0) note += platform::format(localized(kPhotosKey), {photos});

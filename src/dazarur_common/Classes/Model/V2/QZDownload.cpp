@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kTag = "QZDownload";
+constexpr const char* kDownloadTag = "QZDownload";
 constexpr unsigned kDownloadsFolder = 20, kDocumentsFolder = 21, kDocumentsTempFolder = 22, kAudioFolder = 23,
                    kAudioTempFolder = 24, kVideoFolder = 140, kVideoTempFolder = 141;
 
@@ -119,7 +119,7 @@ void QZDownload::saveDownloads(const Downloads& downloads) {
     entry[kCreatedAtKey] = d->endAt;
     dictionary[*d->downloadId] = entry;
   }
-  if (!writeList(dictionary)) platform::log::warning(kTag, "the list of downloaded documents was not written");
+  if (!writeList(dictionary)) platform::log::warning(kDownloadTag, "the list of downloaded documents was not written");
 }
 
 QZDownload::Downloads QZDownload::allDownloadedDocuments() {
@@ -176,7 +176,7 @@ bool QZDownload::deleteFromPersisten(const std::shared_ptr<QZDownload>& download
     return writeList(dictionary);
   }
   if (!file || !platform::FileManager::removeItemAtPath(*file)) {
-    platform::log::warning(kTag, "remove file error : " + file.value_or("(no folder)"));
+    platform::log::warning(kDownloadTag, "remove file error : " + file.value_or("(no folder)"));
     return false;
   }
   dictionary.erase(*download->downloadId);
@@ -186,7 +186,7 @@ bool QZDownload::deleteFromPersisten(const std::shared_ptr<QZDownload>& download
 bool QZDownload::deleteAllDownloadsFromPersistence() {
   auto docs = defaultDownloadDocDir();
   bool ok = docs && platform::FileManager::removeItemAtPath(*docs);
-  if (!ok) platform::log::warning(kTag, "removeError: the downloaded documents stay");
+  if (!ok) platform::log::warning(kDownloadTag, "removeError: the downloaded documents stay");
   auto& list = documentList();
   std::lock_guard lock(list.mutex);
   if (list.dictionary) list.dictionary = platform::Value::object();

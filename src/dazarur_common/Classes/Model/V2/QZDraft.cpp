@@ -22,7 +22,7 @@ constexpr unsigned kCommentStatusType = 30;
 constexpr unsigned kForwardStatusType = 1024;
 constexpr size_t kQuoteLimit = 60;
 // The module's folder of recorded and cached videos.
-constexpr unsigned kVideoFolder = 140;
+constexpr unsigned kDraftVideoFolder = 140;
 
 int nowSeconds() { return platform::saturatingCast<int>(std::floor(platform::Date::now().timeIntervalSince1970())); }
 
@@ -152,7 +152,7 @@ std::shared_ptr<QZStatus> QZDraft::sendingStatusVideoPath(const std::optional<st
       status->attachments = std::make_shared<std::vector<std::shared_ptr<QZAttachment>>>(1, attachment);
       status->extraSourceMask |= QZStatus::kHasAttachmentsOrVideo;
       videoPath = platform::path::append(QZUtility::defaultUtility()
-                                             ->searchDirectoryInDomainMaskNeedCreate(kVideoFolder, QZUtility::kCachesArea, true)
+                                             ->searchDirectoryInDomainMaskNeedCreate(kDraftVideoFolder, QZUtility::kCachesArea, true)
                                              .value_or(""),
                                          attachment->filename);
     } else {

@@ -4,13 +4,13 @@
 #include "dazarur_common/Classes/Model/V2/QZImageSize.h"
 
 namespace {
-constexpr const char* kAvatarCacheKey = "avatarCacheKey";
+constexpr const char* kGroupAvatarCacheKey = "avatarCacheKey";
 }  // namespace
 
 std::shared_ptr<QZImageSize> QZGroup::avatarScaleToSize() const { return QZImageSize::defaultGroupAvatarSize(); }
 
 std::optional<std::string> QZGroup::getAvatarCacheKey() {
-  return QZAvatarCacheKeys::memoCacheKey(*this, kAvatarCacheKey, profileImageURL);
+  return QZAvatarCacheKeys::memoCacheKey(*this, kGroupAvatarCacheKey, profileImageURL);
 }
 
-void QZGroup::removeAvatarCacheKey() { setPropertyForKey(nullptr, kAvatarCacheKey); }
+void QZGroup::removeAvatarCacheKey() { setPropertyForKey(nullptr, kGroupAvatarCacheKey); }

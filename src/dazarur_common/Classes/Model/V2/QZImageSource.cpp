@@ -9,7 +9,7 @@
 #include <cstdint>
 
 namespace {
-constexpr const char* kTag = "QZImageSource";
+constexpr const char* kImageSourceTag = "QZImageSource";
 constexpr const char* kOriginalQuery = "?original";
 constexpr const char* kPickedOriginalQuery = "?origin";
 std::string orNull(const std::string& s) { return s.empty() ? "(null)" : s; }
@@ -68,7 +68,7 @@ void QZImageSource::fetchThumbImage() {
                                                         if (self && stored) self->thumbnail = url;
                                                       });
       },
-      [](const platform::Error& error) { platform::log::error(kTag, "error=" + error.localizedDescription()); });
+      [](const platform::Error& error) { platform::log::error(kImageSourceTag, "error=" + error.localizedDescription()); });
 }
 
 void QZImageSource::fetchOrignImage(std::function<void()> completion) {
@@ -94,5 +94,5 @@ void QZImageSource::fetchOrignImage(std::function<void()> completion) {
                                                         if (completion) completion();
                                                       });
       },
-      [](const platform::Error& error) { platform::log::error(kTag, "error=" + error.localizedDescription()); });
+      [](const platform::Error& error) { platform::log::error(kImageSourceTag, "error=" + error.localizedDescription()); });
 }

@@ -8,7 +8,7 @@
 using namespace QZDictionaryModel;
 
 namespace {
-double seconds(const platform::Value& dict, const std::string& key) {
+double inboxSeconds(const platform::Value& dict, const std::string& key) {
   auto date = dateForKey(dict, key);
   return date ? date->timeIntervalSince1970() : 0;
 }
@@ -22,7 +22,7 @@ std::shared_ptr<QZInbox> QZInbox::initWithDictionary(const Value& dict) {
   e->participants = objectOrNilForKeyFromDictionary("participants", dict);
   e->networkId = objectOrNilForKeyFromDictionary("networkId", dict);
   e->unReadCount = numberForKey(dict, "unReadCount");
-  e->updateTime = seconds(dict, "updateTime");
+  e->updateTime = inboxSeconds(dict, "updateTime");
   e->isUpdate = flagForKey(dict, "isUpdate");
   e->isNew = flagForKey(dict, "isNew");
   e->refId = objectOrNilForKeyFromDictionary("refId", dict);
@@ -34,7 +34,7 @@ std::shared_ptr<QZInbox> QZInbox::initWithDictionary(const Value& dict) {
   e->participantsPhoto = objectOrNilForKeyFromDictionary("participants_photo", dict);
   e->isUnRead = flagForKey(dict, "isUnRead");
   e->groupName = objectOrNilForKeyFromDictionary("groupName", dict);
-  e->createTime = seconds(dict, "createTime");
+  e->createTime = inboxSeconds(dict, "createTime");
   e->isDelete = flagForKey(dict, "delete");
   e->groupId = objectOrNilForKeyFromDictionary("groupId", dict);
   e->refUserId = objectOrNilForKeyFromDictionary("refUserId", dict);

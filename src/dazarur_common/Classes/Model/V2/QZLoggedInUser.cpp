@@ -9,7 +9,7 @@
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kLoggedInUserRegistered = [] {
   platform::KeyedArchiver::registerClass(QZLoggedInUser::kArchiveClassName, [](const platform::KeyedDecoder& coder) {
     return std::static_pointer_cast<platform::Archivable>(QZLoggedInUser::initWithCoder(coder));
   });
@@ -172,7 +172,7 @@ void QZLoggedInUser::encodeWithCoder(platform::KeyedEncoder& coder) const {
 }
 
 std::shared_ptr<QZLoggedInUser> QZLoggedInUser::initWithCoder(const platform::KeyedDecoder& coder) {
-  (void)kRegistered;
+  (void)kLoggedInUserRegistered;
   auto u = init();
   u->identifier = coder.decodeStringForKey("identifier");
   u->isPhone = coder.decodeBoolForKey("isPhone");

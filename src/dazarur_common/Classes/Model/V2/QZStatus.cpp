@@ -20,7 +20,7 @@ constexpr const char* kPropertiesMemo = "properties";
 constexpr const char* kPraisePrefix = "PRAISE_TO";
 constexpr const char* kTemporaryIdPrefix = "temp_";
 
-bool endsWith(const std::string& s, const std::string& tail) {
+bool statusEndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -94,7 +94,7 @@ std::string QZStatusExtraMessage::formateTaskMessage(const std::optional<std::st
 
 bool QZStatus::hasVideo() const {
   return attachments && attachments->size() == 1 && attachments->front() &&
-         endsWith(attachments->front()->filename, ".mp4") && compositeImageSource &&
+         statusEndsWith(attachments->front()->filename, ".mp4") && compositeImageSource &&
          compositeImageSource->imageSources() && compositeImageSource->imageSources()->size() == 1;
 }
 

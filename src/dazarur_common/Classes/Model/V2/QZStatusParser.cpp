@@ -14,11 +14,11 @@
 using platform::Value;
 
 namespace {
-using Text = std::optional<std::string>;
+using StatusParserText = std::optional<std::string>;
 
 namespace read = QZParserReading;
 
-Text text(const Value& dict, std::string_view key) { return read::text(dict, key); }
+StatusParserText statusParserText(const Value& dict, std::string_view key) { return read::text(dict, key); }
 
 float floatValue(const Value& dict, std::string_view key) {
   const Value* v = read::present(dict, key);
@@ -43,20 +43,20 @@ bool validMap(const Value& v) { return v.is_object() && !v.empty(); }
 std::shared_ptr<QZExtendStatus> QZExtendStatusParser::parse(const Value& map) const {
   if (!validMap(map)) return nullptr;
   auto e = QZExtendStatus::init();
-  e->statusId = text(map, "id");
+  e->statusId = statusParserText(map, "id");
   const Value& p = objectForKey(map, "properties");
-  e->site = text(p, "site");
-  e->content = text(p, "content");
-  e->senderName = text(p, "senderName");
-  Text thumbnail = text(p, "thumbnail"), middle = text(p, "middle"), original = text(p, "original");
+  e->site = statusParserText(p, "site");
+  e->content = statusParserText(p, "content");
+  e->senderName = statusParserText(p, "senderName");
+  StatusParserText thumbnail = statusParserText(p, "thumbnail"), middle = statusParserText(p, "middle"), original = statusParserText(p, "original");
   e->createdAt = secondsFromMilliseconds(p, "sendTime");
   if (!objectForKey(p, "forwardedSendTime").is_null()) {
     e->forwardedAt = secondsFromMilliseconds(p, "forwardedSendTime");
-    e->forwardedSenderName = text(p, "forwardedSenderName");
-    e->forwardedContent = text(p, "forwardedContent");
-    thumbnail = text(p, "forwardedThumbnail");
-    middle = text(p, "forwardedMiddle");
-    original = text(p, "forwardedOriginal");
+    e->forwardedSenderName = statusParserText(p, "forwardedSenderName");
+    e->forwardedContent = statusParserText(p, "forwardedContent");
+    thumbnail = statusParserText(p, "forwardedThumbnail");
+    middle = statusParserText(p, "forwardedMiddle");
+    original = statusParserText(p, "forwardedOriginal");
   }
   if (thumbnail) {
     e->extraSourceMask |= 1;
@@ -73,17 +73,17 @@ std::shared_ptr<QZExtendStatus> QZExtendStatusParser::parse(const Value& map) co
 std::shared_ptr<QZStatusExtraMessage> QZStatusExtraMessageParser::parse(const Value& map) const {
   if (!validMap(map)) return nullptr;
   auto m = QZStatusExtraMessage::init();
-  m->extraId = text(map, "id");
-  m->applicationURL = text(map, "appUrl");
-  m->type = text(map, "type");
-  m->referenceId = text(map, "refId");
-  m->tenantId = text(map, "tenantId");
+  m->extraId = statusParserText(map, "id");
+  m->applicationURL = statusParserText(map, "appUrl");
+  m->type = statusParserText(map, "type");
+  m->referenceId = statusParserText(map, "refId");
+  m->tenantId = statusParserText(map, "tenantId");
   const Value& p = objectForKey(map, "properties");
   if (p.is_object()) {
-    m->exectorId = text(p, "userId");
-    m->exctorName = text(p, "userName");
-    m->visibility = text(p, "visibility");
-    m->content = text(p, "content");
+    m->exectorId = statusParserText(p, "userId");
+    m->exctorName = statusParserText(p, "userName");
+    m->visibility = statusParserText(p, "visibility");
+    m->content = statusParserText(p, "content");
     auto due = QZServerDateReader::dateForKey(p, "needFinishDate", true);
     m->needFinishDate = due ? due->timeIntervalSince1970() : 0;
     m->setPropertyForKey(p, "properties");
@@ -118,12 +118,12 @@ QZStatusParser::List<T> QZStatusParser::parseWithBodyList(const Value& list,
 }
 
 void QZStatusParser::parseBasicInfoWithBody(const Value& body, QZStatus& s, int depth) const {
-  s.statusId = text(body, "id");
-  s.address = text(body, "address");
-  s.text = text(body, "text");
-  s.source = text(body, "source").value_or("");
-  s.groupId = text(body, "group_id");
-  s.groupName = text(body, "group_Name");
+  s.statusId = statusParserText(body, "id");
+  s.address = statusParserText(body, "address");
+  s.text = statusParserText(body, "text");
+  s.source = statusParserText(body, "source").value_or("");
+  s.groupId = statusParserText(body, "group_id");
+  s.groupName = statusParserText(body, "group_Name");
   s.createdAt = QZServerDateReader::dateForKey(body, "created_at", false);
   s.updatedAt = QZServerDateReader::dateForKey(body, "update_at", true);
   s.favorited = read::flag(body, "favorited");
@@ -131,9 +131,9 @@ void QZStatusParser::parseBasicInfoWithBody(const Value& body, QZStatus& s, int 
   s.setLiked(read::flag(body, "liked"));
   s.latitude = floatValue(body, "latitude");
   s.longitude = floatValue(body, "longitude");
-  s.replyStatusId = text(body, "in_reply_to_status_id");
-  s.replyUserId = text(body, "in_reply_to_user_id");
-  s.replyScreenName = text(body, "in_reply_to_screen_name");
+  s.replyStatusId = statusParserText(body, "in_reply_to_status_id");
+  s.replyUserId = statusParserText(body, "in_reply_to_user_id");
+  s.replyScreenName = statusParserText(body, "in_reply_to_screen_name");
   s.setLikedCount(read::integer(body, "like_count"));
   s.setCommentsCount(read::integer(body, "reply_count"));
   const Value& user = read::object(body, "user");
@@ -192,8 +192,8 @@ QZStatusParser::List<QZMentionMeStatus> QZStatusParser::parseAsMentionMeStatuses
 namespace {
 std::function<void(const Value&, QZCommentMeStatus&)> commentMeHook(const QZStatusParser& parser) {
   return [&parser](const Value& body, QZCommentMeStatus& c) {
-    c.replyStatusText = text(body, "in_reply_to_status_text");
-    c.replyCommentText = text(body, "in_reply_to_comment_text");
+    c.replyStatusText = statusParserText(body, "in_reply_to_status_text");
+    c.replyCommentText = statusParserText(body, "in_reply_to_comment_text");
     const Value& status = QZBaseParser::objectForKey(body, "status");
     if (status.is_null()) return;
     if (c.groupId)
@@ -205,7 +205,7 @@ std::function<void(const Value&, QZCommentMeStatus&)> commentMeHook(const QZStat
 
 std::function<void(const Value&, QZCommentStatus&)> commentHook(const QZStatusParser& parser) {
   return [&parser](const Value& body, QZCommentStatus& c) {
-    c.replyCommentText = text(body, "in_reply_to_comment_text");
+    c.replyCommentText = statusParserText(body, "in_reply_to_comment_text");
     c.messageState = QZCommentStatus::kReceived;
     const Value& status = QZBaseParser::objectForKey(body, "status");
     if (!status.is_null()) c.status = parser.parseAsStatusType(status, 0);
@@ -237,7 +237,7 @@ QZStatusParser::List<QZStatusCounts> QZStatusParser::parseAsStatusCountsList(con
   auto out = std::make_shared<std::vector<std::shared_ptr<QZStatusCounts>>>();
   for (const auto& item : list) {
     auto c = QZStatusCounts::init();
-    c->statusId = text(item, "id");
+    c->statusId = statusParserText(item, "id");
     c->forwardsCount = intForKey(item, "rt");
     c->commentsCount = intForKey(item, "comments");
     c->likedCount = intForKey(item, "like");

@@ -12,14 +12,14 @@ constexpr const char* kMentionKey = "UNREAD_MENTION_YOU";
 constexpr const char* kCommentKey = "UNREAD_COMMENT_YOU";
 constexpr const char* kDirectMessageKey = "UNREAD_DIRECTMESSAGE_YOU";
 
-std::shared_ptr<platform::UserDefaults> defaults() { return platform::UserDefaults::standardUserDefaults(); }
+std::shared_ptr<platform::UserDefaults> unreadDefaults() { return platform::UserDefaults::standardUserDefaults(); }
 
 std::shared_ptr<CompanyDataModel> currentCompany() {
   return QZManagerContext::globalManagerContext().communityManager().currentCompany();
 }
 
 void storeValue(const platform::Value& value, const std::string& key) {
-  auto d = defaults();
+  auto d = unreadDefaults();
   (void)d->setObjectForKey(value.is_null() ? std::nullopt : std::optional<platform::Value>(value), key);
   (void)d->synchronize();
 }
@@ -99,28 +99,28 @@ int QZUnread::lastVisitCount() const {
 }
 
 QZUnread::Text QZUnread::latestGroupMsgContent() {
-  if (!latestGroupMsgContent_) latestGroupMsgContent_ = defaults()->stringForKey(keyWithPrefix(kGroupStatusUnreadPrefix));
+  if (!latestGroupMsgContent_) latestGroupMsgContent_ = unreadDefaults()->stringForKey(keyWithPrefix(kGroupStatusUnreadPrefix));
   return latestGroupMsgContent_;
 }
 
 QZUnread::Text QZUnread::latestInboxMsgContent() {
-  if (!latestInboxMsgContent_) latestInboxMsgContent_ = defaults()->stringForKey(keyWithPrefix(kInboxUnreadPrefix));
+  if (!latestInboxMsgContent_) latestInboxMsgContent_ = unreadDefaults()->stringForKey(keyWithPrefix(kInboxUnreadPrefix));
   return latestInboxMsgContent_;
 }
 
 double QZUnread::latestGroupMsgDate() {
-  if (latestGroupMsgDate_ <= 0) latestGroupMsgDate_ = defaults()->doubleForKey(keyWithPrefix(kGroupStatusUnreadDatePrefix));
+  if (latestGroupMsgDate_ <= 0) latestGroupMsgDate_ = unreadDefaults()->doubleForKey(keyWithPrefix(kGroupStatusUnreadDatePrefix));
   return latestGroupMsgDate_;
 }
 
 double QZUnread::latestInboxMsgDate() {
-  if (latestInboxMsgDate_ <= 0) latestInboxMsgDate_ = defaults()->doubleForKey(keyWithPrefix(kInboxUnreadDatePrefix));
+  if (latestInboxMsgDate_ <= 0) latestInboxMsgDate_ = unreadDefaults()->doubleForKey(keyWithPrefix(kInboxUnreadDatePrefix));
   return latestInboxMsgDate_;
 }
 
 bool QZUnread::hasNewgroupStatuses() const {
   if (latestGroupMsgDate_ == 0) return false;
-  return latestGroupMsgDate_ > defaults()->doubleForKey(keyWithPrefix(kGroupStatusUnreadDatePrefix));
+  return latestGroupMsgDate_ > unreadDefaults()->doubleForKey(keyWithPrefix(kGroupStatusUnreadDatePrefix));
 }
 
 void QZUnread::saveGroupStatusUnread() {

@@ -8,7 +8,7 @@
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 
 namespace {
-constexpr const char* kAvatarCacheKey = "avatarCacheKey";
+constexpr const char* kUserAvatarCacheKey = "avatarCacheKey";
 constexpr const char* kVirtualNetwork = "VIRTUAL";
 constexpr const char* kCompanyNetwork = "COMPANY";
 }  // namespace
@@ -30,17 +30,17 @@ bool QZUser::isDefaultAvatar() const {
 std::shared_ptr<QZImageSize> QZUser::avatarScaleToSize() const { return QZImageSize::defaultUserAvatarSize(); }
 
 std::optional<std::string> QZUser::getAvatarCacheKey() {
-  auto memo = propertyForKey(kAvatarCacheKey);
+  auto memo = propertyForKey(kUserAvatarCacheKey);
   if (memo.is_string()) return memo.get<std::string>();
   auto loadURL = getAvatarLoadURL();
   if (!loadURL) return std::nullopt;
   std::string key = QZCache::cacheKeyForURL(*loadURL);
   if (key.empty()) return std::nullopt;
-  setPropertyForKey(key, kAvatarCacheKey);
+  setPropertyForKey(key, kUserAvatarCacheKey);
   return key;
 }
 
-void QZUser::removeAvatarCacheKey() { setPropertyForKey(nullptr, kAvatarCacheKey); }
+void QZUser::removeAvatarCacheKey() { setPropertyForKey(nullptr, kUserAvatarCacheKey); }
 
 bool QZUser::hasImageSource() const { return profileImageUrl && profileImageUrl->size() > 1; }
 
@@ -54,24 +54,24 @@ QZImageDataSource::URLs QZUser::middleImageURLs() const {
 }
 
 namespace {
-QZUserManager& users() { return QZManagerContext::globalManagerContext().userManager(); }
+QZUserManager& userUsers() { return QZManagerContext::globalManagerContext().userManager(); }
 }  // namespace
 
 // The user manager's cache is shared by the database queue and the main
 // thread; it guards itself with its own lock.
 std::shared_ptr<QZUser> QZUser::userWithIdDatabase(const Text& userId, platform::db::Database& db) {
   if (!userId) return nullptr;
-  if (auto cached = users().userWithUserId(userId)) return cached;
+  if (auto cached = userUsers().userWithUserId(userId)) return cached;
   auto user = QZDudizDAOManager::globalDudizDAOManager().userDAO()->queryUserWithIdDatabase(userId, db);
-  if (user) users().addUser(user);
+  if (user) userUsers().addUser(user);
   return user;
 }
 
 std::shared_ptr<QZUser> QZUser::userWithNameDatabase(const Text& name, platform::db::Database& db) {
   if (!name) return nullptr;
-  if (auto cached = users().userWithUsername(name)) return cached;
+  if (auto cached = userUsers().userWithUsername(name)) return cached;
   auto user = QZDudizDAOManager::globalDudizDAOManager().userDAO()->queryUserWithNameDatabase(name, db);
-  if (user) users().addUser(user);
+  if (user) userUsers().addUser(user);
   return user;
 }
 
@@ -88,7 +88,7 @@ void QZUser::syncUserWithIdCompletionBlock(const Text& userId, const UserComplet
 }
 
 void QZUser::syncUserWithNameCompletionBlock(const Text& name, const UserCompletion& completion) {
-  if (auto cached = users().userWithUsername(name)) {
+  if (auto cached = userUsers().userWithUsername(name)) {
     if (completion) completion(cached);
     return;
   }

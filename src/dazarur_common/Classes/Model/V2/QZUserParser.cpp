@@ -6,9 +6,9 @@
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 
 namespace {
-constexpr const char* kAvatarSpec = "&spec=180";
+constexpr const char* kUserParserAvatarSpec = "&spec=180";
 
-bool endsWith(const std::string& s, const std::string& tail) {
+bool userParserEndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 }  // namespace
@@ -41,7 +41,7 @@ std::shared_ptr<QZUser> QZUserParser::parseAsSimple(const platform::Value& dict)
   auto avatar = QZParserReading::text(dict, "profile_image_url");
   if (avatar && !avatar->empty())
     // Asked for once: a URL that already carries the size keeps it as it is.
-    u->profileImageUrl = endsWith(*avatar, kAvatarSpec) ? *avatar : *avatar + kAvatarSpec;
+    u->profileImageUrl = userParserEndsWith(*avatar, kUserParserAvatarSpec) ? *avatar : *avatar + kUserParserAvatarSpec;
   u->isPublicUser = QZParserReading::flag(dict, "publicUser");
   u->isTeamUser = QZParserReading::flag(dict, "teamUser");
   return u;

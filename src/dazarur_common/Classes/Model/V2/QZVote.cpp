@@ -5,7 +5,7 @@
 #include "platform/core/Text.h"
 
 namespace {
-constexpr const char* kSeparator = "__qzv__";
+constexpr const char* kVoteSeparator = "__qzv__";
 }  // namespace
 
 float QZVoteOption::percent() const {
@@ -20,12 +20,12 @@ float QZVoteOption::percent() const {
 
 QZVote::Text QZVote::selectedOptionIDsAsString(const TextList& ids) {
   if (!ids) return std::nullopt;
-  return platform::text::join(*ids, kSeparator);
+  return platform::text::join(*ids, kVoteSeparator);
 }
 
 QZVote::TextList QZVote::selectedOptionIDsStringAsArray(const Text& text) {
   if (!text) return std::nullopt;
-  return platform::text::split(*text, kSeparator);
+  return platform::text::split(*text, kVoteSeparator);
 }
 
 QZVote::Text QZVote::voteOptionIDsAsString(const std::shared_ptr<Options>& options) {
@@ -33,7 +33,7 @@ QZVote::Text QZVote::voteOptionIDsAsString(const std::shared_ptr<Options>& optio
   std::vector<std::string> ids;
   for (const auto& o : *options)
     if (o && o->optionId) ids.push_back(*o->optionId);
-  return platform::text::join(ids, kSeparator);
+  return platform::text::join(ids, kVoteSeparator);
 }
 
 bool QZVote::isCurUserParticipant() const {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kTag = "QZActionPathsConfigurator";
+constexpr const char* kActionPathsConfiguratorTag = "QZActionPathsConfigurator";
 }
 
 QZActionPathsConfigurator::QZActionPathsConfigurator() { _loadActionPaths(); }
@@ -23,7 +23,7 @@ void QZActionPathsConfigurator::_loadActionPaths() {
   }
   if (!path) {
     // A packaging fault: the application ships the list.
-    platform::log::error(kTag, "找不到url");
+    platform::log::error(kActionPathsConfiguratorTag, "找不到url");
     return;
   }
   auto plist = platform::PropertyList::readFile(*path);

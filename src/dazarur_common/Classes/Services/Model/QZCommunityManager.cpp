@@ -20,14 +20,14 @@ namespace {
 
 // An adapter of its own over the same store: the managers are made before
 // the services context may be (which reads the allowed action paths).
-QZAppUserDefaultsAdapter& defaults() {
+QZAppUserDefaultsAdapter& communityManagerDefaults() {
   static auto* adapter = new std::shared_ptr<QZAppUserDefaultsAdapter>(QZAppUserDefaultsAdapter::init());
   return **adapter;
 }
 
 template <class T>
 std::optional<std::vector<std::shared_ptr<T>>> storedList(const char* key) {
-  auto data = defaults().dataForKey(key);
+  auto data = communityManagerDefaults().dataForKey(key);
   if (!data) return std::nullopt;
   auto archive = platform::KeyedArchiver::unarchiveObjectWithData(*data);
   if (!archive.ok()) return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<std::vector<std::shared_ptr<T>>> storedList(const char* key) {
 template <class T>
 void storeList(const std::vector<std::shared_ptr<T>>& list, const char* key) {
   if (auto data = platform::KeyedArchiver::archivedDataWithRootObjects(list))
-    defaults().storeObjectForKey(platform::valueFromData(*data), key);
+    communityManagerDefaults().storeObjectForKey(platform::valueFromData(*data), key);
 }
 
 int intOf(const platform::Value& v) { return v.is_number() ? platform::saturatingCast<int>(v.get<double>()) : 0; }
@@ -74,8 +74,8 @@ void QZCommunityManager::storeCompanies() {
   if (!list.empty()) storeList(list, kJoinedCompaniesKey);
 }
 
-void QZCommunityManager::cleanCommunities() { defaults().removeObjectForKey(kJoinedCommunitiesKey); }
-void QZCommunityManager::cleanCompanies() { defaults().removeObjectForKey(kJoinedCompaniesKey); }
+void QZCommunityManager::cleanCommunities() { communityManagerDefaults().removeObjectForKey(kJoinedCommunitiesKey); }
+void QZCommunityManager::cleanCompanies() { communityManagerDefaults().removeObjectForKey(kJoinedCompaniesKey); }
 
 void QZCommunityManager::updateWithCommunitiesCurrentDomain(const Communities& communities,
                                                             const std::optional<std::string>& domain) {

@@ -27,11 +27,11 @@
 
 namespace {
 
-constexpr const char* kTag = "QZDudizLoginService";
+constexpr const char* kDudizLoginServiceTag = "QZDudizLoginService";
 
 using Completion = QZServiceActionInvoker::DidCompleteBlock;
 
-QZUserManager& users() { return QZManagerContext::globalManagerContext().userManager(); }
+QZUserManager& dudizLoginServiceUsers() { return QZManagerContext::globalManagerContext().userManager(); }
 
 // What was in force before a sign-in, put back when it fails.
 struct Previous {
@@ -40,14 +40,14 @@ struct Previous {
 
   static std::shared_ptr<Previous> take() {
     auto p = std::make_shared<Previous>();
-    p->token = users().accessToken();
+    p->token = dudizLoginServiceUsers().accessToken();
     auto services = std::dynamic_pointer_cast<QZDudizServicesImpl>(
         QZDudizServicesContext::defaultContext()->getQZDudizServices());
     if (services) p->authorization = services->authorization();
     return p;
   }
   void restore() const {
-    users().setAccessToken(token);
+    dudizLoginServiceUsers().setAccessToken(token);
     QZDudizServicesContext::defaultContext()->updateAuthorization(authorization);
   }
 };
@@ -93,7 +93,7 @@ void verifyAccount(const QZDudizLoginService::FinishBlock& finish, const std::sh
           if (text == QZDudizLoginService::kVerifyFailedKey) text.clear();
           return fail(text);
         }
-        auto& manager = users();
+        auto& manager = dudizLoginServiceUsers();
         manager.setCurrentUser(*user);
         manager.setCurrentUserId((*user)->userId);
         manager.setCurrentUserCompanyDomain((*user)->domain);
@@ -107,14 +107,14 @@ void verifyAccount(const QZDudizLoginService::FinishBlock& finish, const std::sh
 // A token for the user manager, then the account check.
 void continueWithToken(const std::shared_ptr<QZAuthToken>& token, const QZDudizLoginService::FinishBlock& finish,
                        const std::shared_ptr<Previous>& previous) {
-  users().setAccessToken(token);
-  users().updateAuthorizationForServicesContext();
+  dudizLoginServiceUsers().setAccessToken(token);
+  dudizLoginServiceUsers().updateAuthorizationForServicesContext();
   verifyAccount(finish, previous);
 }
 
 }  // namespace
 
-void QZDudizLoginService::updateAuthorizationForServicesContext() { users().updateAuthorizationForServicesContext(); }
+void QZDudizLoginService::updateAuthorizationForServicesContext() { dudizLoginServiceUsers().updateAuthorizationForServicesContext(); }
 
 void QZDudizLoginService::signInUserPasswordFinishBlock(const std::optional<std::string>& userName,
                                                         const std::optional<std::string>& password, FinishBlock finish) {
@@ -180,14 +180,14 @@ void QZDudizLoginService::thirdPartAuthorize_finishBlock(FinishBlock finish) {
     return query ? query->genericParameterForName(std::string(name)) : std::nullopt;
   };
   if (auto token = param("third_token"); token && !token->empty()) {
-    platform::log::debug(kTag, "single sign-on with a login token");
+    platform::log::debug(kDudizLoginServiceTag, "single sign-on with a login token");
     return thirdPartAuthorizeFinishBlock(token, finish);
   }
   if (auto name = param("user_name"); name && !name->empty()) {
-    platform::log::debug(kTag, "single sign-on with a user name");
+    platform::log::debug(kDudizLoginServiceTag, "single sign-on with a user name");
     return signInUserPasswordFinishBlock(name, param("password"), finish);
   }
-  platform::log::debug(kTag, "single sign-on without credentials");
+  platform::log::debug(kDudizLoginServiceTag, "single sign-on without credentials");
   finishWith(finish, false, std::nullopt);
 }
 

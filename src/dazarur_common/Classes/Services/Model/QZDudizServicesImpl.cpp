@@ -25,14 +25,14 @@
 
 namespace {
 
-std::string lower(std::string s) {
+std::string dudizServicesImplLower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
 
 int effectivePort(const platform::URL& url) {
   if (url.port()) return *url.port();
-  return lower(url.scheme().value_or("")) == "https" ? 443 : 80;
+  return dudizServicesImplLower(url.scheme().value_or("")) == "https" ? 443 : 80;
 }
 
 std::optional<std::string> textOf(const platform::Value& cache, const char* key) {
@@ -130,8 +130,8 @@ bool QZDudizServicesImpl::isServerURL(const std::optional<std::string>& url) con
   auto target = platform::URL::URLWithString(*url);
   auto server = platform::URL::URLWithString(baseURL());
   if (!target || !server || !target->host() || !server->host()) return false;
-  return lower(target->scheme().value_or("")) == lower(server->scheme().value_or("")) &&
-         lower(*target->host()) == lower(*server->host()) && effectivePort(*target) == effectivePort(*server);
+  return dudizServicesImplLower(target->scheme().value_or("")) == dudizServicesImplLower(server->scheme().value_or("")) &&
+         dudizServicesImplLower(*target->host()) == dudizServicesImplLower(*server->host()) && effectivePort(*target) == effectivePort(*server);
 }
 
 void QZDudizServicesImpl::applyAuthorization(const std::shared_ptr<QZRequestWrapper>& wrapper, bool authNeed) const {

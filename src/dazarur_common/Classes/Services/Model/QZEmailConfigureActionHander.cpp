@@ -1,12 +1,12 @@
 #include "dazarur_common/Classes/Services/Model/QZEmailConfigureActionHander.h"
 
 namespace {
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using EmailConfigureActionHanderRow = QZServiceActionRow;
+using Q = EmailConfigureActionHanderRow::Queue;
 }  // namespace
 
 const std::vector<QZServiceActionRow>& QZEmailConfigureActionHander::actionTable() {
-  static const std::vector<Row> rows = {
+  static const std::vector<EmailConfigureActionHanderRow> rows = {
       {"getConfigInfo", Q::Receive, 1, "rest/emails/config", validJSON},
       {"postConfigInfo", Q::Send, 1, "rest/emails/config", validJSON},
   };

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr const char* kTag = "QZImageLoaderAdapter";
-constexpr const char* kCustomUserInfoKey = "customUserInfo";
+constexpr const char* kImageLoaderAdapterTag = "QZImageLoaderAdapter";
+constexpr const char* kImageLoaderAdapterCustomUserInfoKey = "customUserInfo";
 constexpr unsigned kCachesArea = 2;
 
-std::shared_ptr<QZDudizServices> services() { return QZDudizServicesContext::defaultContext()->getQZDudizServices(); }
+std::shared_ptr<QZDudizServices> imageLoaderAdapterServices() { return QZDudizServicesContext::defaultContext()->getQZDudizServices(); }
 std::shared_ptr<QZRequestDispatcher> dispatcher() { return QZRequestDispatcher::globalRequestDispatcher(); }
 
 std::shared_ptr<QZMockLoader> mockOf(const std::shared_ptr<void>& loader) { return QZMockLoader::mockLoader(loader); }
@@ -98,8 +98,8 @@ void QZImageLoaderAdapter::loadAvatarWithLoaderDataSourceUrlExclusive(const std:
   auto self = std::static_pointer_cast<QZRequestWrapperDelegate>(shared_from_this());
   switch (dataSource->getAvatarType()) {
     case 1:
-    case 4: services()->accountAvatarUrlScaleToSize(self, url, dataSource->avatarScaleToSize()); break;
-    case 2: services()->groupAvatarUrlScaleToSize(self, url, dataSource->avatarScaleToSize()); break;
+    case 4: imageLoaderAdapterServices()->accountAvatarUrlScaleToSize(self, url, dataSource->avatarScaleToSize()); break;
+    case 2: imageLoaderAdapterServices()->groupAvatarUrlScaleToSize(self, url, dataSource->avatarScaleToSize()); break;
     default: break;
   }
 }
@@ -155,7 +155,7 @@ void QZImageLoaderAdapter::queueImageDownload(const std::shared_ptr<QZImageSourc
   storeImageSourceLoaderForKey(loader, key);
   if (dispatcher()->isOnRequestQueueWithTransferURLUpdatePriority(url, true)) return;
   platform::Value description = platform::Value::array({cacheType, key, kind});
-  services()->statusesImageSourceUrlCacheTypeScaleToSizeUserInfo(
+  imageLoaderAdapterServices()->statusesImageSourceUrlCacheTypeScaleToSizeUserInfo(
       std::static_pointer_cast<QZRequestWrapperDelegate>(shared_from_this()), url, cacheType,
       loader ? loader->optimalImageSize() : nullptr, description);
 }
@@ -260,12 +260,12 @@ void QZImageLoaderAdapter::cancelRequestForLoaderUrl(const std::shared_ptr<QZIma
 }
 
 bool QZImageLoaderAdapter::isImageSourceRequestWrapper(const QZRequestWrapper& wrapper) {
-  return wrapper.hasUserInfoForKey(kCustomUserInfoKey);
+  return wrapper.hasUserInfoForKey(kImageLoaderAdapterCustomUserInfoKey);
 }
 
 void QZImageLoaderAdapter::imageResourceRequestDidFinishDroppedSucceed(const Wrapper& wrapper, bool dropped,
                                                                        bool succeeded) {
-  auto list = wrapper->userInfoValue<platform::Value>(kCustomUserInfoKey);
+  auto list = wrapper->userInfoValue<platform::Value>(kImageLoaderAdapterCustomUserInfoKey);
   if (!list || !list->is_array() || list->size() < 3) return;
   const unsigned cacheType = static_cast<unsigned>(platform::intOf((*list)[0]));
   const std::string key = (*list)[1].is_string() ? (*list)[1].get<std::string>() : "";
@@ -281,7 +281,7 @@ void QZImageLoaderAdapter::imageResourceRequestDidFinishDroppedSucceed(const Wra
     ImagePtr image;
     if (succeeded) {
       image = QZCache::sharedCache()->imageForCacheKeyImageType(key, cacheType);
-      platform::log::debug(kTag, platform::format("[%d] %s cacheKey = %@", {__LINE__, __func__, key}));
+      platform::log::debug(kImageLoaderAdapterTag, platform::format("[%d] %s cacheKey = %@", {__LINE__, __func__, key}));
     }
     loader->imageSourceLoaderDidFinishLoadCacheKeySucceed(image, key, succeeded);
   }
@@ -311,7 +311,7 @@ void QZImageLoaderAdapter::requestWrapperResponseWrapperRequestDidFinish(const W
 void QZImageLoaderAdapter::requestWrapperRequestProgressMonitor(const Wrapper& wrapper, const Request&,
                                                                 const std::shared_ptr<QZRequestProgressMonitor>& monitor) {
   if (!wrapper || !isImageSourceRequestWrapper(*wrapper)) return;
-  auto list = wrapper->userInfoValue<platform::Value>(kCustomUserInfoKey);
+  auto list = wrapper->userInfoValue<platform::Value>(kImageLoaderAdapterCustomUserInfoKey);
   if (!list || !list->is_array() || list->size() < 3) return;
   const std::string key = (*list)[1].is_string() ? (*list)[1].get<std::string>() : "";
   const int kind = platform::intOf((*list)[2]);

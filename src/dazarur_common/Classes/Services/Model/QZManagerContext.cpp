@@ -22,7 +22,7 @@ std::shared_ptr<QZManagerContext> QZManagerContext::init() {
 
 namespace {
 
-std::mutex& lock() {
+std::mutex& managerContextLock() {
   static std::mutex m;
   return m;
 }
@@ -37,12 +37,12 @@ std::vector<std::shared_ptr<QZManagerContext>>& made() {
 
 QZManagerContext& QZManagerContext::globalManagerContext() {
   {
-    std::lock_guard guard(lock());
+    std::lock_guard guard(managerContextLock());
     if (!made().empty()) return *made().back();
   }
   // Made outside the lock: a manager's initialiser may ask for the others.
   auto context = init();
-  std::lock_guard guard(lock());
+  std::lock_guard guard(managerContextLock());
   if (made().empty()) made().push_back(context);
   return *made().back();
 }
@@ -50,7 +50,7 @@ QZManagerContext& QZManagerContext::globalManagerContext() {
 namespace QZManagerContextTesting {
 void recreate() {
   auto context = QZManagerContext::init();
-  std::lock_guard guard(lock());
+  std::lock_guard guard(managerContextLock());
   made().push_back(context);
 }
 }  // namespace QZManagerContextTesting

@@ -7,16 +7,16 @@
 
 namespace {
 
-using H = QZServiceABActionHander;
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceABActionHanderH = QZServiceABActionHander;
+using ServiceABActionHanderRow = QZServiceActionRow;
+using ServiceABActionHanderQ = ServiceABActionHanderRow::Queue;
 
-std::any recent(const QZServiceAnswer& a) { return H::_asyncParseABPersons(a, H::kRecentType); }
-std::any colleagues(const QZServiceAnswer& a) { return H::_asyncParseABPersons(a, H::kColleagueType); }
-std::any favorites(const QZServiceAnswer& a) { return H::_asyncParseABPersons(a, H::kFavoriteType); }
+std::any recent(const QZServiceAnswer& a) { return ServiceABActionHanderH::_asyncParseABPersons(a, ServiceABActionHanderH::kRecentType); }
+std::any colleagues(const QZServiceAnswer& a) { return ServiceABActionHanderH::_asyncParseABPersons(a, ServiceABActionHanderH::kColleagueType); }
+std::any favorites(const QZServiceAnswer& a) { return ServiceABActionHanderH::_asyncParseABPersons(a, ServiceABActionHanderH::kFavoriteType); }
 
 std::optional<std::string> cardSuffix(const QZQuery& q) {
-  return H::fillSuffix("addressbook/%@.json", H::textProperty(q, "userId"));
+  return ServiceABActionHanderH::fillSuffix("addressbook/%@.json", ServiceABActionHanderH::textProperty(q, "userId"));
 }
 
 }  // namespace
@@ -43,14 +43,14 @@ std::any QZServiceABActionHander::_asyncParseABPerson(const QZServiceAnswer& a) 
 }
 
 const std::vector<QZServiceActionRow>& QZServiceABActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"recentlyListSimple", Q::Receive, 3, "addressbook/recently_contact_simple.json", recent, true},
-      {"memberListSimple", Q::Receive, 3, "addressbook/member_list_simple.json", colleagues, true},
-      {"favoritedListSimple", Q::Receive, 3, "addressbook/favorite_list_simple.json", favorites, true},
-      {"searchListSimple", Q::Receive, 3, "addressbook/search_simple.json", colleagues, true},
-      {"favorite", Q::Send, 3, "addressbook/favorite.json", _parseToggleFavoritedResult},
-      {"unfavorite", Q::Send, 3, "addressbook/unfavorite.json", _parseToggleFavoritedResult},
-      {"personByUserId", Q::Receive, 3, nullptr, _asyncParseABPerson, true, cardSuffix},
+  static const std::vector<ServiceABActionHanderRow> rows = {
+      {"recentlyListSimple", ServiceABActionHanderQ::Receive, 3, "addressbook/recently_contact_simple.json", recent, true},
+      {"memberListSimple", ServiceABActionHanderQ::Receive, 3, "addressbook/member_list_simple.json", colleagues, true},
+      {"favoritedListSimple", ServiceABActionHanderQ::Receive, 3, "addressbook/favorite_list_simple.json", favorites, true},
+      {"searchListSimple", ServiceABActionHanderQ::Receive, 3, "addressbook/search_simple.json", colleagues, true},
+      {"favorite", ServiceABActionHanderQ::Send, 3, "addressbook/favorite.json", _parseToggleFavoritedResult},
+      {"unfavorite", ServiceABActionHanderQ::Send, 3, "addressbook/unfavorite.json", _parseToggleFavoritedResult},
+      {"personByUserId", ServiceABActionHanderQ::Receive, 3, nullptr, _asyncParseABPerson, true, cardSuffix},
   };
   return rows;
 }

@@ -9,12 +9,12 @@
 
 namespace {
 
-using H = QZServiceAccountActionHander;
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceAccountActionHanderH = QZServiceAccountActionHander;
+using ServiceAccountActionHanderRow = QZServiceActionRow;
+using ServiceAccountActionHanderQ = ServiceAccountActionHanderRow::Queue;
 
-std::any user(const QZServiceAnswer& a) {
-  if (auto u = H::_parseAsUser(a)) return u;
+std::any serviceAccountActionHanderUser(const QZServiceAnswer& a) {
+  if (auto u = ServiceAccountActionHanderH::_parseAsUser(a)) return u;
   return {};
 }
 
@@ -28,37 +28,37 @@ std::optional<std::string> domainSuffix(const QZQuery& q) {
   auto domain = q.genericParameterForName("domain_name");
   // Without a domain the check runs on the REST base, as the plain one does.
   if (!domain || domain->empty()) return std::string("account/verify_credentials.json");
-  return H::fillSuffix("%@/account/verify_credentials.json", domain);
+  return ServiceAccountActionHanderH::fillSuffix("%@/account/verify_credentials.json", domain);
 }
 
 std::optional<std::string> codeSuffix(const QZQuery& q) {
   return std::string(isRegistration(q) ? "public/apply-regist.json" : "public/mobile-find-passwd.json");
 }
 
-void prepareCode(QZQuery& q) { H::copyPropertyToParameter(q, "mobile", "mobile"); }
+void prepareCode(QZQuery& q) { ServiceAccountActionHanderH::copyPropertyToParameter(q, "mobile", "mobile"); }
 
 std::optional<std::string> verifySuffix(const QZQuery& q) {
   return std::string(isRegistration(q) ? "public/regist.json" : "public/validate-code.json");
 }
 
 void prepareVerify(QZQuery& q) {
-  if (isRegistration(q)) H::copyPropertyToParameter(q, "x", "x");
-  H::copyPropertyToParameter(q, "vcode", "vcode");
-  H::copyPropertyToParameter(q, "serial", "serial");
+  if (isRegistration(q)) ServiceAccountActionHanderH::copyPropertyToParameter(q, "x", "x");
+  ServiceAccountActionHanderH::copyPropertyToParameter(q, "vcode", "vcode");
+  ServiceAccountActionHanderH::copyPropertyToParameter(q, "serial", "serial");
 }
 
-void prepareResetEmail(QZQuery& q) { H::copyPropertyToParameter(q, "email", "email"); }
+void prepareResetEmail(QZQuery& q) { ServiceAccountActionHanderH::copyPropertyToParameter(q, "email", "email"); }
 
 void prepareResetPassword(QZQuery& q) {
-  H::copyPropertyToParameter(q, "password", "password");
-  H::copyPropertyToParameter(q, "serial", "serial");
-  H::copyPropertyToParameter(q, "token", "token");
+  ServiceAccountActionHanderH::copyPropertyToParameter(q, "password", "password");
+  ServiceAccountActionHanderH::copyPropertyToParameter(q, "serial", "serial");
+  ServiceAccountActionHanderH::copyPropertyToParameter(q, "token", "token");
 }
 
-void prepareSetPassword(QZQuery& q) { H::copyPropertyToParameter(q, "password", "passwd"); }
+void prepareSetPassword(QZQuery& q) { ServiceAccountActionHanderH::copyPropertyToParameter(q, "password", "passwd"); }
 
 // The avatar is fetched from the property "url" as it is.
-std::optional<std::string> avatarURL(const QZQuery& q) { return H::textProperty(q, "url"); }
+std::optional<std::string> avatarURL(const QZQuery& q) { return ServiceAccountActionHanderH::textProperty(q, "url"); }
 
 // The size of the avatar: a QZImageSize kept on the query, or a map with
 // "width" and "height".
@@ -84,21 +84,21 @@ QZRequestWrapper::ConfigBlock avatarConfig(const QZQuery& q) {
 }  // namespace
 
 const std::vector<QZServiceActionRow>& QZServiceAccountActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"updateProfile", Q::Send, 3, "account/update_profile.json", user},
-      {"updateProfileImage", Q::Send, 3, "account/update_profile_image.json", user},
-      {"verifyCredentials", Q::Receive, 1, "account/verify_credentials.json", user},
-      {"verifyCredentialsWithDomain", Q::Receive, 1, nullptr, user, false, domainSuffix},
-      {.serviceName = "accountAvatar", .queue = Q::Transfer, .mask = 1, .suffix = nullptr, .reader = nullptr,
+  static const std::vector<ServiceAccountActionHanderRow> rows = {
+      {"updateProfile", ServiceAccountActionHanderQ::Send, 3, "account/update_profile.json", serviceAccountActionHanderUser},
+      {"updateProfileImage", ServiceAccountActionHanderQ::Send, 3, "account/update_profile_image.json", serviceAccountActionHanderUser},
+      {"verifyCredentials", ServiceAccountActionHanderQ::Receive, 1, "account/verify_credentials.json", serviceAccountActionHanderUser},
+      {"verifyCredentialsWithDomain", ServiceAccountActionHanderQ::Receive, 1, nullptr, serviceAccountActionHanderUser, false, domainSuffix},
+      {.serviceName = "accountAvatar", .queue = ServiceAccountActionHanderQ::Transfer, .mask = 1, .suffix = nullptr, .reader = nullptr,
        .configMaker = avatarConfig, .urlMaker = avatarURL},
-      {"resetPassordWithEmail", Q::Send, 0, "public/email-find-passwd.json", validJSON, false, nullptr,
+      {"resetPassordWithEmail", ServiceAccountActionHanderQ::Send, 0, "public/email-find-passwd.json", validJSON, false, nullptr,
        prepareResetEmail},
-      {"getCodeWithPhone", Q::Send, 0, nullptr, validJSON, false, codeSuffix, prepareCode},
-      {"verifyCodeWithSerial", Q::Send, 0, nullptr, validJSON, false, verifySuffix, prepareVerify},
-      {"resetAccountPassword", Q::Send, 1, "public/reset-passwd.json", validJSON, false, nullptr,
+      {"getCodeWithPhone", ServiceAccountActionHanderQ::Send, 0, nullptr, validJSON, false, codeSuffix, prepareCode},
+      {"verifyCodeWithSerial", ServiceAccountActionHanderQ::Send, 0, nullptr, validJSON, false, verifySuffix, prepareVerify},
+      {"resetAccountPassword", ServiceAccountActionHanderQ::Send, 1, "public/reset-passwd.json", validJSON, false, nullptr,
        prepareResetPassword},
-      {"setPassword", Q::Send, 1, "users/set_passwd.json", validJSON, false, nullptr, prepareSetPassword},
-      {"checkHasSetPassword", Q::Receive, 1, "users/check_has_set_password.json", validJSON},
+      {"setPassword", ServiceAccountActionHanderQ::Send, 1, "users/set_passwd.json", validJSON, false, nullptr, prepareSetPassword},
+      {"checkHasSetPassword", ServiceAccountActionHanderQ::Receive, 1, "users/check_has_set_password.json", validJSON},
   };
   return rows;
 }

@@ -12,13 +12,13 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kTag = "QZServiceActionExecutor";
+constexpr const char* kServiceActionExecutorTag = "QZServiceActionExecutor";
 }
 
 void QZServiceActionExecutor::execute(const InvokerPtr& invoker) {
   if (!invoker || !invoker->isValid()) return;
   if (std::find(invokers_.begin(), invokers_.end(), invoker) != invokers_.end()) {
-    platform::log::debug(kTag, platform::format("[%d] %s Can not put same invoker more than one. invoker=%@",
+    platform::log::debug(kServiceActionExecutorTag, platform::format("[%d] %s Can not put same invoker more than one. invoker=%@",
                                                 {__LINE__, "-[QZServiceActionExecutor execute:]", invoker->description()}));
     return;
   }

@@ -4,10 +4,10 @@
 
 namespace {
 
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceAdminActionHanderRow = QZServiceActionRow;
+using ServiceAdminActionHanderQ = ServiceAdminActionHanderRow::Queue;
 
-std::any registered(const QZServiceAnswer& a) {
+std::any serviceAdminActionHanderRegistered(const QZServiceAnswer& a) {
   const platform::Value* object = a.validObject();
   return object ? NSDictionary_QZ_Additions::boolForKey(*object, "success") : false;
 }
@@ -15,11 +15,11 @@ std::any registered(const QZServiceAnswer& a) {
 }  // namespace
 
 const std::vector<QZServiceActionRow>& QZServiceAdminActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"registerAccount", Q::Send, 0, "admin/register.json", registered},
-      {"quickValidate", Q::Send, 0, "admin/register_via_mailaccount.json", validJSON},
-      {"registerCodeInfo", Q::Receive, 0, "admin/register_code_info.json", validJSON},
-      {"activeUser", Q::Send, 0, "admin/active_user.json", validJSON},
+  static const std::vector<ServiceAdminActionHanderRow> rows = {
+      {"registerAccount", ServiceAdminActionHanderQ::Send, 0, "admin/register.json", serviceAdminActionHanderRegistered},
+      {"quickValidate", ServiceAdminActionHanderQ::Send, 0, "admin/register_via_mailaccount.json", validJSON},
+      {"registerCodeInfo", ServiceAdminActionHanderQ::Receive, 0, "admin/register_code_info.json", validJSON},
+      {"activeUser", ServiceAdminActionHanderQ::Send, 0, "admin/active_user.json", validJSON},
   };
   return rows;
 }

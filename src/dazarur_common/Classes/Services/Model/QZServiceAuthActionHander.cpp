@@ -4,10 +4,10 @@
 
 namespace {
 
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceAuthActionHanderRow = QZServiceActionRow;
+using ServiceAuthActionHanderQ = ServiceAuthActionHanderRow::Queue;
 
-std::any token(const QZServiceAnswer& a) {
+std::any serviceAuthActionHanderToken(const QZServiceAnswer& a) {
   if (auto t = QZServiceAuthActionHander::_parseAsAuthToken(a)) return t;
   return {};
 }
@@ -16,9 +16,9 @@ std::any token(const QZServiceAnswer& a) {
 
 const std::vector<QZServiceActionRow>& QZServiceAuthActionHander::actionTable() {
   // Mask 1, never 3: the sign-in itself never starts a silent sign-in.
-  static const std::vector<Row> rows = {
-      {"accessToken", Q::Send, 1, kAccessTokenSuffix, token},
-      {"webLoginToken", Q::Receive, 1, kWebLoginTokenSuffix, token},
+  static const std::vector<ServiceAuthActionHanderRow> rows = {
+      {"accessToken", ServiceAuthActionHanderQ::Send, 1, kAccessTokenSuffix, serviceAuthActionHanderToken},
+      {"webLoginToken", ServiceAuthActionHanderQ::Receive, 1, kWebLoginTokenSuffix, serviceAuthActionHanderToken},
   };
   return rows;
 }

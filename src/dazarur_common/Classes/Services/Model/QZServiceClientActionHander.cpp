@@ -6,20 +6,20 @@
 
 namespace {
 
-using H = QZServiceClientActionHander;
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceClientActionHanderH = QZServiceClientActionHander;
+using ServiceClientActionHanderRow = QZServiceActionRow;
+using ServiceClientActionHanderQ = ServiceClientActionHanderRow::Queue;
 
 std::any applications(const QZServiceAnswer& a) {
   if (!a.valid || !a.json) return {};
-  if (auto list = H::parserWithClass<QZCompositeParser>()->parseAsClientApplications(*a.json)) return list;
+  if (auto list = ServiceClientActionHanderH::parserWithClass<QZCompositeParser>()->parseAsClientApplications(*a.json)) return list;
   return {};
 }
 
 std::any versionUpdates(const QZServiceAnswer& a) {
   const platform::Value* object = a.validObject();
   if (!object) return {};
-  if (auto updates = H::parserWithClass<QZCompositeParser>()->parseAsAppVersionUpdates(*object)) return updates;
+  if (auto updates = ServiceClientActionHanderH::parserWithClass<QZCompositeParser>()->parseAsAppVersionUpdates(*object)) return updates;
   return {};
 }
 
@@ -34,14 +34,14 @@ std::any accessParameter(const QZServiceAnswer& a) {
 }  // namespace
 
 const std::vector<QZServiceActionRow>& QZServiceClientActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"uploadCrashReport", Q::None, 0, nullptr, nullptr},
-      {"shareUpdates", Q::Send, 3, "client/share_client_update.json", nothing},
-      {"checkUpdates", Q::Receive, 0, nullptr, versionUpdates},
-      {"storeDevice", Q::Send, 1, "client/store_device.json", nothing},
-      {"removeDevice", Q::Send, 1, "client/remove_device.json", nothing},
-      {"userApplications", Q::Receive, 3, "client/user_applications.json", applications},
-      {"applicationAccessToken", Q::Receive, 3, "client/fire_invoke_url.json", accessParameter},
+  static const std::vector<ServiceClientActionHanderRow> rows = {
+      {"uploadCrashReport", ServiceClientActionHanderQ::None, 0, nullptr, nullptr},
+      {"shareUpdates", ServiceClientActionHanderQ::Send, 3, "client/share_client_update.json", nothing},
+      {"checkUpdates", ServiceClientActionHanderQ::Receive, 0, nullptr, versionUpdates},
+      {"storeDevice", ServiceClientActionHanderQ::Send, 1, "client/store_device.json", nothing},
+      {"removeDevice", ServiceClientActionHanderQ::Send, 1, "client/remove_device.json", nothing},
+      {"userApplications", ServiceClientActionHanderQ::Receive, 3, "client/user_applications.json", applications},
+      {"applicationAccessToken", ServiceClientActionHanderQ::Receive, 3, "client/fire_invoke_url.json", accessParameter},
   };
   return rows;
 }

@@ -1,14 +1,14 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceCollectionActionHander.h"
 
 namespace {
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceCollectionActionHanderRow = QZServiceActionRow;
+using ServiceCollectionActionHanderQ = ServiceCollectionActionHanderRow::Queue;
 }  // namespace
 
 const std::vector<QZServiceActionRow>& QZServiceCollectionActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"contact", Q::Send, 1, "infocollect/contact.json", validJSON},
-      {"wifi", Q::None, 0, nullptr, nullptr},
+  static const std::vector<ServiceCollectionActionHanderRow> rows = {
+      {"contact", ServiceCollectionActionHanderQ::Send, 1, "infocollect/contact.json", validJSON},
+      {"wifi", ServiceCollectionActionHanderQ::None, 0, nullptr, nullptr},
   };
   return rows;
 }

@@ -11,53 +11,53 @@
 #include "platform/core/Log.h"
 
 namespace {
-using Row = QZServiceTableActionHander::Row;
+using ServiceDMActionHanderRow = QZServiceTableActionHander::Row;
 using platform::Value;
 namespace D = NSDictionary_QZ_Additions;
-constexpr const char* kTag = "QZServiceDMActionHander";
+constexpr const char* kServiceDMActionHanderTag = "QZServiceDMActionHander";
 constexpr const char* kKey = QZServiceDMActionHander::kThreadIdKey;
 }  // namespace
 
 const QZServiceTableActionHander::Table& QZServiceDMActionHander::serviceActionTable() {
   using H = QZServiceDMActionHander;
   static const QZServiceTableActionHander::Table table = {
-      {"addParticipant", Row::Queue::Send, false, 3, "direct_messages/thread/%@/add_participant.json",
-       Row::KeyFrom::Property, kKey, &H::addedParticipantThreadOfAnswer},
-      {"deleteParticipant", Row::Queue::Send, false, 3, "direct_messages/kick_participant/%@.json",
-       Row::KeyFrom::Property, kKey, &H::resultFlagOrNothingOfAnswer},
-      {"quitThread", Row::Queue::Send, false, 3, "direct_messages/quit_thread/%@.json", Row::KeyFrom::Property, kKey,
+      {"addParticipant", ServiceDMActionHanderRow::Queue::Send, false, 3, "direct_messages/thread/%@/add_participant.json",
+       ServiceDMActionHanderRow::KeyFrom::Property, kKey, &H::addedParticipantThreadOfAnswer},
+      {"deleteParticipant", ServiceDMActionHanderRow::Queue::Send, false, 3, "direct_messages/kick_participant/%@.json",
+       ServiceDMActionHanderRow::KeyFrom::Property, kKey, &H::resultFlagOrNothingOfAnswer},
+      {"quitThread", ServiceDMActionHanderRow::Queue::Send, false, 3, "direct_messages/quit_thread/%@.json", ServiceDMActionHanderRow::KeyFrom::Property, kKey,
        &H::resultFlagOrNothingOfAnswer},
       {"dm"},
       {"newMessage"},
       {"more"},
-      {"newMulti", Row::Queue::Send, false, 3, "direct_messages/new_multi.json", Row::KeyFrom::None, nullptr,
+      {"newMulti", ServiceDMActionHanderRow::Queue::Send, false, 3, "direct_messages/new_multi.json", ServiceDMActionHanderRow::KeyFrom::None, nullptr,
        &H::newThreadMessageOfAnswer, false, "upload"},
       {"reply"},
       {"sent"},
-      {"upload", Row::Queue::Transfer, false, 3, "direct_messages/upload.json", Row::KeyFrom::None, nullptr,
+      {"upload", ServiceDMActionHanderRow::Queue::Transfer, false, 3, "direct_messages/upload.json", ServiceDMActionHanderRow::KeyFrom::None, nullptr,
        &H::messageOfAnswer},
-      {"threadById", Row::Queue::Receive, true, 3, "direct_messages/thread/%@.json", Row::KeyFrom::Parameter, kKey,
+      {"threadById", ServiceDMActionHanderRow::Queue::Receive, true, 3, "direct_messages/thread/%@.json", ServiceDMActionHanderRow::KeyFrom::Parameter, kKey,
        &H::threadOfAnswer},
-      {"deleteThreadById", Row::Queue::Send, false, 3, "direct_messages/delete_thread/%@.json",
-       Row::KeyFrom::Parameter, kKey, &H::jsonOfAnswer},
-      {"topThreadById", Row::Queue::Send, false, 3, "direct_messages/top_thread/%@.json", Row::KeyFrom::Parameter,
+      {"deleteThreadById", ServiceDMActionHanderRow::Queue::Send, false, 3, "direct_messages/delete_thread/%@.json",
+       ServiceDMActionHanderRow::KeyFrom::Parameter, kKey, &H::jsonOfAnswer},
+      {"topThreadById", ServiceDMActionHanderRow::Queue::Send, false, 3, "direct_messages/top_thread/%@.json", ServiceDMActionHanderRow::KeyFrom::Parameter,
        kKey, &H::jsonOfAnswer},
-      {"cancelTopThreadById", Row::Queue::Send, false, 3, "direct_messages/cancel_top_thread/%@.json",
-       Row::KeyFrom::Parameter, kKey, &H::jsonOfAnswer},
+      {"cancelTopThreadById", ServiceDMActionHanderRow::Queue::Send, false, 3, "direct_messages/cancel_top_thread/%@.json",
+       ServiceDMActionHanderRow::KeyFrom::Parameter, kKey, &H::jsonOfAnswer},
       {"threadByIdAddParticipant"},
-      {"threadMessages", Row::Queue::Receive, true, 3, "direct_messages/thread/%@/messages.json",
-       Row::KeyFrom::Parameter, kKey, &H::messagesOfAnswer, true},
-      {"threadByIdNewMessage", Row::Queue::Send, false, 3, "direct_messages/thread/%@/new_msg.json",
-       Row::KeyFrom::Property, kKey, &H::messageOfAnswer, false, "upload"},
-      {"threads", Row::Queue::Receive, true, 3, "direct_messages/threads.json", Row::KeyFrom::None, nullptr,
+      {"threadMessages", ServiceDMActionHanderRow::Queue::Receive, true, 3, "direct_messages/thread/%@/messages.json",
+       ServiceDMActionHanderRow::KeyFrom::Parameter, kKey, &H::messagesOfAnswer, true},
+      {"threadByIdNewMessage", ServiceDMActionHanderRow::Queue::Send, false, 3, "direct_messages/thread/%@/new_msg.json",
+       ServiceDMActionHanderRow::KeyFrom::Property, kKey, &H::messageOfAnswer, false, "upload"},
+      {"threads", ServiceDMActionHanderRow::Queue::Receive, true, 3, "direct_messages/threads.json", ServiceDMActionHanderRow::KeyFrom::None, nullptr,
        &H::threadListOfAnswer, true},
-      {"topThreads", Row::Queue::Receive, true, 3, "direct_messages/threads_top.json", Row::KeyFrom::None, nullptr,
+      {"topThreads", ServiceDMActionHanderRow::Queue::Receive, true, 3, "direct_messages/threads_top.json", ServiceDMActionHanderRow::KeyFrom::None, nullptr,
        &H::topThreadListOfAnswer, true},
-      {"threadParticipants", Row::Queue::Receive, true, 3, "direct_messages/thread/%@.json", Row::KeyFrom::Property,
+      {"threadParticipants", ServiceDMActionHanderRow::Queue::Receive, true, 3, "direct_messages/thread/%@.json", ServiceDMActionHanderRow::KeyFrom::Property,
        kKey, &H::participantsOfAnswer, true},
       {"threadsMore"},
       {"threadsNew"},
-      {"updateSubject", Row::Queue::Send, false, 3, "direct_messages/update_subject.json", Row::KeyFrom::None, nullptr,
+      {"updateSubject", ServiceDMActionHanderRow::Queue::Send, false, 3, "direct_messages/update_subject.json", ServiceDMActionHanderRow::KeyFrom::None, nullptr,
        &H::resultFlagOfAnswer},
   };
   return table;
@@ -80,7 +80,7 @@ std::any QZServiceDMActionHander::messageOfAnswer(const QZServiceTableActionHand
 }
 
 std::any QZServiceDMActionHander::newThreadMessageOfAnswer(const QZServiceTableActionHander::Answer& answer) {
-  platform::log::debug(kTag, platform::format("[%d] %s successs...", {__LINE__, __func__}));
+  platform::log::debug(kServiceDMActionHanderTag, platform::format("[%d] %s successs...", {__LINE__, __func__}));
   return messageOfAnswer(answer);
 }
 

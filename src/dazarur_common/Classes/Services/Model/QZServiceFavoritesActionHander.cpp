@@ -4,17 +4,17 @@
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 
-using Row = QZServiceTableActionHander::Row;
+using ServiceFavoritesActionHanderRow = QZServiceTableActionHander::Row;
 
 const QZServiceTableActionHander::Table& QZServiceFavoritesActionHander::serviceActionTable() {
   static const QZServiceTableActionHander::Table table = {
-      {"favorites", Row::Queue::Receive, true, 3, "favorites.json", Row::KeyFrom::None, nullptr,
+      {"favorites", ServiceFavoritesActionHanderRow::Queue::Receive, true, 3, "favorites.json", ServiceFavoritesActionHanderRow::KeyFrom::None, nullptr,
        &favoritedStatusesOfAnswer, true},
-      {"create", Row::Queue::Send, false, 3, "favorites/create.json", Row::KeyFrom::None, nullptr,
+      {"create", ServiceFavoritesActionHanderRow::Queue::Send, false, 3, "favorites/create.json", ServiceFavoritesActionHanderRow::KeyFrom::None, nullptr,
        &favoriteCreationOfAnswer},
-      {"destoryById", Row::Queue::Send, false, 3, "favorites/destroy/%@.json", Row::KeyFrom::Property, kEntityIdKey,
+      {"destoryById", ServiceFavoritesActionHanderRow::Queue::Send, false, 3, "favorites/destroy/%@.json", ServiceFavoritesActionHanderRow::KeyFrom::Property, kEntityIdKey,
        &validityOfAnswer},
-      {"destoryBatch", Row::Queue::Send, false, 3, "favorites/destroy_batch.json"},
+      {"destoryBatch", ServiceFavoritesActionHanderRow::Queue::Send, false, 3, "favorites/destroy_batch.json"},
   };
   return table;
 }

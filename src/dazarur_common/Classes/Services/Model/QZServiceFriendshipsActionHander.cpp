@@ -7,17 +7,17 @@
 #include "foundation/NSDictionary+QZ_Additions.h"
 
 using platform::Value;
-using Row = QZServiceRow;
-using Q = QZServiceQueue;
+using ServiceFriendshipsActionHanderRow = QZServiceRow;
+using ServiceFriendshipsActionHanderQ = QZServiceQueue;
 
 const std::vector<QZServiceRow>& QZServiceFriendshipsActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"createById", Q::None, 0, nullptr, kNothing},
-      {"create", Q::Send, 3, "friendships/create.json", kUser},
-      {"destroyById", Q::None, 0, nullptr, kNothing},
-      {"destroy", Q::Send, 3, "friendships/destroy.json", kUser},
-      {"exists", Q::Receive, 3, "friendships/exists.json", kFriends},
-      {"show", Q::None, 0, nullptr, kNothing},
+  static const std::vector<ServiceFriendshipsActionHanderRow> rows = {
+      {"createById", ServiceFriendshipsActionHanderQ::None, 0, nullptr, kNothing},
+      {"create", ServiceFriendshipsActionHanderQ::Send, 3, "friendships/create.json", kUser},
+      {"destroyById", ServiceFriendshipsActionHanderQ::None, 0, nullptr, kNothing},
+      {"destroy", ServiceFriendshipsActionHanderQ::Send, 3, "friendships/destroy.json", kUser},
+      {"exists", ServiceFriendshipsActionHanderQ::Receive, 3, "friendships/exists.json", kFriends},
+      {"show", ServiceFriendshipsActionHanderQ::None, 0, nullptr, kNothing},
   };
   return rows;
 }
@@ -25,7 +25,7 @@ const std::vector<QZServiceRow>& QZServiceFriendshipsActionHander::actionTable()
 std::shared_ptr<QZServiceFriendshipsActionHander> QZServiceFriendshipsActionHander::init() {
   auto h = std::make_shared<QZServiceFriendshipsActionHander>();
   std::weak_ptr<QZServiceFriendshipsActionHander> weak = h;
-  for (const Row& row : actionTable())
+  for (const ServiceFriendshipsActionHanderRow& row : actionTable())
     h->registerService(row.serviceName, [weak, &row](const InvokerPtr& invoker) {
       if (auto self = weak.lock()) self->perform(row, invoker);
     });
@@ -41,8 +41,8 @@ bool QZServiceFriendshipsActionHander::friendsOfJSON(const std::optional<Value>&
   return json && NSDictionary_QZ_Additions::boolForKey(*json, "friends");
 }
 
-void QZServiceFriendshipsActionHander::perform(const Row& row, const InvokerPtr& invoker) {
-  if (!invoker || row.queue == Q::None) return;
+void QZServiceFriendshipsActionHander::perform(const ServiceFriendshipsActionHanderRow& row, const InvokerPtr& invoker) {
+  if (!invoker || row.queue == ServiceFriendshipsActionHanderQ::None) return;
   auto self = std::static_pointer_cast<QZServiceFriendshipsActionHander>(shared_from_this());
   const int kind = row.result;
   auto completion = [self, invoker, kind](const std::shared_ptr<QZRequestWrapper>& request,

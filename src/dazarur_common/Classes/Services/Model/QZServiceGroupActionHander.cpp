@@ -12,23 +12,23 @@
 #include "platform/net/HttpRequest.h"
 
 namespace {
-using Row = QZServiceTableActionHander::Row;
+using ServiceGroupActionHanderRow = QZServiceTableActionHander::Row;
 using platform::Value;
-namespace D = NSDictionary_QZ_Additions;
+namespace ServiceGroupActionHanderD = NSDictionary_QZ_Additions;
 }  // namespace
 
 const QZServiceTableActionHander::Table& QZServiceGroupActionHander::serviceActionTable() {
   using H = QZServiceGroupActionHander;
   static const QZServiceTableActionHander::Table table = {
-      {"details", Row::Queue::Receive, true, 3, "group/detail.json", Row::KeyFrom::None, nullptr, &H::groupOfAnswer},
-      {"joined", Row::Queue::Receive, true, 3, "group/joined.json", Row::KeyFrom::None, nullptr, &H::groupsOfAnswer,
+      {"details", ServiceGroupActionHanderRow::Queue::Receive, true, 3, "group/detail.json", ServiceGroupActionHanderRow::KeyFrom::None, nullptr, &H::groupOfAnswer},
+      {"joined", ServiceGroupActionHanderRow::Queue::Receive, true, 3, "group/joined.json", ServiceGroupActionHanderRow::KeyFrom::None, nullptr, &H::groupsOfAnswer,
        true},
       // Its answer is dropped.
-      {"list", Row::Queue::Receive, true, 3, "group/list.json"},
-      {"members", Row::Queue::Receive, true, 3, "group/members.json", Row::KeyFrom::None, nullptr,
+      {"list", ServiceGroupActionHanderRow::Queue::Receive, true, 3, "group/list.json"},
+      {"members", ServiceGroupActionHanderRow::Queue::Receive, true, 3, "group/members.json", ServiceGroupActionHanderRow::KeyFrom::None, nullptr,
        &H::membersOfAnswer, true},
       // A GET on the transfer queue to the memo property "url"; see groupAvatar.
-      {"groupAvatar", Row::Queue::Transfer, true, 1},
+      {"groupAvatar", ServiceGroupActionHanderRow::Queue::Transfer, true, 1},
   };
   return table;
 }
@@ -84,8 +84,8 @@ std::any QZServiceGroupActionHander::membersOfAnswer(const QZServiceTableActionH
   const Value* list = nullptr;
   std::optional<int> cursor;
   if (json.is_object()) {
-    list = D::objectNotNSNullForKey(json, "users");
-    cursor = D::integerForKey(json, "next_cursor");
+    list = ServiceGroupActionHanderD::objectNotNSNullForKey(json, "users");
+    cursor = ServiceGroupActionHanderD::integerForKey(json, "next_cursor");
   } else if (json.is_array()) {
     list = &json;
   }

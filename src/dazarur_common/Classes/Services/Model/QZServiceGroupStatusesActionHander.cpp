@@ -12,11 +12,11 @@
 #include "platform/core/NotificationCenter.h"
 
 namespace {
-using Row = QZServiceTableActionHander::Row;
+using ServiceGroupStatusesActionHanderRow = QZServiceTableActionHander::Row;
 using platform::Value;
-constexpr const char* kTag = "QZServiceGroupStatusesActionHander";
+constexpr const char* kServiceGroupStatusesActionHanderTag = "QZServiceGroupStatusesActionHander";
 
-std::string joined(const std::vector<std::string>& ids) {
+std::string serviceGroupStatusesActionHanderJoined(const std::vector<std::string>& ids) {
   std::string out;
   for (size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + ids[i];
   return out;
@@ -34,25 +34,25 @@ std::optional<std::string> fileIdOf(const std::any& results) {
 const QZServiceTableActionHander::Table& QZServiceGroupStatusesActionHander::serviceActionTable() {
   using H = QZServiceGroupStatusesActionHander;
   static const QZServiceTableActionHander::Table table = {
-      {"comment", Row::Queue::Send, false, 3, "group/statuses/comment.json", Row::KeyFrom::None, nullptr,
+      {"comment", ServiceGroupStatusesActionHanderRow::Queue::Send, false, 3, "group/statuses/comment.json", ServiceGroupStatusesActionHanderRow::KeyFrom::None, nullptr,
        &H::commentStatusesOfAnswer, true},
       {"counts"},
       {"destroyById"},
-      {"periodTimeline", Row::Queue::Receive, true, 3, "group/statuses/period_timeline.json", Row::KeyFrom::None,
+      {"periodTimeline", ServiceGroupStatusesActionHanderRow::Queue::Receive, true, 3, "group/statuses/period_timeline.json", ServiceGroupStatusesActionHanderRow::KeyFrom::None,
        nullptr, &H::groupStatusesOfAnswer, true},
       {"periodTimelineByCursor"},
-      {"repost", Row::Queue::Send, false, 3, "group/statuses/repost.json", Row::KeyFrom::None, nullptr,
+      {"repost", ServiceGroupStatusesActionHanderRow::Queue::Send, false, 3, "group/statuses/repost.json", ServiceGroupStatusesActionHanderRow::KeyFrom::None, nullptr,
        &H::repostStatusesOfAnswer, true},
       {"showById"},
       {"timeline"},
       {"timelineByCursor"},
-      {"update", Row::Queue::Send, false, 3, "group/statuses/update.json", Row::KeyFrom::None, nullptr,
+      {"update", ServiceGroupStatusesActionHanderRow::Queue::Send, false, 3, "group/statuses/update.json", ServiceGroupStatusesActionHanderRow::KeyFrom::None, nullptr,
        &H::updatedStatusesOfAnswer, true},
       // The upload chains: every file through the upload action, then update
       // or comment (see uploadType).
-      {"upload", Row::Queue::Send, false, 3, "group/statuses/update.json", Row::KeyFrom::None, nullptr,
+      {"upload", ServiceGroupStatusesActionHanderRow::Queue::Send, false, 3, "group/statuses/update.json", ServiceGroupStatusesActionHanderRow::KeyFrom::None, nullptr,
        &H::updatedStatusesOfAnswer, true},
-      {"uploadComment", Row::Queue::Send, false, 3, "group/statuses/comment.json", Row::KeyFrom::None, nullptr,
+      {"uploadComment", ServiceGroupStatusesActionHanderRow::Queue::Send, false, 3, "group/statuses/comment.json", ServiceGroupStatusesActionHanderRow::KeyFrom::None, nullptr,
        &H::commentStatusesOfAnswer, true},
   };
   return table;
@@ -95,7 +95,7 @@ void QZServiceGroupStatusesActionHander::bindDraftToQuery(const std::shared_ptr<
   if (!draft || !query) return;
   // The uploaded ids go as "fileids"; the last step's file is not sent again.
   auto bindFiles = [&] {
-    query->setParameterStringValue("fileids", joined(*draft->uploadedImages()));
+    query->setParameterStringValue("fileids", serviceGroupStatusesActionHanderJoined(*draft->uploadedImages()));
     query->setParameterFilePath(kFileKey, std::nullopt);
   };
   switch (draft->type) {
@@ -236,7 +236,7 @@ void QZServiceGroupStatusesActionHander::uploadFileType(const InvokerPtr& invoke
   const int index = ++draft->uploadIndex;
   const auto path = fileOfDraftIndex(*draft, index);
   if (!path) {
-    platform::log::warning(kTag, platform::format("[%d] %s no file to upload at index %d", {__LINE__, __func__, index}));
+    platform::log::warning(kServiceGroupStatusesActionHanderTag, platform::format("[%d] %s no file to upload at index %d", {__LINE__, __func__, index}));
     --draft->uploadIndex;
     endChain(invoker, nullptr, nullptr);
     return;
@@ -250,14 +250,14 @@ void QZServiceGroupStatusesActionHander::uploadFileType(const InvokerPtr& invoke
         const auto fileId = fileIdOf(results);
         if (!response || !response->isValidResponse() || !fileId) {
           if (response && !response->isCancelled())
-            platform::log::info(kTag, platform::format("[%d] %s -------%@",
+            platform::log::info(kServiceGroupStatusesActionHanderTag, platform::format("[%d] %s -------%@",
                                                        {__LINE__, "uploadFileType", response->responseAsString()}));
           // A failed step leaves nothing counted for its file.
           --draft->uploadIndex;
           self->endChain(invoker, request, response);
           return;
         }
-        platform::log::info(kTag, platform::format("[%d] %s success = %@", {__LINE__, "uploadFileType", *fileId}));
+        platform::log::info(kServiceGroupStatusesActionHanderTag, platform::format("[%d] %s success = %@", {__LINE__, "uploadFileType", *fileId}));
         draft->uploadedImages()->push_back(*fileId);
         self->postSendingProgress(draft);
         if (draft->uploadIndex < filesToUpload(*draft) - 1)

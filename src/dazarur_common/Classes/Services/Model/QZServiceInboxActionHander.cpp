@@ -3,8 +3,8 @@
 #include "dazarur_common/Classes/Model/V2/QZInboxParser.h"
 
 namespace {
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceInboxActionHanderRow = QZServiceActionRow;
+using ServiceInboxActionHanderQ = ServiceInboxActionHanderRow::Queue;
 }  // namespace
 
 std::any QZServiceInboxActionHander::_asyncParseThreads(const QZServiceAnswer& a) {
@@ -16,8 +16,8 @@ std::any QZServiceInboxActionHander::_asyncParseThreads(const QZServiceAnswer& a
 }
 
 const std::vector<QZServiceActionRow>& QZServiceInboxActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"messages", Q::Receive, 3, "inbox/messages.json", _asyncParseThreads, true},
+  static const std::vector<ServiceInboxActionHanderRow> rows = {
+      {"messages", ServiceInboxActionHanderQ::Receive, 3, "inbox/messages.json", _asyncParseThreads, true},
   };
   return rows;
 }

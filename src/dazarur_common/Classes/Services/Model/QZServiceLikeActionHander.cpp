@@ -4,17 +4,17 @@
 #include "dazarur_common/Classes/Model/V2/QZLikeParser.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
 
-using Row = QZServiceTableActionHander::Row;
+using ServiceLikeActionHanderRow = QZServiceTableActionHander::Row;
 
 const QZServiceTableActionHander::Table& QZServiceLikeActionHander::serviceActionTable() {
   static const QZServiceTableActionHander::Table table = {
-      {"like", Row::Queue::Receive, true, 3, "like.json"},
-      {"counts", Row::Queue::Receive, true, 3, "like/counts.json"},
-      {"getLikers", Row::Queue::Receive, true, 3, "like/likers.json", Row::KeyFrom::None, nullptr, &likersOfAnswer},
-      {"create", Row::Queue::Send, false, 3, "like/create.json", Row::KeyFrom::None, nullptr, &likeChangeOfAnswer},
-      {"destoryById", Row::Queue::Send, false, 3, "like/destory/%@.json", Row::KeyFrom::Property, kEntityIdKey,
+      {"like", ServiceLikeActionHanderRow::Queue::Receive, true, 3, "like.json"},
+      {"counts", ServiceLikeActionHanderRow::Queue::Receive, true, 3, "like/counts.json"},
+      {"getLikers", ServiceLikeActionHanderRow::Queue::Receive, true, 3, "like/likers.json", ServiceLikeActionHanderRow::KeyFrom::None, nullptr, &likersOfAnswer},
+      {"create", ServiceLikeActionHanderRow::Queue::Send, false, 3, "like/create.json", ServiceLikeActionHanderRow::KeyFrom::None, nullptr, &likeChangeOfAnswer},
+      {"destoryById", ServiceLikeActionHanderRow::Queue::Send, false, 3, "like/destory/%@.json", ServiceLikeActionHanderRow::KeyFrom::Property, kEntityIdKey,
        &likeChangeOfAnswer},
-      {"destroyBatch", Row::Queue::Send, false, 3, "like/destroy_batch.json"},
+      {"destroyBatch", ServiceLikeActionHanderRow::Queue::Send, false, 3, "like/destroy_batch.json"},
   };
   return table;
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-using H = QZServiceNetworkActionHander;
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceNetworkActionHanderH = QZServiceNetworkActionHander;
+using ServiceNetworkActionHanderRow = QZServiceActionRow;
+using ServiceNetworkActionHanderQ = ServiceNetworkActionHanderRow::Queue;
 
 // The "data" entry of an object answer; nullptr when missing, null or the
 // answer is no object.
@@ -21,7 +21,7 @@ const platform::Value* dataOf(const QZServiceAnswer& a) {
 std::any invitedRecords(const QZServiceAnswer& a) {
   const platform::Value* data = dataOf(a);
   if (!data || !data->is_array() || data->empty()) return {};
-  if (auto records = H::parserWithClass<QZCompositeParser>()->parseAsABRecord(*data)) return records;
+  if (auto records = ServiceNetworkActionHanderH::parserWithClass<QZCompositeParser>()->parseAsABRecord(*data)) return records;
   return {};
 }
 
@@ -48,23 +48,23 @@ std::any QZServiceNetworkActionHander::_parseCommunitiesWithErrorCode(const QZSe
 }
 
 const std::vector<QZServiceActionRow>& QZServiceNetworkActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"list", Q::Receive, 1, "network/list.json", _parseCommunities},
-      {"tree_list", Q::Receive, 1, "network/tree_list.json", _parseCommunities},
-      {"selectByDomain", Q::None, 0, nullptr, nullptr},
-      {"isNeedNextAdmin", Q::Receive, 3, "team/isNeedNextAdmin.json", anyJSON},
-      {"teamSignOut", Q::Send, 3, "team/sign-out.json", anyJSON},
-      {"teamInvitations", Q::Receive, 1, "team/list/inviteed-teams.json", _parseCommunitiesWithErrorCode},
-      {"applyJoinTeam", Q::Send, 1, "team/apply-join-team.json", anyJSON},
-      {"processTeamInvitation", Q::Send, 1, "team/accept-inviteing.json", anyJSON},
-      {"createTeam", Q::Send, 1, "team/create.json", anyJSON},
-      {"searchTeam", Q::Send, 1, "team/search.json", _parseCommunitiesWithErrorCode},
-      {"cancelApplying", Q::Send, 1, "team/cancel-applying.json", anyJSON},
-      {"applyingTeams", Q::Receive, 1, "team/list/applying-join-teams.json", _parseCommunitiesWithErrorCode},
-      {"inviteToTeam", Q::Send, 3, "team/invite.json", invitedRecords},
-      {"getInvitationURL", Q::Receive, 1, "invite/getShortLink.json", invitationURL},
+  static const std::vector<ServiceNetworkActionHanderRow> rows = {
+      {"list", ServiceNetworkActionHanderQ::Receive, 1, "network/list.json", _parseCommunities},
+      {"tree_list", ServiceNetworkActionHanderQ::Receive, 1, "network/tree_list.json", _parseCommunities},
+      {"selectByDomain", ServiceNetworkActionHanderQ::None, 0, nullptr, nullptr},
+      {"isNeedNextAdmin", ServiceNetworkActionHanderQ::Receive, 3, "team/isNeedNextAdmin.json", anyJSON},
+      {"teamSignOut", ServiceNetworkActionHanderQ::Send, 3, "team/sign-out.json", anyJSON},
+      {"teamInvitations", ServiceNetworkActionHanderQ::Receive, 1, "team/list/inviteed-teams.json", _parseCommunitiesWithErrorCode},
+      {"applyJoinTeam", ServiceNetworkActionHanderQ::Send, 1, "team/apply-join-team.json", anyJSON},
+      {"processTeamInvitation", ServiceNetworkActionHanderQ::Send, 1, "team/accept-inviteing.json", anyJSON},
+      {"createTeam", ServiceNetworkActionHanderQ::Send, 1, "team/create.json", anyJSON},
+      {"searchTeam", ServiceNetworkActionHanderQ::Send, 1, "team/search.json", _parseCommunitiesWithErrorCode},
+      {"cancelApplying", ServiceNetworkActionHanderQ::Send, 1, "team/cancel-applying.json", anyJSON},
+      {"applyingTeams", ServiceNetworkActionHanderQ::Receive, 1, "team/list/applying-join-teams.json", _parseCommunitiesWithErrorCode},
+      {"inviteToTeam", ServiceNetworkActionHanderQ::Send, 3, "team/invite.json", invitedRecords},
+      {"getInvitationURL", ServiceNetworkActionHanderQ::Receive, 1, "invite/getShortLink.json", invitationURL},
       // The caller's configuration block sets the whole URL; no authorisation.
-      {"getInvitePersonInfo", Q::Receive, 0, nullptr, anyJSON},
+      {"getInvitePersonInfo", ServiceNetworkActionHanderQ::Receive, 0, nullptr, anyJSON},
   };
   return rows;
 }

@@ -23,14 +23,14 @@
 #include "platform/net/HttpRequest.h"
 
 using platform::Value;
-using Row = QZServiceRow;
-using Q = QZServiceQueue;
+using ServiceStatusesActionHanderRow = QZServiceRow;
+using ServiceStatusesActionHanderQ = QZServiceQueue;
 using F = QZServiceRow::Fill;
-using H = QZServiceStatusesActionHander;
+using ServiceStatusesActionHanderH = QZServiceStatusesActionHander;
 
 namespace {
 
-constexpr const char* kTag = "QZServiceStatusesActionHander";
+constexpr const char* kServiceStatusesActionHanderTag = "QZServiceStatusesActionHander";
 constexpr unsigned kCommunity = 3;
 
 std::shared_ptr<QZStatusParser> statusParser() { return QZServiceActionHander::parserWithClass<QZStatusParser>(); }
@@ -40,7 +40,7 @@ std::any listOrNothing(const List& list) {
   return list ? std::any(list) : std::any();
 }
 
-std::string joined(const std::vector<std::string>& ids) {
+std::string serviceStatusesActionHanderJoined(const std::vector<std::string>& ids) {
   std::string out;
   for (size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + ids[i];
   return out;
@@ -50,7 +50,7 @@ std::string joined(const std::vector<std::string>& ids) {
 // answer (a JSON array is the list itself), and the cursor unless it is -1.
 template <class Parse>
 std::any cursorPage(const std::optional<Value>& json, const char* key, Parse parse) {
-  H::ResultMap result;
+  ServiceStatusesActionHanderH::ResultMap result;
   int cursor = -1;
   const Value* list = nullptr;
   if (json && json->is_object()) {
@@ -68,7 +68,7 @@ std::any cursorPage(const std::optional<Value>& json, const char* key, Parse par
 // Parses off the main thread and hands the result back on it; an invalid
 // response gives nothing at once.
 void asyncParse(const std::shared_ptr<QZResponseWrapper>& response,
-                std::function<std::any(const std::optional<Value>&)> reader, const H::ResultBlock& completion) {
+                std::function<std::any(const std::optional<Value>&)> reader, const ServiceStatusesActionHanderH::ResultBlock& completion) {
   if (!response || !response->isValidResponse()) {
     if (completion) completion({});
     return;
@@ -84,45 +84,45 @@ void asyncParse(const std::shared_ptr<QZResponseWrapper>& response,
 }  // namespace
 
 const std::vector<QZServiceRow>& QZServiceStatusesActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"bulletins", Q::Receive, kCommunity, "statuses/notice_timeline.json", kStatuses, 4},
-      {"commentById", Q::None, 0, nullptr, kNothing},
-      {"commentByMe", Q::None, 0, nullptr, kNothing},
-      {"commentDestory", Q::Send, kCommunity, "statuses/comments/destory/%@.json", kCommentDestroyed, 0, F::Property,
+  static const std::vector<ServiceStatusesActionHanderRow> rows = {
+      {"bulletins", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/notice_timeline.json", kStatuses, 4},
+      {"commentById", ServiceStatusesActionHanderQ::None, 0, nullptr, kNothing},
+      {"commentByMe", ServiceStatusesActionHanderQ::None, 0, nullptr, kNothing},
+      {"commentDestory", ServiceStatusesActionHanderQ::Send, kCommunity, "statuses/comments/destory/%@.json", kCommentDestroyed, 0, F::Property,
        kCommentIdProperty},
-      {"comment", Q::Send, kCommunity, "statuses/comment.json", kStatuses, 30, F::None, nullptr, true},
-      {"commentsByCursor", Q::Receive, kCommunity, "statuses/comments/cursor.json", kCommentList},
-      {"commentsTimeline", Q::None, 0, nullptr, kNothing},
-      {"commentsToMe", Q::Receive, kCommunity, "statuses/comments_to_me.json", kStatuses, 11},
-      {"comments", Q::Receive, kCommunity, "statuses/comments.json", kCommentList},
-      {"counts", Q::Receive, kCommunity, "statuses/counts.json", kCounts},
-      {"destoryById", Q::Send, kCommunity, "statuses/destroy/%@.json", kValidity, 0, F::Property, kStatusIdProperty},
-      {"followersById", Q::None, 0, nullptr, kNothing},
-      {"followers", Q::Receive, kCommunity, "statuses/followers.json", kUserList},
-      {"forwards", Q::Receive, kCommunity, "statuses/forwards/%@.json", kStatuses, 0, F::Parameter, "id"},
-      {"friendsById", Q::None, 0, nullptr, kNothing},
-      {"friendsTimelineByCursor", Q::None, 0, nullptr, kNothing},
-      {"friendsTimeline", Q::Receive, kCommunity, "statuses/friends_timeline.json", kStatuses, 2},
-      {"friends", Q::Receive, kCommunity, "statuses/friends.json", kUserList},
-      {"hotComments", Q::Receive, kCommunity, "statuses/hotcmt.json", kStatuses, 3},
-      {"mentions", Q::Receive, kCommunity, "statuses/mentions.json", kStatuses, 10},
-      {"publicTimeline", Q::Receive, kCommunity, "statuses/public_timeline.json", kStatuses, 1},
-      {"reply", Q::None, 0, nullptr, kNothing},
-      {"repost", Q::Send, kCommunity, "statuses/repost.json", kStatuses, 1024, F::None, nullptr, true},
-      {"resetCount", Q::None, 0, nullptr, kNothing},
-      {"retweetById", Q::None, 0, nullptr, kNothing},
-      {"search", Q::Receive, kCommunity, "statuses/search.json", kStatuses, 0},
-      {"sharesignin", Q::Send, kCommunity, "attendance/share_sign.json", kShareSignIn, 0, F::None, nullptr, true},
-      {"sharesigninupload", Q::Chain, 0, nullptr, kNothing, kChainShareSignIn},
-      {"showById", Q::Receive, kCommunity, "statuses/show/%@.json", kSingleStatus, 0, F::Property, kStatusIdProperty},
-      {"statusImage", Q::Transfer, 1, nullptr, kStatusImage},
-      {"timelineById", Q::None, 0, nullptr, kNothing},
-      {"unread", Q::Receive, kCommunity, "statuses/v4/unread.json", kUnread},
-      {"update", Q::Send, kCommunity, "statuses/update.json", kStatuses, 1, F::None, nullptr, true},
-      {"uploadComment", Q::Chain, 0, nullptr, kNothing, kChainComment},
-      {"upload", Q::Chain, 0, nullptr, kNothing, kChainUpdate},
-      {"userTimelineByCursor", Q::Receive, kCommunity, "statuses/user_timeline/cursor.json", kUserTimeline},
-      {"userTimeline", Q::Receive, kCommunity, "statuses/user_timeline.json", kUserTimeline},
+      {"comment", ServiceStatusesActionHanderQ::Send, kCommunity, "statuses/comment.json", kStatuses, 30, F::None, nullptr, true},
+      {"commentsByCursor", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/comments/cursor.json", kCommentList},
+      {"commentsTimeline", ServiceStatusesActionHanderQ::None, 0, nullptr, kNothing},
+      {"commentsToMe", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/comments_to_me.json", kStatuses, 11},
+      {"comments", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/comments.json", kCommentList},
+      {"counts", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/counts.json", kCounts},
+      {"destoryById", ServiceStatusesActionHanderQ::Send, kCommunity, "statuses/destroy/%@.json", kValidity, 0, F::Property, kStatusIdProperty},
+      {"followersById", ServiceStatusesActionHanderQ::None, 0, nullptr, kNothing},
+      {"followers", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/followers.json", kUserList},
+      {"forwards", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/forwards/%@.json", kStatuses, 0, F::Parameter, "id"},
+      {"friendsById", ServiceStatusesActionHanderQ::None, 0, nullptr, kNothing},
+      {"friendsTimelineByCursor", ServiceStatusesActionHanderQ::None, 0, nullptr, kNothing},
+      {"friendsTimeline", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/friends_timeline.json", kStatuses, 2},
+      {"friends", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/friends.json", kUserList},
+      {"hotComments", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/hotcmt.json", kStatuses, 3},
+      {"mentions", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/mentions.json", kStatuses, 10},
+      {"publicTimeline", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/public_timeline.json", kStatuses, 1},
+      {"reply", ServiceStatusesActionHanderQ::None, 0, nullptr, kNothing},
+      {"repost", ServiceStatusesActionHanderQ::Send, kCommunity, "statuses/repost.json", kStatuses, 1024, F::None, nullptr, true},
+      {"resetCount", ServiceStatusesActionHanderQ::None, 0, nullptr, kNothing},
+      {"retweetById", ServiceStatusesActionHanderQ::None, 0, nullptr, kNothing},
+      {"search", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/search.json", kStatuses, 0},
+      {"sharesignin", ServiceStatusesActionHanderQ::Send, kCommunity, "attendance/share_sign.json", kShareSignIn, 0, F::None, nullptr, true},
+      {"sharesigninupload", ServiceStatusesActionHanderQ::Chain, 0, nullptr, kNothing, kChainShareSignIn},
+      {"showById", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/show/%@.json", kSingleStatus, 0, F::Property, kStatusIdProperty},
+      {"statusImage", ServiceStatusesActionHanderQ::Transfer, 1, nullptr, kStatusImage},
+      {"timelineById", ServiceStatusesActionHanderQ::None, 0, nullptr, kNothing},
+      {"unread", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/v4/unread.json", kUnread},
+      {"update", ServiceStatusesActionHanderQ::Send, kCommunity, "statuses/update.json", kStatuses, 1, F::None, nullptr, true},
+      {"uploadComment", ServiceStatusesActionHanderQ::Chain, 0, nullptr, kNothing, kChainComment},
+      {"upload", ServiceStatusesActionHanderQ::Chain, 0, nullptr, kNothing, kChainUpdate},
+      {"userTimelineByCursor", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/user_timeline/cursor.json", kUserTimeline},
+      {"userTimeline", ServiceStatusesActionHanderQ::Receive, kCommunity, "statuses/user_timeline.json", kUserTimeline},
   };
   return rows;
 }
@@ -130,7 +130,7 @@ const std::vector<QZServiceRow>& QZServiceStatusesActionHander::actionTable() {
 std::shared_ptr<QZServiceStatusesActionHander> QZServiceStatusesActionHander::init() {
   auto h = std::make_shared<QZServiceStatusesActionHander>();
   std::weak_ptr<QZServiceStatusesActionHander> weak = h;
-  for (const Row& row : actionTable())
+  for (const ServiceStatusesActionHanderRow& row : actionTable())
     h->registerService(row.serviceName, [weak, &row](const InvokerPtr& invoker) {
       if (auto self = weak.lock()) self->perform(row, invoker);
     });
@@ -147,14 +147,14 @@ std::shared_ptr<QZDraft> QZServiceStatusesActionHander::draftOfQuery(const std::
 
 // ---- one request -------------------------------------------------------------
 
-void QZServiceStatusesActionHander::perform(const Row& row, const InvokerPtr& invoker) {
-  if (!invoker || row.queue == Q::None) return;
-  if (row.queue == Q::Chain) return startChain(invoker, row.type);
+void QZServiceStatusesActionHander::perform(const ServiceStatusesActionHanderRow& row, const InvokerPtr& invoker) {
+  if (!invoker || row.queue == ServiceStatusesActionHanderQ::None) return;
+  if (row.queue == ServiceStatusesActionHanderQ::Chain) return startChain(invoker, row.type);
   if (row.result == kStatusImage) return statusImage(invoker);
   const auto& query = invoker->query();
   if (row.bindsDraft) bindDraftToQuery(draftOfQuery(query), query);
   auto handler = self();
-  const Row* r = &row;
+  const ServiceStatusesActionHanderRow* r = &row;
   auto completion = [handler, invoker, r](const std::shared_ptr<QZRequestWrapper>& request,
                                           const std::shared_ptr<QZResponseWrapper>& response, bool) {
     auto finish = [handler, invoker, request, response](const std::any& results) {
@@ -212,7 +212,7 @@ void QZServiceStatusesActionHander::bindDraftToQuery(const std::shared_ptr<QZDra
   switch (draft->type) {
     case QZDraft::kNewStatus:
     case QZDraft::kNewStatusElsewhere:
-      query->setParameterStringValue("fileids", joined(*draft->uploadedImages()));
+      query->setParameterStringValue("fileids", serviceStatusesActionHanderJoined(*draft->uploadedImages()));
       query->setParameterFilePath("pic", std::nullopt);
       query->setParameterStringValue("status", draft->content);
       if (draft->hasLoationInfo()) {
@@ -228,7 +228,7 @@ void QZServiceStatusesActionHander::bindDraftToQuery(const std::shared_ptr<QZDra
       break;
     case QZDraft::kComment:
     case QZDraft::kReply:
-      query->setParameterStringValue("fileids", joined(*draft->uploadedImages()));
+      query->setParameterStringValue("fileids", serviceStatusesActionHanderJoined(*draft->uploadedImages()));
       query->setParameterFilePath("pic", std::nullopt);
       query->setParameterStringValue("comment", draft->content);
       query->setParameterStringValue("id", draft->commentForStatusId);
@@ -315,7 +315,7 @@ void QZServiceStatusesActionHander::uploadStep(const InvokerPtr& invoker, unsign
                                                const std::optional<std::string>& file) {
   auto draft = draftOfQuery(invoker->query());
   if (!file || file->empty()) {
-    platform::log::debug(kTag, platform::format("[%d] %s no file for upload index %d",
+    platform::log::debug(kServiceStatusesActionHanderTag, platform::format("[%d] %s no file for upload index %d",
                                                 {__LINE__, "uploadStep", draft ? draft->uploadIndex : -1}));
     return endChain(invoker, nullptr, nullptr);
   }
@@ -334,12 +334,12 @@ void QZServiceStatusesActionHander::uploadStep(const InvokerPtr& invoker, unsign
     if (!fileId) {
       // Answered, but without a file id: the post must not go out (nor
       // count as sent) without its file.
-      platform::log::debug(kTag, platform::format(video ? "[%d] %s -------%@" : "[%d] %s %@",
+      platform::log::debug(kServiceStatusesActionHanderTag, platform::format(video ? "[%d] %s -------%@" : "[%d] %s %@",
                                                   {__LINE__, step, response->responseAsString()}));
       return handler->endChain(invoker, request, response);
     }
     if (video)
-      platform::log::debug(kTag,
+      platform::log::debug(kServiceStatusesActionHanderTag,
                            platform::format("[%d] %s success = %@", {__LINE__, step, response->responseAsString()}));
     draft->uploadedImages()->push_back(*fileId);
     postSendingProgress(draft);
@@ -351,14 +351,14 @@ void QZServiceStatusesActionHander::uploadStep(const InvokerPtr& invoker, unsign
   QZDudizServicesContext::defaultContext()->serviceActionExecutor()->execute(upload);
   // An upload that could not be routed would leave the caller waiting for good.
   if (!upload->hasRequestWrapper()) {
-    platform::log::debug(kTag, platform::format("[%d] %s the upload was not sent", {__LINE__, step}));
+    platform::log::debug(kServiceStatusesActionHanderTag, platform::format("[%d] %s the upload was not sent", {__LINE__, step}));
     endChain(invoker, nullptr, nullptr);
   }
 }
 
 void QZServiceStatusesActionHander::finalPost(const InvokerPtr& invoker, unsigned type) {
   const char* service = type == kChainComment ? "comment" : type == kChainShareSignIn ? "sharesignin" : "update";
-  for (const Row& row : actionTable())
+  for (const ServiceStatusesActionHanderRow& row : actionTable())
     if (std::string(row.serviceName) == service) return perform(row, invoker);
 }
 

@@ -6,12 +6,12 @@
 
 namespace {
 
-using H = QZServiceTodoActionHander;
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceTodoActionHanderH = QZServiceTodoActionHander;
+using ServiceTodoActionHanderRow = QZServiceActionRow;
+using ServiceTodoActionHanderQ = ServiceTodoActionHanderRow::Queue;
 
 std::optional<std::string> updateSuffix(const QZQuery& q) {
-  return H::fillSuffix("todo/update-status/%@.json", q.genericParameterForName("todoId"));
+  return ServiceTodoActionHanderH::fillSuffix("todo/update-status/%@.json", q.genericParameterForName("todoId"));
 }
 
 }  // namespace
@@ -37,9 +37,9 @@ std::any QZServiceTodoActionHander::_updateStatusResult(const QZServiceAnswer& a
 }
 
 const std::vector<QZServiceActionRow>& QZServiceTodoActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"list", Q::Receive, 3, "todo/list.json", _asyncParseThreads, true},
-      {"updateStatus", Q::Send, 3, nullptr, _updateStatusResult, false, updateSuffix},
+  static const std::vector<ServiceTodoActionHanderRow> rows = {
+      {"list", ServiceTodoActionHanderQ::Receive, 3, "todo/list.json", _asyncParseThreads, true},
+      {"updateStatus", ServiceTodoActionHanderQ::Send, 3, nullptr, _updateStatusResult, false, updateSuffix},
   };
   return rows;
 }

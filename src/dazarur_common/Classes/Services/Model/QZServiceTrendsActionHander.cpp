@@ -7,8 +7,8 @@
 
 namespace {
 
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceTrendsActionHanderRow = QZServiceActionRow;
+using ServiceTrendsActionHanderQ = ServiceTrendsActionHanderRow::Queue;
 
 }  // namespace
 
@@ -25,21 +25,21 @@ std::any QZServiceTrendsActionHander::_parseStatuses(const QZServiceAnswer& a) {
 }
 
 const std::vector<QZServiceActionRow>& QZServiceTrendsActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"trends", Q::Receive, 3, "trends.json", _parseTopics, true},
-      {"listDefault", Q::Receive, 3, "trends/default.json", _parseTopics, true},
-      {"all", Q::None, 0, nullptr, nullptr},
-      {"daily", Q::None, 0, nullptr, nullptr},
-      {"destroy", Q::Send, 3, "trends/destroy.json", resultFlag},
-      {"detail", Q::None, 0, nullptr, nullptr},
-      {"follow", Q::Send, 3, "trends/follow.json", validJSON},
-      {"fresh", Q::Receive, 3, "trends/fresh.json", _parseTopics, true},
-      {"month", Q::None, 0, nullptr, nullptr},
-      {"recently", Q::Receive, 3, "trends/recently.json", _parseTopics, true},
-      {"statuses", Q::Receive, 3, "trends/statuses.json", _parseStatuses, true},
-      {"weekly", Q::Receive, 3, "trends/weekly.json", _parseTopics, true},
-      {"search", Q::Receive, 3, "trends/search.json", _parseTopics, true},
-      {"has_followed", Q::Receive, 3, "trends/has_followed.json", validJSON},
+  static const std::vector<ServiceTrendsActionHanderRow> rows = {
+      {"trends", ServiceTrendsActionHanderQ::Receive, 3, "trends.json", _parseTopics, true},
+      {"listDefault", ServiceTrendsActionHanderQ::Receive, 3, "trends/default.json", _parseTopics, true},
+      {"all", ServiceTrendsActionHanderQ::None, 0, nullptr, nullptr},
+      {"daily", ServiceTrendsActionHanderQ::None, 0, nullptr, nullptr},
+      {"destroy", ServiceTrendsActionHanderQ::Send, 3, "trends/destroy.json", resultFlag},
+      {"detail", ServiceTrendsActionHanderQ::None, 0, nullptr, nullptr},
+      {"follow", ServiceTrendsActionHanderQ::Send, 3, "trends/follow.json", validJSON},
+      {"fresh", ServiceTrendsActionHanderQ::Receive, 3, "trends/fresh.json", _parseTopics, true},
+      {"month", ServiceTrendsActionHanderQ::None, 0, nullptr, nullptr},
+      {"recently", ServiceTrendsActionHanderQ::Receive, 3, "trends/recently.json", _parseTopics, true},
+      {"statuses", ServiceTrendsActionHanderQ::Receive, 3, "trends/statuses.json", _parseStatuses, true},
+      {"weekly", ServiceTrendsActionHanderQ::Receive, 3, "trends/weekly.json", _parseTopics, true},
+      {"search", ServiceTrendsActionHanderQ::Receive, 3, "trends/search.json", _parseTopics, true},
+      {"has_followed", ServiceTrendsActionHanderQ::Receive, 3, "trends/has_followed.json", validJSON},
   };
   return rows;
 }

@@ -9,12 +9,12 @@
 
 namespace {
 
-using H = QZServiceUsersActionHander;
-using Row = QZServiceActionRow;
-using Q = Row::Queue;
+using ServiceUsersActionHanderH = QZServiceUsersActionHander;
+using ServiceUsersActionHanderRow = QZServiceActionRow;
+using ServiceUsersActionHanderQ = ServiceUsersActionHanderRow::Queue;
 
-std::any user(const QZServiceAnswer& a) {
-  if (auto u = H::_parseUser(a)) return u;
+std::any serviceUsersActionHanderUser(const QZServiceAnswer& a) {
+  if (auto u = ServiceUsersActionHanderH::_parseUser(a)) return u;
   return {};
 }
 
@@ -29,12 +29,12 @@ std::any followedTopics(const QZServiceAnswer& a) {
 
 std::any invited(const QZServiceAnswer& a) {
   if (!a.valid || !a.json) return {};
-  if (auto records = H::parserWithClass<QZCompositeParser>()->parseAsABRecord(*a.json)) return records;
+  if (auto records = ServiceUsersActionHanderH::parserWithClass<QZCompositeParser>()->parseAsABRecord(*a.json)) return records;
   return {};
 }
 
 std::optional<std::string> showByIdSuffix(const QZQuery& q) {
-  return H::fillSuffix("users/show/%@.json", H::textProperty(q, "userId"));
+  return ServiceUsersActionHanderH::fillSuffix("users/show/%@.json", ServiceUsersActionHanderH::textProperty(q, "userId"));
 }
 
 }  // namespace
@@ -61,17 +61,17 @@ std::any QZServiceUsersActionHander::_asyncParseUserListFrequent(const QZService
 }
 
 const std::vector<QZServiceActionRow>& QZServiceUsersActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"feedback", Q::Send, 3, "users/feedback.json", feedback},
-      {"followedTopicNumber", Q::Receive, 3, "users/followed_topic_num.json", followedTopics},
-      {"members", Q::Receive, 3, "users/members.json", nullptr},
-      {"search", Q::Receive, 3, "users/search.json", _asyncParseUserListSimple, true},
-      {"show", Q::Receive, 3, "users/show.json", user},
-      {"showById", Q::Receive, 3, nullptr, user, false, showByIdSuffix},
-      {"alreadyInvitedPerson", Q::Receive, 3, "users/list_invites.json", invited},
-      {"frequentAtContacts", Q::Receive, 3, "privatemessage/recentContacts4mention.json",
+  static const std::vector<ServiceUsersActionHanderRow> rows = {
+      {"feedback", ServiceUsersActionHanderQ::Send, 3, "users/feedback.json", feedback},
+      {"followedTopicNumber", ServiceUsersActionHanderQ::Receive, 3, "users/followed_topic_num.json", followedTopics},
+      {"members", ServiceUsersActionHanderQ::Receive, 3, "users/members.json", nullptr},
+      {"search", ServiceUsersActionHanderQ::Receive, 3, "users/search.json", _asyncParseUserListSimple, true},
+      {"show", ServiceUsersActionHanderQ::Receive, 3, "users/show.json", serviceUsersActionHanderUser},
+      {"showById", ServiceUsersActionHanderQ::Receive, 3, nullptr, serviceUsersActionHanderUser, false, showByIdSuffix},
+      {"alreadyInvitedPerson", ServiceUsersActionHanderQ::Receive, 3, "users/list_invites.json", invited},
+      {"frequentAtContacts", ServiceUsersActionHanderQ::Receive, 3, "privatemessage/recentContacts4mention.json",
        _asyncParseUserListFrequent, true},
-      {"frequentDMContacts", Q::Receive, 3, "privatemessage/recentContacts.json", _asyncParseUserListFrequent, true},
+      {"frequentDMContacts", ServiceUsersActionHanderQ::Receive, 3, "privatemessage/recentContacts.json", _asyncParseUserListFrequent, true},
   };
   return rows;
 }

@@ -8,15 +8,15 @@
 #include "foundation/NSDictionary+QZ_Additions.h"
 
 using platform::Value;
-using Row = QZServiceRow;
-using Q = QZServiceQueue;
+using ServiceVoteActionHanderRow = QZServiceRow;
+using ServiceVoteActionHanderQ = QZServiceQueue;
 
 const std::vector<QZServiceRow>& QZServiceVoteActionHander::actionTable() {
-  static const std::vector<Row> rows = {
-      {"resultById", Q::Receive, 3, "vote/result/%@.json", kVoteResult, 0, Row::Fill::Property, kVoteIdProperty},
-      {"share", Q::Send, 3, "vote/share.json", kValidity},
-      {"voteLatest", Q::Receive, 3, "vote/last.json", kLatest},
-      {"vote", Q::Send, 3, "vote/vote.json", kValidity},
+  static const std::vector<ServiceVoteActionHanderRow> rows = {
+      {"resultById", ServiceVoteActionHanderQ::Receive, 3, "vote/result/%@.json", kVoteResult, 0, ServiceVoteActionHanderRow::Fill::Property, kVoteIdProperty},
+      {"share", ServiceVoteActionHanderQ::Send, 3, "vote/share.json", kValidity},
+      {"voteLatest", ServiceVoteActionHanderQ::Receive, 3, "vote/last.json", kLatest},
+      {"vote", ServiceVoteActionHanderQ::Send, 3, "vote/vote.json", kValidity},
   };
   return rows;
 }
@@ -24,7 +24,7 @@ const std::vector<QZServiceRow>& QZServiceVoteActionHander::actionTable() {
 std::shared_ptr<QZServiceVoteActionHander> QZServiceVoteActionHander::init() {
   auto h = std::make_shared<QZServiceVoteActionHander>();
   std::weak_ptr<QZServiceVoteActionHander> weak = h;
-  for (const Row& row : actionTable())
+  for (const ServiceVoteActionHanderRow& row : actionTable())
     h->registerService(row.serviceName, [weak, &row](const InvokerPtr& invoker) {
       if (auto self = weak.lock()) self->perform(row, invoker);
     });
@@ -49,7 +49,7 @@ std::any QZServiceVoteActionHander::latestVotesOfJSON(const std::optional<Value>
   return votes;
 }
 
-void QZServiceVoteActionHander::perform(const Row& row, const InvokerPtr& invoker) {
+void QZServiceVoteActionHander::perform(const ServiceVoteActionHanderRow& row, const InvokerPtr& invoker) {
   if (!invoker) return;
   auto self = std::static_pointer_cast<QZServiceVoteActionHander>(shared_from_this());
   const int kind = row.result;

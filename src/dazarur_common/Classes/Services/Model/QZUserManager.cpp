@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kPasswordKey = "password";
 
-std::optional<std::string> textOf(const platform::Value& map, const char* key) {
+std::optional<std::string> userManagerTextOf(const platform::Value& map, const char* key) {
   const platform::Value* v = platform::find(map, key);
   if (!v || !v->is_string()) return std::nullopt;
   return v->get<std::string>();
@@ -30,7 +30,7 @@ std::optional<std::string> textOf(const platform::Value& map, const char* key) {
 
 // An adapter of its own over the same store: the managers are made before
 // the services context may be (which reads the allowed action paths).
-QZAppUserDefaultsAdapter& defaults() {
+QZAppUserDefaultsAdapter& userManagerDefaults() {
   static auto* adapter = new std::shared_ptr<QZAppUserDefaultsAdapter>(QZAppUserDefaultsAdapter::init());
   return **adapter;
 }
@@ -63,7 +63,7 @@ std::shared_ptr<QZUserManager> QZUserManager::init() {
 QZUserManager::~QZUserManager() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void QZUserManager::retrieveUserData() {
-  auto data = defaults().dataForKey(kAccountSettingsKey);
+  auto data = userManagerDefaults().dataForKey(kAccountSettingsKey);
   if (!data) return;
   auto archive = platform::KeyedArchiver::unarchiveObjectWithData(*data);
   platform::Value map = archive.ok() && archive.value && archive.value->is_object() ? *archive.value
@@ -74,12 +74,12 @@ void QZUserManager::retrieveUserData() {
   if (tokenText) {
     auto json = platform::json::parse(*tokenText);
     if (json && json->is_object())
-      token = QZAuthToken::initWithKeySecret(textOf(*json, QZAuthToken::kKeyTokenKey),
-                                             textOf(*json, QZAuthToken::kSecretTokenKey));
+      token = QZAuthToken::initWithKeySecret(userManagerTextOf(*json, QZAuthToken::kKeyTokenKey),
+                                             userManagerTextOf(*json, QZAuthToken::kSecretTokenKey));
   }
   std::lock_guard lock(mutex_);
-  currentUserId_ = textOf(map, kSignedUserIdKey);
-  currentUserCompanyDomain_ = textOf(map, kSignedUserCompanyDomainKey);
+  currentUserId_ = userManagerTextOf(map, kSignedUserIdKey);
+  currentUserCompanyDomain_ = userManagerTextOf(map, kSignedUserCompanyDomainKey);
   const platform::Value* cache = platform::find(map, kSignedUserInfoCacheKey);
   verifyCache_ = cache && cache->is_object() ? *cache : platform::Value::object();
   if (cache && cache->is_object() && password) verifyCache_[kPasswordKey] = *password;
@@ -95,13 +95,13 @@ void QZUserManager::storeUserData() {
     if (currentUserId_) map[kSignedUserIdKey] = *currentUserId_;
     if (currentUserCompanyDomain_) map[kSignedUserCompanyDomainKey] = *currentUserCompanyDomain_;
     platform::Value cache = verifyCache_;
-    password = textOf(cache, kPasswordKey);
+    password = userManagerTextOf(cache, kPasswordKey);
     if (cache.is_object()) cache.erase(kPasswordKey);
     map[kSignedUserInfoCacheKey] = cache;
     token = accessToken_;
   }
   if (auto data = platform::KeyedArchiver::archivedDataWithRootValue(map))
-    defaults().storeObjectForKey(platform::valueFromData(*data), kAccountSettingsKey);
+    userManagerDefaults().storeObjectForKey(platform::valueFromData(*data), kAccountSettingsKey);
   std::optional<std::string> tokenText;
   if (token)
     tokenText = platform::json::write(platform::Value{{QZAuthToken::kKeyTokenKey, token->keyToken().value_or("")},
@@ -111,7 +111,7 @@ void QZUserManager::storeUserData() {
 }
 
 void QZUserManager::cleanUserData() {
-  defaults().removeObjectForKey(kAccountSettingsKey);
+  userManagerDefaults().removeObjectForKey(kAccountSettingsKey);
   storeSecret(kSignedUserAccessTokenKey, std::nullopt);
   storeSecret(kSignedUserInfoCacheKey, std::nullopt);
 }

@@ -9,9 +9,9 @@
 using namespace SQLiteStatement_Extensions;
 
 namespace {
-constexpr const char* kSeparator = "__qzsp__";
+constexpr const char* kThreadDAOImplSeparator = "__qzsp__";
 constexpr unsigned kKeptThreads = 20;
-constexpr const char* kColumns =
+constexpr const char* kThreadDAOImplColumns =
     "SELECT thread_id, subject, thread_avatar_url, created_at, updated_at, latest_dm_id, latest_dm_text, "
     "latest_dm_sender_id, unread_count, participant_ids, participants_count, participant_urls, public, is_Top FROM "
     "dm_threads ";
@@ -19,12 +19,12 @@ constexpr const char* kColumns =
 
 QZDMThreadDAOImpl::Text QZDMThreadDAOImpl::_combineAvatarURLs(const TextList& urls) {
   if (!urls) return std::nullopt;
-  return joined(*urls, kSeparator);
+  return joined(*urls, kThreadDAOImplSeparator);
 }
 
 QZDMThreadDAOImpl::TextList QZDMThreadDAOImpl::_splitAvatarURLs(const Text& text) {
   if (!text) return std::nullopt;
-  return split(*text, kSeparator);
+  return split(*text, kThreadDAOImplSeparator);
 }
 
 void QZDMThreadDAOImpl::saveDMThreadsDatabaseRollback(const Threads& threads, Database& db, bool* rollback) {
@@ -91,20 +91,20 @@ QZDMThreadDAO::Threads QZDMThreadDAOImpl::_dmThreadsWithResultSetDatabase(Result
 std::shared_ptr<QZDMThread> QZDMThreadDAOImpl::queryDMThreadWithIdDatabase(const Text& threadId, Database& db) {
   if (!threadId) return nullptr;
   // At most the pinned and the unpinned copy; the first row counts.
-  auto rs = db.executeQuery(sqlJoin(kColumns, "WHERE thread_id = ?"), {threadId});
+  auto rs = db.executeQuery(sqlJoin(kThreadDAOImplColumns, "WHERE thread_id = ?"), {threadId});
   if (!rs) return nullptr;
   auto one = _dmThreadsWithResultSetDatabase(*rs, db);
   return one.empty() ? nullptr : one.front();
 }
 
 QZDMThreadDAO::Threads QZDMThreadDAOImpl::queryDMThreadsWithLimitDatabase(int limit, Database& db) {
-  auto rs = db.executeQuery(sqlJoin(kColumns, "WHERE is_Top=? ORDER BY updated_at DESC LIMIT ?"), {false, limit});
+  auto rs = db.executeQuery(sqlJoin(kThreadDAOImplColumns, "WHERE is_Top=? ORDER BY updated_at DESC LIMIT ?"), {false, limit});
   if (!rs) return {};
   return _dmThreadsWithResultSetDatabase(*rs, db);
 }
 
 QZDMThreadDAO::Threads QZDMThreadDAOImpl::queryTopDMThreads_database(Database& db) {
-  auto rs = db.executeQuery(sqlJoin(kColumns, "WHERE is_Top=? ORDER BY updated_at DESC"), {true});
+  auto rs = db.executeQuery(sqlJoin(kThreadDAOImplColumns, "WHERE is_Top=? ORDER BY updated_at DESC"), {true});
   if (!rs) return {};
   return _dmThreadsWithResultSetDatabase(*rs, db);
 }

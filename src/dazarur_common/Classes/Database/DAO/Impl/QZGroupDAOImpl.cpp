@@ -6,7 +6,7 @@
 using namespace SQLiteStatement_Extensions;
 
 namespace {
-constexpr const char* kColumns =
+constexpr const char* kGroupDAOImplColumns =
     "SELECT id, name, profile_image_url, summary, bulletin, latestMsgContent, latestMsgDate, type FROM groups ";
 
 std::shared_ptr<QZGroup> groupFromRow(const platform::db::ResultSet& rs) {
@@ -56,7 +56,7 @@ void QZGroupDAOImpl::saveGroupsDatabaseRollback(const Groups& groups, Database& 
 
 std::shared_ptr<QZGroup> QZGroupDAOImpl::queryGroupWithIdDatabase(const Text& groupId, Database& db) {
   if (!groupId) return nullptr;
-  auto rs = db.executeQuery(sqlJoin(kColumns, "WHERE id=?;"), {groupId});
+  auto rs = db.executeQuery(sqlJoin(kGroupDAOImplColumns, "WHERE id=?;"), {groupId});
   std::shared_ptr<QZGroup> g;
   if (rs && rs->next()) g = groupFromRow(*rs);
   if (rs) rs->close();
@@ -65,7 +65,7 @@ std::shared_ptr<QZGroup> QZGroupDAOImpl::queryGroupWithIdDatabase(const Text& gr
 
 QZGroupDAO::Groups QZGroupDAOImpl::queryGroupsWithLimitDatabase(unsigned limit, Database& db) {
   Groups out;
-  auto rs = db.executeQuery(sqlJoin(kColumns, "ORDER BY sorting_index ASC LIMIT ?;"), {limit});
+  auto rs = db.executeQuery(sqlJoin(kGroupDAOImplColumns, "ORDER BY sorting_index ASC LIMIT ?;"), {limit});
   while (rs && rs->next()) out.push_back(groupFromRow(*rs));
   return out;
 }

@@ -13,7 +13,7 @@ namespace stored = QZStoredValues;
 
 namespace {
 constexpr const char* kAllSuffix = "All";
-constexpr const char* kColumns =
+constexpr const char* kInboxDAOImplColumns =
     "SELECT lId ,refUserName, participants, networkId, unReadCount, updateTime, isUpdate, isNew, refId, latestFeed, "
     "type, itemsIdentifier, participantsPhoto, isUnRead, groupName, createTime, isDelete, groupId, refUserId, "
     "content, userId, senderUserId FROM inbox ";
@@ -123,16 +123,16 @@ QZInboxDAO::Inboxes QZInboxDAOImpl::read(const std::string& sql, const platform:
 }
 
 QZInboxDAO::Inboxes QZInboxDAOImpl::queryInbox_database(Database& db) {
-  return read(sqlJoin(kColumns, "ORDER BY updateTime DESC"), {}, false, db);
+  return read(sqlJoin(kInboxDAOImplColumns, "ORDER BY updateTime DESC"), {}, false, db);
 }
 
 std::optional<QZInboxDAO::Inboxes> QZInboxDAOImpl::queryInboxWithTypeDatabase(const Text& type, Database& db) {
   if (!type) return std::nullopt;
-  return read(sqlJoin(kColumns, "WHERE type = ? ORDER BY updateTime DESC"), {type}, false, db);
+  return read(sqlJoin(kInboxDAOImplColumns, "WHERE type = ? ORDER BY updateTime DESC"), {type}, false, db);
 }
 
 QZInboxDAO::Inboxes QZInboxDAOImpl::queryAllTypeInboxwithDatabase(Database& db) {
-  return read(sqlJoin(kColumns, "WHERE type = 'CommentAll' OR type = 'MetionAll' ORDER BY updateTime DESC"), {},
+  return read(sqlJoin(kInboxDAOImplColumns, "WHERE type = 'CommentAll' OR type = 'MetionAll' ORDER BY updateTime DESC"), {},
               true, db);
 }
 

@@ -19,17 +19,17 @@ using namespace SQLiteStatement_Extensions;
 namespace {
 
 using Statement = QZBaseDAOImpl::Statement;
-using ResultSet = platform::db::ResultSet;
-using Text = std::optional<std::string>;
+using StatusDAOImplResultSet = platform::db::ResultSet;
+using StatusDAOImplText = std::optional<std::string>;
 
 constexpr const char* kAuthorKey = "aId";
 constexpr const char* kForwardedKey = "fwd_statusId";
 constexpr const char* kExtendKey = "extend_statusId";
 constexpr const char* kExtraKey = "extra_messageId";
 
-QZDudizDAOManager& daos() { return QZDudizDAOManager::globalDudizDAOManager(); }
+QZDudizDAOManager& statusDAOImplDaos() { return QZDudizDAOManager::globalDudizDAOManager(); }
 
-Text textOf(const ResultSet& rs, int i) {
+StatusDAOImplText textOf(const StatusDAOImplResultSet& rs, int i) {
   if (rs.columnIndexIsNull(i)) return std::nullopt;
   return rs.stringForColumnIndex(i);
 }
@@ -60,15 +60,15 @@ int bindBlock(const Statement& s, QZStatus& st, bool withAddress) {
 }
 
 // Reads the shared columns; `next` is then the first further column.
-QZStatusDAOImpl::QueryInfo readBlock(const ResultSet& rs, QZStatus& st, bool withAddress, int& next) {
+QZStatusDAOImpl::QueryInfo readBlock(const StatusDAOImplResultSet& rs, QZStatus& st, bool withAddress, int& next) {
   int i = 0;
   st.statusId = textOf(rs, i++);
-  Text author = textOf(rs, i++);
+  StatusDAOImplText author = textOf(rs, i++);
   st.text = textOf(rs, i++);
   st.source = textOf(rs, i++);
-  Text forwarded = textOf(rs, i++);
-  Text extend = textOf(rs, i++);
-  Text extra = textOf(rs, i++);
+  StatusDAOImplText forwarded = textOf(rs, i++);
+  StatusDAOImplText extend = textOf(rs, i++);
+  StatusDAOImplText extra = textOf(rs, i++);
   st.createdAt = rs.dateForColumnIndex(i++);
   st.updatedAt = rs.dateForColumnIndex(i++);
   st.favorited = rs.boolForColumnIndex(i++);
@@ -163,7 +163,7 @@ std::string prefixed(int line, const char* function, const std::string& text) {
 }  // namespace
 
 QZStatusDAOImpl::QueryInfo QZStatusDAOImpl::_statusQueryInfoWithAuthorIdForwardedStatusIdExtendStatusIdExtraMessageId(
-    const Text& authorId, const Text& forwardedId, const Text& extendId, const Text& extraId) {
+    const StatusDAOImplText& authorId, const StatusDAOImplText& forwardedId, const StatusDAOImplText& extendId, const StatusDAOImplText& extraId) {
   QueryInfo info;
   if (authorId) info[kAuthorKey] = *authorId;
   if (forwardedId) info[kForwardedKey] = *forwardedId;
@@ -175,41 +175,41 @@ QZStatusDAOImpl::QueryInfo QZStatusDAOImpl::_statusQueryInfoWithAuthorIdForwarde
 // ---- dependents
 
 void QZStatusDAOImpl::_saveStatusPropertiesDatabase(const std::shared_ptr<QZStatus>& status, Database& db) {
-  daos().userDAO()->saveUserDatabase(status->author, db);
+  statusDAOImplDaos().userDAO()->saveUserDatabase(status->author, db);
   if (status->forwardedStatus) saveForwardedStatusDatabase(status->forwardedStatus, db);
-  if (status->extendStatus) daos().extendStatusDAO()->saveExtendStatusDatabase(status->extendStatus, db);
-  if (status->extraMessage) daos().statusExtraMessageDAO()->saveStatusExtraMessageDatabase(status->extraMessage, db);
+  if (status->extendStatus) statusDAOImplDaos().extendStatusDAO()->saveExtendStatusDatabase(status->extendStatus, db);
+  if (status->extraMessage) statusDAOImplDaos().statusExtraMessageDAO()->saveStatusExtraMessageDatabase(status->extraMessage, db);
   if (status->extraSourceMask) _saveStatusExtraSourceDatabase(status, db);
 }
 
 void QZStatusDAOImpl::_saveStatusExtraSourceDatabase(const std::shared_ptr<QZStatus>& status, Database& db) {
   if (status->extraSourceMask & QZStatus::kHasPictures)
-    daos().compositeImageSourceDAO()->saveCompositeImageSourceEntityIdDatabase(status->compositeImageSource,
+    statusDAOImplDaos().compositeImageSourceDAO()->saveCompositeImageSourceEntityIdDatabase(status->compositeImageSource,
                                                                                status->statusId, db);
   if ((status->extraSourceMask & QZStatus::kHasAttachmentsOrVideo) && status->attachments)
-    daos().attachmentDAO()->saveAttachmentsDatabase(*status->attachments, db);
+    statusDAOImplDaos().attachmentDAO()->saveAttachmentsDatabase(*status->attachments, db);
 }
 
 void QZStatusDAOImpl::_queryStatusPropertiesInfoDatabase(const std::shared_ptr<QZStatus>& status,
                                                           const QueryInfo& info, Database& db) {
   auto at = [&](const char* key) -> Text {
     auto it = info.find(key);
-    return it == info.end() ? Text() : Text(it->second);
+    return it == info.end() ? StatusDAOImplText() : StatusDAOImplText(it->second);
   };
   if (auto id = at(kAuthorKey)) status->author = QZUser::userWithIdDatabase(id, db);
   if (auto id = at(kForwardedKey)) status->forwardedStatus = queryForwardedStatusWithIdDatabase(id, db);
-  if (auto id = at(kExtendKey)) status->extendStatus = daos().extendStatusDAO()->queryExtendStatusWithIdDatabase(id, db);
+  if (auto id = at(kExtendKey)) status->extendStatus = statusDAOImplDaos().extendStatusDAO()->queryExtendStatusWithIdDatabase(id, db);
   if (auto id = at(kExtraKey))
-    status->extraMessage = daos().statusExtraMessageDAO()->queryStatusExtraMessageWithIdDatabase(id, db);
+    status->extraMessage = statusDAOImplDaos().statusExtraMessageDAO()->queryStatusExtraMessageWithIdDatabase(id, db);
   if (status->extraSourceMask) _queryStatusExtraSourceDatabase(status, db);
 }
 
 void QZStatusDAOImpl::_queryStatusExtraSourceDatabase(const std::shared_ptr<QZStatus>& status, Database& db) {
   if (status->extraSourceMask & QZStatus::kHasPictures)
     status->compositeImageSource =
-        daos().compositeImageSourceDAO()->queryCompositeImageSourceWithEntityIdDatabase(status->statusId, db);
+        statusDAOImplDaos().compositeImageSourceDAO()->queryCompositeImageSourceWithEntityIdDatabase(status->statusId, db);
   if (status->extraSourceMask & QZStatus::kHasAttachmentsOrVideo) {
-    auto list = daos().attachmentDAO()->queryAttachmentsWithObjectIdDatabase(status->statusId, db);
+    auto list = statusDAOImplDaos().attachmentDAO()->queryAttachmentsWithObjectIdDatabase(status->statusId, db);
     status->attachments = list ? std::make_shared<std::vector<std::shared_ptr<QZAttachment>>>(std::move(*list)) : nullptr;
   }
 }
@@ -252,7 +252,7 @@ void QZStatusDAOImpl::updateStatusCountsDatabase(const Statuses& statuses, Datab
                prefixed(__LINE__, __func__, "Can not update status counts with id="));
 }
 
-void QZStatusDAOImpl::updateLikedStatusIdDatabase(bool liked, const Text& statusId, Database& db) {
+void QZStatusDAOImpl::updateLikedStatusIdDatabase(bool liked, const StatusDAOImplText& statusId, Database& db) {
   if (!statusId || statusId->empty()) return;
   auto s = prepare(db, "UPDATE statuses_v2 SET liked=? WHERE id=?");
   bindBoolAtIndex(s, liked, 1);
@@ -262,7 +262,7 @@ void QZStatusDAOImpl::updateLikedStatusIdDatabase(bool liked, const Text& status
   finalizeStatement(s);
 }
 
-void QZStatusDAOImpl::updateFavoriteStatusIdDatabase(bool favorite, const Text& statusId, Database& db) {
+void QZStatusDAOImpl::updateFavoriteStatusIdDatabase(bool favorite, const StatusDAOImplText& statusId, Database& db) {
   if (!statusId || statusId->empty()) return;
   (void)db.executeUpdate("UPDATE statuses_v2 SET favorited=? WHERE id=?", {favorite, statusId});
 }
@@ -292,7 +292,7 @@ QZStatusDAO::Statuses QZStatusDAOImpl::queryStatusesWithTLTypeLimitDatabase(unsi
   return out;
 }
 
-std::shared_ptr<QZStatus> QZStatusDAOImpl::queryStatusWithIdDatabase(const Text& statusId, Database& db) {
+std::shared_ptr<QZStatus> QZStatusDAOImpl::queryStatusWithIdDatabase(const StatusDAOImplText& statusId, Database& db) {
   if (!statusId) return nullptr;
   auto rs = db.executeQuery(sqlJoin(kStatusColumns, " WHERE id=?;"), {statusId});
   if (!rs || !rs->next()) return nullptr;
@@ -309,7 +309,7 @@ std::shared_ptr<QZStatus> QZStatusDAOImpl::queryStatusWithIdDatabase(const Text&
   return st;
 }
 
-bool QZStatusDAOImpl::removeStatusWithIdDatabase(const Text& statusId, Database& db) {
+bool QZStatusDAOImpl::removeStatusWithIdDatabase(const StatusDAOImplText& statusId, Database& db) {
   if (!statusId) return false;
   return db.executeUpdate("DELETE FROM statuses_v2 WHERE id=?;", {statusId});
 }
@@ -347,7 +347,7 @@ void QZStatusDAOImpl::saveForwardedStatusesDatabase(const Statuses& statuses, Da
   finalizeStatement(s);
 }
 
-std::shared_ptr<QZStatus> QZStatusDAOImpl::queryForwardedStatusWithIdDatabase(const Text& statusId, Database& db) {
+std::shared_ptr<QZStatus> QZStatusDAOImpl::queryForwardedStatusWithIdDatabase(const StatusDAOImplText& statusId, Database& db) {
   if (!statusId) return nullptr;
   auto rs = db.executeQuery(kForwardedColumns, {statusId});
   if (!rs || !rs->next()) return nullptr;
@@ -362,7 +362,7 @@ std::shared_ptr<QZStatus> QZStatusDAOImpl::queryForwardedStatusWithIdDatabase(co
   return st;
 }
 
-bool QZStatusDAOImpl::removeForwardedStatusWithIdDatabase(const Text& statusId, Database& db) {
+bool QZStatusDAOImpl::removeForwardedStatusWithIdDatabase(const StatusDAOImplText& statusId, Database& db) {
   if (!statusId) return false;
   return db.executeUpdate("DELETE FROM forwarded_statuses WHERE id=?;", {statusId});
 }
@@ -425,7 +425,7 @@ QZStatusDAO::MentionMeStatuses QZStatusDAOImpl::queryMentionMeStatusesWithLimitD
   return out;
 }
 
-bool QZStatusDAOImpl::removeMentionMeStatusWithIdDatabase(const Text& statusId, Database& db) {
+bool QZStatusDAOImpl::removeMentionMeStatusWithIdDatabase(const StatusDAOImplText& statusId, Database& db) {
   if (!statusId) return false;
   return db.executeUpdate("DELETE FROM mention_me_statuses WHERE id=?;", {statusId});
 }
@@ -520,7 +520,7 @@ QZStatusDAO::CommentMeStatuses QZStatusDAOImpl::queryCommentMeStatusesWithLimitD
   return out;
 }
 
-bool QZStatusDAOImpl::removeCommentMeStatusWithIdDatabase(const Text& statusId, Database& db) {
+bool QZStatusDAOImpl::removeCommentMeStatusWithIdDatabase(const StatusDAOImplText& statusId, Database& db) {
   if (!statusId) return false;
   return db.executeUpdate("DELETE FROM comment_me_statuses WHERE id=?;", {statusId});
 }
@@ -550,7 +550,7 @@ void QZStatusDAOImpl::saveGroupStatusesDatabaseRollback(const GroupStatuses& sta
 
 void QZStatusDAOImpl::saveGroupRowsDatabaseRollback(const Statuses& statuses, Database& db, bool* rollback) {
   if (statuses.empty()) return;
-  const Text groupId = statuses.front() ? statuses.front()->groupId : std::nullopt;
+  const StatusDAOImplText groupId = statuses.front() ? statuses.front()->groupId : std::nullopt;
   saveList<QZStatus>(
       statuses, db, rollback,
       "REPLACE INTO group_statuses_v2(id, user_id, content, source, forwarded_status_id, extend_status_id, "
@@ -571,14 +571,14 @@ void QZStatusDAOImpl::saveGroupRowsDatabaseRollback(const Statuses& statuses, Da
       });
 }
 
-void QZStatusDAOImpl::updateGroupStatusFavoriteGroupStatusIdDatabase(bool favorite, const Text& statusId,
+void QZStatusDAOImpl::updateGroupStatusFavoriteGroupStatusIdDatabase(bool favorite, const StatusDAOImplText& statusId,
                                                                      Database& db) {
   if (!statusId || statusId->empty()) return;
   (void)db.executeUpdate("UPDATE group_statuses_v2 SET favorited=? WHERE id=?", {favorite, statusId});
 }
 
 std::optional<QZStatusDAO::GroupStatuses> QZStatusDAOImpl::queryGroupStatusesWithGroupIdLimitDatabase(
-    const Text& groupId, unsigned limit, Database& db) {
+    const StatusDAOImplText& groupId, unsigned limit, Database& db) {
   if (!groupId) return std::nullopt;
   GroupStatuses out;
   std::vector<QueryInfo> infos;
@@ -597,7 +597,7 @@ std::optional<QZStatusDAO::GroupStatuses> QZStatusDAOImpl::queryGroupStatusesWit
   return out;
 }
 
-std::shared_ptr<QZGroupStatus> QZStatusDAOImpl::queryGroupStatusesWithStatusIdDatabase(const Text& statusId,
+std::shared_ptr<QZGroupStatus> QZStatusDAOImpl::queryGroupStatusesWithStatusIdDatabase(const StatusDAOImplText& statusId,
                                                                                        Database& db) {
   if (!statusId) return nullptr;
   auto rs = db.executeQuery(kGroupByIdColumns, {statusId});
@@ -613,7 +613,7 @@ std::shared_ptr<QZGroupStatus> QZStatusDAOImpl::queryGroupStatusesWithStatusIdDa
   return st;
 }
 
-bool QZStatusDAOImpl::removeGroupStatusWithIdDatabase(const Text& statusId, Database& db) {
+bool QZStatusDAOImpl::removeGroupStatusWithIdDatabase(const StatusDAOImplText& statusId, Database& db) {
   if (!statusId) return false;
   return db.executeUpdate("DELETE FROM group_statuses_v2 WHERE id=?;", {statusId});
 }
@@ -622,7 +622,7 @@ bool QZStatusDAOImpl::removeAllGroupStatusesInDatabase(Database& db) {
   return db.executeUpdate("DELETE FROM group_statuses_v2;");
 }
 
-bool QZStatusDAOImpl::_cleanExpiredGroupStatusesLimitDatabase(const Text& groupId, unsigned limit, Database& db) {
+bool QZStatusDAOImpl::_cleanExpiredGroupStatusesLimitDatabase(const StatusDAOImplText& groupId, unsigned limit, Database& db) {
   return db.executeUpdate(
       "DELETE FROM group_statuses_v2 WHERE group_id=? AND created_at < (SELECT MIN(tmp.created_at) FROM (SELECT "
       "created_at FROM group_statuses_v2 WHERE group_id=? ORDER BY created_at DESC LIMIT ?) AS tmp);",

@@ -12,7 +12,7 @@ using namespace SQLiteStatement_Extensions;
 namespace stored = QZStoredValues;
 
 namespace {
-constexpr const char* kColumns =
+constexpr const char* kTodoDAOImplColumns =
     "SELECT todoId, fromId, fromType, networkId, actName, createDate, contentHead, title, toUserId, fromUserId, "
     "connectType, updateDate, actDate, status, content, action, taskCommentCount FROM todo ";
 }
@@ -101,8 +101,8 @@ QZTodoDAO::Todos QZTodoDAOImpl::read(const std::string& sql, const platform::db:
 std::optional<QZTodoDAO::Todos> QZTodoDAOImpl::queryTodoWithTypeDatabase(const Text& status, Database& db) {
   if (!status) return std::nullopt;
   if (status->empty())
-    return read(sqlJoin(kColumns, "WHERE status = 30 or status = 50 ORDER BY createDate DESC"), {}, db);
-  return read(sqlJoin(kColumns, "WHERE status = ? ORDER BY updateDate DESC"), {status}, db);
+    return read(sqlJoin(kTodoDAOImplColumns, "WHERE status = 30 or status = 50 ORDER BY createDate DESC"), {}, db);
+  return read(sqlJoin(kTodoDAOImplColumns, "WHERE status = ? ORDER BY updateDate DESC"), {status}, db);
 }
 
 bool QZTodoDAOImpl::removeTodoWithTypeDatabase(const Text& status, Database& db) {
@@ -123,7 +123,7 @@ bool QZTodoDAOImpl::removeTodoWithTypeByTimeDatabase(const Text& status, const s
 }
 
 QZTodoDAO::Todos QZTodoDAOImpl::queryTodo_database(Database& db) {
-  return read(sqlJoin(kColumns, "ORDER BY updateDate DESC"), {}, db);
+  return read(sqlJoin(kTodoDAOImplColumns, "ORDER BY updateDate DESC"), {}, db);
 }
 
 bool QZTodoDAOImpl::removeTodo_database(Database& db) { return db.executeUpdate("DELETE FROM todo;"); }

@@ -13,7 +13,7 @@ constexpr const char* kSave =
 constexpr const char* kSaveSimple =
     "REPLACE INTO users(user_id, name, screen_name, profile_image_url, is_team_user, "
     "is_public_user,company_name,department,job) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr const char* kColumns =
+constexpr const char* kUserDAOImplColumns =
     "SELECT user_id, name, screen_name, email, profile_image_url, followees, fans, description, statuses_count, "
     "favorites_count, department, job, topic, company_name,  is_team_user, is_public_user FROM users ";
 constexpr const char* kSimpleList =
@@ -103,7 +103,7 @@ std::shared_ptr<QZUser> QZUserDAOImpl::userWithResultSetShouldNext(ResultSet& rs
 
 std::shared_ptr<QZUser> QZUserDAOImpl::queryOne(const std::string& where, const Text& key, Database& db) {
   if (!key) return nullptr;
-  auto rs = db.executeQuery(sqlJoin(kColumns, where), {key});
+  auto rs = db.executeQuery(sqlJoin(kUserDAOImplColumns, where), {key});
   if (!rs) return nullptr;
   auto user = userWithResultSetShouldNext(*rs, true);
   rs->close();
@@ -169,7 +169,7 @@ void QZUserDAOImpl::saveFrequentContactsWithTypeIntoDatabase(const Users& users,
 
 QZUserDAO::Users QZUserDAOImpl::queryFrequentcontactsWithTypeFrom(int type, Database& db) {
   Users out;
-  auto rs = db.executeQuery(sqlJoin(kColumns, "WHERE user_id IN (SELECT user_id FROM frequent_contacts WHERE type=?)"),
+  auto rs = db.executeQuery(sqlJoin(kUserDAOImplColumns, "WHERE user_id IN (SELECT user_id FROM frequent_contacts WHERE type=?)"),
                             {type});
   while (rs && rs->next())
     if (auto u = userWithResultSetShouldNext(*rs, false)) out.push_back(u);
