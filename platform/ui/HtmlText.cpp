@@ -143,7 +143,7 @@ class Builder {
                                 : v == "justify" ? TextAlignment::Justified
                                                  : TextAlignment::Left;
       } else if (name == "white-space") {
-        std::string v = lower(value);
+        std::string v = htmlTextLower(value);
         s.keepsWhitespace = v == "pre" || v == "pre-wrap" || v == "break-spaces";
       } else if (name == "line-height" && block) {
         lineHeight_ = value;

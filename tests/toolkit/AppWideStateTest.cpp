@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,7 +67,7 @@ TEST_F(AppWideStateTest, NavigationAndTheMenuButtonAskTheRegisteredState) {
 }
 
 TEST(Layers, NoFolderBelowTheModuleIncludesIt) {
-  const std::filesystem::path src = std::filesystem::path(TEST_SOURCE_DIR) / "src";
+  const std::filesystem::path src = std::filesystem::path(std::getenv("PROJECT_SOURCE_DIR")) / "src";
   for (const char* folder : {"foundation", "dazarur_common", "lorvist_common", "lorvist/Utils", "lorvist/Function", "sdk",
                              "BrenxSDK_MQTT_PushService"}) {
     if (!std::filesystem::exists(src / folder)) continue;

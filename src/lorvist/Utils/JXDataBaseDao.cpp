@@ -149,7 +149,7 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
       // A file SQLite cannot read would leave the store inert at every
       // start: it is kept aside (logged) and a new file takes its place.
       if (databasePath_ && !platform::db::setAsideDamagedDatabaseFile(*databasePath_))
-        platform::log::error(kTag, "The database file cannot be read nor moved aside; no store for this account");
+        platform::log::error(kDataBaseDaoTag, "The database file cannot be read nor moved aside; no store for this account");
       databaseQueue_ = databasePath_ ? DatabaseQueue::databaseQueueWithPath(*databasePath_) : nullptr;
       eId_ = eId;
       TM::initialize();

@@ -504,7 +504,7 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
                                   " WHERE a.showInTimeline = ? AND (a.groupType < ? OR (a.groupType >= ? AND a.fold = 0))"
                                   " ORDER BY ((a.status >> 2) & 1) DESC, a.lastMsgSendTime DESC LIMIT ?",
                               {1, kFirstPublicType, kFirstPublicType, limit});
-    while (rs && rs->next()) page.groups.push_back(groupFromRow(*rs));
+    while (rs && rs->next()) page.groups.push_back(dataBaseDaoGroupsGroupFromRow(*rs));
     if (rs) rs->close();
     // Their participants in the order they were stored, in one join.
     std::unordered_map<std::string, GroupDataModel*> byId;

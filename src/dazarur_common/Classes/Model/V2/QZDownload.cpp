@@ -110,7 +110,7 @@ void QZDownload::saveDownloads(const Downloads& downloads) {
     if (!d || !d->downloadId || !d->isDocument()) continue;
     // The id becomes a file name when the list is shown or deleted.
     if (!platform::path::isSafeComponent(*d->downloadId)) {
-      platform::log::warning(kTag, "refused to list a document whose id is no file name");
+      platform::log::warning(kDownloadTag, "refused to list a document whose id is no file name");
       continue;
     }
     platform::Value entry = platform::Value::object();
@@ -171,7 +171,7 @@ bool QZDownload::deleteFromPersisten(const std::shared_ptr<QZDownload>& download
   auto file = documentPath(*download->downloadId, fileName);
   if (!file && entry != dictionary.end()) {
     // No file of ours stands for it: the entry goes, nothing else is touched.
-    platform::log::warning(kTag, "dropped a listed document whose id is no file name");
+    platform::log::warning(kDownloadTag, "dropped a listed document whose id is no file name");
     dictionary.erase(entry);
     return writeList(dictionary);
   }
