@@ -4,7 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Url.h"
 #include "platform/net/NetErrors.h"
-#include "platform/core/Saturating.h"
 
 #include <curl/curl.h>
 
@@ -578,7 +577,7 @@ class Engine {
         curl_easy_setopt(e, CURLOPT_CAPATH, "/etc/ssl/certs");
       }
     }
-    long connectMs = platform::saturatingCast<long>(std::max(0.001, s.timeout) * 1000);
+    long connectMs = static_cast<long>(std::max(0.001, s.timeout) * 1000);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     if (s.acceptCompressed) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     if (!s.persistent) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);

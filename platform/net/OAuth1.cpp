@@ -6,7 +6,6 @@
 #include "platform/core/Url.h"
 #include "platform/core/Uuid.h"
 #include "platform/net/HttpRequest.h"
-#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cctype>
@@ -103,7 +102,7 @@ void OAuth1::signRequest(HttpRequest& request, const std::string& consumerKey, c
   if (request.postFormat() == PostFormat::URLEncoded && !request.hasFileFields()) form = request.postValues();
   std::string method = request.requestMethod();
   if (method == "GET" && (!request.postValues().empty() || request.postBody())) method = "POST";
-  auto timestamp = std::to_string(platform::saturatingCast<long long>(Date::now().timeIntervalSince1970()));
+  auto timestamp = std::to_string(static_cast<long long>(Date::now().timeIntervalSince1970()));
   request.addRequestHeader("Authorization", authorizationHeader(method, request.url(), form, consumerKey, consumerSecret,
                                                                 token, tokenSecret, random::alphanumeric(16), timestamp));
 }

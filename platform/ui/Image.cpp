@@ -4,7 +4,6 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ImageRenderer.h"
 #include "platform/ui/UiLog.h"
-#include "platform/core/Saturating.h"
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -273,9 +272,9 @@ std::shared_ptr<Image> Image::imageWithPixels(int width, int height, std::vector
 
 std::shared_ptr<Image> Image::imageWithColorSize(const Color& color, Size size, double scale) {
   if (scale <= 0) scale = 1;
-  int w = std::max(1, platform::saturatingCast<int>(std::round(size.width * scale)));
-  int h = std::max(1, platform::saturatingCast<int>(std::round(size.height * scale)));
-  auto c = [](double v) { return platform::saturatingCast<uint8_t>(std::round(std::clamp(v, 0.0, 1.0) * 255)); };
+  int w = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+  int h = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+  auto c = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
   uint32_t p = premultiply(c(color.red()), c(color.green()), c(color.blue()), c(color.alpha()));
   return imageWithPixels(w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, p), scale);
 }
@@ -326,8 +325,8 @@ std::shared_ptr<Image> Image::stretchableImageWithLeftCapWidthTopCapHeight(int l
 std::shared_ptr<Image> Image::resizableImageWithCapInsets(EdgeInsets insets, ImageResizingMode mode) const {
   auto img = copyMeta();
   img->capInsets_ = insets;
-  img->leftCap_ = platform::saturatingCast<int>(insets.left);
-  img->topCap_ = platform::saturatingCast<int>(insets.top);
+  img->leftCap_ = static_cast<int>(insets.left);
+  img->topCap_ = static_cast<int>(insets.top);
   img->stretchable_ = true;
   img->resizingMode_ = mode;
   return img;
@@ -336,8 +335,8 @@ std::shared_ptr<Image> Image::resizableImageWithCapInsets(EdgeInsets insets, Ima
 std::shared_ptr<Image> Image::croppedToPixelRect(const Rect& r) const {
   Rect c = r.standardized().integral().intersection({0, 0, static_cast<double>(width_), static_cast<double>(height_)});
   if (c.isEmpty()) return nullptr;
-  int x0 = platform::saturatingCast<int>(c.x()), y0 = platform::saturatingCast<int>(c.y());
-  int w = platform::saturatingCast<int>(c.width()), h = platform::saturatingCast<int>(c.height());
+  int x0 = static_cast<int>(c.x()), y0 = static_cast<int>(c.y());
+  int w = static_cast<int>(c.width()), h = static_cast<int>(c.height());
   std::vector<uint32_t> px(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     std::memcpy(&px[static_cast<size_t>(y) * w], &pixels_[static_cast<size_t>(y + y0) * width_ + x0], w * 4);
@@ -350,11 +349,11 @@ std::shared_ptr<Image> Image::scaledToPixelSize(int w, int h) const {
   double sx = static_cast<double>(width_) / w, sy = static_cast<double>(height_) / h;
   for (int y = 0; y < h; ++y) {
     double fy = std::clamp((y + 0.5) * sy - 0.5, 0.0, height_ - 1.0);
-    int y0 = platform::saturatingCast<int>(fy), y1 = std::min(y0 + 1, height_ - 1);
+    int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, height_ - 1);
     double ty = fy - y0;
     for (int x = 0; x < w; ++x) {
       double fx = std::clamp((x + 0.5) * sx - 0.5, 0.0, width_ - 1.0);
-      int x0 = platform::saturatingCast<int>(fx), x1 = std::min(x0 + 1, width_ - 1);
+      int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, width_ - 1);
       double tx = fx - x0;
       uint32_t p00 = pixels_[static_cast<size_t>(y0) * width_ + x0], p01 = pixels_[static_cast<size_t>(y0) * width_ + x1];
       uint32_t p10 = pixels_[static_cast<size_t>(y1) * width_ + x0], p11 = pixels_[static_cast<size_t>(y1) * width_ + x1];
@@ -362,7 +361,7 @@ std::shared_ptr<Image> Image::scaledToPixelSize(int w, int h) const {
       for (int sh = 0; sh < 32; sh += 8) {
         double a = ((p00 >> sh) & 0xff) * (1 - tx) + ((p01 >> sh) & 0xff) * tx;
         double b = ((p10 >> sh) & 0xff) * (1 - tx) + ((p11 >> sh) & 0xff) * tx;
-        v |= platform::saturatingCast<uint32_t>(std::round(a * (1 - ty) + b * ty)) << sh;
+        v |= static_cast<uint32_t>(std::lround(a * (1 - ty) + b * ty)) << sh;
       }
       out[static_cast<size_t>(y) * w + x] = v;
     }
@@ -522,7 +521,7 @@ std::optional<Data> JPEGRepresentation(const std::shared_ptr<Image>& image, doub
   gdk_pixbuf_fill(rgb, 0x000000ff);
   gdk_pixbuf_composite(rgba, rgb, 0, 0, upright->pixelWidth(), upright->pixelHeight(), 0, 0, 1, 1,
                        GDK_INTERP_NEAREST, 255);
-  std::string q = std::to_string(platform::saturatingCast<int>(std::round(quality * 100)));
+  std::string q = std::to_string(static_cast<int>(std::lround(quality * 100)));
   auto data = encodePixbuf(rgb, "jpeg", "quality", q.c_str());
   g_object_unref(rgba);
   g_object_unref(rgb);
@@ -603,7 +602,7 @@ std::optional<Data> GifEncoder::encode() const {
     ColorMapObject* map = GifMakeMapObject(256, palette);
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_DO_NOT;
-    gcb.DelayTime = platform::saturatingCast<int>(std::round(delay * 100));
+    gcb.DelayTime = static_cast<int>(std::lround(delay * 100));
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType ext[4];
     size_t extLen = EGifGCBToExtension(&gcb, ext);

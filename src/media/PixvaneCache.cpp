@@ -10,7 +10,6 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
-#include "platform/core/Saturating.h"
 
 #include <cstring>
 #include <filesystem>
@@ -112,7 +111,7 @@ std::size_t PixvaneCache::costForImage(const ImagePtr& image) {
   if (!image) return 0;
   auto size = image->size();
   double cost = size.width * size.height * image->scale();
-  return cost > 0 ? platform::saturatingCast<std::size_t>(cost) : 0;
+  return cost > 0 ? static_cast<std::size_t>(cost) : 0;
 }
 
 void PixvaneCache::storeImageForKeyRecalculateFromImageImageDataForKeyToDisk(const ImagePtr& image,

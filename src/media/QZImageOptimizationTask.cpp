@@ -8,7 +8,6 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Image.h"
-#include "platform/core/Saturating.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ const std::string& QZImageOptimizationTask::cacheKey() {
     } else if (const auto* w = std::any_cast<std::shared_ptr<QZRequestWrapper>>(&userInfo_); w && *w) {
       cacheKey_ = NSString_QZ_Additions::MD5DigestKey((*w)->url().value_or(""));
     } else {
-      cacheKey_ = platform::format("%ld", {platform::saturatingCast<long>(platform::Date::now().timeIntervalSince1970())});
+      cacheKey_ = platform::format("%ld", {static_cast<long>(platform::Date::now().timeIntervalSince1970())});
     }
   }
   return *cacheKey_;
