@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds everything with Ninja.
+# Configures (once) and builds everything with Ninja, then prints what the
+# build cost: wall time and the CPU time of the compilers and linkers.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 if [[ ! -f "$build_dir/build.ninja" ]]; then
@@ -11,4 +12,6 @@ targets=()
 for arg in "$@"; do
   if [[ "$arg" == -* ]]; then options+=("$arg"); else targets+=("$arg"); fi
 done
-cmake --build "$build_dir" -j "$jobs" ${targets[@]:+--target "${targets[@]}"} ${options[@]:+-- "${options[@]}"}
+# Bash's `time` counts the CPU of every process the build waited for.
+TIMEFORMAT="build: %0R s wall, %0U s user + %0S s system CPU (${jobs} jobs)"
+time cmake --build "$build_dir" -j "$jobs" ${targets[@]:+--target "${targets[@]}"} ${options[@]:+-- "${options[@]}"}

@@ -62,14 +62,14 @@ constexpr int kPublicAccountStatus = 0x08 | 3;
 using FakeImServerRequest = FakeServer::Request;
 using FakeImServerResponse = FakeServer::Response;
 
-std::string text(const Value& v) {
+std::string fakeImServerText(const Value& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return "";
   return textOf(v);
 }
 std::string fakeImServerTextAt(const Value& obj, const char* key) {
   const Value* v = find(obj, key);
-  return v ? text(*v) : "";
+  return v ? fakeImServerText(*v) : "";
 }
 int fakeImServerIntAt(const Value& obj, const char* key, int fallback = 0) {
   const Value* v = find(obj, key);
@@ -91,7 +91,7 @@ Value arrayAt(const Value& obj, const char* key) {
 Value paramOf(const Value* v) {
   if (!v || v->is_null()) return "";
   if (v->is_object()) return *v;
-  std::string t = text(*v);
+  std::string t = fakeImServerText(*v);
   if (auto parsed = json::parse(t); parsed && parsed->is_object()) return *parsed;
   return t;
 }
@@ -151,7 +151,7 @@ Value normalized(const Value& in) {
                    {"participantIds", Value::array()}, {"messages", Value::array()}, {"notice", ""},
                    {"fold", flagAt(g, "fold", false)}};
     for (const Value& id : arrayAt(g, "participantIds"))
-      if (!text(id).empty()) group["participantIds"].push_back(text(id));
+      if (!fakeImServerText(id).empty()) group["participantIds"].push_back(fakeImServerText(id));
     group["messages"] = normalizedMessages(arrayAt(g, "messages"));
     out["groups"].push_back(group);
   }
@@ -196,10 +196,10 @@ std::vector<std::string> splitIds(const Value& v) {
   std::vector<std::string> out;
   if (v.is_array()) {
     for (const Value& x : v)
-      if (!text(x).empty()) out.push_back(text(x));
+      if (!fakeImServerText(x).empty()) out.push_back(fakeImServerText(x));
     return out;
   }
-  return commaList(text(v));
+  return commaList(fakeImServerText(v));
 }
 
 }  // namespace
@@ -408,7 +408,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     int begin = std::max(0, intOf(p["begin"])), count = std::max(0, intOf(p["count"]));
     Value matches = Value::array();
     for (const Value& person : data_["persons"]) {
-      std::string all = text(person["name"]) + " " + text(person["fullPinyin"]) + " " + text(person["defaultPhone"]);
+      std::string all = fakeImServerText(person["name"]) + " " + fakeImServerText(person["fullPinyin"]) + " " + fakeImServerText(person["defaultPhone"]);
       if (word.empty() || all.find(word) != std::string::npos) matches.push_back(simplePerson(person));
     }
     Value page = Value::array();
@@ -437,7 +437,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
       if (after.empty()) return true;
       if (fakeImServerTextAt(g, "updateTime") >= after) return true;
       for (const Value& m : g["messages"])
-        if (text(m["sendTime"]) >= after) return true;
+        if (fakeImServerText(m["sendTime"]) >= after) return true;
       return false;
     };
     Value list = Value::array();
@@ -493,7 +493,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     if (!person) return fakeImServerRefusal("人员不存在", 1);
     Value contact = Value::array();
     contact.push_back({{"type", 1}, {"text", "手机"}, {"value", (*person)["defaultPhone"]}});
-    if (!text((*person)["email"]).empty()) contact.push_back({{"type", 3}, {"text", "邮箱"}, {"value", (*person)["email"]}});
+    if (!fakeImServerText((*person)["email"]).empty()) contact.push_back({{"type", 3}, {"text", "邮箱"}, {"value", (*person)["email"]}});
     return fakeImServerEnvelope({{"personId", (*person)["id"]}, {"personName", (*person)["name"]},
                      {"department", (*person)["department"]}, {"jobTitle", (*person)["jobTitle"]},
                      {"photoUrl", (*person)["photoUrl"]}, {"defaultPhone", (*person)["defaultPhone"]},
@@ -542,8 +542,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     for (const std::string& name : splitIds(p.v.value("userids", Value("")))) {
       for (const Value& person : data_["persons"]) {
         if (person["userName"] != name) continue;
-        ids += (ids.empty() ? "" : ",") + text(person["id"]);
-        phones += (phones.empty() ? "" : ",") + text(person["defaultPhone"]);
+        ids += (ids.empty() ? "" : ",") + fakeImServerText(person["id"]);
+        phones += (phones.empty() ? "" : ",") + fakeImServerText(person["defaultPhone"]);
       }
     }
     return fakeImServerEnvelope({{"userids", ids}, {"userphones", phones}});
@@ -555,7 +555,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
       const Value* person = personById(id);
       if (!person || id == myId) continue;
       ids.push_back(id);
-      names += (names.empty() ? "" : "、") + text((*person)["name"]);
+      names += (names.empty() ? "" : "、") + fakeImServerText((*person)["name"]);
     }
     if (ids.size() < 2) return fakeImServerRefusal("请选择成员", 1);
     std::string name = p.has("groupName") ? p["groupName"] : names;
@@ -572,7 +572,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     std::string orgId = p["orgId"];
     const Value* org = nullptr;
     for (const Value& o : data_["orgs"])
-      if ((orgId.empty() && text(o["parentId"]).empty()) || o["id"] == orgId) org = &o;
+      if ((orgId.empty() && fakeImServerText(o["parentId"]).empty()) || o["id"] == orgId) org = &o;
     if (!org) return fakeImServerRefusal("部门不存在", 1);
     Value children = Value::array(), people = Value::array();
     for (const Value& o : data_["orgs"])
