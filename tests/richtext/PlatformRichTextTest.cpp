@@ -82,7 +82,7 @@ TEST(HtmlText, WhitespaceKeptOnlyWhereTheMarkupSaysSo) {
       {"<pre>  code\n  more</pre>", "  code\n  more"},
       {"<p style=\"white-space:pre-wrap\">a\r\nb</p>", "a\nb"},
   };
-  for (const auto& c : cases) EXPECT_EQ(HtmlText::attributedStringFromHtml(c.html, kFont).string(), c.text) << c.html;
+  for (const auto& c : cases) EXPECT_EQ(HtmlText::attributedStringFromHtml(c.html, kPlatformRichTextTestFont).string(), c.text) << c.html;
 }
 
 // Runs of many pictures and lines: every picture keeps its place, the same
@@ -90,7 +90,7 @@ TEST(HtmlText, WhitespaceKeptOnlyWhereTheMarkupSaysSo) {
 TEST(TextLayout, EveryPictureOfALongTextIsPlacedAndDrawn) {
   auto red = Image::imageWithColorSize(Color::redColor(), {12, 12}, 1);
   TextAttributes base;
-  base.font = kFont;
+  base.font = kPlatformRichTextTestFont;
   TextAttributes picture = base;
   picture.attachment = red;
   picture.attachmentSize = Size{12, 12};
@@ -103,7 +103,7 @@ TEST(TextLayout, EveryPictureOfALongTextIsPlacedAndDrawn) {
   v->setAttributedString(s);
   Size size = v->sizeThatFits({200, 0});
   v->setFrame({0, 0, 200, size.height});
-  ASSERT_GT(size.height, 20 * kFont.lineHeight());
+  ASSERT_GT(size.height, 20 * kPlatformRichTextTestFont.lineHeight());
   TextLayout layout(s, {200, std::numeric_limits<double>::infinity()});
   double lastY = -1;
   for (size_t at = 5; at < s.length(); at += 7) {

@@ -496,11 +496,11 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
                                                                                  const std::string& todoPersonId) {
   TimelinePage page;
   Context ctx = context();
-  const std::string& groups = ctx.table(TM::kPrivateGroup);
-  const std::string& participants = ctx.table(TM::kParticipant);
+  const std::string& groups = ctx.table(JXDatabaseTableManager::kPrivateGroup);
+  const std::string& participants = ctx.table(JXDatabaseTableManager::kParticipant);
   bool ran = plain(ctx, [&](Database& db) {
     // The page, as queryPrivateGroupListWithLimitOffset reads it.
-    auto rs = db.executeQuery(groupSelect(groups, ctx.table(TM::kMessage), kPageTail) +
+    auto rs = db.executeQuery(groupSelect(groups, ctx.table(JXDatabaseTableManager::kMessage), kPageTail) +
                                   " WHERE a.showInTimeline = ? AND (a.groupType < ? OR (a.groupType >= ? AND a.fold = 0))"
                                   " ORDER BY ((a.status >> 2) & 1) DESC, a.lastMsgSendTime DESC LIMIT ?",
                               {1, kFirstPublicType, kFirstPublicType, limit});
@@ -514,7 +514,7 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
       Arguments ids;
       for (size_t i = from; i < to; ++i) ids.emplace_back(page.groups[i]->groupId());
       auto people = db.executeQuery("SELECT c.groupId, " + personColumns("p.") + " FROM " + participants + " c JOIN " +
-                                        ctx.table(TM::kPerson) + " p ON c.personId = p.personId WHERE c.groupId IN (" +
+                                        ctx.table(JXDatabaseTableManager::kPerson) + " p ON c.personId = p.personId WHERE c.groupId IN (" +
                                         platform::db::placeholders(ids.size()) + ") ORDER BY c.rowid",
                                     ids);
       while (people && people->next()) {
@@ -539,7 +539,7 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
     page.unread = unread < 1 ? 0 : static_cast<unsigned>(std::min<long long>(unread, 0xffffffffLL));
     // The folded row's latest message, as queryFoldPublicModel reads it.
     auto latest = db.executeQuery("SELECT b.content, b.msgType, b.sendTime, a.groupName FROM " + groups + " a LEFT JOIN " +
-                                      ctx.table(TM::kMessage) +
+                                      ctx.table(JXDatabaseTableManager::kMessage) +
                                       " b ON a.lastMsgId = b.msgId WHERE a.fold = 1 AND a.groupType >= ? AND "
                                       "a.showInTimeline = 1 AND b.msgType != ? ORDER BY a.lastMsgSendTime DESC LIMIT 1",
                                   {kFirstPublicType, kEventType});
