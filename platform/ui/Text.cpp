@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 namespace platform::ui {
 
@@ -252,7 +254,12 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
   ParagraphStyle ps;
   Font baseFont = kDefaultFont;
   bool first = true;
-  PangoAttrList* list = pango_attr_list_new();
+  // Pango walks the attribute list from its start for every run it applies
+  // colours to: a run that goes on with the previous run's value widens its
+  // attribute instead of adding one, so texts of many runs (one per
+  // picture) stay linear. Kept in start order, inserted at the end.
+  std::vector<PangoAttribute*> attrs;
+  std::unordered_map<int, PangoAttribute*> lastOfType;
   s.enumerateAttributes([&](const TextAttributes& a, Range16 r) {
     guint b0 = static_cast<guint>(byteAt(r.location));
     guint b1 = static_cast<guint>(byteAt(r.end()));
@@ -265,7 +272,14 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
     auto add = [&](PangoAttribute* attr) {
       attr->start_index = b0;
       attr->end_index = b1;
-      pango_attr_list_insert(list, attr);
+      auto& last = lastOfType[attr->klass->type];
+      if (last && last->end_index == b0 && pango_attribute_equal(last, attr)) {
+        last->end_index = b1;
+        pango_attribute_destroy(attr);
+        return;
+      }
+      last = attr;
+      attrs.push_back(attr);
     };
     PangoFontDescription* d = describeFont(f);
     add(pango_attr_font_desc_new(d));
@@ -299,13 +313,15 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
         PangoAttribute* shape = pango_attr_shape_new(&rect, &rect);
         shape->start_index = c0;
         shape->end_index = c1;
-        pango_attr_list_insert(list, shape);
+        attrs.push_back(shape);
         impl_->attachments.push_back({c0, a.attachment, as});
       }
       attachH = as.height;
     }
     impl_->metrics.push_back({b0, b1, f.pointSize(), attachH});
   });
+  PangoAttrList* list = pango_attr_list_new();
+  for (PangoAttribute* attr : attrs) pango_attr_list_insert(list, attr);
   pango_layout_set_attributes(layout, list);
   pango_attr_list_unref(list);
   {
