@@ -81,6 +81,7 @@ struct World {
   }
   // Adds conversations, each with its person and last message, up to `n`.
   bool store(int n) {
+    if (n <= stored) return true;
     auto groups = GroupListDataModel::init();
     JXDataBaseDao::Records messages;
     for (int c = stored; c < n; ++c) {
