@@ -1,6 +1,7 @@
 // A chat message in the expression label (conversion to markup, reading it,
 // layout with pictures and link views) beside bare pango laying out the same
 // characters at the same width, in the same run.
+#include "BenchFolder.h"
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
 #include "foundation/TwitterText.h"
 #include "platform/core/Platform.h"
@@ -9,7 +10,6 @@
 #include <pango/pangocairo.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
   setenv("FONTCONFIG_FILE", BENCH_SOURCE_DIR "/tests/fonts.conf", 0);
   platform::InitOptions options;
   options.resourcesPath = BENCH_SOURCE_DIR "/app/resources";
-  options.appHome = (std::filesystem::temp_directory_path() / "expression_label_bench").string();
+  BenchFolder home{"expression-label-bench"};
+  options.appHome = home.path();
   platform::init(options);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
