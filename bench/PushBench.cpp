@@ -1,6 +1,8 @@
 // How long a pushed message takes from the publish on the broker to the push
 // service's message callback, beside the same publish to a plain subscriber
-// of the MQTT library, against one real mosquitto in the same run.
+// of the MQTT library, against one real mosquitto in the same run; and how
+// long a login after a logout takes to be answered, beside a plain client's
+// reconnect, with and without other connections open in the process.
 #include "BrenxSDK_MQTT_PushService/BrenxSDK_MQTT_PushService.h"
 #include "platform/core/Platform.h"
 #include "platform/core/PropertyList.h"
@@ -35,10 +37,11 @@ struct Arrivals {
 };
 
 struct BenchListener : BrenxSDK_PushServiceDelegate {
-  Arrivals logins, messages;
+  Arrivals logins, logouts, messages;
   void loginPushServiceCallback(const std::optional<std::string>& error) override {
     if (!error) logins.arrived();
   }
+  void logoutPushServiceCallback(const std::optional<std::string>&) override { logouts.arrived(); }
   void messagePushServiceCallback(const MqttMessage&) override { messages.arrived(); }
 };
 
@@ -134,6 +137,82 @@ BENCHMARK(BM_PublishToPushServiceCallback)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PublishToPlainSubscriber)->ArgsProduct({{0, 1, 2}, {1, 0}})->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// With argument 0 the other connections of the process (the plain
+// subscriber and the publisher) are closed while the case runs.
+struct OtherConnections {
+  World& w;
+  bool closed;
+  OtherConnections(World& world, bool open) : w(world), closed(!open) {
+    if (closed) {
+      w.plain->disconnect();
+      w.publisher->disconnect();
+    }
+  }
+  ~OtherConnections() {
+    if (closed)
+      w.ready = w.plain->connect() && w.plain->subscribe(std::string(kUserTopic) + "#", 2) && w.publisher->connect();
+  }
+};
+
+// Each iteration logs out (untimed) and logs in again: the time from the
+// login call to its answer, which follows the broker's CONNECT.
+void BM_PushServiceReLogin(benchmark::State& state) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("no broker or no login");
+    return;
+  }
+  OtherConnections others(w, state.range(0) != 0);
+  auto service = BrenxSDK_MQTT_PushService::sharedMessenger();
+  long logins, logouts;
+  {
+    std::lock_guard a(w.listener->logins.mutex);
+    logins = w.listener->logins.count;
+  }
+  {
+    std::lock_guard b(w.listener->logouts.mutex);
+    logouts = w.listener->logouts.count;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    service->logoutPushService();
+    if (!w.listener->logouts.waitFor(++logouts)) {
+      state.SkipWithError("no logout");
+      return;
+    }
+    state.ResumeTiming();
+    if (!service->loginPushServicePassWord("bench-user", std::nullopt) || !w.listener->logins.waitFor(++logins)) {
+      state.SkipWithError("no login");
+      return;
+    }
+  }
+}
+
+// The bare anchor: a plain client of the library disconnects (untimed) and
+// connects again, waiting for the broker's answer.
+void BM_BareClientReconnect(benchmark::State& state) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("no broker or no login");
+    return;
+  }
+  OtherConnections others(w, state.range(0) != 0);
+  testsupport::BrokerClient bare(w.broker.uri(), "bench-bare");
+  for (auto _ : state) {
+    state.PauseTiming();
+    bare.disconnect();
+    state.ResumeTiming();
+    if (!bare.connect()) {
+      state.SkipWithError("no connect");
+      return;
+    }
+  }
+}
+
+// Argument: whether other connections stay open.
+BENCHMARK(BM_PushServiceReLogin)->Arg(1)->Arg(0)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareClientReconnect)->Arg(1)->Arg(0)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // folded row, the to-do check and the unread count read with them, the table
 // reloaded and the visible cells laid out), each beside the bare store query
 // of the same 20-row page on the same file in the same run.
+#include "FakeImBenchSignIn.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
 #include "lorvist_common/net/GroupListDataModel.h"
@@ -30,13 +31,6 @@ namespace {
 
 constexpr int kPageSize = 20;
 
-std::string timeOf(int minute) {
-  char time[32];
-  std::snprintf(time, sizeof time, "2026-%02d-%02d %02d:%02d:00", 1 + minute / 1440 / 28 % 12, 1 + minute / 1440 % 28,
-                minute / 60 % 24, minute % 60);
-  return time;
-}
-
 struct World {
   std::unique_ptr<platform::testing::FakeImServer> im;
   std::shared_ptr<JXTimelineViewController> list;
@@ -46,26 +40,11 @@ struct World {
   bool ready = false;
 
   World() {
-    home = (std::filesystem::temp_directory_path() / "timeline-bench-XXXXXX").string();
-    if (!mkdtemp(home.data())) return;
-    platform::InitOptions options;
-    options.appHome = home;
-    platform::init(options);
     // A server without conversations: the list's own sync changes nothing.
     platform::Value data = platform::testing::FakeImServer::defaultDataSet();
     data["groups"] = platform::Value::array();
     data["publicAccounts"] = platform::Value::array();
-    im = std::make_unique<platform::testing::FakeImServer>(data);
-    if (!im->start()) return;
-    PUXSetting::sharedSetting()->setUrl(im->baseURL() + "/");
-    auto user = UserDataModel::init();
-    user->setUserId("p01");
-    user->setToken(im->tokenOf("p01"));
-    PUXConfig::sharedConfig()->setUser(user);
-    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
-    dao->setOpenIdEId("bench", "e1");
-    JXSetting::sharedSetting()->setOpenIdEId("bench", "e1");
-    platform::UserDefaults::standardUserDefaults()->setObjectForKey(platform::Value("FRISTINTOIBRENX"), "FRISTINTOIBRENX");
+    if (!fakeImBenchSignIn("timeline-bench", data, home, im)) return;
     QZTimelineManager::shareManager()->setFinishPageRequest();
 
     if (!store(1000)) return;
@@ -98,11 +77,11 @@ struct World {
       p->setStatus(1);
       g->setParticipant({p});
       g->setLastMsgId("m" + std::to_string(c));
-      g->setLastMsgSendTime(timeOf(c));
+      g->setLastMsgSendTime(fakeImBenchTimeOf(c));
       groups->list().push_back(g);
       auto r = RecordDataModel::init();
       r->setMsgId("m" + std::to_string(c));
-      r->setSendTime(timeOf(c));
+      r->setSendTime(fakeImBenchTimeOf(c));
       r->setGroupId(g->groupId());
       r->setMsgType(2);
       r->setContent("消息内容 " + std::to_string(c));

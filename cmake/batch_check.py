@@ -24,7 +24,7 @@ KEYWORDS = {'if', 'for', 'while', 'switch', 'return', 'sizeof', 'decltype', 'TES
 IDENT = re.compile(r"[A-Za-z_]\w*")
 
 
-SPECIAL = re.compile(r"""//|/\*|(?<![\w])(?:u8|[uUL])?R"([^()\\\s]{0,16})\(|"|(?<![\w])'""")
+SPECIAL = re.compile(r"""(?m)^[ \t]*\#[ \t]*include[^\n]*|//|/\*|(?<![\w])(?:u8|[uUL])?R"([^()\\\s]{0,16})\(|"|(?<![\w])'""")
 
 
 def lex(src):
@@ -38,7 +38,10 @@ def lex(src):
         if m.start() > i:
             yield 'code', src[i:m.start()]
         tok = m.group(0)
-        if tok == '//':
+        if tok.lstrip().startswith('#'):
+            j = m.end()
+            kind = 'comment'  # an include names a file, not code
+        elif tok == '//':
             j = src.find('\n', m.start())
             j = n if j < 0 else j
             kind = 'comment'
@@ -78,18 +81,41 @@ def strip_templates(s):
     return ''.join(out)
 
 
+def namespace_lines(code):
+    """Yields (line, local) for each line that starts at namespace level: outside
+    any function, class or initialiser. `local` says it is inside an anonymous
+    namespace."""
+    stack = []  # one entry per open brace: 'anon', 'named' or 'other'
+    pending = ''
+    for line in code.split('\n'):
+        if all(k != 'other' for k in stack):
+            yield line, 'anon' in stack
+        for m in re.finditer(r"[{}]|[^{}]+", line):
+            piece = m.group(0)
+            if piece == '{':
+                head = pending.rstrip()
+                if re.search(r"(?:^|[\s;{}])namespace\s*$", head):
+                    stack.append('anon')
+                elif re.search(r"(?:^|[\s;{}])(?:inline\s+)?namespace\s+[\w:]+\s*$", head) or re.search(r'extern\s*$', head):
+                    stack.append('named')
+                else:
+                    stack.append('other')
+                pending = ''
+            elif piece == '}':
+                if stack:
+                    stack.pop()
+                pending = ''
+            else:
+                pending = (pending + ' ' + piece)[-200:]
+        pending += ' '
+
+
 def local_names(code):
     """Names defined at the file's own top level: anonymous namespaces, static, using aliases."""
     names = set()
-    anon = 0
-    for line in code.split('\n'):
-        if re.match(r"^namespace\s*\{", line):
-            anon += 1
-            continue
-        if anon and re.match(r"^\}", line):
-            anon -= 1
-            continue
-        if not line.strip() or line[0] in ' \t#}' or line.startswith(('namespace ', 'template', 'using namespace')):
+    for line, anon in namespace_lines(code):
+        line = line.strip()
+        if not line or line[0] in '#}' or line.startswith(('namespace', 'template', 'using namespace', 'extern')):
             continue
         if not (anon or line.startswith('static ') or (line.startswith('using ') and '=' in line)):
             continue
@@ -99,7 +125,7 @@ def local_names(code):
             continue
         m = re.match(r"^(?:struct|class|enum class|enum struct|enum|union)\s+(\w+)", line)
         if m:
-            if not re.match(r"^\w+(?:\s+\w+)?\s+\w+\s*;\s*$", line.strip()):
+            if not re.match(r"^\w+(?:\s+\w+)?\s+\w+\s*;\s*$", line):
                 names.add(m.group(1))
             continue
         s = strip_templates(line)

@@ -26,15 +26,6 @@ plist="$run_dir/resources/BrenxSDK.plist"
 app_name="$(sed -n '/<key>BrenxAPPName<\/key>/{n;s#.*<string>\([^<]*\)</string>.*#\1#p}' "$plist" 2>/dev/null || true)"
 app_name="${app_name:-lorvist}"
 
-json_text() {
-  local s="$1"
-  s="${s//\\/\\\\}"
-  s="${s//\"/\\\"}"
-  s="${s//$'\n'/\\n}"
-  s="${s//$'\r'/\\r}"
-  s="${s//$'\t'/\\t}"
-  printf '"%s"' "$s"
-}
 message_id="$(date +%s%3N)"
 payload="{\"messageId\":$message_id,\"title\":\"测试消息\",\"content\":$(json_text "$text")}"
 topic="BRENX/$app_name/USERS/$user/message"

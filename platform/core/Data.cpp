@@ -164,9 +164,9 @@ std::optional<Data> Data::fromBase64(std::string_view text) {
   return Data(std::move(out));
 }
 
-bool Data::writeToFileAtomically(const std::string& path) const {
+bool Data::writeToFileAtomically(const std::string& path, unsigned mode) const {
   std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this));
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return false;
   size_t written = 0;
   while (written < bytes_.size()) {

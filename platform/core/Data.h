@@ -43,8 +43,10 @@ class Data {
   // White space is skipped; nothing on invalid input.
   static std::optional<Data> fromBase64(std::string_view text);
 
-  // Writes to a temporary file in the same folder, then renames it into place.
-  bool writeToFileAtomically(const std::string& path) const;
+  // Writes to a temporary file in the same folder, then renames it into
+  // place. The file is created with `mode` (before the umask), so a private
+  // file is never readable by others, not even for a moment.
+  bool writeToFileAtomically(const std::string& path, unsigned mode = 0644) const;
 
   bool operator==(const Data& other) const = default;
 

@@ -29,7 +29,7 @@ struct KeyedArchiveRegistry {
   std::map<std::string, KeyedArchiver::DecodeFn> classes;
 };
 
-KeyedArchiveRegistry& registry() {
+KeyedArchiveRegistry& keyedArchiveRegistry() {
   static KeyedArchiveRegistry r;
   return r;
 }
@@ -87,7 +87,7 @@ std::shared_ptr<Archivable> decodeRecord(const Value& v) {
   std::string name = (*find(v, kClassKey)).get<std::string>();
   KeyedArchiver::DecodeFn decode;
   {
-    auto& r = registry();
+    auto& r = keyedArchiveRegistry();
     std::lock_guard lock(r.mutex);
     if (auto it = r.classes.find(name); it != r.classes.end()) decode = it->second;
   }
@@ -244,7 +244,7 @@ double KeyedDecoder::decodeDoubleForKey(const std::string& key) const {
 // --- archiver ----------------------------------------------------------------
 
 void KeyedArchiver::registerClass(const std::string& className, DecodeFn decode) {
-  auto& r = registry();
+  auto& r = keyedArchiveRegistry();
   std::lock_guard lock(r.mutex);
   r.classes[className] = std::move(decode);
 }

@@ -70,7 +70,7 @@ Plist bigUnsignedNode(uint64_t u) {
   return Plist(node);
 }
 
-std::optional<Value> toValue(plist_t node, int depth) {
+std::optional<Value> propertyListToValue(plist_t node, int depth) {
   if (depth > kMaxDepth) return std::nullopt;
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -117,7 +117,7 @@ std::optional<Value> toValue(plist_t node, int depth) {
       Value out = Value::array();
       uint32_t n = plist_array_get_size(node);
       for (uint32_t i = 0; i < n; ++i) {
-        auto item = toValue(plist_array_get_item(node, i), depth + 1);
+        auto item = propertyListToValue(plist_array_get_item(node, i), depth + 1);
         if (!item) return std::nullopt;
         out.push_back(std::move(*item));
       }
@@ -135,7 +135,7 @@ std::optional<Value> toValue(plist_t node, int depth) {
           std::free(key);
           break;
         }
-        auto v = toValue(item, depth + 1);
+        auto v = propertyListToValue(item, depth + 1);
         std::string k = text::toValidUtf8(key ? key : "");
         std::free(key);
         if (!v) {
@@ -158,7 +158,7 @@ bool xmlCanHold(const std::string& s) {
   return false;
 }
 
-Plist fromValue(const Value& v, int depth) {
+Plist propertyListFromValue(const Value& v, int depth) {
   if (depth > kMaxDepth) return nullptr;
   switch (v.type()) {
     case Value::value_t::boolean: return Plist(plist_new_bool(v.get<bool>() ? 1 : 0));
@@ -193,7 +193,7 @@ Plist fromValue(const Value& v, int depth) {
     case Value::value_t::array: {
       Plist out(plist_new_array());
       for (const Value& item : v) {
-        Plist node = fromValue(item, depth + 1);
+        Plist node = propertyListFromValue(item, depth + 1);
         if (!node) return nullptr;
         plist_array_append_item(out.get(), node.release());
       }
@@ -202,7 +202,7 @@ Plist fromValue(const Value& v, int depth) {
     case Value::value_t::object: {
       Plist out(plist_new_dict());
       for (auto it = v.begin(); it != v.end(); ++it) {
-        Plist node = fromValue(it.value(), depth + 1);
+        Plist node = propertyListFromValue(it.value(), depth + 1);
         if (!node || !xmlCanHold(it.key())) return nullptr;
         plist_dict_set_item(out.get(), text::toValidUtf8(it.key()).c_str(), node.release());
       }
@@ -263,7 +263,7 @@ std::optional<Value> PropertyList::read(const Data& data) {
     return std::nullopt;
   }
   Plist owned(root);
-  auto v = toValue(root, 0);
+  auto v = propertyListToValue(root, 0);
   if (!v) log::warning(kPropertyListTag, "refused a property list holding what has no value form");
   return v;
 }
@@ -286,7 +286,7 @@ std::optional<Data> PropertyList::serialize(const Value& v, PropertyListFormat f
     }
     return Data(std::move(*bytes));
   }
-  Plist root = fromValue(v, 0);
+  Plist root = propertyListFromValue(v, 0);
   if (!root) {
     log::error(kPropertyListTag, "value has no property-list form");
     return std::nullopt;

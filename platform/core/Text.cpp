@@ -57,7 +57,7 @@ std::string utf8(const icu::UnicodeString& u) {
   return fromUtf16(std::u16string_view(u.getBuffer(), static_cast<size_t>(u.length())));
 }
 
-size_t saturatingAdd(size_t a, size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; }
+size_t textSaturatingAdd(size_t a, size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; }
 
 // A folded copy of a text with, per folded unit, the original character it came from.
 struct Folded {
@@ -306,7 +306,7 @@ size_t utf16OffsetOfByte(std::string_view s, size_t byteOffset) {
 
 std::string substring16(std::string_view s, size_t location, size_t length) {
   size_t begin = byteOffsetOfUtf16(s, location);
-  size_t finish = byteOffsetOfUtf16(s, saturatingAdd(location, length));
+  size_t finish = byteOffsetOfUtf16(s, textSaturatingAdd(location, length));
   return std::string(s.substr(begin, finish - begin));
 }
 
@@ -358,7 +358,7 @@ Range16 rangeOfString(std::string_view haystack, std::string_view needle, unsign
   if (range) {
     if (!range->found()) return Range16::notFound();
     from = std::min(range->location, whole.size());
-    to = std::min(saturatingAdd(range->location, range->length), whole.size());
+    to = std::min(textSaturatingAdd(range->location, range->length), whole.size());
   }
   std::u16string_view text = std::u16string_view(whole).substr(from, to - from);
   const bool backwards = options & kBackwards;

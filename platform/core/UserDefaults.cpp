@@ -27,7 +27,7 @@ UserDefaultsShared& shared() {
   return s;
 }
 
-const bool kRegistered = [] {
+const bool kUserDefaultsRegistered = [] {
   testing::registerSingletonReset("UserDefaults", [] { UserDefaults::resetForTesting(); });
   // Pending changes reach the file when the app shuts down.
   registerShutdownHook("UserDefaults", [] {

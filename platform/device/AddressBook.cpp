@@ -23,7 +23,7 @@ struct AddressBookSettings {
   std::optional<std::string> path;
 };
 
-AddressBookSettings& settings() {
+AddressBookSettings& addressBookSettings() {
   static AddressBookSettings* s = [] {
     auto* made = new AddressBookSettings;
     platform::testing::registerSingletonReset("device.addressBook", [made] {
@@ -326,20 +326,20 @@ std::shared_ptr<Person> Person::personWithVCard(const std::string& card) {
 // ---- AddressBook ------------------------------------------------------------------
 
 std::string AddressBook::path() {
-  auto& s = settings();
+  auto& s = addressBookSettings();
   std::lock_guard lock(s.mutex);
   return s.path ? *s.path : path::append(AppHome::library(), kFileName);
 }
 
 void AddressBook::setPath(const std::optional<std::string>& newPath) {
-  auto& s = settings();
+  auto& s = addressBookSettings();
   std::lock_guard lock(s.mutex);
   s.path = newPath;
 }
 
 std::shared_ptr<AddressBook> AddressBook::create(Error* error) {
   {
-    auto& s = settings();
+    auto& s = addressBookSettings();
     std::lock_guard lock(s.mutex);
     if (!s.granted) {
       fail(error, 3, "Access to the address book is denied");
@@ -427,7 +427,7 @@ void AddressBook::revert() {
 
 namespace testing {
 void setAddressBookAccessGranted(bool granted) {
-  auto& s = settings();
+  auto& s = addressBookSettings();
   std::lock_guard lock(s.mutex);
   s.granted = granted;
 }

@@ -12,7 +12,6 @@
 #include <curl/curl.h>
 
 #include <mutex>
-#include <sys/stat.h>
 #include <sstream>
 
 namespace platform::net {
@@ -106,9 +105,9 @@ bool CookieStore::save() {
   std::string text = "# Netscape HTTP Cookie File\n";
   for (const auto& line : cookies()) text += line + "\n";
   FileManager::createDirectoryAtPath(path::parent(cookieFilePath()));
-  bool ok = Data::fromString(text).writeToFileAtomically(cookieFilePath());
+  // Created private: session cookies are credentials.
+  bool ok = Data::fromString(text).writeToFileAtomically(cookieFilePath(), 0600);
   if (!ok) log::error("net", "the cookie file could not be written");
-  ::chmod(cookieFilePath().c_str(), 0600);
   return ok;
 }
 

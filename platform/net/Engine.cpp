@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <cctype>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -50,6 +52,14 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);  // at most 20 reports a second
 constexpr const char* kEngineTag = "net";
+// A transfer moving fewer bytes than this a second, on average over its
+// time-out, has stalled (a trickle would otherwise never end).
+constexpr double kLowSpeedBytesPerSecond = 64;
+// An inflated download may be this many times its compressed bytes once
+// past kInflationFloor; beyond, it is a bomb, not a file.
+constexpr long long kMaxInflationRatio = 200;
+constexpr long long kInflationFloor = 1LL << 20;
+constexpr long kMaxRedirects = 5;
 
 class MemoryBody : public BodySource {
  public:
@@ -153,9 +163,16 @@ class Transfer {
 
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
+  std::string callerCookie;  // the caller's own Cookie header, merged with the jar's by libcurl
   int retriesLeft = 0;
+  long redirectsLeft = kMaxRedirects;
+  SteadyClock::time_point startedAt;  // of the attempt, redirects included: the overall deadline
   SteadyClock::time_point lastActivity;
   SteadyClock::time_point lastProgress;
+  SteadyClock::time_point windowStart;  // the low-speed window
+  long long windowBytes = 0;
+  long long bodyBytes = 0;   // of the answer, inflated, wherever it went
+  bool redirectPending = false;  // the latest header block is a redirect we follow ourselves
   long long pendingSent = 0, pendingReceived = 0;
   bool inlineBody = false;    // the body went to libcurl as it is (no read callback)
   curl_off_t uploadSeen = 0;  // of an inline body, what libcurl reported sent so far
@@ -181,7 +198,20 @@ class Transfer {
     failMessage.clear();
     if (spec.body) spec.body->rewind();
     uploadSeen = 0;
-    lastActivity = lastProgress = SteadyClock::now();
+    bodyBytes = 0;
+    redirectPending = false;
+    lastActivity = lastProgress = windowStart = SteadyClock::now();
+    windowBytes = 0;
+  }
+  // Bytes moved either way: the stall and low-speed watch.
+  void noteBytes(long long n) {
+    lastActivity = SteadyClock::now();
+    windowBytes += n;
+  }
+  void fail(int code, std::string message) {
+    if (failCode) return;
+    failCode = code;
+    failMessage = std::move(message);
   }
   void closeDownload() {
     if (downloadFile) std::fclose(downloadFile);
@@ -232,8 +262,16 @@ class Transfer {
     e.status = status;
     e.headers = headers;
     if (auto it = headers.find("Content-Length"); it != headers.end()) e.contentLength = std::atoll(it->second.c_str());
+    bool toFile = !spec.downloadTemp.empty() && status >= 200 && status <= 299;
+    // An answer announcing more than memory may hold is refused before its first byte.
+    bool identity = headers.find("Content-Encoding") == headers.end();
+    if (!toFile && identity && e.contentLength > spec.maxResponseBytes) {
+      emit(std::move(e));
+      fail(kUnhandledExceptionError, tooLargeMessage());
+      return false;
+    }
     emit(std::move(e));
-    if (spec.downloadTemp.empty() || status < 200 || status > 299) return true;
+    if (!toFile) return true;
 
     bool append = false;
     if (status == 206 && spec.resumeOffset >= 0) {
@@ -260,60 +298,124 @@ class Transfer {
     downloadTo2xx = true;
     return true;
   }
+
+  std::string tooLargeMessage() const {
+    return "The answer is larger than " + std::to_string(spec.maxResponseBytes) + " bytes";
+  }
+
+  // Takes `len` inflated bytes of the answer; false (with failCode) when
+  // they pass the memory limit or the inflation ratio.
+  bool acceptBody(const char* data, size_t len) {
+    bodyBytes += static_cast<long long>(len);
+    // In memory the limit bounds an answer; on its way to a file, the ratio.
+    if (downloadFile && bodyBytes > kInflationFloor) {
+      curl_off_t raw = 0;
+      curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &raw);
+      if (raw > 0 && bodyBytes / raw > kMaxInflationRatio) {
+        fail(kCompressionError, "The compressed answer inflates more than " + std::to_string(kMaxInflationRatio) +
+                                    " times its size");
+        return false;
+      }
+    }
+    if (downloadFile) {
+      if (std::fwrite(data, 1, len, downloadFile) != len) {
+        fail(kFileManagementError, "Failed to write the download file");
+        return false;
+      }
+      return true;
+    }
+    if (static_cast<long long>(body.length() + len) > spec.maxResponseBytes) {
+      fail(kUnhandledExceptionError, tooLargeMessage());
+      return false;
+    }
+    body.append(data, len);
+    return true;
+  }
 };
 
 namespace {
 
+bool isRedirectStatus(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
+
+// Every callback below runs inside libcurl: nothing may be thrown through it
+// (that ends the process), so each catches all and fails its transfer instead.
+constexpr const char* kCallbackFailure = "The answer could not be handled (out of memory?)";
+
 size_t onHeader(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t len = size * n;
-  t->lastActivity = SteadyClock::now();
-  std::string_view line(data, len);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  if (line.starts_with("HTTP/")) {
-    t->headers.clear();
-  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-    std::string_view name = line.substr(0, colon);
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    t->headers[std::string(name)] = std::string(value);
+  try {
+    t->noteBytes(static_cast<long long>(len));
+    std::string_view line(data, len);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+      t->headers.clear();
+      t->redirectPending = false;
+    } else if (line.empty()) {
+      long code = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+      t->redirectPending = isRedirectStatus(code) && t->headers.count("Location") > 0;
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+      std::string_view name = line.substr(0, colon);
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      // A header block is bounded like a body.
+      if (t->headers.size() > 1000) {
+        t->fail(kUnhandledExceptionError, "The answer has too many headers");
+        return 0;
+      }
+      t->headers[std::string(name)] = std::string(value);
+    }
+    return len;
+  } catch (...) {
+    t->fail(kUnhandledExceptionError, kCallbackFailure);
+    return 0;
   }
-  return len;
 }
 
 size_t onWrite(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t len = size * n;
-  t->lastActivity = SteadyClock::now();
-  if (!t->beginBody()) return 0;  // aborts with a write error; failCode tells why
-  if (t->downloadFile) {
-    if (std::fwrite(data, 1, len, t->downloadFile) != len) {
-      t->failCode = kFileManagementError;
-      t->failMessage = "Failed to write the download file";
-      return 0;
+  try {
+    t->noteBytes(static_cast<long long>(len));
+    if (t->redirectPending) {
+      // The body of a redirect we follow is nobody's; bounded all the same.
+      t->bodyBytes += static_cast<long long>(len);
+      if (t->bodyBytes > t->spec.maxResponseBytes) {
+        t->fail(kUnhandledExceptionError, t->tooLargeMessage());
+        return 0;
+      }
+      return len;
     }
-  } else {
-    t->body.append(data, len);
+    if (!t->beginBody()) return 0;  // aborts with a write error; failCode tells why
+    if (!t->acceptBody(data, len)) return 0;
+    t->pendingReceived += static_cast<long long>(len);
+    t->maybeProgress();
+    return len;
+  } catch (...) {
+    t->fail(kUnhandledExceptionError, kCallbackFailure);
+    return 0;
   }
-  t->pendingReceived += static_cast<long long>(len);
-  t->maybeProgress();
-  return len;
 }
 
 size_t onRead(char* buffer, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  long long got = t->spec.body ? t->spec.body->read(buffer, size * n) : 0;
-  if (got < 0) {
-    t->failCode = kFileManagementError;
-    t->failMessage = "Failed to read a file of the request body";
+  try {
+    long long got = t->spec.body ? t->spec.body->read(buffer, size * n) : 0;
+    if (got < 0) {
+      t->fail(kFileManagementError, "Failed to read a file of the request body");
+      return CURL_READFUNC_ABORT;
+    }
+    if (got > 0) {
+      t->noteBytes(got);
+      t->pendingSent += got;
+      t->maybeProgress();
+    }
+    return static_cast<size_t>(got);
+  } catch (...) {
+    t->fail(kUnhandledExceptionError, kCallbackFailure);
     return CURL_READFUNC_ABORT;
   }
-  if (got > 0) {
-    t->lastActivity = SteadyClock::now();
-    t->pendingSent += got;
-    t->maybeProgress();
-  }
-  return static_cast<size_t>(got);
 }
 
 int onSeek(void* user, curl_off_t offset, int origin) {
@@ -332,14 +434,20 @@ void noteInlineUpload(Transfer& t, curl_off_t sent) {
   if (sent < t.uploadSeen) t.uploadSeen = 0;
   if (sent == t.uploadSeen) return;
   t.pendingSent += sent - t.uploadSeen;
+  t.noteBytes(sent - t.uploadSeen);
   t.uploadSeen = sent;
-  t.lastActivity = SteadyClock::now();
   t.maybeProgress();
 }
 
 int onTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
-  noteInlineUpload(*static_cast<Transfer*>(user), ulnow);
-  return 0;
+  auto* t = static_cast<Transfer*>(user);
+  try {
+    noteInlineUpload(*t, ulnow);
+    return 0;
+  } catch (...) {
+    t->fail(kUnhandledExceptionError, kCallbackFailure);
+    return 1;
+  }
 }
 
 int mapCurlCode(CURLcode code) {
@@ -385,12 +493,54 @@ std::string loggableURL(const std::string& url) {
 }
 
 std::string noProxyList() {
-  std::string list = "127.0.0.1,localhost,::1";
+  std::string list = "127.0.0.0/8,localhost,::1";
   for (const char* name : {"no_proxy", "NO_PROXY"}) {
     if (const char* env = std::getenv(name); env && *env) return list + "," + env;
   }
   return list;
 }
+
+// Scheme, host and port of a URL, lower-case, the port made explicit.
+struct NetOrigin {
+  std::string scheme, host;
+  int port = 0;
+  bool operator==(const NetOrigin&) const = default;
+};
+
+std::optional<NetOrigin> originOf(const std::string& url) {
+  auto parsed = URL::URLWithString(url);
+  if (!parsed || !parsed->scheme() || !parsed->host()) return std::nullopt;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  NetOrigin o{lower(*parsed->scheme()), lower(*parsed->host()), 0};
+  o.port = parsed->port().value_or(o.scheme == "https" ? 443 : 80);
+  return o;
+}
+
+// Headers that carry the caller's identity: credentials, cookies, tokens,
+// keys and signatures, by their names. None of them goes on to another server.
+bool isCredentialHeader(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* part : {"auth", "token", "cookie", "session", "secret", "passw", "key", "sign", "ticket", "credential"})
+    if (lower.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> headerFault(const std::string& name, const std::string& value) {
+  if (name.empty()) return "A request header has no name";
+  for (char c : name)
+    if (c == ':' || static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return "A request header name holds a separator";
+  for (char c : value)
+    if (c == '\r' || c == '\n' || c == '\0') return "The request header " + name + " holds a line break";
+  return std::nullopt;
+}
+
+namespace {
 
 class Engine {
  public:
@@ -539,6 +689,17 @@ class Engine {
 
   void start(const std::shared_ptr<Transfer>& t) {
     t->resetAttempt();
+    t->startedAt = SteadyClock::now();
+    for (const auto& [name, value] : t->spec.headers) {
+      if (auto fault = headerFault(name, value)) {
+        TransferEvent e;
+        e.errorCode = kInternalErrorWhileBuildingRequestType;
+        e.errorMessage = *fault;
+        t->emit(std::move(e));
+        ended_.push_back(t);
+        return;
+      }
+    }
     if (!configure(*t)) {
       TransferEvent e;
       e.errorCode = kUnableToCreateRequestErrorType;
@@ -562,8 +723,9 @@ class Engine {
     if (curl_easy_setopt(e, CURLOPT_URL, s.url.c_str()) != CURLE_OK) return false;
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed by the engine (see followRedirect), which knows
+    // which headers and bodies may go to another server.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_UNRESTRICTED_AUTH, 0L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -582,9 +744,15 @@ class Engine {
     if (s.acceptCompressed) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     if (!s.persistent) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, 60L);
+    t.callerCookie.clear();
     if (s.useCookies) {
       curl_easy_setopt(e, CURLOPT_SHARE, share_);
       curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+      // The caller's own cookies go with the jar's in one Cookie header.
+      if (const std::string* cookie = findHeader(s.headers, "Cookie")) {
+        t.callerCookie = *cookie;
+        curl_easy_setopt(e, CURLOPT_COOKIE, t.callerCookie.c_str());
+      }
     }
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
@@ -628,6 +796,7 @@ class Engine {
     }
     curl_slist* list = nullptr;
     for (const auto& [name, value] : s.headers) {
+      if (s.useCookies && equalsIgnoringCase(name, "Cookie")) continue;
       // "Name;" is how libcurl sends a header with an empty value ("Name:" would remove it).
       std::string line = value.empty() ? name + ";" : name + ": " + value;
       list = curl_slist_append(list, line.c_str());
@@ -648,18 +817,28 @@ class Engine {
     running_.erase(it);
   }
 
+  // Time-outs: no byte for the time-out, the overall deadline (unless a long
+  // transfer) or the low-speed floor over a time-out's window.
   void checkStalls() {
     auto now = SteadyClock::now();
     std::vector<std::shared_ptr<Transfer>> stalled;
     for (auto& t : running_) {
-      auto limit = std::chrono::duration<double>(std::max(0.001, t->spec.timeout));
-      if (now - t->lastActivity > limit) stalled.push_back(t);
+      double seconds = std::max(0.001, t->spec.timeout);
+      auto limit = std::chrono::duration<double>(seconds);
+      bool timedOut = now - t->lastActivity > limit || (!t->spec.longTransfer && now - t->startedAt > limit);
+      if (!timedOut && now - t->windowStart >= limit) {
+        timedOut = static_cast<double>(t->windowBytes) < kLowSpeedBytesPerSecond * seconds;
+        t->windowStart = now;
+        t->windowBytes = 0;
+      }
+      if (timedOut) stalled.push_back(t);
     }
     for (auto& t : stalled) {
       curl_multi_remove_handle(multi_, t->easy);
       if (t->retriesLeft > 0) {
         --t->retriesLeft;
         t->resetAttempt();
+        t->startedAt = SteadyClock::now();
         if (configure(*t)) {
           curl_multi_add_handle(multi_, t->easy);
           continue;
@@ -678,8 +857,78 @@ class Engine {
     }
   }
 
+  // After a redirect answer: the next request, or a failure. HTTPS never
+  // goes down to HTTP; another server (scheme, host or port) gets neither
+  // the caller's credential headers nor a body.
+  enum class RedirectStep { Followed, Failed };
+  RedirectStep followRedirect(const std::shared_ptr<Transfer>& t) {
+    char* location = nullptr;
+    curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
+    std::string next = location ? location : "";
+    long code = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+    auto from = originOf(t->spec.url);
+    auto to = originOf(next);
+    if (!from || !to || (to->scheme != "http" && to->scheme != "https")) {
+      t->fail(kUnableToCreateRequestErrorType, "The server redirected to an unusable address");
+      return RedirectStep::Failed;
+    }
+    if (t->redirectsLeft <= 0) {
+      t->fail(kTooMuchRedirectionErrorType, "The request was redirected too many times");
+      return RedirectStep::Failed;
+    }
+    if (from->scheme == "https" && to->scheme == "http") {
+      t->fail(kConnectionFailureErrorType, "Refused a redirect from HTTPS to plain HTTP");
+      return RedirectStep::Failed;
+    }
+    TransferSpec& s = t->spec;
+    bool toGet = (code == 303 && s.method != "HEAD") || ((code == 301 || code == 302) && s.method == "POST");
+    if (toGet) {
+      s.method = "GET";
+      s.body.reset();
+      std::erase_if(s.headers, [](const auto& h) {
+        return equalsIgnoringCase(h.first, "Content-Type") || equalsIgnoringCase(h.first, "Content-Encoding") ||
+               equalsIgnoringCase(h.first, "Content-Length");
+      });
+    }
+    if (!(*from == *to)) {
+      if (s.body) {
+        t->fail(kConnectionFailureErrorType, "Refused to send the request body on to another server");
+        return RedirectStep::Failed;
+      }
+      std::erase_if(s.headers, [](const auto& h) { return isCredentialHeader(h.first); });
+    }
+    log::debug(kEngineTag, s.method + " " + loggableURL(s.url) + " " + std::to_string(code) + " -> " + loggableURL(next));
+    --t->redirectsLeft;
+    s.url = next;
+    curl_multi_remove_handle(multi_, t->easy);
+    t->flushProgress();
+    auto startedAt = t->startedAt;
+    t->resetAttempt();
+    t->startedAt = startedAt;  // the deadline covers the whole exchange
+    if (!configure(*t)) {
+      t->releaseEasy();
+      t->fail(kUnableToCreateRequestErrorType, "Unable to create request (bad url?)");
+      return RedirectStep::Failed;
+    }
+    curl_multi_add_handle(multi_, t->easy);
+    return RedirectStep::Followed;
+  }
+
   void complete(const std::shared_ptr<Transfer>& t, CURLcode result) {
-    if (result == CURLE_OK) t->beginBody();
+    if (result == CURLE_OK && !t->failCode && t->redirectPending) {
+      if (followRedirect(t) == RedirectStep::Followed) return;
+      if (!t->easy) {
+        running_.erase(t);
+        TransferEvent e;
+        e.errorCode = t->failCode;
+        e.errorMessage = t->failMessage;
+        t->emit(std::move(e));
+        ended_.push_back(t);
+        return;
+      }
+    }
+    if (result == CURLE_OK && !t->failCode) t->beginBody();
     if (t->inlineBody) {
       curl_off_t sent = 0;
       if (curl_easy_getinfo(t->easy, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK && sent > t->uploadSeen)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,12 +37,24 @@ struct BodySegment {
 std::unique_ptr<BodySource> memoryBody(Data data);
 std::unique_ptr<BodySource> segmentedBody(std::vector<BodySegment> segments);
 
+// What an answer kept in memory may hold unless the request says otherwise.
+inline constexpr long long kDefaultMaxResponseBytes = 8LL << 20;
+
 struct TransferSpec {
   std::string method = "GET";
   std::string url;
+  // A "Cookie" header joins the jar's cookies in one header line.
   std::vector<std::pair<std::string, std::string>> headers;
   std::unique_ptr<BodySource> body;
-  double timeout = 10;  // seconds without progress
+  // Seconds. The whole exchange (redirects included) must end within it,
+  // unless `longTransfer`; and it fails after this long without a byte, or
+  // with fewer than kLowSpeedBytesPerSecond on average over that long.
+  double timeout = 10;
+  bool longTransfer = false;
+  // Bytes of answer body kept in memory (inflated); a larger answer fails.
+  // A download's 2xx body goes to its file and is bounded only by the
+  // inflation ratio.
+  long long maxResponseBytes = kDefaultMaxResponseBytes;
   int retriesOnTimeout = 0;
   bool acceptCompressed = true;
   bool persistent = true;
@@ -78,6 +91,10 @@ std::shared_ptr<Transfer> submit(TransferSpec spec, EventSink sink);
 // No event follows once the network thread has seen it (events already sent
 // may still arrive; callers ignore them).
 void cancel(const std::shared_ptr<Transfer>& transfer);
+
+// Why a header may not go on the wire (a line break or NUL would end it and
+// start another header, or another request); nothing when it may.
+std::optional<std::string> headerFault(const std::string& name, const std::string& value);
 
 // Runs `fn` on the network thread with the shared cookie handle and waits.
 void withCookieShare(const std::function<void(CURLSH*)>& fn);

@@ -20,7 +20,7 @@ std::optional<Data> gzipCompress(const Data& data) {
   return Data(std::move(out));
 }
 
-std::optional<Data> gzipDecompress(const Data& data) {
+std::optional<Data> gzipDecompress(const Data& data, size_t maxLength) {
   z_stream s{};
   if (inflateInit2(&s, 15 + 16) != Z_OK) return std::nullopt;
   s.next_in = const_cast<Bytef*>(data.bytes());
@@ -32,7 +32,12 @@ std::optional<Data> gzipDecompress(const Data& data) {
     s.next_out = buffer;
     s.avail_out = sizeof buffer;
     rc = inflate(&s, Z_NO_FLUSH);
-    out.insert(out.end(), buffer, buffer + (sizeof buffer - s.avail_out));
+    size_t produced = sizeof buffer - s.avail_out;
+    if (out.size() + produced > maxLength) {
+      rc = Z_MEM_ERROR;
+      break;
+    }
+    out.insert(out.end(), buffer, buffer + produced);
     if (rc == Z_BUF_ERROR && s.avail_in == 0) break;
   }
   inflateEnd(&s);

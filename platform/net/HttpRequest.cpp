@@ -121,14 +121,33 @@ std::string HttpRequest::temporaryFileDownloadPath() const {
   return downloadDestination_ + ".download";
 }
 
+bool HttpRequest::isLongTransfer() const {
+  return longTransfer_ || !downloadDestination_.empty() || !files_.empty();
+}
+
 bool HttpRequest::buildSpec(detail::TransferSpec& spec, Error& error) {
   if (!URL::URLWithString(url_)) {
     error = requestError(kUnableToCreateRequestErrorType, "Unable to create request (bad url?)");
     return false;
   }
+  for (const auto& [name, value] : requestHeaders_) {
+    if (auto fault = detail::headerFault(name, value)) {
+      log::warning(kHttpRequestTag, "a request was refused: " + *fault);
+      error = requestError(kInternalErrorWhileBuildingRequestType, *fault);
+      return false;
+    }
+  }
+  for (const FilePart& f : files_) {
+    if (auto fault = detail::headerFault("Content-Type", f.contentType)) {
+      error = requestError(kInternalErrorWhileBuildingRequestType, *fault);
+      return false;
+    }
+  }
   spec.url = url_;
   spec.headers = requestHeaders_;
   spec.timeout = timeOutSeconds_ > 0 ? timeOutSeconds_ : 10;
+  spec.longTransfer = isLongTransfer();
+  spec.maxResponseBytes = maxResponseLength_ > 0 ? maxResponseLength_ : kDefaultMaxResponseLength;
   spec.retriesOnTimeout = retries_;
   spec.acceptCompressed = allowCompressedResponse_;
   spec.persistent = persistent_;

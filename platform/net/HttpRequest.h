@@ -1,7 +1,7 @@
 #pragma once
 // One HTTP request: method, headers, a body of raw bytes, form values or
 // multipart fields and files, optional gzip both ways, a download to a file
-// with resume, progress, and a time-out meaning "no progress for that long".
+// with resume, progress, and a time-out bounding the whole exchange.
 // Built and read on the main thread; every report arrives there.
 //
 // States: Ready -> Running (startAsynchronous / a queue starts it) ->
@@ -61,7 +61,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // "GET" unless set; a request with a body and no method set goes as "POST".
   const std::string& requestMethod() const { return method_; }
   void setRequestMethod(std::string method) { method_ = std::move(method); methodSet_ = true; }
-  // Replaces a header of the same name (any case).
+  // Replaces a header of the same name (any case). A name or value with a
+  // line break fails the request at start (code 6): it would smuggle headers.
   void addRequestHeader(const std::string& name, const std::string& value);
   const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return requestHeaders_; }
 
@@ -87,9 +88,22 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool allowCompressedResponse() const { return allowCompressedResponse_; }
 
   // --- Settings ---
-  // Seconds without any progress before the request fails with code 2 (default 10).
+  // Seconds (default 10) the whole exchange may take, redirects included,
+  // before the request fails with code 2; a long transfer has no such
+  // deadline. Either way no byte for that long, or a trickle of under 64
+  // bytes a second over that long, fails it with code 2.
   void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
   double timeOutSeconds() const { return timeOutSeconds_; }
+  // Downloads to a file and uploads of files are long transfers on their
+  // own; others (a picture shown as it arrives, an upload with progress) ask.
+  void setLongTransfer(bool on) { longTransfer_ = on; }
+  bool isLongTransfer() const;
+  // Bytes of answer kept in memory, after inflation (kDefaultMaxResponseLength
+  // unless set); a larger answer fails the request with code 10. A download
+  // to a file inflating past 200 times its size fails with code 11.
+  static constexpr long long kDefaultMaxResponseLength = 8LL << 20;
+  void setMaxResponseLength(long long bytes) { maxResponseLength_ = bytes; }
+  long long maxResponseLength() const { return maxResponseLength_; }
   void setNumberOfTimesToRetryOnTimeout(int n) { retries_ = n; }
   void setShouldAttemptPersistentConnection(bool on) { persistent_ = on; }
   bool shouldAttemptPersistentConnection() const { return persistent_; }
@@ -189,6 +203,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool compressBody_ = false;
   bool allowCompressedResponse_ = true;
   double timeOutSeconds_ = 10;
+  bool longTransfer_ = false;
+  long long maxResponseLength_ = kDefaultMaxResponseLength;
   int retries_ = 0;
   bool persistent_ = true;
   bool useCookies_ = true;

@@ -282,6 +282,7 @@ std::shared_ptr<HttpRequest> SessionManager::POSTParametersConstructingBodySucce
   }
   request->setPostFormat(PostFormat::Multipart);
   if (uploadProgress) {
+    request->setLongTransfer(true);
     std::weak_ptr<HttpRequest> weak = request;
     request->setBytesSentBlock([uploadProgress, weak](long long delta, long long total) {
       auto r = weak.lock();

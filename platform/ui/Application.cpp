@@ -213,6 +213,7 @@ bool Application::sendActionToTarget(const std::string& actionName, const std::s
 // ---- lifecycle ----
 
 void Application::launchWithOptions(const Value& options) {
+  launchOptions_ = options;
   if (delegate_ && !delegate_->applicationDidFinishLaunchingWithOptions(*this, options))
     detail::log("Application: the delegate declined the launch options");
   post(kApplicationDidFinishLaunchingNotification);

@@ -119,6 +119,8 @@ class Application : public Responder {
 
   // The start and the end of the process (applicationMain, the display).
   void launchWithOptions(const Value& options);
+  // What the process was launched with (null before the launch).
+  const Value& launchOptions() const { return launchOptions_; }
   void terminate();
 
   // The window list keeps these (called by windows).
@@ -135,6 +137,7 @@ class Application : public Responder {
   ~Application() override;
 
  private:
+  Value launchOptions_;
   friend void testing::enterBackground(Application&);
   friend void testing::enterForeground(Application&);
   friend void testing::receiveMemoryWarning(Application&);

@@ -106,8 +106,109 @@ int gifRead(GifFileType* gif, GifByteType* buf, int len) {
   return static_cast<int>(n);
 }
 
+// Whether pictures of these declared sizes may be decoded: every side within
+// the bound, and all frames' pixels (four bytes each) within the byte bound.
+bool imageBoundsFit(long long width, long long height, long long frames) {
+  if (width <= 0 || height <= 0) return false;
+  if (width > Image::kMaxDecodedSide || height > Image::kMaxDecodedSide) return false;
+  return width * height * 4 * std::max(1LL, frames) <= Image::kMaxDecodedBytes;
+}
+
+// The declared sizes of a GIF, read from its blocks without decoding them:
+// the screen, every frame's rectangle and the number of frames. False when
+// a bound is passed; a broken structure is left to giflib to refuse.
+bool gifDeclaredSizesFit(const Data& data) {
+  const uint8_t* p = data.bytes();
+  size_t n = data.length();
+  if (n < 13) return true;
+  long long width = p[6] | (p[7] << 8), height = p[8] | (p[9] << 8);
+  if (!imageBoundsFit(width, height, 1)) return false;
+  size_t i = 13;
+  if (p[10] & 0x80) i += 3u * (1u << ((p[10] & 7) + 1));
+  auto skipSubBlocks = [&] {
+    while (i < n) {
+      uint8_t length = p[i++];
+      if (length == 0) return true;
+      i += length;
+    }
+    return false;
+  };
+  long long frames = 0, rasterBytes = 0;
+  while (i < n) {
+    uint8_t block = p[i++];
+    if (block == 0x21) {  // an extension: its label, then sub-blocks
+      ++i;
+      if (!skipSubBlocks()) break;
+    } else if (block == 0x2C) {  // a frame
+      if (i + 9 > n) break;
+      long long frameWidth = p[i + 4] | (p[i + 5] << 8), frameHeight = p[i + 6] | (p[i + 7] << 8);
+      uint8_t flags = p[i + 8];
+      i += 9;
+      if (flags & 0x80) i += 3u * (1u << ((flags & 7) + 1));
+      ++i;  // the LZW code size
+      ++frames;
+      // giflib holds each frame's indices (a byte a pixel) besides the
+      // composed frames (four bytes a pixel of the screen).
+      rasterBytes += frameWidth * frameHeight;
+      if (frameWidth > Image::kMaxDecodedSide || frameHeight > Image::kMaxDecodedSide) return false;
+      if (!imageBoundsFit(width, height, frames) || rasterBytes > Image::kMaxDecodedBytes) return false;
+      if (!skipSubBlocks()) break;
+    } else {
+      break;  // the trailer, or garbage
+    }
+  }
+  return true;
+}
+
+// The declared size of a PNG (its IHDR) or a JPEG (its first frame header),
+// when the bytes are one; other formats are bounded when their loader
+// announces the size.
+std::optional<std::pair<long long, long long>> declaredPixelSize(const Data& data) {
+  const uint8_t* p = data.bytes();
+  size_t n = data.length();
+  auto be16 = [&](size_t at) { return static_cast<long long>((p[at] << 8) | p[at + 1]); };
+  auto be32 = [&](size_t at) {
+    return static_cast<long long>((static_cast<uint32_t>(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3]);
+  };
+  if (n >= 24 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0)
+    return std::pair{be32(16), be32(20)};
+  if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8) {
+    size_t i = 2;
+    while (i + 4 <= n) {
+      if (p[i] != 0xFF) return std::nullopt;
+      uint8_t marker = p[i + 1];
+      if (marker == 0xFF) {  // fill byte
+        ++i;
+        continue;
+      }
+      if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+        i += 2;
+        continue;
+      }
+      if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // scan data before any frame header
+      size_t length = static_cast<size_t>(be16(i + 2));
+      bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+      if (frameHeader && i + 9 <= n) return std::pair{be16(i + 7), be16(i + 5)};
+      i += 2 + length;
+    }
+  }
+  return std::nullopt;
+}
+
+// The loader announces the size before it allocates: too large a picture is
+// turned into an empty one, which every loader refuses at once.
+void imageSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer refused) {
+  if (imageBoundsFit(width, height, 1)) return;
+  *static_cast<bool*>(refused) = true;
+  gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
 // Frames composed on a canvas with each frame's disposal, as viewers show them.
 std::shared_ptr<Image> decodeGif(const Data& data, double scale) {
+  if (!gifDeclaredSizesFit(data)) {
+    detail::log("a GIF declaring more pixels than may be decoded was refused");
+    return nullptr;
+  }
   GifReadState st{data.bytes(), data.length(), 0};
   int err = 0;
   GifFileType* gif = DGifOpen(&st, gifRead, &err);
@@ -244,14 +345,27 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
 std::shared_ptr<Image> Image::imageWithData(const Data& data, double scale) {
   if (data.empty()) return nullptr;
   if (isGif(data)) return decodeGif(data, scale);
+  if (auto declared = declaredPixelSize(data); declared && !imageBoundsFit(declared->first, declared->second, 1)) {
+    detail::log("a picture declaring " + std::to_string(declared->first) + " x " + std::to_string(declared->second) +
+                     " pixels was refused");
+    return nullptr;
+  }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  bool refused = false;
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(imageSizePrepared), &refused);
   GError* err = nullptr;
-  bool ok = gdk_pixbuf_loader_write(loader, data.bytes(), data.length(), &err);
-  ok = gdk_pixbuf_loader_close(loader, ok ? &err : nullptr) && ok;
+  // In pieces, so that a loader that went on after a refusal stops at the next one.
+  constexpr size_t kPiece = 64 * 1024;
+  bool ok = true;
+  for (size_t at = 0; ok && !refused && at < data.length(); at += kPiece)
+    ok = gdk_pixbuf_loader_write(loader, data.bytes() + at, std::min(kPiece, data.length() - at), &err);
+  ok = gdk_pixbuf_loader_close(loader, ok && !err ? &err : nullptr) && ok && !refused;
   std::shared_ptr<Image> img;
   if (ok) {
-    if (GdkPixbuf* pb = gdk_pixbuf_loader_get_pixbuf(loader)) img = fromPixbuf(pb, scale);
+    GdkPixbuf* pb = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (pb && imageBoundsFit(gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb), 1)) img = fromPixbuf(pb, scale);
   }
+  if (refused) detail::log("a picture declaring more pixels than may be decoded was refused");
   if (err) g_error_free(err);
   g_object_unref(loader);
   return img;

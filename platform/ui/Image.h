@@ -32,7 +32,13 @@ class Image : public std::enable_shared_from_this<Image> {
   // From the resources folder: ".png" when the name has no extension, the
   // "@2x" file preferred; cached. nullptr when no file matches.
   static std::shared_ptr<Image> imageNamed(const std::string& name);
-  // gdk-pixbuf (giflib for GIF frames); nullptr when the bytes do not decode.
+  // gdk-pixbuf (giflib for GIF frames); nullptr when the bytes do not
+  // decode, or when their declared size passes the decoding bounds: a side
+  // over kMaxDecodedSide or more than kMaxDecodedBytes of pixels for all
+  // frames. The size is read before anything is decoded, so a picture bomb
+  // costs neither memory nor time.
+  static constexpr int kMaxDecodedSide = 16384;
+  static constexpr long long kMaxDecodedBytes = 256LL << 20;
   static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
   static std::shared_ptr<Image> imageWithData(const Data& data, double scale = 1);
   // `pixels` is premultiplied ARGB32, width × height words.

@@ -21,7 +21,7 @@ void send(TouchPhase phase, Point p) {
 }
 
 // Advances a manual clock (firing its timers), else only drains the queue.
-void pass(double seconds) {
+void interactionPass(double seconds) {
   if (auto* manual = dynamic_cast<ManualClock*>(&Clock::current())) manual->advance(seconds);
   else dispatch::drainMainQueue();
 }
@@ -42,9 +42,9 @@ Point screenCenterOf(const std::shared_ptr<View>& view) {
 void tap(Point p, int taps) {
   for (int i = 0; i < taps; ++i) {
     send(TouchPhase::Began, p);
-    pass(0.05);
+    interactionPass(0.05);
     send(TouchPhase::Ended, p);
-    pass(0.05);
+    interactionPass(0.05);
   }
   dispatch::drainMainQueue();
 }
@@ -53,7 +53,7 @@ void tap(const std::shared_ptr<View>& view, int taps) { tap(screenCenterOf(view)
 
 void longPress(Point p, double seconds) {
   send(TouchPhase::Began, p);
-  pass(seconds);
+  interactionPass(seconds);
   send(TouchPhase::Ended, p);
   dispatch::drainMainQueue();
 }
@@ -62,7 +62,7 @@ void drag(Point from, Point to, double seconds, int steps) {
   if (steps < 1) steps = 1;
   send(TouchPhase::Began, from);
   for (int i = 1; i <= steps; ++i) {
-    pass(seconds / steps);
+    interactionPass(seconds / steps);
     double k = static_cast<double>(i) / steps;
     send(TouchPhase::Moved, {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
   }

@@ -36,7 +36,7 @@ constexpr double kMenuHeight = 36;
 constexpr double kItemPadding = 12;
 constexpr double kMenuGap = 4;
 
-void post(const char* name) { NotificationCenter::defaultCenter().postNotification(name); }
+void menuControllerPost(const char* name) { NotificationCenter::defaultCenter().postNotification(name); }
 
 }  // namespace
 
@@ -89,10 +89,10 @@ void MenuController::setMenuVisibleAnimated(bool visible, bool) {
     return;
   }
   bool was = visible_;
-  if (!was) post(kMenuControllerWillShowMenuNotification);
+  if (!was) menuControllerPost(kMenuControllerWillShowMenuNotification);
   visible_ = true;
   buildWindow();
-  if (!was) post(kMenuControllerDidShowMenuNotification);
+  if (!was) menuControllerPost(kMenuControllerDidShowMenuNotification);
 }
 
 void MenuController::update() {
@@ -103,10 +103,10 @@ void MenuController::update() {
 
 void MenuController::hide() {
   if (!visible_) return;
-  post(kMenuControllerWillHideMenuNotification);
+  menuControllerPost(kMenuControllerWillHideMenuNotification);
   visible_ = false;
   if (window_) window_->setHidden(true);
-  post(kMenuControllerDidHideMenuNotification);
+  menuControllerPost(kMenuControllerDidHideMenuNotification);
 }
 
 void MenuController::buildWindow() {

@@ -38,7 +38,7 @@ std::shared_ptr<Image> magnifierImage() {
 }
 
 template <class K>
-std::shared_ptr<Image> lookup(const std::map<K, std::shared_ptr<Image>>& m, const std::type_identity_t<K>& key) {
+std::shared_ptr<Image> searchBarLookup(const std::map<K, std::shared_ptr<Image>>& m, const std::type_identity_t<K>& key) {
   auto it = m.find(key);
   return it == m.end() ? nullptr : it->second;
 }
@@ -149,21 +149,21 @@ void SearchBar::ensureParts() {
 void SearchBar::refreshField() {
   if (!field_) return;
   bool hasText = !field_->text().empty();
-  auto icon = lookup(icons_, {SearchBarIcon::Search, kControlStateNormal});
+  auto icon = searchBarLookup(icons_, {SearchBarIcon::Search, kControlStateNormal});
   searchIcon_->setImage(icon ? icon : magnifierImage());
   Size s = searchIcon_->image() ? searchIcon_->image()->size() : Size{};
   searchIcon_->setFrame({0, 0, s.width + 12, s.height});
   searchIcon_->setContentMode(ContentMode::Center);
   for (unsigned state : {kControlStateNormal, kControlStateHighlighted})
-    if (auto clear = lookup(icons_, {SearchBarIcon::Clear, state})) field_->clearButton()->setImageForState(clear, state);
-  auto bm = lookup(icons_, {SearchBarIcon::Bookmark, kControlStateNormal});
+    if (auto clear = searchBarLookup(icons_, {SearchBarIcon::Clear, state})) field_->clearButton()->setImageForState(clear, state);
+  auto bm = searchBarLookup(icons_, {SearchBarIcon::Bookmark, kControlStateNormal});
   bookmark_->setImageForState(bm, kControlStateNormal);
   bookmark_->setFrame({0, 0, 28, kFieldHeight});
   // The bookmark button stands where the clear button would, while empty.
   field_->setRightView(showsBookmark_ ? bookmark_ : nullptr);
   field_->setRightViewMode(showsBookmark_ && !hasText ? TextFieldViewMode::Always : TextFieldViewMode::Never);
-  auto fieldImage = lookup(fieldBackgrounds_, field_->isEnabled() ? kControlStateNormal : kControlStateDisabled);
-  if (!fieldImage) fieldImage = lookup(fieldBackgrounds_, kControlStateNormal);
+  auto fieldImage = searchBarLookup(fieldBackgrounds_, field_->isEnabled() ? kControlStateNormal : kControlStateDisabled);
+  if (!fieldImage) fieldImage = searchBarLookup(fieldBackgrounds_, kControlStateNormal);
   field_->setBackground(fieldImage);
   field_->setBackgroundColor(fieldImage ? std::optional<Color>() : std::optional<Color>(Color::whiteColor()));
   background_->setImage(backgroundImage_);
@@ -221,7 +221,7 @@ void SearchBar::setSearchFieldBackgroundImageForState(std::shared_ptr<Image> ima
 }
 
 std::shared_ptr<Image> SearchBar::searchFieldBackgroundImageForState(unsigned state) const {
-  return lookup(fieldBackgrounds_, state);
+  return searchBarLookup(fieldBackgrounds_, state);
 }
 
 void SearchBar::setImageForSearchBarIconState(std::shared_ptr<Image> image, SearchBarIcon icon, unsigned state) {
@@ -230,7 +230,7 @@ void SearchBar::setImageForSearchBarIconState(std::shared_ptr<Image> image, Sear
 }
 
 std::shared_ptr<Image> SearchBar::imageForSearchBarIconState(SearchBarIcon icon, unsigned state) const {
-  return lookup(icons_, {icon, state});
+  return searchBarLookup(icons_, {icon, state});
 }
 
 KeyboardType SearchBar::keyboardType() const { return field_ ? field_->keyboardType() : KeyboardType::Default; }

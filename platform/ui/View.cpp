@@ -86,7 +86,7 @@ std::optional<AnimationValue> presentationValue(const Layer& l, const std::strin
   return std::nullopt;
 }
 
-std::optional<AnimationValue> modelValue(const Layer& l, const std::string& key) {
+std::optional<AnimationValue> viewModelValue(const Layer& l, const std::string& key) {
   if (key == "position") return l.position();
   if (key == "bounds") return l.bounds();
   if (key == "opacity") return l.opacity();
@@ -120,7 +120,7 @@ void commit(Context ctx, std::function<void(bool)> completion) {
     for (auto& c : ctx.changes) {
       auto layer = c.layer.lock();
       if (!layer) continue;
-      auto to = modelValue(*layer, c.key);
+      auto to = viewModelValue(*layer, c.key);
       if (!to || sameValue(c.from, *to)) continue;
       auto anim = BasicAnimation::animationWithKeyPath(c.key);
       anim->fromValue = c.from;

@@ -3,7 +3,9 @@
 #include "platform/core/Log.h"
 
 #include <MQTTAsync.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -123,6 +125,131 @@ void disableNagle(const SocketIds& before, int serverPort) {
                                    " candidates); Nagle's algorithm stays on");
   }
   for (int copy : candidates) close(copy);
+}
+
+// --- The wake line -------------------------------------------------------------
+// The library's receive thread waits in poll() for up to a second on the
+// sockets it had when it began, so a connect begun meanwhile (its socket
+// new) gets its CONNECT out only at that thread's next wake-up: up to a
+// second later whenever another connection keeps the thread running, and
+// about 100 ms after a fresh start. The wake line is one more connection of
+// the library, to a listener of ours on loopback that answers its CONNECT
+// and never speaks again, except for a PINGRESP when a connect of ours has
+// its socket: the thread then wakes and waits again with the new socket.
+// The line also keeps the library's threads running between logins, so a
+// login never waits for them to stop and start again.
+class MqttWakeLine {
+ public:
+  static MqttWakeLine& shared() {
+    static auto* line = new MqttWakeLine;  // for the process, as the library's threads
+    return *line;
+  }
+
+  // Opens the line once, in the background.
+  void start() {
+    {
+      std::lock_guard lock(mutex_);
+      if (started_) return;
+      started_ = true;
+    }
+    std::thread([this] { open(); }).detach();
+  }
+
+  // A PINGRESP down the line, when it is open.
+  void wake() {
+    std::lock_guard lock(mutex_);
+    if (peer_ < 0) return;
+    static const char pingResponse[2] = {'\xD0', '\x00'};
+    (void)::send(peer_, pingResponse, sizeof pingResponse, MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+
+ private:
+  void open() {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      if (listener >= 0) ::close(listener);
+      platform::log::warning(kMqttClientTag, "the wake line cannot listen");
+      return;
+    }
+    std::string uri = "tcp://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    std::string clientId = "wake-" + std::to_string(::getpid());
+    MQTTAsync handle = nullptr;
+    MQTTAsync_connectOptions opts = MQTTAsync_connectOptions_initializer;
+    opts.keepAliveInterval = 0;
+    opts.cleansession = 1;
+    opts.connectTimeout = 5;
+    if (MQTTAsync_create(&handle, uri.c_str(), clientId.c_str(), MQTTCLIENT_PERSISTENCE_NONE, nullptr) !=
+            MQTTASYNC_SUCCESS ||
+        MQTTAsync_connect(handle, &opts) != MQTTASYNC_SUCCESS) {
+      ::close(listener);
+      platform::log::warning(kMqttClientTag, "the wake line cannot connect");
+      return;
+    }
+    pollfd waiting{listener, POLLIN, 0};
+    int peer = ::poll(&waiting, 1, 5000) == 1 ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+    ::close(listener);
+    char connect[512];
+    pollfd reading{peer, POLLIN, 0};
+    bool answered = peer >= 0 && ::poll(&reading, 1, 5000) == 1 && ::read(peer, connect, sizeof connect) > 0;
+    static const char connectAcknowledged[4] = {'\x20', '\x02', '\x00', '\x00'};
+    answered = answered && ::send(peer, connectAcknowledged, sizeof connectAcknowledged, MSG_NOSIGNAL) == 4;
+    if (!answered) {
+      if (peer >= 0) ::close(peer);
+      platform::log::warning(kMqttClientTag, "the wake line was not answered");
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    peer_ = peer;
+    handle_ = handle;  // kept open for the process
+  }
+
+  std::mutex mutex_;
+  bool started_ = false;
+  int peer_ = -1;
+  MQTTAsync handle_ = nullptr;
+};
+
+// Whether a socket to `port` exists that was not among `before`.
+bool mqttNewSocketTo(const std::set<ino_t>& before, int port) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = -1;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || before.count(st.st_ino)) continue;
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
+      if (peerPort(fd) == port) return true;
+    } else if (errno == ENOTCONN) {
+      return true;  // a TCP connect still in progress
+    }
+  }
+  return false;
+}
+
+// Wakes the library once the connect's socket exists (the library makes it
+// on its own thread just after the connect call), and once more a little
+// later, in case the first wake came before the thread had the socket.
+void wakeLibraryForConnect(std::set<ino_t> before, int port) {
+  std::thread([before = std::move(before), port] {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!mqttNewSocketTo(before, port) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int delay : {0, 5, 20}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      MqttWakeLine::shared().wake();
+    }
+  }).detach();
 }
 
 struct Request {
@@ -355,7 +482,10 @@ struct MqttClient::Impl : std::enable_shared_from_this<MqttClient::Impl> {
 MqttClient::MqttClient() : impl_(std::make_shared<Impl>()) {}
 MqttClient::~MqttClient() = default;
 
-std::shared_ptr<MqttClient> MqttClient::init() { return std::shared_ptr<MqttClient>(new MqttClient()); }
+std::shared_ptr<MqttClient> MqttClient::init() {
+  MqttWakeLine::shared().start();
+  return std::shared_ptr<MqttClient>(new MqttClient());
+}
 
 std::shared_ptr<MqttClient> MqttClient::initWithHostsPortsClientId(std::vector<std::string> hosts,
                                                                    std::vector<std::string> ports,
@@ -475,13 +605,17 @@ bool MqttClient::startConnect(Impl& impl, const MqttConnectOptions& options, con
 
   Request* request = impl.makeRequest(completion, context);
   request->socketsBefore = openSockets();
+  SocketIds socketsBefore = *request->socketsBefore;  // the request may be gone once the connect is issued
   request->serverURIs = impl.handleURIs;
   opts.onSuccess = &requestSucceeded;
   opts.onFailure = &requestFailed;
   opts.context = request;
   platform::log::info(kMqttClientTag, "connecting to " + impl.handleURIs.front() + " as " + impl.clientId);
   int rc = MQTTAsync_connect(impl.handle, &opts);
-  if (rc == MQTTASYNC_SUCCESS) return true;
+  if (rc == MQTTASYNC_SUCCESS) {
+    if (int port = uriPort(impl.handleURIs.front()); port > 0) wakeLibraryForConnect(std::move(socketsBefore), port);
+    return true;
+  }
   lock.unlock();
   return Impl::refused(rc, request, completion, context, "connect");
 }

@@ -15,4 +15,9 @@ class OVRLoginDelegate {
   virtual void loginFailed(const std::shared_ptr<PUXResultDataModel>&) {}
   virtual void loginByChangeAccount() {}
   virtual void instructionsWhenDeviceStateError(const std::shared_ptr<InstructionsDataModel>&) {}
+  virtual void loginWithLoginButton() {}
+  virtual void loginWithAuto() {}
+  virtual void loginWithDemoButton() {}
+  virtual void loginButtonDidPressed() {}
+  virtual void customerLogoDownloadAfterAuthFinished() {}
 };

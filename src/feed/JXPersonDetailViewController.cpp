@@ -14,3 +14,14 @@ std::shared_ptr<JXPersonDetailViewController> JXPersonDetailViewController::init
   c->setTitle(kTitle);
   return c;
 }
+
+std::shared_ptr<JXPersonDetailViewController> JXPersonDetailViewController::initWithSimplePersonWith(
+    const std::shared_ptr<PersonSimpleDataModel>& person, bool isPublicAccount) {
+  auto c = std::make_shared<JXPersonDetailViewController>();
+  c->simplePerson_ = person;
+  c->isPublicAccount_ = isPublicAccount;
+  if (person) c->userId_ = person->personId();
+  c->setTitle(kTitle);
+  c->setHidesBottomBarWhenPushed(true);
+  return c;
+}

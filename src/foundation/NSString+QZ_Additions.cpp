@@ -79,6 +79,13 @@ std::optional<std::string> searchAsURLQueryWithNeedle(const std::string& self, c
   return decoded;
 }
 
+std::string decodeFromURL(const std::string& self) {
+  std::string out = stringQZAdditionsText::percentDecode(self).value_or(self);
+  for (char& c : out)
+    if (c == '+') c = ' ';
+  return out;
+}
+
 int textLength(std::u16string_view self) {
   size_t halves = 0;
   for (char16_t unit : self) {

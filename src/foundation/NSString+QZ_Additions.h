@@ -31,6 +31,9 @@ std::string escapeAsURLQueryParameter(const std::string& self);
 // or the end, percent-decoded; nothing when the needle is not there (an
 // empty needle never is) or the value does not decode.
 std::optional<std::string> searchAsURLQueryWithNeedle(const std::string& self, const std::string& needle);
+// Percent escapes decoded as UTF-8, then every "+" a space; a text whose
+// escapes do not decode is given back as it is.
+std::string decodeFromURL(const std::string& self);
 
 // 1 per UTF-16 unit whose character takes 3 UTF-8 bytes, 0.5 for any other
 // unit, rounded up.

@@ -64,7 +64,7 @@ ResettableShared<const std::string>& clientVersionSlot() {
 
 std::shared_ptr<QZAppUserDefaultsAdapter> settings() { return QZDudizServicesContext::defaultContext()->userDefaultsAdapter(); }
 
-std::shared_ptr<QZConfiguration> configuration() {
+std::shared_ptr<QZConfiguration> commonConfiguration() {
   return QZConfigurationContext::getCurrentConfigurationContext()->getDefaultPlistInstance();
 }
 
@@ -130,7 +130,7 @@ bool QZCommon::needShowAppTutorials() {
   if (!previous) return true;
   int result = 0;
   if (QZVersion::quickCompareVersionAVersionBResults(clientVersion(), previous, &result) && result == 1) {
-    auto c = configuration();
+    auto c = commonConfiguration();
     return c && c->hasAppTutorials();
   }
   return false;
@@ -145,7 +145,7 @@ void QZCommon::openURLInApplication(const std::optional<std::string>& url) {
 bool QZCommon::isNewFunction(const std::string& name) {
   auto flag = settings()->objectForKey(name);
   if (!flag || !platform::boolOf(*flag)) return false;
-  auto c = configuration();
+  auto c = commonConfiguration();
   auto names = c ? c->getNewFunctions() : std::nullopt;
   return names && std::find(names->begin(), names->end(), name) != names->end();
 }
@@ -154,7 +154,7 @@ void QZCommon::setNewFuctionflagIsNew(const std::string& name, bool isNew) { set
 
 int QZCommon::initNewFunctionFlag() {
   if (!_addressBookModuleEnabled()) return 0;
-  auto c = configuration();
+  auto c = commonConfiguration();
   auto names = c ? c->getNewFunctions() : std::nullopt;
   if (!names) return 0;
   int count = 0;

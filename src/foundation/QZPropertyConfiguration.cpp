@@ -30,7 +30,7 @@ void readDouble(const Value& dict, const char* key, double fallback, Set set) {
   if (const Value* v = platform::find(dict, key); v && isScalar(*v)) set(platform::doubleOf(*v, fallback));
 }
 
-std::optional<std::string> textAt(const Value& dict, const char* key) {
+std::optional<std::string> propertyConfigurationTextAt(const Value& dict, const char* key) {
   const Value* v = platform::find(dict, key);
   if (v && v->is_string()) return v->get<std::string>();
   return std::nullopt;
@@ -81,7 +81,7 @@ void QZPropertyConfiguration::loadData(const platform::Data& data) {
 }
 
 void QZPropertyConfiguration::loadDictionary(const Value& dict) {
-  if (auto name = textAt(dict, kAppNameKey)) setApplicationName(name);
+  if (auto name = propertyConfigurationTextAt(dict, kAppNameKey)) setApplicationName(name);
   readBool(dict, kDebugKey, isDebugEnabled(), [this](bool v) { setDebug(v); });
   readBool(dict, kHasAppTutorialsKey, hasAppTutorials(), [this](bool v) { setHasAppTutorials(v); });
   readLong(dict, kBaseDatabaseUserVersionKey, getBaseDatabaseUserVersion(),
@@ -97,7 +97,7 @@ void QZPropertyConfiguration::loadDictionary(const Value& dict) {
   if (override && !override->empty()) {
     base = override->rfind(kHttpScheme, 0) == 0 ? *override : kHttpScheme + *override;
   } else {
-    base = textAt(dict, kServerBaseURLKey);
+    base = propertyConfigurationTextAt(dict, kServerBaseURLKey);
   }
   if (base) {
     setServerBaseURL(base);
@@ -112,9 +112,9 @@ void QZPropertyConfiguration::loadDictionary(const Value& dict) {
              [this](double v) { setHttpRetryIntervalSeconds(v); });
   readLong(dict, kMaxTotalConnectionsKey, getHttpMaxTotalConnections(),
            [this](long long v) { setHttpMaxTotalConnections(static_cast<int32_t>(v)); });
-  if (auto url = textAt(dict, kOAuthRequestTokenURLKey)) setOAuthRequestTokenURL(url);
-  if (auto url = textAt(dict, kOAuthAuthorizationURLKey)) setOAuthAuthorizationURL(url);
-  if (auto url = textAt(dict, kOAuthAccessTokenURLKey)) setOAuthAccessTokenURL(url);
+  if (auto url = propertyConfigurationTextAt(dict, kOAuthRequestTokenURLKey)) setOAuthRequestTokenURL(url);
+  if (auto url = propertyConfigurationTextAt(dict, kOAuthAuthorizationURLKey)) setOAuthAuthorizationURL(url);
+  if (auto url = propertyConfigurationTextAt(dict, kOAuthAccessTokenURLKey)) setOAuthAccessTokenURL(url);
   if (const Value* list = platform::find(dict, kNewFunctionsKey); list && list->is_array()) {
     std::vector<std::string> names;
     for (const auto& name : *list)

@@ -140,7 +140,7 @@ Regex compile(std::string_view pattern) {
 constexpr size_t kMaxEmailLocalPart = 64;
 constexpr size_t kMaxEmailDomain = 255;
 
-const Patterns& patterns() {
+const Patterns& twitterTextPatterns() {
   static const Patterns p{
       compile(kPhoneNumberPattern),
       compile(kEmailPattern),
@@ -256,7 +256,7 @@ std::optional<RegexMatch> nextURL(const Regex& url, std::u16string_view text, si
 Entities urlsIn(std::u16string_view text) {
   Entities found;
   if (text.empty()) return found;
-  const Patterns& p = patterns();
+  const Patterns& p = twitterTextPatterns();
   auto each = [&](const RegexMatch& m) {
     if (m.numberOfRanges() < 9) return false;
     if (m.range(4).found()) {
@@ -306,7 +306,7 @@ Entities urlsIn(std::u16string_view text) {
 
 Entities emailsIn(std::u16string_view text, const Entities& urls) {
   Entities found;
-  const Patterns& p = patterns();
+  const Patterns& p = twitterTextPatterns();
   // A unit that would carry an address on past the edge of its window.
   auto continuesAt = [&](size_t at) {
     return at < text.size() && p.emailCharacter.firstMatch(text, Regex::kAnchored, Range16{at, 1}).has_value();
@@ -373,7 +373,7 @@ Entities TwitterText::hashtagsInTextCheckingURLOverlap(const std::string& text, 
 Entities TwitterText::hashtagsInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
   // A topic sits between two "#".
   if (std::count(text.begin(), text.end(), '#') < 2) return {};
-  return scanAvoidingURLs(patterns().hashtag, platform::text::toUtf16(text), urlEntities, TwitterTextEntityHashtag, 0);
+  return scanAvoidingURLs(twitterTextPatterns().hashtag, platform::text::toUtf16(text), urlEntities, TwitterTextEntityHashtag, 0);
 }
 
 Entities TwitterText::cashtagsInTextCheckingURLOverlap(const std::string& text, bool checkingURLOverlap) {
@@ -382,7 +382,7 @@ Entities TwitterText::cashtagsInTextCheckingURLOverlap(const std::string& text, 
 
 Entities TwitterText::cashtagsInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
   if (text.find('$') == std::string::npos) return {};
-  return scanAvoidingURLs(patterns().cashtag, platform::text::toUtf16(text), urlEntities, TwitterTextEntityCashtag, 1);
+  return scanAvoidingURLs(twitterTextPatterns().cashtag, platform::text::toUtf16(text), urlEntities, TwitterTextEntityCashtag, 1);
 }
 
 Entities TwitterText::phoneNumberInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
@@ -394,7 +394,7 @@ Entities TwitterText::phoneNumberInTextWithURLEntities(const std::string& text, 
         return u < 0x80 && !(u >= '0' && u <= '9') && u != '-' && u != '\n' && u != '\r';
       }))
     return {};
-  return scanAvoidingURLs(patterns().phoneNumber, platform::text::toUtf16(text), urlEntities,
+  return scanAvoidingURLs(twitterTextPatterns().phoneNumber, platform::text::toUtf16(text), urlEntities,
                           TwitterTextEntityPhoneNumber, 0);
 }
 
@@ -406,7 +406,7 @@ Entities TwitterText::emailInTextWithURLEntities(const std::string& text, const 
 Entities TwitterText::keywordsInTextWithURLEntities(const std::string& text, const Entities& urlEntities) {
   Entities found;
   if (text.empty()) return found;
-  for (const RegexMatch& m : patterns().keyword.matches(std::u16string_view(platform::text::toUtf16(text))))
+  for (const RegexMatch& m : twitterTextPatterns().keyword.matches(std::u16string_view(platform::text::toUtf16(text))))
     if (!overlapsAny(m.range(), urlEntities)) found.push_back(make(TwitterTextEntityKeyword, m.range()));
   return found;
 }
@@ -415,7 +415,7 @@ Entities TwitterText::mentionsOrListsInText(const std::string& text) {
   Entities found;
   // Without an at sign (either width) no pattern below can match.
   if (text.find('@') == std::string::npos && text.find("\xEF\xBC\xA0") == std::string::npos) return found;
-  scan(patterns().mention, platform::text::toUtf16(text), [&](const RegexMatch& m) {
+  scan(twitterTextPatterns().mention, platform::text::toUtf16(text), [&](const RegexMatch& m) {
     found.push_back(make(TwitterTextEntityScreenName, m.range()));
     return true;
   });
@@ -431,11 +431,11 @@ Entities TwitterText::mentionedScreenNamesInText(const std::string& text) {
 TwitterText::Entity TwitterText::repliedScreenNameInText(const std::string& text) {
   if (text.empty()) return nullptr;
   std::u16string u = platform::text::toUtf16(text);
-  std::optional<RegexMatch> m = patterns().repliedName.firstMatch(std::u16string_view(u), Regex::kAnchored);
+  std::optional<RegexMatch> m = twitterTextPatterns().repliedName.firstMatch(std::u16string_view(u), Regex::kAnchored);
   if (!m || m->numberOfRanges() < 2 || !m->range(1).found()) return nullptr;
   Range16 name = m->range(1);
   // A name running straight into another "@" or an accented letter is no name.
-  if (searchInside(patterns().endOfRepliedName, u, Range16{name.end(), u.size() - name.end()})) return nullptr;
+  if (searchInside(twitterTextPatterns().endOfRepliedName, u, Range16{name.end(), u.size() - name.end()})) return nullptr;
   return make(TwitterTextEntityScreenName, name);
 }
 

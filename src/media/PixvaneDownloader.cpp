@@ -82,6 +82,9 @@ void PixvaneDownloader::startOnMain(const std::string& url, unsigned options) {
   request->setFailedBlock([weak, url](const std::shared_ptr<net::HttpRequest>& r) {
     if (auto self = weak.lock()) self->failOnMain(url, r);
   });
+  // A large picture on a slow line may take longer than the time-out; the
+  // low-speed floor still ends a trickle.
+  request->setLongTransfer(true);
   request->setBytesReceivedBlock([weak, url, raw = request.get()](long long, long long total) {
     auto self = weak.lock();
     if (!self) return;

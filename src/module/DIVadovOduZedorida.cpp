@@ -1,7 +1,9 @@
 #include "module/DIVadovOduZedorida.h"
 
 #include "auth/QZAuthViewController.h"
+#include "auth/QZLinkInviteConfig.h"
 #include "auth/QZLockControl.h"
+#include "auth/QZSVNLoginItem.h"
 #include "dazarur_common/Classes/Internal/Http/QZRequestDispatcher.h"
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
@@ -35,6 +37,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Testing.h"
 #include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/Notifications.h"
@@ -69,7 +72,7 @@ std::weak_ptr<AlertView>& singleAlert() {
   return slot;
 }
 
-std::shared_ptr<UserDefaults> defaults() { return UserDefaults::standardUserDefaults(); }
+std::shared_ptr<UserDefaults> vadovOduZedoridaDefaults() { return UserDefaults::standardUserDefaults(); }
 
 bool hasImToken() {
   auto user = PUXConfig::sharedConfig()->user();
@@ -82,6 +85,8 @@ std::shared_ptr<DIVadovOduZedorida> DIVadovOduZedorida::getAppDelegate() {
   return instance->get([] {
     auto d = std::make_shared<DIVadovOduZedorida>();
     d->window_ = Window::initWithFrame(Screen::mainScreen().bounds());
+    // Uploads may report before the module is started.
+    d->installOverlay();
     return d;
   });
 }
@@ -102,13 +107,16 @@ bool DIVadovOduZedorida::isLoginUserID(const std::optional<std::string>& userId)
 // --- start -----------------------------------------------------------------
 
 void DIVadovOduZedorida::start() {
-  defaults()->setBoolForKey(false, kNotShowInviteHintKey);
+  vadovOduZedoridaDefaults()->setBoolForKey(false, kNotShowInviteHintKey);
+  svnLoginItem_.reset();
+  takeLaunchURL();
+  (void)getLoginInfo();
   auto& app = Application::sharedApplication();
   app.setStatusBarHiddenAnimated(false, false);
   app.setStatusBarStyleAnimated(StatusBarStyle::LightContent, false);
   // Read before the main view is built: its list marks the first entry as
   // soon as it appears.
-  const bool firstEntry = !defaults()->objectForKey(kFirstEntryKey);
+  const bool firstEntry = !vadovOduZedoridaDefaults()->objectForKey(kFirstEntryKey);
   _setupXT();
   _setupAppPath();
   _configureAppUI();
@@ -140,15 +148,18 @@ void DIVadovOduZedorida::_setupAppPath() {
   // A repeated start replaces the window; the old one must not stay on screen.
   if (window_) window_->setHidden(true);
   window_ = Window::initWithFrame(Screen::mainScreen().bounds());
-  overlay_ = Label::initWithFrame(Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
-  overlay_->setBackgroundColor(Color::clearColor());
-  overlay_->setHidden(true);
-  window_->addSubview(overlay_);
+  installOverlay();
   auto session = QZSession::globalSession();
   if (!session->property(kCancelLocalNotificationKey)) {
     session->setProperty(Value(true), kCancelLocalNotificationKey);
     platform::device::Notifications::shared().cancelAllLocalNotifications();
   }
+}
+
+void DIVadovOduZedorida::installOverlay() {
+  overlay_ = platform::ui::StatusBarOverlay::initWithFrame(
+      Rect{0, 0, window_->bounds().size.width, Screen::kStatusBarHeight});
+  window_->addSubview(overlay_);
 }
 
 void DIVadovOduZedorida::_configureAppUI() {
@@ -227,10 +238,10 @@ void DIVadovOduZedorida::clearTimelinePaging() { QZTimelineManager::shareManager
 void DIVadovOduZedorida::rebuildSearchFlagOncePerCompany() {
   if (!hasImToken()) return;
   const std::string key = kCompanyFlagPrefix + PUXConfig::sharedConfig()->user()->eid().value_or("");
-  if (defaults()->boolForKey(key)) return;
+  if (vadovOduZedoridaDefaults()->boolForKey(key)) return;
   JXInitializationManager::sharedInitializationManager()->clearInitializationFlag();
-  defaults()->setBoolForKey(true, key);
-  defaults()->synchronize();
+  vadovOduZedoridaDefaults()->setBoolForKey(true, key);
+  vadovOduZedoridaDefaults()->synchronize();
 }
 
 void DIVadovOduZedorida::postInit(bool first) {
@@ -316,8 +327,8 @@ void DIVadovOduZedorida::changeToCompanyFinished(const std::string& eid, std::fu
 void DIVadovOduZedorida::signOut() {
   leftVC_.reset();
   sideMenuViewController_.reset();
-  defaults()->removeObjectForKey(kSigninHintFlagKey);
-  defaults()->removeObjectForKey(kSigninIssueShowedKey);
+  vadovOduZedoridaDefaults()->removeObjectForKey(kSigninHintFlagKey);
+  vadovOduZedoridaDefaults()->removeObjectForKey(kSigninIssueShowedKey);
   QZLocalNotificationManager::globalManager()->removeLocalNotification();
   clearCacheAndCookie();
   QZDudizGlobals::defaultDudizGlobals()->signOut();
@@ -334,7 +345,7 @@ void DIVadovOduZedorida::clearCacheAndCookie() {
   auto& cookies = platform::net::CookieStore::sharedStore();
   cookies.deleteAllCookies();
   (void)cookies.save();
-  defaults()->synchronize();
+  vadovOduZedoridaDefaults()->synchronize();
 }
 
 // --- small services -------------------------------------------------------------
@@ -385,9 +396,46 @@ bool DIVadovOduZedorida::isInTeam() const {
   return QZManagerContext::globalManagerContext().communityManager().isTeamDomain();
 }
 
-void DIVadovOduZedorida::showLoginViewController(int loginViewType) {
-  // Built and let go: the sign-in screens are shown by the IM logic.
-  (void)QZNavigationController::initWithRootViewController(QZAuthViewController::initWithLoginViewType(loginViewType));
+namespace {
+bool moduleLaunchURLTaken = false;
+[[maybe_unused]] const bool moduleLaunchURLResets = [] {
+  platform::testing::registerSingletonReset("DIVadovOduZedorida.launchURL", [] { moduleLaunchURLTaken = false; });
+  return true;
+}();
+}  // namespace
+
+std::shared_ptr<platform::ui::NavigationController> DIVadovOduZedorida::showLoginViewController(int loginViewType) {
+  return QZNavigationController2::initWithRootViewController(QZAuthViewController::initWithLoginViewType(loginViewType));
+}
+
+void DIVadovOduZedorida::takeLaunchURL() {
+  // Only the first start of the process: a module entered again must not
+  // take the same link or hand-over once more.
+  if (moduleLaunchURLTaken) return;
+  moduleLaunchURLTaken = true;
+  const Value* url = platform::find(Application::sharedApplication().launchOptions(), kApplicationLaunchOptionsURLKey);
+  if (!url || !url->is_string() || url->get<std::string>().empty()) return;
+  const std::string text = url->get<std::string>();
+  if (text.rfind("file:", 0) == 0) return;
+  QZSession::globalSession()->setProperty(Value(text), kLaunchURLSessionKey);
+  (void)QZLinkInviteConfig::sharedInstance()->isAvailableInviteFromUrl(text);
+}
+
+bool DIVadovOduZedorida::getLoginInfo() {
+  if (svnLoginItem_) return true;
+  auto session = QZSession::globalSession();
+  auto url = session->property(kLaunchURLSessionKey);
+  if (!url || !url->is_string()) return false;
+  std::shared_ptr<QZSVNLoginItem> item;
+  if (url->get<std::string>().rfind("file:", 0) != 0) item = QZSVNLoginItem::initWithUrlString(url->get<std::string>());
+  session->setProperty(std::nullopt, kLaunchURLSessionKey);
+  svnLoginItem_ = item;
+  if (!item) return false;
+  if (item->userName && !item->userName->empty() && item->password && !item->password->empty()) {
+    session->savePropertyForKeyStoreToMemoryCache(Value(*item->userName), QZSession::kCurrentUserNameKey, true);
+    session->savePropertyForKeyStoreToMemoryCache(Value(*item->password), QZSession::kCurrentUserPasswordKey, true);
+  }
+  return item->userName && !item->userName->empty();
 }
 
 std::shared_ptr<TesselClient> DIVadovOduZedorida::tesselClient() {

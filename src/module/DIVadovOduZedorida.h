@@ -16,7 +16,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/StatusBarOverlay.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
@@ -31,6 +33,7 @@ class JXTimelineViewController;
 class OrvelTabBarController;
 class PUXConnect;
 class QZActivityIndicatorView;
+class QZSVNLoginItem;
 class TesselClient;
 struct PUXConnectResult;
 
@@ -100,10 +103,22 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   void showAlertViewWithTitleMessage(const std::string& title, const std::string& message);
   void accessTokenDidExpired(const platform::Notification& notification);
   void activityViewWithVisibleInfo(bool visible, const std::optional<std::string>& info);
-  const std::shared_ptr<platform::ui::Label>& getOverlay() const { return overlay_; }
+  // The status-bar overlay on which uploads report their progress and end.
+  const std::shared_ptr<platform::ui::StatusBarOverlay>& getOverlay() const { return overlay_; }
   bool isInTeam() const;
-  // Builds the sign-in screen of that type and discards it.
-  void showLoginViewController(int loginViewType);
+  // A sign-in screen of that type inside a module navigation controller,
+  // not presented.
+  std::shared_ptr<platform::ui::NavigationController> showLoginViewController(int loginViewType);
+
+  // The kept login hand-over; the module start clears it.
+  const std::shared_ptr<QZSVNLoginItem>& svnLoginItem() const { return svnLoginItem_; }
+  void setSvnLoginItem(std::shared_ptr<QZSVNLoginItem> item) { svnLoginItem_ = std::move(item); }
+  // YES when a hand-over is kept, or when the launch URL (kept in the
+  // session) names a user: the record is then kept, and a name with a
+  // password goes to the session store and the credential store.
+  bool getLoginInfo();
+  // The session key of the launch URL.
+  static constexpr const char* kLaunchURLSessionKey = "UIApplicationLaunchOptionsURLKey";
 
   void getAppConfig();
   void getAppConfigDidReceivedResult(const std::shared_ptr<JXOpenSystemClient>& client,
@@ -142,9 +157,13 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   bool checkedClientLatestVersion() const { return checkedClientLatestVersion_; }
 
  private:
+  // The URL the process was launched with, at the module's first start:
+  // kept for getLoginInfo and offered to the invite state.
+  void takeLaunchURL();
   void _setupXT();
   void _setupAppPath();
   void _configureAppUI();
+  void installOverlay();
   void observeOnce();
   void showFirstEntryTimeline();
   void rebuildSearchFlagOncePerCompany();
@@ -152,12 +171,13 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   platform::ui::Rect activityFrame() const;
 
   std::shared_ptr<platform::ui::Window> window_;
-  std::shared_ptr<platform::ui::Label> overlay_;
+  std::shared_ptr<platform::ui::StatusBarOverlay> overlay_;
   bool initialized_ = false;
   bool isFirstGetUnreadCount_ = false;
   bool checkedClientLatestVersion_ = false;
   bool didLoadTeamInvitation_ = false;
   std::shared_ptr<JXBaseLogic> JX_;
+  std::shared_ptr<QZSVNLoginItem> svnLoginItem_;
   std::shared_ptr<OrvelTabBarController> orvelTabBarController_;
   std::shared_ptr<platform::ui::ViewController> tabBarController_;
   std::shared_ptr<JXTimelineViewController> timelineViewController_;

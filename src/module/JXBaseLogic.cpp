@@ -2,6 +2,7 @@
 
 #include "auth/JXOpenConfig.h"
 #include "auth/QZAuthViewController.h"
+#include "auth/QZLinkInviteConfig.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Services/Model/QZAPNSManager.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
@@ -67,9 +68,11 @@ void JXBaseLogic::openLoginViewController() {
   JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(openId, eid);
   JXSetting::sharedSetting()->setOpenIdEId(openId, eid);
   if (auto d = delegate()) {
-    if (d->shouldShowAppTutorialsViewController().value_or(false)) return;
-    d->showMainViewController();
+    if (!d->shouldShowAppTutorialsViewController().value_or(false)) d->showMainViewController();
   }
+  // A signed-in user with a pending invite link: already in the company, or its page.
+  auto invite = QZLinkInviteConfig::sharedInstance();
+  if (invite->isExistInvite()) invite->goToInviteFormType(0);
 }
 
 void JXBaseLogic::openStarLoginViewController() {

@@ -38,7 +38,7 @@ void showFailureAlert(const std::string& message) {
   platform::ui::AlertView::initWithTitleMessage("", message, {}, JXTimelineViewController::kAlertButton, {})->show();
 }
 
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
+std::vector<std::string> timelineViewControllerActionsSplit(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
   size_t start = 0;
   while (true) {
@@ -305,7 +305,7 @@ std::optional<JXTimelineViewController::PendingChat> JXTimelineViewController::p
   PendingChat chat;
   if (userids && userids->find(',') == std::string::npos) {
     // One person: "userphones" carries its fields, the status second and the name third.
-    auto parts = split(textOf(data, kUserPhonesKey).value_or(""), kUserPhonesSeparator);
+    auto parts = timelineViewControllerActionsSplit(textOf(data, kUserPhonesKey).value_or(""), kUserPhonesSeparator);
     if (userids->empty() || parts.size() < 3) {
       platform::log::warning(kTimelineViewControllerActionsTag, "the person of the pending chat is incomplete; no chat is opened");
       return chat;
@@ -313,7 +313,7 @@ std::optional<JXTimelineViewController::PendingChat> JXTimelineViewController::p
     chat.person = PersonSimpleDataModel::initWithDictionary(Value{{"id", *userids}, {"status", parts[1]}, {"name", parts[2]}});
     return chat;
   }
-  for (auto& id : split(userids.value_or(""), ","))
+  for (auto& id : timelineViewControllerActionsSplit(userids.value_or(""), ","))
     if (!id.empty()) chat.personIds.push_back(id);
   return chat;
 }

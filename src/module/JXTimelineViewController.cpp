@@ -1,5 +1,8 @@
 #include "module/JXTimelineViewController.h"
 
+#include "auth/JXOpenConfig.h"
+#include "platform/core/Timer.h"
+
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
@@ -173,6 +176,10 @@ void JXTimelineViewController::viewDidLoad() {
 
   getGroupListBothType();
   currentUnreadIndex_ = -1;
+  updatePromptRow();
+  // The creator flag is read once, at load, and cleared a little later.
+  if (JXOpenConfig::sharedConfig()->isCreater)
+    platform::Timer::scheduledTimerWithTimeInterval(0.5, false, [] { JXOpenConfig::sharedConfig()->isCreater = false; });
 }
 
 void JXTimelineViewController::viewWillAppear(bool) {
@@ -191,6 +198,7 @@ void JXTimelineViewController::viewWillAppear(bool) {
   if (!isFirstReload_ && !bTableReloading()) reloadGroupTable();
   isFirstReload_ = false;
   if (bBackFromGroupChat_) getGroupList();
+  updatePromptRow();
 }
 
 void JXTimelineViewController::viewWillDisappear(bool) {

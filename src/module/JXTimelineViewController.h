@@ -11,6 +11,8 @@
 // "com.timeline.queue". Each read there builds a new, immutable list, which
 // the main thread then takes over (`groups()`), so main never reads a list
 // that the queue is still changing. The shown list is main's alone.
+#include "auth/QZBindEmailViewControllerDelegate.h"
+#include "auth/QZLoginPwdConfirmDelegate.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/FoldPublicDataModel.h"
 #include "lorvist_common/net/GroupDataModel.h"
@@ -18,6 +20,7 @@
 #include "platform/core/Dispatch.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/SwipeButtonCell.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -35,8 +38,25 @@ class JXTimelineViewController : public platform::ui::ViewController,
                                  public platform::ui::TableViewDataSource,
                                  public platform::ui::TableViewDelegate,
                                  public platform::ui::SwipeButtonCellDelegate,
-                                 public OrvelTabBarTabHooks {
+                                 public OrvelTabBarTabHooks,
+                                 public QZLoginPwdConfirmDelegate,
+                                 public QZBindEmailViewControllerDelegate {
  public:
+  // The prompt row over the list (JXTimelineViewController+Prompt.cpp):
+  // binding a phone while that prompt is unused, else a mail account while
+  // that one is.
+  static constexpr const char* kBindPhonePrompt = "绑定手机号码，用手机号也能登录 >";
+  static constexpr const char* kBindEmailPrompt = "绑定邮箱帐号，接收工作邮件 >";
+  static constexpr double kPromptRowHeight = 40;
+  enum class Prompt { None, BindPhone, BindEmail };
+  Prompt prompt() const { return prompt_; }
+  const std::shared_ptr<platform::ui::Button>& promptRow() const { return promptRow_; }
+  void updatePromptRow();
+  void promptRowTapped();
+  // The flows opened from the prompt hand back here: back to the list.
+  void authViewConfirmPwd() override;
+  void finishBindEmail() override;
+
   using Groups = std::vector<std::shared_ptr<GroupDataModel>>;
   using GroupsPtr = std::shared_ptr<const Groups>;
   // A row: the folded public-accounts row or a conversation.
@@ -247,4 +267,6 @@ class JXTimelineViewController : public platform::ui::ViewController,
   std::shared_ptr<ContactClient> createChatClient_;
   // Counts hides so that a later show is not hidden by an earlier delay.
   int hudGeneration_ = 0;
+  Prompt prompt_ = Prompt::None;
+  std::shared_ptr<platform::ui::Button> promptRow_;
 };

@@ -42,12 +42,12 @@ std::mutex& slotMutex() {
   return m;
 }
 
-std::shared_ptr<QZDefaultViewControllerContext>& slot() {
+std::shared_ptr<QZDefaultViewControllerContext>& defaultViewControllerContextSlot() {
   static std::shared_ptr<QZDefaultViewControllerContext> context;
   static const bool registered = [] {
     platform::testing::registerSingletonReset("QZDefaultViewControllerContext", [] {
       std::lock_guard lock(slotMutex());
-      slot().reset();
+      defaultViewControllerContextSlot().reset();
     });
     return true;
   }();
@@ -70,7 +70,7 @@ void post(const char* name, const std::shared_ptr<QZDefaultViewControllerContext
 }
 
 // "%@:%@"-style joins of the editor's quoted texts.
-std::string joined(const char* format, const std::optional<std::string>& a, const std::optional<std::string>& b) {
+std::string defaultViewControllerContextJoined(const char* format, const std::optional<std::string>& a, const std::optional<std::string>& b) {
   return platform::format(format, {textOr(a), textOr(b)});
 }
 
@@ -82,7 +82,7 @@ std::shared_ptr<QZDefaultViewControllerContext> QZDefaultViewControllerContext::
 
 std::shared_ptr<QZDefaultViewControllerContext> QZDefaultViewControllerContext::defaultViewControllerContext() {
   std::lock_guard lock(slotMutex());
-  auto& context = slot();
+  auto& context = defaultViewControllerContextSlot();
   if (!context) context = init();
   return context;
 }
@@ -90,7 +90,7 @@ std::shared_ptr<QZDefaultViewControllerContext> QZDefaultViewControllerContext::
 void QZDefaultViewControllerContext::setDefaultViewControllerContext(
     std::shared_ptr<QZDefaultViewControllerContext> context) {
   std::lock_guard lock(slotMutex());
-  slot() = std::move(context);
+  defaultViewControllerContextSlot() = std::move(context);
 }
 
 // ---- owners of a view ----
@@ -232,11 +232,11 @@ void QZDefaultViewControllerContext::showForwardViewControllerSender(const std::
     auto& inner = *status->forwardedStatus;
     auto innerAuthor = inner.author ? inner.author : QZUser::init();
     draft->forwardedStatusId = inner.statusId;
-    draft->content = joined("//@%@:%@", author->username, status->text);
-    draft->originalStatusContent = joined("%@:%@", innerAuthor->username, inner.text);
+    draft->content = defaultViewControllerContextJoined("//@%@:%@", author->username, status->text);
+    draft->originalStatusContent = defaultViewControllerContextJoined("%@:%@", innerAuthor->username, inner.text);
     replyTo = innerAuthor;
   } else {
-    draft->originalStatusContent = joined("%@:%@", author->screenName, status->text);
+    draft->originalStatusContent = defaultViewControllerContextJoined("%@:%@", author->screenName, status->text);
   }
   draft->replyScreenName = replyTo->screenName;
   draft->groupId = status->groupId;
@@ -253,10 +253,10 @@ std::shared_ptr<QZDraft> commentDraft(const QZStatus& status, const std::optiona
     auto author = comment->author ? comment->author : QZUser::init();
     draft->commentForCommentId = comment->commentId;
     draft->replyScreenName = author->screenName;
-    draft->originalStatusContent = joined("回复%@的评论: %@", author->screenName, comment->text);
+    draft->originalStatusContent = defaultViewControllerContextJoined("回复%@的评论: %@", author->screenName, comment->text);
   } else {
     auto author = status.author ? status.author : QZUser::init();
-    draft->originalStatusContent = joined("%@: %@", author->screenName, status.text);
+    draft->originalStatusContent = defaultViewControllerContextJoined("%@: %@", author->screenName, status.text);
   }
   if (status.groupId && status.groupName) {
     draft->groupId = status.groupId;

@@ -24,7 +24,7 @@ std::string lowered(const std::string& s) {
   return out;
 }
 
-std::string localized(const char* key) { return platform::Bundle::mainBundle()->localizedString(key); }
+std::string thirdPartAppAuthActionHandlerLocalized(const char* key) { return platform::Bundle::mainBundle()->localizedString(key); }
 
 bool filled(const std::optional<std::string>& s) { return s && !s->empty(); }
 
@@ -113,10 +113,10 @@ std::string QZThirdPartAppAuthActionHandler::messageForAuthorizeDidFailStatusJSO
   std::string message;
   if (statusCode >= 400 && statusCode <= 499) {
     if (statusCode == 401) {
-      message = localized(kPasswordBrokenKey);
+      message = thirdPartAppAuthActionHandlerLocalized(kPasswordBrokenKey);
     } else if (auto code = codeOf(json);
                code && std::find(kExpiredTokenCodes.begin(), kExpiredTokenCodes.end(), *code) != kExpiredTokenCodes.end()) {
-      message = localized(kTokenExpiredKey);
+      message = thirdPartAppAuthActionHandlerLocalized(kTokenExpiredKey);
     }
   }
   if (!message.empty()) {
@@ -125,7 +125,7 @@ std::string QZThirdPartAppAuthActionHandler::messageForAuthorizeDidFailStatusJSO
   }
   bool offline = statusCode == 0 && !platform::net::Reachability::reachabilityForInternetConnection()->isReachable();
   if (canRetry) *canRetry = true;
-  return localized(offline ? kUnreachableKey : kOvertimeKey);
+  return thirdPartAppAuthActionHandlerLocalized(offline ? kUnreachableKey : kOvertimeKey);
 }
 
 std::string QZThirdPartAppAuthActionHandler::messageForAuthorizeDidFailResponseCanRetry(

@@ -26,7 +26,7 @@ constexpr double kCreateFailedSeconds = 1.0;
   return true;
 }();
 
-std::shared_ptr<platform::UserDefaults> defaults() { return platform::UserDefaults::standardUserDefaults(); }
+std::shared_ptr<platform::UserDefaults> iBrenxDefaults() { return platform::UserDefaults::standardUserDefaults(); }
 
 std::string textAt(const Value& v, const char* key) {
   const Value* found = v.is_object() ? platform::find(v, key) : nullptr;
@@ -55,7 +55,7 @@ std::shared_ptr<iBrenx> iBrenx::shareInstance() {
 
 void iBrenx::viewDidLoad() {
   ModuleRoot::viewDidLoad();
-  auto d = defaults();
+  auto d = iBrenxDefaults();
   d->setObjectForKey(Value("dismsss"), "isCreatGroup");
   d->setObjectForKey(Value("DisMissGroupDetail"), "isGroupDetail");
   d->setObjectForKey(Value("DimissMakeGroup"), "isMakeGroup");
@@ -67,16 +67,16 @@ void iBrenx::viewDidLoad() {
 
 void iBrenx::setFlog(int flag) {
   flog_ = flag;
-  defaults()->setObjectForKey(Value(flag == 1 ? "return" : "disMiss"), kReturnKey);
+  iBrenxDefaults()->setObjectForKey(Value(flag == 1 ? "return" : "disMiss"), kReturnKey);
 }
 
 void iBrenx::getUserIdsByuserNameArry(const std::vector<std::string>& userNames) {
   Value names = Value::array();
   for (const auto& n : userNames) names.push_back(n);
-  defaults()->setObjectForKey(names, kUserNamesKey);
+  iBrenxDefaults()->setObjectForKey(names, kUserNamesKey);
   // Before the module was first shown the conversation list runs this
   // itself, from "username", when it first appears.
-  if (!defaults()->objectForKey(kFirstEntryKey)) return;
+  if (!iBrenxDefaults()->objectForKey(kFirstEntryKey)) return;
   if (userNames.empty()) return;
   if (!getChatClient_) {
     auto self = std::static_pointer_cast<iBrenx>(shared_from_this());
@@ -114,12 +114,12 @@ void iBrenx::getUserIdsDidReceivedsResult(const std::shared_ptr<ContactClient>& 
       platform::log::warning(kiBrenxTag, "the persons' answer names nobody to chat with");
     return;
   }
-  defaults()->setObjectForKey(Value("isCreatGroup"), "isCreatGroup");
+  iBrenxDefaults()->setObjectForKey(Value("isCreatGroup"), "isCreatGroup");
   if (answer.kind == UserIdsAnswer::kPerson) {
     if (auto jx = DIVadovOduZedorida::getAppDelegate()->JX()) jx->timelineToChatWithPerson(answer.person);
     return;
   }
-  creator_ = defaults()->stringForKey("loginUserId");
+  creator_ = iBrenxDefaults()->stringForKey("loginUserId");
   createChatWithPersons(answer.ids);
 }
 
@@ -145,7 +145,7 @@ void iBrenx::createChatDidReceivedsResult(const std::shared_ptr<ContactClient>& 
     return;
   }
   auto group = GroupDataModel::initWithDictionary(result.envelope->data());
-  if (creator_) defaults()->setObjectForKey(Value(*creator_), kCreatorKey);
+  if (creator_) iBrenxDefaults()->setObjectForKey(Value(*creator_), kCreatorKey);
   group->setIsNewGroup(true);
   if (auto jx = DIVadovOduZedorida::getAppDelegate()->JX()) jx->timelineToChatWithGroup(group);
 }

@@ -164,7 +164,7 @@ std::set<std::shared_ptr<iBrenxLogin>>& iBrenxLoginRunning() {
   return true;
 }();
 
-std::string t(const std::optional<std::string>& s) { return s.value_or(""); }
+std::string iBrenxLoginT(const std::optional<std::string>& s) { return s.value_or(""); }
 
 void showAlert(const std::string& text) {
   auto alert = platform::ui::AlertView::initWithTitleMessage("", text, {}, std::string(kOKTitle), {});
@@ -266,7 +266,7 @@ void iBrenxLogin::saveLoginDate(const std::shared_ptr<UserDataModel>& user) {
     // on on the main thread after them.
     platform::dispatch::globalQueue().async([self, user, succeeded] {
       if (succeeded) QZDBManager::sharedDBManager().tryConnectToCommunity(user->eid());
-      JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(t(user->openId()), t(user->eid()));
+      JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(iBrenxLoginT(user->openId()), iBrenxLoginT(user->eid()));
       platform::dispatch::mainQueue().async([self, user, succeeded] {
         if (succeeded) {
           // Set again, so that what the setter does runs for the new company.
@@ -276,9 +276,9 @@ void iBrenxLogin::saveLoginDate(const std::shared_ptr<UserDataModel>& user) {
           users.setCurrentUser(current);
         }
         PUXConfig::sharedConfig()->setUser(user);
-        PUXSetting::sharedSetting()->cust3gNo = t(user->eid());
+        PUXSetting::sharedSetting()->cust3gNo = iBrenxLoginT(user->eid());
         self->auth1();
-        JXSetting::sharedSetting()->setOpenIdEId(t(user->openId()), t(user->eid()));
+        JXSetting::sharedSetting()->setOpenIdEId(iBrenxLoginT(user->openId()), iBrenxLoginT(user->eid()));
       });
     });
   });
@@ -326,7 +326,7 @@ void iBrenxLogin::authDidReceivedResult(const std::shared_ptr<TesselClient>& cli
   const auto& auth = *reading.auth;
   auto settings = PUXSetting::sharedSetting();
   auto config = PUXConfig::sharedConfig();
-  if (auto user = config->user()) settings->customerName = t(user->companyName());
+  if (auto user = config->user()) settings->customerName = iBrenxLoginT(user->companyName());
   settings->setParams(auth.params());
   settings->setUrl(auth.url());
   settings->jxOpen = auth.jxOpen();
@@ -350,7 +350,7 @@ void iBrenxLogin::storeSignInAndAnnounce() {
   auto settings = PUXSetting::sharedSetting();
   auto user = PUXConfig::sharedConfig()->user();
   userManager().setVerifyCache(
-      {{"eid", user ? t(user->eid()) : ""}, {"userName", settings->userName}, {"password", settings->password}});
+      {{"eid", user ? iBrenxLoginT(user->eid()) : ""}, {"userName", settings->userName}, {"password", settings->password}});
   auto session = QZSession::globalSession();
   session->savePropertyForKeyStoreToMemoryCache(Value(settings->userName), QZSession::kCurrentUserNameKey, true);
   session->savePropertyForKeyStoreToMemoryCache(Value(settings->password), QZSession::kCurrentUserPasswordKey, true);
@@ -426,13 +426,13 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
 bool iBrenxLogin::hasChangedAccount() const {
   auto user = PUXConfig::sharedConfig()->user();
   auto last = platform::UserDefaults::standardUserDefaults()->stringForKey(kLastOpenIdKey);
-  return t(user ? user->openId() : std::nullopt) != last.value_or("");
+  return iBrenxLoginT(user ? user->openId() : std::nullopt) != last.value_or("");
 }
 
 void iBrenxLogin::saveLastAccount() {
   auto user = PUXConfig::sharedConfig()->user();
   auto defaults = platform::UserDefaults::standardUserDefaults();
-  defaults->setObjectForKey(Value(t(user ? user->openId() : std::nullopt)), kLastOpenIdKey);
+  defaults->setObjectForKey(Value(iBrenxLoginT(user ? user->openId() : std::nullopt)), kLastOpenIdKey);
   defaults->synchronize();
 }
 

@@ -42,7 +42,8 @@ TEST_F(OpenSystemClientTest, TheBaseIsTheCloudBaseWithoutItsPathWord) {
   ASSERT_TRUE(runUntil([&] { return recorder->calls.size() == 1; }));
   EXPECT_EQ(lastCloud().path, "/openaccess/user/phonecheck");
   EXPECT_EQ(*lastCloud().json(), (Value{{"ua", PUXConnect::userAgent()}, {"phone", "13800000001"}}));
-  EXPECT_EQ(recorder->calls[0].result.envelope->data(), (Value{{"exists", true}}));
+  // A number with an account: the check's code 2050.
+  EXPECT_EQ(recorder->calls[0].result.envelope->errorCode(), 2050);
 }
 
 TEST_F(OpenSystemClientTest, TheAppConfigurationGoesToItsOwnBaseWhichTheClientKeeps) {

@@ -130,7 +130,7 @@ TEST_F(DemoBackendTest, EveryServerAnswersFromTheShippedDataSet) {
   // IM: the user's conversations, the public accounts' among them, and their messages.
   size_t mine = 0;
   for (const Value& g : data["groups"])
-    for (const Value& id : g["participantIds"]) mine += id == "p01";
+    for (const Value& id : g["participantIds"]) mine += id == "p01" && g["groupType"] != 8;
   Value list = post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json()["data"]["list"];
   EXPECT_EQ(list.size(), mine + data["publicAccounts"].size());
   // A public account's conversation is of kind 3 with the account as its one participant.

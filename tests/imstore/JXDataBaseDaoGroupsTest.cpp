@@ -15,7 +15,7 @@ std::shared_ptr<PersonSimpleDataModel> dataBaseDaoGroupsTestPerson(const std::st
   return p;
 }
 
-std::shared_ptr<GroupDataModel> group(const std::string& id, int type, const std::string& time,
+std::shared_ptr<GroupDataModel> dataBaseDaoGroupsTestGroup(const std::string& id, int type, const std::string& time,
                                       std::vector<std::shared_ptr<PersonSimpleDataModel>> members = {}) {
   auto g = GroupDataModel::init();
   g->setGroupId(id);
@@ -26,7 +26,7 @@ std::shared_ptr<GroupDataModel> group(const std::string& id, int type, const std
   return g;
 }
 
-std::shared_ptr<RecordDataModel> message(const std::string& id, const std::string& time, int type = 2) {
+std::shared_ptr<RecordDataModel> dataBaseDaoGroupsTestMessage(const std::string& id, const std::string& time, int type = 2) {
   auto r = RecordDataModel::init();
   r->setMsgId(id);
   r->setSendTime(time);
@@ -60,8 +60,8 @@ class GroupStoreTest : public ImStoreTest {
 };
 
 TEST_F(GroupStoreTest, AServerWriteKeepsTheLocalFieldsAndStoresLastMessageAndParticipants) {
-  auto g = group("g1", 1, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "张三")});
-  g->setLastMsg(message("m1", "2026-12-01 10:00:00", 1));
+  auto g = dataBaseDaoGroupsTestGroup("g1", 1, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "张三")});
+  g->setLastMsg(dataBaseDaoGroupsTestMessage("m1", "2026-12-01 10:00:00", 1));
   g->setLastMsgId("m1");
   g->setINotifyType(2);
   store({g});
@@ -77,7 +77,7 @@ TEST_F(GroupStoreTest, AServerWriteKeepsTheLocalFieldsAndStoresLastMessageAndPar
   EXPECT_TRUE(dao_->queryPrivateGroupList().empty());
 
   // The server's next list: its own update time, no draft, the default last message ("" id).
-  auto again = group("g1", 1, "2026-12-02 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "张三"), dataBaseDaoGroupsTestPerson("p2", "李四")});
+  auto again = dataBaseDaoGroupsTestGroup("g1", 1, "2026-12-02 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "张三"), dataBaseDaoGroupsTestPerson("p2", "李四")});
   again->setUpdateTime("server time");
   store({again});
   EXPECT_EQ(number("SELECT count(*) FROM message_e1"), 1);
@@ -93,9 +93,9 @@ TEST_F(GroupStoreTest, ParticipantsOfMultiPersonAndPublicConversations) {
   auto account = dataBaseDaoGroupsTestPerson("JX-10000", "小助手", 0x08 | 1);
   account->setMenu("[]");
   auto other = dataBaseDaoGroupsTestPerson("JX-2", "公众号", 0x08 | 1);
-  auto g = group("g2", 2, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "张三"), account});
+  auto g = dataBaseDaoGroupsTestGroup("g2", 2, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "张三"), account});
   g->setManager(1);
-  auto pub = group("g3", 3, "2026-12-01 11:00:00", {other});
+  auto pub = dataBaseDaoGroupsTestGroup("g3", 3, "2026-12-01 11:00:00", {other});
   pub->setManager(0);
   store({g, pub});
   // Recent contacts: none for the colleague of a multi-person conversation, always for the service account.
@@ -117,14 +117,14 @@ TEST_F(GroupStoreTest, ParticipantsOfMultiPersonAndPublicConversations) {
 }
 
 TEST_F(GroupStoreTest, AListWithAFailingRowStoresNothingAndSaysSo) {
-  store({group("g1", 1, "2026-12-01 10:00:00")});
+  store({dataBaseDaoGroupsTestGroup("g1", 1, "2026-12-01 10:00:00")});
   sql("CREATE TRIGGER refuse BEFORE INSERT ON participant_e1 WHEN NEW.personId = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_FALSE(dao_->insertUpdatePrivateGroupList(
-      listOf({group("g2", 1, "2026-12-02 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "a")}), group("g3", 1, "2026-12-03 10:00:00", {dataBaseDaoGroupsTestPerson("bad", "b")})})));
+      listOf({dataBaseDaoGroupsTestGroup("g2", 1, "2026-12-02 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "a")}), dataBaseDaoGroupsTestGroup("g3", 1, "2026-12-03 10:00:00", {dataBaseDaoGroupsTestPerson("bad", "b")})})));
   EXPECT_EQ(number("SELECT count(*) FROM privategroup_e1"), 1);
   EXPECT_EQ(number("SELECT count(*) FROM person_e1"), 0);
 
-  auto pubList = listOf({group("pg1", 3, "2026-12-01", {dataBaseDaoGroupsTestPerson("JX-2", "号", 9)})});
+  auto pubList = listOf({dataBaseDaoGroupsTestGroup("pg1", 3, "2026-12-01", {dataBaseDaoGroupsTestPerson("JX-2", "号", 9)})});
   pubList->setPublicMember({dataBaseDaoGroupsTestPerson("bad", "b")});
   sql("CREATE TRIGGER refuseperson BEFORE INSERT ON person_e1 WHEN NEW.personId = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_FALSE(dao_->insertUpdatePublicGroupListWithPublicId(pubList, "JX-2"));
@@ -136,8 +136,8 @@ TEST_F(GroupStoreTest, AListWithAFailingRowStoresNothingAndSaysSo) {
 }
 
 TEST_F(GroupStoreTest, PublicAccountListsKeepTheirPersonAndUpdateTime) {
-  auto g = group("pg1", 3, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("JX-2", "号", 9)});
-  g->setLastMsg(message("m1", "2026-12-01 10:00:00"));
+  auto g = dataBaseDaoGroupsTestGroup("pg1", 3, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("JX-2", "号", 9)});
+  g->setLastMsg(dataBaseDaoGroupsTestMessage("m1", "2026-12-01 10:00:00"));
   g->setLastMsgId("m1");
   ASSERT_TRUE(dao_->insertUpdatePublicGroupListWithPublicId(listOf({g}), "JX-2"));
   ASSERT_TRUE(dao_->updatePublicGroupListWithUpdateTimeWithGroupIdWithPublicId("local", "pg1", "JX-2"));
@@ -156,9 +156,9 @@ TEST_F(GroupStoreTest, PublicAccountListsKeepTheirPersonAndUpdateTime) {
 }
 
 TEST_F(GroupStoreTest, FavouritesIncludeHiddenOnesAndTheUnreadTextSums) {
-  auto a = group("a", 1, "2026-12-01 10:00:00");
+  auto a = dataBaseDaoGroupsTestGroup("a", 1, "2026-12-01 10:00:00");
   a->setUnreadCount(2);
-  auto b = group("b", 1, "2026-12-02 10:00:00");
+  auto b = dataBaseDaoGroupsTestGroup("b", 1, "2026-12-02 10:00:00");
   b->setUnreadCount(3);
   b->setStatus(GroupDataModel::kFavoriteBit | 3);
   store({a, b});
@@ -174,8 +174,8 @@ TEST_F(GroupStoreTest, FavouritesIncludeHiddenOnesAndTheUnreadTextSums) {
 }
 
 TEST_F(GroupStoreTest, HidingKeepsEverythingAndARealDeleteTakesMessagesInOneTransaction) {
-  auto g = group("g1", 1, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "a")});
-  g->setLastMsg(message("m1", "2026-12-01 10:00:00"));
+  auto g = dataBaseDaoGroupsTestGroup("g1", 1, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "a")});
+  g->setLastMsg(dataBaseDaoGroupsTestMessage("m1", "2026-12-01 10:00:00"));
   store({g});
   ASSERT_TRUE(dao_->deleteGroupAndRecordsWithGroupIdPublicIdRealDel("g1", std::nullopt, false));
   EXPECT_EQ(number("SELECT count(*) FROM privategroup_e1 WHERE showInTimeline = 0"), 1);
@@ -194,7 +194,7 @@ TEST_F(GroupStoreTest, HidingKeepsEverythingAndARealDeleteTakesMessagesInOneTran
 }
 
 TEST_F(GroupStoreTest, ALastMessageMissingFromTheMessageTableStillNamesItsIdAndTime) {
-  store({group("g1", 1, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "a")})});
+  store({dataBaseDaoGroupsTestGroup("g1", 1, "2026-12-01 10:00:00", {dataBaseDaoGroupsTestPerson("p1", "a")})});
   sql("UPDATE privategroup_e1 SET lastMsgId = 'gone'");
   sql("INSERT INTO participant_e1 (groupId, personId) VALUES ('g1', 'nobody')");
   auto g = dao_->queryPrivateGroupWithGroupId("g1");
@@ -208,13 +208,13 @@ TEST_F(GroupStoreTest, ALastMessageMissingFromTheMessageTableStillNamesItsIdAndT
 }
 
 TEST_F(GroupStoreTest, SmallUpdatesAndParticipantRows) {
-  store({group("g1", 1, "2026-12-01 10:00:00")});
+  store({dataBaseDaoGroupsTestGroup("g1", 1, "2026-12-01 10:00:00")});
   sql("UPDATE privategroup_e1 SET unreadCount = 4, notifyUnreadCount = '7'");
   EXPECT_EQ(dao_->queryJXTimelinenotifyUnreadCount("g1"), 7u);
   EXPECT_EQ(dao_->queryJXTimelinenotifyUnreadCount("missing"), 0u);
-  ASSERT_TRUE(dao_->updateNotifyUnreadWithGroupWithPublicId(group("g1", 1, ""), std::nullopt));
+  ASSERT_TRUE(dao_->updateNotifyUnreadWithGroupWithPublicId(dataBaseDaoGroupsTestGroup("g1", 1, ""), std::nullopt));
   EXPECT_EQ(number("SELECT unreadCount FROM privategroup_e1"), 7);
-  ASSERT_TRUE(dao_->updateGroupListWithGroupWithPublicId(group("g1", 1, ""), std::nullopt));
+  ASSERT_TRUE(dao_->updateGroupListWithGroupWithPublicId(dataBaseDaoGroupsTestGroup("g1", 1, ""), std::nullopt));
   EXPECT_EQ(number("SELECT unreadCount FROM privategroup_e1"), 0);
   EXPECT_FALSE(dao_->updateGroupListWithUpdateTimeWithGroupIdWithPublicId("", "g1", std::nullopt));
   ASSERT_TRUE(dao_->updatePrivateGroupListWithStatusWithGroupId(7, "g1"));
@@ -239,18 +239,18 @@ class GroupPageTest : public GroupStoreTest {
  protected:
   void SetUp() override {
     GroupStoreTest::SetUp();
-    auto pinnedOld = group("pinnedOld", 1, "2026-11-01 10:00:00");
+    auto pinnedOld = dataBaseDaoGroupsTestGroup("pinnedOld", 1, "2026-11-01 10:00:00");
     pinnedOld->setStatus(GroupDataModel::kTopBit | 3);
-    auto pinnedNew = group("pinnedNew", 2, "2026-11-02 10:00:00");
+    auto pinnedNew = dataBaseDaoGroupsTestGroup("pinnedNew", 2, "2026-11-02 10:00:00");
     pinnedNew->setStatus(GroupDataModel::kTopBit | 3);
-    auto folded = group("folded", 3, "2026-12-05 10:00:00");
+    auto folded = dataBaseDaoGroupsTestGroup("folded", 3, "2026-12-05 10:00:00");
     folded->setUnreadCount(2);
-    folded->setLastMsg(message("f1", "2026-12-05 10:00:00"));
-    auto foldedEvent = group("foldedEvent", 8, "2026-12-06 10:00:00");
-    foldedEvent->setLastMsg(message("f2", "2026-12-06 10:00:00", 9));
-    auto open = group("open", 3, "2026-12-04 10:00:00");
+    folded->setLastMsg(dataBaseDaoGroupsTestMessage("f1", "2026-12-05 10:00:00"));
+    auto foldedEvent = dataBaseDaoGroupsTestGroup("foldedEvent", 8, "2026-12-06 10:00:00");
+    foldedEvent->setLastMsg(dataBaseDaoGroupsTestMessage("f2", "2026-12-06 10:00:00", 9));
+    auto open = dataBaseDaoGroupsTestGroup("open", 3, "2026-12-04 10:00:00");
     open->setFold(false);
-    auto oneFold = group("oneFold", 1, "2026-12-03 10:00:00");
+    auto oneFold = dataBaseDaoGroupsTestGroup("oneFold", 1, "2026-12-03 10:00:00");
     store({pinnedOld, pinnedNew, folded, foldedEvent, open, oneFold});
   }
 };

@@ -13,17 +13,17 @@ using Records = JXDataBaseDao::Records;
 namespace {
 
 std::shared_ptr<RecordDataModel> dataBaseDaoMessagesTestMessage(const std::string& id, const std::string& time, const std::string& group = "g1",
-                                         int type = 2) {
+                                         int dataBaseDaoMessagesTestType = 2) {
   auto r = RecordDataModel::init();
   r->setMsgId(id);
   r->setSendTime(time);
   r->setGroupId(group);
-  r->setMsgType(type);
+  r->setMsgType(dataBaseDaoMessagesTestType);
   r->setContent("text of " + id);
   return r;
 }
 
-std::vector<std::string> ids(const Records& records) {
+std::vector<std::string> dataBaseDaoMessagesTestIds(const Records& records) {
   std::vector<std::string> out;
   for (const auto& r : records) out.push_back(r->msgId());
   return out;
@@ -166,15 +166,15 @@ TEST_F(MessageStoreTest, HistoryPagesOrderPageAndLeaveOutEvents) {
   received->setMsgDirection(0);
   store(received);
   // Newest first; equal times: received before sent, then the later stored first.
-  EXPECT_EQ(ids(page(0, 10)), (std::vector<std::string>{"t4", "t3", "t2", "t1"}));
-  EXPECT_EQ(ids(page(1, 2)), (std::vector<std::string>{"t3", "t2"}));
-  EXPECT_EQ(ids(page(-5, 0)), (std::vector<std::string>{"t4", "t3", "t2", "t1"}));
+  EXPECT_EQ(dataBaseDaoMessagesTestIds(page(0, 10)), (std::vector<std::string>{"t4", "t3", "t2", "t1"}));
+  EXPECT_EQ(dataBaseDaoMessagesTestIds(page(1, 2)), (std::vector<std::string>{"t3", "t2"}));
+  EXPECT_EQ(dataBaseDaoMessagesTestIds(page(-5, 0)), (std::vector<std::string>{"t4", "t3", "t2", "t1"}));
   for (int i = 0; i < 120; ++i) store(dataBaseDaoMessagesTestMessage("x" + std::to_string(i), "2025-01-01 00:00:00"));
   EXPECT_EQ(page(-5, 0).size(), 100u);
   EXPECT_TRUE(page(0, 10, "", std::string()).empty());
 
   auto from = dao_->queryRecordsWithGroupIdToUserIdPublicIdFromMsgId("g1", std::nullopt, std::nullopt, "t2");
-  EXPECT_EQ(ids(from), (std::vector<std::string>{"t4", "t3", "t2"}));
+  EXPECT_EQ(dataBaseDaoMessagesTestIds(from), (std::vector<std::string>{"t4", "t3", "t2"}));
   EXPECT_TRUE(dao_->queryRecordsWithGroupIdToUserIdPublicIdFromMsgId("g1", std::nullopt, std::nullopt, "nope").empty());
   EXPECT_TRUE(dao_->queryRecordsWithGroupIdToUserIdPublicIdFromMsgIdToduStatus("", std::nullopt, std::nullopt, "t2", "undo")
                   .empty());
@@ -190,7 +190,7 @@ TEST_F(MessageStoreTest, ToDoPagesSelectByTheirState) {
   store(dataBaseDaoMessagesTestMessage("none", "2026-12-01 08:02:00"));
   sql("INSERT INTO message_e1 (msgId, groupId, sendTime, msgType) VALUES ('null', 'g1', '2026-12-01 08:03:00', 2)");
   auto todo = [&](std::optional<std::string> s) {
-    return ids(dao_->queryRecordWithGroupIdToUserIdPublicIdPageCountTodoStatus("g1", std::nullopt, std::nullopt, 0, 10, s));
+    return dataBaseDaoMessagesTestIds(dao_->queryRecordWithGroupIdToUserIdPublicIdPageCountTodoStatus("g1", std::nullopt, std::nullopt, 0, 10, s));
   };
   EXPECT_EQ(todo(std::string("undo")), (std::vector<std::string>{"u"}));
   EXPECT_EQ(todo(std::string("done")), (std::vector<std::string>{"d"}));
@@ -199,15 +199,15 @@ TEST_F(MessageStoreTest, ToDoPagesSelectByTheirState) {
 }
 
 TEST_F(MessageStoreTest, ReadMarkingZeroesTheCountersAndNoticesClearTheNotifyFields) {
-  auto notice = [&](const std::string& id, int type) {
-    auto r = dataBaseDaoMessagesTestMessage(id, "2026-12-02 10:00:00", "g1", type);
+  auto notice = [&](const std::string& id, int dataBaseDaoMessagesTestType) {
+    auto r = dataBaseDaoMessagesTestMessage(id, "2026-12-02 10:00:00", "g1", dataBaseDaoMessagesTestType);
     r->setINotifyType(1);
     return r;
   };
   store(notice("n1", 2));
   store(notice("n2", 9));
   store(dataBaseDaoMessagesTestMessage("plain", "2026-12-02 11:00:00"));
-  EXPECT_EQ(ids(dao_->queryNotifyRecordsWithGroupId(std::string("g1"))).size(), 2u);  // events count as notices
+  EXPECT_EQ(dataBaseDaoMessagesTestIds(dao_->queryNotifyRecordsWithGroupId(std::string("g1"))).size(), 2u);  // events count as notices
   EXPECT_TRUE(dao_->queryNotifyRecordsWithGroupId(std::nullopt).empty());
 
   EXPECT_FALSE(dao_->updateNotifyRecordStatusWithMsgIdGroupId("", "g1"));

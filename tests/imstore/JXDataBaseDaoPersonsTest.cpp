@@ -11,16 +11,16 @@ using Persons = JXDataBaseDao::Persons;
 namespace {
 
 std::shared_ptr<PersonSimpleDataModel> dataBaseDaoPersonsTestPerson(const std::string& id, const std::string& name, int status = 1,
-                                              const std::string& phone = "") {
+                                              const std::string& dataBaseDaoPersonsTestPhone = "") {
   auto p = PersonSimpleDataModel::init();
   p->setPersonId(id);
   p->setPersonName(name);
   p->setStatus(status);
-  p->setDefaultPhone(phone);
+  p->setDefaultPhone(dataBaseDaoPersonsTestPhone);
   return p;
 }
 
-std::vector<std::string> idsOf(const Persons& persons, bool sorted = true) {
+std::vector<std::string> dataBaseDaoPersonsTestIdsOf(const Persons& persons, bool sorted = true) {
   std::vector<std::string> ids;
   for (const auto& p : persons) ids.push_back(p->personId());
   if (sorted) std::sort(ids.begin(), ids.end());
@@ -57,7 +57,7 @@ TEST_F(PersonStoreTest, TheWriterRefusesNamelessPersonsAndKeepsTheRowIdOnUpdate)
   EXPECT_EQ(back->defaultPhone(), "13800138000");
   EXPECT_EQ(back->userId(), id);
   // The open id stays when a later write does not carry one, and finds the person.
-  EXPECT_EQ(idsOf(dao_->queryPersonWithOids({"oid-1", std::to_string(id)})), std::vector<std::string>{"p1"});
+  EXPECT_EQ(dataBaseDaoPersonsTestIdsOf(dao_->queryPersonWithOids({"oid-1", std::to_string(id)})), std::vector<std::string>{"p1"});
 
   // The signed-in user's own write keeps the row too, and the fields it does not carry.
   sql("UPDATE person_e1 SET menu = 'm' WHERE personId = 'p1'");
@@ -78,29 +78,29 @@ TEST_F(PersonStoreTest, IdListsLookupsAndFlags) {
   EXPECT_FALSE(loaded.at("p1")->isAdmin());
   EXPECT_FALSE(loaded.at("p1")->share());
   EXPECT_TRUE(dao_->loadPersons({}).empty());
-  EXPECT_EQ(idsOf(dao_->queryPersonWithPersonIds({"p1", "'p1'", "x"}), false), (std::vector<std::string>{"p1", "p1"}));
+  EXPECT_EQ(dataBaseDaoPersonsTestIdsOf(dao_->queryPersonWithPersonIds({"p1", "'p1'", "x"}), false), (std::vector<std::string>{"p1", "p1"}));
   // Bit 0 filters; one pair of quotes is stripped.
-  EXPECT_EQ(idsOf(dao_->queryValidPersonWithPersonIds({"'p1'", "p2", "p1"})), std::vector<std::string>{"p1"});
+  EXPECT_EQ(dataBaseDaoPersonsTestIdsOf(dao_->queryValidPersonWithPersonIds({"'p1'", "p2", "p1"})), std::vector<std::string>{"p1"});
   EXPECT_EQ(dao_->queryPersonIdsWithPersonIds({"'p2'"}), std::vector<std::string>{"p2"});
   EXPECT_TRUE(dao_->queryValidPersonWithPersonIds({"''p1''"}).empty());
   ASSERT_TRUE(dao_->updatePersonStatus(dataBaseDaoPersonsTestPerson("p2", "", 4)));
   EXPECT_FALSE(dao_->updatePersonStatus(dataBaseDaoPersonsTestPerson("nobody", "", 4)));
-  EXPECT_EQ(idsOf(dao_->queryFavPersons()), std::vector<std::string>{"p2"});
+  EXPECT_EQ(dataBaseDaoPersonsTestIdsOf(dao_->queryFavPersons()), std::vector<std::string>{"p2"});
 }
 
 TEST_F(PersonStoreTest, TheDirectoryLeavesOutSystemExternalAndUnavailablePersons) {
   for (auto& p : {dataBaseDaoPersonsTestPerson("p1", "a", 1), dataBaseDaoPersonsTestPerson("p0", "z", 0), dataBaseDaoPersonsTestPerson("JX-1", "pub", 9), dataBaseDaoPersonsTestPerson("EXT_1", "ext", 1),
                   dataBaseDaoPersonsTestPerson("EXTx", "ext", 1), dataBaseDaoPersonsTestPerson("jx-2", "lower", 1), dataBaseDaoPersonsTestPerson("JX-10000", "service", 0)})
     add(p);
-  EXPECT_EQ(idsOf(dao_->queryAllContactPersonsContainPublic(false)), std::vector<std::string>{"p1"});
+  EXPECT_EQ(dataBaseDaoPersonsTestIdsOf(dao_->queryAllContactPersonsContainPublic(false)), std::vector<std::string>{"p1"});
   auto withService = dao_->queryAllContactPersonsContainPublic(true);
-  EXPECT_EQ(idsOf(withService), (std::vector<std::string>{"JX-10000", "p1"}));
+  EXPECT_EQ(dataBaseDaoPersonsTestIdsOf(withService), (std::vector<std::string>{"JX-10000", "p1"}));
   for (const auto& p : withService) {
     if (p->personId() == "JX-10000") {
       EXPECT_EQ(p->fullPinyin(), "Y");
     }
   }
-  EXPECT_EQ(idsOf(dao_->queryPublicAccounts()), std::vector<std::string>{"JX-1"});
+  EXPECT_EQ(dataBaseDaoPersonsTestIdsOf(dao_->queryPublicAccounts()), std::vector<std::string>{"JX-1"});
 }
 
 TEST_F(PersonStoreTest, SearchesRouteByTextAndMatchWildcardsLiterally) {
@@ -113,8 +113,8 @@ TEST_F(PersonStoreTest, SearchesRouteByTextAndMatchWildcardsLiterally) {
   };
   for (const Case& c : {Case{"张", {"p1"}}, Case{"0013", {"p1"}}, Case{"", {"p1", "p2", "p3"}}, Case{"abc", {}},
                         Case{"_", {}}, Case{"李_", {"p2"}}, Case{"王'", {"p3"}}, Case{"%", {}}})
-    EXPECT_EQ(idsOf(dao_->searchPersonsWithSearchText(c.text)), c.ids) << c.text;
-  EXPECT_EQ(idsOf(dao_->searchPersonsWithPhoneNumber("5555%")), std::vector<std::string>{"p2"});
+    EXPECT_EQ(dataBaseDaoPersonsTestIdsOf(dao_->searchPersonsWithSearchText(c.text)), c.ids) << c.text;
+  EXPECT_EQ(dataBaseDaoPersonsTestIdsOf(dao_->searchPersonsWithPhoneNumber("5555%")), std::vector<std::string>{"p2"});
   EXPECT_TRUE(dao_->searchPersonsWithPhoneNumber("_").empty());
   EXPECT_TRUE(dao_->searchPersonsWithHanzi("%").empty());
   // Short rows: the later fields keep their defaults.
@@ -179,7 +179,7 @@ TEST_F(PersonStoreTest, PublicAccountsAndRecentContacts) {
     ASSERT_TRUE(written);
   }
   sql("INSERT INTO recently_e1 VALUES ('ghost', '2026-12-31')");
-  EXPECT_EQ(idsOf(dao_->queryRecentPersonsWithLimitNumberIsContainPublic(5, false), false),
+  EXPECT_EQ(dataBaseDaoPersonsTestIdsOf(dao_->queryRecentPersonsWithLimitNumberIsContainPublic(5, false), false),
             (std::vector<std::string>{"r1", "r2", "r3", "r4"}));
   EXPECT_EQ(dao_->queryRecentPersonsWithLimitNumberIsContainPublic(5, true).size(), 5u);
   EXPECT_EQ(dao_->queryRecentPersonsWithLimitNumberIsContainPublic(0, true).size(), 7u);
@@ -254,8 +254,8 @@ TEST_F(PersonStoreTest, AHitsRecordCarriesTheHighlightsOrIsNothing) {
   EXPECT_EQ(found->highlightName(), "王<font color=\"#06A3EC\">小明</font>");
   EXPECT_EQ(found->highlightDefaultPhone(), "13800138000");
   EXPECT_EQ(found->highlightFullPinyin(), "Wang Xiao Ming");
-  auto phone = T9SearchResult::initWithUserIdMatchLengthWeightType(rowId("p1"), {0, 3}, 1, T9SearchResult::kPhoneHit);
-  EXPECT_EQ(dao_->queryPersonWithResult(phone)->highlightDefaultPhone(), "<font color=\"#06A3EC\">138</font>00138000");
+  auto dataBaseDaoPersonsTestPhone = T9SearchResult::initWithUserIdMatchLengthWeightType(rowId("p1"), {0, 3}, 1, T9SearchResult::kPhoneHit);
+  EXPECT_EQ(dao_->queryPersonWithResult(dataBaseDaoPersonsTestPhone)->highlightDefaultPhone(), "<font color=\"#06A3EC\">138</font>00138000");
   EXPECT_FALSE(dao_->queryPersonWithResult(
       T9SearchResult::initWithUserIdMatchLengthWeightType(999, {0, 1}, 1, T9SearchResult::kNameHit)));
   EXPECT_FALSE(dao_->queryPersonWithResult(nullptr));

@@ -95,7 +95,10 @@ void MbNetTest::SetUp() {
   auto& users = QZManagerContext::globalManagerContext().userManager();
   users.setAccessToken(nullptr);
   users.setVerifyCache(Value::object());
-  microblog_ = std::make_unique<FakeMicroblogServer>(kConsumerKey, kConsumerSecret);
+  if (auto data = microblogDataSet())
+    microblog_ = std::make_unique<FakeMicroblogServer>(kConsumerKey, kConsumerSecret, *data);
+  else
+    microblog_ = std::make_unique<FakeMicroblogServer>(kConsumerKey, kConsumerSecret);
   ASSERT_TRUE(microblog_->start());
   ASSERT_TRUE(plain_.start());
   shipResources();

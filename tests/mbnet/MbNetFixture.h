@@ -15,6 +15,7 @@
 
 #include <any>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ class MbNetTest : public PlatformTest {
   std::shared_ptr<Completion> invoke(const std::string& path, const std::shared_ptr<QZQuery>& query = nullptr,
                                      const std::shared_ptr<QZServiceActionSender>& sender = nullptr,
                                      const std::string& url = {});
+
+  // The company the fake serves; nothing for the IM fake's demo data set.
+  virtual std::optional<Value> microblogDataSet() const { return std::nullopt; }
 
   std::unique_ptr<FakeMicroblogServer> microblog_;
   FakeServer plain_;

@@ -65,6 +65,27 @@ TEST_F(RequestWrapperTest, QueryStringsAreEncodedAndVerbsKept) {
   EXPECT_EQ(bare->postDataContentLength(), 0);
 }
 
+TEST_F(RequestWrapperTest, ParameterNamesAreEncodedAsValuesAre) {
+  plain_.on("GET", "/q", [](const FakeServer::Request&) { return FakeServer::text("ok"); });
+  struct Case {
+    std::string name;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"k=y&z", "/q?k%3Dy%26z=v"},
+      {"a b", "/q?a%20b=v"},
+      {"名", "/q?%E5%90%8D=v"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(requestWrapperTestWrapper(plain_.baseURL() + "/q", QZRequestMethod::GET(), {QZRequestParameter::initWithNameValue(c.name, "v")}), 2);
+    auto sent = plain_.requests().back();
+    EXPECT_EQ(sent.target, c.target);
+    ASSERT_EQ(sent.query.size(), 1u);
+    EXPECT_EQ(sent.query.begin()->first, c.name);
+  }
+}
+
 TEST_F(RequestWrapperTest, PostsAreFormsOrMultipart) {
   plain_.on("POST", "/p", [](const FakeServer::Request&) { return FakeServer::text("ok"); });
   const std::string file = appHome() + "/photo.jpg";

@@ -20,7 +20,7 @@ std::string transferImagesTestPng(int w, int h) {
   return platform::ui::PNGRepresentation(image)->toString();
 }
 
-std::string gif(int w, int h) {
+std::string transferImagesTestGif(int w, int h) {
   platform::ui::GifEncoder encoder;
   for (double shade : {0.1, 0.9})
     encoder.addFrame(Image::imageWithColorSize(platform::ui::Color::colorWithRedGreenBlueAlpha(shade, 0, 0, 1), {double(w), double(h)}, 1),
@@ -91,7 +91,7 @@ TEST_F(TransferImagesTest, ALargerPictureIsScaledBeforeTheFinish) {
 }
 
 TEST_F(TransferImagesTest, AGifIsStoredAsThumbnailAndPreview) {
-  plain_.serveFile("/anim.gif", gif(40, 30));
+  plain_.serveFile("/anim.gif", transferImagesTestGif(40, 30));
   auto probe = picture("/anim.gif", 3, 100, 100, 1);
   EXPECT_EQ(probe->types, (std::vector<unsigned>{2, 3}));
   EXPECT_EQ(QZCache::sharedCache()->imageDataForURLImageType(plain_.baseURL() + "/anim.gif", 2)->bytes()[0], 'G');

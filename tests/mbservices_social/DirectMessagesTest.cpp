@@ -34,7 +34,7 @@ const T& as(const Completion& c) {
 
 void expectFlag(const Completion& c, bool expected) { EXPECT_EQ(as<bool>(c), expected); }
 
-size_t count(const QZServiceTableActionHander::ResultDictionary& d, const char* key) { return d.count(key); }
+size_t directMessagesTestCount(const QZServiceTableActionHander::ResultDictionary& d, const char* key) { return d.count(key); }
 
 class DirectMessagesTest : public SocialTest {};
 
@@ -43,15 +43,15 @@ TEST_F(DirectMessagesTest, EveryActionByItsTable) {
       {"/dm/:threads", nullptr, "GET", 2, "direct_messages/threads.json",
        [](const Completion& c) {
          const auto& d = as<QZServiceTableActionHander::ResultDictionary>(c);
-         ASSERT_EQ(count(d, "threads"), 1u);
+         ASSERT_EQ(directMessagesTestCount(d, "threads"), 1u);
          EXPECT_EQ(std::any_cast<Threads>(d.at("threads"))->size(), 2u);
          EXPECT_EQ(std::any_cast<int>(d.at("unreads")), 1);
-         EXPECT_EQ(count(d, "topThreads"), 0u);
+         EXPECT_EQ(directMessagesTestCount(d, "topThreads"), 0u);
        }},
       {"/dm/:topThreads", nullptr, "GET", 2, "direct_messages/threads_top.json",
        [](const Completion& c) {
          const auto& d = as<QZServiceTableActionHander::ResultDictionary>(c);
-         ASSERT_EQ(count(d, "topThreads"), 1u);
+         ASSERT_EQ(directMessagesTestCount(d, "topThreads"), 1u);
          auto top = std::any_cast<Threads>(d.at("topThreads"));
          ASSERT_EQ(top->size(), 1u);
          EXPECT_EQ((*top)[0]->threadId, "t02");

@@ -31,7 +31,7 @@ struct WrongTypesTestCase {
   WrongTypesTestCheck check;
 };
 
-QZServiceTableActionHander::Answer answer(int status, const char* body) {
+QZServiceTableActionHander::Answer wrongTypesTestAnswer(int status, const char* body) {
   QZServiceTableActionHander::Answer a;
   a.statusCode = status;
   if (body) a.json = platform::json::parse(body);
@@ -41,7 +41,7 @@ QZServiceTableActionHander::Answer answer(int status, const char* body) {
 WrongTypesTestCheck nothing() {
   return [](const std::any& r) { EXPECT_FALSE(r.has_value()) << r.type().name(); };
 }
-WrongTypesTestCheck flag(bool expected) {
+WrongTypesTestCheck wrongTypesTestFlag(bool expected) {
   return [expected](const std::any& r) {
     ASSERT_TRUE(std::any_cast<bool>(&r));
     EXPECT_EQ(std::any_cast<bool>(r), expected);
@@ -81,7 +81,7 @@ bool isPlaceholder(const std::any& v) { return std::any_cast<QZServiceTableActio
 void runCases(const std::vector<WrongTypesTestCase>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.status) + " " + (c.body ? c.body : "(no JSON)"));
-    c.check(c.reader(answer(c.status, c.body)));
+    c.check(c.reader(wrongTypesTestAnswer(c.status, c.body)));
   }
 }
 
@@ -111,14 +111,14 @@ TEST_F(WrongTypesTest, FavouritesAndLikes) {
       {"create", &F::favoriteCreationOfAnswer, 400, "{\"status\":null}", value("{\"success\":false,\"favorited\":false}")},
       {"create", &F::favoriteCreationOfAnswer, 400, "{\"status\":[400]}", value("{\"success\":false,\"favorited\":false}")},
       {"create", &F::favoriteCreationOfAnswer, 400, "[400]", value("{\"success\":false,\"favorited\":false}")},
-      {"destroy", &F::validityOfAnswer, 404, "{}", flag(false)},
-      {"destroy", &F::validityOfAnswer, 200, nullptr, flag(true)},
-      {"like", &L::likeChangeOfAnswer, 200, "{\"result\":true}", flag(false)},
-      {"like", &L::likeChangeOfAnswer, 200, "{\"result\":{}}", flag(true)},
-      {"like", &L::likeChangeOfAnswer, 200, "{\"result\":null}", flag(false)},
-      {"like", &L::likeChangeOfAnswer, 200, "[{\"result\":{}}]", flag(false)},
-      {"like", &L::likeChangeOfAnswer, 200, nullptr, flag(false)},
-      {"like", &L::likeChangeOfAnswer, 400, "{\"result\":{}}", flag(false)},
+      {"destroy", &F::validityOfAnswer, 404, "{}", wrongTypesTestFlag(false)},
+      {"destroy", &F::validityOfAnswer, 200, nullptr, wrongTypesTestFlag(true)},
+      {"like", &L::likeChangeOfAnswer, 200, "{\"result\":true}", wrongTypesTestFlag(false)},
+      {"like", &L::likeChangeOfAnswer, 200, "{\"result\":{}}", wrongTypesTestFlag(true)},
+      {"like", &L::likeChangeOfAnswer, 200, "{\"result\":null}", wrongTypesTestFlag(false)},
+      {"like", &L::likeChangeOfAnswer, 200, "[{\"result\":{}}]", wrongTypesTestFlag(false)},
+      {"like", &L::likeChangeOfAnswer, 200, nullptr, wrongTypesTestFlag(false)},
+      {"like", &L::likeChangeOfAnswer, 400, "{\"result\":{}}", wrongTypesTestFlag(false)},
       {"likers", &L::likersOfAnswer, 404, "[{\"id\":\"l1\"}]", nothing()},
       {"likers", &L::likersOfAnswer, 200, nullptr, nothing()},
       {"likers", &L::likersOfAnswer, 200, "{\"id\":\"l1\"}", nothing()},
@@ -175,11 +175,11 @@ TEST_F(WrongTypesTest, DirectMessages) {
             [](const QZServiceTableActionHander::ResultDictionary& d) { EXPECT_TRUE(isPlaceholder(d.at("thread"))); })},
       {"kick", &D::resultFlagOrNothingOfAnswer, 500, "{\"result\":true}", nothing()},
       {"kick", &D::resultFlagOrNothingOfAnswer, 200, nullptr, nothing()},
-      {"kick", &D::resultFlagOrNothingOfAnswer, 200, "{\"result\":null}", flag(false)},
-      {"kick", &D::resultFlagOrNothingOfAnswer, 200, "[true]", flag(false)},
-      {"subject", &D::resultFlagOfAnswer, 500, "{\"result\":true}", flag(false)},
-      {"subject", &D::resultFlagOfAnswer, 200, nullptr, flag(false)},
-      {"subject", &D::resultFlagOfAnswer, 200, "{\"result\":{}}", flag(false)},
+      {"kick", &D::resultFlagOrNothingOfAnswer, 200, "{\"result\":null}", wrongTypesTestFlag(false)},
+      {"kick", &D::resultFlagOrNothingOfAnswer, 200, "[true]", wrongTypesTestFlag(false)},
+      {"subject", &D::resultFlagOfAnswer, 500, "{\"result\":true}", wrongTypesTestFlag(false)},
+      {"subject", &D::resultFlagOfAnswer, 200, nullptr, wrongTypesTestFlag(false)},
+      {"subject", &D::resultFlagOfAnswer, 200, "{\"result\":{}}", wrongTypesTestFlag(false)},
       {"thread", &D::threadOfAnswer, 404, "{\"id\":\"t1\"}", nothing()},
       {"thread", &D::threadOfAnswer, 200, nullptr,
        [](const std::any& r) {
@@ -240,7 +240,7 @@ TEST_F(WrongTypesTest, GroupsAndGroupStatuses) {
       {"timeline", &S::groupStatusesOfAnswer, 404, "[{\"id\":\"s1\"}]", nothing()},
   });
   // Types the handler never passes give nothing.
-  EXPECT_FALSE(S::statusesOfAnswerType(answer(200, "[{\"id\":\"s1\"}]"), 2048).has_value());
+  EXPECT_FALSE(S::statusesOfAnswerType(wrongTypesTestAnswer(200, "[{\"id\":\"s1\"}]"), 2048).has_value());
 }
 
 }  // namespace

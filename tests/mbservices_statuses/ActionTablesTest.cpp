@@ -80,7 +80,7 @@ std::shared_ptr<QZDraft> draftOf(unsigned type, std::function<void(QZDraft&)> fi
   return d;
 }
 
-struct Case {
+struct ActionTablesTestCase {
   std::string path;                    // the action path invoked
   std::function<std::shared_ptr<QZQuery>()> query;
   std::string verb;                    // "" for a service that does nothing
@@ -90,8 +90,8 @@ struct Case {
 
 class ActionTablesTest : public StatusesTest {
  protected:
-  void run(const std::vector<Case>& cases) {
-    for (const Case& k : cases) {
+  void run(const std::vector<ActionTablesTestCase>& cases) {
+    for (const ActionTablesTestCase& k : cases) {
       SCOPED_TRACE(k.path);
       microblog_->server().clearRequests();
       auto query = k.query ? k.query() : QZQuery::query();
@@ -132,7 +132,7 @@ TEST_F(ActionTablesTest, StatusesServices) {
       return q;
     };
   };
-  const std::vector<Case> cases = {
+  const std::vector<ActionTablesTestCase> cases = {
       {"/statuses/:publicTimeline", nullptr, "GET", "statuses/public_timeline.json", actionTablesTestListOf<QZStatus>(1)},
       {"/statuses/:friendsTimeline", nullptr, "GET", "statuses/friends_timeline.json", actionTablesTestListOf<QZStatus>(2)},
       {"/statuses/:hotComments", nullptr, "GET", "statuses/hotcmt.json", actionTablesTestListOf<QZStatus>(3)},
@@ -186,7 +186,7 @@ TEST_F(ActionTablesTest, StatusesServices) {
        is<bool>([](bool v) { EXPECT_TRUE(v); })},
   };
   run(cases);
-  std::vector<Case> idle;
+  std::vector<ActionTablesTestCase> idle;
   for (const char* name : {"commentById", "commentByMe", "commentsTimeline", "followersById", "friendsById",
                            "friendsTimelineByCursor", "reply", "resetCount", "retweetById", "timelineById"})
     idle.push_back({std::string("/statuses/:") + name, nullptr, "", "", nullptr});
@@ -196,7 +196,7 @@ TEST_F(ActionTablesTest, StatusesServices) {
 TEST_F(ActionTablesTest, VoteUploadAndFriendshipsServices) {
   const std::string file = appHome() + "/picture.jpg";
   ASSERT_TRUE(platform::Data::fromString("\xFF\xD8\xFF\xE0 picture").writeToFileAtomically(file));
-  const std::vector<Case> cases = {
+  const std::vector<ActionTablesTestCase> cases = {
       {"/vote/:resultById",
        [] {
          auto q = QZQuery::queryWithNameValue("id", "vote-1");

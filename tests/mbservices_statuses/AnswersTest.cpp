@@ -27,7 +27,7 @@ using AnswersTestCheck = std::function<void(const std::any&)>;
 AnswersTestCheck answersTestNothing() {
   return [](const std::any& r) { EXPECT_FALSE(r.has_value()) << r.type().name(); };
 }
-AnswersTestCheck flag(bool expected) {
+AnswersTestCheck answersTestFlag(bool expected) {
   return [expected](const std::any& r) {
     const bool* b = std::any_cast<bool>(&r);
     ASSERT_NE(b, nullptr);
@@ -36,7 +36,7 @@ AnswersTestCheck flag(bool expected) {
 }
 // A map holding exactly these keys; "nextCursor" and "isExist" and "code"
 // compared when given.
-AnswersTestCheck map(std::map<std::string, int> numbers, std::vector<std::string> lists = {}) {
+AnswersTestCheck answersTestMap(std::map<std::string, int> numbers, std::vector<std::string> lists = {}) {
   return [numbers, lists](const std::any& r) {
     const auto* m = std::any_cast<AnswersTestResultMap>(&r);
     ASSERT_NE(m, nullptr);
@@ -109,29 +109,29 @@ TEST_F(AnswersTest, EdgesOfTheAnswersThroughTheServer) {
       {"comments as an array are a plain list", "/statuses/:commentsByCursor", nullptr, "statuses/comments/cursor.json",
        FakeServer::json(Value::array({status})), listOf<QZCommentStatus>(1)},
       {"comments without a cursor", "/statuses/:commentsByCursor", nullptr, "statuses/comments/cursor.json",
-       FakeServer::json({{"comments", Value::array({status})}}), map({{"nextCursor", 0}}, {"comments"})},
+       FakeServer::json({{"comments", Value::array({status})}}), answersTestMap({{"nextCursor", 0}}, {"comments"})},
       {"null comments", "/statuses/:comments", nullptr, "statuses/comments.json",
-       FakeServer::json({{"comments", nullptr}, {"next_cursor", 5}}), map({{"nextCursor", 5}})},
+       FakeServer::json({{"comments", nullptr}, {"next_cursor", 5}}), answersTestMap({{"nextCursor", 5}})},
       {"users as an array have no cursor", "/statuses/:followers", nullptr, "statuses/followers.json",
-       FakeServer::json(Value::array({{{"id", "p02"}}})), map({}, {"users"})},
+       FakeServer::json(Value::array({{{"id", "p02"}}})), answersTestMap({}, {"users"})},
       {"a cursor of -1 is left out", "/statuses/:friends", nullptr, "statuses/friends.json",
-       FakeServer::json({{"users", Value::array({{{"id", "p02"}}})}, {"next_cursor", -1}}), map({}, {"users"})},
+       FakeServer::json({{"users", Value::array({{{"id", "p02"}}})}, {"next_cursor", -1}}), answersTestMap({}, {"users"})},
       {"a failed user list is no result", "/statuses/:friends", nullptr, "statuses/friends.json",
        FakeServer::statusOnly(502), answersTestNothing()},
       {"users of the wrong type", "/statuses/:followers", nullptr, "statuses/followers.json",
-       FakeServer::json({{"users", "many"}, {"next_cursor", 3}}), map({{"nextCursor", 3}})},
+       FakeServer::json({{"users", "many"}, {"next_cursor", 3}}), answersTestMap({{"nextCursor", 3}})},
       {"a deleted status", "/statuses/:showById", statusId, "statuses/show/p01-s0.json",
-       FakeServer::json({{"status", 404}}), map({{"isExist", 0}})},
+       FakeServer::json({{"status", 404}}), answersTestMap({{"isExist", 0}})},
       {"a status that could not be read", "/statuses/:showById", statusId, "statuses/show/p01-s0.json",
-       FakeServer::statusOnly(500), map({{"isExist", 1}})},
+       FakeServer::statusOnly(500), answersTestMap({{"isExist", 1}})},
       {"a sign-in share refused", "/statuses/:sharesignin", shareDraft, "attendance/share_sign.json",
        FakeServer::json({{"success", false}}), answersTestNothing()},
       {"a comment deletion without a result", "/statuses/:commentDestory", commentId,
-       "statuses/comments/destory/c1.json", FakeServer::json(Value::object()), flag(false)},
+       "statuses/comments/destory/c1.json", FakeServer::json(Value::object()), answersTestFlag(false)},
       {"a failed comment deletion", "/statuses/:commentDestory", commentId, "statuses/comments/destory/c1.json",
-       FakeServer::statusOnly(500), flag(false)},
+       FakeServer::statusOnly(500), answersTestFlag(false)},
       {"a failed status deletion", "/statuses/:destoryById", statusId, "statuses/destroy/p01-s0.json",
-       FakeServer::statusOnly(403), flag(false)},
+       FakeServer::statusOnly(403), answersTestFlag(false)},
       {"failed unread counters", "/statuses/:unread", nullptr, "statuses/v4/unread.json", FakeServer::statusOnly(500),
        answersTestNothing()},
       {"unread counters of the wrong shape", "/statuses/:unread", nullptr, "statuses/v4/unread.json",
@@ -139,10 +139,10 @@ TEST_F(AnswersTest, EdgesOfTheAnswersThroughTheServer) {
       {"counts of the wrong shape", "/statuses/:counts", nullptr, "statuses/counts.json",
        FakeServer::json({{"id", "s1"}}), answersTestNothing()},
       {"a vote answered with an error body still counts", "/vote/:vote", voteId, "vote/vote.json",
-       FakeServer::json({{"error", "已投票"}}), flag(true)},
-      {"a failed vote", "/vote/:share", voteId, "vote/share.json", FakeServer::statusOnly(500), flag(false)},
+       FakeServer::json({{"error", "已投票"}}), answersTestFlag(true)},
+      {"a failed vote", "/vote/:share", voteId, "vote/share.json", FakeServer::statusOnly(500), answersTestFlag(false)},
       {"an empty vote result holds only the code", "/vote/:resultById", voteId, "vote/result/vote-1.json",
-       FakeServer::json(Value::object()), map({{"code", 0}})},
+       FakeServer::json(Value::object()), answersTestMap({{"code", 0}})},
       {"a vote result without JSON", "/vote/:resultById", voteId, "vote/result/vote-1.json", FakeServer::text("oops"),
        answersTestNothing()},
       {"no latest votes", "/vote/:voteLatest", nullptr, "vote/last.json", FakeServer::json(Value::array()),
@@ -159,9 +159,9 @@ TEST_F(AnswersTest, EdgesOfTheAnswersThroughTheServer) {
       {"a follow answered with an array", "/friendships/:destroy", nullptr, "friendships/destroy.json",
        FakeServer::json(Value::array({1})), answersTestNothing()},
       {"a failed friendship test is NO", "/friendships/:exists", nullptr, "friendships/exists.json",
-       FakeServer::statusOnly(500), flag(false)},
+       FakeServer::statusOnly(500), answersTestFlag(false)},
       {"a friendship of the wrong type", "/friendships/:exists", nullptr, "friendships/exists.json",
-       FakeServer::json({{"friends", Value::array()}}), flag(false)},
+       FakeServer::json({{"friends", Value::array()}}), answersTestFlag(false)},
   };
   for (const Edge& e : edges) {
     SCOPED_TRACE(e.name);

@@ -105,13 +105,13 @@ TEST_F(QZInboxAndTodoTest, AFailedInboxRowStopsTheListAndStillTrims) {
 }
 
 std::shared_ptr<QZTodo> todo(const Value& todoId, const std::string& fromId, const std::string& status, double updated,
-                             double created = 0) {
+                             double inboxAndTodoTestCreated = 0) {
   auto t = QZTodo::init();
   t->todoId = todoId;
   t->fromId = fromId;
   t->status = status;
   t->updateDate = platform::Date(updated);
-  t->createDate = platform::Date(created);
+  t->createDate = platform::Date(inboxAndTodoTestCreated);
   return t;
 }
 

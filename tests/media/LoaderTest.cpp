@@ -3,6 +3,7 @@
 #include "dazarur_common/Classes/Views/QZImageView.h"
 #include "platform/net/NetErrors.h"
 #include "platform/ui/ImageView.h"
+#include "support/HostileServers.h"
 
 #include <chrono>
 #include <thread>
@@ -115,12 +116,17 @@ TEST_F(LoaderTest, EachOptionIsShrunkAndCachedUnderItsOwnKey) {
 
 TEST_F(LoaderTest, BrokenAnswersFailAndCacheNothing) {
   pictures.addPicture("/broken.jpg", "this is no picture", "image/jpeg");
+  // Picture bombs: refused before decoding, failed like any broken answer.
+  pictures.addPicture("/bomb.gif", platform::testing::hostile::gifScreenBomb(), "image/gif");
+  pictures.addPicture("/bomb.png", platform::testing::hostile::pngBomb(), "image/png");
   struct Case {
     std::string url;
     std::string path;
   };
   const Case cases[] = {{pictures.baseURL() + "/missing.jpg", "/missing.jpg"},
-                        {pictures.baseURL() + "/broken.jpg", "/broken.jpg"}};
+                        {pictures.baseURL() + "/broken.jpg", "/broken.jpg"},
+                        {pictures.baseURL() + "/bomb.gif", "/bomb.gif"},
+                        {pictures.baseURL() + "/bomb.png", "/bomb.png"}};
   for (const auto& c : cases) {
     auto a = loadAndWait(c.url, 2);
     EXPECT_FALSE(a.image) << c.path;

@@ -13,11 +13,11 @@ std::shared_ptr<QZLoggedInUser> account(const std::string& id, unsigned time, st
   return u;
 }
 
-std::optional<std::string> stored() {
+std::optional<std::string> loggedInUserTestStored() {
   return platform::UserDefaults::standardUserDefaults()->stringForKey("loggedInUsers");
 }
 
-std::vector<std::string> ids(const std::shared_ptr<LoggedInUserTestUsers>& users) {
+std::vector<std::string> loggedInUserTestIds(const std::shared_ptr<LoggedInUserTestUsers>& users) {
   std::vector<std::string> out;
   if (users)
     for (auto& u : *users) out.push_back(u->identifier.value_or("?"));
@@ -58,52 +58,52 @@ TEST_F(QZLoggedInUserTest, ServiceCharactersInAUrlReadBackWhole) {
   }
   // A clean record is written exactly as before.
   QZLoggedInUser::storeLoggedInUsers(std::make_shared<LoggedInUserTestUsers>(LoggedInUserTestUsers{account("138", 7, "http://h/a?id=1", false)}));
-  EXPECT_EQ(stored(), "{138,7,http://h/a?id=1,0}");
+  EXPECT_EQ(loggedInUserTestStored(), "{138,7,http://h/a?id=1,0}");
 }
 
 TEST_F(QZLoggedInUserTest, NewestFirstAndBadPiecesSkipped) {
   auto users = std::make_shared<LoggedInUserTestUsers>(LoggedInUserTestUsers{account("a", 100, "", true), account("b", 200, "", true)});
   QZLoggedInUser::storeLoggedInUsers(users);
-  EXPECT_EQ(stored(), "{b,200,,1};{a,100,,1}");
-  EXPECT_EQ(ids(users), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(loggedInUserTestStored(), "{b,200,,1};{a,100,,1}");
+  EXPECT_EQ(loggedInUserTestIds(users), (std::vector<std::string>{"b", "a"}));
 
   (void)platform::UserDefaults::standardUserDefaults()->setObjectForKey(
       platform::Value("{a,1,,1};garbage;{b,2,,0}"), "loggedInUsers");
-  EXPECT_EQ(ids(QZLoggedInUser::retrieveLoggedInUsers()), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(ids(QZLoggedInUser::getLoggedInUsersIsPhone(false)), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(loggedInUserTestIds(QZLoggedInUser::retrieveLoggedInUsers()), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(loggedInUserTestIds(QZLoggedInUser::getLoggedInUsersIsPhone(false)), (std::vector<std::string>{"b"}));
 }
 
 TEST_F(QZLoggedInUserTest, StoringOneKindKeepsTheOther) {
   QZLoggedInUser::storeLoggedInUsers(std::make_shared<LoggedInUserTestUsers>(
       LoggedInUserTestUsers{account("j1", 300, "", false), account("p1", 200, "", true), account("j2", 100, "", false)}));
   QZLoggedInUser::storeLoggedInUsersIsIphone(std::make_shared<LoggedInUserTestUsers>(), true);
-  EXPECT_EQ(ids(QZLoggedInUser::retrieveLoggedInUsers()), (std::vector<std::string>{"j1", "j2"}));
+  EXPECT_EQ(loggedInUserTestIds(QZLoggedInUser::retrieveLoggedInUsers()), (std::vector<std::string>{"j1", "j2"}));
 
   auto phones = std::make_shared<LoggedInUserTestUsers>(LoggedInUserTestUsers{account("p2", 50, "", true), account("p3", 400, "", true)});
   QZLoggedInUser::storeLoggedInUsersIsIphone(phones, true);
-  EXPECT_EQ(ids(phones), (std::vector<std::string>{"p3", "p2", "j1", "j2"}));
-  EXPECT_EQ(ids(QZLoggedInUser::retrieveLoggedInUsers()), (std::vector<std::string>{"p3", "p2", "j1", "j2"}));
+  EXPECT_EQ(loggedInUserTestIds(phones), (std::vector<std::string>{"p3", "p2", "j1", "j2"}));
+  EXPECT_EQ(loggedInUserTestIds(QZLoggedInUser::retrieveLoggedInUsers()), (std::vector<std::string>{"p3", "p2", "j1", "j2"}));
 
   QZLoggedInUser::updateUserUrl(std::string("j2"), std::string("http://new,url"));
   // Stored again, so re-sorted by time.
   auto back = QZLoggedInUser::retrieveLoggedInUsers();
-  EXPECT_EQ(ids(back), (std::vector<std::string>{"p3", "j1", "j2", "p2"}));
+  EXPECT_EQ(loggedInUserTestIds(back), (std::vector<std::string>{"p3", "j1", "j2", "p2"}));
   EXPECT_EQ(back->at(2)->avatarURL, "http://new,url");
 
   QZLoggedInUser::storeLoggedInUsersIsIphone(nullptr, false);
   QZLoggedInUser::storeLoggedInUsersIsIphone(nullptr, true);
-  EXPECT_FALSE(stored());
+  EXPECT_FALSE(loggedInUserTestStored());
 }
 
 TEST_F(QZLoggedInUserTest, EmptyListRemovesTheKey) {
   QZLoggedInUser::storeLoggedInUsers(std::make_shared<LoggedInUserTestUsers>(LoggedInUserTestUsers{account("a", 1, "", true)}));
-  ASSERT_TRUE(stored());
+  ASSERT_TRUE(loggedInUserTestStored());
   QZLoggedInUser::storeLoggedInUsers(std::make_shared<LoggedInUserTestUsers>());
-  EXPECT_FALSE(stored());
+  EXPECT_FALSE(loggedInUserTestStored());
   EXPECT_FALSE(QZLoggedInUser::retrieveLoggedInUsers());
   EXPECT_TRUE(QZLoggedInUser::getLoggedInUsersIsPhone(true)->empty());
   QZLoggedInUser::updateUserUrl(std::string("a"), std::string("x"));
-  EXPECT_FALSE(stored());
+  EXPECT_FALSE(loggedInUserTestStored());
 }
 
 TEST_F(QZLoggedInUserTest, ArchiveRoundTrip) {

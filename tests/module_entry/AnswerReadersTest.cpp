@@ -15,7 +15,7 @@ PUXConnectResult answerReadersTestAnswer(const std::string& body, int& code) {
   return PUXConnect::resultFromAnswer(200, std::string("application/json"), platform::Data::fromString(body), code);
 }
 
-struct Case {
+struct AnswerReadersTestCase {
   const char* name;
   std::string body;
   StepEnd::Kind open, auth, token;
@@ -29,7 +29,7 @@ TEST_F(AnswerReadersTest, EveryWrongShapeEndsInAStopOrItsAlert) {
   const std::string user =
       R"({"id":"p01","eid":"10109","openId":"open-p01","token":"t","oauth_token":"o","oauth_token_secret":"s"})";
   auto ok = [](const std::string& data) { return R"({"success":true,"error":"","errorCode":0,"data":)" + data + "}"; };
-  const Case cases[] = {
+  const AnswerReadersTestCase cases[] = {
       {"a whole answer", ok(user), go, go, go, ""},
       {"no openId", ok(R"({"id":"p01","eid":"10109"})"), alert, go, go, kFormatError},
       {"no eid", ok(R"({"id":"p01","openId":"o"})"), alert, go, go, kFormatError},

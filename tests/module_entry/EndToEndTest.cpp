@@ -7,7 +7,11 @@
 #include "support/MainLoopWatch.h"
 #include "ScreenWalk.h"
 
+#include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist_common/net/GroupDataModel.h"
+#include "module/JXNeedUpdateServiceHandle.h"
+#include "platform/net/HttpRequest.h"
+#include "support/Snapshot.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/JXTimelineViewController.h"
 #include "module/QZLeftTopNavBarButtonView.h"
@@ -239,6 +243,84 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
   // The page is on screen and answers again.
   EXPECT_EQ(js("document.getElementById('messages').textContent"), "消息 Messages");
   EXPECT_EQ(js("document.getElementById('user').value"), kDemoUser);
+}
+
+TEST_F(EndToEndTest, AGroupChatShowsItsHistoryPagesBackAndReceivesAColleaguesMessage) {
+  launch();
+  js("pushPanel.setUser('" + std::string(kDemoUser) + "'); pushPanel.openMessages()");
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  std::shared_ptr<JXTimelineViewController> list;
+  ASSERT_TRUE(runUntil([&] {
+    auto w = module->window();
+    list = w ? std::dynamic_pointer_cast<JXTimelineViewController>(module_entry::topScreen(w->rootViewController())) : nullptr;
+    return list && list->mArrayPublicAndGroups().size() > 10;
+  }, 20)) << "the conversation list did not come up";
+  int row = -1;
+  for (size_t i = 0; i < list->mArrayPublicAndGroups().size(); ++i)
+    if (auto* g = std::get_if<std::shared_ptr<GroupDataModel>>(&list->mArrayPublicAndGroups()[i]); g && (*g)->groupId() == "g07")
+      row = static_cast<int>(i);
+  ASSERT_GE(row, 0) << "移动开发部 has no row";
+
+  module_entry::MainLoopWatch watch;
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRowInSection(row, 0));
+  std::shared_ptr<JXChatViewController> chat;
+  ASSERT_TRUE(runUntil([&] {
+    chat = std::dynamic_pointer_cast<JXChatViewController>(module_entry::topScreen(module->window()->rootViewController()));
+    return chat && chat->pendingWork() == 0 && chat->bubbleArray().size() == 10;
+  }, 20)) << "the chat did not show its last page";
+  EXPECT_EQ(chat->titleText(), "移动开发部(6人)");
+
+  // The rows are the conversation's newest messages, oldest first.
+  std::vector<std::pair<std::string, std::string>> expected;
+  const Value demo = demoDataSet();
+  for (const Value& g : demo["groups"])
+    if (g["groupId"] == "g07")
+      for (const Value& m : g["messages"]) expected.emplace_back(m["sendTime"].get<std::string>(), m["msgId"].get<std::string>());
+  std::sort(expected.begin(), expected.end());
+  ASSERT_GE(expected.size(), 20u);
+  auto shown = [&] {
+    std::vector<std::string> ids;
+    for (const auto& r : chat->bubbleArray()) ids.push_back(r->record->msgId());
+    return ids;
+  };
+  auto newest = [&](size_t n) {
+    std::vector<std::string> ids;
+    for (size_t i = expected.size() - n; i < expected.size(); ++i) ids.push_back(expected[i].second);
+    return ids;
+  };
+  EXPECT_EQ(shown(), newest(10));
+
+  // Pulled down to the very top: the page before comes in.
+  chat->bubbleTable()->setContentOffset({0, 0});
+  chat->scrollViewDidEndDecelerating(*chat->bubbleTable());
+  ASSERT_TRUE(runUntil([&] { return chat->pendingWork() == 0 && chat->bubbleArray().size() == 20; }, 10));
+  EXPECT_EQ(shown(), newest(20));
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(watch.longestTurn(), 0.200) << "a turn of the main loop took " << watch.longestTurn() << " s";
+#endif
+  std::printf("longest main-loop turn while the chat opened and paged: %.1f ms of work\n", watch.longestTurn() * 1000);
+  // The older page on top, as the reader now sees it once the push has slid in.
+  runFor(1.0);
+  module->window()->layoutIfNeeded();
+  platform::testing::saveSnapshot(module->window(), "group_chat_older_page");
+
+  // A colleague writes; the poll that comes next brings it to the bottom.
+  auto imLine = backend->waitForLine("im ", 1s);
+  ASSERT_TRUE(imLine);
+  auto say = platform::net::HttpRequest::requestWithURL(imLine->substr(3) + "demo/say");
+  say->setRequestMethod("POST");
+  say->addRequestHeader("Content-Type", "application/json");
+  say->setPostBody(platform::Data::fromString(R"({"conversation":"移动开发部","person":"zhangwei","text":"版本已经打好了"})"));
+  say->startAsynchronous();
+  ASSERT_TRUE(runUntil([&] { return say->isFinished(); }, 10));
+  ASSERT_EQ(say->responseStatusCode(), 200) << say->responseString();
+  ASSERT_NE(say->responseString().find("\"success\":true"), std::string::npos) << say->responseString();
+  JXNeedUpdateServiceHandle::sharedNeedUpdateServiceHandle()->checkUpdate();
+  ASSERT_TRUE(runUntil([&] {
+    return chat->pendingWork() == 0 && !chat->bubbleArray().empty() &&
+           chat->bubbleArray().back()->record->content() == "版本已经打好了";
+  }, 20)) << "the colleague's message did not come";
+  EXPECT_EQ(chat->bubbleArray().size(), 21u);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ FakeCloudServerResponse refusal(const std::string& message, int code, const Valu
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", data}});
 }
 
-const char* const kActions[] = {
+const char* const kFakeCloudServerActions[] = {
     "/auth.action", "/appParamsJX.action", "/instructions.action", "/checkVersion.action", "/customerSearch.action",
     "/signtos.action", "/customerLogoDownload.action", "/customerPublicKey.action", "/demoAccount.action",
     "/appInfo.action", "/appRecommendations.action", "/appRecommendJX.action", "/appTabJX2.action",
@@ -35,7 +35,7 @@ FakeCloudServer::FakeCloudServer() : FakeCloudServer(FakeImServer::defaultDataSe
 
 FakeCloudServer::FakeCloudServer(const Value& dataSet)
     : openSystem_(server_, dataSet), data_(FakeOpenSystemServer::cloudDataOf(dataSet)) {
-  for (const char* action : kActions) {
+  for (const char* action : kFakeCloudServerActions) {
     std::string a = action;
     server_.on("POST", kBasePath + a, [this, a](const FakeCloudServerRequest& r) { return handle(a, r); });
   }
@@ -80,7 +80,8 @@ FakeCloudServerResponse FakeCloudServer::handle(const std::string& action, const
   const std::string eid = company["eid"].get<std::string>();
   auto personNamed = [&](const std::string& userName) -> const Value* {
     for (const Value& person : data_["persons"])
-      if (!userName.empty() && person["userName"] == userName) return &person;
+      // A phone sign-in names the person by the number.
+      if (!userName.empty() && (person["userName"] == userName || person["defaultPhone"] == userName)) return &person;
     return nullptr;
   };
   // The company number comes as "cust3gNo" or, in the catalogue actions, "mID".

@@ -20,7 +20,7 @@ bool isDate(const std::string& s) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-std::string query(const FakeServer::Request& r, const std::string& key) {
+std::string fakeFileServerQuery(const FakeServer::Request& r, const std::string& key) {
   auto it = r.query.find(key);
   return it == r.query.end() ? std::string() : it->second;
 }
@@ -92,11 +92,11 @@ FakeServer::Response FakeFileServer::upload(const FakeServer::Request& r, bool m
 }
 
 std::optional<FakeFileServer::StoredFile> FakeFileServer::lookUp(const FakeServer::Request& r, std::string* id) const {
-  *id = query(r, "fileUUID");
+  *id = fakeFileServerQuery(r, "fileUUID");
   std::lock_guard lock(mutex_);
   auto it = files_.find(*id);
   // Files are the application's own.
-  if (it == files_.end() || it->second.appName != query(r, "appName")) return std::nullopt;
+  if (it == files_.end() || it->second.appName != fakeFileServerQuery(r, "appName")) return std::nullopt;
   return it->second;
 }
 

@@ -1,5 +1,7 @@
 #include "support/FakeImServer.h"
 
+#include "platform/core/Text.h"
+
 #include "platform/core/Data.h"
 #include "platform/core/Json.h"
 
@@ -104,6 +106,8 @@ Value normalizedMessages(const Value& list) {
                    {"sendTime", fakeImServerTextAt(m, "sendTime")}, {"msgType", fakeImServerIntAt(m, "msgType", 2)},
                    {"content", fakeImServerTextAt(m, "content")}, {"msgLen", fakeImServerIntAt(m, "msgLen")},
                    {"param", paramOf(find(m, "param"))}});
+    // A to-do notice carries its state.
+    if (const Value* todo = find(m, "todoStatus"); todo && todo->is_string()) out.back()["todoStatus"] = *todo;
   }
   return out;
 }
@@ -176,8 +180,8 @@ struct Params {
   bool has(const char* key) const { return find(v, key) != nullptr; }
 };
 
-std::string nowText() {
-  std::time_t t = std::time(nullptr) + 8 * 3600;  // the company's zone, UTC+8
+std::string nowText(int aheadSeconds = 0) {
+  std::time_t t = std::time(nullptr) + 8 * 3600 + aheadSeconds;  // the company's zone, UTC+8
   std::tm tm{};
   gmtime_r(&t, &tm);
   char buffer[32];
@@ -266,10 +270,39 @@ void FakeImServer::install() {
     for (char c : r.path)
       if (c != '/' || path.empty() || path.back() != '/') path += c;
     if (r.method == "GET" && path == "/rxLite/convers/httpGetImage.action") return picture(r);
+    if (r.method == "POST" && path == "/demo/say") {
+      Params p(r);
+      auto m = say(p["conversation"], p["person"], p["text"]);
+      return m ? fakeImServerEnvelope(*m) : fakeImServerRefusal("会话或人员不存在", 1);
+    }
     if (r.method != "POST" || !actions.count(path)) return FakeServer::text("no such action", 404);
     return handle(path, r);
   });
   addImTimelineRoutes(*this);
+}
+
+std::optional<Value> FakeImServer::say(const std::string& conversation, const std::string& person,
+                                      const std::string& text) {
+  std::lock_guard lock(mutex_);
+  if (text.empty() || conversation.empty() || person.empty()) return std::nullopt;
+  const Value* who = nullptr;
+  for (const Value& candidate : data_["persons"])
+    if (candidate["id"] == person || candidate["userName"] == person || candidate["name"] == person) who = &candidate;
+  if (!who) return std::nullopt;
+  Value* into = nullptr;
+  for (Value& g : data_["groups"])
+    if (!into && (g["groupId"] == conversation || g["groupName"] == conversation)) into = &g;
+  for (Value& a : data_["publicAccounts"])
+    if (!into && (a["groupId"] == conversation || a["name"] == conversation)) into = &a;
+  if (!into) return std::nullopt;
+  // A second ahead: an answer of this same second (whose time the client
+  // sends back as "lastUpdateTime") must not hide it.
+  Value m = {{"msgId", "m" + std::to_string(++nextId_)}, {"fromUserId", (*who)["id"]}, {"sendTime", nowText(1)},
+             {"msgType", 2}, {"content", text}, {"msgLen", static_cast<int>(platform::text::length16(text))},
+             {"nickname", (*who)["name"]}};
+  if (!into->contains("messages") || !(*into)["messages"].is_array()) (*into)["messages"] = Value::array();
+  (*into)["messages"].push_back(m);
+  return m;
 }
 
 // The picture of a picture message: the uploaded bytes, else for a message of
@@ -441,8 +474,9 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
       return false;
     };
     Value list = Value::array();
+    // The to-do conversation is reached from its notices, never from the list.
     for (const Value& g : data_["groups"])
-      if (isMember(g) && changed(g)) list.push_back(groupRecord(g));
+      if (isMember(g) && changed(g) && fakeImServerIntAt(g, "groupType", 2) != 8) list.push_back(groupRecord(g));
     for (const Value& a : data_["publicAccounts"])
       if (!a["messages"].empty() && changed(a)) list.push_back(accountRecord(a));
     int offset = p.has("offset") ? std::max(0, intOf(p["offset"])) : 0;
@@ -457,6 +491,9 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     if (!g && !p["userId"].empty()) g = oneToOne(p["userId"]);
     if (!g) return fakeImServerRefusal("会话不存在", 1);
     Value list = since((*g)["messages"], p["lastUpdateTime"]);
+    // As the real server does: 1 for the asker's own messages, 0 for the others'.
+    for (Value& m : list)
+      if (!m.contains("direction")) m["direction"] = m["fromUserId"] == myId ? 1 : 0;
     return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
   }
   if (action == "/rxLite/convers/send.action" || action == "/rxLite/convers/sendFile.action") {
@@ -515,6 +552,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     Value* a = account(p["publicId"], p["groupId"]);
     if (!a) return fakeImServerRefusal("公众号不存在", 1);
     Value list = since((*a)["messages"], p["lastUpdateTime"]);
+    for (Value& m : list)
+      if (!m.contains("direction")) m["direction"] = m["fromUserId"] == myId ? 1 : 0;
     return fakeImServerEnvelope({{"groupId", (*a)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
   }
   if (action == "/rxLite/convers/public/send.action" || action == "/rxLite/convers/public/sendFile.action") {

@@ -43,6 +43,11 @@ class FakeImServer {
   Value dataSet() const;
   // A stored upload, by message id.
   std::optional<std::string> fileOf(const std::string& msgId) const;
+  // A colleague writes into a conversation (by id or name; the person by id,
+  // user name or name): a text sent now, so that the next poll flags it.
+  // The message, or nothing when either is unknown or the text is empty.
+  // The same over HTTP: POST "/demo/say" with {"conversation", "person", "text"}.
+  std::optional<Value> say(const std::string& conversation, const std::string& person, const std::string& text);
 
  private:
   void install();

@@ -12,7 +12,7 @@ std::string fakeMicroblogAccountRoutesText(const Value& obj, const char* key) {
   return v && v->is_string() ? v->get<std::string>() : "";
 }
 
-const Value* personById(const Value& data, const std::string& id) {
+const Value* fakeMicroblogAccountRoutesPersonById(const Value& data, const std::string& id) {
   const Value* persons = find(data, "persons");
   if (!persons || !persons->is_array()) return nullptr;
   for (const Value& p : *persons)
@@ -24,7 +24,7 @@ FakeServer::Response fakeMicroblogAccountRoutesRefusal(int status, const std::st
   return FakeServer::json({{"code", status}, {"message", message}}, status);
 }
 
-Value userOf(const Value& person, const Value& data) {
+Value fakeMicroblogAccountRoutesUserOf(const Value& person, const Value& data) {
   return {{"id", fakeMicroblogAccountRoutesText(person, "id")},
           {"name", fakeMicroblogAccountRoutesText(person, "name")},
           {"screen_name", fakeMicroblogAccountRoutesText(person, "name")},
@@ -111,9 +111,9 @@ std::shared_ptr<FakeMicroblogAccountRoutes> FakeMicroblogAccountRoutes::install(
     if (method == "GET" && a.path == "users/show.json") {
       std::string id = a.personId;
       if (auto q = a.request.query.find("user_id"); q != a.request.query.end() && !q->second.empty()) id = q->second;
-      const Value* person = personById(a.data, id);
+      const Value* person = fakeMicroblogAccountRoutesPersonById(a.data, id);
       if (!person) return fakeMicroblogAccountRoutesRefusal(404, "The user does not exist.");
-      return FakeServer::json(userOf(*person, a.data));
+      return FakeServer::json(fakeMicroblogAccountRoutesUserOf(*person, a.data));
     }
     if (method == "POST" && (a.path == "client/store_device.json" || a.path == "client/remove_device.json")) {
       Value& devices = a.data["devices"];

@@ -19,7 +19,7 @@ std::string fakeMicroblogDirectoryRoutesText(const Value& obj, const char* key) 
   return v && v->is_string() ? v->get<std::string>() : "";
 }
 
-std::string param(const FakeMicroblogDirectoryRoutesRequest& r, const std::string& name) {
+std::string fakeMicroblogDirectoryRoutesParam(const FakeMicroblogDirectoryRoutesRequest& r, const std::string& name) {
   if (auto v = r.formValue(name)) return *v;
   auto it = r.query.find(name);
   return it == r.query.end() ? "" : it->second;
@@ -30,18 +30,18 @@ bool contains(const std::string& haystack, const std::string& needle) {
 }
 
 FakeMicroblogDirectoryRoutesResponse missing(const std::string& message) { return FakeServer::json({{"code", 404}, {"message", message}}, 404); }
-FakeMicroblogDirectoryRoutesResponse ok(Value extra = Value::object()) {
+FakeMicroblogDirectoryRoutesResponse fakeMicroblogDirectoryRoutesOk(Value extra = Value::object()) {
   extra["success"] = true;
   return FakeServer::json(extra);
 }
 
-const Value* personById(const Value& data, const std::string& id) {
+const Value* fakeMicroblogDirectoryRoutesPersonById(const Value& data, const std::string& id) {
   for (const Value& p : data["persons"])
     if (fakeMicroblogDirectoryRoutesText(p, "id") == id) return &p;
   return nullptr;
 }
 
-Value userOf(const Value& data, const Value& p) {
+Value fakeMicroblogDirectoryRoutesUserOf(const Value& data, const Value& p) {
   return {{"id", fakeMicroblogDirectoryRoutesText(p, "id")},
           {"name", fakeMicroblogDirectoryRoutesText(p, "name")},
           {"screen_name", fakeMicroblogDirectoryRoutesText(p, "name")},
@@ -71,7 +71,7 @@ Value abPersonOf(const Value& data, const Value& p) {
 }
 
 // The demo company's inbox, to-dos, topics and teams, added once.
-void seed(Value& data) {
+void fakeMicroblogDirectoryRoutesSeed(Value& data) {
   if (data.contains("mbDirectorySeeded")) return;
   data["mbDirectorySeeded"] = true;
   // Copies: adding keys below moves the data set's members.
@@ -149,14 +149,14 @@ Value usersMatching(const Value& data, const std::string& q, const std::string& 
   Value out = Value::array();
   for (const Value& p : data["persons"]) {
     if (fakeMicroblogDirectoryRoutesText(p, "id") == except) continue;
-    if (q.empty() || contains(fakeMicroblogDirectoryRoutesText(p, "name"), q) || contains(fakeMicroblogDirectoryRoutesText(p, "userName"), q)) out.push_back(userOf(data, p));
+    if (q.empty() || contains(fakeMicroblogDirectoryRoutesText(p, "name"), q) || contains(fakeMicroblogDirectoryRoutesText(p, "userName"), q)) out.push_back(fakeMicroblogDirectoryRoutesUserOf(data, p));
   }
   return out;
 }
 
 Value pageOf(const Value& list, const FakeMicroblogDirectoryRoutesRequest& r) {
-  const int count = std::max(1, std::atoi(param(r, "count").c_str()) ? std::atoi(param(r, "count").c_str()) : 20);
-  const int page = std::max(1, std::atoi(param(r, "page").c_str()));
+  const int count = std::max(1, std::atoi(fakeMicroblogDirectoryRoutesParam(r, "count").c_str()) ? std::atoi(fakeMicroblogDirectoryRoutesParam(r, "count").c_str()) : 20);
+  const int page = std::max(1, std::atoi(fakeMicroblogDirectoryRoutesParam(r, "page").c_str()));
   Value out = Value::array();
   for (size_t i = static_cast<size_t>((page - 1) * count); i < list.size() && out.size() < static_cast<size_t>(count);
        ++i)
@@ -164,24 +164,24 @@ Value pageOf(const Value& list, const FakeMicroblogDirectoryRoutesRequest& r) {
   return out;
 }
 
-std::optional<FakeMicroblogDirectoryRoutesResponse> account(const FakeMicroblogDirectoryRoutesAction& a) {
+std::optional<FakeMicroblogDirectoryRoutesResponse> fakeMicroblogDirectoryRoutesAccount(const FakeMicroblogDirectoryRoutesAction& a) {
   const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
-  const Value* me = personById(data, a.personId);
+  const Value* me = fakeMicroblogDirectoryRoutesPersonById(data, a.personId);
   if (r.method == "POST" && (a.path == "account/update_profile.json" || a.path == "account/update_profile_image.json")) {
     if (!me) return missing("The user does not exist.");
     for (Value& p : data["persons"])
-      if (fakeMicroblogDirectoryRoutesText(p, "id") == a.personId && !param(r, "name").empty()) p["name"] = param(r, "name");
-    return FakeServer::json(userOf(data, *personById(data, a.personId)));
+      if (fakeMicroblogDirectoryRoutesText(p, "id") == a.personId && !fakeMicroblogDirectoryRoutesParam(r, "name").empty()) p["name"] = fakeMicroblogDirectoryRoutesParam(r, "name");
+    return FakeServer::json(fakeMicroblogDirectoryRoutesUserOf(data, *fakeMicroblogDirectoryRoutesPersonById(data, a.personId)));
   }
   // A check under another company's domain finds no such network.
   if (r.method == "GET" && a.path.size() > 31 &&
       a.path.compare(a.path.size() - 31, 31, "/account/verify_credentials.json") == 0)
     return missing("no such network");
   if (r.method == "POST" && a.path == "public/reset-passwd.json")
-    return ok({{"reset", param(r, "token") == std::string("token-") + kVerificationCode}});
+    return fakeMicroblogDirectoryRoutesOk({{"reset", fakeMicroblogDirectoryRoutesParam(r, "token") == std::string("token-") + kVerificationCode}});
   if (r.method == "POST" && a.path == "users/set_passwd.json") {
-    if (param(r, "passwd").empty()) return FakeServer::json({{"result", false}, {"message", "密码不能为空"}});
+    if (fakeMicroblogDirectoryRoutesParam(r, "passwd").empty()) return FakeServer::json({{"result", false}, {"message", "密码不能为空"}});
     data["passwordSet"][a.personId] = true;
     return FakeServer::json({{"result", true}});
   }
@@ -198,16 +198,16 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> client(const FakeMicroblogDi
   if (r.method == "GET" && a.path == "oauth/weblogin_token")
     return FakeServer::text("oauth_token=web-" + a.personId + "&oauth_token_secret=web-secret-" + a.personId, 200,
                             "application/x-www-form-urlencoded");
-  if (r.method == "POST" && a.path == "client/share_client_update.json") return ok({{"version", param(r, "version")}});
+  if (r.method == "POST" && a.path == "client/share_client_update.json") return fakeMicroblogDirectoryRoutesOk({{"version", fakeMicroblogDirectoryRoutesParam(r, "version")}});
   if (r.method == "POST" && a.path == "client/store_device.json") {
-    if (param(r, "device_token").empty()) return FakeServer::json({{"code", 400}, {"message", "no device token"}}, 400);
-    data["devices"][a.personId] = {{"device_token", param(r, "device_token")}, {"product", param(r, "product")},
-                                   {"app_version", param(r, "app_version")}, {"app_buildno", param(r, "app_buildno")}};
-    return ok();
+    if (fakeMicroblogDirectoryRoutesParam(r, "device_token").empty()) return FakeServer::json({{"code", 400}, {"message", "no device token"}}, 400);
+    data["devices"][a.personId] = {{"device_token", fakeMicroblogDirectoryRoutesParam(r, "device_token")}, {"product", fakeMicroblogDirectoryRoutesParam(r, "product")},
+                                   {"app_version", fakeMicroblogDirectoryRoutesParam(r, "app_version")}, {"app_buildno", fakeMicroblogDirectoryRoutesParam(r, "app_buildno")}};
+    return fakeMicroblogDirectoryRoutesOk();
   }
   if (r.method == "POST" && a.path == "client/remove_device.json") {
     if (data["devices"].is_object()) data["devices"].erase(a.personId);
-    return ok();
+    return fakeMicroblogDirectoryRoutesOk();
   }
   if (r.method == "GET" && a.path == "client/user_applications.json")
     return FakeServer::json(Value::array({{{"id", "app-crm"}, {"name", "客户管理"}, {"key", "crm"},
@@ -216,46 +216,46 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> client(const FakeMicroblogDi
                                           {{"id", "app-sign"}, {"name", "签到"}, {"key", "sign"},
                                            {"httpUrl", "http://apps.lanhe.example/sign"}, {"needAuth", false}}}));
   if (r.method == "GET" && a.path == "client/fire_invoke_url.json")
-    return FakeServer::json({{"auth_param", "ticket=" + a.personId + "-" + param(r, "appid")}});
+    return FakeServer::json({{"auth_param", "ticket=" + a.personId + "-" + fakeMicroblogDirectoryRoutesParam(r, "appid")}});
   return std::nullopt;
 }
 
-std::optional<FakeMicroblogDirectoryRoutesResponse> network(const FakeMicroblogDirectoryRoutesAction& a) {
+std::optional<FakeMicroblogDirectoryRoutesResponse> fakeMicroblogDirectoryRoutesNetwork(const FakeMicroblogDirectoryRoutesAction& a) {
   const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
   if (r.method == "GET" && (a.path == "network/list.json" || a.path == "network/tree_list.json"))
     return FakeServer::json(data["networks"]);
-  if (r.method == "GET" && a.path == "team/isNeedNextAdmin.json") return ok({{"data", false}});
-  if (r.method == "POST" && a.path == "team/sign-out.json") return ok();
-  if (r.method == "GET" && a.path == "team/list/inviteed-teams.json") return ok({{"data", data["teamInvitations"]}});
-  if (r.method == "GET" && a.path == "team/list/applying-join-teams.json") return ok({{"data", data["applyingTeams"]}});
-  if (r.method == "POST" && a.path == "team/apply-join-team.json") return ok({{"teamId", param(r, "teamId")}});
-  if (r.method == "POST" && a.path == "team/accept-inviteing.json") return ok({{"teamId", param(r, "teamId")}});
-  if (r.method == "POST" && a.path == "team/cancel-applying.json") return ok({{"teamId", param(r, "teamId")}});
+  if (r.method == "GET" && a.path == "team/isNeedNextAdmin.json") return fakeMicroblogDirectoryRoutesOk({{"data", false}});
+  if (r.method == "POST" && a.path == "team/sign-out.json") return fakeMicroblogDirectoryRoutesOk();
+  if (r.method == "GET" && a.path == "team/list/inviteed-teams.json") return fakeMicroblogDirectoryRoutesOk({{"data", data["teamInvitations"]}});
+  if (r.method == "GET" && a.path == "team/list/applying-join-teams.json") return fakeMicroblogDirectoryRoutesOk({{"data", data["applyingTeams"]}});
+  if (r.method == "POST" && a.path == "team/apply-join-team.json") return fakeMicroblogDirectoryRoutesOk({{"teamId", fakeMicroblogDirectoryRoutesParam(r, "teamId")}});
+  if (r.method == "POST" && a.path == "team/accept-inviteing.json") return fakeMicroblogDirectoryRoutesOk({{"teamId", fakeMicroblogDirectoryRoutesParam(r, "teamId")}});
+  if (r.method == "POST" && a.path == "team/cancel-applying.json") return fakeMicroblogDirectoryRoutesOk({{"teamId", fakeMicroblogDirectoryRoutesParam(r, "teamId")}});
   if (r.method == "POST" && a.path == "team/create.json") {
-    if (param(r, "name").empty()) return FakeServer::json({{"code", 40361}, {"message", "too many teams"}}, 400);
-    Value team = {{"id", "t-" + std::to_string(data["networks"].size() + 1)}, {"name", param(r, "name")},
+    if (fakeMicroblogDirectoryRoutesParam(r, "name").empty()) return FakeServer::json({{"code", 40361}, {"message", "too many teams"}}, 400);
+    Value team = {{"id", "t-" + std::to_string(data["networks"].size() + 1)}, {"name", fakeMicroblogDirectoryRoutesParam(r, "name")},
                   {"isAdmin", true}, {"subType", "TEAM"}};
     data["networks"].push_back(team);
-    return ok({{"data", team}});
+    return fakeMicroblogDirectoryRoutesOk({{"data", team}});
   }
   if (r.method == "POST" && a.path == "team/search.json") {
     Value found = Value::array();
     for (const Value& t : data["teamInvitations"])
-      if (contains(fakeMicroblogDirectoryRoutesText(t, "name"), param(r, "q"))) found.push_back(t);
+      if (contains(fakeMicroblogDirectoryRoutesText(t, "name"), fakeMicroblogDirectoryRoutesParam(r, "q"))) found.push_back(t);
     for (const Value& t : data["applyingTeams"])
-      if (contains(fakeMicroblogDirectoryRoutesText(t, "name"), param(r, "q"))) found.push_back(t);
-    return ok({{"data", found}});
+      if (contains(fakeMicroblogDirectoryRoutesText(t, "name"), fakeMicroblogDirectoryRoutesParam(r, "q"))) found.push_back(t);
+    return fakeMicroblogDirectoryRoutesOk({{"data", found}});
   }
   if (r.method == "POST" && a.path == "team/invite.json") {
     Value states = Value::array();
     for (const auto& [name, value] : r.form)
       if (name == "phones" || name == "mobile")
         states.push_back({{"name", value}, {"mobile", value}, {"status", "PENDING"}});
-    return ok({{"data", states}});
+    return fakeMicroblogDirectoryRoutesOk({{"data", states}});
   }
   if (r.method == "GET" && a.path == "invite/getShortLink.json")
-    return ok({{"data", {{"url", "http://lanhe.example/i/" + a.personId}, {"expires", 7}}}});
+    return fakeMicroblogDirectoryRoutesOk({{"data", {{"url", "http://lanhe.example/i/" + a.personId}, {"expires", 7}}}});
   return std::nullopt;
 }
 
@@ -266,13 +266,13 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> trends(const FakeMicroblogDi
                             a.path == "trends/fresh.json" || a.path == "trends/recently.json" ||
                             a.path == "trends/weekly.json"))
     return topicsMatching(data, "");
-  if (r.method == "GET" && a.path == "trends/search.json") return topicsMatching(data, param(r, "q"));
+  if (r.method == "GET" && a.path == "trends/search.json") return topicsMatching(data, fakeMicroblogDirectoryRoutesParam(r, "q"));
   if (r.method == "GET" && a.path == "trends/statuses.json") {
     Value statuses = Value::array();
     const std::string companyName = fakeMicroblogDirectoryRoutesText(data["company"], "name");
     for (size_t i = 0; i < 3 && i < data["persons"].size(); ++i) {
       Value s = FakeMicroblogServer::statusOf(data["persons"][i], static_cast<int>(i), companyName);
-      s["text"] = "#" + param(r, "trend_name") + "# " + s["text"].get<std::string>();
+      s["text"] = "#" + fakeMicroblogDirectoryRoutesParam(r, "trend_name") + "# " + s["text"].get<std::string>();
       statuses.push_back(s);
     }
     return FakeServer::json(statuses);
@@ -282,7 +282,7 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> trends(const FakeMicroblogDi
       if (f == id) return true;
     return false;
   };
-  const std::string id = param(r, "trend_id");
+  const std::string id = fakeMicroblogDirectoryRoutesParam(r, "trend_id");
   if (r.method == "POST" && a.path == "trends/follow.json") {
     if (!followed(id)) data["followedTopics"].push_back(id);
     return FakeServer::json({{"result", true}, {"trend_id", id}});
@@ -301,25 +301,25 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> trends(const FakeMicroblogDi
   return std::nullopt;
 }
 
-std::optional<FakeMicroblogDirectoryRoutesResponse> users(const FakeMicroblogDirectoryRoutesAction& a) {
+std::optional<FakeMicroblogDirectoryRoutesResponse> fakeMicroblogDirectoryRoutesUsers(const FakeMicroblogDirectoryRoutesAction& a) {
   const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
-  if (r.method == "POST" && a.path == "users/feedback.json") return ok();
+  if (r.method == "POST" && a.path == "users/feedback.json") return fakeMicroblogDirectoryRoutesOk();
   if (r.method == "GET" && a.path == "users/members.json") return FakeServer::json(usersMatching(data, "", ""));
   if (r.method == "GET" && a.path == "users/search.json")
-    return FakeServer::json(pageOf(usersMatching(data, param(r, "q"), ""), r));
+    return FakeServer::json(pageOf(usersMatching(data, fakeMicroblogDirectoryRoutesParam(r, "q"), ""), r));
   if (r.method == "GET" && a.path == "users/show.json") {
-    std::string id = param(r, "user_id");
-    if (id.empty() && !param(r, "screen_name").empty())
+    std::string id = fakeMicroblogDirectoryRoutesParam(r, "user_id");
+    if (id.empty() && !fakeMicroblogDirectoryRoutesParam(r, "screen_name").empty())
       for (const Value& p : data["persons"])
-        if (fakeMicroblogDirectoryRoutesText(p, "name") == param(r, "screen_name")) id = fakeMicroblogDirectoryRoutesText(p, "id");
+        if (fakeMicroblogDirectoryRoutesText(p, "name") == fakeMicroblogDirectoryRoutesParam(r, "screen_name")) id = fakeMicroblogDirectoryRoutesText(p, "id");
     if (id.empty()) id = a.personId;
-    const Value* p = personById(data, id);
-    return p ? FakeServer::json(userOf(data, *p)) : missing("The user does not exist.");
+    const Value* p = fakeMicroblogDirectoryRoutesPersonById(data, id);
+    return p ? FakeServer::json(fakeMicroblogDirectoryRoutesUserOf(data, *p)) : missing("The user does not exist.");
   }
   if (r.method == "GET" && a.path.rfind("users/show/", 0) == 0 && a.path.size() > 16) {
-    const Value* p = personById(data, a.path.substr(11, a.path.size() - 16));
-    return p ? FakeServer::json(userOf(data, *p)) : missing("The user does not exist.");
+    const Value* p = fakeMicroblogDirectoryRoutesPersonById(data, a.path.substr(11, a.path.size() - 16));
+    return p ? FakeServer::json(fakeMicroblogDirectoryRoutesUserOf(data, *p)) : missing("The user does not exist.");
   }
   if (r.method == "GET" && a.path == "users/list_invites.json")
     return FakeServer::json(Value::array({{{"name", "钱多多"}, {"mobile", "13900000001"}, {"status", "PENDING"}},
@@ -350,7 +350,7 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> addressBook(const FakeMicrob
   if (r.method == "GET" && a.path == "addressbook/member_list_simple.json")
     return FakeServer::json({{"list", pageOf(persons(""), r)}, {"total", data["persons"].size()}});
   if (r.method == "GET" && a.path == "addressbook/search_simple.json")
-    return FakeServer::json({{"list", pageOf(persons(param(r, "q")), r)}});
+    return FakeServer::json({{"list", pageOf(persons(fakeMicroblogDirectoryRoutesParam(r, "q")), r)}});
   if (r.method == "GET" && a.path == "addressbook/favorite_list_simple.json") {
     Value favorites = Value::array();
     for (const Value& p : persons(""))
@@ -358,7 +358,7 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> addressBook(const FakeMicrob
     return FakeServer::json({{"list", favorites}});
   }
   if (r.method == "POST" && (a.path == "addressbook/favorite.json" || a.path == "addressbook/unfavorite.json")) {
-    const std::string id = param(r, "addressBookId");
+    const std::string id = fakeMicroblogDirectoryRoutesParam(r, "addressBookId");
     bool known = false;
     for (const Value& p : data["persons"])
       if ("ab-" + fakeMicroblogDirectoryRoutesText(p, "id") == id) known = true;
@@ -371,7 +371,7 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> addressBook(const FakeMicrob
     return FakeServer::json({{"result", true}});
   }
   if (r.method == "GET" && a.path.rfind("addressbook/", 0) == 0 && a.path.size() > 17) {
-    const Value* p = personById(data, a.path.substr(12, a.path.size() - 17));
+    const Value* p = fakeMicroblogDirectoryRoutesPersonById(data, a.path.substr(12, a.path.size() - 17));
     return p ? FakeServer::json({{"addressbook", abPersonOf(data, *p)}}) : missing("no such colleague");
   }
   return std::nullopt;
@@ -381,9 +381,9 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> inboxAndTodo(const FakeMicro
   const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
   if (r.method == "GET" && a.path == "inbox/messages.json")
-    return ok({{"items", pageOf(data["inbox"], r)}, {"total", data["inbox"].size()}});
+    return fakeMicroblogDirectoryRoutesOk({{"items", pageOf(data["inbox"], r)}, {"total", data["inbox"].size()}});
   if (r.method == "GET" && a.path == "todo/list.json") {
-    const std::string status = param(r, "status");
+    const std::string status = fakeMicroblogDirectoryRoutesParam(r, "status");
     Value items = Value::array();
     int done = 0, undo = 0, ignored = 0;
     for (const Value& t : data["todos"]) {
@@ -393,7 +393,7 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> inboxAndTodo(const FakeMicro
       ignored += s == "20";
       if (status.empty() || s == status) items.push_back(t);
     }
-    return ok({{"items", pageOf(items, r)}, {"itemstotal", items.size()}, {"doneCount", done}, {"undoCount", undo},
+    return fakeMicroblogDirectoryRoutesOk({{"items", pageOf(items, r)}, {"itemstotal", items.size()}, {"doneCount", done}, {"undoCount", undo},
                {"ignoreCount", ignored}});
   }
   const std::string prefix = "todo/update-status/";
@@ -401,17 +401,17 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> inboxAndTodo(const FakeMicro
     const std::string id = a.path.substr(prefix.size(), a.path.size() - prefix.size() - 5);
     for (Value& t : data["todos"])
       if (fakeMicroblogDirectoryRoutesText(t, "todoId") == id) {
-        if (!param(r, "status").empty()) t["status"] = param(r, "status");
-        return ok({{"status", t["status"]}, {"todoId", id}});
+        if (!fakeMicroblogDirectoryRoutesParam(r, "status").empty()) t["status"] = fakeMicroblogDirectoryRoutesParam(r, "status");
+        return fakeMicroblogDirectoryRoutesOk({{"status", t["status"]}, {"todoId", id}});
       }
     return missing("no such to-do");
   }
-  if (r.method == "GET" && a.path == "rest/emails/config") return ok({{"data", data["emailConfig"]}});
+  if (r.method == "GET" && a.path == "rest/emails/config") return fakeMicroblogDirectoryRoutesOk({{"data", data["emailConfig"]}});
   if (r.method == "POST" && a.path == "rest/emails/config") {
     for (const auto& [name, value] : r.form) data["emailConfig"][name] = value;
-    return ok({{"data", data["emailConfig"]}});
+    return fakeMicroblogDirectoryRoutesOk({{"data", data["emailConfig"]}});
   }
-  if (r.method == "POST" && a.path == "infocollect/contact.json") return ok({{"received", r.form.size()}});
+  if (r.method == "POST" && a.path == "infocollect/contact.json") return fakeMicroblogDirectoryRoutesOk({{"received", r.form.size()}});
   return std::nullopt;
 }
 
@@ -428,33 +428,33 @@ void installPublic(FakeMicroblogServer& server) {
   };
   auto refused = [](const std::string& message) { return FakeServer::json({{"success", false}, {"message", message}}); };
   s.on("POST", base + "/public/email-find-passwd.json", [personWhere, refused](const FakeMicroblogDirectoryRoutesRequest& r) {
-    return personWhere("email", param(r, "email")) ? ok({{"email", param(r, "email")}}) : refused("邮箱未注册");
+    return personWhere("email", fakeMicroblogDirectoryRoutesParam(r, "email")) ? fakeMicroblogDirectoryRoutesOk({{"email", fakeMicroblogDirectoryRoutesParam(r, "email")}}) : refused("邮箱未注册");
   });
   s.on("POST", base + "/public/apply-regist.json", [](const FakeMicroblogDirectoryRoutesRequest& r) {
-    return ok({{"serial", "reg-" + param(r, "mobile")}});
+    return fakeMicroblogDirectoryRoutesOk({{"serial", "reg-" + fakeMicroblogDirectoryRoutesParam(r, "mobile")}});
   });
   s.on("POST", base + "/public/mobile-find-passwd.json", [personWhere, refused](const FakeMicroblogDirectoryRoutesRequest& r) {
-    return personWhere("defaultPhone", param(r, "mobile")) ? ok({{"serial", "find-" + param(r, "mobile")}})
+    return personWhere("defaultPhone", fakeMicroblogDirectoryRoutesParam(r, "mobile")) ? fakeMicroblogDirectoryRoutesOk({{"serial", "find-" + fakeMicroblogDirectoryRoutesParam(r, "mobile")}})
                                                             : refused("手机号未注册");
   });
   for (const char* path : {"/public/regist.json", "/public/validate-code.json"})
     s.on("POST", base + path, [refused](const FakeMicroblogDirectoryRoutesRequest& r) {
-      if (param(r, "vcode") != kVerificationCode || param(r, "serial").empty()) return refused("验证码错误");
-      return ok({{"token", std::string("token-") + kVerificationCode}, {"serial", param(r, "serial")}});
+      if (fakeMicroblogDirectoryRoutesParam(r, "vcode") != kVerificationCode || fakeMicroblogDirectoryRoutesParam(r, "serial").empty()) return refused("验证码错误");
+      return fakeMicroblogDirectoryRoutesOk({{"token", std::string("token-") + kVerificationCode}, {"serial", fakeMicroblogDirectoryRoutesParam(r, "serial")}});
     });
   for (const char* path : {"/admin/register.json", "/admin/register_via_mailaccount.json", "/admin/active_user.json"})
-    s.on("POST", base + path, [](const FakeMicroblogDirectoryRoutesRequest& r) { return ok({{"account", param(r, "email")}}); });
+    s.on("POST", base + path, [](const FakeMicroblogDirectoryRoutesRequest& r) { return fakeMicroblogDirectoryRoutesOk({{"account", fakeMicroblogDirectoryRoutesParam(r, "email")}}); });
   s.on("GET", base + "/admin/register_code_info.json", [fake](const FakeMicroblogDirectoryRoutesRequest& r) {
     const Value data = fake->dataSet();
-    return ok({{"data", {{"code", param(r, "code")}, {"companyName", fakeMicroblogDirectoryRoutesText(data["company"], "name")}}}});
+    return fakeMicroblogDirectoryRoutesOk({{"data", {{"code", fakeMicroblogDirectoryRoutesParam(r, "code")}, {"companyName", fakeMicroblogDirectoryRoutesText(data["company"], "name")}}}});
   });
   // The invitation's inviter, on the server base (not the REST base).
   s.on("GET", "/invite/c/getUserByToken", [fake, refused](const FakeMicroblogDirectoryRoutesRequest& r) {
     const Value data = fake->dataSet();
-    const std::string token = param(r, "token");
+    const std::string token = fakeMicroblogDirectoryRoutesParam(r, "token");
     for (const Value& p : data["persons"])
       if (token == "inv-" + fakeMicroblogDirectoryRoutesText(p, "id"))
-        return ok({{"data", {{"username", fakeMicroblogDirectoryRoutesText(p, "name")},
+        return fakeMicroblogDirectoryRoutesOk({{"data", {{"username", fakeMicroblogDirectoryRoutesText(p, "name")},
                              {"companyName", fakeMicroblogDirectoryRoutesText(data["company"], "name")},
                              {"photoPath", ""}}}});
     return refused("邀请已失效");
@@ -468,8 +468,8 @@ namespace FakeMicroblogDirectoryRoutes {
 void install(FakeMicroblogServer& server) {
   installPublic(server);
   server.addActionHandler([](const FakeMicroblogDirectoryRoutesAction& a) -> std::optional<FakeMicroblogDirectoryRoutesResponse> {
-    seed(a.data);
-    for (auto route : {account, client, network, trends, users, addressBook, inboxAndTodo})
+    fakeMicroblogDirectoryRoutesSeed(a.data);
+    for (auto route : {fakeMicroblogDirectoryRoutesAccount, client, fakeMicroblogDirectoryRoutesNetwork, trends, fakeMicroblogDirectoryRoutesUsers, addressBook, inboxAndTodo})
       if (auto answer = route(a)) return answer;
     return std::nullopt;
   });

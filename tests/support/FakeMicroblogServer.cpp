@@ -1,5 +1,6 @@
 #include "support/FakeMicroblogServer.h"
 
+#include "platform/core/Data.h"
 #include "platform/core/Format.h"
 #include "platform/net/OAuth1.h"
 #include "support/FakeImServer.h"
@@ -55,7 +56,7 @@ std::string valueOf(const platform::net::OAuth1::Params& params, const std::stri
   return "";
 }
 
-FakeServer::Response refusal(int status, const std::string& message) {
+FakeServer::Response fakeMicroblogServerRefusal(int status, const std::string& message) {
   return FakeServer::json({{"code", status}, {"message", message}}, status);
 }
 
@@ -153,13 +154,14 @@ std::optional<std::string> FakeMicroblogServer::verifySignature(const Request& r
 
 FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
   std::lock_guard lock(mutex_);
+  if (r.method == "GET" && r.path.rfind(kFileServerPath, 0) == 0) return uploadedFile(r);
   const std::string base = kBasePath;
-  if (r.path.rfind(base + "/", 0) != 0) return refusal(404, "no such action");
+  if (r.path.rfind(base + "/", 0) != 0) return fakeMicroblogServerRefusal(404, "no such action");
   std::string action = r.path.substr(base.size() + 1);
   auto signedFor = verifySignature(r);
   if (!signedFor) {
     ++refused_;
-    return refusal(401, "Authentication credentials were missing or incorrect.");
+    return fakeMicroblogServerRefusal(401, "Authentication credentials were missing or incorrect.");
   }
   if (action == "oauth/access_token" && r.method == "POST") return accessToken(r);
   // Community actions carry the company's domain first: its number, or the
@@ -173,7 +175,7 @@ FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
   }
   if (signedFor->empty()) {
     ++refused_;
-    return refusal(401, "Authentication credentials were missing or incorrect.");
+    return fakeMicroblogServerRefusal(401, "Authentication credentials were missing or incorrect.");
   }
   if (r.method == "GET" && action == "statuses/user_timeline.json") return userTimeline(r, *signedFor, false);
   if (r.method == "GET" && action == "statuses/user_timeline/cursor.json") return userTimeline(r, *signedFor, true);
@@ -181,7 +183,7 @@ FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
   const Action a{r, action, *signedFor, data_};
   for (const auto& h : actionHandlers_)
     if (auto answer = h(a)) return *answer;
-  return refusal(404, "no such action");
+  return fakeMicroblogServerRefusal(404, "no such action");
 }
 
 void FakeMicroblogServer::addActionHandler(ActionHandler handler) {
@@ -194,10 +196,43 @@ Value FakeMicroblogServer::dataSet() const {
   return data_;
 }
 
+void FakeMicroblogServer::changeDataSet(const std::function<void(Value&)>& change) {
+  std::lock_guard lock(mutex_);
+  if (change) change(data_);
+}
+
+void FakeMicroblogServer::keepUploadedFile(Value& data, const std::string& id, const FakeServer::FilePart& file,
+                                           const std::string& personId) {
+  if (!data["uploads"].is_object()) data["uploads"] = Value::object();
+  data["uploads"][id] = {{"fileName", file.fileName},
+                         {"contentType", file.contentType},
+                         {"size", file.content.size()},
+                         {"personId", personId},
+                         {"content", platform::Data::fromString(file.content).base64()}};
+}
+
+std::string FakeMicroblogServer::fileServerBaseOf(const Request& r) {
+  return "http://" + r.header("Host") + kFileServerPath;
+}
+
+FakeServer::Response FakeMicroblogServer::uploadedFile(const Request& r) {
+  const std::string id = r.path.substr(std::string(kFileServerPath).size());
+  const Value* uploads = find(data_, "uploads");
+  const Value* file = uploads ? find(*uploads, id) : nullptr;
+  const Value* content = file ? find(*file, "content") : nullptr;
+  if (!content || !content->is_string()) return FakeServer::statusOnly(404);
+  auto bytes = platform::Data::fromBase64(content->get<std::string>());
+  if (!bytes) return FakeServer::statusOnly(404);
+  const Value* type = find(*file, "contentType");
+  return FakeServer::text(std::string(bytes->view()), 200,
+                          type && type->is_string() && !type->get<std::string>().empty() ? type->get<std::string>()
+                                                                                          : "application/octet-stream");
+}
+
 FakeServer::Response FakeMicroblogServer::accessToken(const Request& r) {
   auto form = [&](const char* name) { return r.formValue(name).value_or(""); };
   if (form("ex_auth_mode") == "exchange_auth") return exchangeLoginToken(form("ex_auth_logintoken"));
-  if (form("x_auth_mode") != "client_auth") return refusal(400, "unsupported x_auth_mode");
+  if (form("x_auth_mode") != "client_auth") return fakeMicroblogServerRefusal(400, "unsupported x_auth_mode");
   std::string name = form("x_auth_username");
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   for (const Value& p : data_["persons"]) {
@@ -213,7 +248,7 @@ FakeServer::Response FakeMicroblogServer::accessToken(const Request& r) {
                             "application/x-www-form-urlencoded");
   }
   ++refused_;
-  return refusal(401, "用户名或密码错误");
+  return fakeMicroblogServerRefusal(401, "用户名或密码错误");
 }
 
 std::string FakeMicroblogServer::issueLoginTokenFor(const std::string& personId) {
@@ -227,7 +262,7 @@ FakeServer::Response FakeMicroblogServer::exchangeLoginToken(const std::string& 
   auto it = loginTokens_.find(loginToken);
   if (loginToken.empty() || it == loginTokens_.end()) {
     ++refused_;
-    return refusal(401, "invalid login token");
+    return fakeMicroblogServerRefusal(401, "invalid login token");
   }
   // A login token is good for one exchange.
   const std::string personId = it->second;
@@ -266,7 +301,7 @@ FakeServer::Response FakeMicroblogServer::userTimeline(const Request& r, const s
   std::string personId = signedFor;
   if (auto it = r.query.find("user_id"); it != r.query.end() && !it->second.empty()) personId = it->second;
   const Value* person = personById(personId);
-  if (!person) return refusal(404, "The user does not exist.");
+  if (!person) return fakeMicroblogServerRefusal(404, "The user does not exist.");
   int count = defaultPageSize_;
   if (auto it = r.query.find("count"); it != r.query.end()) count = std::clamp(std::atoi(it->second.c_str()), 1, 200);
   int start = 0;
@@ -317,7 +352,7 @@ Value FakeMicroblogServer::dataSetStatus(const Value& s, const std::string& comp
 
 FakeServer::Response FakeMicroblogServer::verifyCredentials(const std::string& personId) {
   const Value* person = personById(personId);
-  if (!person) return refusal(404, "The user does not exist.");
+  if (!person) return fakeMicroblogServerRefusal(404, "The user does not exist.");
   return FakeServer::json({{"id", fakeMicroblogServerText(*person, "id")},
                            {"name", fakeMicroblogServerText(*person, "name")},
                            {"screen_name", fakeMicroblogServerText(*person, "name")},

@@ -76,6 +76,18 @@ class FakeMicroblogServer {
   void addActionHandler(ActionHandler handler);
   // The data set (a copy, taken under the lock).
   Value dataSet() const;
+  // Changes the data set under the lock (test switches, checks of state).
+  void changeDataSet(const std::function<void(Value&)>& change);
+
+  // Where uploaded files are served, unsigned, for the run: GET
+  // "/microblog/filesvr/<id>", with or without "?thumbnail" or "?big".
+  static constexpr const char* kFileServerPath = "/microblog/filesvr/";
+  // Keeps an uploaded file in the data set's "uploads" under `id` (called by
+  // the action handlers, under the lock).
+  static void keepUploadedFile(Value& data, const std::string& id, const FakeServer::FilePart& file,
+                               const std::string& personId);
+  // "http://<Host>/microblog/filesvr/" as the request names the server.
+  static std::string fileServerBaseOf(const Request& r);
 
  private:
   struct Token {
@@ -92,6 +104,7 @@ class FakeMicroblogServer {
   Response exchangeLoginToken(const std::string& loginToken);
   Response userTimeline(const Request& r, const std::string& personId, bool byCursor);
   Response verifyCredentials(const std::string& personId);
+  Response uploadedFile(const Request& r);
   const Value* personById(const std::string& id) const;
   // The person's statuses of the data set's "microblog" section; nothing
   // when the data set has none (the timelines then make them up).

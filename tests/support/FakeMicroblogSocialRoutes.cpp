@@ -33,7 +33,7 @@ const Value* personIn(const Value& data, const std::string& id) {
   return nullptr;
 }
 
-Value userOf(const Value& data, const std::string& id) {
+Value fakeMicroblogSocialRoutesUserOf(const Value& data, const std::string& id) {
   const Value* p = personIn(data, id);
   if (!p) return nullptr;
   return {{"id", id},
@@ -69,7 +69,7 @@ Value* groupIn(Value& data, const std::string& id) {
   return nullptr;
 }
 
-bool isMember(const Value& group, const std::string& personId) {
+bool fakeMicroblogSocialRoutesIsMember(const Value& group, const std::string& personId) {
   for (const Value& id : group["members"])
     if (id == personId) return true;
   return false;
@@ -81,11 +81,11 @@ Value messageJSON(const Value& data, const Value& thread, const Value& m, const 
   Value out = m;
   const std::string sender = fakeMicroblogSocialRoutesText(m, "sender_id");
   out["thread_id"] = fakeMicroblogSocialRoutesText(thread, "id");
-  out["sender"] = userOf(data, sender);
+  out["sender"] = fakeMicroblogSocialRoutesUserOf(data, sender);
   out["sender_screen_name"] = out["sender"].is_null() ? "" : fakeMicroblogSocialRoutesText(out["sender"], "name");
   for (const Value& id : thread["participants"])
     if (id != sender) {
-      out["recipient"] = userOf(data, id.get<std::string>());
+      out["recipient"] = fakeMicroblogSocialRoutesUserOf(data, id.get<std::string>());
       break;
     }
   out["unread"] = false;
@@ -122,12 +122,12 @@ Value groupJSON(const Value& g) {
 
 Value likeJSON(const Value& data, const Value& like) {
   Value out = like;
-  out["user"] = userOf(data, fakeMicroblogSocialRoutesText(like, "userId"));
+  out["user"] = fakeMicroblogSocialRoutesUserOf(data, fakeMicroblogSocialRoutesText(like, "userId"));
   return out;
 }
 
 // Favourites: the statuses a person keeps, by status id.
-std::optional<FakeMicroblogSocialRoutesResponse> favorites(const FakeMicroblogSocialRoutesAction& a) {
+std::optional<FakeMicroblogSocialRoutesResponse> fakeMicroblogSocialRoutesFavorites(const FakeMicroblogSocialRoutesAction& a) {
   Value& mine = a.data["favorites"][a.personId];
   if (!mine.is_array()) mine = Value::array();
   const auto& r = a.request;
@@ -234,12 +234,18 @@ Value newMessage(Value& data, Value& thread, const FakeMicroblogSocialRoutesActi
   if (withFile) {
     auto it = a.request.files.find("pic");
     if (it != a.request.files.end()) {
+      // The file is kept for the run and served by the file server.
       const std::string& name = it->second.fileName;
+      const std::string fileId = platform::format("f%d", {n});
+      FakeMicroblogServer::keepUploadedFile(data, fileId, it->second, a.personId);
+      const std::string fileServer = FakeMicroblogServer::fileServerBaseOf(a.request);
       if (name.size() > 4 && name.substr(name.size() - 4) == ".amr")
-        m["attachment"] = Value::array({{{"fileName", name}, {"fileId", platform::format("f%d", {n})}}});
+        m["attachment"] = Value::array({{{"fileName", name}, {"fileId", fileId}, {"url", fileServer + fileId}}});
       else
-        m["pictures"] = Value::array({{{"thumbnail_pic", platform::format("http://127.0.0.1/pic/%d", {n})},
-                                       {"original_pic", platform::format("http://127.0.0.1/pic/%d", {n})}}});
+        m["pictures"] = Value::array({{{"fileId", fileId},
+                                       {"thumbnail_pic", fileServer + fileId + "?thumbnail"},
+                                       {"bmiddle_pic", fileServer + fileId},
+                                       {"original_pic", fileServer + fileId + "?big"}}});
     }
   }
   if (fakeMicroblogSocialRoutesParam(a.request, "address").size()) {
@@ -272,6 +278,12 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
   const std::string rest = a.path.substr(prefix.size());
   const auto& r = a.request;
   Value& data = a.data;
+  // The test switch that refuses every new message with the given answer.
+  if (r.method == "POST" && (rest == "new_multi.json" || rest == "upload.json" ||
+                             (rest.size() > 13 && rest.compare(rest.size() - 13, 13, "/new_msg.json") == 0)))
+    if (const Value* switches = find(data, "testSwitches"))
+      if (const Value* refusal = find(*switches, "messageRefusal"); refusal && !refusal->is_null())
+        return FakeServer::json(*refusal, 400);
   if (r.method == "GET" && (rest == "threads.json" || rest == "threads_top.json")) {
     const bool withTop = rest == "threads_top.json";
     Value threads = Value::array(), top = Value::array();
@@ -312,7 +324,7 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
   if (kind == "thread" && tail.empty() && r.method == "GET") {
     Value j = threadJSON(data, *t, a.personId);
     Value users = Value::array();
-    for (const Value& id : (*t)["participants"]) users.push_back(userOf(data, id.get<std::string>()));
+    for (const Value& id : (*t)["participants"]) users.push_back(fakeMicroblogSocialRoutesUserOf(data, id.get<std::string>()));
     j["participants"] = users;
     j["isMyThread"] = fakeMicroblogSocialRoutesText(*t, "creator") == a.personId;
     return FakeServer::json(j);
@@ -377,13 +389,13 @@ std::optional<FakeMicroblogSocialRoutesResponse> groups(const FakeMicroblogSocia
     std::string id = fakeMicroblogSocialRoutesParam(r, "group_id");
     if (id.empty()) id = fakeMicroblogSocialRoutesParam(r, "id");
     Value* g = groupIn(data, id);
-    return g && isMember(*g, a.personId) ? g : nullptr;
+    return g && fakeMicroblogSocialRoutesIsMember(*g, a.personId) ? g : nullptr;
   };
   if (r.method == "GET") {
     if (a.path == "group/joined.json" || a.path == "group/list.json") {
       Value out = Value::array();
       for (const Value& g : data["mbGroups"])
-        if (a.path == "group/list.json" || isMember(g, a.personId)) out.push_back(groupJSON(g));
+        if (a.path == "group/list.json" || fakeMicroblogSocialRoutesIsMember(g, a.personId)) out.push_back(groupJSON(g));
       return FakeServer::json(out);
     }
     Value* g = groupOfRequest();
@@ -396,7 +408,7 @@ std::optional<FakeMicroblogSocialRoutesResponse> groups(const FakeMicroblogSocia
       if (count <= 0) count = 20;
       Value users = Value::array();
       for (int i = cursor; i < cursor + count && i < static_cast<int>(members.size()); ++i)
-        users.push_back(userOf(data, members[i].get<std::string>()));
+        users.push_back(fakeMicroblogSocialRoutesUserOf(data, members[i].get<std::string>()));
       const int next = cursor + count < static_cast<int>(members.size()) ? cursor + count : -1;
       return FakeServer::json({{"users", users}, {"next_cursor", next}});
     }
@@ -415,9 +427,13 @@ std::optional<FakeMicroblogSocialRoutesResponse> groups(const FakeMicroblogSocia
   Value status = statusFor(data, a.personId, n);
   if (!fakeMicroblogSocialRoutesParam(r, "fileids").empty()) {
     Value pics = Value::array();
+    const std::string fileServer = FakeMicroblogServer::fileServerBaseOf(r);
     for (const std::string& id : commaList(fakeMicroblogSocialRoutesParam(r, "fileids")))
-      pics.push_back({{"thumbnail_pic", "http://127.0.0.1/pic/" + id}, {"original_pic", "http://127.0.0.1/pic/" + id}});
-    status["pic_urls"] = pics;
+      pics.push_back({{"fileId", id},
+                      {"thumbnail_pic", fileServer + id + "?thumbnail"},
+                      {"bmiddle_pic", fileServer + id},
+                      {"original_pic", fileServer + id + "?big"}});
+    status["pictures"] = pics;
   }
   if (comment) {
     status["text"] = fakeMicroblogSocialRoutesParam(r, "comment");
@@ -431,7 +447,7 @@ std::optional<FakeMicroblogSocialRoutesResponse> groups(const FakeMicroblogSocia
     return FakeServer::json(status);
   }
   Value* g = groupIn(data, fakeMicroblogSocialRoutesParam(r, "group_id"));
-  if (!g || !isMember(*g, a.personId)) return failure(404, "no such group");
+  if (!g || !fakeMicroblogSocialRoutesIsMember(*g, a.personId)) return failure(404, "no such group");
   status["group_id"] = fakeMicroblogSocialRoutesText(*g, "id");
   (*g)["statuses"].push_back(status);
   return FakeServer::json(status);
@@ -512,7 +528,7 @@ void seedMicroblogSocialData(Value& data) {
 void addMicroblogSocialRoutes(FakeMicroblogServer& server) {
   server.addActionHandler([](const FakeMicroblogSocialRoutesAction& a) -> std::optional<FakeMicroblogSocialRoutesResponse> {
     seedMicroblogSocialData(a.data);
-    if (auto r = favorites(a)) return r;
+    if (auto r = fakeMicroblogSocialRoutesFavorites(a)) return r;
     if (auto r = likes(a)) return r;
     if (auto r = directMessages(a)) return r;
     return groups(a);

@@ -102,7 +102,7 @@ Value pictureOf(const std::string& base, const std::string& fileId) {
 }
 
 // Statuses of the page the request asks for ("cursor" or "page", "count").
-Value page(const FakeServer::Request& r, const Value& all) {
+Value fakeMicroblogStatusRoutesPage(const FakeServer::Request& r, const Value& all) {
   int count = std::atoi(argument(r, "count").c_str());
   if (count <= 0) count = 20;
   count = std::min(count, 200);
@@ -148,11 +148,52 @@ std::string nextId(Value& data, const char* counter, const std::string& prefix) 
   return platform::format("%@%lld", {prefix, n});
 }
 
-Value picturesOf(Value& data, const std::string& fileIds, const std::string& base) {
+// An uploaded picture as its file server addresses it.
+Value uploadedPictureOf(const std::string& fileServer, const std::string& fileId) {
+  return {{"fileId", fileId},
+          {"fileName", fileId + ".jpg"},
+          {"contentType", "image/jpeg"},
+          {"thumbnail_pic", fileServer + fileId + "?thumbnail"},
+          {"bmiddle_pic", fileServer + fileId},
+          {"original_pic", fileServer + fileId + "?big"}};
+}
+
+bool isUploadedVideo(const Value& upload) {
+  const std::string type = fakeMicroblogStatusRoutesText(upload, "contentType"), name = fakeMicroblogStatusRoutesText(upload, "fileName");
+  auto endsWith = [&](const char* suffix) {
+    const std::string s = suffix;
+    return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+  };
+  return type.rfind("video/", 0) == 0 || endsWith(".mp4") || endsWith(".mov");
+}
+
+// What the "fileids" of a post carry: its pictures at the file server, a
+// video as the post's attachment (the picture after it is its cover).
+struct PostedFiles {
   Value pictures = Value::array();
-  for (const auto& id : commaList(fileIds))
-    if (find(data["uploads"], id)) pictures.push_back(pictureOf(base, id));
-  return pictures;
+  Value attachments = Value::array();
+};
+
+PostedFiles postedFilesOf(Value& data, const FakeServer::Request& r) {
+  PostedFiles out;
+  const std::string fileServer = FakeMicroblogServer::fileServerBaseOf(r);
+  for (const auto& id : commaList(argument(r, "fileids"))) {
+    const Value* upload = find(data["uploads"], id);
+    if (!upload) continue;
+    if (isUploadedVideo(*upload))
+      out.attachments.push_back({{"fileId", id},
+                                 {"fileName", fakeMicroblogStatusRoutesText(*upload, "fileName")},
+                                 {"contentType", "video/mp4"},
+                                 {"fileSize", upload->value("size", 0)}});
+    else
+      out.pictures.push_back(uploadedPictureOf(fileServer, id));
+  }
+  return out;
+}
+
+void addPostedFiles(Value& target, const PostedFiles& files) {
+  if (!files.pictures.empty()) target["pictures"] = files.pictures;
+  if (!files.attachments.empty()) target["attachment"] = files.attachments;
 }
 
 std::string pictureBaseOf(const FakeServer::Request& r) {
@@ -167,7 +208,7 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
   if (path == "statuses/public_timeline.json" || path == "statuses/notice_timeline.json" ||
       path == "statuses/hotcmt.json") {
     const bool bulletins = path == "statuses/notice_timeline.json", hot = path == "statuses/hotcmt.json";
-    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
       if (bulletins) return fakeMicroblogStatusRoutesText(s, "kind") == "bulletin";
       if (hot) return commentCountOf(data, fakeMicroblogStatusRoutesText(s, "id")) >= 2;
       return true;
@@ -176,25 +217,25 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
   if (path == "statuses/friends_timeline.json") {
     auto follows = followsOf(data, me);
     follows.insert(me);
-    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
       return follows.count(fakeMicroblogStatusRoutesText(s["user"], "id")) > 0;
     })));
   }
   if (path == "statuses/mentions.json") {
     const Value* person = personOf(data, me);
     const std::string mention = "@" + (person ? fakeMicroblogStatusRoutesText(*person, "name") : me);
-    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
       return fakeMicroblogStatusRoutesText(s, "text").find(mention) != std::string::npos;
     })));
   }
   if (path == "statuses/search.json") {
     const std::string q = argument(r, "q");
-    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
       return !q.empty() && fakeMicroblogStatusRoutesText(s, "text").find(q) != std::string::npos;
     })));
   }
   if (std::string id = idIn(path, "statuses/forwards/"); !id.empty()) {
-    return FakeServer::json(page(r, statusesWhere(data, [&](const Value& s) {
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
       const Value* rt = find(s, "retweeted_status");
       return rt && fakeMicroblogStatusRoutesText(*rt, "id") == id;
     })));
@@ -213,14 +254,14 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
         out.push_back(answer);
       }
     }
-    return FakeServer::json(page(r, out));
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, out));
   }
   if (path == "statuses/comments.json" || path == "statuses/comments/cursor.json") {
     const std::string id = argument(r, "id");
     Value all = Value::array();
     for (const Value& c : data["comments"])
       if (fakeMicroblogStatusRoutesText(c, "statusId") == id) all.push_back(commentAnswerOf(data, c));
-    Value comments = page(r, all);
+    Value comments = fakeMicroblogStatusRoutesPage(r, all);
     if (path == "statuses/comments.json") return FakeServer::json(comments);
     const int start = std::max(0, std::atoi(argument(r, "cursor").c_str()));
     const int next = start + static_cast<int>(comments.size());
@@ -289,8 +330,7 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesPost(const FakeMicroblo
       if (!original) return fakeMicroblogStatusRoutesRefusal(400, "The status does not exist.");
       status["retweeted_status"] = answerOf(data, *original);
     } else {
-      Value pictures = picturesOf(data, argument(r, "fileids"), pictureBaseOf(r));
-      if (!pictures.empty()) status["pictures"] = pictures;
+      addPostedFiles(status, postedFilesOf(data, r));
       if (!argument(r, "address").empty()) {
         status["address"] = argument(r, "address");
         status["latitude"] = std::atof(argument(r, "lat").c_str());
@@ -316,8 +356,7 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesPost(const FakeMicroblo
       for (const Value& c : data["comments"])
         if (fakeMicroblogStatusRoutesText(c, "id") == cid) comment["in_reply_to_comment_text"] = fakeMicroblogStatusRoutesText(c, "text");
     }
-    Value pictures = picturesOf(data, argument(r, "fileids"), pictureBaseOf(r));
-    if (!pictures.empty()) comment["pictures"] = pictures;
+    addPostedFiles(comment, postedFilesOf(data, r));
     data["comments"].push_back(comment);
     return FakeServer::json(commentAnswerOf(data, comment));
   }
@@ -348,11 +387,21 @@ std::optional<FakeMicroblogStatusRoutesResponse> uploadPost(const FakeMicroblogS
   if (a.path != "multipart/upload.json") return std::nullopt;
   auto file = a.request.files.find("pic");
   if (file == a.request.files.end()) return fakeMicroblogStatusRoutesRefusal(400, "No file was sent.");
+  // The test switches: the n-th upload since they were set fails, or
+  // stalls without an answer; neither keeps its file.
+  Value& counters = a.data["counters"];
+  if (!counters.is_object()) counters = Value::object();
+  const long long attempt = counters.value("uploadAttempts", 0LL) + 1;
+  counters["uploadAttempts"] = attempt;
+  const Value* switches = find(a.data, "testSwitches");
+  if (switches && switches->value("failUpload", 0LL) == attempt) return fakeMicroblogStatusRoutesRefusal(500, "The upload failed.");
+  if (switches && switches->value("stallUpload", 0LL) == attempt) {
+    FakeMicroblogStatusRoutesResponse stalled;
+    stalled.stall = true;
+    return stalled;
+  }
   const std::string id = nextId(a.data, "uploads", "f");
-  a.data["uploads"][id] = {{"fileName", file->second.fileName},
-                           {"contentType", file->second.contentType},
-                           {"size", file->second.content.size()},
-                           {"personId", a.personId}};
+  FakeMicroblogServer::keepUploadedFile(a.data, id, file->second, a.personId);
   return FakeServer::json({{"result", id}});
 }
 
@@ -507,6 +556,32 @@ void seed(Value& data, const std::string& pictureBase) {
              {"items", Value::array({Value{{"id", "vote-2-a"}, {"name", "爬山"}, {"count", 0}},
                                      Value{{"id", "vote-2-b"}, {"name", "桌游"}, {"count", 0}},
                                      Value{{"id", "vote-2-c"}, {"name", "聚餐"}, {"count", 0}}})}}});
+}
+
+void setUploadSwitches(FakeMicroblogServer& server, const UploadSwitches& switches) {
+  server.changeDataSet([&](Value& data) {
+    Value s = {{"failUpload", switches.failUpload}, {"stallUpload", switches.stallUpload}};
+    if (switches.messageRefusal) s["messageRefusal"] = *switches.messageRefusal;
+    data["testSwitches"] = s;
+    if (!data["counters"].is_object()) data["counters"] = Value::object();
+    data["counters"]["uploadAttempts"] = 0;
+  });
+}
+
+int statusCountWithText(FakeMicroblogServer& server, const std::string& statusText) {
+  int n = 0;
+  server.changeDataSet([&](Value& data) {
+    for (const char* list : {"statuses", "comments"})
+      if (const Value* items = find(data, list); items && items->is_array())
+        for (const Value& s : *items)
+          if (fakeMicroblogStatusRoutesText(s, "text") == statusText) ++n;
+    if (const Value* groups = find(data, "mbGroups"); groups && groups->is_array())
+      for (const Value& g : *groups)
+        if (const Value* items = find(g, "statuses"); items && items->is_array())
+          for (const Value& s : *items)
+            if (fakeMicroblogStatusRoutesText(s, "text") == statusText) ++n;
+  });
+  return n;
 }
 
 void install(FakeMicroblogServer& server) {

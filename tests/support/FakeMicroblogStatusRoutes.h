@@ -4,8 +4,13 @@
 // posting, forwarding, commenting and deleting, the sign-in share, file
 // uploads, votes and follows. Their data lives in the server's data set
 // ("statuses" with pictures, "comments", "votes", "follows", "uploads"),
-// seeded from its persons on the first action.
+// seeded from its persons on the first action. Uploaded files are kept for
+// the run and served by the file server ("/microblog/filesvr/<id>"); posts
+// with "fileids" carry those addresses.
 #include "platform/core/Value.h"
+
+#include <optional>
+#include <string>
 
 namespace platform::testing {
 
@@ -17,6 +22,20 @@ void install(FakeMicroblogServer& server);
 // Fills the statuses, comments, votes and follows of a data set that has
 // none yet; pictures are addressed under `pictureBase`.
 void seed(Value& data, const std::string& pictureBase);
+
+// Test switches, counted from when they are set: the n-th upload (from 1;
+// 0 for none) fails with a 500, or stalls without an answer; neither keeps
+// its file. A message refusal is the JSON every new direct message is then
+// answered with (status 400).
+struct UploadSwitches {
+  int failUpload = 0;
+  int stallUpload = 0;
+  std::optional<Value> messageRefusal;
+};
+void setUploadSwitches(FakeMicroblogServer& server, const UploadSwitches& switches);
+// How many statuses, comments and group statuses the server holds with
+// exactly this text.
+int statusCountWithText(FakeMicroblogServer& server, const std::string& statusText);
 }  // namespace FakeMicroblogStatusRoutes
 
 }  // namespace platform::testing

@@ -3,6 +3,8 @@
 #include "platform/core/Crypto.h"
 #include "platform/core/Data.h"
 
+#include <random>
+
 namespace platform::testing {
 namespace {
 
@@ -23,15 +25,24 @@ Value objectAt(const Value& obj, const char* key) {
   return v && v->is_object() ? *v : Value::object();
 }
 
-FakeOpenSystemServerResponse envelope(const Value& data) {
+FakeOpenSystemServerResponse fakeOpenSystemServerEnvelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
-FakeOpenSystemServerResponse refusal(const std::string& message, int code) {
+FakeOpenSystemServerResponse fakeOpenSystemServerRefusal(const std::string& message, int code) {
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
 }
 
 // The DES text the client sends: CBC, PKCS#7, key and vector the first 8
 // bytes of the key text (zero-padded), Base64.
+bool isPhoneFlowPath(const std::string& path) {
+  for (const char* flow : {"/openaccess/user/phonecheck", "/openaccess/user/phonegetcode", "/openaccess/user/getcode",
+                           "/openaccess/user/valicheckcode", "/openaccess/user/phoneactive",
+                           "/openaccess/user/phonechangepwd", "/openaccess/user/phonebind/fetchcode",
+                           "/openaccess/user/phoneupdate/updatePhoneAccount", "/openaccess/user/bindemail"})
+    if (path == flow) return true;
+  return false;
+}
+
 std::optional<std::string> desDecrypt(const std::string& base64, const std::string& keyText) {
   auto cipher = Data::fromBase64(base64);
   if (!cipher) return std::nullopt;
@@ -43,7 +54,7 @@ std::optional<std::string> desDecrypt(const std::string& base64, const std::stri
   return std::string(plain->view());
 }
 
-const char* const kActions[] = {
+const char* const kFakeOpenSystemServerActions[] = {
     "/openaccess/user/loginWithoutPass.action", "/openaccess/user/phonecheck", "/openaccess/user/phonegetcode",
     "/openaccess/user/getcode", "/openaccess/user/valicheckcode", "/openaccess/user/phoneactive",
     "/openaccess/user/phonechangepwd", "/openaccess/user/phonecreatecompany", "/openaccess/person/mobileinvite",
@@ -78,6 +89,19 @@ Value FakeOpenSystemServer::cloudDataOf(const Value& dataSet) {
       out["persons"].push_back(person);
     }
   }
+  // The user's other work circles ({"eid","name","status"}: 1 joined,
+  // else waiting) and the persons imported without an account.
+  out["otherCompanies"] = Value::array();
+  if (const Value* others = find(dataSet, "otherCompanies"); others && others->is_array())
+    for (const Value& c : *others)
+      if (c.is_object() && !fakeOpenSystemServerTextAt(c, "eid").empty())
+        out["otherCompanies"].push_back({{"eid", fakeOpenSystemServerTextAt(c, "eid")}, {"name", fakeOpenSystemServerTextAt(c, "name")},
+                                         {"status", find(c, "status") && c["status"].is_number_integer() ? c["status"].get<int>() : 0}});
+  out["importedPersons"] = Value::array();
+  if (const Value* imported = find(dataSet, "importedPersons"); imported && imported->is_array())
+    for (const Value& person : *imported)
+      if (person.is_object() && !fakeOpenSystemServerTextAt(person, "phone").empty())
+        out["importedPersons"].push_back({{"name", fakeOpenSystemServerTextAt(person, "name")}, {"phone", fakeOpenSystemServerTextAt(person, "phone")}});
   Value cloud = objectAt(dataSet, "cloud");
   Value params = objectAt(cloud, "params");
   if (!find(cloud, "params")) params = {{"autoLogin", 1}, {"security", 0}, {"invitation", 1}, {"isIntergrationMode", 0}};
@@ -96,7 +120,7 @@ Value FakeOpenSystemServer::cloudDataOf(const Value& dataSet) {
 }
 
 FakeOpenSystemServer::FakeOpenSystemServer(FakeServer& host, const Value& dataSet) : data_(cloudDataOf(dataSet)) {
-  for (const char* path : kActions) {
+  for (const char* path : kFakeOpenSystemServerActions) {
     std::string p = path;
     host.on("POST", p, [this, p](const FakeOpenSystemServerRequest& r) { return handle(p, r); });
   }
@@ -111,6 +135,119 @@ void FakeOpenSystemServer::failPath(const std::string& path, int status) {
   std::lock_guard lock(mutex_);
   if (status == 0) failures_.erase(path);
   else failures_[path] = status;
+}
+
+std::optional<std::string> FakeOpenSystemServer::plainTextOf(const std::string& cipher, const std::string& key) {
+  return desDecrypt(cipher, key);
+}
+
+void FakeOpenSystemServer::setCodeSink(CodeSink sink) {
+  std::lock_guard lock(mutex_);
+  codeSink_ = std::move(sink);
+}
+
+std::string FakeOpenSystemServer::lastCodeFor(const std::string& phone) const {
+  std::lock_guard lock(mutex_);
+  auto it = codes_.find(phone);
+  return it == codes_.end() ? "" : it->second;
+}
+
+std::string FakeOpenSystemServer::boundEmailOf(const std::string& openId) const {
+  std::lock_guard lock(mutex_);
+  auto it = boundEmails_.find(openId);
+  return it == boundEmails_.end() ? "" : it->second;
+}
+
+// Called with the lock held.
+FakeOpenSystemServerResponse FakeOpenSystemServer::phoneFlow(const std::string& path, const Value& p, const FakeOpenSystemServerRequest&) {
+  const std::string phone = fakeOpenSystemServerTextAt(p, "phone");
+  auto personWith = [&](const char* field, const std::string& value) -> const Value* {
+    if (value.empty()) return nullptr;
+    for (const Value& person : data_["persons"])
+      if (person[field] == value) return &person;
+    return nullptr;
+  };
+  auto imported = [&](const std::string& number) {
+    for (const Value& person : data_["importedPersons"])
+      if (person["phone"] == number) return true;
+    return false;
+  };
+  auto makeCode = [&]() {
+    static std::mt19937 engine{std::random_device{}()};
+    std::string code = std::to_string(100000 + engine() % 900000);
+    codes_[phone] = code;
+    if (codeSink_) codeSink_(phone, code);
+    return code;
+  };
+  auto codeMatches = [&](const std::string& cipher) {
+    auto plain = desDecrypt(cipher, phone);
+    auto it = codes_.find(phone);
+    return plain && it != codes_.end() && *plain == it->second;
+  };
+  // The signed-in user of the bind and mail actions: the open id and its token.
+  auto signedInPerson = [&]() -> const Value* {
+    const Value* person = personWith("openId", fakeOpenSystemServerTextAt(p, "openId"));
+    return person && (*person)["token"] == fakeOpenSystemServerTextAt(p, "token") ? person : nullptr;
+  };
+
+  if (path == "/openaccess/user/phonecheck") {
+    if (phone.empty()) return fakeOpenSystemServerRefusal("请输入手机号码", 1);
+    if (personWith("defaultPhone", phone) || registered_.count(phone)) return fakeOpenSystemServerRefusal("该手机号码已注册", 2050);
+    if (imported(phone)) return fakeOpenSystemServerRefusal("该手机号码尚未注册", 2052);
+    return fakeOpenSystemServerRefusal("该手机号码未导入系统", 2051);
+  }
+  if (path == "/openaccess/user/phonegetcode") {
+    if (!personWith("defaultPhone", phone) && !imported(phone)) return fakeOpenSystemServerRefusal("该手机号码未导入系统", 2051);
+    makeCode();
+    return envelope(Value::object());
+  }
+  if (path == "/openaccess/user/phoneactive") {
+    if (!codeMatches(fakeOpenSystemServerTextAt(p, "checkCode"))) return fakeOpenSystemServerRefusal("验证码错误", 1);
+    return envelope(Value::object());
+  }
+  if (path == "/openaccess/user/phonechangepwd") {
+    if (!codeMatches(fakeOpenSystemServerTextAt(p, "checkCode"))) return fakeOpenSystemServerRefusal("验证码错误", 1);
+    auto password = desDecrypt(fakeOpenSystemServerTextAt(p, "password"), phone), ack = desDecrypt(fakeOpenSystemServerTextAt(p, "passwordack"), phone);
+    if (!password || password->empty() || !ack || *ack != *password) return fakeOpenSystemServerRefusal("两次输入的密码不一致", 1);
+    passwords_[phone] = *password;
+    if (!personWith("defaultPhone", phone)) registered_.insert(phone);
+    return envelope(Value::object());
+  }
+  if (path == "/openaccess/user/getcode") {
+    if (phone.empty()) return fakeOpenSystemServerRefusal("请输入手机号码", 1);
+    const std::string token = "rsms-" + phone + "-" + std::to_string(++codeSeed_);
+    reversePolls_[token] = 0;
+    return envelope({{"code", makeCode()},
+                     {"token", token},
+                     {"cmAccessNumber", "1065800012"},
+                     {"cuAccessNumber", "1065500012"},
+                     {"ctAccessNumber", "1065900012"}});
+  }
+  if (path == "/openaccess/user/valicheckcode") {
+    auto it = reversePolls_.find(fakeOpenSystemServerTextAt(p, "token"));
+    if (it == reversePolls_.end()) return fakeOpenSystemServerRefusal("短信验证失败", 1);
+    ++it->second;
+    return envelope({{"message", it->second >= 2}});
+  }
+  if (path == "/openaccess/user/phonebind/fetchcode") {
+    if (phone.empty()) return fakeOpenSystemServerRefusal("请输入手机号码", 1);
+    if (!personWith("openId", fakeOpenSystemServerTextAt(p, "openId"))) return fakeOpenSystemServerRefusal("用户不存在", 1);
+    makeCode();
+    return envelope(Value::object());
+  }
+  if (path == "/openaccess/user/phoneupdate/updatePhoneAccount") {
+    if (!signedInPerson()) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);
+    if (!codeMatches(fakeOpenSystemServerTextAt(p, "checkCode"))) return fakeOpenSystemServerRefusal("验证码错误", 1);
+    return envelope(Value::object());
+  }
+  // "/openaccess/user/bindemail"
+  if (!signedInPerson()) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);
+  const std::string email = fakeOpenSystemServerTextAt(p, "email");
+  auto password = desDecrypt(fakeOpenSystemServerTextAt(p, "password"), email);
+  if (email.empty() || !password || *password != data_["cloud"]["password"].get<std::string>())
+    return fakeOpenSystemServerRefusal("邮箱帐号或密码错误", 1);
+  boundEmails_[fakeOpenSystemServerTextAt(p, "openId")] = email;
+  return envelope(Value::object());
 }
 
 Value FakeOpenSystemServer::userRecordOf(const std::string& personId) const {
@@ -154,43 +291,64 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::handle(const std::string& pat
       return nullptr;
     };
     if (path == "/openaccess/user/loginWithoutPass.action") {
-      if (fakeOpenSystemServerTextAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
-      const Value* person = personBy("userName", fakeOpenSystemServerTextAt(p, "userName"));
+      const std::string eid = fakeOpenSystemServerTextAt(p, "eid"), userName = fakeOpenSystemServerTextAt(p, "userName");
+      if (!eid.empty() && eid != company["eid"].get<std::string>()) return fakeOpenSystemServerRefusal("企业不存在", 1);
+      // The user name is the person's account name or phone number.
+      const Value* person = personBy("userName", userName);
+      if (!person) person = personBy("defaultPhone", userName);
       // Without a password the sign-in is the company application's own,
-      // named by its client id; with one, the password must match.
+      // named by its client id; with one, the password must match (one set
+      // through the phone flows replaces the data set's).
       bool signedIn = false;
       if (fakeOpenSystemServerTextAt(p, "password").empty()) {
         signedIn = fakeOpenSystemServerTextAt(p, "appClientId") == data_["cloud"]["clientId"].get<std::string>();
       } else {
-        auto plain = desDecrypt(fakeOpenSystemServerTextAt(p, "password"), fakeOpenSystemServerTextAt(p, "userName"));
-        signedIn = plain && *plain == data_["cloud"]["password"].get<std::string>();
+        auto plain = plainTextOf(fakeOpenSystemServerTextAt(p, "password"), userName);
+        std::string expected = data_["cloud"]["password"].get<std::string>();
+        const std::string phone = person ? fakeOpenSystemServerTextAt(*person, "defaultPhone") : userName;
+        if (auto set = passwords_.find(phone); set != passwords_.end()) expected = set->second;
+        signedIn = plain && *plain == expected;
+        // A number that signed up has an account but no company yet.
+        if (!person && registered_.count(userName)) {
+          if (!signedIn) return fakeOpenSystemServerRefusal("用户名或密码错误", 1);
+          return fakeOpenSystemServerRefusal("未加入任何工作圈", 2025);
+        }
       }
-      if (!person || !signedIn) return refusal("用户名或密码错误", 1);
+      if (!person || !signedIn) return fakeOpenSystemServerRefusal("用户名或密码错误", 1);
+      if (eid.empty()) {
+        // No company named: the companies to choose from.
+        Value enter = Value::array({Value{{"id", company["eid"]}, {"name", company["name"]}}});
+        Value waiting = Value::array();
+        for (const Value& c : data_["otherCompanies"])
+          (c["status"] == 1 ? enter : waiting).push_back({{"id", c["eid"]}, {"name", c["name"]}});
+        return FakeServer::json({{"success", false},
+                                 {"error", "请选择工作圈"},
+                                 {"errorCode", 2024},
+                                 {"data", {{"openId", (*person)["openId"]}, {"companys", enter}, {"authstrCompanys", waiting}}}});
+      }
       personId = (*person)["id"].get<std::string>();
-    } else if (path == "/openaccess/user/phonecheck") {
-      bool known = false;
-      for (const Value& person : data_["persons"]) known = known || person["defaultPhone"] == fakeOpenSystemServerTextAt(p, "phone");
-      return envelope({{"exists", known}});
+    } else if (isPhoneFlowPath(path)) {
+      return phoneFlow(path, p, r);
     } else if (path == "/openaccess/user/getPhoneByOpenId") {
       const Value* person = personBy("openId", fakeOpenSystemServerTextAt(p, "openId"));
-      if (!person || (*person)["token"] != fakeOpenSystemServerTextAt(p, "token")) return refusal("登录已失效，请重新登录", 2);
-      return envelope({{"phone", (*person)["defaultPhone"]}});
+      if (!person || (*person)["token"] != fakeOpenSystemServerTextAt(p, "token")) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);
+      return fakeOpenSystemServerEnvelope({{"phone", (*person)["defaultPhone"]}});
     } else if (path == "/openaccess/org/getorgbyeid") {
-      if (fakeOpenSystemServerTextAt(p, "eid") != company["eid"].get<std::string>()) return refusal("企业不存在", 1);
-      return envelope({{"eid", company["eid"]}, {"name", company["name"]}});
+      if (fakeOpenSystemServerTextAt(p, "eid") != company["eid"].get<std::string>()) return fakeOpenSystemServerRefusal("企业不存在", 1);
+      return fakeOpenSystemServerEnvelope({{"eid", company["eid"]}, {"name", company["name"]}});
     } else if (path == "/openaccess/user/elist") {
-      return envelope({{"companys", Value::array({Value{{"id", company["eid"]}, {"name", company["name"]}}})}});
+      return fakeOpenSystemServerEnvelope({{"companys", Value::array({Value{{"id", company["eid"]}, {"name", company["name"]}}})}});
     } else if (path == "/openaccess/getAppConfig") {
-      return envelope(Value::object());
+      return fakeOpenSystemServerEnvelope(Value::object());
     } else if (path == "/openauth2/api/createcontext") {
       const Value* person = personBy("token", r.header("openToken"));
-      if (!person) return refusal("登录已失效，请重新登录", 2);
-      return envelope({{"access_token", "ctx-" + (*person)["id"].get<std::string>()}, {"eid", fakeOpenSystemServerTextAt(p, "eid")}});
+      if (!person) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);
+      return fakeOpenSystemServerEnvelope({{"access_token", "ctx-" + (*person)["id"].get<std::string>()}, {"eid", fakeOpenSystemServerTextAt(p, "eid")}});
     } else {
-      return envelope(Value::object());
+      return fakeOpenSystemServerEnvelope(Value::object());
     }
   }
-  return envelope(userRecordOf(personId));
+  return fakeOpenSystemServerEnvelope(userRecordOf(personId));
 }
 
 }  // namespace platform::testing

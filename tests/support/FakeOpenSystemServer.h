@@ -10,7 +10,10 @@
 #include "platform/core/Value.h"
 #include "support/FakeServer.h"
 
+#include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace platform::testing {
@@ -33,12 +36,40 @@ class FakeOpenSystemServer {
   // Refuses the next requests to `path` with HTTP `status` (0: answers again).
   void failPath(const std::string& path, int status);
 
+  // The phone flows, state kept for the run. A number of a person of the
+  // data set has an account ("phonecheck" 2050); one of "importedPersons"
+  // ({"name","phone"}) is in the company's system without an account (2052)
+  // until a password is set; any other is unknown (2051). "phonegetcode" and
+  // "phonebind/fetchcode" make a 6-digit code, told to the code sink (the
+  // demo back end prints it); the checks compare the DES text of the code
+  // (key: the number). The reverse SMS counts as arrived from the second
+  // poll of its token. Passwords set by "phonechangepwd" replace the
+  // data set's one for that number.
+  using CodeSink = std::function<void(const std::string& phone, const std::string& code)>;
+  void setCodeSink(CodeSink sink);
+  // The last code made for a number ("" when none).
+  std::string lastCodeFor(const std::string& phone) const;
+  // The mail address bound by "bindemail" for an open id ("" when none).
+  std::string boundEmailOf(const std::string& openId) const;
+  // The cipher texts of the codes and passwords check with this text: the
+  // plain text of `cipher` under `key`, the way the client enciphers.
+  static std::optional<std::string> plainTextOf(const std::string& cipher, const std::string& key);
+
  private:
   FakeServer::Response handle(const std::string& path, const FakeServer::Request& request);
+
+  FakeServer::Response phoneFlow(const std::string& path, const Value& p, const FakeServer::Request& r);
 
   mutable std::mutex mutex_;
   Value data_;
   std::map<std::string, int> failures_;
+  CodeSink codeSink_;
+  std::map<std::string, std::string> codes_;      // number -> last code
+  std::map<std::string, std::string> passwords_;  // number -> password set by the flows
+  std::set<std::string> registered_;               // imported numbers that set a password
+  std::map<std::string, int> reversePolls_;        // reverse-SMS token -> polls so far
+  std::map<std::string, std::string> boundEmails_; // open id -> address
+  unsigned codeSeed_ = 0;
 };
 
 }  // namespace platform::testing

@@ -23,7 +23,7 @@ std::string fakePublicAccountRoutesTextAt(const Value& obj, const char* key) {
   return v->is_string() ? v->get<std::string>() : textOf(*v);
 }
 // "1" or "0" from a text, a number or a boolean; `fallback` otherwise.
-std::string flagAt(const Value& obj, const char* key, const char* fallback) {
+std::string fakePublicAccountRoutesFlagAt(const Value& obj, const char* key, const char* fallback) {
   const Value* v = find(obj, key);
   if (!v || v->is_null()) return fallback;
   if (v->is_boolean()) return v->get<bool>() ? "1" : "0";
@@ -34,14 +34,14 @@ bool boolAt(const Value& obj, const char* key) {
   return v && (v->is_boolean() ? v->get<bool>() : intOf(*v) != 0);
 }
 
-FakePublicAccountRoutesResponse envelope(const Value& data) {
+FakePublicAccountRoutesResponse fakePublicAccountRoutesEnvelope(const Value& data) {
   return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
 }
-FakePublicAccountRoutesResponse refusal(const std::string& message, int code) {
+FakePublicAccountRoutesResponse fakePublicAccountRoutesRefusal(const std::string& message, int code) {
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
 }
 
-Value params(const FakePublicAccountRoutesRequest& r) {
+Value fakePublicAccountRoutesParams(const FakePublicAccountRoutesRequest& r) {
   Value v = Value::object();
   if (auto j = r.json(); j && j->is_object()) v = *j;
   for (const auto& [k, val] : r.form) v[k] = val;
@@ -62,8 +62,8 @@ Value accountOf(const Value& a) {
           {"name", fakePublicAccountRoutesTextAt(a, "name")},
           {"photoUrl", fakePublicAccountRoutesTextAt(a, "photoUrl")},
           {"status", status && status->is_number() ? intOf(*status) : kDefaultStatus},
-          {"subscribe", flagAt(a, "subscribe", "1")},
-          {"canUnsubscribe", flagAt(a, "canUnsubscribe", "1")},
+          {"subscribe", fakePublicAccountRoutesFlagAt(a, "subscribe", "1")},
+          {"canUnsubscribe", fakePublicAccountRoutesFlagAt(a, "canUnsubscribe", "1")},
           {"manager", boolAt(a, "manager")},
           {"fold", boolAt(a, "fold")},
           {"share", true},
@@ -96,8 +96,8 @@ void installIm(FakeImServer& im, const Value& dataSet) {
       std::lock_guard lock(directory->mutex);
       bool known = false;
       for (const Value& t : directory->tokens) known = known || t == r.header("openToken");
-      if (!known) return refusal("登录已失效，请重新登录", 2);
-      return handler(*directory, params(r));
+      if (!known) return fakePublicAccountRoutesRefusal("登录已失效，请重新登录", 2);
+      return handler(*directory, fakePublicAccountRoutesParams(r));
     };
     // The server URL ends with "/", so the paths arrive with two slashes.
     im.server().on("POST", path, serve);
@@ -110,41 +110,41 @@ void installIm(FakeImServer& im, const Value& dataSet) {
   };
 
   route("/rxLite/convers/pubacct/publicAccountList.action",
-        [](Directory& d, const Value&) { return envelope(d.accounts); });
+        [](Directory& d, const Value&) { return fakePublicAccountRoutesEnvelope(d.accounts); });
   route("/rxLite/convers/pubacct/publicAccountsInfo.action", [byId](Directory& d, const Value& p) {
     const Value* ids = find(p, "ids");
-    if (!ids || !ids->is_array()) return refusal("参数错误", 1);
+    if (!ids || !ids->is_array()) return fakePublicAccountRoutesRefusal("参数错误", 1);
     Value list = Value::array();
     for (const Value& id : *ids)
       if (id.is_string())
         if (Value* a = byId(d, id.get<std::string>())) list.push_back(*a);
-    return envelope({{"list", list}});
+    return fakePublicAccountRoutesEnvelope({{"list", list}});
   });
   route("/rxLite/convers/pubacct/subscribePublicAccount.action", [byId](Directory& d, const Value& p) {
     Value* a = byId(d, fakePublicAccountRoutesTextAt(p, "id"));
-    if (!a) return refusal("公共号不存在", 1);
+    if (!a) return fakePublicAccountRoutesRefusal("公共号不存在", 1);
     std::string flag = fakePublicAccountRoutesTextAt(p, "data") == "1" ? "1" : "0";
-    if (flag == "0" && (*a)["canUnsubscribe"] != "1") return refusal("该公共号不能取消订阅", 1);
+    if (flag == "0" && (*a)["canUnsubscribe"] != "1") return fakePublicAccountRoutesRefusal("该公共号不能取消订阅", 1);
     (*a)["subscribe"] = flag;
-    return envelope(Value::object());
+    return fakePublicAccountRoutesEnvelope(Value::object());
   });
   route("/rxLite/convers/pubacct/publicAccountInfo.action", [byId](Directory& d, const Value& p) {
     Value* a = byId(d, fakePublicAccountRoutesTextAt(p, "id"));
-    return a ? envelope(*a) : refusal("公共号不存在", 1);
+    return a ? fakePublicAccountRoutesEnvelope(*a) : fakePublicAccountRoutesRefusal("公共号不存在", 1);
   });
 }
 
 void install(FakeImServer& im, FakeCloudServer& cloud, const Value& dataSet) {
   installIm(im, dataSet);
   const std::string base = FakeCloudServer::kBasePath;
-  auto list = [](const Value& apps) { return envelope({{"list", apps}, {"count", apps.size()}}); };
+  auto list = [](const Value& apps) { return fakePublicAccountRoutesEnvelope({{"list", apps}, {"count", apps.size()}}); };
   auto all = [list](const FakePublicAccountRoutesRequest&) { return list(catalogue()); };
   for (const char* path : {"/portal/appsJX.action", "/portal/hotApps.action", "/appRecommendJX2.action",
                            "/queryUserAppList.action"})
     cloud.server().on("POST", base + path, all);
   // Applications of a class, or those whose name holds the key.
   cloud.server().on("POST", base + "/appsJX2.action", [list](const FakePublicAccountRoutesRequest& r) {
-    Value p = params(r), apps = Value::array();
+    Value p = fakePublicAccountRoutesParams(r), apps = Value::array();
     std::string classId = fakePublicAccountRoutesTextAt(p, "classifyId"), key = fakePublicAccountRoutesTextAt(p, "key");
     for (const Value& app : catalogue())
       if ((!classId.empty() && app["classifyId"] == classId) ||
@@ -153,11 +153,11 @@ void install(FakeImServer& im, FakeCloudServer& cloud, const Value& dataSet) {
     return list(apps);
   });
   cloud.server().on("POST", base + "/appsClassify.action", [](const FakePublicAccountRoutesRequest&) {
-    return envelope({{"list", Value::array({Value{{"classifyId", "c1"}, {"classifyName", "办公"}},
+    return fakePublicAccountRoutesEnvelope({{"list", Value::array({Value{{"classifyId", "c1"}, {"classifyName", "办公"}},
                                             Value{{"classifyId", "c2"}, {"classifyName", "人事"}}})}});
   });
   for (const char* path : {"/addAppToUser.action", "/delAppFromUser.action", "/portal/countQuery.action"})
-    cloud.server().on("POST", base + path, [](const FakePublicAccountRoutesRequest&) { return envelope(Value::object()); });
+    cloud.server().on("POST", base + path, [](const FakePublicAccountRoutesRequest&) { return fakePublicAccountRoutesEnvelope(Value::object()); });
 }
 
 }  // namespace platform::testing::FakePublicAccountRoutes

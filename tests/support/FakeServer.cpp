@@ -43,7 +43,7 @@ std::optional<Value> FakeServer::Request::json() const { return json::parse(body
 
 namespace {
 
-std::string gzip(const std::string& in) {
+std::string fakeServerGzip(const std::string& in) {
   z_stream s{};
   deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&s, static_cast<uLong>(in.size())) + 32, '\0');
@@ -56,6 +56,46 @@ std::string gzip(const std::string& in) {
   deflateEnd(&s);
   return out;
 }
+
+// A gzip stream of `length` copies of one byte, compressed piece by piece
+// as it is sent: gigabytes of answer from a few kilobytes of memory.
+class GzipFiller {
+ public:
+  GzipFiller(long long length, char fill) : left_(length), fill_(1 << 20, fill) {
+    deflateInit2(&stream_, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  }
+  ~GzipFiller() { deflateEnd(&stream_); }
+  GzipFiller(const GzipFiller&) = delete;
+  GzipFiller& operator=(const GzipFiller&) = delete;
+
+  // The next compressed piece; false once the stream has ended.
+  bool next(std::string& piece) {
+    if (finished_) return false;
+    piece.clear();
+    unsigned char out[64 * 1024];
+    while (piece.empty() && !finished_) {
+      size_t take = static_cast<size_t>(std::min<long long>(left_, static_cast<long long>(fill_.size())));
+      stream_.next_in = reinterpret_cast<Bytef*>(fill_.data());
+      stream_.avail_in = static_cast<uInt>(take);
+      left_ -= static_cast<long long>(take);
+      int flush = left_ == 0 ? Z_FINISH : Z_NO_FLUSH;
+      do {
+        stream_.next_out = out;
+        stream_.avail_out = sizeof out;
+        int rc = deflate(&stream_, flush);
+        piece.append(reinterpret_cast<char*>(out), sizeof out - stream_.avail_out);
+        if (rc == Z_STREAM_END) finished_ = true;
+      } while (stream_.avail_out == 0 || (flush == Z_FINISH && !finished_));
+    }
+    return !piece.empty() || !finished_;
+  }
+
+ private:
+  z_stream stream_{};
+  long long left_;
+  std::string fill_;
+  bool finished_ = false;
+};
 
 std::vector<std::pair<std::string, std::string>> decodePairs(const std::string& text) {
   std::vector<std::pair<std::string, std::string>> out;
@@ -86,6 +126,11 @@ struct FakeServer::Impl {
   Handler fallback;
   std::vector<Request> recorded;
   bool stopping = false;
+
+  bool isStopping() const {
+    std::lock_guard lock(mutex);
+    return stopping;
+  }
 
   // Waits up to `seconds`, or until the server stops; true when it stops.
   bool waitOrStop(double seconds) {
@@ -136,8 +181,41 @@ struct FakeServer::Impl {
     for (const auto& [k, v] : answer.headers) res.set_header(k, v);
     std::string body = answer.body;
     if (answer.gzip) {
-      body = gzip(body);
+      body = fakeServerGzip(body);
       res.set_header("Content-Encoding", "gzip");
+    }
+    if (answer.trickleBytes > 0) {
+      auto shared = std::make_shared<std::string>(std::move(body));
+      size_t step = answer.trickleBytes;
+      double interval = answer.trickleInterval;
+      res.set_content_provider(shared->size(), answer.contentType,
+                               [this, shared, step, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset > 0 && waitOrStop(interval)) return false;
+                                 size_t n = std::min(step, shared->size() - offset);
+                                 return sink.write(shared->data() + offset, n);
+                               });
+      return;
+    }
+    if (answer.generatedLength > 0 && answer.gzip) {  // Content-Encoding is set above
+      auto bomb = std::make_shared<GzipFiller>(answer.generatedLength, answer.fillByte);
+      res.set_chunked_content_provider(answer.contentType, [this, bomb](size_t, httplib::DataSink& sink) {
+        std::string piece;
+        if (!bomb->next(piece)) {
+          sink.done();
+          return true;
+        }
+        return !isStopping() && sink.write(piece.data(), piece.size());
+      });
+      return;
+    }
+    if (answer.generatedLength > 0) {
+      auto fill = std::make_shared<std::string>(64 * 1024, answer.fillByte);
+      res.set_content_provider(static_cast<size_t>(answer.generatedLength), answer.contentType,
+                               [this, fill](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 (void)offset;
+                                 return !isStopping() && sink.write(fill->data(), std::min(length, fill->size()));
+                               });
+      return;
     }
     if (answer.stallAfterBytes) {
       size_t first = std::min(*answer.stallAfterBytes, body.size());
@@ -188,6 +266,8 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
 
 FakeServer::~FakeServer() { stop(); }
 
+void FakeServer::serve(const httplib::Request& request, httplib::Response& response) { impl_->handle(request, response); }
+
 void FakeServer::on(const std::string& method, const std::string& path, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->routes[{method, path}] = std::move(handler);
@@ -219,18 +299,19 @@ void FakeServer::serveFile(const std::string& path, std::string content, bool ho
   });
 }
 
-bool FakeServer::start(int port) {
+bool FakeServer::start(int port, const std::string& host) {
   if (isRunning()) return true;
   {
     std::lock_guard lock(impl_->mutex);
     impl_->stopping = false;
   }
   auto& s = impl_->server;
+  host_ = host;
   if (port > 0) {
-    if (!s.bind_to_port("127.0.0.1", port)) return false;
+    if (!s.bind_to_port(host.c_str(), port)) return false;
     port_ = port;
   } else {
-    port_ = s.bind_to_any_port("127.0.0.1");
+    port_ = s.bind_to_any_port(host.c_str());
     if (port_ <= 0) return false;
   }
   if (impl_->listeningSocket >= 0) ::listen(impl_->listeningSocket, kListenBacklog);
@@ -253,7 +334,7 @@ void FakeServer::stop() {
 
 bool FakeServer::isRunning() const { return impl_->server.is_running(); }
 
-std::string FakeServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string FakeServer::baseURL() const { return "http://" + host_ + ":" + std::to_string(port_); }
 
 std::vector<FakeServer::Request> FakeServer::requests() const {
   std::lock_guard lock(impl_->mutex);

@@ -15,6 +15,11 @@
 #include <utility>
 #include <vector>
 
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
 namespace platform::testing {
 
 struct CaseInsensitiveCompare {
@@ -58,6 +63,15 @@ class FakeServer {
     bool stall = false;    // never answers; released when the server stops
     // Sends the headers and this many body bytes, then stalls.
     std::optional<size_t> stallAfterBytes;
+    // Hostile answers (see HostileServers.h). The body goes out this many
+    // bytes at a time, one piece every `trickleInterval` seconds.
+    size_t trickleBytes = 0;
+    double trickleInterval = 1;
+    // A body of this many `fillByte`s, made while it is sent: an answer
+    // larger than memory. With `gzip` it is compressed as it goes (a bomb),
+    // in chunks of unknown length.
+    long long generatedLength = 0;
+    char fillByte = ' ';
   };
 
   using Handler = std::function<Response(const Request&)>;
@@ -76,13 +90,17 @@ class FakeServer {
   void serveFile(const std::string& path, std::string content, bool honourRange = true);
   // Every path not routed answers this (404 by default).
   void setFallback(Handler handler);
+  // Answers one request another listener took (the TLS servers of
+  // HostileServers.h), recorded and routed as this server's own.
+  void serve(const httplib::Request& request, httplib::Response& response);
 
-  // Binds 127.0.0.1 on a free port (or `port` when given) and serves.
-  [[nodiscard]] bool start(int port = 0);
+  // Binds `host` (127.0.0.1 unless given; any 127.x.y.z is another host on
+  // loopback) on a free port (or `port` when given) and serves.
+  [[nodiscard]] bool start(int port = 0, const std::string& host = "127.0.0.1");
   void stop();
   bool isRunning() const;
   int port() const { return port_; }
-  // "http://127.0.0.1:<port>"
+  // "http://<host>:<port>"
   std::string baseURL() const;
 
   std::vector<Request> requests() const;
@@ -103,6 +121,7 @@ class FakeServer {
  private:
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
+  std::string host_ = "127.0.0.1";
 };
 
 // The non-empty items of a comma-separated list ("a,,b" gives a and b), as

@@ -125,7 +125,9 @@ TEST_F(TimelineTest, ADoubleTapWithoutUnreadRowsGoesToRowZero) {
   list->tableView()->setContentOffset({0, 500});
   list->tabBarSelectedDouble();
   EXPECT_EQ(list->currentUnreadIndex(), -1);
-  ASSERT_TRUE(runUntil([&] { return list->tableView()->contentOffset().y == 0; }, 2));
+  // Row zero at the top: under the prompt row, when the list shows one.
+  const double rowZeroTop = list->tableView()->rectForRowAtIndexPath({0, 0}).y();
+  ASSERT_TRUE(runUntil([&] { return list->tableView()->contentOffset().y == rowZeroTop; }, 2));
 }
 
 TEST_F(TimelineTest, TheCountdownReloadIsObservedOnlyWhileTheListIsShown) {

@@ -20,12 +20,12 @@ struct PhotoTileCellTestWatcher : QZPhotoTileViewCellDelegate {
   void didTapInPhotoTileViewCell(QZPhotoTileViewCell&) override { ++taps; }
 };
 
-std::shared_ptr<Image> picture(double w, double h, Color top = Color(0.2, 0.5, 0.9, 1),
-                               Color bottom = Color(0.95, 0.75, 0.3, 1)) {
+std::shared_ptr<Image> photoTileCellTestPicture(double w, double h, Color top = Color(0.2, 0.5, 0.9, 1),
+                               Color photoTileCellTestBottom = Color(0.95, 0.75, 0.3, 1)) {
   ImageRenderer r({w, h}, true, 1);
   r.context().setFillColor(top);
   r.context().fillRect({0, 0, w, h * 0.6});
-  r.context().setFillColor(bottom);
+  r.context().setFillColor(photoTileCellTestBottom);
   r.context().fillRect({0, h * 0.6, w, h * 0.4});
   r.context().setFillColor(Color::whiteColor());
   r.context().fillEllipseInRect({w * 0.65, h * 0.15, w * 0.15, w * 0.15});
@@ -81,7 +81,7 @@ TEST_F(PhotoTileCellTest, ThePictureIsFittedToThePage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.image.width) + "x" + std::to_string(c.image.height) + " type " +
                  std::to_string(c.type));
-    auto cell = page(picture(c.image.width, c.image.height), c.type);
+    auto cell = page(photoTileCellTestPicture(c.image.width, c.image.height), c.type);
     auto sv = cell->scrollView();
     EXPECT_EQ(sv->frame(), (Rect{0, 0, 320, 480}));
     EXPECT_DOUBLE_EQ(sv->minimumZoomScale(), c.minimum);
@@ -107,7 +107,7 @@ TEST_F(PhotoTileCellTest, AnEmptyPictureIsNotFitted) {
 
 TEST_F(PhotoTileCellTest, ASingleTapIsReportedLaterADoubleTapZoomsThreeDoNothing) {
   auto window = showWindow();
-  auto cell = page(picture(640, 960), 2);
+  auto cell = page(photoTileCellTestPicture(640, 960), 2);
   window->addSubview(cell);
   Point centre = platform::testing::screenCenterOf(cell);
 
@@ -134,7 +134,7 @@ TEST_F(PhotoTileCellTest, ASingleTapIsReportedLaterADoubleTapZoomsThreeDoNothing
 
 TEST_F(PhotoTileCellTest, ADoubleTapAtTheMaximumZoomsOut) {
   auto window = showWindow();
-  auto cell = page(picture(640, 960), 2);
+  auto cell = page(photoTileCellTestPicture(640, 960), 2);
   window->addSubview(cell);
   View::runLayoutPass();
   cell->handleTapGesture({});  // a handling with no taps counted does nothing
@@ -149,7 +149,7 @@ TEST_F(PhotoTileCellTest, ADoubleTapAtTheMaximumZoomsOut) {
   }
   EXPECT_EQ(cell->imageView()->frame().size, (Size{320, 480}));
   // A picture that may not zoom ignores double taps.
-  cell->displayImageImageType(picture(100, 50), 3);
+  cell->displayImageImageType(photoTileCellTestPicture(100, 50), 3);
   cell->layoutIfNeeded();
   platform::testing::tap(Point{160, 240}, 2);
   settle(0.5);
@@ -158,26 +158,26 @@ TEST_F(PhotoTileCellTest, ADoubleTapAtTheMaximumZoomsOut) {
 }
 
 TEST_F(PhotoTileCellTest, TheRingFollowsTheKindOfPicture) {
-  auto cell = page(picture(100, 100), 1);
+  auto cell = page(photoTileCellTestPicture(100, 100), 1);
   EXPECT_EQ(cell->progressView(), nullptr);  // no progress asked for
   cell->setShowProgress(true);
-  cell->displayImageImageType(picture(100, 100), 1);
+  cell->displayImageImageType(photoTileCellTestPicture(100, 100), 1);
   ASSERT_NE(cell->progressView(), nullptr);
   EXPECT_EQ(cell->progressView()->superview(), cell);
   EXPECT_DOUBLE_EQ(cell->progressView()->progress(), 0.01);
   EXPECT_EQ(cell->progressView()->frame(), (Rect{140, 220, 40, 40}));
   cell->setShowProgress(false);
-  cell->displayImageImageType(picture(100, 100), 1);
+  cell->displayImageImageType(photoTileCellTestPicture(100, 100), 1);
   EXPECT_NE(cell->progressView(), nullptr);  // left on screen
-  cell->displayImageImageType(picture(100, 100), 3);
+  cell->displayImageImageType(photoTileCellTestPicture(100, 100), 3);
   EXPECT_EQ(cell->progressView(), nullptr);
   EXPECT_EQ(watcher->real, 0);
 
   cell->setShowProgress(true);
-  cell->displayImageImageType(picture(100, 100), 4);
+  cell->displayImageImageType(photoTileCellTestPicture(100, 100), 4);
   ASSERT_NE(cell->progressView(), nullptr);
   cell->progressView()->setProgress(0.6);
-  auto clear = picture(640, 960);
+  auto clear = photoTileCellTestPicture(640, 960);
   cell->displayWithClearImageImageType(clear, 2);
   EXPECT_EQ(cell->progressView(), nullptr);
   EXPECT_EQ(watcher->real, 1);
@@ -188,7 +188,7 @@ TEST_F(PhotoTileCellTest, TheRingFollowsTheKindOfPicture) {
 }
 
 TEST_F(PhotoTileCellTest, ReuseAndLeavingTheViewResetThePage) {
-  auto cell = page(picture(640, 960), 2);
+  auto cell = page(photoTileCellTestPicture(640, 960), 2);
   cell->scrollView()->setZoomScale(2);
   cell->scrollView()->setScrollEnabled(false);
   cell->shouldCacheCell();
@@ -209,8 +209,8 @@ TEST_F(PhotoTileCellTest, SnapshotATileViewOfPhotos) {
   auto window = showWindow();
   window->setBackgroundColor(Color::blackColor());
   auto gallery = std::make_shared<Gallery>();
-  gallery->photos = {picture(640, 960), picture(800, 600, Color(0.3, 0.7, 0.4, 1), Color(0.6, 0.4, 0.2, 1)),
-                     picture(120, 90), picture(960, 640)};
+  gallery->photos = {photoTileCellTestPicture(640, 960), photoTileCellTestPicture(800, 600, Color(0.3, 0.7, 0.4, 1), Color(0.6, 0.4, 0.2, 1)),
+                     photoTileCellTestPicture(120, 90), photoTileCellTestPicture(960, 640)};
   auto tile = QZTileView::initWithFrameStyleCellWidthPaddingWidth({0, 0, 320, 568}, 1, 320, 20);
   tile->setBackgroundColor(Color::blackColor());
   tile->setDataSource(gallery);

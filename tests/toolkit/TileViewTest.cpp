@@ -17,7 +17,7 @@ struct CountingCell : QZTileViewCell {
   void shouldCacheCell() override { ++cached; }
 };
 
-struct Pages : QZTileViewDataSource {
+struct TileViewTestPages : QZTileViewDataSource {
   unsigned columns = 10;
   std::vector<int> asked;
   int made = 0;
@@ -53,7 +53,7 @@ class TileViewTest : public ToolkitTest {
     }
     EXPECT_TRUE(std::is_sorted(t.visibleColumns().begin(), t.visibleColumns().end()));
   }
-  std::shared_ptr<Pages> pages = std::make_shared<Pages>();
+  std::shared_ptr<TileViewTestPages> pages = std::make_shared<TileViewTestPages>();
 };
 
 }  // namespace

@@ -114,6 +114,12 @@ int main(int argc, char** argv) {
   files.addFile(app, "欢迎使用文件服务。Welcome to the file service.\n", "welcome.txt", std::string("welcome"));
   platform::testing::FakeImServer im(data);
   platform::testing::FakeCloudServer cloud(data);
+  // The SMS codes of the phone flows go nowhere but this log: a user of
+  // the run reads them here.
+  cloud.openSystem().setCodeSink([](const std::string& phone, const std::string& code) {
+    std::fprintf(stderr, "demo_backend: SMS code for %s: %s\n", phone.c_str(), code.c_str());
+    std::fflush(stderr);
+  });
   auto leftMenuRoutes = platform::testing::FakeLeftMenuRoutes::install(cloud, data);
   platform::testing::FakeMicroblogServer microblog(consumerKey, consumerSecret, data);
   // Every microblog action the service handlers call.

@@ -157,14 +157,21 @@ void check(Checker& c, const Value& data) {
     c.integer(g, at, "groupType", true, 1, 8);
     c.integer(g, at, "status");
     const Value* ids = c.array(g, at, "participantIds");
+    // A public account's person ("JX-..."), such as the to-do account, may
+    // take part and send without being a person of the company.
+    std::set<std::string> accountsIn;
     if (ids) {
       for (size_t i = 0; i < ids->size() && !c.failed(); ++i) {
         const Value& id = (*ids)[i];
+        if (id.is_string() && id.get<std::string>().rfind("JX-", 0) == 0) {
+          accountsIn.insert(id.get<std::string>());
+          continue;
+        }
         if (!id.is_string() || !personIds.count(id.get<std::string>()))
           c.fail(Checker::index(at + ".participantIds", i), "names nobody");
       }
     }
-    messages(g, at, {});
+    messages(g, at, accountsIn);
   });
 
   if (const Value* microblog = c.object(data, "", "microblog", false)) {

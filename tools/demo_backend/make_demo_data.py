@@ -6,6 +6,7 @@ the output is the same on every run (a fixed seed).
 "{pictures}" in a text stands for the picture server's base URL; the back end
 puts the real one in when it loads the file.
 """
+import datetime
 import json
 import os
 import random
@@ -136,7 +137,7 @@ def message(sender, when, kind, index):
         m.update(content="[图片]", msgLen=0, param={"ext": "jpg", "name": "photo-%s.jpg" % m["msgId"]})
     elif kind == 5:
         m.update(content="请审批：差旅报销", msgLen=0, param={
-            "billId": "B%04d" % index, "appId": "10101", "attachCount": 2,
+            "billId": "B%04d" % index, "appid": "10101", "attachCount": 2,
             "attach": [{"name": "申请人", "value": persons[index % len(persons)]["name"]},
                        {"name": "金额", "value": "%d.00 元" % (300 + index * 17)}]})
     elif kind == 7:
@@ -185,9 +186,9 @@ groups.append(conversation("g11", "审批助手", 2, [ME, person(2), person(33)]
 # The company's public accounts; the first has a conversation of news cards.
 def news(index, when):
     return {"msgId": msg_id(), "fromUserId": "JX-news", "sendTime": when, "msgType": 6, "content": "公司新闻",
-            "msgLen": 0, "param": {"model": 2, "todoNotify": False, "newslist": [
+            "msgLen": 0, "param": {"model": 2, "todoNotify": False, "list": [
                 {"title": title, "text": "点击查看全文", "date": when[:10], "name": "news-%d-%d.jpg" % (index, j),
-                 "url": "http://127.0.0.1/news/%d-%d.html" % (index, j), "appId": ""}
+                 "url": "http://127.0.0.1/news/%d-%d.html" % (index, j), "appid": ""}
                 for j, title in enumerate(["蓝河科技荣获年度创新企业", "新办公楼下月启用", "年会节目征集开始"][: 1 + index % 3])]}}
 
 
@@ -321,6 +322,98 @@ def add_other_companies(data):
     }
 
 add_other_companies(data)
+
+
+def add_chat_showcase(data):
+    """What the chat screen draws beyond plain messages, appended after the
+    rest: the to-do conversation (group type 8 with the to-do account
+    "JX-10001"; the conversation list never shows it), news cards of models 1
+    with buttons, 3 and 4 in 公司新闻, a one-attachment card in 审批助手, and in
+    移动开发部 a link whose title equals its content and a join-group link."""
+    clock = Clock(1, 8)
+    def todo(status, title, fields, opinion=None, sysfrom="OA"):
+        param = {"model": 1, "todoNotify": True, "sysfrom": sysfrom,
+                 "list": [{"title": title, "text": title, "date": "2026-12-01", "name": "", "url": "", "appid": "10103"}]}
+        for n, value in enumerate(fields):
+            param["field%d" % (n + 1)] = value
+        if opinion is not None:
+            param["opinion"] = opinion
+        return {"msgId": msg_id(), "fromUserId": "JX-10001", "sendTime": clock.next(), "msgType": 6, "content": title,
+                "msgLen": 0, "todoStatus": status, "param": param}
+    todos = [
+        todo("undo", "差旅报销待审批", [persons[5]["name"], "2026-12-01", "¥1,280.00", "业务：上海客户拜访", "", "收款：招商银行"]),
+        todo("undo", "采购申请待审批", [persons[9]["name"], "2026-12-01", "", "业务：测试手机两台", "付款：对公转账", ""]),
+        todo("done", "请假申请已处理", [persons[14]["name"], "2026-12-01"], opinion="同意"),
+        todo("done", "加班申请已处理", [persons[17]["name"], "2026-12-01"], opinion="驳回"),
+        todo("done", "用章申请已处理", [persons[1]["name"], "2026-12-01"], opinion=""),
+        todo("", "年度考核通知", []),
+    ]
+    data["groups"].append({"groupId": "g40", "groupName": "待办", "groupType": 8, "participantIds": [ME, "JX-10001"],
+                           "status": 3, "messages": todos})
+
+    accounts = {a["id"]: a for a in data["publicAccounts"]}
+    news_messages = accounts["JX-news"]["messages"]
+    news_clock = Clock(16, 8)
+    def card(model, articles):
+        return {"msgId": msg_id(), "fromUserId": "JX-news", "sendTime": news_clock.next(), "msgType": 6,
+                "content": "公司新闻", "msgLen": 0, "param": {"model": model, "todoNotify": False, "list": articles}}
+    def article(title, text, picture, n, buttons=None):
+        a = {"title": title, "text": text, "date": "2026-12-16", "name": picture,
+             "url": "http://127.0.0.1/news/card-%d.html" % n, "appid": ""}
+        if buttons is not None:
+            a["button"] = buttons
+        return a
+    accounts["JX-news"]["messages"] += [
+        card(1, [article("年终总结会通知", "本周五下午三点在大会议室召开年终总结会，请准时参加。", "", 1, buttons=[
+            {"title": "参加", "event": "join-meeting", "url": "", "appid": ""},
+            {"title": "请假", "event": "leave-meeting", "url": "", "appid": ""},
+            {"title": "详情", "event": "", "url": "http://127.0.0.1/news/meeting.html", "appid": ""}])]),
+        card(3, [article("本周要闻", "本周要闻", "%s/pictures/540x260/weekly-0.jpg" % PICS, 2)] +
+             [article("要闻%d" % j, "第%d条：研发中心季度进展" % j,
+                      "%s/pictures/146x112/weekly-%d.jpg" % (PICS, j) if j % 2 else "", 2 + j) for j in (1, 2, 3)]),
+        card(4, [article("新产品发布", "移动办公新版本正式发布，欢迎体验。", "%s/pictures/540x260/launch.jpg" % PICS, 6,
+                         buttons=[{"title": "立即体验", "event": "", "url": "http://127.0.0.1/news/launch.html", "appid": ""}])]),
+        card(4, [article("食堂菜单", "下周食堂菜单已更新。", "", 7)]),
+    ]
+
+    def after(messages, minutes):
+        last = max(m["sendTime"] for m in messages)
+        when = datetime.datetime.strptime(last, "%Y-%m-%d %H:%M:%S") + datetime.timedelta(minutes=minutes)
+        return when.strftime("%Y-%m-%d %H:%M:%S")
+
+    by_id = {g["groupId"]: g for g in data["groups"]}
+    approvals = by_id["g11"]["messages"]
+    approvals.append({"msgId": msg_id(), "fromUserId": person(2), "sendTime": after(approvals, 5), "msgType": 5,
+                      "content": "请审批：会议室预订", "msgLen": 0,
+                      "param": {"billId": "B9001", "appid": "10101", "attachCount": 1,
+                                "attach": [{"name": "查看预订详情", "value": "大会议室"}]}})
+    dev = by_id["g07"]["messages"]
+    dev.append({"msgId": msg_id(), "fromUserId": person(5), "sendTime": after(dev, 3), "msgType": 7,
+                "content": "移动开发规范", "msgLen": 0, "param": {
+                    "appId": "", "appName": "", "title": "移动开发规范", "content": "移动开发规范",
+                    "thumbUrl": "%s/pictures/80x80/link-rules.jpg" % PICS,
+                    "webpageUrl": "http://127.0.0.1/articles/rules.html", "lightAppId": ""}})
+    dev.append({"msgId": msg_id(), "fromUserId": person(4), "sendTime": after(dev, 2), "msgType": 7,
+                "content": "入群申请", "msgLen": 0, "param": {
+                    "appId": "", "appName": "", "title": "入群申请", "content": "%s申请加入移动开发部" % persons[20]["name"],
+                    "thumbUrl": "",
+                    "webpageUrl": "vaporden://addgroup,g07,%s,%s,%s,1,%s申请加入移动开发部" % (
+                        person(20), persons[20]["name"], ME, persons[20]["name"]),
+                    "lightAppId": ""}})
+
+
+add_chat_showcase(data)
+
+def add_imported_persons(data):
+    """Persons the company imported without an account: their numbers sign
+    up through the phone flow (the sign-in screen's number check answers
+    that the number has no account yet)."""
+    data["importedPersons"] = [
+        {"name": "周新", "phone": "13900000001"},
+        {"name": "钱晨", "phone": "13900000002"},
+    ]
+
+add_imported_persons(data)
 
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:

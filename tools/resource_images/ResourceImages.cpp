@@ -65,6 +65,66 @@ Picture pictureFor(const std::string& file) {
   Color accent = accentFor(n);
   if (pressed) accent = accent.colorWithAlphaComponent(0.7);
 
+  // The sign-in screens: a blue backdrop, a texture, the logo, the fields'
+  // and bars' plates and the small marks.
+  if (n == "login_bg_v3")
+    return {{320, 568}, [](GraphicsContext& g, Size s) {
+              for (int y = 0; y < static_cast<int>(s.height); y += 4) {
+                double t = y / s.height;
+                g.setFillColor(Color(0.10 + 0.08 * t, 0.36 + 0.12 * t, 0.78 - 0.10 * t));
+                g.fillRect({0, static_cast<double>(y), s.width, 4});
+              }
+            }};
+  // The primary button's plate: plain blue, so it stretches to any width.
+  if (n == "signon_btn_bg_v2")
+    return {{20, 40}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0x1783FD));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
+  if (n == "login_texture_bg_v2")
+    return {{8, 8}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0x1F5FB8));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(rgb(0x2A6CC6));
+              g.fillRect({0, 0, s.width / 2, s.height / 2});
+            }};
+  if (n == "app_logo_v2" || n == "invite_img_letterpic")
+    return {n == "app_logo_v2" ? Size{100, 40} : Size{150, 110}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 8, kWhite.colorWithAlphaComponent(0.85));
+              roundRect(g, {s.width * 0.2, s.height * 0.3, s.width * 0.6, s.height * 0.4}, 4, kBlue);
+            }};
+  if (n == "login_input_drop_down_v3" || n == "navigationItem_title_arrow")
+    return {{16, 16}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kWhite);
+              g.beginPath();
+              g.moveToPoint(s.width * 0.2, s.height * 0.35);
+              g.addLineToPoint(s.width * 0.8, s.height * 0.35);
+              g.addLineToPoint(s.width * 0.5, s.height * 0.7);
+              g.fillPath();
+            }};
+  if (n == "gray_circle_remove")
+    return {{16, 16}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kGrey);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+              g.setFillColor(kWhite);
+              g.fillRect({s.width * 0.25, s.height * 0.44, s.width * 0.5, s.height * 0.12});
+            }};
+  if (n == "textfield_bg_v3" || n == "phone_contact_tool_bar_bg_v3")
+    return {n == "textfield_bg_v3" ? Size{20, 48} : Size{20, 44}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kWhite);
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(rgb(0xD5D5D5));
+              g.fillRect({0, s.height - 1, s.width, 1});
+              g.fillRect({0, 0, s.width, 1});
+            }};
+  if (n == "checkbox_unchecked" || n == "checkbox_checked" || n == "task_checkbox_selected" ||
+      n == "task_checkbox_unselected")
+    return {{16, 16}, [n](GraphicsContext& g, Size s) {
+              bool on = n == "checkbox_checked" || n == "task_checkbox_selected";
+              roundRect(g, {0, 0, s.width, s.height}, 3, on ? kBlue : kGrey);
+              if (on) tick(g, {0, 0, s.width, s.height}, kWhite);
+              else roundRect(g, {1.5, 1.5, s.width - 3, s.height - 3}, 2, kWhite);
+            }};
   // Expression pictures: a round face; the picture sets' cells are larger.
   bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete");
   bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;
@@ -220,6 +280,42 @@ Picture pictureFor(const std::string& file) {
               g.fillEllipseInRect({s.width * 0.32, s.height * 0.18, s.width * 0.36, s.height * 0.36});
               g.fillEllipseInRect({s.width * 0.18, s.height * 0.58, s.width * 0.64, s.height * 0.6});
             }};
+  // The post editor's strip: the add tile, the video's play mark and its
+  // remove button.
+  if (n == "gallery_add_photo") return {{70, 70}, [](GraphicsContext& g, Size s) {
+                                          roundRect(g, {0, 0, s.width, s.height}, 4, kLight);
+                                          g.setStrokeColor(kGrey);
+                                          g.setLineWidth(3);
+                                          g.beginPath();
+                                          g.moveToPoint(s.width / 2, s.height * 0.3);
+                                          g.addLineToPoint(s.width / 2, s.height * 0.7);
+                                          g.moveToPoint(s.width * 0.3, s.height / 2);
+                                          g.addLineToPoint(s.width * 0.7, s.height / 2);
+                                          g.strokePath();
+                                        }};
+  if (n == "videoplay_s") return {{30, 30}, [](GraphicsContext& g, Size s) {
+                                    g.setFillColor(rgb(0x000000, 0.45));
+                                    g.fillEllipseInRect({0, 0, s.width, s.height});
+                                    g.setFillColor(kWhite);
+                                    g.beginPath();
+                                    g.moveToPoint(s.width * 0.38, s.height * 0.28);
+                                    g.addLineToPoint(s.width * 0.74, s.height / 2);
+                                    g.addLineToPoint(s.width * 0.38, s.height * 0.72);
+                                    g.closePath();
+                                    g.fillPath();
+                                  }};
+  if (n == "video_delete") return {{22, 22}, [](GraphicsContext& g, Size s) {
+                                     g.setFillColor(kRed);
+                                     g.fillEllipseInRect({0, 0, s.width, s.height});
+                                     g.setStrokeColor(kWhite);
+                                     g.setLineWidth(2);
+                                     g.beginPath();
+                                     g.moveToPoint(s.width * 0.32, s.height * 0.32);
+                                     g.addLineToPoint(s.width * 0.68, s.height * 0.68);
+                                     g.moveToPoint(s.width * 0.68, s.height * 0.32);
+                                     g.addLineToPoint(s.width * 0.32, s.height * 0.68);
+                                     g.strokePath();
+                                   }};
   // Any other icon: a rounded square with a pale inner mark.
   return {{30, 30}, [accent](GraphicsContext& g, Size s) {
             roundRect(g, {2, 2, s.width - 4, s.height - 4}, 6, accent);

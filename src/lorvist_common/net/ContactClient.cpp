@@ -91,8 +91,19 @@ void ContactClient::unreadCountWithUserIdsUpdatetimePubAcctUpdateTime(const std:
   send("/rxLite/convers/unreadCount.action", b.v);
 }
 
-void ContactClient::update(const ContactClientText& t) { send("/rxLite/update.action", Body().o("lastUpdateTime", t).v); }
-void ContactClient::update2(const ContactClientText& t) { send("/rxLite/update2.action", Body().o("lastUpdateTime", t).v); }
+// A first sync answers the whole company's persons: far more than any other answer.
+constexpr long long kPersonListMaxLength = 64LL << 20;
+
+void ContactClient::update(const ContactClientText& t) {
+  setMaxResponseLength(kPersonListMaxLength);
+  send("/rxLite/update.action", Body().o("lastUpdateTime", t).v);
+  setMaxResponseLength(0);
+}
+void ContactClient::update2(const ContactClientText& t) {
+  setMaxResponseLength(kPersonListMaxLength);
+  send("/rxLite/update2.action", Body().o("lastUpdateTime", t).v);
+  setMaxResponseLength(0);
+}
 void ContactClient::getGroupListWithUpdateTime(const ContactClientText& t) {
   send("/rxLite/convers/groupList.action", Body().e("lastUpdateTime", t).v);
 }

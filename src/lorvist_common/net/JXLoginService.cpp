@@ -34,7 +34,7 @@ bool goodEnvelope(const std::shared_ptr<PUXConnect>& client, const PUXConnectRes
   return client && !client->hasError() && result.envelope && result.envelope->success();
 }
 
-std::string t(const std::optional<std::string>& s) { return s.value_or(""); }
+std::string loginServiceT(const std::optional<std::string>& s) { return s.value_or(""); }
 
 }  // namespace
 
@@ -113,7 +113,7 @@ void JXLoginService::acccess() {
   // The server of the new company, not yet written to the settings.
   clientServer_->setBaseUrlString(auth_->url());
   clientServer_->authTokenWithTokenAppClientIdDeviceIdDeviceToken(
-      t(user_->token()), kAppClientId, UIDevice_Additions::uniqueDeviceIdentifier(),
+      loginServiceT(user_->token()), kAppClientId, UIDevice_Additions::uniqueDeviceIdentifier(),
       PUXConfig::sharedConfig()->deviceToken);
 }
 
@@ -121,10 +121,10 @@ void JXLoginService::commitCompanySwitch() {
   auto config = PUXConfig::sharedConfig();
   auto settings = PUXSetting::sharedSetting();
   config->setUser(user_);
-  settings->cust3gNo = t(user_->eid());
-  JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(t(user_->openId()), t(user_->eid()));
-  JXSetting::sharedSetting()->setOpenIdEId(t(user_->openId()), t(user_->eid()));
-  settings->customerName = t(user_->companyName());
+  settings->cust3gNo = loginServiceT(user_->eid());
+  JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(loginServiceT(user_->openId()), loginServiceT(user_->eid()));
+  JXSetting::sharedSetting()->setOpenIdEId(loginServiceT(user_->openId()), loginServiceT(user_->eid()));
+  settings->customerName = loginServiceT(user_->companyName());
   settings->setParams(auth_->params());
   settings->setUrl(auth_->url());
   settings->jxOpen = auth_->jxOpen();

@@ -32,7 +32,7 @@ UserAgents& agents() {
   static UserAgents a;
   return a;
 }
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool connectRegistered = [] {
   platform::testing::registerSingletonReset("PUXConnect.userAgent", [] { agents() = UserAgents(); });
   return true;
 }();
@@ -213,6 +213,7 @@ void PUXConnect::buildMutilPartRequestWithBodyData(const Value& fields, const Va
 
 void PUXConnect::startRequestWithHeaderTimeout(const std::optional<Value>& header, double timeout) {
   httpRequest_->setTimeOutSeconds(timeout <= 0 ? kDefaultTimeout : timeout);
+  if (maxResponseLength_ > 0) httpRequest_->setMaxResponseLength(maxResponseLength_);
   if (header && header->is_object())
     for (const auto& [k, v] : header->items()) httpRequest_->addRequestHeader(k, fieldText(v));
   httpRequest_->setAllowCompressedResponse(connectFlags_._compressedResponseType == 0);

@@ -94,6 +94,9 @@ class PUXConnect : public platform::net::HttpRequestDelegate, public std::enable
   // The empty text for an absent value or null, else the value.
   static platform::Value checkNullOrNil(const std::optional<platform::Value>& object);
 
+  // Bytes of answer a call keeps in memory (0: the HTTP layer's default);
+  // the whole person list of a first sync is larger than other answers.
+  void setMaxResponseLength(long long bytes) { maxResponseLength_ = bytes; }
   void setBaseUrlString(std::string url) { baseUrlString_ = std::move(url); }
   const std::string& baseUrlString() const { return baseUrlString_; }
   void setOAuthInfo(std::shared_ptr<PUXConnectAuthDataModel> info) { connectOAuthInfo_ = std::move(info); }
@@ -147,6 +150,7 @@ class PUXConnect : public platform::net::HttpRequestDelegate, public std::enable
   _PUXConnectFlags connectFlags_;
   std::string baseUrlString_;
   std::shared_ptr<PUXConnectAuthDataModel> connectOAuthInfo_;
+  long long maxResponseLength_ = 0;
 
  private:
   void forget(const std::shared_ptr<platform::net::HttpRequest>& request);

@@ -21,7 +21,7 @@ std::optional<std::string>& cachedBase() {
   static std::optional<std::string> base;
   return base;
 }
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool tesselClientRegistered = [] {
   platform::testing::registerSingletonReset("TesselClient.cloudBase", [] { cachedBase().reset(); });
   return true;
 }();
@@ -33,7 +33,7 @@ bool startsWithNoCase(const std::string& s, std::string_view prefix) {
   return true;
 }
 
-std::string t(const TesselClientText& s) { return s.value_or(""); }
+std::string tesselClientT(const TesselClientText& s) { return s.value_or(""); }
 
 bool networkReachable() {
   return platform::net::Reachability::reachabilityForInternetConnection()->isReachable();
@@ -84,33 +84,33 @@ void TesselClient::send(const std::string& path, const Value& body, double timeo
 }
 
 void TesselClient::authWithCust3gNoUserName(const TesselClientText& cust3gNo, const TesselClientText& userName) {
-  send("/auth.action", {{"cust3gNo", t(cust3gNo)}, {"userName", t(userName)},
+  send("/auth.action", {{"cust3gNo", tesselClientT(cust3gNo)}, {"userName", tesselClientT(userName)},
                         {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}});
 }
 
 void TesselClient::getAppParamsWithCust3gNo(const TesselClientText& cust3gNo) {
-  send("/appParamsJX.action", {{"mID", t(cust3gNo)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}});
+  send("/appParamsJX.action", {{"mID", tesselClientT(cust3gNo)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}});
 }
 
 void TesselClient::instructionsWithCust3gNoUserName(const TesselClientText& cust3gNo, const TesselClientText& userName) {
-  send("/instructions.action", {{"cust3gNo", t(cust3gNo)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()},
-                                {"userName", t(userName)}});
+  send("/instructions.action", {{"cust3gNo", tesselClientT(cust3gNo)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()},
+                                {"userName", tesselClientT(userName)}});
 }
 
 void TesselClient::checkVersion() { post("/checkVersion.action"); }
 
-void TesselClient::customerSearchWithWord(const TesselClientText& word) { send("/customerSearch.action", {{"word", t(word)}}); }
+void TesselClient::customerSearchWithWord(const TesselClientText& word) { send("/customerSearch.action", {{"word", tesselClientT(word)}}); }
 
 void TesselClient::signtosWithCust3gNoUserName(const TesselClientText& cust3gNo, const TesselClientText& userName) {
-  send("/signtos.action", {{"cust3gNo", t(cust3gNo)}, {"userName", t(userName)}});
+  send("/signtos.action", {{"cust3gNo", tesselClientT(cust3gNo)}, {"userName", tesselClientT(userName)}});
 }
 
 void TesselClient::customerLogoDownloadWithCust3gNoLastUpdateTime(const TesselClientText& cust3gNo, const TesselClientText& lastUpdateTime) {
-  send("/customerLogoDownload.action", {{"cust3gNo", t(cust3gNo)}, {"lastUpdateTime", t(lastUpdateTime)}});
+  send("/customerLogoDownload.action", {{"cust3gNo", tesselClientT(cust3gNo)}, {"lastUpdateTime", tesselClientT(lastUpdateTime)}});
 }
 
 void TesselClient::customerPublicKeyWithCust3gNo(const TesselClientText& cust3gNo) {
-  send("/customerPublicKey.action", {{"cust3gNo", t(cust3gNo)}});
+  send("/customerPublicKey.action", {{"cust3gNo", tesselClientT(cust3gNo)}});
 }
 
 void TesselClient::demoAccount() { post("/demoAccount.action"); }
@@ -125,34 +125,34 @@ void TesselClient::appRecommendationsWithTypeBeginCount(int type, int begin, int
 void TesselClient::appRecommendWithTypeCust3gUserNameSearchKey(int type, const TesselClientText& cust3g, const TesselClientText& userName,
                                                               const TesselClientText& searchKey) {
   send("/appRecommendJX.action",
-       {{"type", std::to_string(type)}, {"mID", t(cust3g)}, {"userName", t(userName)}, {"key", t(searchKey)}});
+       {{"type", std::to_string(type)}, {"mID", tesselClientT(cust3g)}, {"userName", tesselClientT(userName)}, {"key", tesselClientT(searchKey)}});
 }
 
 void TesselClient::appDefaultCust3gUserName(const TesselClientText& cust3g, const TesselClientText& userName) {
-  send("/appTabJX2.action", {{"mID", t(cust3g)}, {"userName", t(userName)}});
+  send("/appTabJX2.action", {{"mID", tesselClientT(cust3g)}, {"userName", tesselClientT(userName)}});
 }
 
 void TesselClient::evaluationswithCust3gNoUserName(const TesselClientText& cust3gNo, const TesselClientText& userName) {
   send("/checkSurvey.action",
-       {{"cust3gNo", t(cust3gNo)}, {"userName", t(userName)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}},
+       {{"cust3gNo", tesselClientT(cust3gNo)}, {"userName", tesselClientT(userName)}, {"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()}},
        kSurveyTimeout);
 }
 
 void TesselClient::registerWithCustNamePhoneName(const TesselClientText& custName, const TesselClientText& phone, const TesselClientText& name) {
-  send("/register.action", {{"custName", t(custName)}, {"phone", t(phone)}, {"name", t(name)}});
+  send("/register.action", {{"custName", tesselClientT(custName)}, {"phone", tesselClientT(phone)}, {"name", tesselClientT(name)}});
 }
 
 void TesselClient::getLightAppURLWithMidAppidOpenTokenUrlParam(const TesselClientText& mid, const TesselClientText& appid, const TesselClientText& openToken,
                                                               const TesselClientText& urlParam) {
   send("/getLightAppURL.action",
-       {{"mid", t(mid)}, {"appid", t(appid)}, {"openToken", t(openToken)}, {"urlParam", t(urlParam)}});
+       {{"mid", tesselClientT(mid)}, {"appid", tesselClientT(appid)}, {"openToken", tesselClientT(openToken)}, {"urlParam", tesselClientT(urlParam)}});
 }
 
 void TesselClient::appopenToken(const TesselClientText& token) {
   send("/appOpenToken.action", {{"deviceId", UIDevice_Additions::uniqueDeviceIdentifier()},
                                 {"deviceType", "iphone"},
-                                {"salt", t(token)},
-                                {"openId", t(token)}});
+                                {"salt", tesselClientT(token)},
+                                {"openId", tesselClientT(token)}});
 }
 
 void TesselClient::AddGroupWithGroupIdEidCreatidGroupnameUpdatFlagAddid(const TesselClientText& groupId, const TesselClientText& eid,
@@ -160,23 +160,23 @@ void TesselClient::AddGroupWithGroupIdEidCreatidGroupnameUpdatFlagAddid(const Te
                                                                        const TesselClientText& updateFlag, const TesselClientText& addId) {
   auto user = PUXConfig::sharedConfig()->user();
   auto field = [&](const std::optional<std::string>& (UserDataModel::*get)() const) {
-    return user ? t((*user.*get)()) : std::string();
+    return user ? tesselClientT((*user.*get)()) : std::string();
   };
-  Value body = {{"groupid", t(groupId)},
-                {"eid", t(eid)},
-                {"creatorid", t(creatorId)},
-                {"updateFlag", t(updateFlag)},
+  Value body = {{"groupid", tesselClientT(groupId)},
+                {"eid", tesselClientT(eid)},
+                {"creatorid", tesselClientT(creatorId)},
+                {"updateFlag", tesselClientT(updateFlag)},
                 {"userloginname", PUXSetting::sharedSetting()->userName},
                 // The token below authenticates the user: the account password is not sent.
                 {"userloginpassword", ""},
                 {"openToken", field(&UserDataModel::token)}};
-  if (t(updateFlag) == "S") {
+  if (tesselClientT(updateFlag) == "S") {
     body["userid"] = field(&UserDataModel::userId);
-    body["groupName"] = t(groupName);
+    body["groupName"] = tesselClientT(groupName);
     body["userName"] = field(&UserDataModel::name);
   } else {
-    body["userid"] = t(addId);
-    body["uuid"] = t(groupName);
+    body["userid"] = tesselClientT(addId);
+    body["uuid"] = tesselClientT(groupName);
   }
   send("/aPPPushMessage.action", body);
 }

@@ -25,7 +25,7 @@ ResettableShared<PUXConfig>& configShared() {
   return instance;
 }
 
-std::shared_ptr<platform::CredentialStore> store() { return platform::CredentialStore::shared(); }
+std::shared_ptr<platform::CredentialStore> configStore() { return platform::CredentialStore::shared(); }
 
 std::shared_ptr<UserDataModel> userFromArchive(const platform::Data& data) {
   return platform::KeyedArchiver::unarchiveObjectWithData(data).objectOfClass<UserDataModel>();
@@ -76,7 +76,7 @@ void PUXConfig::load() {
     isLoginWithOpenAccount = boolValueInSettingForKey(*file, "isLoginWithOpenAccount");
     legacyTokens = platform::find(*file, kLoginTokenItem) || platform::find(*file, kSsoTokenItem);
   }
-  auto s = store();
+  auto s = configStore();
   if (auto t = s->string(PUXSetting::kCredentialService, kLoginTokenItem)) loginToken = *t;
   if (auto t = s->string(PUXSetting::kCredentialService, kSsoTokenItem)) ssoToken = *t;
   if (auto data = s->item(PUXSetting::kCredentialService, kUserItem)) user_ = userFromArchive(*data);
@@ -111,7 +111,7 @@ bool PUXConfig::saveConfig() {
   d["instanceName"] = instanceName;
   d["isLoginWithOpenAccount"] = isLoginWithOpenAccount;
 
-  auto s = store();
+  auto s = configStore();
   bool stored = true;
   if (user_) {
     auto data = platform::KeyedArchiver::archivedDataWithRootObject(*user_);

@@ -118,7 +118,7 @@ Data binaryList(const std::vector<std::string>& objects, size_t refSize = 1, uin
   return Data::fromString(out);
 }
 
-std::string ref(size_t index, size_t refSize) {
+std::string propertyListTestRef(size_t index, size_t refSize) {
   std::string out;
   for (size_t i = refSize; i-- > 0;) out += static_cast<char>((index >> (8 * i)) & 0xFF);
   return out;
@@ -134,7 +134,7 @@ Data expandingList(int levels) {
 
 Data nestedList(int depth) {
   std::vector<std::string> objects;
-  for (int i = 0; i < depth; ++i) objects.push_back("\xA1" + ref(i + 1, 2));
+  for (int i = 0; i < depth; ++i) objects.push_back("\xA1" + propertyListTestRef(i + 1, 2));
   objects.push_back("\x09");
   return binaryList(objects, 2);
 }

@@ -6,14 +6,12 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/NetErrors.h"
 #include "platform/net/SessionManager.h"
+#include "support/HostileServers.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 
 #include <memory>
 #include <optional>
@@ -24,43 +22,6 @@ namespace {
 
 using platform::testing::runUntil;
 
-// A self-signed certificate for 127.0.0.1 that may act as its own authority.
-// Written as PEM files; false when OpenSSL refuses any step.
-bool makeCertificate(const std::string& certPath, const std::string& keyPath, const std::string& commonName) {
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
-  std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
-  if (!key || !cert) return false;
-  X509_set_version(cert.get(), 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), static_cast<long>(std::hash<std::string>{}(commonName) & 0x7fffffff));
-  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
-  X509_set_pubkey(cert.get(), key.get());
-  X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
-                             -1, 0);
-  X509_set_issuer_name(cert.get(), name);
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
-  for (auto [nid, value] : {std::pair{NID_basic_constraints, "critical,CA:TRUE"},
-                            std::pair{NID_key_usage, "critical,digitalSignature,keyCertSign"},
-                            std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
-                            std::pair{NID_subject_key_identifier, "hash"}}) {
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    if (!ext) return false;
-    X509_add_ext(cert.get(), ext, -1);
-    X509_EXTENSION_free(ext);
-  }
-  if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) return false;
-  FILE* c = std::fopen(certPath.c_str(), "wb");
-  FILE* k = std::fopen(keyPath.c_str(), "wb");
-  bool ok = c && k && PEM_write_X509(c, cert.get()) == 1 &&
-            PEM_write_PrivateKey(k, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
-  if (c) std::fclose(c);
-  if (k) std::fclose(k);
-  return ok;
-}
-
 class HttpsTest : public PlatformTest {
  protected:
   void SetUp() override {
@@ -68,8 +29,8 @@ class HttpsTest : public PlatformTest {
     certPath = platform::path::append(appHome(), "server.pem");
     keyPath = platform::path::append(appHome(), "server.key");
     otherCertPath = platform::path::append(appHome(), "other.pem");
-    ASSERT_TRUE(makeCertificate(certPath, keyPath, "loopback test server"));
-    ASSERT_TRUE(makeCertificate(otherCertPath, platform::path::append(appHome(), "other.key"), "another authority"));
+    ASSERT_TRUE(platform::testing::hostile::makeTestCertificate(certPath, keyPath, "loopback test server"));
+    ASSERT_TRUE(platform::testing::hostile::makeTestCertificate(otherCertPath, platform::path::append(appHome(), "other.key"), "another authority"));
     server = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
     ASSERT_TRUE(server->is_valid());
     server->set_keep_alive_max_count(1);  // so stopping does not wait out a kept connection

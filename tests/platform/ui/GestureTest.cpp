@@ -37,7 +37,7 @@ class TouchView : public View {
   void touchesCancelledWithEvent(const TouchSet&, const Event*) override { seen.push_back("cancelled"); }
 };
 
-struct Delegate : GestureRecognizerDelegate {
+struct GestureTestDelegate : GestureRecognizerDelegate {
   bool begin = true, receive = true, together = false;
   bool gestureRecognizerShouldBegin(GestureRecognizer&) override { return begin; }
   bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch&) override { return receive; }
@@ -233,7 +233,7 @@ TEST_F(GestureTest, ATapCountsOnlyOnceNeitherSwipeCanMatch) {
 }
 
 TEST_F(GestureTest, DelegateDecidesBeginningReceivingAndRecognisingTogether) {
-  auto d = std::make_shared<Delegate>();
+  auto d = std::make_shared<GestureTestDelegate>();
   auto inner = attach(PanGestureRecognizer::init());
   auto outerRecorder = std::make_shared<GestureTestRecorder>();
   auto outer = PanGestureRecognizer::init();

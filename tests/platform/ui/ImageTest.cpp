@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageRenderer.h"
 
+#include "support/HostileServers.h"
 #include "support/PlatformTest.h"
 
 #include <gtest/gtest.h>
@@ -157,4 +158,37 @@ TEST_F(ImageTest, GifFramesRoundTripWithTheirDelays) {
   EXPECT_GE(rgba(*img->images()[1], 3, 3)[1], 240);
   EXPECT_LE(rgba(*img->images()[1], 3, 3)[0], 8);
   EXPECT_FALSE(GifEncoder().encode());
+}
+
+TEST_F(ImageTest, PictureBombsAreRefusedBeforeDecoding) {
+  namespace hostile = platform::testing::hostile;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"PNG of 20000 x 20000", hostile::pngBomb()},
+      {"JPEG of 20000 x 20000", hostile::jpegBomb()},
+      {"BMP of 20000 x 20000", hostile::bmpBomb()},
+      {"GIF screen of 65535 x 65535", hostile::gifScreenBomb()},
+      {"GIF of 200 frames of 4000 x 4000", hostile::gifFramesBomb()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(Image::imageWithData(platform::Data::fromString(c.bytes)));
+  }
+  // Pictures within the bounds still decode, animated ones included.
+  auto png = PNGRepresentation(halves(64, 32));
+  ASSERT_TRUE(png);
+  auto decoded = Image::imageWithData(*png);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelWidth(), 64);
+  GifEncoder gif;
+  gif.addFrame(halves(16, 16), 0.1);
+  gif.addFrame(halves(16, 16), 0.1);
+  auto gifBytes = gif.encode();
+  ASSERT_TRUE(gifBytes);
+  auto animated = Image::imageWithData(*gifBytes);
+  ASSERT_TRUE(animated);
+  EXPECT_EQ(animated->images().size(), 2u);
 }

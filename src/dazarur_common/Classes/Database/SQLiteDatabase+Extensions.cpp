@@ -20,7 +20,7 @@ struct Cache {
   std::map<std::pair<const platform::db::Database*, std::string>, std::shared_ptr<Kept>> kept;
 };
 
-Cache& cache() {
+Cache& liteDatabaseExtensionsCache() {
   static Cache* c = new Cache;
   return *c;
 }
@@ -31,7 +31,7 @@ constexpr size_t kMostKept = 64;
 
 std::shared_ptr<platform::db::Statement> preparedStatementWithSQL(platform::db::Database& db, const std::string& sql) {
   if (!db.isOpen()) return nullptr;
-  auto& c = cache();
+  auto& c = liteDatabaseExtensionsCache();
   std::shared_ptr<Kept> entry;
   {
     std::lock_guard lock(c.mutex);
@@ -66,7 +66,7 @@ std::shared_ptr<platform::db::Statement> preparedStatementWithSQL(platform::db::
   return std::shared_ptr<platform::db::Statement>(raw, [entry](platform::db::Statement* s) {
     (void)s->reset();
     (void)s->clearBindings();
-    std::lock_guard lock(cache().mutex);
+    std::lock_guard lock(liteDatabaseExtensionsCache().mutex);
     entry->inUse = false;
   });
 }

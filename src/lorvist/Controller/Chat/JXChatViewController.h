@@ -1,21 +1,89 @@
 #pragma once
-// The screen of one conversation, as far as the conversation list opens it:
-// made for a conversation (with the chat mode and, for a manager's chat,
-// the public account) or for one person, keeping the conversation and
-// showing its title. The message table, the input bar and the rest of the
-// screen come with the chat itself.
+// The screen of one conversation: a one-to-one chat, a group, a public
+// account seen by a subscriber or answered by its manager (mode 2), or the
+// to-do conversation. Its messages stand as bubbles in a table, read from
+// the IM store ten at a time on the screen's own queue and kept current from
+// the server's timeline of the conversation and the 10-second poll; at the
+// bottom an input bar with the voice/text switch, the text view, the
+// hold-to-talk button, the expression button and the plus board (photo,
+// camera, file). The to-do conversation has a filter bar instead.
+//
+// History paging, in words: the first page is read in viewDidLoad, then the
+// server is asked (recordTimeline). An answer with N new messages stores
+// them (N <= 10 at once, more on a global queue, the messages before the
+// conversation's time) and re-reads what is shown (reloadTable). Resting
+// at the very top (the to-do conversation: the bottom) reads one older page
+// (startLoading) while hasLastPage holds. Pages are built apart on the
+// history queue and applied to recordsList on main.
+#include "lorvist/Controller/Chat/BubbleDataInternal.h"
+#include "lorvist/Controller/Chat/BubbleImageView.h"
+#include "lorvist/Controller/Chat/JXModifyGroupNameViewController.h"
+#include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/GroupDataModel.h"
+#include "lorvist_common/net/MessageNewsDataModel.h"
 #include "lorvist_common/net/PubAccountDataModel.h"
+#include "lorvist_common/net/RecordDataModel.h"
+#include "media/JXMyFilesViewController.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
-class JXChatViewController : public platform::ui::ViewController {
+class JXUnreadImageView;
+class QZExpressionInputView;
+class JXSelectPersonsView;
+
+namespace platform::media {
+class PhotoBrowser;
+}
+
+class JXChatViewController : public platform::ui::ViewController,
+                             public platform::ui::TableViewDataSource,
+                             public platform::ui::TableViewDelegate,
+                             public platform::ui::TextViewDelegate,
+                             public platform::ui::AlertViewDelegate,
+                             public platform::ui::ProgressHudDelegate,
+                             public BubbleImageViewDelegate,
+                             public JXModifyGroupNameViewControllerDelegate,
+                             public JXMyFilesViewControllerDelegate {
  public:
   static constexpr int kChatModeNormal = 1;
   static constexpr int kChatModePublicManager = 2;
+  static constexpr int kPageSize = 10;
+  static constexpr double kBarHeight = 46;
+  static constexpr double kFilterBarHeight = 40;
+  static constexpr double kInputBoardHeight = 118;
+  static constexpr double kBoardAnimation = 0.25;
+  static constexpr const char* kHistoryQueueLabel = "com.recordtimeline.queue";
+  static constexpr const char* kNewGroupPrompt = "给会话起个名吧，方便大家查找";
+  static constexpr const char* kHoldToTalk = "按住 说话";
+  static constexpr const char* kNoTodoTips = "您当前没有待办消息";
+  static constexpr const char* kForwardTitle = "提醒";
+  static constexpr const char* kForwardAsk = "是否确定发送给";
+  static constexpr const char* kForwardMore = "、%@";
+  static constexpr const char* kForwardCount = "等%d人？";
+  static constexpr const char* kCancel = "取消";
+  static constexpr const char* kConfirm = "确定";
+  static constexpr const char* kPhotoTitle = "图片";
+  static constexpr const char* kCameraTitle = "拍照";
+  static constexpr const char* kFileTitle = "文件";
+  static constexpr const char* kTodoUndo = "undo";
+  static constexpr const char* kTodoDone = "done";
 
   static std::shared_ptr<JXChatViewController> init();
   // The designated initialiser; a missing conversation gives nullptr ("group is nil.").
@@ -25,7 +93,9 @@ class JXChatViewController : public platform::ui::ViewController {
   static std::shared_ptr<JXChatViewController> initWithParticipant(const std::shared_ptr<PersonSimpleDataModel>& person);
   // The chat with a public account, keeping the account; a missing one gives nullptr.
   static std::shared_ptr<JXChatViewController> initWithPubAccount(const std::shared_ptr<PubAccountDataModel>& pubAccount);
+  ~JXChatViewController() override;
 
+  // ---- conversation and mode ----
   const std::shared_ptr<GroupDataModel>& group() const { return group_; }
   // Replaces the conversation when it is another object; a conversation
   // marked new passes the mark on.
@@ -34,33 +104,221 @@ class JXChatViewController : public platform::ui::ViewController {
   int chatMode() const { return chatMode_; }
   bool ispublic() const { return ispublic_; }
   const std::shared_ptr<PersonSimpleDataModel>& detailPerson() const { return detailPerson_; }
-
   bool isForward() const { return isForward_; }
   void setIsForward(bool forward) { isForward_ = forward; }
   const platform::Value& forwardDM() const { return forwardDM_; }
   void setForwardDM(platform::Value data) { forwardDM_ = std::move(data); }
+  bool isHistory() const { return isHistory_; }
+  // Opened from a person's page to look through the history: no detail button.
+  void setIsHistory(bool history) { isHistory_ = history; }
+  void setIsSendingFile(bool sending) { isSendingFile_ = sending; }
+  void setIsSendingImage(bool sending) { isSendingImage_ = sending; }
+  const std::string& strScrollToMsgId() const { return strScrollToMsgId_; }
+  void setStrScrollToMsgId(std::string msgId) { strScrollToMsgId_ = std::move(msgId); }
+  void setShouldHideUnreadImage(bool hide) { shouldHideUnreadImage_ = hide; }
+  const std::optional<std::string>& todotype() const { return todotype_; }
+  unsigned selectedIndex() const { return selectedIndex_; }
 
   // The title the conversation gives: "name(n人)" for a multi-person one, else its name.
   static std::string titleForGroup(const GroupDataModel& group);
   const std::string& titleText() const { return titleText_; }
   void updateViews();
+  // The forward confirmation's message.
+  static std::string forwardMessageForGroup(const GroupDataModel& group);
 
+  // ---- actions ----
+  void detail();
+  void changeBtnClick();
+  void emojiBtnClick();
+  void addBtnClick();
+  void photoBtnClick();
+  void cameraBtnClick();
+  void fileBtnClick();
+  void buttonSelected(platform::ui::Control& sender);
+  void toEditGroupName();
+  void knownBtnClick();
+  void modifyGroupNameDidFinishGroupName(JXModifyGroupNameViewController& screen, const std::string& name) override;
+  void showInputBoard();
+  void hideInputBoard();
+  void showEmojiBoard();
+  void hideEmojiBoard();
+  void createInputBoard();
+  void keyboardWillChangeFrame(const platform::Notification& notification);
+  void HidekeyBords();
+  void notifyReadReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  std::shared_ptr<QZExpressionInputView> expressionInputView();
+  // Hands a card action to the conversation: its event as an event message
+  // (sending comes with the input), else its page.
+  void handleEventModel(const std::shared_ptr<MessageTypeNewsEventsModel>& event);
+  // Keeps the open picture browser and pushes it.
+  void showPhotoBrowser(const std::shared_ptr<platform::media::PhotoBrowser>& browser);
+  const std::shared_ptr<platform::media::PhotoBrowser>& browser() const { return browser_; }
+  void setBrowser(std::shared_ptr<platform::media::PhotoBrowser> browser) { browser_ = std::move(browser); }
+  const std::shared_ptr<platform::ui::ProgressHud>& progressHud();
+  void hudWasHidden(platform::ui::ProgressHud& hud) override;
+
+  // ---- history ----
+  void getRecordsFromDataBaseOnePage(std::function<void(int)> completion);
+  void getRecordsFromDataBaseOnePageTodo(std::function<void(int)> completion);
+  void getRecordsFromDataBaseAlreadyLoaded(std::function<void(int)> completion);
+  void reloadTable(int newMessages);
+  void recordTimeline();
+  void recordTimelineDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  void needUpdate(const platform::Notification& notification);
+  void startLoading();
+  void stopLoading();
+  void startLoading1();
+  void startLoading2();
+  void startLoading3();
+  // What an answer of the timeline carries after its checks; nullopt when it
+  // must change nothing (wrong types, no group id, a failed call).
+  struct TimelineAnswer {
+    std::string groupId;
+    std::string updateTime;
+    std::vector<std::shared_ptr<RecordDataModel>> list;
+  };
+  static std::optional<TimelineAnswer> timelineAnswerOfResult(const std::shared_ptr<ContactClient>& client,
+                                                              const PUXConnectResult& result);
+
+  // ---- rows ----
+  void updateData();
+  void reloadData();
+  // Builds the rows of a list of messages (no view is touched).
+  struct RowsBuild {
+    std::vector<std::shared_ptr<BubbleDataInternal>> rows;
+    bool keptAny = false;
+  };
+  RowsBuild buildRows(const std::vector<std::shared_ptr<RecordDataModel>>& records) const;
+  // The geometry of one row (header allowance not included); false: no row
+  // (an expired time-limited text).
+  bool layoutRow(BubbleDataInternal& row) const;
+  void scrollRowAnimated(int row, bool animated);
+  void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
+  void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
+  int numberOfSectionsInTableView(platform::ui::TableView&) override { return 1; }
+  int tableViewNumberOfRowsInSection(platform::ui::TableView&, int section) override;
+  std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(platform::ui::TableView& table,
+                                                                             const platform::ui::IndexPath& path) override;
+  std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView&, const platform::ui::IndexPath& path) override;
+  void tableViewWillDisplayCellForRowAtIndexPath(platform::ui::TableView& table, platform::ui::TableViewCell& cell,
+                                                 const platform::ui::IndexPath& path) override;
+  void bubbleDidDeleteMsgCell(BubbleImageView& bubble, BubbleTableViewCell* cell) override;
+  void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
+
+  // ---- state (read by tests and the other halves) ----
+  const std::vector<std::shared_ptr<RecordDataModel>>& recordsList() const { return recordsList_; }
+  const std::vector<std::shared_ptr<BubbleDataInternal>>& bubbleArray() const { return bubbleArray_; }
+  int limitSatrt() const { return limitSatrt_; }
+  int limitSatrt2() const { return limitSatrt2_; }
+  int limitSatrt3() const { return limitSatrt3_; }
+  bool hasLastPage() const { return hasLastPage_; }
+  bool isLoading() const { return isLoading_; }
+  bool keyboardShow() const { return keyboardShow_; }
+  bool inputBoardShow() const { return inputBoardShow_; }
+  bool emojiBoardShow() const { return emojiBoardShow_; }
+  // Reads and timeline requests still running (0: the screen is at rest).
+  int pendingWork() const { return pendingWork_; }
+  const std::shared_ptr<platform::ui::TableView>& bubbleTable() const { return bubbleTable_; }
+  const std::shared_ptr<platform::ui::ImageView>& toolbarImageView() const { return toolbarImageView_; }
+  const std::shared_ptr<platform::ui::ImageView>& inputBoardBGView() const { return inputBoardBGView_; }
+  const std::shared_ptr<platform::ui::Button>& changeButton() const { return changeButton_; }
+  const std::shared_ptr<platform::ui::Button>& recordButton() const { return recordButton_; }
+  const std::shared_ptr<platform::ui::TextView>& contentView() const { return contentView_; }
+  const std::shared_ptr<platform::ui::Button>& emojiButton() const { return emojiButton_; }
+  const std::shared_ptr<platform::ui::Button>& addButton() const { return addButton_; }
+  const std::shared_ptr<platform::ui::Button>& photoButton() const { return photoButton_; }
+  const std::shared_ptr<platform::ui::Button>& cameraButton() const { return cameraButton_; }
+  const std::shared_ptr<platform::ui::Button>& fileButton() const { return fileButton_; }
+  const std::vector<std::shared_ptr<platform::ui::Label>>& boardLabels() const { return boardLabels_; }
+  const std::shared_ptr<platform::ui::ImageView>& listview() const { return listview_; }
+  const std::shared_ptr<JXUnreadImageView>& unreadImageView() const { return unreadImageView_; }
+  const std::shared_ptr<platform::ui::Label>& labTodoTips() const { return labTodoTips_; }
+  const std::shared_ptr<platform::ui::ActivityIndicatorView>& lastPageIndicatorView() const { return lastPageIndicatorView_; }
+  const std::shared_ptr<platform::ui::Button>& detailButton() const { return detailButton_; }
+  const std::shared_ptr<platform::ui::View>& mainView() const { return mainView_; }
+  double bubbleTableStartHeight() const { return bubbleTableStartHeight_; }
+  double toolbarImageViewStartY() const { return toolbarImageViewStartY_; }
+  double inputBoardStartY() const { return inputBoardStartY_; }
+
+  void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
 
  protected:
   JXChatViewController() = default;
 
  private:
+  std::shared_ptr<JXChatViewController> self() {
+    return std::static_pointer_cast<JXChatViewController>(sharedController());
+  }
   void applyTitle();
+  void setTextMode(bool text);
+  void applyKeyboardTypeImages();
+  void animateFrames(const platform::ui::Rect& table, const platform::ui::Rect& bar, const platform::ui::Rect& board);
+  void scrollToLastBubble(bool animated);
+  void removeTableHeader();
+  void startTimelineQuery(std::optional<std::string> recipient);
+  void applyTimelineAnswer(TimelineAnswer answer);
+  void showSearchedMessage();
+  std::optional<std::string> firstParticipantId() const;
+  std::optional<std::string> publicId() const;
+  int& todoOffset();
+  void workStarted() { ++pendingWork_; }
+  void workEnded() { --pendingWork_; }
+  void readPage(int offset, int count, bool todoFilter,
+                std::function<void(std::vector<std::shared_ptr<RecordDataModel>>)> done);
+  void updateListRow();
 
+  // Conversation and mode.
   std::shared_ptr<GroupDataModel> group_;
   std::shared_ptr<PubAccountDataModel> pubAccount_;
   std::shared_ptr<PersonSimpleDataModel> detailPerson_;
   int chatMode_ = kChatModeNormal;
-  bool ispublic_ = false;
-  bool isForward_ = false;
+  bool ispublic_ = false, issending_ = false, isHistory_ = false, isForward_ = false;
+  bool isSendingFile_ = false, isSendingImage_ = false, shouldHideUnreadImage_ = false;
   platform::Value forwardDM_;
+  std::string strScrollToMsgId_;
+  std::optional<std::string> todotype_;
+  unsigned selectedIndex_ = 0;
   std::string titleText_;
+
+  // Views.
+  std::shared_ptr<platform::ui::View> mainView_, touchView_, tableHeader_;
+  std::shared_ptr<platform::ui::TableView> bubbleTable_;
+  std::shared_ptr<platform::ui::ImageView> toolbarImageView_, toolbarMenuview_, inputBoardBGView_, listview_, backImageView_;
+  std::shared_ptr<platform::ui::Button> changeButton_, recordButton_, emojiButton_, addButton_;
+  std::shared_ptr<platform::ui::Button> photoButton_, cameraButton_, fileButton_, detailButton_;
+  std::vector<std::shared_ptr<platform::ui::Button>> todoButtons_;
+  std::vector<std::shared_ptr<platform::ui::Label>> boardLabels_;
+  std::shared_ptr<platform::ui::TextView> contentView_;
+  std::shared_ptr<JXUnreadImageView> unreadImageView_;
+  std::shared_ptr<platform::ui::Label> labTodoTips_;
+  std::shared_ptr<platform::ui::ActivityIndicatorView> lastPageIndicatorView_;
+  std::shared_ptr<QZExpressionInputView> expressionInputView_;
+  std::shared_ptr<JXSelectPersonsView> selectPersonsView_;
+  std::shared_ptr<platform::media::PhotoBrowser> browser_;
+  std::shared_ptr<platform::ui::ProgressHud> progressHud_;
+  double toolbarImageViewStartY_ = 0, bubbleTableStartHeight_ = 0, inputBoardStartY_ = 0, barHeight_ = kBarHeight;
+  bool keyboardShow_ = false, inputBoardShow_ = false, emojiBoardShow_ = false, shouldChangeTextField_ = true;
+  bool observing_ = false;
+
+  // History.
+  std::vector<std::shared_ptr<RecordDataModel>> recordsList_;
+  std::vector<std::shared_ptr<BubbleDataInternal>> bubbleArray_;
+  int limitSatrt_ = 0, limitSatrt2_ = 0, limitSatrt3_ = 0;
+  bool hasLastPage_ = false, isLoading_ = false, todoRefilling_ = false;
+  double lastContentSizeHeight_ = 0;
+  int pendingWork_ = 0;
+  std::shared_ptr<platform::dispatch::Queue> historyQueue_;
+  struct TextGeometry {
+    platform::ui::Size bubble;
+    platform::ui::Rect content;
+    double height = 0;
+  };
+  mutable std::unordered_map<std::string, TextGeometry> textGeometry_;
+  bool appeared_ = false;
+  std::shared_ptr<ContactClient> historyClient_, markAllMsgClient_;
 };

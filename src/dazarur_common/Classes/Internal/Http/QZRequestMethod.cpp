@@ -18,7 +18,7 @@ std::map<std::string, std::shared_ptr<QZRequestMethod>>& registry() {
   return r;
 }
 
-std::shared_ptr<QZRequestMethod> shared(const char* name) {
+std::shared_ptr<QZRequestMethod> requestMethodShared(const char* name) {
   {
     std::lock_guard lock(requestMethodClassLock());
     auto it = registry().find(name);
@@ -30,23 +30,23 @@ std::shared_ptr<QZRequestMethod> shared(const char* name) {
 }  // namespace
 
 std::shared_ptr<QZRequestMethod> QZRequestMethod::GET() {
-  static const std::shared_ptr<QZRequestMethod> m = shared("GET");
+  static const std::shared_ptr<QZRequestMethod> m = requestMethodShared("GET");
   return m;
 }
 std::shared_ptr<QZRequestMethod> QZRequestMethod::POST() {
-  static const std::shared_ptr<QZRequestMethod> m = shared("POST");
+  static const std::shared_ptr<QZRequestMethod> m = requestMethodShared("POST");
   return m;
 }
 std::shared_ptr<QZRequestMethod> QZRequestMethod::DELETE() {
-  static const std::shared_ptr<QZRequestMethod> m = shared("DELETE");
+  static const std::shared_ptr<QZRequestMethod> m = requestMethodShared("DELETE");
   return m;
 }
 std::shared_ptr<QZRequestMethod> QZRequestMethod::HEAD() {
-  static const std::shared_ptr<QZRequestMethod> m = shared("HEAD");
+  static const std::shared_ptr<QZRequestMethod> m = requestMethodShared("HEAD");
   return m;
 }
 std::shared_ptr<QZRequestMethod> QZRequestMethod::PUT() {
-  static const std::shared_ptr<QZRequestMethod> m = shared("PUT");
+  static const std::shared_ptr<QZRequestMethod> m = requestMethodShared("PUT");
   return m;
 }
 

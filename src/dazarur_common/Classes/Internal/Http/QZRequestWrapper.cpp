@@ -185,8 +185,10 @@ std::string QZRequestWrapper::bindGetParametersToURL(const std::string& url) con
       continue;
     }
     if (!query.empty()) query += "&";
-    query += platform::format("%@=%@", {p->name(), NSString_QZ_Additions::encodeAsURLWithEncoding(
-                                                       p->getRealParameterValue(), platform::text::Encoding::UTF8)});
+    // Names are encoded as values are: "k=y&z" is one name, not two parameters.
+    query += platform::format("%@=%@", {NSString_QZ_Additions::encodeAsURLWithEncoding(p->name(), platform::text::Encoding::UTF8),
+                                        NSString_QZ_Additions::encodeAsURLWithEncoding(p->getRealParameterValue(),
+                                                                                       platform::text::Encoding::UTF8)});
   }
   if (query.empty()) return url;
   return url + (url.find('?') == std::string::npos ? "?" : "&") + query;

@@ -58,10 +58,10 @@ std::string unescapeField(const std::string& s) {
   return out;
 }
 
-std::shared_ptr<platform::UserDefaults> defaults() { return platform::UserDefaults::standardUserDefaults(); }
+std::shared_ptr<platform::UserDefaults> loggedInUserDefaults() { return platform::UserDefaults::standardUserDefaults(); }
 
 void storeText(const std::optional<std::string>& text) {
-  auto d = defaults();
+  auto d = loggedInUserDefaults();
   if (text) {
     (void)d->setObjectForKey(platform::Value(*text), QZLoggedInUser::kLoggedInUsersKey);
   } else {
@@ -70,7 +70,7 @@ void storeText(const std::optional<std::string>& text) {
   (void)d->synchronize();
 }
 
-std::string joined(const QZLoggedInUser::Users& users) {
+std::string loggedInUserJoined(const QZLoggedInUser::Users& users) {
   std::vector<std::string> records;
   records.reserve(users.size());
   for (const auto& u : users) records.push_back(u->format());
@@ -120,7 +120,7 @@ std::shared_ptr<QZLoggedInUser> QZLoggedInUser::parse(const Text& record) {
 }
 
 std::shared_ptr<QZLoggedInUser::Users> QZLoggedInUser::retrieveLoggedInUsers() {
-  auto stored = defaults()->stringForKey(kLoggedInUsersKey);
+  auto stored = loggedInUserDefaults()->stringForKey(kLoggedInUsersKey);
   if (!stored) return nullptr;
   auto users = std::make_shared<Users>();
   for (const auto& piece : platform::text::split(*stored, kRecordSeparator))
@@ -142,18 +142,18 @@ void QZLoggedInUser::storeLoggedInUsers(const std::shared_ptr<Users>& users) {
     return;
   }
   sortMostRecentFirst(*users);
-  storeText(joined(*users));
+  storeText(loggedInUserJoined(*users));
 }
 
 void QZLoggedInUser::storeLoggedInUsersIsIphone(const std::shared_ptr<Users>& users, bool isPhone) {
   auto others = getLoggedInUsersIsPhone(!isPhone);
   if (!users || users->empty()) {
-    storeText(others->empty() ? std::nullopt : std::optional<std::string>(joined(*others)));
+    storeText(others->empty() ? std::nullopt : std::optional<std::string>(loggedInUserJoined(*others)));
     return;
   }
   sortMostRecentFirst(*users);
   users->insert(users->end(), others->begin(), others->end());
-  storeText(joined(*users));
+  storeText(loggedInUserJoined(*users));
 }
 
 void QZLoggedInUser::updateUserUrl(const Text& identifier, const Text& url) {

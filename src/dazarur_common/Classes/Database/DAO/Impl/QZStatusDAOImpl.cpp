@@ -118,7 +118,7 @@ constexpr const char* kGroupByIdColumns =
 // One list save: bind, step, stop at the first failure (raising the flag),
 // save what the status refers to, reset; then close and trim.
 template <class T>
-void saveList(const std::vector<std::shared_ptr<T>>& list, platform::db::Database& db, bool* rollback,
+void statusDAOImplSaveList(const std::vector<std::shared_ptr<T>>& list, platform::db::Database& db, bool* rollback,
               const std::string& sql, const std::function<void(const Statement&, T&)>& bind,
               const std::string& failure, const std::function<void(const std::shared_ptr<T>&)>& dependents,
               const std::function<void()>& trim) {
@@ -225,7 +225,7 @@ void QZStatusDAOImpl::saveStatusDatabase(const std::shared_ptr<QZStatus>& status
 void QZStatusDAOImpl::saveStatusesDatabaseRollback(const Statuses& statuses, Database& db, bool* rollback) {
   if (statuses.empty()) return;
   const unsigned type = statuses.front() ? statuses.front()->type : 0;
-  saveList<QZStatus>(
+  statusDAOImplSaveList<QZStatus>(
       statuses, db, rollback,
       "REPLACE INTO statuses_v2(id, user_id, content, source, forwarded_status_id, extend_status_id, "
       "extra_message_id, created_at, updated_at, favorited, truncated, liked,latitude,longitude, address, "
@@ -381,7 +381,7 @@ void QZStatusDAOImpl::saveMentionMeStatusDatabase(const std::shared_ptr<QZMentio
 
 void QZStatusDAOImpl::saveMentionMeStatusesDatabaseRollback(const MentionMeStatuses& statuses, Database& db,
                                                             bool* rollback) {
-  saveList<QZMentionMeStatus>(
+  statusDAOImplSaveList<QZMentionMeStatus>(
       statuses, db, rollback,
       "REPLACE INTO mention_me_statuses(id, user_id, content, source, forwarded_status_id, extend_status_id, "
       "extra_message_id, created_at, updated_at, favorited, truncated,liked, latitude, longitude, "
@@ -451,7 +451,7 @@ void QZStatusDAOImpl::saveCommentMeStatusDatabase(const std::shared_ptr<QZCommen
 
 void QZStatusDAOImpl::saveCommentMeStatusesDatabaseRollback(const CommentMeStatuses& statuses, Database& db,
                                                             bool* rollback) {
-  saveList<QZCommentMeStatus>(
+  statusDAOImplSaveList<QZCommentMeStatus>(
       statuses, db, rollback,
       "REPLACE INTO comment_me_statuses(id, user_id, content, source, forwarded_status_id, extend_status_id, "
       "extra_message_id, created_at, updated_at, favorited, truncated, liked, latitude, longitude, comments_count, "
@@ -551,7 +551,7 @@ void QZStatusDAOImpl::saveGroupStatusesDatabaseRollback(const GroupStatuses& sta
 void QZStatusDAOImpl::saveGroupRowsDatabaseRollback(const Statuses& statuses, Database& db, bool* rollback) {
   if (statuses.empty()) return;
   const StatusDAOImplText groupId = statuses.front() ? statuses.front()->groupId : std::nullopt;
-  saveList<QZStatus>(
+  statusDAOImplSaveList<QZStatus>(
       statuses, db, rollback,
       "REPLACE INTO group_statuses_v2(id, user_id, content, source, forwarded_status_id, extend_status_id, "
       "extra_message_id, created_at, updated_at, favorited, truncated, liked, latitude, longitude, address, "

@@ -1,0 +1,180 @@
+// Opening a chat over 5,000 stored messages to its visible cells laid out:
+// the screen made and pushed, its first page of 10 read on the history
+// queue, the rows measured and the table laid out. Beside it, on the same
+// file in the same run, the bare SQLite query of the same 10 rows plus pango
+// measuring their texts at the bubble's width. The timeline request that
+// follows the first page is waited for outside the timing.
+#include "FakeImBenchSignIn.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "lorvist/Utils/JXSetting.h"
+#include "lorvist_common/net/GroupListDataModel.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "lorvist_common/tool/PUXSetting.h"
+#include "platform/core/Platform.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "support/FakeImServer.h"
+#include "support/RunLoopDriving.h"
+
+#include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kStoredMessages = 5000;
+constexpr const char* kChatBenchGroup = "g-bench";
+
+
+struct ChatBenchWorld {
+  std::unique_ptr<platform::testing::FakeImServer> im;
+  std::shared_ptr<GroupDataModel> group;
+  std::shared_ptr<platform::ui::NavigationController> nav;
+  std::shared_ptr<platform::ui::Window> window;
+  std::string home;
+  bool ready = false;
+
+  ChatBenchWorld() {
+    // The server knows the conversation without new messages: its answer changes nothing.
+    platform::Value data = platform::testing::FakeImServer::defaultDataSet();
+    data["groups"] = platform::Value::array({{{"groupId", kChatBenchGroup}, {"groupName", "项目组"}, {"groupType", 2},
+                                              {"status", 3}, {"participantIds", platform::Value::array({"p01", "p02", "p03"})},
+                                              {"messages", platform::Value::array()}}});
+    if (!fakeImBenchSignIn("chat-open-bench", data, home, im)) return;
+    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+
+    group = GroupDataModel::init();
+    group->setGroupId(kChatBenchGroup);
+    group->setGroupType(GroupDataModel::kMultiPerson);
+    group->setGroupName("项目组");
+    std::vector<std::shared_ptr<PersonSimpleDataModel>> people;
+    for (const char* id : {"p02", "p03"}) {
+      auto p = PersonSimpleDataModel::init();
+      p->setPersonId(id);
+      p->setPersonName(std::string("同事") + id);
+      p->setStatus(3);
+      people.push_back(p);
+    }
+    group->setParticipant(people);
+    auto groups = GroupListDataModel::init();
+    groups->list().push_back(group);
+    JXDataBaseDao::Records messages;
+    for (int i = 0; i < kStoredMessages; ++i) {
+      auto r = RecordDataModel::init();
+      r->setMsgId("m" + std::to_string(i));
+      r->setSendTime(fakeImBenchTimeOf(i * 7));
+      r->setGroupId(kChatBenchGroup);
+      r->setMsgType(2);
+      r->setContent("第" + std::to_string(i) + "条消息：明天上午十点在三楼会议室讨论新版本的发布计划，请准时参加。");
+      r->setMsgLen(30);
+      r->setFromUserId(i % 3 ? "p02" : "p01");
+      r->setMsgDirection(i % 3 ? 0 : 1);
+      messages.push_back(r);
+    }
+    if (!dao->insertUpdatePrivateGroupList(groups) || !dao->insertRecordsPublicId(messages, std::nullopt)) return;
+
+    auto root = platform::ui::ViewController::init();
+    nav = platform::ui::NavigationController::initWithRootViewController(root);
+    window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    ready = true;
+  }
+  ~ChatBenchWorld() {
+    if (window) window->setRootViewController(nullptr);
+    nav.reset();
+    window.reset();
+    if (im) im->stop();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+};
+
+ChatBenchWorld& chatBenchWorld() {
+  static ChatBenchWorld w;
+  return w;
+}
+
+void BM_ChatOpenToLaidOutCells(benchmark::State& state) {
+  ChatBenchWorld& w = chatBenchWorld();
+  if (!w.ready) {
+    state.SkipWithError("the store could not be set up");
+    return;
+  }
+  size_t cells = 0;
+  for (auto _ : state) {
+    auto chat = JXChatViewController::initWithGroupPubAccountMode(w.group, nullptr, JXChatViewController::kChatModeNormal);
+    w.nav->pushViewControllerAnimated(chat, false);
+    if (!platform::testing::runUntil([&] { return chat->bubbleArray().size() == 10; }, 10)) {
+      state.SkipWithError("the first page did not come");
+      return;
+    }
+    w.window->layoutIfNeeded();
+    cells = chat->bubbleTable()->visibleCells().size();
+    benchmark::DoNotOptimize(cells);
+    state.PauseTiming();
+    (void)platform::testing::runUntil([&] { return chat->pendingWork() == 0; }, 10);
+    w.nav->popViewControllerAnimated(false);
+    platform::testing::drainMainQueue();
+    state.ResumeTiming();
+  }
+  state.counters["cells"] = static_cast<double>(cells);
+}
+
+void BM_BareQueryAndPango(benchmark::State& state) {
+  ChatBenchWorld& w = chatBenchWorld();
+  auto path = JXDataBaseDao::sharedDatabaseDaoInstance()->databasePath();
+  if (!w.ready || !path) {
+    state.SkipWithError("the store could not be set up");
+    return;
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path->c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* context = pango_font_map_create_context(map);
+  PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC 15px");
+  const char* query =
+      "SELECT msgId, content, msgType, sendTime, param FROM message_e1 WHERE groupId = ? "
+      "ORDER BY sendTime DESC, rowid DESC LIMIT 10";
+  int rows = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, query, -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, kChatBenchGroup, -1, SQLITE_STATIC);
+    rows = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(s, 1);
+      PangoLayout* layout = pango_layout_new(context);
+      pango_layout_set_font_description(layout, font);
+      pango_layout_set_width(layout, 200 * PANGO_SCALE);
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_text(layout, text ? reinterpret_cast<const char*>(text) : "", -1);
+      int width = 0, height = 0;
+      pango_layout_get_pixel_size(layout, &width, &height);
+      benchmark::DoNotOptimize(width + height);
+      g_object_unref(layout);
+      ++rows;
+    }
+    sqlite3_finalize(s);
+  }
+  state.counters["rows"] = rows;
+  pango_font_description_free(font);
+  g_object_unref(context);
+  g_object_unref(map);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ChatOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareQueryAndPango)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

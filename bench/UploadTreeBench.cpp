@@ -1,0 +1,158 @@
+// A status with three 800 × 600 pictures through the upload task tree to
+// the fake microblog server (three "/upload/:multipleDoc" posts, then
+// "/statuses/:update", with the overlay, the store and the cache links),
+// beside bare platform/net sending the same four POSTs: the same files and
+// form values, signed with the same OAuth header, one after the other.
+#include "dazarur_common/Classes/Database/QZCache.h"
+#include "dazarur_common/Classes/Database/QZDBManager.h"
+#include "dazarur_common/Classes/Internal/Http/QZXAuthAuthorization.h"
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZDraft.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesImpl.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "media/QZStatusUploadTask.h"
+#include "media/QZUploadTaskHelper.h"
+#include "platform/core/Format.h"
+#include "platform/core/Json.h"
+#include "platform/core/Platform.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/OAuth1.h"
+#include "platform/ui/Image.h"
+#include "support/FakeMicroblogServer.h"
+#include "support/FakeMicroblogStatusRoutes.h"
+#include "support/RunLoopDriving.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kUploadBenchKey = "bench-consumer-key";
+constexpr const char* kUploadBenchSecret = "bench-consumer-secret";
+
+struct UploadWorld {
+  std::unique_ptr<platform::testing::FakeMicroblogServer> fake;
+  std::pair<std::string, std::string> token;
+  std::vector<std::shared_ptr<QZImageSource>> pictures;
+  std::vector<std::string> files;
+  bool ready = false;
+
+  UploadWorld() {
+    std::string folder = (fs::temp_directory_path() / "upload-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return;
+    fake = std::make_unique<platform::testing::FakeMicroblogServer>(kUploadBenchKey, kUploadBenchSecret);
+    platform::testing::FakeMicroblogStatusRoutes::install(*fake);
+    if (!fake->start()) return;
+    const std::string resources = folder + "/resources";
+    fs::create_directories(resources + "/Common.bundle/Conf");
+    std::ofstream(resources + "/dazarur_conf.plist")
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dazarur.pref.serverBaseURL</key><string>"
+        << fake->baseURL() << "</string><key>dazarur.deploy.oAuthConsumerKey</key><string>" << kUploadBenchKey
+        << "</string><key>dazarur.deploy.oAuthConsumerSecret</key><string>" << kUploadBenchSecret
+        << "</string><key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer></dict></plist>";
+    fs::copy_file(std::string(BENCH_SOURCE_DIR) + "/app/resources/Common.bundle/Conf/action_paths.plist",
+                  resources + "/Common.bundle/Conf/action_paths.plist");
+    platform::InitOptions options;
+    options.appHome = folder + "/home";
+    options.resourcesPath = resources;
+    platform::init(options);
+    token = fake->issueTokenFor("p01");
+    auto context = QZDudizServicesContext::defaultContext();
+    context->updateAuthorization(QZXAuthAuthorization::initWithAccessTokenSecret(token.first, token.second));
+    context->getQZDudizServices()->setCurrentCommunityDomain(std::string("10109"));
+    QZManagerContext::globalManagerContext().userManager().setCurrentUserId(std::string("p01"));
+    if (!QZDBManager::sharedDBManager().tryConnectToCommunity(std::string("10109"))) return;
+    for (int i = 0; i < 3; ++i) {
+      auto source = QZImageSource::init();
+      source->original = platform::format("http://local.invalid/bench/%d?big", {i});
+      std::vector<uint32_t> pixels(800 * 600);
+      for (size_t p = 0; p < pixels.size(); ++p) pixels[p] = 0xFF000000u | static_cast<uint32_t>(p * 2654435761u >> 8);
+      auto data = platform::ui::JPEGRepresentation(platform::ui::Image::imageWithPixels(800, 600, std::move(pixels)), 0.9);
+      auto path = QZCacheUtlities::imageFullPathForCacheKeyImageType(QZCache::cacheKeyForURL(source->original),
+                                                                      QZCacheImageTypeOriginal);
+      if (!data || !path || !data->writeToFileAtomically(*path)) return;
+      pictures.push_back(source);
+      files.push_back(*path);
+    }
+    ready = true;
+  }
+};
+
+UploadWorld& uploadWorld() {
+  static UploadWorld w;
+  return w;
+}
+
+void BM_StatusWithThreePicturesThroughTheTree(benchmark::State& state) {
+  auto& w = uploadWorld();
+  if (!w.ready) return state.SkipWithError("no fake server");
+  for (auto _ : state) {
+    auto draft = QZDraft::initWithType(1);
+    draft->content = "三张图的基准";
+    auto status = QZStatus::init();
+    status->statusId = std::to_string(draft->draftId());
+    status->text = draft->content;
+    status->type = 1;
+    status->extraSourceMask = QZStatus::kHasPictures;
+    status->compositeImageSource = QZCompositeImageSource::initWithImageSources(w.pictures);
+    auto task = QZStatusUploadTask::taskByDraftStatus(draft, status);
+    QZUploadTaskHelper::shareUploadTaskHelper()->handleTaskEntityId(task, status->statusId);
+    if (!platform::testing::runUntil([&] { return task->isEnded(); }, 30) || !task->isSuccess())
+      return state.SkipWithError("the post did not go out");
+  }
+}
+
+// One signed POST with platform/net, waited for on the main loop.
+bool uploadBenchPost(const UploadWorld& w, const std::string& action, const std::vector<std::pair<std::string, std::string>>& form,
+                     const std::string& file, std::string* answer) {
+  auto r = platform::net::HttpRequest::requestWithURL(w.fake->restBaseURL() + "/10109/" + action + "?source=" +
+                                                      kUploadBenchKey);
+  r->setRequestMethod("POST");
+  for (const auto& [k, v] : form) r->setPostValueForKey(platform::Value(v), k);
+  if (!file.empty()) r->addFileForKey(file, "upload.jpg", "image/jpeg", "pic");
+  platform::net::OAuth1::signRequest(*r, kUploadBenchKey, kUploadBenchSecret, w.token.first, w.token.second);
+  bool done = false, ok = false;
+  r->setCompletionBlock([&](const std::shared_ptr<platform::net::HttpRequest>& req) {
+    ok = req->responseStatusCode() == 200;
+    if (answer) *answer = req->responseString();
+    done = true;
+  });
+  r->setFailedBlock([&](const std::shared_ptr<platform::net::HttpRequest>&) { done = true; });
+  r->startAsynchronous();
+  return platform::testing::runUntil([&] { return done; }, 30) && ok;
+}
+
+void BM_BareFourPosts(benchmark::State& state) {
+  auto& w = uploadWorld();
+  if (!w.ready) return state.SkipWithError("no fake server");
+  for (auto _ : state) {
+    std::string ids;
+    for (const auto& file : w.files) {
+      std::string answer;
+      if (!uploadBenchPost(w, "multipart/upload.json", {}, file, &answer)) return state.SkipWithError("upload failed");
+      auto json = platform::json::parse(answer);
+      const platform::Value* id = json ? platform::find(*json, "result") : nullptr;
+      if (!id || !id->is_string()) return state.SkipWithError("no file id");
+      ids += (ids.empty() ? "" : ",") + id->get<std::string>();
+    }
+    if (!uploadBenchPost(w, "statuses/update.json", {{"status", "三张图的基准"}, {"fileids", ids}}, "", nullptr))
+      return state.SkipWithError("post failed");
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareFourPosts)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusWithThreePicturesThroughTheTree)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,43 @@
+#include "platform/device/MessageComposeViewController.h"
+
+#include "platform/core/Intents.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Label.h"
+
+namespace platform::device {
+
+bool MessageComposeViewController::canSendText() { return Device::currentDevice().facts().canSendText; }
+
+std::shared_ptr<MessageComposeViewController> MessageComposeViewController::init() {
+  auto c = std::shared_ptr<MessageComposeViewController>(new MessageComposeViewController);
+  c->setTitle("新信息");
+  return c;
+}
+
+void MessageComposeViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  view()->setBackgroundColor(ui::Color::whiteColor());
+  std::string to;
+  for (const auto& r : recipients_) to += (to.empty() ? "" : ", ") + r;
+  auto label = ui::Label::initWithFrame({10, 30, view()->bounds().size.width - 20, 60});
+  label->setNumberOfLines(0);
+  label->setText("收件人: " + to + "\n" + body_);
+  view()->addSubview(label);
+}
+
+void MessageComposeViewController::finish(MessageComposeResult result) {
+  if (auto d = messageComposeDelegate()) d->messageComposeViewControllerDidFinishWithResult(*this, result);
+}
+
+void MessageComposeViewController::simulateSend() {
+  Value to = Value::array();
+  for (const auto& r : recipients_) to.push_back(r);
+  recordIntent("sms", "sms:", Value{{"recipients", to}, {"body", body_}});
+  finish(MessageComposeResult::Sent);
+}
+
+void MessageComposeViewController::simulateCancel() { finish(MessageComposeResult::Cancelled); }
+void MessageComposeViewController::simulateFailure() { finish(MessageComposeResult::Failed); }
+
+}  // namespace platform::device

@@ -1,0 +1,689 @@
+// The chat's history: pages from the IM store on the history queue, the
+// server's timeline of the conversation, and the rows built from them.
+#include "lorvist/Controller/Chat/BubbleTableViewCell.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
+
+#include "dazarur_common/Classes/Views/JXUnreadImageView.h"
+#include "dazarur_common/Classes/Views/QZExpressionLabel.h"
+#include "foundation/QZEventAnalysis.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "lorvist_common/net/MessageAttachDataModel.h"
+#include "lorvist_common/net/MessageFileDataModel.h"
+#include "lorvist_common/net/MessageShareNewsDataModel.h"
+#include "lorvist_common/net/MessageShareTextOrImageDataModel.h"
+#include "lorvist_common/net/PubAccountList.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/ContactUtils.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "media/JXFileUtils.h"
+#include "platform/core/Date.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::ui::Font;
+using platform::ui::Size;
+
+namespace {
+
+constexpr const char* kHistoryTag = "JXChatViewController";
+constexpr double kHistoryHeaderGap = 300;  // seconds between time headers
+constexpr double kHistoryHeaderHeight = 35;
+constexpr double kHistoryNearBottom = 300;  // points
+
+template <class T>
+std::shared_ptr<T> historyParam(const RecordDataModel& record) {
+  return record.param() ? std::dynamic_pointer_cast<T>(record.param()->paramObject()) : nullptr;
+}
+
+Size historyMeasure(const std::string& text, const Font& font, Size max) {
+  return platform::ui::TextMeasurer::sizeWithFontConstrainedToSize(text, font, max, platform::ui::LineBreakMode::WordWrap);
+}
+
+// Characters as a person counts them (composed, so an emoji is one).
+double historyCharacterCount(const std::string& text) {
+  return static_cast<double>(platform::text::length16(text));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Store pages
+
+int& JXChatViewController::todoOffset() {
+  if (todotype_ && *todotype_ == kTodoUndo) return limitSatrt_;
+  if (todotype_ && *todotype_ == kTodoDone) return limitSatrt2_;
+  return limitSatrt3_;
+}
+
+void JXChatViewController::readPage(int offset, int count, bool todoFilter,
+                                    std::function<void(std::vector<std::shared_ptr<RecordDataModel>>)> done) {
+  // Values are taken here: the store must not be asked about the screen from its queue.
+  const std::string groupId = group_ ? group_->groupId() : std::string();
+  const bool manager = chatMode_ == kChatModePublicManager;
+  const std::optional<std::string> recipient = manager ? std::optional<std::string>("") : firstParticipantId();
+  const std::optional<std::string> account = publicId();
+  const bool todo = group_ && !group_->todoAvailable();
+  const std::optional<std::string> filter = todotype_;
+  if (!historyQueue_) historyQueue_ = platform::dispatch::serialQueue(kHistoryQueueLabel);
+  workStarted();
+  std::weak_ptr<JXChatViewController> weak = self();
+  historyQueue_->async([=, done = std::move(done)] {
+    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+    std::vector<std::shared_ptr<RecordDataModel>> page =
+        todo && todoFilter
+            ? dao->queryRecordWithGroupIdToUserIdPublicIdPageCountTodoStatus(groupId, recipient, account, offset, count,
+                                                                             filter.value_or(""))
+            : dao->queryRecordWithGroupIdToUserIdPublicIdPageCount(groupId, recipient, account, offset, count);
+    platform::dispatch::mainQueue().async([weak, done, page = std::move(page)]() mutable {
+      auto chat = weak.lock();
+      if (!chat) return;
+      chat->workEnded();
+      done(std::move(page));
+    });
+  });
+}
+
+void JXChatViewController::getRecordsFromDataBaseOnePage(std::function<void(int)> completion) {
+  const bool todo = group_ && !group_->todoAvailable();
+  const int offset = todo ? todoOffset() : limitSatrt_;
+  std::weak_ptr<JXChatViewController> weak = self();
+  readPage(offset, kPageSize, true, [weak, completion](std::vector<std::shared_ptr<RecordDataModel>> page) {
+    auto chat = weak.lock();
+    if (!chat) return;
+    const int read = static_cast<int>(page.size());
+    chat->hasLastPage_ = read == kPageSize;
+    // The page comes newest first: reversed, it goes in front of the older content.
+    std::reverse(page.begin(), page.end());
+    page.insert(page.end(), chat->recordsList_.begin(), chat->recordsList_.end());
+    chat->recordsList_ = std::move(page);
+    if (completion) completion(read);
+  });
+}
+
+void JXChatViewController::getRecordsFromDataBaseOnePageTodo(std::function<void(int)> completion) {
+  recordsList_.clear();
+  getRecordsFromDataBaseOnePage(std::move(completion));
+}
+
+void JXChatViewController::getRecordsFromDataBaseAlreadyLoaded(std::function<void(int)> completion) {
+  const bool todo = group_ && !group_->todoAvailable();
+  const int count = limitSatrt_ + kPageSize;
+  std::weak_ptr<JXChatViewController> weak = self();
+  readPage(0, count, todo, [weak, completion, count](std::vector<std::shared_ptr<RecordDataModel>> all) {
+    auto chat = weak.lock();
+    if (!chat) return;
+    chat->hasLastPage_ = all.size() == static_cast<size_t>(count);
+    std::reverse(all.begin(), all.end());
+    const int n = static_cast<int>(all.size());
+    chat->recordsList_ = std::move(all);
+    if (completion) completion(n);
+  });
+}
+
+void JXChatViewController::reloadTable(int newMessages) {
+  std::weak_ptr<JXChatViewController> weak = self();
+  getRecordsFromDataBaseAlreadyLoaded([weak, newMessages](int) {
+    auto chat = weak.lock();
+    if (!chat || !chat->bubbleTable_) return;
+    auto& table = *chat->bubbleTable_;
+    table.layoutIfNeeded();
+    const platform::ui::Point offset = table.contentOffset();
+    const double contentHeight = table.contentSize().height, visible = table.bounds().size.height;
+    chat->reloadData();
+    table.layoutIfNeeded();
+    if (offset.y > contentHeight - visible - kHistoryNearBottom) chat->scrollToLastBubble(newMessages < 6);
+    else table.setContentOffset(offset);
+    if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
+  });
+  // The notice of a held-back menu event fades.
+  issending_ = false;
+}
+
+void JXChatViewController::scrollToLastBubble(bool animated) {
+  if (!bubbleTable_ || bubbleArray_.empty()) return;
+  scrollRowAnimated(static_cast<int>(bubbleArray_.size()) - 1, animated);
+}
+
+// ---------------------------------------------------------------------------
+// Server timeline
+
+void JXChatViewController::recordTimeline() {
+  if (!group_) return;
+  if (!historyClient_)
+    historyClient_ = ContactClient::initWithTargetAction(
+        self(), puxAction(self(), &JXChatViewController::recordTimelineDidReceivedResult, "recordTimelineDidReceived:result:"));
+  const std::string updateTime = group_->updateTime();
+  workStarted();
+  if (chatMode_ == kChatModePublicManager) {
+    historyClient_->publicRecordTimelineGroupIdUpdateTime(publicId(), group_->groupId(), updateTime);
+    return;
+  }
+  std::optional<std::string> recipient;
+  if (group_->groupId().empty()) recipient = firstParticipantId();
+  if (!group_->todoAvailable())
+    historyClient_->getRecordTimeLineWithGroupID1UserIdUpdateTime(group_->groupId(), recipient, updateTime);
+  else
+    historyClient_->getRecordTimeLineWithGroupIDUserIdUpdateTime(group_->groupId(), recipient, updateTime);
+}
+
+std::optional<JXChatViewController::TimelineAnswer> JXChatViewController::timelineAnswerOfResult(
+    const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result) {
+  if ((client && client->hasError()) || !result.envelope || !result.envelope->success()) return std::nullopt;
+  const platform::Value& data = result.envelope->data();
+  if (!data.is_object()) return std::nullopt;
+  // A field of the wrong type makes the whole answer suspect: nothing is kept.
+  const platform::Value* groupId = platform::find(data, "groupId");
+  if (!groupId || !groupId->is_string() || groupId->get<std::string>().empty()) return std::nullopt;
+  const platform::Value* updateTime = platform::find(data, "updateTime");
+  if (updateTime && !updateTime->is_string() && !updateTime->is_null()) return std::nullopt;
+  const platform::Value* list = platform::find(data, "list");
+  if (list && !list->is_array() && !list->is_null()) return std::nullopt;
+  TimelineAnswer answer;
+  answer.groupId = groupId->get<std::string>();
+  if (updateTime && updateTime->is_string()) answer.updateTime = updateTime->get<std::string>();
+  if (list && list->is_array()) {
+    for (const platform::Value& item : *list) {
+      if (!item.is_object()) continue;
+      auto record = RecordDataModel::initWithDictionary(item);
+      if (!record || record->msgId().empty()) continue;
+      if (record->groupId().empty()) record->setGroupId(answer.groupId);
+      answer.list.push_back(record);
+    }
+  }
+  return answer;
+}
+
+void JXChatViewController::recordTimelineDidReceivedResult(const std::shared_ptr<ContactClient>& client,
+                                                           const PUXConnectResult& result) {
+  workEnded();
+  auto answer = timelineAnswerOfResult(client, result);
+  if (!answer) return;
+  applyTimelineAnswer(std::move(*answer));
+}
+
+void JXChatViewController::applyTimelineAnswer(TimelineAnswer answer) {
+  if (!group_) return;
+  if (group_->groupId().empty()) group_->setGroupId(answer.groupId);
+  const std::string groupId = group_->groupId();
+  const bool manager = chatMode_ == kChatModePublicManager;
+  const std::optional<std::string> account = publicId();
+  const std::string updateTime = answer.updateTime;
+  // The conversation's time is written only after its messages: an
+  // interrupted write then asks for the same messages again.
+  auto storeTime = [groupId, manager, account, updateTime]() {
+    if (updateTime.empty()) return;
+    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+    const bool ok = manager ? dao->updatePublicGroupListWithUpdateTimeWithGroupIdWithPublicId(updateTime, groupId, account)
+                            : dao->updatePrivateGroupListWithUpdateTimeWithGroupId(updateTime, groupId);
+    if (!ok) platform::log::warning(kHistoryTag, "the conversation's update time could not be stored");
+  };
+  const int n = static_cast<int>(answer.list.size());
+  if (n == 0) {
+    storeTime();
+    if (!updateTime.empty()) group_->setUpdateTime(updateTime);
+    if (!strScrollToMsgId_.empty()) showSearchedMessage();
+    return;
+  }
+  if (group_->isNewGroup() &&
+      std::any_of(answer.list.begin(), answer.list.end(), [](const auto& r) { return r->msgType() != 0; }))
+    removeTableHeader();
+  if (n <= kPageSize) {
+    if (!JXDataBaseDao::sharedDatabaseDaoInstance()->insertRecordsPublicId(answer.list, account)) {
+      platform::log::warning(kHistoryTag, "new messages could not be stored");
+      return;
+    }
+    storeTime();
+    if (!updateTime.empty()) group_->setUpdateTime(updateTime);
+    limitSatrt_ += n;
+    reloadTable(n);
+    return;
+  }
+  // A large batch is written off the main thread; the list keeps its length.
+  workStarted();
+  std::weak_ptr<JXChatViewController> weak = self();
+  platform::dispatch::globalQueue().async([weak, list = std::move(answer.list), account, storeTime, updateTime] {
+    const bool stored = JXDataBaseDao::sharedDatabaseDaoInstance()->insertRecordsPublicId(list, account);
+    if (stored) storeTime();
+    else platform::log::warning(kHistoryTag, "new messages could not be stored");
+    platform::dispatch::mainQueue().async([weak, stored, updateTime] {
+      auto chat = weak.lock();
+      if (!chat) return;
+      chat->workEnded();
+      if (!stored) return;
+      if (!updateTime.empty() && chat->group_) chat->group_->setUpdateTime(updateTime);
+      chat->reloadTable(kPageSize);
+    });
+  });
+}
+
+void JXChatViewController::showSearchedMessage() {
+  const std::string msgId = strScrollToMsgId_;
+  strScrollToMsgId_.clear();
+  int found = -1;
+  for (size_t i = 0; i < bubbleArray_.size(); ++i)
+    if (bubbleArray_[i]->record->msgId() == msgId) found = static_cast<int>(i);
+  if (found >= 0) {
+    bubbleTable_->scrollToRowAtIndexPathAtScrollPositionAnimated(platform::ui::IndexPath::indexPathForRowInSection(found, 0),
+                                                                 platform::ui::TableViewScrollPosition::None, true);
+    return;
+  }
+  bubbleTable_->setContentOffset(bubbleTable_->contentOffset());
+  auto records = JXDataBaseDao::sharedDatabaseDaoInstance()->queryRecordsWithGroupIdToUserIdPublicIdFromMsgId(
+      group_->groupId(), firstParticipantId(), std::nullopt, msgId);
+  // A message that is gone leaves the conversation as it was shown.
+  if (records.empty()) return;
+  // The store gives them newest first; the list runs oldest first.
+  recordsList_.assign(records.rbegin(), records.rend());
+  auto hud = platform::ui::ProgressHud::showHudAddedToAnimated(view(), false);
+  updateData();
+  bubbleTable_->reloadData();
+  platform::ui::ProgressHud::hideAllHudsForViewAnimated(view(), false);
+  if (!bubbleArray_.empty())
+    bubbleTable_->scrollToRowAtIndexPathAtScrollPositionAnimated(platform::ui::IndexPath::indexPathForRowInSection(0, 0),
+                                                                 platform::ui::TableViewScrollPosition::Top, false);
+}
+
+void JXChatViewController::needUpdate(const platform::Notification& notification) {
+  if (notification.name == "needUpdate") {
+    recordTimeline();
+    return;
+  }
+  auto list = notification.object.as<PubAccountList>();
+  const auto account = publicId();
+  if (!list || !account) return;
+  for (const auto& entry : list->list()) {
+    if (!entry || entry->publicId() != *account) continue;
+    if (entry->flag()) recordTimeline();
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Older pages and the to-do loaders
+
+void JXChatViewController::startLoading() {
+  if (!hasLastPage_) return;
+  isLoading_ = true;
+  if (lastPageIndicatorView_) lastPageIndicatorView_->startAnimating();
+  const bool todo = group_ && !group_->todoAvailable();
+  if (todo) todoOffset() += kPageSize;
+  else limitSatrt_ += kPageSize;
+  std::weak_ptr<JXChatViewController> weak = self();
+  const size_t before = recordsList_.size();
+  getRecordsFromDataBaseOnePage([weak, todo, before](int) {
+    auto chat = weak.lock();
+    if (!chat) return;
+    if (chat->recordsList_.size() > before && chat->bubbleTable_) {
+      auto& table = *chat->bubbleTable_;
+      table.layoutIfNeeded();
+      chat->lastContentSizeHeight_ = table.contentSize().height;
+      chat->reloadData();
+      table.layoutIfNeeded();
+      // The rows that were on screen stay where they were.
+      if (!todo) table.setContentOffset({0, table.contentSize().height - chat->lastContentSizeHeight_});
+    }
+    if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
+    chat->stopLoading();
+  });
+}
+
+void JXChatViewController::stopLoading() {
+  isLoading_ = false;
+  if (lastPageIndicatorView_) lastPageIndicatorView_->stopAnimating();
+}
+
+void JXChatViewController::startLoading1() {
+  std::weak_ptr<JXChatViewController> weak = self();
+  getRecordsFromDataBaseOnePageTodo([weak](int) {
+    auto chat = weak.lock();
+    if (!chat) return;
+    if (!chat->recordsList_.empty()) {
+      chat->todotype_ = kTodoUndo;
+      // A refill whose rows are all left out must not ask for itself again.
+      chat->todoRefilling_ = true;
+      chat->reloadData();
+      chat->todoRefilling_ = false;
+    }
+    if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
+    chat->recordTimeline();
+  });
+}
+
+void JXChatViewController::startLoading2() {
+  std::weak_ptr<JXChatViewController> weak = self();
+  getRecordsFromDataBaseOnePageTodo([weak](int) {
+    auto chat = weak.lock();
+    if (!chat) return;
+    if (!chat->recordsList_.empty()) {
+      chat->todotype_ = kTodoDone;
+      // A refill whose rows are all left out must not ask for itself again.
+      chat->todoRefilling_ = true;
+      chat->reloadData();
+      chat->todoRefilling_ = false;
+    }
+    if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
+    chat->recordTimeline();
+  });
+}
+
+void JXChatViewController::startLoading3() {
+  std::weak_ptr<JXChatViewController> weak = self();
+  getRecordsFromDataBaseOnePageTodo([weak](int) {
+    auto chat = weak.lock();
+    if (!chat) return;
+    if (!chat->recordsList_.empty()) {
+      chat->todotype_ = std::string();
+      // A refill whose rows are all left out must not ask for itself again.
+      chat->todoRefilling_ = true;
+      chat->reloadData();
+      chat->todoRefilling_ = false;
+    }
+    if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
+    chat->recordTimeline();
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+bool JXChatViewController::layoutRow(BubbleDataInternal& row) const {
+  const RecordDataModel& record = *row.record;
+  const double N = row.personNameLabelHidden ? 0 : 15;
+  const int type = record.msgType();
+  const std::string& content = record.content();
+  switch (type) {
+    case 0: {
+      Size s = historyMeasure(content, Font::systemFontOfSize(12), {300, 9999});
+      const double W = s.width + 10, H = content.empty() ? 20 : std::max(s.height, 20.0);
+      row.bubbleLabelSize = {W, H};
+      row.contentLabelFrame = {0, 0, W, H};
+      row.cellHeight = H + 15;
+      return true;
+    }
+    case 3: {
+      const double W = record.msgLen() / 60.0 * 100 + 59, H = 31;
+      row.bubbleLabelSize = {W, H};
+      row.contentLabelFrame = {record.msgDirection() == 0 ? 12.0 : 6.0, 8, W - 18, H - 16};
+      row.cellHeight = N + 66;
+      return true;
+    }
+    case 4: {
+      row.bubbleLabelSize = {117, 110};
+      row.cellHeight = 110 + 15 + (record.param() ? 20 : 0);
+      return true;
+    }
+    case 5: {
+      Size s = historyMeasure(content, Font::systemFontOfSize(17), {272, 9999});
+      auto attach = historyParam<MessageAttachDataModel>(record);
+      const size_t items = attach ? attach->attach().size() : 0;
+      const double H = s.height + (items == 1 ? 53 : items == 2 ? 83 : 18);
+      row.bubbleLabelSize = {290, H};
+      row.contentLabelFrame = {8, 8, 272, s.height};
+      row.cellHeight = H + 15;
+      return true;
+    }
+    case 6: {
+      auto news = historyParam<MessageNewsDataModel>(record);
+      std::shared_ptr<MessageNewsEachDataModel> first;
+      if (news && !news->newslist().empty()) first = news->newslist().front();
+      Size s = historyMeasure(first ? first->text() : std::string(), Font::systemFontOfSize(17), {174, 70});
+      const double W = s.width + 18, H = std::max(s.height, 13.0) + 10;
+      row.bubbleLabelSize = {W, H};
+      row.cellHeight = 0;
+      if (!news || !first) return true;
+      const int model = news->model();
+      if (model == 1 && !news->todoNotify()) row.cellHeight = H + 78;
+      else if (model == 2) row.cellHeight = H + 217;
+      else if (model == 3) row.cellHeight = 74.0 * static_cast<double>(news->newslist().size()) + 84;
+      else if (model == 4) row.cellHeight = (first->hasHeaderPicture() ? H + 217 : H + 78) + (first->buttons().empty() ? 0 : 23);
+      else if (model == 1) {
+        if (first->date().empty()) row.cellHeight = H + 60;
+        else if (record.todoStatus() == kTodoDone) row.cellHeight = 62;
+        else if (record.todoStatus() == kTodoUndo) {
+          const auto& p = record.param();
+          auto nonEmpty = [](const std::optional<std::string>& f) { return f && !f->empty(); };
+          row.cellHeight = 52 + (p && nonEmpty(p->field3()) ? 25 : 0) + (p && nonEmpty(p->field4()) ? 20 : 0) +
+                           (p && nonEmpty(p->field5()) ? 20 : 0) + (p && nonEmpty(p->field6()) ? 20 : 0);
+        } else row.cellHeight = H + 80;
+      }
+      return true;
+    }
+    case 7: {
+      auto p = historyParam<MessageShareNewsDataModel>(record);
+      const bool titled = p && !p->title().empty() && p->title() != p->content();
+      row.bubbleLabelSize = titled ? Size{192, 102} : Size{212, 68};
+      row.contentLabelFrame = titled ? platform::ui::Rect{72, 42, 114, 55} : platform::ui::Rect{72, 42, 134, 23};
+      row.cellHeight = row.bubbleLabelSize.height + 30;
+      return true;
+    }
+    case 8: {
+      auto p = historyParam<MessageFileDataModel>(record);
+      if (p && JXFileUtils::isPhotoExt(p->ext())) {
+        row.bubbleLabelSize = {117, 110};
+        row.cellHeight = 110 + 15 + (record.param() ? 20 : 0);
+        return true;
+      }
+      const std::string name = p && !content.empty() ? p->name() : std::string();
+      Size s = historyMeasure(name, Font::systemFontOfSize(17), {142, 9999});
+      const double W = std::max(s.width, 42.0) + 18, H = std::max(s.height, 21.0) + 10;
+      row.bubbleLabelSize = {W, H};
+      row.cellHeight = N + std::max(H, 59.0) + 25 + (p && !p->appName().empty() ? 20 : 0);
+      return true;
+    }
+    default: break;
+  }
+  // Text rows: 2, and 1, 9 or any other type.
+  bool limited = false, source = false;
+  if (type == 2) {
+    if (auto p = historyParam<MessageShareTextOrImageDataModel>(record)) {
+      if (p->effectiveDuration() >= 1) {
+        const double elapsed = p->clientTime() ? platform::Date::now().timeIntervalSinceDate(*p->clientTime()) : 0;
+        if (elapsed > p->effectiveDuration()) return false;
+        limited = true;
+      }
+      source = !p->appName().empty();
+    }
+  }
+  // Measuring a text is the costly part of a rebuild, and every page read
+  // rebuilds all rows: a text's geometry is kept by message and layout.
+  std::string cacheKey;
+  if (!limited) {
+    cacheKey = record.msgId() + '\x1f' + std::to_string(record.msgDirection()) + (source ? "s" : "") +
+               (row.personNameLabelHidden ? "h" : "n") + '\x1f' + content;
+    if (auto hit = textGeometry_.find(cacheKey); hit != textGeometry_.end()) {
+      row.bubbleLabelSize = hit->second.bubble;
+      row.contentLabelFrame = hit->second.content;
+      row.cellHeight = hit->second.height;
+      return true;
+    }
+  }
+  Size s = QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+      content, {204, 1e6}, 0x76, 0, platform::ui::Color::blackColor(), Font::systemFontOfSize(limited ? 20 : 17));
+  double w = s.width;
+  const double h = s.height;
+  if (limited) w += 3 * historyCharacterCount(content);
+  const double W = std::max(60.0, w + 28);
+  const double H = std::max(h + 20, limited ? 51.0 : 31.0);
+  double x = record.msgDirection() == 0 ? 12 : 6;
+  if (W - w - 18 > 0) x += (W - w - 18) / 2;
+  row.bubbleLabelSize = {W, H};
+  row.contentLabelFrame = {x, (H - h) / 2, w, h};
+  row.cellHeight = (H <= 51 ? N + 61 + 5 : N + H + 10 + 5) + (source ? 20 : 0);
+  if (!cacheKey.empty()) textGeometry_[cacheKey] = {row.bubbleLabelSize, row.contentLabelFrame, row.cellHeight};
+  return true;
+}
+
+JXChatViewController::RowsBuild JXChatViewController::buildRows(
+    const std::vector<std::shared_ptr<RecordDataModel>>& records) const {
+  RowsBuild build;
+  const bool todo = group_ && group_->groupType() == GroupDataModel::kNoTodo;
+  std::string me;
+  if (auto user = PUXConfig::sharedConfig()->user()) me = user->userId().value_or("");
+  platform::DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+  double lastHeader = 0;  // 1970-01-01 00:00:00 UTC
+  std::optional<std::string> previousDay;
+  for (const auto& record : records) {
+    if (!record) continue;
+    auto row = BubbleDataInternal::init();
+    row->group = group_;
+    row->record = record;
+    if (!me.empty() && record->fromUserId() == me) row->personNameLabelHidden = true;
+    else if (chatMode_ == kChatModeNormal) row->personNameLabelHidden = !(group_ && group_->groupType() == GroupDataModel::kMultiPerson);
+    else row->personNameLabelHidden = !(record->msgDirection() != 0 || (group_ && group_->groupType() == 4));
+    if (!layoutRow(*row)) continue;
+    auto date = formatter.dateFromString(record->sendTime());
+    if (todo) {
+      // Day headers are given below, once the rows run newest first.
+    } else if (date && date->timeIntervalSince1970() - lastHeader > kHistoryHeaderGap) {
+      row->header = ContactUtils::jxDateFormatter(record->sendTime());
+      row->cellHeight += kHistoryHeaderHeight;
+      lastHeader = date->timeIntervalSince1970();
+    }
+    bool keep = true;
+    if (todotype_ && (*todotype_ == kTodoUndo || *todotype_ == kTodoDone || todotype_->empty()))
+      keep = record->todoStatus() == *todotype_;
+    if (!keep) continue;
+    build.rows.push_back(row);
+    build.keptAny = true;
+  }
+  if (todo) {
+    // Newest first, each day under a header of its own above its newest row.
+    std::reverse(build.rows.begin(), build.rows.end());
+    for (auto& row : build.rows) {
+      const std::string& sent = row->record->sendTime();
+      const std::optional<std::string> day =
+          formatter.dateFromString(sent) ? std::optional<std::string>(sent.substr(0, 10)) : std::nullopt;
+      if (!previousDay || (day && *day != *previousDay)) {
+        row->header = ContactUtils::formatDateString(sent);
+        row->cellHeight += kHistoryHeaderHeight;
+      }
+      if (day) previousDay = day;
+    }
+  }
+  return build;
+}
+
+void JXChatViewController::updateData() {
+  bubbleArray_.clear();
+  const bool todoGroup = group_ && !group_->todoAvailable();
+  if (recordsList_.empty()) {
+    // Nothing read yet: the current filter's first page.
+    if (todotype_ && *todotype_ == kTodoUndo) {
+      if (labTodoTips_) labTodoTips_->setHidden(false);
+      if (todoGroup) startLoading1();
+    } else {
+      if (labTodoTips_) labTodoTips_->setHidden(true);
+      if (todoGroup && todotype_ && *todotype_ == kTodoDone) startLoading2();
+      else if (todoGroup) startLoading3();
+    }
+    return;
+  }
+  if (todoGroup && group_ && unreadImageView_) {
+    const unsigned count = JXDataBaseDao::sharedDatabaseDaoInstance()->queryJXTimelinenotifyUnreadCount(group_->groupId());
+    unreadImageView_->setHidden(count < 1 || shouldHideUnreadImage_);
+    unreadImageView_->setUnreadCount(static_cast<int>(count));
+  }
+  RowsBuild build = buildRows(recordsList_);
+  bubbleArray_ = std::move(build.rows);
+  if (labTodoTips_) labTodoTips_->setHidden(true);
+  if (!todoGroup || !todotype_) return;
+  const bool refill = !build.keptAny && !todoRefilling_;
+  if (*todotype_ == kTodoUndo) {
+    if (!build.keptAny && labTodoTips_) labTodoTips_->setHidden(false);
+    if (refill) startLoading1();
+  } else if (*todotype_ == kTodoDone) {
+    if (refill) startLoading2();
+  } else if (todotype_->empty()) {
+    QZEventAnalysis::event("session_settings_markreads");
+    if (!markAllMsgClient_)
+      markAllMsgClient_ = ContactClient::initWithTargetAction(
+          self(), puxAction(self(), &JXChatViewController::notifyReadReceivedResult, "notifyReadReceived:result:"));
+    markAllMsgClient_->notifyReadWithGroupID(group_->groupId());
+    if (unreadImageView_) unreadImageView_->setHidden(true);
+    if (refill) startLoading3();
+  }
+}
+
+void JXChatViewController::reloadData() {
+  updateData();
+  if (bubbleTable_) bubbleTable_->reloadData();
+}
+
+void JXChatViewController::scrollRowAnimated(int row, bool animated) {
+  if (row < 0 || bubbleArray_.empty() || row >= static_cast<int>(bubbleArray_.size()) || !bubbleTable_) return;
+  if (group_ && group_->groupType() == GroupDataModel::kNoTodo) return;
+  bubbleTable_->scrollToRowAtIndexPathAtScrollPositionAnimated(platform::ui::IndexPath::indexPathForRowInSection(row, 0),
+                                                               platform::ui::TableViewScrollPosition::Bottom, animated);
+}
+
+int JXChatViewController::tableViewNumberOfRowsInSection(platform::ui::TableView&, int) {
+  return static_cast<int>(bubbleArray_.size());
+}
+
+std::optional<double> JXChatViewController::tableViewHeightForRowAtIndexPath(platform::ui::TableView&,
+                                                                             const platform::ui::IndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<int>(bubbleArray_.size())) return 0.0;
+  return bubbleArray_[static_cast<size_t>(path.row)]->cellHeight;
+}
+
+std::shared_ptr<platform::ui::TableViewCell> JXChatViewController::tableViewCellForRowAtIndexPath(
+    platform::ui::TableView& table, const platform::ui::IndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<int>(bubbleArray_.size()))
+    return platform::ui::TableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, "");
+  const auto& data = bubbleArray_[static_cast<size_t>(path.row)];
+  const std::string identifier = std::string(BubbleTableViewCell::kReuseIdentifierPrefix) + "_" + data->record->msgId();
+  auto cell = std::dynamic_pointer_cast<BubbleTableViewCell>(table.dequeueReusableCellWithIdentifier(identifier));
+  if (!cell) cell = BubbleTableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, identifier);
+  auto me = self();
+  cell->setMsgDeleteDelegate(std::static_pointer_cast<BubbleImageViewDelegate>(me));
+  cell->setChatViewController(me);
+  cell->setDataInternal(data);
+  cell->row_index = path.row;
+  cell->setBackgroundColor(platform::ui::Color::clearColor());
+  return cell;
+}
+
+void JXChatViewController::tableViewWillDisplayCellForRowAtIndexPath(platform::ui::TableView&, platform::ui::TableViewCell&,
+                                                                     const platform::ui::IndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<int>(bubbleArray_.size())) return;
+  auto& row = *bubbleArray_[static_cast<size_t>(path.row)];
+  if (row.bDisplayed || row.record->iNotifyType() == 0 || row.record->status() != 0) return;
+  row.bDisplayed = true;
+  if (!JXDataBaseDao::sharedDatabaseDaoInstance()->updateNotifyRecordStatusWithMsgIdGroupId(
+          row.record->msgId(), row.group ? row.group->groupId() : std::string()))
+    platform::log::warning(kHistoryTag, "a mention could not be marked seen");
+}
+
+void JXChatViewController::bubbleDidDeleteMsgCell(BubbleImageView& bubble, BubbleTableViewCell*) {
+  const auto record = bubble.record();
+  if (!record) return;
+  recordsList_.erase(std::remove_if(recordsList_.begin(), recordsList_.end(),
+                                    [&](const auto& r) { return r && r->msgId() == record->msgId(); }),
+                     recordsList_.end());
+  reloadData();
+}
+
+void JXChatViewController::scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) {
+  if (contentView_ && &scrollView == contentView_.get()) return;
+  if (contentView_ && !contentView_->isHidden() && contentView_->isFirstResponder()) {
+    contentView_->resignFirstResponder();
+    keyboardShow_ = false;
+  }
+  if (inputBoardShow_) hideInputBoard();
+  if (emojiBoardShow_) emojiBoardShow_ = false;
+}
+
+void JXChatViewController::scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) {
+  if (contentView_ && &scrollView == contentView_.get()) return;
+  const double y = scrollView.contentOffset().y;
+  if (group_ && group_->groupType() != GroupDataModel::kNoTodo) {
+    if (y == -scrollView.contentInset().top) startLoading();
+  } else if (y >= std::max(0.0, scrollView.contentSize().height - scrollView.frame().size.height)) {
+    startLoading();
+  }
+}

@@ -1,0 +1,20 @@
+#include "media/JXFileDetailViewController.h"
+
+#include "platform/ui/Color.h"
+
+std::shared_ptr<JXFileDetailViewController> JXFileDetailViewController::initWithFile(std::shared_ptr<FileModel> file) {
+  auto screen = std::shared_ptr<JXFileDetailViewController>(new JXFileDetailViewController);
+  screen->file_ = file ? std::move(file) : FileModel::init();
+  screen->setHidesBottomBarWhenPushed(true);
+  return screen;
+}
+
+void JXFileDetailViewController::viewDidLoad() {
+  view()->setBackgroundColor(platform::ui::Color::whiteColor());
+  setTitle(file_->fileName().value_or(""));
+  nameLabel_ = platform::ui::Label::initWithFrame({10, 20, view()->bounds().size.width - 20, 40});
+  nameLabel_->setNumberOfLines(2);
+  nameLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
+  nameLabel_->setText(file_->fileName().value_or("") + "  " + file_->length().value_or(""));
+  view()->addSubview(nameLabel_);
+}

@@ -1,0 +1,230 @@
+#include "media/QZMessageUploadTask.h"
+
+#include "dazarur_common/Classes/Database/DAO/QZDMMessageDAO.h"
+#include "dazarur_common/Classes/Database/QZCache.h"
+#include "dazarur_common/Classes/Database/QZDatabaseHelper.h"
+#include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
+#include "dazarur_common/Classes/Internal/Http/QZResponseDiagnosis.h"
+#include "dazarur_common/Classes/Internal/Http/QZResponseWrapper.h"
+#include "dazarur_common/Classes/Model/V2/QZAttachment.h"
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZQuery.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceActionInvoker.h"
+#include "dazarur_common/Classes/Services/Model/QZServiceTableActionHander.h"
+#include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
+#include "dazarur_common/Classes/Util/Audio/QZAudioController.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/FileManager.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Image.h"
+
+namespace {
+constexpr const char* kMessageUploadTag = "QZMessageUploadTask";
+
+std::string messageUploadLocalized(const char* key) { return platform::Bundle::mainBundle()->localizedString(key); }
+
+// The local file a message sends: a voice recording, else its last picture.
+std::optional<std::string> messageUploadFileOf(const QZDMMessage& m) {
+  if (m.hasAudio()) {
+    if (m.attachments && !m.attachments->empty() && m.attachments->back()) return m.attachments->back()->url;
+    return std::nullopt;
+  }
+  if (!m.compositeImageSource) return std::nullopt;
+  auto last = m.compositeImageSource->lastImageSource();
+  if (!last || last->thumbnail.empty()) return std::nullopt;
+  return last->thumbnail;
+}
+}  // namespace
+
+std::shared_ptr<QZMessageUploadTask> QZMessageUploadTask::initWithMessageSendEmail(
+    const std::shared_ptr<QZDMMessage>& message, bool sendEmail) {
+  auto task = std::make_shared<QZMessageUploadTask>();
+  task->setEntity(message);
+  task->isSendEmail = sendEmail;
+  return task;
+}
+
+std::shared_ptr<QZDMMessage> QZMessageUploadTask::message() const {
+  return std::dynamic_pointer_cast<QZDMMessage>(entity());
+}
+
+QZMessageUploadTask::Request QZMessageUploadTask::requestOfMessage(const QZDMMessage& m, bool sendEmail) {
+  Request r;
+  r.query = QZQuery::query();
+  auto& q = *r.query;
+  q.setParameterStringValue("text", m.message);
+  q.setParameterStringValue("send_email", std::string(sendEmail ? "true" : "false"));
+  const std::string thread = m.threadId.value_or("");
+  if (thread.rfind(kTempThreadPrefix, 0) == 0) {
+    auto parts = platform::text::split(thread, "+");
+    std::string participants;
+    for (size_t i = 1; i < parts.size(); ++i) participants += (i > 1 ? "," : "") + parts[i];
+    q.setParameterStringValue("participants", participants);
+    r.actionPath = kNewThreadAction;
+  } else {
+    q.setPropertyForKey(platform::Value(thread), "threadId");
+    q.setParameterStringValue("thread", m.threadId);
+    r.actionPath = kThreadMessageAction;
+  }
+  if (auto file = messageUploadFileOf(m)) {
+    q.setPropertyForKey(platform::Value(true), QZServiceTableActionHander::kHasAttachmentsKey);
+    q.setParameterFilePath("pic", file);
+  } else {
+    q.setPropertyForKey(platform::Value(false), QZServiceTableActionHander::kHasAttachmentsKey);
+  }
+  if (m.hasLocationInfo()) {
+    q.setParameterStringValue("long", platform::format("%f", {static_cast<double>(m.longitude)}));
+    q.setParameterStringValue("lat", platform::format("%f", {static_cast<double>(m.latitude)}));
+    q.setParameterStringValue("address", m.address);
+  }
+  return r;
+}
+
+std::string QZMessageUploadTask::errorTextOfAnswer(const std::optional<platform::Value>& json) {
+  if (!json) return messageUploadLocalized(kSendFailedKey);
+  if (json->is_object()) {
+    const platform::Value* code = platform::find(*json, "code");
+    if (code && code->is_number_integer() && code->get<long long>() == kRepeatedCode)
+      return messageUploadLocalized(kRepeatedKey);
+    const platform::Value* text = platform::find(*json, "message");
+    if (text && text->is_string()) {
+      const std::string& message = text->get_ref<const std::string&>();
+      if (message.find(kUnavailableMarker) != std::string::npos) return kUnavailableText;
+      return message;
+    }
+  }
+  return kUnavailableText;
+}
+
+void QZMessageUploadTask::main() {
+  auto m = message();
+  if (!m) {
+    taskDisFailed(messageUploadLocalized(kSendFailedKey));
+    return;
+  }
+  m->messageState = QZDMMessage::kStateUndelivered | QZDMMessage::kStateSending;
+  Request r = requestOfMessage(*m, isSendEmail);
+  auto self = std::static_pointer_cast<QZMessageUploadTask>(shared_from_this());
+  requestInFlight_ = true;
+  QZServiceActionInvoker::invokeWithSenderActionPathQueryConfigBlockCompletionBlock(
+      self, r.actionPath, r.query, nullptr,
+      [self](const std::any& results, const std::shared_ptr<QZRequestWrapper>&,
+             const std::shared_ptr<QZResponseWrapper>& response) {
+        self->requestInFlight_ = false;
+        if (response && response->isValidResponse()) {
+          const auto* returned = std::any_cast<std::shared_ptr<QZDMMessage>>(&results);
+          self->didSendMessage(returned ? *returned : nullptr);
+          return;
+        }
+        if (response)
+          if (auto diagnosis = response->responseDiagnosis())
+            platform::log::info(kMessageUploadTag, diagnosis->getCauseDescription());
+        if (response && response->isCancelled()) {
+          self->taskDidCanceled();
+          return;
+        }
+        self->taskDisFailed(errorTextOfAnswer(response ? response->responseAsJSONObject() : std::nullopt));
+      });
+}
+
+void QZMessageUploadTask::didSendMessage(const std::shared_ptr<QZDMMessage>& returned) {
+  auto m = message();
+  if (!m) return;
+  if (returned) {
+    if (m->hasAudio()) {
+      std::optional<std::string> fileId;
+      if (returned->attachments && !returned->attachments->empty() && returned->attachments->back())
+        fileId = returned->attachments->back()->fileId;
+      QZAudioController::sharedInstance()->didSendAudioWithPathAsAttachment(messageUploadFileOf(*m), fileId);
+    } else if (auto path = messageUploadFileOf(*m)) {
+      auto image = platform::ui::Image::imageWithContentsOfFile(*path);
+      const std::string key = QZCache::cacheKeyForURL(*path);
+      for (QZCacheImageType type : {QZCacheImageTypePreview, QZCacheImageTypeOriginal, QZCacheImageTypeBlurredPreview,
+                                    QZCacheImageTypeMiddle, QZCacheImageTypeThumbnail})
+        if (auto cached = QZCacheUtlities::imageFullPathForCacheKeyImageType(key, type);
+            cached && platform::FileManager::fileExistsAtPath(*cached))
+          (void)platform::FileManager::removeItemAtPath(*cached);
+      if (image && returned->compositeImageSource) {
+        auto cache = QZCache::sharedCache();
+        const auto& c = *returned->compositeImageSource;
+        auto best = platform::ui::JPEGRepresentation(image, 1.0);
+        auto least = platform::ui::JPEGRepresentation(image, 0.0);
+        auto middle = platform::ui::JPEGRepresentation(image, 0.75);
+        if (auto big = c.bigImageURL(); big && !big->empty()) {
+          cache->storeImageDataForURLImageType(best, *big, QZCacheImageTypePreview);
+          cache->storeImageDataForURLImageType(best, *big, QZCacheImageTypeOriginal);
+          cache->storeImageDataForURLImageType(least, *big, QZCacheImageTypeBlurredPreview);
+        }
+        if (auto mid = c.middleImageURL(); mid && !mid->empty()) cache->storeImageDataForURLImageType(middle, *mid, QZCacheImageTypeMiddle);
+        if (auto thumb = c.thumbnailImageURL(); thumb && !thumb->empty())
+          cache->storeImageDataForURLImageType(middle, *thumb, QZCacheImageTypeThumbnail);
+      }
+      (void)platform::FileManager::removeItemAtPath(*path);
+    }
+  }
+  const auto messageId = m->messageId;
+  QZDatabaseHelper::inDatabaseCompletionBlock(
+      [messageId](platform::db::Database& db) -> std::any {
+        return QZDudizDAOManager::globalDudizDAOManager().dmMessageDAO()->removeUnsendDMMessageWithIdDatabase(messageId,
+                                                                                                           db);
+      },
+      nullptr);
+  if (returned) m->poulatedByMessage(*returned);
+  taskDidSuccess();
+}
+
+void QZMessageUploadTask::postFinished(bool success, const std::optional<std::string>& errorText) {
+  auto notice = std::make_shared<QZUploadNotice>();
+  notice->task = shared_from_this();
+  notice->entity = message();
+  notice->object = platform::ObjectRef(shared_from_this());
+  platform::Value info = {{kIsSuccessKey, success}};
+  if (errorText) info[kErrorMsgKey] = *errorText;
+  QZUploadNotice::post(kMessageTaskFinishedNotification, notice, info);
+}
+
+void QZMessageUploadTask::taskDisFailed(const std::string& errorText) {
+  if (isEnded()) return;
+  auto self = shared_from_this();
+  if (auto m = message()) {
+    m->messageState &= ~(QZDMMessage::kStateUndelivered | QZDMMessage::kStateSending);
+    m->messageState |= QZDMMessage::kStateUndelivered;
+  }
+  auto failed = std::make_shared<QZUploadNotice>();
+  failed->entity = message();
+  QZUploadNotice::post(kTaskFailedNotification, failed, {{kErrorMsgKey, errorText}});
+  postFinished(false, errorText);
+  QZManagerContext::globalManagerContext().unreadManager().start(false);
+  QZUploadTask::taskDisFailed();
+}
+
+void QZMessageUploadTask::taskDidSuccess() {
+  if (isEnded() || isCanceled()) return;
+  auto self = shared_from_this();
+  if (auto m = message()) {
+    m->messageState &= ~(QZDMMessage::kStateSending | QZDMMessage::kStateDelivered);
+    m->messageState |= QZDMMessage::kStateDelivered;
+  }
+  auto entity = std::make_shared<QZUploadNotice>();
+  entity->entity = message();
+  QZUploadNotice::post(kTaskFinishedNotification, entity);
+  postFinished(true, std::nullopt);
+  QZManagerContext::globalManagerContext().unreadManager().start(false);
+  QZUploadTask::taskDidSuccess();
+}
+
+void QZMessageUploadTask::cancel() {
+  // A message already sent is left to its answer: the server may keep it,
+  // and a resend of a message shown as failed would deliver it twice.
+  if (requestInFlight_) {
+    platform::log::info(kMessageUploadTag, "the message is on its way; its answer decides");
+    return;
+  }
+  QZServiceActionInvoker::cancelInvokersWithSender(shared_from_this());
+  taskDidCanceled();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// One direct message going out, with at most one file (a voice recording
+// or a picture), into an existing thread or as the first message of a new
+// one. On success the message becomes the server's copy and its picture
+// moves into the disk cache under the server's addresses; on failure it is
+// marked unsent and the reason is reported. Both ends are announced with
+// "messageTaskFinished".
+//
+//   moment      task  messageState                  notifications
+//   sending     2     0x02 | 0x04
+//   success     3     server's, 0x04 off, 0x10 on   "TaskFinished" (entity),
+//                                                   "messageTaskFinished" YES,
+//                                                   "TaskFinished" (task)
+//   failure     4     0x04 off, 0x02 on             "TaskFailed",
+//                                                   "messageTaskFinished" NO,
+//                                                   "TaskFinished" (task)
+//   cancelled   4     unchanged                     "TaskFinished" (task)
+// The unsent row stays on failure and cancel.
+#include "dazarur_common/Classes/Internal/QZUploadTask.h"
+#include "platform/core/Value.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QZDMMessage;
+class QZQuery;
+
+class QZMessageUploadTask : public QZUploadTask {
+ public:
+  static constexpr const char* kTaskFailedNotification = "TaskFailed";
+  static constexpr const char* kMessageTaskFinishedNotification = "messageTaskFinished";
+  static constexpr const char* kMessageKey = "message";
+  static constexpr const char* kIsSuccessKey = "isSuccess";
+  static constexpr const char* kErrorMsgKey = "errorMsg";
+  static constexpr const char* kTempThreadPrefix = "tempThreadId";
+  static constexpr const char* kNewThreadAction = "/dm/:newMulti";
+  static constexpr const char* kThreadMessageAction = "/dm/:threadByIdNewMessage";
+  static constexpr const char* kUnavailableText = "当前社区短邮不可用";
+  static constexpr const char* kUnavailableMarker = "短邮功能不可用";
+  static constexpr const char* kSendFailedKey = "DM_SEND_DIRECT_MESSAGE_DID_FAIL";
+  static constexpr const char* kRepeatedKey = "NO_IDENTICAL_DM_IN_TRHEE_MIN";
+  static constexpr int kRepeatedCode = 40006;
+
+  static std::shared_ptr<QZMessageUploadTask> initWithMessageSendEmail(const std::shared_ptr<QZDMMessage>& message,
+                                                                       bool sendEmail);
+  static std::shared_ptr<QZMessageUploadTask> taskWithMessageSendEmail(const std::shared_ptr<QZDMMessage>& message,
+                                                                       bool sendEmail) {
+    return initWithMessageSendEmail(message, sendEmail);
+  }
+
+  std::shared_ptr<QZDMMessage> message() const;
+  bool isSendEmail = false;
+
+  void startTask() override { QZUploadTask::startTask(); }
+  void main() override;
+  void taskDidSuccess() override;
+  void cancel() override;
+  // The failure steps with a reason; they end in the base failure path.
+  void taskDisFailed(const std::string& errorText);
+  using QZUploadTask::taskDisFailed;
+
+  // The action and parameters of a message.
+  struct Request {
+    std::string actionPath;
+    std::shared_ptr<QZQuery> query;
+  };
+  static Request requestOfMessage(const QZDMMessage& message, bool sendEmail);
+  // The reason shown for a refused message, by its answer.
+  static std::string errorTextOfAnswer(const std::optional<platform::Value>& json);
+
+ private:
+  void didSendMessage(const std::shared_ptr<QZDMMessage>& returned);
+  void postFinished(bool success, const std::optional<std::string>& errorText);
+
+  bool requestInFlight_ = false;
+};

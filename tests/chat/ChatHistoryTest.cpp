@@ -1,0 +1,279 @@
+// The chat's history: pages of the IM store, the server's timeline, older
+// pages and the answers that must change nothing.
+#include "chat/ChatFixture.h"
+
+#include "lorvist_common/net/PUXResultDataModel.h"
+#include "support/MainLoopWatch.h"
+
+#include <gtest/gtest.h>
+
+namespace chat {
+namespace {
+
+constexpr const char* kTimelinePath = "/rxLite/convers/recordTimeline.action";
+
+class ChatHistoryTest : public ChatTest {
+ protected:
+  // A group of p01, p02 and p03 with `stored` messages in the store and
+  // `fresh` newer ones on the server only.
+  std::shared_ptr<GroupDataModel> storedGroup(int stored, int fresh, const std::string& id = "g1") {
+    serveGroup(id, "项目组", 2, {"p02", "p03"}, chatMessages(id + "n", fresh, 100000));
+    auto g = group(id, "项目组", 2, {"p02", "p03"});
+    storeGroup(g);
+    Value old = chatMessages(id, stored);
+    for (Value& m : old) m["groupId"] = id;
+    storeMessages(old);
+    return g;
+  }
+  std::string storedUpdateTime(const std::string& id) {
+    auto g = dao()->queryPrivateGroupWithGroupId(id);
+    return g ? g->updateTime() : "(none)";
+  }
+};
+
+TEST_F(ChatHistoryTest, TheNewestPageThenTheTimelineWithAFewNewMessages) {
+  auto g = storedGroup(25, 3);
+  open(g);
+
+  auto asked = bodiesAt(kTimelinePath);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["groupId"], "g1");
+  EXPECT_TRUE(asked[0].contains("lastUpdateTime"));
+  EXPECT_TRUE(asked[0].contains("userId"));
+  EXPECT_FALSE(asked[0].contains("from"));
+
+  // Three new ones: stored at once, counted into the shown length.
+  EXPECT_EQ(storedCount("g1"), 28u);
+  EXPECT_EQ(chat->limitSatrt(), 3);
+  auto ids = rowIds();
+  ASSERT_EQ(ids.size(), 13u);
+  EXPECT_EQ(ids.front(), "g1-m1015");
+  EXPECT_EQ(ids.back(), "g1n-m1002");
+  EXPECT_TRUE(chat->hasLastPage());
+  // The conversation's time is the answer's.
+  EXPECT_NE(storedUpdateTime("g1"), "");
+  EXPECT_EQ(chat->group()->updateTime(), storedUpdateTime("g1"));
+}
+
+TEST_F(ChatHistoryTest, ALargeAnswerIsStoredApartAndTheListKeepsItsLength) {
+  auto g = storedGroup(5, 12);
+  open(g);
+  EXPECT_EQ(storedCount("g1"), 17u);
+  EXPECT_EQ(chat->limitSatrt(), 0);
+  auto ids = rowIds();
+  ASSERT_EQ(ids.size(), 10u);
+  EXPECT_EQ(ids.front(), "g1n-m1002");
+  EXPECT_EQ(ids.back(), "g1n-m1011");
+  EXPECT_NE(storedUpdateTime("g1"), "");
+}
+
+TEST_F(ChatHistoryTest, AnotherPageExistsOnlyWhenTheLastOneWasFull) {
+  struct Case {
+    int stored;
+    bool firstHasLast;
+    size_t afterOlder;
+    bool laterHasLast;
+  };
+  for (const Case& c : {Case{9, false, 9, false}, Case{10, true, 10, false}, Case{11, true, 11, false},
+                        Case{20, true, 20, true}, Case{25, true, 20, true}}) {
+    SCOPED_TRACE(c.stored);
+    const std::string id = "gp" + std::to_string(c.stored);
+    auto g = storedGroup(c.stored, 0, id);
+    open(g);
+    EXPECT_EQ(rowIds().size(), std::min<size_t>(c.stored, 10));
+    EXPECT_EQ(chat->hasLastPage(), c.firstHasLast);
+    chat->bubbleTable()->setContentOffset({0, 0});
+    chat->scrollViewDidEndDecelerating(*chat->bubbleTable());
+    settle();
+    EXPECT_EQ(rowIds().size(), c.afterOlder);
+    EXPECT_EQ(chat->hasLastPage(), c.laterHasLast);
+    EXPECT_FALSE(chat->isLoading());
+  }
+}
+
+TEST_F(ChatHistoryTest, AnOlderPageKeepsTheShownRowsWhereTheyWere) {
+  auto g = storedGroup(30, 0);
+  open(g);
+  auto& table = *chat->bubbleTable();
+  table.setContentOffset({0, 0});
+  table.layoutIfNeeded();
+  const std::string firstShown = rowIds().front();
+  const double before = table.rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(0, 0)).origin.y -
+                        table.contentOffset().y;
+  chat->scrollViewDidEndDecelerating(table);
+  settle();
+  auto ids = rowIds();
+  ASSERT_EQ(ids.size(), 20u);
+  const int row = static_cast<int>(std::find(ids.begin(), ids.end(), firstShown) - ids.begin());
+  ASSERT_EQ(row, 10);
+  const double after = table.rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)).origin.y -
+                       table.contentOffset().y;
+  EXPECT_NEAR(after, before, 1.0);
+  // Away from the very top nothing more is read.
+  table.setContentOffset({0, 40});
+  chat->scrollViewDidEndDecelerating(table);
+  settle();
+  EXPECT_EQ(rowIds().size(), 20u);
+}
+
+TEST_F(ChatHistoryTest, NewMessagesMoveTheListOnlyNearItsBottom) {
+  auto g = storedGroup(30, 0);
+  open(g);
+  auto& table = *chat->bubbleTable();
+  // Two older pages, then read far up: a new message leaves the reader where they are.
+  for (int i = 0; i < 2; ++i) {
+    table.setContentOffset({0, 0});
+    chat->scrollViewDidEndDecelerating(table);
+    settle();
+  }
+  ASSERT_EQ(rowIds().size(), 30u);
+  table.setContentOffset({0, 0});
+  ASSERT_TRUE(im->say("g1", "p02", "上面的人看不到"));
+  platform::NotificationCenter::defaultCenter().postNotification("needUpdate");
+  settle();
+  EXPECT_EQ(rowIds().size(), 31u);
+  EXPECT_EQ(table.contentOffset().y, 0);
+  // At the bottom the list follows.
+  table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.bounds().size.height)});
+  ASSERT_TRUE(im->say("g1", "p03", "到底了"));
+  platform::NotificationCenter::defaultCenter().postNotification("needUpdate");
+  settle();
+  // A message of the same second as the last answer may come twice; it is stored once.
+  EXPECT_GE(rowIds().size(), 32u);
+  EXPECT_EQ(storedCount("g1"), 32u);
+  EXPECT_EQ(chat->bubbleArray().back()->record->content(), "到底了");
+  EXPECT_GE(table.contentOffset().y + table.bounds().size.height, table.contentSize().height - 1);
+  EXPECT_EQ(bodiesAt(kTimelinePath).size(), 3u);
+}
+
+TEST_F(ChatHistoryTest, AnswersOfTheWrongShapeChangeNothing) {
+  using Response = FakeServer::Response;
+  struct Case {
+    const char* name;
+    std::function<Response()> answer;
+  };
+  const Value oneMessage = Value::array({chatMessage("bad-1", "p02", 99999)});
+  auto ok = [](Value data) { return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", std::move(data)}}); };
+  const std::vector<Case> cases = {
+      {"list an object", [&] { return ok({{"groupId", "g1"}, {"list", {{"msgId", "bad-1"}}}, {"updateTime", "2027-01-01 00:00:00"}}); }},
+      {"updateTime a number", [&] { return ok({{"groupId", "g1"}, {"list", oneMessage}, {"updateTime", 20270101}}); }},
+      {"no groupId", [&] { return ok({{"list", oneMessage}, {"updateTime", "2027-01-01 00:00:00"}}); }},
+      {"groupId a number", [&] { return ok({{"groupId", 1}, {"list", oneMessage}, {"updateTime", "2027-01-01 00:00:00"}}); }},
+      {"data a list", [&] { return ok(oneMessage); }},
+      {"a cut body", [] { return FakeServer::text(R"({"success":true,"data":{"groupId":"g1","list":[{"msgId":"bad-1",)", 200, "application/json"); }},
+      {"HTTP 500", [] { return FakeServer::text("server error", 500); }},
+      {"a refusal", [] { return FakeServer::json({{"success", false}, {"error", "不行"}, {"errorCode", 1}, {"data", nullptr}}); }},
+  };
+  auto g = storedGroup(5, 0);
+  const std::string timeBefore = storedUpdateTime("g1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answerRaw("rxLite/convers/recordTimeline.action", c.answer);
+    open(group("g1", "项目组", 2, {"p02", "p03"}));
+    EXPECT_EQ(storedCount("g1"), 5u);
+    EXPECT_EQ(storedUpdateTime("g1"), timeBefore);
+    EXPECT_EQ(rowIds().size(), 5u);
+    EXPECT_EQ(chat->limitSatrt(), 0);
+  }
+}
+
+TEST_F(ChatHistoryTest, TimelineAnswersAreReadByTheirTypes) {
+  auto read = [](const Value& data) {
+    PUXConnectResult result;
+    result.envelope = PUXResultDataModel::initWithDictionary({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
+    return JXChatViewController::timelineAnswerOfResult(nullptr, result);
+  };
+  // Items that are not messages are passed over; a missing list is none.
+  auto answer = read({{"groupId", "g1"},
+                      {"updateTime", "2027-01-01 00:00:00"},
+                      {"list", Value::array({7, "text", nullptr, Value::object(), chatMessage("a", "p02", 1)})}});
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->groupId, "g1");
+  EXPECT_EQ(answer->updateTime, "2027-01-01 00:00:00");
+  ASSERT_EQ(answer->list.size(), 1u);
+  EXPECT_EQ(answer->list[0]->groupId(), "g1");
+  auto bare = read({{"groupId", "g1"}});
+  ASSERT_TRUE(bare);
+  EXPECT_TRUE(bare->list.empty());
+  EXPECT_EQ(bare->updateTime, "");
+  for (const Value& bad : {Value("g1"), Value(3), Value::array(), Value{{"groupId", ""}},
+                           Value{{"groupId", "g1"}, {"list", "[]"}}, Value{{"groupId", "g1"}, {"updateTime", true}}}) {
+    SCOPED_TRACE(bad.dump());
+    EXPECT_FALSE(read(bad));
+  }
+}
+
+TEST_F(ChatHistoryTest, AConversationWithoutIdTakesTheAnswersId) {
+  serveGroup("g2", "李四", 1, {"p02"}, chatMessages("g2", 2, 5000));
+  auto g = group("", "李四", 1, {"p02"});
+  open(g);
+  auto asked = bodiesAt(kTimelinePath);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["groupId"], "");
+  EXPECT_EQ(asked[0]["userId"], "p02");
+  EXPECT_EQ(chat->group()->groupId(), "g2");
+  EXPECT_EQ(storedCount("g2"), 2u);
+  EXPECT_EQ(rowIds().size(), 2u);
+}
+
+TEST_F(ChatHistoryTest, TheTodoConversationAsksForNotifications) {
+  serveGroup("g8", "待办通知", 8, {"JX-10001"}, Value::array());
+  open(group("g8", "待办通知", 8, {"JX-10001"}));
+  // Asked again by the empty filter's loader.
+  auto asked = bodiesAt(kTimelinePath);
+  ASSERT_FALSE(asked.empty());
+  for (const Value& body : asked) {
+    EXPECT_EQ(body["from"], "notification");
+    EXPECT_EQ(body["groupId"], "g8");
+  }
+}
+
+TEST_F(ChatHistoryTest, TheManagerOfAnAccountAsksThePublicTimeline) {
+  auto account = PubAccountDataModel::initWithDictionary({{"id", "JX-news"}, {"name", "公司新闻"}, {"manager", true}});
+  account->setPublicId("JX-news");
+  auto g = group("pg-JX-news", "王五", 1, {"p03"});
+  open(g, JXChatViewController::kChatModePublicManager, account);
+  EXPECT_TRUE(bodiesAt(kTimelinePath).empty());
+  auto asked = bodiesAt("/rxLite/convers/public/recordTimeline.action");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["publicId"], "JX-news");
+  EXPECT_EQ(asked[0]["groupId"], "pg-JX-news");
+  // The signal of its own list fetches again; the private one does not.
+  platform::NotificationCenter::defaultCenter().postNotification("needUpdate");
+  settle();
+  EXPECT_EQ(bodiesAt("/rxLite/convers/public/recordTimeline.action").size(), 1u);
+}
+
+TEST_F(ChatHistoryTest, ASearchedMessageThatIsGoneKeepsTheList) {
+  auto g = storedGroup(12, 0);
+  chat = JXChatViewController::initWithGroupPubAccountMode(g, nullptr, JXChatViewController::kChatModeNormal);
+  chat->setStrScrollToMsgId("no-such-message");
+  show(chat);
+  EXPECT_EQ(rowIds().size(), 10u);
+  EXPECT_TRUE(chat->strScrollToMsgId().empty());
+
+  // A stored one is shown from itself on.
+  chat = JXChatViewController::initWithGroupPubAccountMode(g, nullptr, JXChatViewController::kChatModeNormal);
+  chat->setStrScrollToMsgId("g1-m1001");
+  show(chat);
+  auto ids = rowIds();
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ids.front(), "g1-m1001");
+}
+
+TEST_F(ChatHistoryTest, OpeningAndPagingKeepTheMainLoopTurning) {
+  auto g = storedGroup(60, 12);
+  module_entry::MainLoopWatch watch;
+  open(g);
+  for (int i = 0; i < 4; ++i) {
+    chat->bubbleTable()->setContentOffset({0, 0});
+    chat->scrollViewDidEndDecelerating(*chat->bubbleTable());
+    settle();
+  }
+  EXPECT_EQ(rowIds().size(), 50u);
+  // A loose guard: the figure itself comes from the bench.
+  EXPECT_LT(watch.longestTurn(), 0.5);
+}
+
+}  // namespace
+}  // namespace chat
