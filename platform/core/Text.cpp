@@ -290,7 +290,9 @@ size_t Utf16ByteOffsets::operator()(size_t offset16) const {
 }
 
 std::string_view Utf16ByteOffsets::substring(size_t location, size_t length) const {
-  size_t begin = (*this)(location), finish = (*this)(saturatingAdd(location, length));
+  // A length past the end reads to the end.
+  const size_t end16 = length > table_.size() - std::min(location, table_.size()) ? table_.size() : location + length;
+  size_t begin = (*this)(location), finish = (*this)(end16);
   return text_.substr(begin, finish - begin);
 }
 
