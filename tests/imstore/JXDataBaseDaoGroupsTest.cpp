@@ -289,9 +289,9 @@ TEST_F(GroupPageTest, TheFoldedRowSumsHiddenOnesAndSkipsEventMessages) {
 
 // The list's one-turn read gives what the separate reads give, in every state.
 TEST_F(GroupPageTest, TheListsOneTurnReadMatchesTheSeparateReads) {
-  auto todo = group("todo", GroupDataModel::kNoTodo, "2026-12-07 10:00:00", {dataBaseDaoGroupsTestPerson("JX-10001", "待办")});
+  auto todo = dataBaseDaoGroupsTestGroup("todo", GroupDataModel::kNoTodo, "2026-12-07 10:00:00", {dataBaseDaoGroupsTestPerson("JX-10001", "待办")});
   todo->setFold(false);
-  auto open = group("open", 3, "2026-12-04 10:00:00", {dataBaseDaoGroupsTestPerson("pa", "甲"), dataBaseDaoGroupsTestPerson("pb", "乙"), dataBaseDaoGroupsTestPerson("gone", "")});
+  auto open = dataBaseDaoGroupsTestGroup("open", 3, "2026-12-04 10:00:00", {dataBaseDaoGroupsTestPerson("pa", "甲"), dataBaseDaoGroupsTestPerson("pb", "乙"), dataBaseDaoGroupsTestPerson("gone", "")});
   open->setFold(false);
   store({todo, open});
   auto participantsOf = [](const Groups& groups) {
