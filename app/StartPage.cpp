@@ -1,6 +1,7 @@
 #include "app/StartPage.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Saturating.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -97,7 +98,7 @@ void pageLoaded() {
   }
   // The page's own start-up (deviceready) and WebKit's paint come a moment
   // after the load; the picture should show them.
-  g_timeout_add(static_cast<guint>(w.options.screenshotDelay * 1000), captureLater, GINT_TO_POINTER(0));
+  g_timeout_add(platform::saturatingCast<guint>(w.options.screenshotDelay * 1000), captureLater, GINT_TO_POINTER(0));
 }
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -121,7 +122,7 @@ gboolean poll(gpointer) {
   }
   double waited = (g_get_monotonic_time() - w.startedAt) / 1e6;
   if (waited > w.options.giveUpAfter) {
-    say("start page not loaded after " + std::to_string(static_cast<int>(w.options.giveUpAfter)) + " s");
+    say("start page not loaded after " + std::to_string(platform::saturatingCast<int>(w.options.giveUpAfter)) + " s");
     finish(true);
     return G_SOURCE_REMOVE;
   }

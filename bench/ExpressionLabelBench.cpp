@@ -1,6 +1,7 @@
 // A chat message in the expression label (conversion to markup, reading it,
 // layout with pictures and link views) beside bare pango laying out the same
 // characters at the same width, in the same run.
+#include "BenchFolder.h"
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
 #include "foundation/TwitterText.h"
 #include "platform/core/Platform.h"
@@ -9,7 +10,6 @@
 #include <pango/pangocairo.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -78,11 +78,11 @@ void BM_EntitiesOfTheMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_EntitiesOfTheMessage)->Unit(benchmark::kMicrosecond);
 
-void BM_PangoPlainLayout(benchmark::State& state) {
+// Bare pango laying out the texts in turn, one new layout each time.
+void layOutPlainWithPango(benchmark::State& state, const std::string (&texts)[2]) {
   PangoFontMap* map = pango_cairo_font_map_new();
   PangoContext* context = pango_font_map_create_context(map);
   PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC 15px");
-  const std::string texts[2] = {message('a'), message('b')};
   int i = 0;
   for (auto _ : state) {
     PangoLayout* layout = pango_layout_new(context);
@@ -100,7 +100,56 @@ void BM_PangoPlainLayout(benchmark::State& state) {
   g_object_unref(context);
   g_object_unref(map);
 }
+
+void BM_PangoPlainLayout(benchmark::State& state) {
+  const std::string texts[2] = {message('a'), message('b')};
+  layOutPlainWithPango(state, texts);
+}
 BENCHMARK(BM_PangoPlainLayout)->Unit(benchmark::kMicrosecond);
+
+// A message of `bytes` bytes or a little more: expression codes, emoji and
+// words, as a long chat message holds them. The same size in every case of
+// one argument, so the pictures' path compares with plain pango.
+std::string longMessage(int64_t bytes, char last) {
+  const std::string piece = "\xE5\xA5\xBD\xE7\x9A\x84[\xE5\x91\xB5\xE5\x91\xB5]\xF0\x9F\x98\x80 ok[\xE8\xB5\x9E] ";
+  std::string s;
+  while (static_cast<int64_t>(s.size()) < bytes) s += piece;
+  s += last;
+  return s;
+}
+
+// The label's whole path for a long message: conversion, reading, layout
+// with pictures and link views.
+void BM_ExpressionLabelLayoutOfSize(benchmark::State& state) {
+  auto label = QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed({0, 0, kWidth, 400}, QZExpressionLabelTypeAll);
+  label->setFont(platform::ui::Font::systemFontOfSize(15));
+  const std::string texts[2] = {longMessage(state.range(0), 'a'), longMessage(state.range(0), 'b')};
+  int i = 0;
+  for (auto _ : state) {
+    label->setText(texts[i++ & 1]);
+    label->contentView()->layoutIfNeeded();
+    benchmark::DoNotOptimize(label->contentView()->linkViews().size());
+  }
+}
+BENCHMARK(BM_ExpressionLabelLayoutOfSize)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Measuring the same message for its row height.
+void BM_ExpressionLabelMeasureOfSize(benchmark::State& state) {
+  const auto font = platform::ui::Font::systemFontOfSize(15);
+  const std::string texts[2] = {longMessage(state.range(0), 'a'), longMessage(state.range(0), 'b')};
+  int i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+        texts[i++ & 1], {kWidth, 1e6}, QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
+}
+BENCHMARK(BM_ExpressionLabelMeasureOfSize)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The bare anchor: pango laying out the same characters as plain text.
+void BM_PangoPlainLayoutOfSize(benchmark::State& state) {
+  const std::string texts[2] = {longMessage(state.range(0), 'a'), longMessage(state.range(0), 'b')};
+  layOutPlainWithPango(state, texts);
+}
+BENCHMARK(BM_PangoPlainLayoutOfSize)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -109,7 +158,8 @@ int main(int argc, char** argv) {
   setenv("FONTCONFIG_FILE", BENCH_SOURCE_DIR "/tests/fonts.conf", 0);
   platform::InitOptions options;
   options.resourcesPath = BENCH_SOURCE_DIR "/app/resources";
-  options.appHome = (std::filesystem::temp_directory_path() / "expression_label_bench").string();
+  BenchFolder home{"expression-label-bench"};
+  options.appHome = home.path();
   platform::init(options);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 // built, sent, answer read, callback on main; the download streamed into
 // Documents) beside bare libcurl transfers of the same bytes, all against
 // the fake file server on loopback in the same run.
+#include "BenchFolder.h"
 #include "platform/core/Data.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Platform.h"
@@ -41,14 +42,15 @@ struct Recorder : BrenxSDK_FileServiceDelegate {
 };
 
 struct World {
+  BenchFolder home{"files-bench"};
   platform::testing::FakeFileServer files;
   std::string source, documents, fileId;
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
   bool ready = false;
 
   World() {
-    std::string folder = (std::filesystem::temp_directory_path() / "files-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    if (!home.made()) return;
+    const std::string& folder = home.path();
     std::string resources = folder + "/resources";
     std::filesystem::create_directories(resources);
     platform::InitOptions options;

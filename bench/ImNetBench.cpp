@@ -5,6 +5,7 @@
 // against the fake company IM server on loopback, whose worker pool (128) and
 // queue of waiting connections (256) hold the hundred connections of either
 // side at once, so neither waits on the server's limits.
+#include "BenchFolder.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/GroupListDataModel.h"
 #include "lorvist_common/net/UserDataModel.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr const char* kPath = "/rxLite/convers/groupList.action";
 
 struct World {
+  BenchFolder home{"imnet-bench"};
   platform::testing::FakeImServer im;
   std::string url;      // the action's full URL
   std::string body;     // what the client sends, for the bare requests
@@ -37,8 +39,8 @@ struct World {
   bool ready = false;
 
   World() {
-    std::string folder = (std::filesystem::temp_directory_path() / "imnet-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    if (!home.made()) return;
+    const std::string& folder = home.path();
     platform::InitOptions options;
     options.appHome = folder;
     platform::init(options);

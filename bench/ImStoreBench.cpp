@@ -3,9 +3,13 @@
 // conversation of n messages, read by the store and by a bare prepared
 // SELECT on the same file (so through the same index). Both sides bind the
 // same values and build the same records. Sizes: 1k, 10k and 50k messages.
+// And the conversation list write (each conversation with its participants
+// replaced) of 1k, 10k and 100k conversations, beside the bare insert of as
+// many rows: its cost per conversation stays the same at every size.
 #include "ImStoreBenchHome.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXDatabaseTableManager.h"
+#include "lorvist_common/net/GroupListDataModel.h"
 #include "lorvist_common/net/RecordDataModel.h"
 
 #include <benchmark/benchmark.h>
@@ -228,8 +232,93 @@ void BM_BareHistoryFirstPage(benchmark::State& state) {
   sqlite3_finalize(s);
 }
 
+// ---- conversation list write ----------------------------------------------------
+
+// `n` conversations with two participants each, and a store in a home of
+// its own that holds them already, so every write replaces participants.
+struct ConversationSet {
+  ImStoreBenchHome home;
+  std::shared_ptr<GroupListDataModel> list = GroupListDataModel::init();
+  std::shared_ptr<JXDataBaseDao> store = std::make_shared<JXDataBaseDao>();
+  bool ok = false;
+
+  explicit ConversationSet(int n) {
+    store->setOpenIdEId("bench", "e1");
+    for (int c = 0; c < n; ++c) {
+      auto g = GroupDataModel::init();
+      g->setGroupId("g" + std::to_string(c));
+      g->setGroupType(2);
+      g->setGroupName("会话 " + std::to_string(c));
+      JXDataBaseDao::Persons members;
+      for (int k = 0; k < 2; ++k) {
+        auto p = PersonSimpleDataModel::init();
+        p->setPersonId("p" + std::to_string((c + k * 7) % 5000));
+        p->setPersonName("同事");
+        p->setStatus(1);
+        members.push_back(p);
+      }
+      g->setParticipant(members);
+      list->list().push_back(g);
+    }
+    ok = store->insertUpdatePrivateGroupList(list);
+  }
+};
+
+ConversationSet& conversationSet(int n) {
+  static std::map<int, std::unique_ptr<ConversationSet>> sets;
+  auto& set = sets[n];
+  if (!set) set = std::make_unique<ConversationSet>(n);
+  set->home.use();
+  return *set;
+}
+
+void BM_StoreConversationListWrite(benchmark::State& state) {
+  ConversationSet& data = conversationSet(static_cast<int>(state.range(0)));
+  if (!data.ok) state.SkipWithError("data set not stored");
+  for (auto _ : state)
+    if (!data.store->insertUpdatePrivateGroupList(data.list)) state.SkipWithError("list write failed");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The bare anchor: as many conversation rows and twice as many
+// participant rows inserted with prepared statements in one transaction.
+void BM_BareConversationRowsWrite(benchmark::State& state) {
+  ConversationSet& data = conversationSet(static_cast<int>(state.range(0)));
+  Bare bare(data.home.path() + "/bare-conversations.db");
+  sqlite3_exec(bare.db,
+               "CREATE TABLE IF NOT EXISTS g (groupId VARCHAR PRIMARY KEY, groupType INTEGER, groupName VARCHAR);"
+               "CREATE TABLE IF NOT EXISTS c (groupId VARCHAR NOT NULL, personId VARCHAR NOT NULL);",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* row = nullptr;
+  sqlite3_stmt* member = nullptr;
+  sqlite3_prepare_v2(bare.db, "INSERT OR REPLACE INTO g VALUES (?,?,?)", -1, &row, nullptr);
+  sqlite3_prepare_v2(bare.db, "INSERT INTO c VALUES (?,?)", -1, &member, nullptr);
+  for (auto _ : state) {
+    sqlite3_exec(bare.db, "BEGIN; DELETE FROM c;", nullptr, nullptr, nullptr);
+    for (const auto& g : data.list->list()) {
+      sqlite3_bind_text(row, 1, g->groupId().c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(row, 2, g->groupType());
+      sqlite3_bind_text(row, 3, g->groupName().c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(row);
+      sqlite3_reset(row);
+      for (const auto& p : g->participant()) {
+        sqlite3_bind_text(member, 1, g->groupId().c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(member, 2, p->personId().c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(member);
+        sqlite3_reset(member);
+      }
+    }
+    sqlite3_exec(bare.db, "COMMIT;", nullptr, nullptr, nullptr);
+  }
+  sqlite3_finalize(row);
+  sqlite3_finalize(member);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(BM_StoreConversationListWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareConversationRowsWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreListWrite)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareListWrite)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreHistoryFirstPage)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 // the image loader from the fake picture server on loopback: with a cold
 // cache, again warm from disk (memory emptied), and from memory; beside
 // gdk-pixbuf decoding and scaling the same bytes to the same box.
+#include "BenchFolder.h"
 #include "media/PixvaneCache.h"
 #include "media/PixvaneManager.h"
 #include "media/PixvaneScale.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int kPictures = 200;
 
 struct World {
+  BenchFolder home{"image-loader-bench"};
   platform::testing::FakePictureServer pictures;
   std::vector<std::string> urls;
   std::vector<std::string> bytes;
@@ -30,8 +32,8 @@ struct World {
   int caches = 0;
 
   World() {
-    folder = (std::filesystem::temp_directory_path() / "image-loader-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    if (!home.made()) return;
+    folder = home.path();
     platform::InitOptions options;
     options.appHome = folder;
     platform::init(options);

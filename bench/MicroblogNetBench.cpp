@@ -3,6 +3,7 @@
 // status records, completion on main) beside a bare libcurl request with the
 // same OAuth header plus a bare JSON parse of the same answer; and 50
 // concurrent receive-queue actions, with the most the server saw at once.
+#include "BenchFolder.h"
 #include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
 #include "dazarur_common/Classes/Internal/Http/QZResponseWrapper.h"
 #include "dazarur_common/Classes/Internal/Http/QZXAuthAuthorization.h"
@@ -63,6 +64,7 @@ class TimelineHandler : public QZServiceActionHander {
 };
 
 struct World {
+  BenchFolder home{"mbnet-bench"};
   std::unique_ptr<platform::testing::FakeMicroblogServer> fake;
   std::pair<std::string, std::string> token;
   std::string url;
@@ -70,8 +72,8 @@ struct World {
   bool ready = false;
 
   World() {
-    std::string folder = (fs::temp_directory_path() / "mbnet-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    if (!home.made()) return;
+    const std::string& folder = home.path();
     fake = std::make_unique<platform::testing::FakeMicroblogServer>(kKey, kSecret);
     if (!fake->start()) return;
     const std::string resources = folder + "/resources";

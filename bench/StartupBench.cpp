@@ -1,19 +1,17 @@
 // Process start to start page loaded: the application (headless, on the
 // display this runs on) beside a bare GTK + WebKit program loading the same
 // page. Run under a display, e.g. `xvfb-run -a build/bench/startup_bench`.
+#include "BenchFolder.h"
 #include "support/ChildProcess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kBuild = BENCH_BINARY_DIR;
 
@@ -44,9 +42,13 @@ void run(benchmark::State& state, const std::vector<std::string>& args) {
 }
 
 void BM_ApplicationStartup(benchmark::State& state) {
-  fs::path home = fs::temp_directory_path() / "startup-bench-home";
-  fs::create_directories(home);
-  run(state, {kBuild + "/app/lorvist", "--headless", "--keep-running", "--home", home.string()});
+  // One home for every start of the run, removed when the bench ends.
+  static BenchFolder home{"startup-bench-home"};
+  if (!home.made()) {
+    state.SkipWithError("no temporary folder for the application's home");
+    return;
+  }
+  run(state, {kBuild + "/app/lorvist", "--headless", "--keep-running", "--home", home.path()});
 }
 
 void BM_BareWebKitStartup(benchmark::State& state) {

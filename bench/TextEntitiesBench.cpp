@@ -45,6 +45,28 @@ void BM_BareEmailPatternInLetterRun(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEmailPatternInLetterRun)->Arg(3000)->Arg(10000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The link search over a run of `n` letters and a ".", Latin and Chinese:
+// the case whose cost grew with the square of the run.
+void BM_UrlsInLetterRunAndDot(benchmark::State& state) {
+  std::string text;
+  const char* letter = state.range(1) ? "\xE4\xB8\xAD" : "a";  // 中
+  for (int64_t i = 0; i < state.range(0); ++i) text += letter;
+  text += ".";
+  for (auto _ : state) benchmark::DoNotOptimize(TwitterText::URLsInText(text));
+}
+BENCHMARK(BM_UrlsInLetterRunAndDot)
+    ->Args({2500, 0})->Args({10000, 0})->Args({40000, 0})
+    ->Args({2500, 1})->Args({10000, 1})->Args({40000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The bare anchor: one pass over the same text, as the e-mail scan makes.
+void BM_BareFindOverLetterRun(benchmark::State& state) {
+  std::u16string text(static_cast<size_t>(state.range(0)), u'a');
+  text += u'.';
+  for (auto _ : state) benchmark::DoNotOptimize(text.find(u'@'));
+}
+BENCHMARK(BM_BareFindOverLetterRun)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

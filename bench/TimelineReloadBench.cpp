@@ -1,8 +1,8 @@
 // Reloading the conversation list from the IM store to laid-out cells: 20
-// rows shown of 1,000 stored conversations (the folded row, the to-do check
-// and the unread count read with them, the table reloaded and the visible
-// cells laid out), beside the bare store query of the same 20-row page on
-// the same file in the same run.
+// rows shown of 1,000 and of 100,000 stored conversations (the argument; the
+// folded row, the to-do check and the unread count read with them, the table
+// reloaded and the visible cells laid out), each beside the bare store query
+// of the same 20-row page on the same file in the same run.
 #include "FakeImBenchSignIn.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
@@ -22,15 +22,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 namespace {
 
-constexpr int kConversations = 1000;
 constexpr int kPageSize = 20;
-
 
 struct World {
   std::unique_ptr<platform::testing::FakeImServer> im;
@@ -46,12 +45,25 @@ struct World {
     data["groups"] = platform::Value::array();
     data["publicAccounts"] = platform::Value::array();
     if (!fakeImBenchSignIn("timeline-bench", data, home, im)) return;
-    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
     QZTimelineManager::shareManager()->setFinishPageRequest();
 
+    if (!store(1000)) return;
+
+    list = JXTimelineViewController::init();
+    nav = platform::ui::NavigationController::initWithRootViewController(list);
+    window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    ready = platform::testing::runUntil([&] { return !list->bTableReloading() && !list->isGetGroupList(); }, 10) &&
+            list->groups()->size() == kPageSize;
+    window->layoutIfNeeded();
+  }
+  // Adds conversations, each with its person and last message, up to `n`.
+  bool store(int n) {
+    if (n <= stored) return true;
     auto groups = GroupListDataModel::init();
     JXDataBaseDao::Records messages;
-    for (int c = 0; c < kConversations; ++c) {
+    for (int c = stored; c < n; ++c) {
       auto g = GroupDataModel::init();
       g->setGroupId("g" + std::to_string(c));
       g->setGroupType(c % 3 == 0 ? 2 : 1);
@@ -76,17 +88,13 @@ struct World {
       r->setFromUserId(p->personId());
       messages.push_back(r);
     }
-    if (!dao->insertUpdatePrivateGroupList(groups) || !dao->insertRecordsPublicId(messages, std::nullopt)) return;
-
-    list = JXTimelineViewController::init();
-    nav = platform::ui::NavigationController::initWithRootViewController(list);
-    window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    ready = platform::testing::runUntil([&] { return !list->bTableReloading() && !list->isGetGroupList(); }, 10) &&
-            list->groups()->size() == kPageSize;
-    window->layoutIfNeeded();
+    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+    if (!dao->insertUpdatePrivateGroupList(groups) || !dao->insertRecordsPublicId(messages, std::nullopt)) return false;
+    stored = std::max(stored, n);
+    return true;
   }
+  int stored = 0;
+
   ~World() {
     if (window) window->setRootViewController(nullptr);
     list.reset();
@@ -105,7 +113,7 @@ World& world() {
 
 void BM_ListReloadToLaidOutCells(benchmark::State& state) {
   World& w = world();
-  if (!w.ready) {
+  if (!w.ready || !w.store(static_cast<int>(state.range(0)))) {
     state.SkipWithError("the list could not be set up");
     return;
   }
@@ -122,7 +130,7 @@ void BM_ListReloadToLaidOutCells(benchmark::State& state) {
 
 void BM_BareStorePage(benchmark::State& state) {
   World& w = world();
-  if (!w.ready) {
+  if (!w.ready || !w.store(static_cast<int>(state.range(0)))) {
     state.SkipWithError("the store could not be set up");
     return;
   }
@@ -132,6 +140,16 @@ void BM_BareStorePage(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ListReloadToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareStorePage)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Each size's pair side by side: the store only grows.
+  for (int stored : {1000, 100000}) {
+    benchmark::RegisterBenchmark("BM_ListReloadToLaidOutCells", BM_ListReloadToLaidOutCells)
+        ->Arg(stored)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_BareStorePage", BM_BareStorePage)
+        ->Arg(stored)->UseRealTime()->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

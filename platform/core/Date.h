@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Saturating.h"
 // A point in time: seconds since 1970, as a double.
 #include <compare>
 
@@ -21,7 +22,7 @@ class Date {
   double timeIntervalSinceNow() const;
   constexpr Date dateByAddingTimeInterval(double s) const { return Date(seconds_ + s); }
   // Milliseconds since 1970, as the servers' times are.
-  constexpr long long milliseconds() const { return static_cast<long long>(seconds_ * 1000.0); }
+  constexpr long long milliseconds() const { return platform::saturatingCast<long long>(seconds_ * 1000.0); }
 
   constexpr auto operator<=>(const Date&) const = default;
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
+#include "platform/core/Saturating.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -176,8 +177,8 @@ bool FileManager::setModificationDate(const std::string& path, Date date) {
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = static_cast<time_t>(whole);
-  times[1].tv_nsec = static_cast<long>((s - whole) * 1e9);
+  times[1].tv_sec = platform::saturatingCast<time_t>(whole);
+  times[1].tv_nsec = platform::saturatingCast<long>((s - whole) * 1e9);
   if (::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0) return true;
   logFailure("cannot set the date of", path, errno);
   return false;

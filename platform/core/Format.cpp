@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/StringNumbers.h"
+#include "platform/core/Saturating.h"
 
 #include <cinttypes>
 #include <climits>
@@ -115,7 +116,7 @@ Integer integerOf(const FormatArg& a) {
       if (std::isnan(d)) return {};
       if (d >= 9.2e18) return fromSigned(LLONG_MAX);
       if (d <= -9.2e18) return fromSigned(LLONG_MIN);
-      return fromSigned(static_cast<long long>(d));
+      return fromSigned(platform::saturatingCast<long long>(d));
     }
     case FormatArg::Kind::Text: return fromSigned(text::longLongValue(a.text()));
     case FormatArg::Kind::NullText: return {};

@@ -1,6 +1,7 @@
 #include "platform/core/Json.h"
 
 #include "platform/core/Text.h"
+#include "platform/core/Saturating.h"
 
 #include <charconv>
 #include <cmath>
@@ -70,7 +71,7 @@ void writeString(std::string& out, std::string_view text, bool forScript) {
 bool writeDouble(std::string& out, double d) {
   if (!std::isfinite(d)) return false;
   if (d == std::floor(d) && std::fabs(d) <= 9007199254740992.0) {
-    out += std::to_string(static_cast<long long>(d));
+    out += std::to_string(platform::saturatingCast<long long>(d));
     return true;
   }
   char buf[64];

@@ -2,6 +2,7 @@
 #include "platform/core/LogUrl.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <atomic>
@@ -173,8 +174,8 @@ void write(Level level, std::string_view tag, std::string_view message) {
 
   double now = Clock::current().now();
   double whole = std::floor(now);
-  time_t secs = static_cast<time_t>(whole);
-  int millis = std::clamp(static_cast<int>((now - whole) * 1000.0), 0, 999);
+  time_t secs = platform::saturatingCast<time_t>(whole);
+  int millis = std::clamp(platform::saturatingCast<int>((now - whole) * 1000.0), 0, 999);
   struct tm parts {};
   localtime_r(&secs, &parts);
   char stamp[32];

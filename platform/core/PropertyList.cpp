@@ -3,6 +3,7 @@
 #include "platform/core/BinaryPropertyList.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/core/Saturating.h"
 
 #include <plist/plist.h>
 
@@ -181,7 +182,7 @@ Plist propertyListFromValue(const Value& v, int depth) {
         // XML form has whole seconds only, the seconds part here.
         double micros = std::round(date->timeIntervalSinceReferenceDate() * 1e6);
         if (!std::isfinite(micros) || std::fabs(micros) > 9e18) return nullptr;
-        auto total = static_cast<long long>(micros);
+        auto total = platform::saturatingCast<long long>(micros);
         long long whole = total / 1000000;
         if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max()) return nullptr;
         return Plist(plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(total % 1000000)));

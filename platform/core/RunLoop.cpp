@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Saturating.h"
 
 #include <glib.h>
 
@@ -71,7 +72,7 @@ struct RunLoop::Impl {
     if (e.interval > 0) {
       double after = std::max(now, key.fireTime);
       // Missed repeats are not made up: one fire, then the next planned time.
-      auto n = static_cast<std::uint64_t>(std::floor((after - e.anchor) / e.interval)) + 1;
+      auto n = platform::saturatingCast<std::uint64_t>(std::floor((after - e.anchor) / e.interval)) + 1;
       e.count = std::max(e.count + 1, n);
       e.fireTime = e.anchor + static_cast<double>(e.count) * e.interval;
       heap.insert({e.fireTime, e.seq, key.id});
@@ -96,7 +97,7 @@ struct RunLoop::Impl {
     }
     if (!manual && timeout) {
       double ms = std::ceil((k->fireTime - now) * 1000.0);
-      *timeout = ms > INT_MAX ? INT_MAX : static_cast<gint>(ms);
+      *timeout = ms > INT_MAX ? INT_MAX : platform::saturatingCast<gint>(ms);
     }
     return false;
   }

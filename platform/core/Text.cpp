@@ -273,6 +273,29 @@ size_t byteOffsetOfUtf16(std::string_view s, size_t offset16) {
   return s.size();
 }
 
+Utf16ByteOffsets::Utf16ByteOffsets(std::string_view s) : text_(s) {
+  table_.reserve(s.size() + 1);
+  // The same walk as byteOffsetOfUtf16: one entry per unit, both units of
+  // a pair at their character's start.
+  for (size_t i = 0; i < s.size();) {
+    size_t at = i;
+    size_t units = units16(next8(s, i));
+    for (size_t u = 0; u < units; ++u) table_.push_back(at);
+  }
+  table_.push_back(s.size());
+}
+
+size_t Utf16ByteOffsets::operator()(size_t offset16) const {
+  return offset16 < table_.size() ? table_[offset16] : text_.size();
+}
+
+std::string_view Utf16ByteOffsets::substring(size_t location, size_t length) const {
+  // A length past the end reads to the end.
+  const size_t end16 = length > table_.size() - std::min(location, table_.size()) ? table_.size() : location + length;
+  size_t begin = (*this)(location), finish = (*this)(end16);
+  return text_.substr(begin, finish - begin);
+}
+
 size_t utf16OffsetOfByte(std::string_view s, size_t byteOffset) {
   size_t units = 0;
   for (size_t i = 0; i < s.size();) {

@@ -56,6 +56,21 @@ std::string substringTo16(std::string_view s, size_t location);
 size_t utf16OffsetOfByte(std::string_view s, size_t byteOffset);
 size_t byteOffsetOfUtf16(std::string_view s, size_t offset16);
 
+// byteOffsetOfUtf16 for many offsets into one text, from a table made in one
+// pass (each lookup then costs nothing): layout and markup writers look up an
+// offset per run or per picture. The text must outlive the table.
+class Utf16ByteOffsets {
+ public:
+  explicit Utf16ByteOffsets(std::string_view s);
+  size_t operator()(size_t offset16) const;
+  // substring16 by the table.
+  std::string_view substring(size_t location, size_t length) const;
+
+ private:
+  std::string_view text_;
+  std::vector<size_t> table_;
+};
+
 // The longest prefix of at most `maxUnits` UTF-16 units that ends on a
 // character boundary: emoji, surrogate pairs and base + combining marks stay whole.
 std::string composedPrefix16(std::string_view s, size_t maxUnits);

@@ -24,7 +24,7 @@ std::string textOf(const Value& v) {
     case Value::value_t::number_unsigned: return std::to_string(v.get<unsigned long long>());
     case Value::value_t::number_float: {
       double d = v.get<double>();
-      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(platform::saturatingCast<long long>(d));
       char buf[64];
       auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
       return ec == std::errc() ? std::string(buf, end) : std::string("nan");

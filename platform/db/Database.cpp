@@ -2,6 +2,7 @@
 
 #include "platform/db/DbLog.h"
 #include "platform/db/DatabaseInternal.h"
+#include "platform/core/Saturating.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -268,7 +269,7 @@ bool Database::columnExistsInTable(const std::string& column, const std::string&
 
 void Database::setBusyRetryTimeout(double seconds) {
   busyTimeout_ = seconds > 0 ? seconds : 0;
-  if (sqlite3* h = sqliteHandle()) sqlite3_busy_timeout(h, static_cast<int>(std::lround(busyTimeout_ * 1000)));
+  if (sqlite3* h = sqliteHandle()) sqlite3_busy_timeout(h, platform::saturatingCast<int>(std::round(busyTimeout_ * 1000)));
 }
 
 void Database::closeOpenResultSets() {

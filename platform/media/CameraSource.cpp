@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Testing.h"
 #include "platform/ui/Image.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -68,7 +69,7 @@ std::shared_ptr<ui::Image> CameraSource::currentFrame() {
   std::lock_guard lock(s.mutex);
   if (!s.available || s.frames.empty()) return nullptr;
   double elapsed = Clock::current().monotonic() - s.start;
-  auto index = elapsed > 0 ? static_cast<size_t>(elapsed * s.fps) : 0;
+  auto index = elapsed > 0 ? platform::saturatingCast<size_t>(elapsed * s.fps) : 0;
   return s.frames[index % s.frames.size()];
 }
 

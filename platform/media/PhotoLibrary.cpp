@@ -11,6 +11,7 @@
 #include "platform/core/Url.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,8 +53,8 @@ std::shared_ptr<ui::Image> fitted(const std::shared_ptr<ui::Image>& image, doubl
   double w = image->pixelWidth(), h = image->pixelHeight();
   double ratio = std::min({1.0, maxWidth / w, maxHeight / h});
   if (ratio >= 1.0) return image;
-  return image->scaledToPixelSize(std::max(1, static_cast<int>(std::lround(w * ratio))),
-                                  std::max(1, static_cast<int>(std::lround(h * ratio))));
+  return image->scaledToPixelSize(std::max(1, platform::saturatingCast<int>(std::round(w * ratio))),
+                                  std::max(1, platform::saturatingCast<int>(std::round(h * ratio))));
 }
 
 }  // namespace
@@ -81,8 +82,8 @@ std::shared_ptr<ui::Image> Asset::thumbnail() const {
   if (!image) return nullptr;
   double w = image->pixelWidth(), h = image->pixelHeight();
   double ratio = std::max(kThumbnailPixels / w, kThumbnailPixels / h);
-  int sw = std::max(kThumbnailPixels, static_cast<int>(std::lround(w * ratio)));
-  int sh = std::max(kThumbnailPixels, static_cast<int>(std::lround(h * ratio)));
+  int sw = std::max(kThumbnailPixels, platform::saturatingCast<int>(std::round(w * ratio)));
+  int sh = std::max(kThumbnailPixels, platform::saturatingCast<int>(std::round(h * ratio)));
   auto scaled = image->scaledToPixelSize(sw, sh);
   if (!scaled) return nullptr;
   return scaled->croppedToPixelRect(

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -78,7 +79,7 @@ void ActivityIndicatorView::drawRect(GraphicsContext& g, const Rect&) {
                    : style_ == ActivityIndicatorViewStyle::Gray ? Color::grayColor() : Color::whiteColor();
   // The brightest spoke moves one step each twelfth of a second.
   if (animating_) requestNextFrame();
-  int lead = animating_ ? static_cast<int>(std::floor((mediaTime() - startedAt_) * kSpokes)) % kSpokes : 0;
+  int lead = animating_ ? platform::saturatingCast<int>(std::floor((mediaTime() - startedAt_) * kSpokes)) % kSpokes : 0;
   g.saveGState();
   g.setStrokeColor(c);
   g.setLineCap(LineCap::Round);

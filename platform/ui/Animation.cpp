@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Testing.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <atomic>
@@ -154,7 +155,7 @@ std::optional<AnimationValue> KeyframeAnimation::valueAt(const std::string& key,
   auto timeOf = [&](size_t i) { return i < keyTimes.size() ? keyTimes[i] : double(i) / (n - 1); };
   if (discrete || keyPath == "hidden") {
     // Each value holds for its share of the time.
-    if (keyTimes.empty()) return values[std::min(n - 1, static_cast<size_t>(p * n))];
+    if (keyTimes.empty()) return values[std::min(n - 1, platform::saturatingCast<size_t>(p * n))];
     size_t at = 0;
     for (size_t i = 0; i < n && i < keyTimes.size(); ++i)
       if (keyTimes[i] <= p) at = i;

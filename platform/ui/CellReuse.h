@@ -1,9 +1,11 @@
 #pragma once
 // What table and collection views share about their cells: the cells on
 // screen by index path, pools of cells that left the screen by reuse
-// identifier, and factories registered for identifiers.
+// identifier, factories registered for identifiers, and the touch that
+// chooses a cell.
 #include "platform/ui/Geometry.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,6 +78,37 @@ class CellReuse {
   std::map<IndexPath, std::shared_ptr<Cell>> visible_;
   std::map<std::string, std::vector<std::shared_ptr<Cell>>> pool_;
   std::map<std::string, Factory> factories_;
+};
+
+// A finger on a cell: a tap chooses it, a finger that moves is scrolling.
+// States: idle (no cell) -> pressed (a cell) by `press` on a cell;
+// pressed -> idle by `moveTo` beyond the slop (the cell is let go), or by
+// `release` when the finger lifts (chosen) or the touch is cancelled.
+class CellTouch {
+ public:
+  // A finger moving further than this is scrolling, not choosing.
+  static constexpr double kSlop = 10;
+
+  void press(Point at, std::optional<IndexPath> cell) {
+    start_ = at;
+    cell_ = cell;
+  }
+  const std::optional<IndexPath>& cell() const { return cell_; }
+  // The cell to let go once the finger has moved beyond the slop.
+  std::optional<IndexPath> moveTo(Point at) {
+    if (!cell_ || std::hypot(at.x - start_.x, at.y - start_.y) <= kSlop) return std::nullopt;
+    return release();
+  }
+  // The pressed cell, if any; idle afterwards.
+  std::optional<IndexPath> release() {
+    auto cell = cell_;
+    cell_.reset();
+    return cell;
+  }
+
+ private:
+  Point start_;
+  std::optional<IndexPath> cell_;
 };
 
 }  // namespace platform::ui

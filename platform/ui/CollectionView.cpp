@@ -433,40 +433,32 @@ void CollectionView::tapItemAtIndexPath(const IndexPath& p) {
 }
 
 void CollectionView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
-  touchItem_.reset();
+  touch_.release();
   if (touches.empty() || !allowsSelection_) return;
-  touchStart_ = touches.front()->locationInView(this);
-  touchItem_ = indexPathForItemAtPoint(touchStart_);
-  if (!touchItem_) return;
+  const Point at = touches.front()->locationInView(this);
+  auto item = indexPathForItemAtPoint(at);
+  if (!item) return;
   auto del = collectionDelegate();
-  if (del && !del->collectionViewShouldHighlightItemAtIndexPath(*this, *touchItem_)) {
-    touchItem_.reset();
-    return;
-  }
-  setItemHighlighted(*touchItem_, true);
+  if (del && !del->collectionViewShouldHighlightItemAtIndexPath(*this, *item)) return;
+  touch_.press(at, item);
+  setItemHighlighted(*item, true);
 }
 
 void CollectionView::touchesMovedWithEvent(const TouchSet& touches, const Event*) {
-  if (!touchItem_ || touches.empty()) return;
-  Point p = touches.front()->locationInView(this);
-  // A finger that moves is scrolling, not choosing.
-  if (std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) > 10) {
-    setItemHighlighted(*touchItem_, false);
-    touchItem_.reset();
-  }
+  if (touches.empty()) return;
+  if (auto left = touch_.moveTo(touches.front()->locationInView(this))) setItemHighlighted(*left, false);
 }
 
 void CollectionView::touchesEndedWithEvent(const TouchSet&, const Event*) {
-  if (!touchItem_) return;
-  IndexPath p = *touchItem_;
-  touchItem_.reset();
+  auto released = touch_.release();
+  if (!released) return;
+  IndexPath p = *released;
   setItemHighlighted(p, false);
   selectByUser(p);
 }
 
 void CollectionView::touchesCancelledWithEvent(const TouchSet&, const Event*) {
-  if (touchItem_) setItemHighlighted(*touchItem_, false);
-  touchItem_.reset();
+  if (auto released = touch_.release()) setItemHighlighted(*released, false);
 }
 
 void testing::tapItemAtIndexPath(CollectionView& view, const IndexPath& p) { view.tapItemAtIndexPath(p); }

@@ -179,8 +179,7 @@ class CollectionView : public ScrollView {
 
   std::set<IndexPath> selected_;
   bool allowsSelection_ = true, allowsMultipleSelection_ = false;
-  std::optional<IndexPath> touchItem_;
-  Point touchStart_;
+  CellTouch touch_;
 };
 
 }  // namespace platform::ui

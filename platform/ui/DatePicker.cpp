@@ -8,6 +8,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/UiLog.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,8 +187,8 @@ std::optional<Date> DatePicker::dateRowsAway(const Wheel& w, int rows) const {
 
 std::optional<std::string> DatePicker::rowText(const Wheel& w, int rows) const {
   if (w.unit == kDurationHours || w.unit == kDurationMinutes) {
-    int hours = static_cast<int>(countDown_) / 3600;
-    int minutes = static_cast<int>(countDown_) % 3600 / 60;
+    int hours = platform::saturatingCast<int>(countDown_) / 3600;
+    int minutes = platform::saturatingCast<int>(countDown_) % 3600 / 60;
     int value = w.unit == kDurationHours ? hours + rows : minutes + rows * w.step;
     if (value < 0 || value >= (w.unit == kDurationHours ? 24 : 60)) return std::nullopt;
     return format(w.pattern, {value});
@@ -218,7 +219,7 @@ void DatePicker::endTrackingWithTouch(const Touch* touch, const Event*) {
   auto all = wheels();
   for (size_t i = 0; i < all.size(); ++i) {
     if (!wheelRect(i, all).containsPoint(p)) continue;
-    int rows = static_cast<int>(std::lround((p.y - bounds().midY()) / kRowHeight));
+    int rows = platform::saturatingCast<int>(std::round((p.y - bounds().midY()) / kRowHeight));
     if (rows == 0) return;
     const Wheel& w = all[i];
     if (w.unit == kDurationHours) pickCountDownDuration(countDown_ + rows * 3600.0);
@@ -231,7 +232,7 @@ void DatePicker::endTrackingWithTouch(const Touch* touch, const Event*) {
 void DatePicker::drawRect(GraphicsContext& g, const Rect&) {
   Rect b = bounds();
   auto all = wheels();
-  int reach = static_cast<int>(std::ceil(b.height() / 2 / kRowHeight));
+  int reach = platform::saturatingCast<int>(std::ceil(b.height() / 2 / kRowHeight));
   for (size_t i = 0; i < all.size(); ++i) {
     Rect col = wheelRect(i, all);
     for (int r = -reach; r <= reach; ++r) {

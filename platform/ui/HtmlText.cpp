@@ -44,6 +44,9 @@ const char* attribute(const GumboElement& e, const char* name) {
 struct State {
   TextAttributes attrs;
   ParagraphStyle paragraph;
+  // "white-space: pre" or "pre-wrap", or inside `pre`: blanks, tabs and
+  // line breaks stay as written.
+  bool keepsWhitespace = false;
 };
 
 class Builder {
@@ -106,6 +109,7 @@ class Builder {
       s.attrs.foregroundColor = Color(0, 0, 0.93, 1);
       s.attrs.underlineStyle = kUnderlineStyleSingle;
     }
+    if (e.tag == GUMBO_TAG_PRE) s.keepsWhitespace = true;
     if (e.tag == GUMBO_TAG_B || e.tag == GUMBO_TAG_STRONG)
       s.attrs.font = Font::boldSystemFontOfSize(s.attrs.font->pointSize());
     if (const char* style = attribute(e, "style")) applyStyle(style, s, block);
@@ -138,6 +142,9 @@ class Builder {
                                 : v == "right"   ? TextAlignment::Right
                                 : v == "justify" ? TextAlignment::Justified
                                                  : TextAlignment::Left;
+      } else if (name == "white-space") {
+        std::string v = htmlTextLower(value);
+        s.keepsWhitespace = v == "pre" || v == "pre-wrap" || v == "break-spaces";
       } else if (name == "line-height" && block) {
         lineHeight_ = value;
       }
@@ -172,6 +179,7 @@ class Builder {
   }
 
   void text(const char* raw) {
+    if (stack_.back().keepsWhitespace) return keptText(raw);
     std::string collapsed;
     for (const char* p = raw; *p; ++p) {
       char c = *p;
@@ -185,6 +193,16 @@ class Builder {
       collapsed += c;
     }
     if (!collapsed.empty()) out_.appendString(collapsed, current());
+  }
+
+  // As written; the parser has already made every line break a line feed.
+  void keptText(const char* raw) {
+    std::string kept(raw);
+    if (kept.empty()) return;
+    if (pendingSpace_ && !atLineStart_) kept.insert(kept.begin(), ' ');
+    pendingSpace_ = false;
+    atLineStart_ = kept.back() == '\n';
+    out_.appendString(kept, current());
   }
 
   void image(const GumboElement& e) {

@@ -3,7 +3,8 @@
 // text with gumbo: `p` (inline font-size px, font-family, line-height px or
 // factor, text-align, hex colour), `a href`, `span` (colour, family),
 // `img src width height`, `br`, `b`/`strong` and character references.
-// Whitespace collapses as in HTML; anything else contributes its text only.
+// Whitespace collapses as in HTML, unless "white-space" (pre, pre-wrap) or
+// `pre` keeps it; anything else contributes its text only.
 // Any thread.
 #include "platform/ui/Text.h"
 

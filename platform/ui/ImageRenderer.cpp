@@ -1,6 +1,7 @@
 #include "platform/ui/ImageRenderer.h"
 
 #include "platform/ui/Screen.h"
+#include "platform/core/Saturating.h"
 
 #include <cairo.h>
 
@@ -11,8 +12,8 @@ namespace platform::ui {
 
 ImageRenderer::ImageRenderer(Size size, bool opaque, double scale)
     : size_(size), scale_(scale > 0 ? scale : Screen::mainScreen().scale()) {
-  pw_ = std::max(1, static_cast<int>(std::ceil(std::max(0.0, size.width) * scale_ - 1e-6)));
-  ph_ = std::max(1, static_cast<int>(std::ceil(std::max(0.0, size.height) * scale_ - 1e-6)));
+  pw_ = std::max(1, platform::saturatingCast<int>(std::ceil(std::max(0.0, size.width) * scale_ - 1e-6)));
+  ph_ = std::max(1, platform::saturatingCast<int>(std::ceil(std::max(0.0, size.height) * scale_ - 1e-6)));
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw_, ph_);
   cr_ = cairo_create(surface_);
   if (opaque) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -65,7 +66,7 @@ std::shared_ptr<Image> frameAt(const std::vector<std::shared_ptr<Image>>& frames
   if (frames.empty()) return nullptr;
   if (duration <= 0) duration = frames.size() / 30.0;
   double t = std::fmod(std::max(0.0, elapsed), duration);
-  size_t i = static_cast<size_t>(t / duration * frames.size());
+  size_t i = platform::saturatingCast<size_t>(t / duration * frames.size());
   return frames[std::min(i, frames.size() - 1)];
 }
 }  // namespace

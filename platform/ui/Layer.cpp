@@ -4,6 +4,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/UiLog.h"
 #include "platform/ui/View.h"
+#include "platform/core/Saturating.h"
 
 #include <cairo.h>
 
@@ -424,8 +425,8 @@ void drawShadow(cairo_t* cr, const Rect& b, double corner, const Color& color, d
                 double radius) {
   const double scale = 2;
   double pad = radius * 2 + 1;
-  int w = static_cast<int>(std::ceil((b.width() + 2 * pad) * scale));
-  int h = static_cast<int>(std::ceil((b.height() + 2 * pad) * scale));
+  int w = platform::saturatingCast<int>(std::ceil((b.width() + 2 * pad) * scale));
+  int h = platform::saturatingCast<int>(std::ceil((b.height() + 2 * pad) * scale));
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
   cairo_t* mc = cairo_create(mask);
@@ -439,7 +440,7 @@ void drawShadow(cairo_t* cr, const Rect& b, double corner, const Color& color, d
   unsigned char* data = cairo_image_surface_get_data(mask);
   std::vector<uint8_t> alpha(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y) std::copy_n(data + static_cast<size_t>(y) * stride, w, &alpha[static_cast<size_t>(y) * w]);
-  boxBlurAlpha(alpha, w, h, static_cast<int>(radius * scale));
+  boxBlurAlpha(alpha, w, h, platform::saturatingCast<int>(radius * scale));
   for (int y = 0; y < h; ++y) std::copy_n(&alpha[static_cast<size_t>(y) * w], w, data + static_cast<size_t>(y) * stride);
   cairo_surface_mark_dirty(mask);
   cairo_surface_set_device_scale(mask, scale, scale);

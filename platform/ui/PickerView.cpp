@@ -3,6 +3,7 @@
 #include "platform/ui/ControlStyle.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +134,7 @@ void PickerView::touchesEndedWithEvent(const TouchSet& touches, const Event*) {
   Point p = touches.front()->locationInView(this);
   for (int c = 0; c < numberOfComponents(); ++c) {
     if (!rectForComponent(c).containsPoint(p)) continue;
-    int steps = static_cast<int>(std::lround((p.y - bounds().midY()) / rowHeight(c)));
+    int steps = platform::saturatingCast<int>(std::round((p.y - bounds().midY()) / rowHeight(c)));
     if (steps != 0) pickRowInComponent(selectedRowInComponent(c) + steps, c);
     return;
   }
@@ -149,7 +150,7 @@ void PickerView::drawRect(GraphicsContext& g, const Rect&) {
     bandH = h;
     int sel = selectedRowInComponent(c);
     if (sel < 0) continue;
-    int reach = static_cast<int>(std::ceil(b.height() / 2 / h));
+    int reach = platform::saturatingCast<int>(std::ceil(b.height() / 2 / h));
     for (int r = std::max(0, sel - reach); r <= std::min(components_[c].rows - 1, sel + reach); ++r) {
       double y = b.midY() + (r - sel) * h - h / 2;
       auto title = del ? del->pickerViewTitleForRowForComponent(*this, r, c) : std::nullopt;

@@ -83,14 +83,13 @@ AttributedString RichTextView::layoutString(const AttributedString& s, LineBreak
                                             std::vector<Picture>* pictures) {
   AttributedString out = s;
   const Font fallback = Font::systemFontOfSize(12);
-  s.enumerateAttributes([&](const TextAttributes& a, Range16 r) {
-    TextAttributes changed;
-    bool change = false;
+  // One clear stand-in serves every picture (it is never changed).
+  static const std::shared_ptr<Image> standIn = Image::imageWithColorSize(Color::clearColor(), {1, 1}, 1);
+  out.transformAttributes([&](TextAttributes& a, Range16 r) {
     if (mode != LineBreakMode::WordWrap || !a.paragraphStyle) {
       ParagraphStyle ps = a.paragraphStyle.value_or(ParagraphStyle{});
       ps.lineBreakMode = mode;
-      changed.paragraphStyle = ps;
-      change = true;
+      a.paragraphStyle = ps;
     }
     if (a.attachment) {
       Size size = a.attachmentSize.value_or(a.attachment->size());
@@ -100,13 +99,9 @@ AttributedString RichTextView::layoutString(const AttributedString& s, LineBreak
       // is then drawn centred on the line.
       Font f = a.font.value_or(fallback);
       double h = size.height <= f.lineHeight() ? std::min(size.height, f.ascender()) : size.height + f.descender();
-      // One clear stand-in serves every picture (it is never changed).
-      static const std::shared_ptr<Image> standIn = Image::imageWithColorSize(Color::clearColor(), {1, 1}, 1);
-      changed.attachment = standIn;
-      changed.attachmentSize = Size{size.width, std::max(0.0, h)};
-      change = true;
+      a.attachment = standIn;
+      a.attachmentSize = Size{size.width, std::max(0.0, h)};
     }
-    if (change) out.addAttributes(changed, r);
   });
   return out;
 }
@@ -192,12 +187,16 @@ void RichTextView::drawRect(GraphicsContext& g, const Rect&) {
   if (!layout_) layout_ = makeLayout(r.width(), std::numeric_limits<double>::infinity());
   layout_->drawAtPoint(g, r.origin);
   if (!drawImages_) return;
+  // A run of equal pictures (the same expression twice) holds one
+  // character per picture.
   for (const auto& p : pictures_) {
-    auto rects = layout_->rectsForRange(p.range);
-    if (rects.empty() || rects[0].width() <= 0) continue;
-    const Rect& line = rects[0];
-    p.image->drawInRect(g, {r.x() + line.x(), r.y() + line.y() + (line.height() - p.size.height) / 2, p.size.width,
-                            p.size.height});
+    for (size_t at = p.range.location; at < p.range.end(); ++at) {
+      auto rects = layout_->rectsForRange({at, 1});
+      if (rects.empty() || rects[0].width() <= 0) continue;
+      const Rect& line = rects[0];
+      p.image->drawInRect(g, {r.x() + line.x(), r.y() + line.y() + (line.height() - p.size.height) / 2, p.size.width,
+                              p.size.height});
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 
@@ -82,7 +83,7 @@ void TabBar::touchesEndedWithEvent(const TouchSet& touches, const Event*) {
   if (touches.empty() || items_.empty()) return;
   Point p = touches.front()->locationInView(this);
   if (!bounds().containsPoint(p)) return;
-  int i = static_cast<int>(p.x / (bounds().width() / static_cast<double>(items_.size())));
+  int i = platform::saturatingCast<int>(p.x / (bounds().width() / static_cast<double>(items_.size())));
   if (onTap) onTap(std::clamp(i, 0, static_cast<int>(items_.size()) - 1));
 }
 

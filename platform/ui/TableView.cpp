@@ -7,6 +7,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiLog.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -531,34 +532,31 @@ void TableView::tapRowAtIndexPath(const IndexPath& p) {
 
 void TableView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
   if (touches.empty()) return;
-  touchStart_ = touches.front()->locationInView(this);
-  touchRow_.reset();
-  if (touchStart_.x >= bounds().width() - kIndexWidth && !indexTitles_.empty()) {
+  const Point at = touches.front()->locationInView(this);
+  touch_.press(at, std::nullopt);
+  if (at.x >= bounds().width() - kIndexWidth && !indexTitles_.empty()) {
     double step = bounds().height() / static_cast<double>(indexTitles_.size());
-    int i = static_cast<int>((touchStart_.y - bounds().minY()) / step);
+    int i = platform::saturatingCast<int>((at.y - bounds().minY()) / step);
     tapSectionIndexTitle(std::clamp(i, 0, static_cast<int>(indexTitles_.size()) - 1));
     return;
   }
-  touchRow_ = indexPathForRowAtPoint(touchStart_);
-  if (touchRow_ && allowsSelection_ && !editing_ && !swipedRow_) {
+  touch_.press(at, indexPathForRowAtPoint(at));
+  const auto& row = touch_.cell();
+  if (row && allowsSelection_ && !editing_ && !swipedRow_) {
     auto del = tableDelegate();
-    if (!del || del->tableViewShouldHighlightRowAtIndexPath(*this, *touchRow_)) setRowHighlighted(*touchRow_, true);
+    if (!del || del->tableViewShouldHighlightRowAtIndexPath(*this, *row)) setRowHighlighted(*row, true);
   }
 }
 
 void TableView::touchesMovedWithEvent(const TouchSet& touches, const Event*) {
-  if (!touchRow_ || touches.empty()) return;
-  Point p = touches.front()->locationInView(this);
-  if (std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) > 10) {
-    setRowHighlighted(*touchRow_, false);
-    touchRow_.reset();
-  }
+  if (touches.empty()) return;
+  if (auto left = touch_.moveTo(touches.front()->locationInView(this))) setRowHighlighted(*left, false);
 }
 
 void TableView::touchesEndedWithEvent(const TouchSet&, const Event*) {
-  if (!touchRow_) return;
-  IndexPath p = *touchRow_;
-  touchRow_.reset();
+  auto released = touch_.release();
+  if (!released) return;
+  IndexPath p = *released;
   setRowHighlighted(p, false);
   if (swipedRow_) {
     hideDeleteConfirmation();
@@ -569,8 +567,7 @@ void TableView::touchesEndedWithEvent(const TouchSet&, const Event*) {
 }
 
 void TableView::touchesCancelledWithEvent(const TouchSet&, const Event*) {
-  if (touchRow_) setRowHighlighted(*touchRow_, false);
-  touchRow_.reset();
+  if (auto released = touch_.release()) setRowHighlighted(*released, false);
 }
 
 // ---- editing ----

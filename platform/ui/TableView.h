@@ -223,8 +223,7 @@ class TableView : public ScrollView {
 
   std::set<IndexPath> selected_;
   bool allowsSelection_ = true, allowsMultipleSelection_ = false;
-  std::optional<IndexPath> touchRow_;
-  Point touchStart_;
+  CellTouch touch_;
 
   bool editing_ = false;
   std::optional<IndexPath> swipedRow_;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/UiLog.h"
+#include "platform/core/Saturating.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 namespace platform::ui {
 
@@ -161,6 +164,11 @@ void AttributedString::enumerateAttributes(const std::function<void(const TextAt
   for (const auto& r : runs_) fn(r.attrs, {r.start, r.end - r.start});
 }
 
+void AttributedString::transformAttributes(const std::function<void(TextAttributes&, Range16)>& fn) {
+  for (auto& r : runs_) fn(r.attrs, {r.start, r.end - r.start});
+  coalesce();
+}
+
 // ---- pango -----------------------------------------------------------------
 
 namespace {
@@ -203,7 +211,7 @@ PangoFontDescription* describeFont(const Font& f) {
   return d;
 }
 
-guint16 c16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
+guint16 c16(double v) { return platform::saturatingCast<guint16>(std::round(std::clamp(v, 0.0, 1.0) * 65535)); }
 
 bool finite(double v) { return std::isfinite(v) && v > 0 && v < 1e7; }
 
@@ -226,46 +234,18 @@ struct TextLayout::Impl {
   };
   std::vector<Attachment> attachments;
   std::string text;
+  // Byte offsets of the text's UTF-16 offsets, made once per layout.
+  std::unique_ptr<text::Utf16ByteOffsets> byteAt;
+  // The layout's lines in order (the layout owns them), for direct access.
+  std::vector<PangoLayoutLine*> lines;
   ParagraphStyle style;
 };
-
-namespace {
-
-// The byte offsets of UTF-16 offsets into one text, as text::byteOffsetOfUtf16
-// gives them (an offset inside a surrogate pair: its character's start), from
-// a table made in one pass when the text is valid UTF-8.
-class ByteOffsets {
- public:
-  explicit ByteOffsets(const std::string& text) : text_(text) {
-    if (!text::isValidUtf8(text)) return;
-    table_.reserve(text.size() + 1);
-    for (size_t i = 0; i < text.size();) {
-      auto lead = static_cast<unsigned char>(text[i]);
-      size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      table_.push_back(i);
-      if (length == 4) table_.push_back(i);  // two UTF-16 units
-      i += length;
-    }
-    table_.push_back(text.size());
-    valid_ = true;
-  }
-  size_t operator()(size_t offset16) const {
-    if (!valid_) return text::byteOffsetOfUtf16(text_, offset16);
-    return offset16 < table_.size() ? table_[offset16] : text_.size();
-  }
-
- private:
-  const std::string& text_;
-  std::vector<size_t> table_;
-  bool valid_ = false;
-};
-
-}  // namespace
 
 TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : impl_(new Impl) {
   impl_->text = s.string();
   const std::string& text = impl_->text;
-  const ByteOffsets byteAt(text);
+  impl_->byteAt = std::make_unique<text::Utf16ByteOffsets>(text);
+  const text::Utf16ByteOffsets& byteAt = *impl_->byteAt;
   PangoLayout* layout = pango_layout_new(threadContext());
   impl_->layout = layout;
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
@@ -274,7 +254,12 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
   ParagraphStyle ps;
   Font baseFont = kDefaultFont;
   bool first = true;
-  PangoAttrList* list = pango_attr_list_new();
+  // Pango walks the attribute list from its start for every run it applies
+  // colours to: a run that goes on with the previous run's value widens its
+  // attribute instead of adding one, so texts of many runs (one per
+  // picture) stay linear. Kept in start order, inserted at the end.
+  std::vector<PangoAttribute*> attrs;
+  std::unordered_map<int, PangoAttribute*> lastOfType;
   s.enumerateAttributes([&](const TextAttributes& a, Range16 r) {
     guint b0 = static_cast<guint>(byteAt(r.location));
     guint b1 = static_cast<guint>(byteAt(r.end()));
@@ -287,7 +272,14 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
     auto add = [&](PangoAttribute* attr) {
       attr->start_index = b0;
       attr->end_index = b1;
-      pango_attr_list_insert(list, attr);
+      auto& last = lastOfType[attr->klass->type];
+      if (last && last->end_index == b0 && pango_attribute_equal(last, attr)) {
+        last->end_index = b1;
+        pango_attribute_destroy(attr);
+        return;
+      }
+      last = attr;
+      attrs.push_back(attr);
     };
     PangoFontDescription* d = describeFont(f);
     add(pango_attr_font_desc_new(d));
@@ -307,13 +299,13 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
         add(pango_attr_underline_color_new(c16(a.underlineColor->red()), c16(a.underlineColor->green()),
                                            c16(a.underlineColor->blue())));
     }
-    if (a.kern) add(pango_attr_letter_spacing_new(static_cast<int>(*a.kern * PANGO_SCALE)));
-    if (a.baselineOffset) add(pango_attr_rise_new(static_cast<int>(*a.baselineOffset * PANGO_SCALE)));
+    if (a.kern) add(pango_attr_letter_spacing_new(platform::saturatingCast<int>(*a.kern * PANGO_SCALE)));
+    if (a.baselineOffset) add(pango_attr_rise_new(platform::saturatingCast<int>(*a.baselineOffset * PANGO_SCALE)));
     double attachH = 0;
     if (a.attachment) {
       Size as = a.attachmentSize.value_or(a.attachment->size());
-      PangoRectangle rect{0, static_cast<int>(-as.height * PANGO_SCALE), static_cast<int>(as.width * PANGO_SCALE),
-                          static_cast<int>(as.height * PANGO_SCALE)};
+      PangoRectangle rect{0, platform::saturatingCast<int>(-as.height * PANGO_SCALE), platform::saturatingCast<int>(as.width * PANGO_SCALE),
+                          platform::saturatingCast<int>(as.height * PANGO_SCALE)};
       // One shape per character of the run.
       for (size_t u = r.location; u < r.end(); ++u) {
         guint c0 = static_cast<guint>(byteAt(u));
@@ -321,13 +313,15 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
         PangoAttribute* shape = pango_attr_shape_new(&rect, &rect);
         shape->start_index = c0;
         shape->end_index = c1;
-        pango_attr_list_insert(list, shape);
+        attrs.push_back(shape);
         impl_->attachments.push_back({c0, a.attachment, as});
       }
       attachH = as.height;
     }
     impl_->metrics.push_back({b0, b1, f.pointSize(), attachH});
   });
+  PangoAttrList* list = pango_attr_list_new();
+  for (PangoAttribute* attr : attrs) pango_attr_list_insert(list, attr);
   pango_layout_set_attributes(layout, list);
   pango_attr_list_unref(list);
   {
@@ -339,7 +333,7 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
 
   bool wraps = finite(size.width);
   if (wraps) {
-    pango_layout_set_width(layout, static_cast<int>(size.width * PANGO_SCALE));
+    pango_layout_set_width(layout, platform::saturatingCast<int>(size.width * PANGO_SCALE));
     pango_layout_set_wrap(layout, ps.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
   } else {
     pango_layout_set_width(layout, -1);
@@ -350,22 +344,28 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
     case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
     default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
   }
-  if (ps.firstLineHeadIndent > 0) pango_layout_set_indent(layout, static_cast<int>(ps.firstLineHeadIndent * PANGO_SCALE));
+  if (ps.firstLineHeadIndent > 0) pango_layout_set_indent(layout, platform::saturatingCast<int>(ps.firstLineHeadIndent * PANGO_SCALE));
 
+  // One pass over the lines, the runs' metrics and one layout iterator
+  // together: both are in text order.
   auto measureLines = [&]() {
     lines_.clear();
+    impl_->lines.clear();
     double top = 0;
+    const auto& metrics = impl_->metrics;
+    size_t firstMetric = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
     GSList* it = pango_layout_get_lines_readonly(layout);
-    int index = 0;
-    for (; it; it = it->next, ++index) {
+    for (int index = 0; it; it = it->next, ++index) {
       auto* line = static_cast<PangoLayoutLine*>(it->data);
       size_t b0 = static_cast<size_t>(line->start_index), b1 = b0 + static_cast<size_t>(line->length);
       double maxSize = 0, attach = 0;
-      for (const auto& m : impl_->metrics)
-        if (m.byteEnd > b0 && m.byteStart < std::max(b1, b0 + 1)) {
-          maxSize = std::max(maxSize, m.size);
-          attach = std::max(attach, m.attachmentHeight);
-        }
+      while (firstMetric < metrics.size() && metrics[firstMetric].byteEnd <= b0) ++firstMetric;
+      for (size_t k = firstMetric; k < metrics.size() && metrics[k].byteStart < std::max(b1, b0 + 1); ++k) {
+        if (metrics[k].byteEnd <= b0) continue;
+        maxSize = std::max(maxSize, metrics[k].size);
+        attach = std::max(attach, metrics[k].attachmentHeight);
+      }
       if (maxSize == 0) maxSize = baseFont.pointSize();
       double ascent = std::max(maxSize * 0.95, attach), descent = maxSize * 0.25;
       double h = ascent + descent;
@@ -374,16 +374,16 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
       PangoRectangle logical;
       pango_layout_line_get_extents(line, nullptr, &logical);
       // The line's x within the layout width (alignment).
-      PangoLayoutIter* iter = pango_layout_get_iter(layout);
-      for (int k = 0; k < index; ++k) pango_layout_iter_next_line(iter);
+      if (index > 0) pango_layout_iter_next_line(iter);
       PangoRectangle lineLogical;
       pango_layout_iter_get_line_extents(iter, nullptr, &lineLogical);
-      pango_layout_iter_free(iter);
       if (index > 0) top += ps.lineSpacing;
       lines_.push_back({top, h, top + h - descent, lineLogical.x / double(PANGO_SCALE),
                         logical.width / double(PANGO_SCALE), b0, b1});
+      impl_->lines.push_back(line);
       top += h;
     }
+    pango_layout_iter_free(iter);
   };
   measureLines();
 
@@ -409,6 +409,7 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
       measureLines();
     }
     if (lines_.size() > allowed) lines_.resize(allowed);
+    if (impl_->lines.size() > allowed) impl_->lines.resize(allowed);
   }
   double w = 0, h = 0;
   for (const auto& l : lines_) {
@@ -434,34 +435,34 @@ void TextLayout::drawAtPoint(GraphicsContext& g, Point origin) const {
   cairo_t* cr = g.cairo();
   cairo_save(cr);
   pango_cairo_update_context(cr, threadContext());
-  GSList* it = pango_layout_get_lines_readonly(impl_->layout);
-  for (size_t i = 0; it && i < lines_.size(); it = it->next, ++i) {
+  for (size_t i = 0; i < lines_.size(); ++i) {
     const Line& l = lines_[i];
     cairo_move_to(cr, origin.x + l.x, origin.y + l.baseline);
-    pango_cairo_show_layout_line(cr, static_cast<PangoLayoutLine*>(it->data));
+    pango_cairo_show_layout_line(cr, impl_->lines[i]);
   }
+  // Pictures and lines are both in text order.
+  size_t i = 0;
   for (const auto& a : impl_->attachments) {
-    for (const auto& l : lines_) {
-      if (a.byte < l.byteStart || a.byte >= l.byteEnd) continue;
-      PangoRectangle pos;
-      pango_layout_index_to_pos(impl_->layout, static_cast<int>(a.byte), &pos);
-      Rect r{origin.x + pos.x / double(PANGO_SCALE), origin.y + l.baseline - a.size.height, a.size.width,
-             a.size.height};
-      a.image->drawInRect(g, r);
-    }
+    while (i < lines_.size() && a.byte >= lines_[i].byteEnd) ++i;
+    if (i == lines_.size()) break;
+    const Line& l = lines_[i];
+    if (a.byte < l.byteStart) continue;
+    int x = 0;
+    pango_layout_line_index_to_x(impl_->lines[i], static_cast<int>(a.byte), FALSE, &x);
+    Rect r{origin.x + l.x + x / double(PANGO_SCALE), origin.y + l.baseline - a.size.height, a.size.width,
+           a.size.height};
+    a.image->drawInRect(g, r);
   }
   cairo_restore(cr);
 }
 
 size_t TextLayout::characterIndexAtPoint(Point p) const {
-  GSList* it = pango_layout_get_lines_readonly(impl_->layout);
-  for (size_t i = 0; it && i < lines_.size(); it = it->next, ++i) {
+  for (size_t i = 0; i < lines_.size(); ++i) {
     const Line& l = lines_[i];
     if (p.y < l.top || p.y >= l.top + l.height) continue;
     if (p.x < l.x || p.x > l.x + l.width) return text::kNotFound;
     int index = 0, trailing = 0;
-    if (!pango_layout_line_x_to_index(static_cast<PangoLayoutLine*>(it->data),
-                                      static_cast<int>((p.x - l.x) * PANGO_SCALE), &index, &trailing))
+    if (!pango_layout_line_x_to_index(impl_->lines[i], platform::saturatingCast<int>((p.x - l.x) * PANGO_SCALE), &index, &trailing))
       return text::kNotFound;
     return text::utf16OffsetOfByte(impl_->text, static_cast<size_t>(index));
   }
@@ -471,16 +472,18 @@ size_t TextLayout::characterIndexAtPoint(Point p) const {
 std::vector<Rect> TextLayout::rectsForRange(Range16 range) const {
   std::vector<Rect> out;
   if (!range.found() || range.length == 0) return out;
-  int b0 = static_cast<int>(text::byteOffsetOfUtf16(impl_->text, range.location));
-  int b1 = static_cast<int>(text::byteOffsetOfUtf16(impl_->text, range.end()));
-  GSList* it = pango_layout_get_lines_readonly(impl_->layout);
-  for (size_t i = 0; it && i < lines_.size(); it = it->next, ++i) {
-    const Line& l = lines_[i];
+  const int b0 = static_cast<int>((*impl_->byteAt)(range.location));
+  const int b1 = static_cast<int>((*impl_->byteAt)(range.end()));
+  // The first line that ends after the range starts; lines are in text order.
+  auto first = std::partition_point(lines_.begin(), lines_.end(),
+                                    [&](const Line& l) { return static_cast<int>(l.byteEnd) <= b0; });
+  for (auto line = first; line != lines_.end() && static_cast<int>(line->byteStart) < b1; ++line) {
+    const Line& l = *line;
     int s = std::max(b0, static_cast<int>(l.byteStart)), e = std::min(b1, static_cast<int>(l.byteEnd));
     if (e <= s) continue;
     int* ranges = nullptr;
     int n = 0;
-    pango_layout_line_get_x_ranges(static_cast<PangoLayoutLine*>(it->data), s, e, &ranges, &n);
+    pango_layout_line_get_x_ranges(impl_->lines[static_cast<size_t>(line - lines_.begin())], s, e, &ranges, &n);
     for (int k = 0; k < n; ++k) {
       double x0 = ranges[2 * k] / double(PANGO_SCALE), x1 = ranges[2 * k + 1] / double(PANGO_SCALE);
       out.push_back({x0, l.top, x1 - x0, l.height});

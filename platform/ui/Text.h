@@ -69,6 +69,10 @@ class AttributedString {
   AttributedString attributedSubstringFromRange(Range16 range) const;
   // Every run of equal attributes, in order.
   void enumerateAttributes(const std::function<void(const TextAttributes&, Range16)>& fn) const;
+  // Lets `fn` change the attributes of every run in place, in order, then
+  // merges neighbours made alike: one pass, where an addAttributes per run
+  // would cost the square of the runs.
+  void transformAttributes(const std::function<void(TextAttributes&, Range16)>& fn);
 
  private:
   struct Run {

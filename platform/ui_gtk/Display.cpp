@@ -12,6 +12,7 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/core/Saturating.h"
 
 #include <gtk/gtk.h>
 
@@ -52,9 +53,9 @@ void placeNatives() {
     }
     Rect f = view->convertRectToView(view->bounds(), nullptr);
     Rect w = view->window()->frame();
-    gtk_widget_set_margin_start(it->first, static_cast<int>((f.x() + w.x()) * s.zoom));
-    gtk_widget_set_margin_top(it->first, static_cast<int>((f.y() + w.y()) * s.zoom));
-    gtk_widget_set_size_request(it->first, static_cast<int>(f.width() * s.zoom), static_cast<int>(f.height() * s.zoom));
+    gtk_widget_set_margin_start(it->first, platform::saturatingCast<int>((f.x() + w.x()) * s.zoom));
+    gtk_widget_set_margin_top(it->first, platform::saturatingCast<int>((f.y() + w.y()) * s.zoom));
+    gtk_widget_set_size_request(it->first, platform::saturatingCast<int>(f.width() * s.zoom), platform::saturatingCast<int>(f.height() * s.zoom));
     // Shown only while no view on the way up hides it (a presentation hides
     // the screen it covers, and its web view with it).
     bool shown = true;
@@ -231,7 +232,7 @@ int Display::run(double zoom) {
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   s.overlay = gtk_overlay_new();
   s.area = gtk_drawing_area_new();
-  gtk_widget_set_size_request(s.area, static_cast<int>(320 * s.zoom), static_cast<int>(568 * s.zoom));
+  gtk_widget_set_size_request(s.area, platform::saturatingCast<int>(320 * s.zoom), platform::saturatingCast<int>(568 * s.zoom));
   gtk_widget_add_events(s.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
   gtk_widget_set_can_focus(s.area, TRUE);
   gtk_container_add(GTK_CONTAINER(s.overlay), s.area);

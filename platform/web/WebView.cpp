@@ -12,6 +12,7 @@
 #include "platform/ui_gtk/Display.h"
 #include "platform/web/Web.h"
 #include "platform/web/WebKitContext.h"
+#include "platform/core/Saturating.h"
 
 #include <gtk/gtk.h>
 
@@ -278,7 +279,7 @@ void* WebView::nativeWidget() const { return impl_->view; }
 void WebView::setFrame(const ui::Rect& frame) {
   View::setFrame(frame);
   if (!impl_->view) return;
-  int w = std::max(1, static_cast<int>(frame.width())), h = std::max(1, static_cast<int>(frame.height()));
+  int w = std::max(1, platform::saturatingCast<int>(frame.width())), h = std::max(1, platform::saturatingCast<int>(frame.height()));
   gtk_widget_set_size_request(impl_->view, w, h);
   if (impl_->offscreen) gtk_window_resize(GTK_WINDOW(impl_->offscreen), w, h);
 }

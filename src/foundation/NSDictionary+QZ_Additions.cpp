@@ -70,7 +70,7 @@ unsigned long long uint64ForKeyDefaultValue(const Value& dict, const std::string
     if (d >= 1.8446744073709552e19) return ULLONG_MAX;
     // A negative number wraps as the plain cast of the signed value does.
     if (d < 0) return static_cast<unsigned long long>(platform::longLongOf(*v));
-    return static_cast<unsigned long long>(d);
+    return platform::saturatingCast<unsigned long long>(d);
   }
   return static_cast<unsigned long long>(platform::longLongOf(*v));
 }

@@ -215,18 +215,34 @@ bool endsHostLabel(char16_t c) {
 // name whose first label runs, free of label-ending characters, up to the
 // first "." after the match's start, and the host begins at most nine
 // characters into the match (one character before it and "https://"). So a
-// start whose next "." lies behind a label end further on is no start; the
-// others are tried in order, anchored, as the search itself tries them.
+// start whose next "." lies behind a label end further on is no start, nor
+// one further from that "." than the longest label a host name may have (63
+// units); the others are tried in order, anchored, as the search itself tries
+// them. The label end before each "." is looked for once, so a long run of
+// letters costs its length, not its square.
 std::optional<RegexMatch> nextURL(const Regex& url, std::u16string_view text, size_t position) {
   constexpr size_t kMaxHostOffset = 9;
+  constexpr size_t kMaxHostLabel = 63;
+  size_t dot = std::u16string_view::npos;
+  // The last label end before `dot`, if any at or after the start it was
+  // looked for from; later starts only ever move on.
+  bool hasEnd = false;
+  size_t lastEnd = 0;
   for (size_t start = position; start < text.size();) {
-    size_t dot = text.find(u'.', start);
-    if (dot == std::u16string_view::npos) return std::nullopt;
-    size_t end = dot;
-    while (end > start && !endsHostLabel(text[end - 1])) --end;
-    // `end - 1` is the last label end before the dot (when end > start).
-    if (end > start && end - 1 > start + kMaxHostOffset) {
-      start = end - 1 - kMaxHostOffset;
+    if (dot == std::u16string_view::npos || dot < start) {
+      dot = text.find(u'.', start);
+      if (dot == std::u16string_view::npos) return std::nullopt;
+      size_t end = dot;
+      while (end > start && !endsHostLabel(text[end - 1])) --end;
+      hasEnd = end > start;
+      lastEnd = hasEnd ? end - 1 : 0;
+    }
+    if (hasEnd && lastEnd > start + kMaxHostOffset) {
+      start = lastEnd - kMaxHostOffset;
+      continue;
+    }
+    if (dot > start + kMaxHostOffset + kMaxHostLabel) {
+      start = dot - kMaxHostOffset - kMaxHostLabel;
       continue;
     }
     if (std::optional<RegexMatch> m = url.firstMatch(text, Regex::kAnchored | Regex::kWithoutAnchoringBounds,

@@ -1,4 +1,5 @@
 #include "foundation/UIButton+QZ_Utility.h"
+#include "platform/core/Saturating.h"
 
 namespace UIButton_QZ_Utility {
 
@@ -11,8 +12,8 @@ void addImageWithNameForStateIsBackground(platform::ui::Button& button, const st
   }
   if (img) {
     auto s = img->size();
-    img = img->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width / 2),
-                                                            static_cast<int>(s.height / 2));
+    img = img->stretchableImageWithLeftCapWidthTopCapHeight(platform::saturatingCast<int>(s.width / 2),
+                                                            platform::saturatingCast<int>(s.height / 2));
   }
   button.setBackgroundImageForState(img, state);
 }

@@ -3,6 +3,7 @@
 #include "foundation/NSString+QZ_Additions.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Screen.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,7 +39,7 @@ unsigned currentDeviceType() {
   if (!phoneOrUnknownIdiom()) return highResolution ? kDeviceTypePadHighResolution : kDeviceTypePad;
   if (!highResolution) return kDeviceTypePhone;
   const auto& screen = ::platform::ui::Screen::mainScreen();
-  long pixels = std::lround(screen.bounds().size.height * screen.scale());
+  long pixels = platform::saturatingCast<long>(std::round(screen.bounds().size.height * screen.scale()));
   switch (pixels) {
     case 960: return kDeviceTypePhone960;
     case 1136: return kDeviceTypePhone1136;

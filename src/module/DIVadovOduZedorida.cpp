@@ -29,6 +29,7 @@
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "module/JXTimelineViewController.h"
 #include "contacts/JXContactContentViewController.h"
+#include "module/ModuleAppWideState.h"
 #include "module/OrvelTabBar.h"
 #include "module/OrvelTabBarController.h"
 #include "module/QZNavigationController2.h"
@@ -54,6 +55,9 @@ using platform::UserDefaults;
 using platform::Value;
 
 namespace {
+// The module answers for app-wide state from the start of the process on.
+[[maybe_unused]] const bool kModuleAppWideStateRegistered = ModuleAppWideState::registerModule();
+
 std::function<void(const ViewController&)>& observer() {
   static std::function<void(const ViewController&)> fn;
   return fn;
@@ -93,11 +97,7 @@ DIVadovOduZedorida::~DIVadovOduZedorida() { platform::NotificationCenter::defaul
 void DIVadovOduZedorida::setExtendedLayout(const std::shared_ptr<ViewController>& viewController) {
   if (!viewController) return;
   if (auto& fn = observer()) fn(*viewController);
-  // Before system 7 controllers have no extended-layout setting.
-  if (!UIDevice_Additions::isAboveiOSVersion(7.0f)) return;
-  viewController->setEdgesForExtendedLayout(kRectEdgeNone);
-  if (auto nav = viewController->navigationController()) nav->navigationBar()->setTranslucent(false);
-  // The platform's tab bar is always drawn opaque.
+  AppWideState::applyExtendedLayout(viewController);
 }
 
 bool DIVadovOduZedorida::isLoginUserID(const std::optional<std::string>& userId) {

@@ -222,15 +222,16 @@ void JXTimelineViewController::reloadGroupTable() {
   // the controller is never let go on the queue's thread.
   queue_->async([weak, slot = queueGroups_] {
     auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
-    auto fold = dao->queryFoldPublicModel();
-    if (!fold) fold = placeholderFoldModel();
     // Keep the depth already loaded by scrolling.
     long long count = static_cast<long long>((*slot)->size());
     long long limit = count <= kPageSize ? kPageSize : count;
-    GroupsPtr list = std::make_shared<const Groups>(dao->queryPrivateGroupListWithLimitOffset(limit, 0));
+    // Everything the list shows in one turn of the store's queue.
+    auto page = dao->queryTimelinePageWithLimitTodoPersonId(limit, kTodoPersonId);
+    auto fold = page.fold ? page.fold : placeholderFoldModel();
+    GroupsPtr list = std::make_shared<const Groups>(std::move(page.groups));
     *slot = list;
-    bool todo = dao->queryFullPublicGroupWithPersonId(kTodoPersonId) != nullptr;
-    unsigned unread = dao->queryJXTimelineUnreadCount();
+    bool todo = page.hasTodo;
+    unsigned unread = page.unread;
     platform::dispatch::mainQueue().async([weak, fold, list, todo, unread] {
       auto s = weak.lock();
       if (!s) return;

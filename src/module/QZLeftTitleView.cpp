@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Text.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 
@@ -115,8 +116,8 @@ void QZLeftTitleView::setInfoCount(int count) {
     auto image = Image::imageNamed(kInvitationImageName);
     const Size s = sizeOf(image);
     if (image)
-      image = image->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width / 2),
-                                                                  static_cast<int>(s.height / 2));
+      image = image->stretchableImageWithLeftCapWidthTopCapHeight(platform::saturatingCast<int>(s.width / 2),
+                                                                  platform::saturatingCast<int>(s.height / 2));
     info->setBackgroundImageForState(image, kControlStateNormal);
     const std::string title = platform::format("%d", {count});
     info->setTitleForState(title, kControlStateNormal);

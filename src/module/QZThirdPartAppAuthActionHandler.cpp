@@ -2,14 +2,16 @@
 
 #include "dazarur_common/Classes/Internal/Http/QZResponseWrapper.h"
 #include "dazarur_common/Classes/Services/Model/QZQuery.h"
-#include "foundation/NSString+QZ_Additions.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Log.h"
+#include "platform/core/Saturating.h"
 #include "platform/core/Text.h"
 #include "platform/core/Url.h"
 #include "platform/net/Reachability.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -34,14 +36,32 @@ std::optional<long long> codeOf(const std::optional<platform::Value>& json) {
   if (code->is_number_integer()) return code->get<long long>();
   if (code->is_number_float()) {
     double d = code->get<double>();
-    if (d == static_cast<double>(static_cast<long long>(d))) return static_cast<long long>(d);
-    return std::nullopt;
+    // Only a whole number inside the range: anything else is no code.
+    if (std::trunc(d) != d || !(std::fabs(d) < 0x1p63)) return std::nullopt;
+    return platform::saturatingCast<long long>(d);
   }
   if (code->is_string()) {
     const std::string& s = code->get<std::string>();
     if (s.empty() || s.size() > 18 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
       return std::nullopt;
     return std::stoll(s);
+  }
+  return std::nullopt;
+}
+
+// The value of the first parameter of exactly this name in the raw query:
+// names are compared whole and decoded, so neither "x_third_token=" nor a
+// "?third_token=" inside another parameter's value counts. Nothing when the
+// value does not decode.
+std::optional<std::string> authQueryValue(const std::string& query, const std::string& name) {
+  for (const std::string& piece : platform::text::split(query, "&")) {
+    size_t equals = piece.find('=');
+    if (equals == std::string::npos) continue;
+    auto pieceName = platform::text::percentDecode(std::string_view(piece).substr(0, equals));
+    if (!pieceName || *pieceName != name) continue;
+    auto value = platform::text::percentDecode(std::string_view(piece).substr(equals + 1));
+    if (!value) platform::log::warning("QZThirdPartAppAuth", "query value does not decode");
+    return value;
   }
   return std::nullopt;
 }
@@ -65,7 +85,7 @@ std::shared_ptr<QZQuery> QZThirdPartAppAuthActionHandler::toQueryWithOpenURL(con
   const auto& text = parsed->query();
   if (!filled(text)) return query;
   for (const char* name : {kSourceKey, kThirdTokenKey, kCallbackKey, kUserNameKey, kPasswordKey})
-    query->setParameterStringValue(name, NSString_QZ_Additions::searchAsURLQueryWithNeedle(*text, std::string(name) + "="));
+    query->setParameterStringValue(name, authQueryValue(*text, name));
   return query;
 }
 

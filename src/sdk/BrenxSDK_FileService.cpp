@@ -12,6 +12,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/net/SessionManager.h"
 #include "sdk/Application.h"
+#include "platform/core/Saturating.h"
 
 #include <charconv>
 #include <cstdio>
@@ -56,7 +57,7 @@ long long integerOf(const Value* v) {
   if (v->is_number_unsigned()) return static_cast<long long>(v->get<unsigned long long>());
   if (v->is_number_float()) {
     double d = v->get<double>();
-    return d != d ? 0 : d >= 9.2e18 ? INT64_MAX : d <= -9.2e18 ? INT64_MIN : static_cast<long long>(d);
+    return d != d ? 0 : d >= 9.2e18 ? INT64_MAX : d <= -9.2e18 ? INT64_MIN : platform::saturatingCast<long long>(d);
   }
   if (v->is_string()) {
     const std::string& s = v->get_ref<const std::string&>();

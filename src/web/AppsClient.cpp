@@ -6,6 +6,7 @@
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
 #include "platform/core/StringNumbers.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -34,7 +35,7 @@ std::string integerText(const std::optional<Value>& flag) {
   if (flag) {
     if (flag->is_boolean()) n = flag->get<bool>() ? 1 : 0;
     else if (flag->is_number_integer()) n = flag->get<long long>();
-    else if (flag->is_number_float()) n = static_cast<long long>(std::trunc(flag->get<double>()));
+    else if (flag->is_number_float()) n = platform::saturatingCast<long long>(std::trunc(flag->get<double>()));
     else if (flag->is_string()) n = platform::text::intValue(flag->get<std::string>());
   }
   return std::to_string(n);

@@ -195,6 +195,11 @@ TEST(TwitterText, LinksAreFoundWhereverTheyStartAmongOtherText) {
       {"a.b.c 见 http://x.cn", {{URL, 8, 11}}},
       {"no dot at all, http://localhost", {}},
       {"see http://www2.example.com/x ok", {{URL, 4, 25}}},
+      {std::string(200, 'a') + " www.example.com", {{URL, 201, 15}}},
+      {long_ + long_ + long_ + "www.example.com", {{URL, 120, 15}}},
+      // No host name has a label that long.
+      {std::string(10000, 'a') + ".com", {}},
+      {std::string(10000, 'a') + ". www.example.com", {{URL, 10002, 15}}},
   };
   for (const Case& c : cases) EXPECT_EQ(summary(TwitterText::URLsInText(c.text)), c.expected) << c.text;
 }

@@ -287,4 +287,49 @@ TEST_F(GroupPageTest, TheFoldedRowSumsHiddenOnesAndSkipsEventMessages) {
   EXPECT_EQ(dao_->queryJXTimelineUnreadCount(), 0u);
 }
 
+// The list's one-turn read gives what the separate reads give, in every state.
+TEST_F(GroupPageTest, TheListsOneTurnReadMatchesTheSeparateReads) {
+  auto todo = dataBaseDaoGroupsTestGroup("todo", GroupDataModel::kNoTodo, "2026-12-07 10:00:00", {dataBaseDaoGroupsTestPerson("JX-10001", "待办")});
+  todo->setFold(false);
+  auto open = dataBaseDaoGroupsTestGroup("open", 3, "2026-12-04 10:00:00", {dataBaseDaoGroupsTestPerson("pa", "甲"), dataBaseDaoGroupsTestPerson("pb", "乙"), dataBaseDaoGroupsTestPerson("gone", "")});
+  open->setFold(false);
+  store({todo, open});
+  auto participantsOf = [](const Groups& groups) {
+    std::vector<std::string> out;
+    for (const auto& g : groups) {
+      std::string ids;
+      for (const auto& p : g->participant()) ids += p->personId() + ",";
+      out.push_back(g->groupId() + ":" + ids);
+    }
+    return out;
+  };
+  const char* changes[] = {
+      "",
+      "UPDATE privategroup_e1 SET showInTimeline = 0, unreadCount = 5 WHERE groupId = 'foldedEvent'",
+      "UPDATE privategroup_e1 SET unreadCount = 3 WHERE groupId = 'pinnedNew'",
+      "UPDATE message_e1 SET msgType = 9",
+      "DELETE FROM participant_e1 WHERE personId = 'JX-10001'",
+  };
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    if (*change) sql(change);
+    for (const char* todoId : {"JX-10001", ""}) {
+      auto page = dao_->queryTimelinePageWithLimitTodoPersonId(3, todoId);
+      auto groups = dao_->queryPrivateGroupListWithLimitOffset(3, 0);
+      EXPECT_EQ(idsOf(page.groups), idsOf(groups));
+      EXPECT_EQ(participantsOf(page.groups), participantsOf(groups));
+      EXPECT_EQ(page.unread, dao_->queryJXTimelineUnreadCount());
+      EXPECT_EQ(page.hasTodo, dao_->queryFullPublicGroupWithPersonId(todoId) != nullptr);
+      auto fold = dao_->queryFoldPublicModel();
+      ASSERT_EQ(page.fold != nullptr, fold != nullptr);
+      if (!fold) continue;
+      EXPECT_EQ(page.fold->unreadCount(), fold->unreadCount());
+      EXPECT_EQ(page.fold->latestMessage(), fold->latestMessage());
+      EXPECT_EQ(page.fold->latestMessageType(), fold->latestMessageType());
+      EXPECT_EQ(page.fold->latestMessageTime(), fold->latestMessageTime());
+      EXPECT_EQ(page.fold->groupName(), fold->groupName());
+    }
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "lorvist_common/net/GroupDataModel.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "lorvist_common/net/RecordDataModel.h"
+#include "platform/core/Data.h"
 #include "platform/core/FileManager.h"
 
 #include <sqlite3.h>
@@ -88,7 +89,7 @@ TEST_F(ImStoreTest, ReselectingRunsNothingAndAnotherCompanyGetsItsOwnTables) {
   EXPECT_EQ(log.starting("CREATE UNIQUE INDEX"), 2u);
   // creator, notifyUnreadCount and pid are not in the first table texts, nor the person's open id.
   EXPECT_EQ(log.starting("ALTER TABLE"), 4u);
-  EXPECT_EQ(log.starting("CREATE INDEX IF NOT EXISTS"), 1u);
+  EXPECT_EQ(log.starting("CREATE INDEX IF NOT EXISTS"), 2u);
   EXPECT_TRUE(dao_->createTablesAndIndexs());
 
   log.statements.clear();
@@ -203,6 +204,13 @@ TEST_F(ImStoreTest, AnOldFileIsUpgradedInOrderWithTheDeclaredDefaults) {
   }));
   EXPECT_NE(plan.find("message_e1_groupId_sendTime"), std::string::npos) << plan;
   EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+  // And a conversation's participants are replaced through their own index, not by a scan.
+  plan.clear();
+  EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) {
+    auto rs = db.executeQuery("EXPLAIN QUERY PLAN DELETE FROM participant_e1 WHERE groupId = ?", {"g1"});
+    while (rs && rs->next()) plan += rs->stringForColumn("detail") + "\n";
+  }));
+  EXPECT_NE(plan.find("participant_e1_groupId"), std::string::npos) << plan;
   EXPECT_EQ(columnsOf(*this, *dao_, "publicaccount_e1").back(), "share");
 
   EXPECT_EQ(number("SELECT notifyType FROM privategroup_e1 WHERE groupId = 'g1'"), 0);
@@ -220,6 +228,29 @@ TEST_F(ImStoreTest, AnOldFileIsUpgradedInOrderWithTheDeclaredDefaults) {
   EXPECT_EQ(p->personName(), "张三");
   EXPECT_TRUE(p->share());
   EXPECT_FALSE(p->eid());
+}
+
+TEST_F(ImStoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsANewOne) {
+  const std::string folder = home_ + "/Documents/lorvist/u1";
+  const std::string path = folder + "/jx.db";
+  for (bool asFolder : {false, true}) {
+    SCOPED_TRACE(asFolder ? "a folder" : "garbage");
+    dao_ = std::make_shared<JXDataBaseDao>();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(asFolder ? path + "/inside" : folder);
+    if (!asFolder) ASSERT_TRUE(platform::Data::fromString(std::string(3000, '\x7f')).writeToFileAtomically(path));
+
+    dao_->setOpenIdEId("u1", "e1");
+    ASSERT_TRUE(dao_->databaseQueue());
+    EXPECT_EQ(number("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_e1' ESCAPE '\\'"), 11);
+    auto person = PersonSimpleDataModel::init();
+    person->setPersonId(std::string("p1"));
+    person->setPersonName(std::string("张三"));
+    EXPECT_TRUE(dao_->insertPersonSimple(person));
+    bool isDirectory = false;
+    EXPECT_TRUE(platform::FileManager::fileExistsAtPath(path + ".damaged", &isDirectory));
+    EXPECT_EQ(isDirectory, asFolder);
+  }
 }
 
 // The shared store starts afresh with the other singletons, so tests pass in any order.

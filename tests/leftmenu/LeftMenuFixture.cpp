@@ -15,28 +15,17 @@
 #include "platform/core/Testing.h"
 #include "support/FakeMicroblogAccountRoutes.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace leftmenu {
 namespace {
 
 constexpr const char* kLeftMenuFixtureConsumerKey = "leftmenu-consumer-key";
 constexpr const char* kLeftMenuFixtureConsumerSecret = "leftmenu-consumer-secret";
 
-std::string leftMenuFixtureReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 void LeftMenuTest::SetUp() {
   PlatformTest::SetUp();
-  const std::string source = getenv("PROJECT_SOURCE_DIR");
-  auto parsed = platform::json::parse(leftMenuFixtureReadFile(source + "/tools/demo_backend/data/demo-company.json"));
+  auto parsed = platform::json::parse(projectFile("tools/demo_backend/data/demo-company.json"));
   ASSERT_TRUE(parsed && parsed->is_object());
   data_ = *parsed;
   cloud_ = std::make_unique<FakeCloudServer>(data_);
@@ -49,15 +38,8 @@ void LeftMenuTest::SetUp() {
   ASSERT_TRUE(platform::PropertyList::write({{"PUXCloudAuthDefaultHost", cloud_->host()}, {"CFBundleShortVersionString", "4.4.4"}},
                                             platform::PropertyListFormat::XML, resourcesPath() + "/Info.plist"));
   platform::Bundle::resetForTesting();
-  writeResource("dazarur_conf.plist",
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                "<key>dazarur.pref.serverBaseURL</key><string>" + microblog_->baseURL() + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(kLeftMenuFixtureConsumerKey) + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(kLeftMenuFixtureConsumerSecret) + "</string>"
-                "<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
-                "</dict></plist>");
-  writeResource("Common.bundle/Conf/action_paths.plist",
-                leftMenuFixtureReadFile(source + "/app/resources/Common.bundle/Conf/action_paths.plist"));
+  writeMicroblogConf(microblog_->baseURL(), kLeftMenuFixtureConsumerKey, kLeftMenuFixtureConsumerSecret);
+  copyAppResource("Common.bundle/Conf/action_paths.plist");
   platform::testing::resetSingletons();
   QZManagerContextTesting::recreate();
   QZLeftTopNavBarButtonView_testing::resetCounters();

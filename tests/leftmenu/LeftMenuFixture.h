@@ -9,6 +9,7 @@
 #include "support/FakeLeftMenuRoutes.h"
 #include "support/FakeMicroblogAccountRoutes.h"
 #include "support/FakeMicroblogServer.h"
+#include "support/ModuleResourcesTest.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 
@@ -31,7 +32,7 @@ inline constexpr const char* kDemoEid = "102";
 inline constexpr const char* kOtherEid = "103";
 inline constexpr const char* kWaitingEid = "104";
 
-class LeftMenuTest : public PlatformTest {
+class LeftMenuTest : public platform::testing::ModuleResourcesTest {
  protected:
   void SetUp() override;
   void TearDown() override;

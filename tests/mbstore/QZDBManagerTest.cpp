@@ -118,7 +118,7 @@ TEST_F(QZDBManagerTest, AnOutdatedFileIsRebuiltEmptyButKeepsDraftsAndUnsentMessa
   voice->url = "/files/v.amr";
   message->attachments = std::make_shared<std::vector<std::shared_ptr<QZAttachment>>>(1, voice);
   inDb([&](Database& db) {
-    daos().draftDAO()->saveDraftDatabase(draft, db);
+    EXPECT_TRUE(daos().draftDAO()->saveDraftDatabase(draft, db));
     daos().dmMessageDAO()->saveUnsendDMMessageDatabaseRollback(message, db, nullptr);
     EXPECT_TRUE(db.executeUpdate("INSERT INTO users(user_id, name) VALUES('u', 'cached')"));
   });
@@ -177,15 +177,91 @@ TEST_F(QZDBManagerTest, WithoutAConfiguredVersionEveryReadableFileIsKept) {
   EXPECT_EQ(text("SELECT name FROM users"), "kept");
 }
 
-TEST_F(QZDBManagerTest, AFileThatIsNoDatabaseFailsEveryConnectAndIsKept) {
+TEST_F(QZDBManagerTest, AFileThatCannotBeReadIsKeptAsideAndANewOneTakesItsPlace) {
   manager().close();
   const auto path = pathOf("bad");
-  ASSERT_TRUE(platform::Data::fromString(std::string(4096, 'x')).writeToFileAtomically(path));
-  EXPECT_FALSE(manager().tryConnectToCommunity(std::string("bad")));
-  EXPECT_FALSE(manager().databaseQueue());
-  EXPECT_EQ(manager().communityId(), "bad");
-  EXPECT_FALSE(manager().tryConnectToCommunity(std::string("bad")));
-  EXPECT_TRUE(platform::FileManager::fileExistsAtPath(path));
+  const std::string garbage(4096, 'x');
+  // A real database cut inside its first page.
+  std::string cut;
+  {
+    const auto donor = pathOf("donor");
+    {
+      auto db = Database::databaseWithPath(donor);
+      ASSERT_TRUE(db);
+      ASSERT_TRUE(db->executeUpdate("PRAGMA journal_mode=DELETE"));
+      ASSERT_TRUE(db->executeUpdate("CREATE TABLE t(x)"));
+    }
+    auto bytes = platform::Data::dataWithContentsOfFile(donor);
+    ASSERT_TRUE(bytes);
+    cut = bytes->toString().substr(0, 60);
+  }
+  struct Case {
+    const char* name;
+    std::string content;  // empty: a folder stands at the path
+  };
+  const Case cases[] = {{"garbage", garbage}, {"cut short", cut}, {"a folder", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager().close();
+    (void)platform::FileManager::removeItemAtPath(path);
+    (void)platform::FileManager::removeItemAtPath(path + ".damaged");
+    if (c.content.empty()) ASSERT_TRUE(platform::FileManager::createDirectoryAtPath(path + "/inside"));
+    else ASSERT_TRUE(platform::Data::fromString(c.content).writeToFileAtomically(path));
+
+    ASSERT_TRUE(manager().tryConnectToCommunity(std::string("bad")));
+    EXPECT_EQ(storedVersion(path), static_cast<int>(kVersion));
+    EXPECT_TRUE(logs().contains("kept as " + path + ".damaged"));
+    bool isDirectory = false;
+    ASSERT_TRUE(platform::FileManager::fileExistsAtPath(path + ".damaged", &isDirectory));
+    EXPECT_EQ(isDirectory, c.content.empty());
+    if (!c.content.empty())
+      EXPECT_EQ(platform::Data::dataWithContentsOfFile(path + ".damaged")->toString(), c.content);
+    // Writes reach the new file.
+    auto draft = QZDraft::initWithType(QZDraft::kNewStatus);
+    inDb([&](Database& db) { EXPECT_TRUE(daos().draftDAO()->saveDraftDatabase(draft, db)); });
+    EXPECT_EQ(number("SELECT count(*) FROM drafts"), 1);
+  }
+}
+
+TEST_F(QZDBManagerTest, ADraftThatCannotBeStoredSaysSo) {
+  failInsertsOf("drafts", "content", "refused");
+  auto draft = QZDraft::initWithType(QZDraft::kNewStatus);
+  draft->content = "refused";
+  inDb([&](Database& db) { EXPECT_FALSE(daos().draftDAO()->saveDraftDatabase(draft, db)); });
+  EXPECT_TRUE(logs().contains("Can not save draft with id=" + std::to_string(draft->draftId())));
+}
+
+TEST_F(QZDBManagerTest, DraftsThatDoNotFitTheNewFileKeepTheOutdatedFileAside) {
+  manager().close();
+  const auto path = pathOf("c1");
+  (void)platform::FileManager::removeItemAtPath(path);
+  {
+    // An older drafts table keyed by text.
+    auto db = Database::databaseWithPath(path);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->executeUpdate("CREATE TABLE drafts(id TEXT PRIMARY KEY, type INTEGER, content TEXT)"));
+    ASSERT_TRUE(db->executeUpdate("INSERT INTO drafts VALUES('d-old', 0, 'only here'), ('7', 0, 'fits')"));
+    ASSERT_TRUE(db->setUserVersion(static_cast<int>(kVersion)));
+  }
+  setRequiredVersion(kVersion + 1);
+  platform::testing::resetSingletons();
+  ASSERT_TRUE(manager().tryConnectToCommunity(std::string("c1")));
+  // What fits is carried, the rest stays in the kept file.
+  EXPECT_EQ(text("SELECT content FROM drafts WHERE id=7"), "fits");
+  EXPECT_EQ(number("SELECT count(*) FROM drafts"), 1);
+  const auto kept = path + ".kept";
+  EXPECT_EQ(count(kept, "SELECT count(*) FROM drafts WHERE id='d-old'"), 1);
+  EXPECT_TRUE(logs().contains("kept as " + kept));
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(path + ".outdated"));
+
+  // A later upgrade keeps the first kept file and finds a name of its own.
+  manager().close();
+  setRequiredVersion(kVersion + 2);
+  platform::testing::resetSingletons();
+  ASSERT_TRUE(manager().tryConnectToCommunity(std::string("c1")));
+  EXPECT_EQ(count(kept, "SELECT count(*) FROM drafts WHERE id='d-old'"), 1);
+  EXPECT_EQ(number("SELECT count(*) FROM drafts"), 1);
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(kept + "-2"));
 }
 
 TEST_F(QZDBManagerTest, NobodySignedInGivesNoDatabase) {

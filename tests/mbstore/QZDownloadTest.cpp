@@ -3,8 +3,10 @@
 #include "dazarur_common/Classes/Model/V2/QZAttachment.h"
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
 #include "dazarur_common/Classes/Model/V2/QZDownload.h"
+#include "platform/core/AppHome.h"
 #include "platform/core/Data.h"
 #include "platform/core/FileManager.h"
+#include "platform/core/Path.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/Testing.h"
 #include "support/RunLoopDriving.h"
@@ -125,6 +127,38 @@ TEST_F(QZDownloadTest, StatesComeFromTheDiskBeforeAnyTransfer) {
   ASSERT_TRUE(runUntil([&] { return forMessage.has_value(); }));
   EXPECT_TRUE(forMessage->empty());
   EXPECT_FALSE(statusCalled);
+}
+
+TEST_F(QZDownloadTest, IdsThatAreNoFileNameNeverReachTheListNorAFileOutsideTheFolder) {
+  const auto victim = platform::path::append(platform::AppHome::caches(), "victim.txt");
+  touch(victim);
+  // Recorded now: refused.
+  auto evil = record("../../../victim", "victim.txt");
+  evil->downloadSucceed();
+  platform::testing::resetSingletons();
+  EXPECT_TRUE(QZDownload::allDownloadedDocuments().empty());
+
+  // Listed by an older version: shown with no file, and "delete" touches none.
+  auto file = QZDownload::configFileURL();
+  ASSERT_TRUE(file);
+  for (const char* id : {"../../../victim", "..", "a\\b"}) {
+    SCOPED_TRACE(id);
+    platform::Value list = platform::Value::object();
+    list[id] = platform::Value{{"file_name", "victim.txt"}};
+    list["good"] = platform::Value{{"file_name", "g.txt"}};
+    ASSERT_TRUE(platform::PropertyList::write(list, platform::PropertyListFormat::XML, *file));
+    platform::testing::resetSingletons();
+    auto listed = QZDownload::allDownloadedDocuments();
+    ASSERT_EQ(listed.size(), 2u);
+    for (const auto& d : listed) {
+      if (d->downloadId != id) continue;
+      EXPECT_FALSE(d->path);
+      EXPECT_TRUE(QZDownload::deleteFromPersisten(d));
+    }
+    EXPECT_TRUE(platform::FileManager::fileExistsAtPath(victim));
+    platform::testing::resetSingletons();
+    ASSERT_EQ(QZDownload::allDownloadedDocuments().size(), 1u);
+  }
 }
 
 TEST_F(QZDownloadTest, AListFileOfTheWrongShapeCountsAsEmptyOrSkipsWhatItCannotRead) {

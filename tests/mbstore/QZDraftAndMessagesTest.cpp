@@ -27,7 +27,7 @@ TEST_F(QZDraftAndMessagesTest, DraftsKeepUploadedIdsAndTheFlagThroughTheSwappedC
   d->doExtraCommentOrForward = true;
   *d->uploadedImages() = {"i1", "i2"};
   d->coordinate.latitude = 31.2;
-  inDb([&](Database& db) { dao.saveDraftDatabase(d, db); });
+  inDb([&](Database& db) { EXPECT_TRUE(dao.saveDraftDatabase(d, db)); });
   EXPECT_EQ(text("SELECT uploadedImages FROM drafts"), "1");
   EXPECT_EQ(text("SELECT do_extra_comment_or_forward FROM drafts"), "i1,i2");
   inDb([&](Database& db) {
@@ -60,8 +60,8 @@ TEST_F(QZDraftAndMessagesTest, DraftsMadeInTheSameSecondKeepTheirOwnRows) {
   auto b = QZDraft::initWithType(QZDraft::kNewStatus);
   b->sending = true;
   inDb([&](Database& db) {
-    dao.saveDraftDatabase(a, db);
-    dao.saveDraftDatabase(b, db);
+    EXPECT_TRUE(dao.saveDraftDatabase(a, db));
+    EXPECT_TRUE(dao.saveDraftDatabase(b, db));
     EXPECT_EQ(dao.queryAllDraftsCountInDatabase(db), 2u);
     EXPECT_EQ(dao.queryAllDraftsCountWithTypeDatabase(0, db), 1u);
     EXPECT_EQ(dao.queryAllDraftsCountWithTypeDatabase(5, db), 1u);
@@ -82,7 +82,7 @@ TEST_F(QZDraftAndMessagesTest, TheDraftManagerDeletesAllOrNothing) {
   auto second = make(QZDraft::kComment, std::nullopt);
   auto third = make(QZDraft::kNewStatus, std::string("G"));
   inDb([&](Database& db) {
-    for (const auto& d : {first, second, third}) daos().draftDAO()->saveDraftDatabase(d, db);
+    for (const auto& d : {first, second, third}) EXPECT_TRUE(daos().draftDAO()->saveDraftDatabase(d, db));
     auto local = QZStatus::init();
     local->statusId = std::to_string(first->draftId());
     daos().statusDAO()->saveStatusDatabase(local, db);

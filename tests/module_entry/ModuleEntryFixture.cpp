@@ -11,10 +11,6 @@
 #include "platform/core/Testing.h"
 #include "platform/ui/AlertView.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 namespace module_entry {
 
 void ModuleEntryTest::SetUp() {
@@ -26,23 +22,9 @@ void ModuleEntryTest::SetUp() {
   microblogRoutes = platform::testing::FakeMicroblogAccountRoutes::install(*microblog);
   ASSERT_TRUE(microblog->start());
   writeInfo();
-  writeResource("dazarur_conf.plist",
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                "<key>dazarur.pref.serverBaseURL</key><string>" + microblog->baseURL() + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(kConsumerKey) + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(kConsumerSecret) + "</string>"
-                "<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
-                "</dict></plist>");
-  std::ifstream in(std::string(std::getenv("PROJECT_SOURCE_DIR")) +
-                   "/app/resources/Common.bundle/Conf/action_paths.plist");
-  std::stringstream paths;
-  paths << in.rdbuf();
-  writeResource("Common.bundle/Conf/action_paths.plist", paths.str());
-  std::ifstream strings(std::string(std::getenv("PROJECT_SOURCE_DIR")) +
-                        "/app/resources/zh-Hans.lproj/Localizable.strings");
-  std::stringstream table;
-  table << strings.rdbuf();
-  writeResource("zh-Hans.lproj/Localizable.strings", table.str());
+  writeMicroblogConf(microblog->baseURL(), kConsumerKey, kConsumerSecret);
+  copyAppResource("Common.bundle/Conf/action_paths.plist");
+  copyAppResource("zh-Hans.lproj/Localizable.strings");
   platform::testing::resetSingletons();
   QZManagerContextTesting::recreate();
   platform::NotificationCenter::defaultCenter().addObserver(

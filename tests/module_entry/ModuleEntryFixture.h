@@ -8,6 +8,7 @@
 #include "support/FakeImServer.h"
 #include "support/FakeMicroblogAccountRoutes.h"
 #include "support/FakeMicroblogServer.h"
+#include "support/ModuleResourcesTest.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 
@@ -34,7 +35,7 @@ inline constexpr const char* kConsumerSecret = "entry-consumer-secret";
 inline constexpr const char* kEid = "10109";
 inline constexpr const char* kUser = "zhangsan";
 
-class ModuleEntryTest : public PlatformTest {
+class ModuleEntryTest : public platform::testing::ModuleResourcesTest {
  protected:
   void SetUp() override;
   void TearDown() override;

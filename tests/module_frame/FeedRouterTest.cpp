@@ -214,7 +214,7 @@ TEST_F(FeedRouterTest, ALocalDraftIsDeletedWithoutTheServer) {
   draft->content = "unsent";
   auto q = QZDBManager::sharedDBManager().databaseQueue();
   ASSERT_TRUE(q && q->inDatabase([&](platform::db::Database& db) {
-    QZDudizDAOManager::globalDudizDAOManager().draftDAO()->saveDraftDatabase(draft, db);
+    EXPECT_TRUE(QZDudizDAOManager::globalDudizDAOManager().draftDAO()->saveDraftDatabase(draft, db));
   }));
   auto s = status("-12");
   storeStatus(s);

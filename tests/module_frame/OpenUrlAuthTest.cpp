@@ -78,6 +78,24 @@ TEST_F(OpenUrlAuthTest, TheUrlBecomesTheQueryParameters) {
   EXPECT_EQ(param(q, "callback"), "crm://back");
   EXPECT_EQ(param(q, "user_name"), "李");
   EXPECT_EQ(param(q, "password"), "p&w");
+  // Names match whole: neither a longer name nor a value that holds "name=" counts.
+  struct Case {
+    const char* url;
+    const char* name;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"dazarur://auth?x_third_token=injected&third_token=real", "third_token", "real"},
+      {"dazarur://auth?callback=crm://back?third_token=injected&third_token=real", "third_token", "real"},
+      {"dazarur://auth?callback=crm://back?third_token=injected", "third_token", std::nullopt},
+      {"dazarur://auth?user%5Fname=li", "user_name", "li"},
+      {"dazarur://auth?third_token=first&third_token=second", "third_token", "first"},
+      {"dazarur://auth?third_token", "third_token", std::nullopt},
+      {"dazarur://auth?third_token=a=b", "third_token", "a=b"},
+      {"dazarur://auth?source=crm&&password=", "password", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(param(Handler::toQueryWithOpenURL(c.url), c.name), c.expected) << c.url;
   // Without a query only scheme and host are read.
   auto bare = Handler::toQueryWithOpenURL("dazarur://auth");
   EXPECT_EQ(param(bare, "host"), "auth");
@@ -126,6 +144,9 @@ TEST_F(OpenUrlAuthTest, MessagesSettleRetryOnlyForNetworkTrouble) {
       {403, Value{{"code", "40112"}}, true, "过期", false},
       {403, Value{{"code", 40112.0}}, true, "过期", false},
       {403, Value{{"code", 40112.5}}, true, "超时", true},
+      {403, Value{{"code", 1e300}}, true, "超时", true},
+      {403, Value{{"code", -1e19}}, true, "超时", true},
+      {403, Value{{"code", 9223372036854775808.0}}, true, "超时", true},
       {403, Value{{"code", true}}, true, "超时", true},
       {403, Value{{"code", Value::array({40112})}}, true, "超时", true},
       {403, Value{{"code", nullptr}}, true, "超时", true},

@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "support/FakeImServer.h"
 #include "support/FakePublicAccountRoutes.h"
+#include "support/ImSignedInFixture.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 
@@ -33,13 +34,7 @@ using platform::testing::FakeImServer;
 using platform::testing::FakeServer;
 using platform::testing::runUntil;
 
-// "2026-12-01 08:00:00" moved on by `minutes`.
-inline std::string timeAt(int minutes) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "2026-12-%02d %02d:%02d:00", 1 + minutes / (24 * 60), (minutes / 60) % 24,
-                minutes % 60);
-  return buffer;
-}
+using imscreens::timeAt;
 
 // A public-account conversation as the server and the store know it.
 inline Value publicGroupJson(const std::string& groupId, const std::string& accountId, const std::string& sendTime,
@@ -83,46 +78,22 @@ inline Value accountJson(const std::string& id, const std::string& subscribe, co
           {"manager", manager}};
 }
 
-class PubAcctTest : public PlatformTest {
+class PubAcctTest : public imscreens::ImSignedInTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    platform::ui::Screen::mainScreen().reset();
+    ImSignedInTest::SetUp();
     Value data = FakeImServer::defaultDataSet();
     data["publicAccounts"] = Value::array();
     startServer(data);
   }
-  void TearDown() override {
-    if (window) window->setRootViewController(nullptr);
-    nav.reset();
-    window.reset();
-    platform::testing::drainMainQueue();
-    if (im) im->stop();
-    im.reset();
-    PlatformTest::TearDown();
-  }
 
+  // With the directory actions installed.
   void startServer(const Value& dataSet) {
-    if (im) im->stop();
-    im = std::make_unique<FakeImServer>(dataSet);
-    platform::testing::FakePublicAccountRoutes::installIm(*im, dataSet);
-    ASSERT_TRUE(im->start());
-    PUXSetting::sharedSetting()->setUrl(im->baseURL() + "/");
-    PUXSetting::sharedSetting()->cust3gNo = "10109";
-    auto user = UserDataModel::init();
-    user->setUserId("p01");
-    user->setEid("10109");
-    user->setToken(im->tokenOf("p01"));
-    PUXConfig::sharedConfig()->setUser(user);
-    dao()->setOpenIdEId("openid-p01", "10109");
-    JXSetting::sharedSetting()->setOpenIdEId("openid-p01", "10109");
+    startImServer(dataSet, [&](FakeImServer& server) {
+      platform::testing::FakePublicAccountRoutes::installIm(server, dataSet);
+    });
   }
 
-  static std::shared_ptr<JXDataBaseDao> dao() { return JXDataBaseDao::sharedDatabaseDaoInstance(); }
-
-  static void storeGroups(const Value& groups) {
-    ASSERT_TRUE(dao()->insertUpdatePrivateGroupList(GroupListDataModel::initWithDictionary({{"list", groups}})));
-  }
   // `count` folded conversations, each with its own account, newest last.
   static void storeFolded(int count, int firstMinute = 0) {
     Value groups = Value::array();
@@ -142,40 +113,14 @@ class PubAcctTest : public PlatformTest {
   // Shows `root` in a navigation controller in a key window, its bar opaque
   // as the module's navigation controllers have it.
   void show(const std::shared_ptr<platform::ui::ViewController>& root) {
-    nav = platform::ui::NavigationController::initWithRootViewController(root);
-    nav->navigationBar()->setTranslucent(false);
-    window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    auto navigation = platform::ui::NavigationController::initWithRootViewController(root);
+    navigation->navigationBar()->setTranslucent(false);
+    showNavigation(navigation);
     platform::ui::View::runLayoutPass();
   }
   template <class T>
   std::shared_ptr<T> top() const {
     return std::dynamic_pointer_cast<T>(nav->topViewController());
-  }
-
-  // The bodies the server saw at an action (both spellings of the path).
-  std::vector<Value> bodiesAt(const std::string& action) const {
-    std::vector<Value> bodies;
-    for (const auto& r : im->server().requests()) {
-      std::string path;
-      for (char c : r.path)
-        if (c != '/' || path.empty() || path.back() != '/') path += c;
-      if (path == action) bodies.push_back(r.json().value_or(Value::object()));
-    }
-    return bodies;
-  }
-  // Answers `action` (both spellings) with this response from now on.
-  void answerWith(const std::string& action, FakeServer::Response response) {
-    auto handler = [response](const FakeServer::Request&) { return response; };
-    im->server().on("POST", action, handler);
-    im->server().on("POST", "/" + action, handler);
-  }
-  void answer(const std::string& action, const Value& data) {
-    answerWith(action, FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}}));
-  }
-  void refuse(const std::string& action, const std::string& error = "失败") {
-    answerWith(action, FakeServer::json({{"success", false}, {"error", error}, {"errorCode", 1}, {"data", nullptr}}));
   }
 
   // A plain picture resource of the application.
@@ -186,9 +131,6 @@ class PubAcctTest : public PlatformTest {
     writeResource(fileName, platform::ui::PNGRepresentation(r.image())->toString());
   }
 
-  std::unique_ptr<FakeImServer> im;
-  std::shared_ptr<platform::ui::NavigationController> nav;
-  std::shared_ptr<platform::ui::Window> window;
 };
 
 }  // namespace pubacct

@@ -25,7 +25,8 @@ std::string doc(const std::string& paragraph) {
 
 std::string paragraph(const std::string& body, bool expressions) {
   return std::string("<p style=\"font-size:15.000000px; font-family:System; line-height:") +
-         (expressions ? "1.1" : "18.000000px") + "; text-align:left; color:#000000;\">" + body + "</p>";
+         (expressions ? "1.1" : "18.000000px") + "; text-align:left; color:#000000; white-space:pre-wrap;\">" + body +
+         "</p>";
 }
 
 std::string convert(const std::string& text, uint8_t type, const std::string& highlight = "") {
@@ -195,6 +196,34 @@ TEST_F(ExpressionLabelTest, TappingALinkReportsItsText) {
   }
   for (const auto& v : links) platform::testing::tap(v);
   EXPECT_EQ(rec->calls, (std::vector<std::string>{"url http://a.cn/?x=1&y=2", "user 张三", "topic 周报"}));
+}
+
+// Chat and status texts show as typed: blanks, tabs and line breaks.
+TEST_F(ExpressionLabelTest, TextKeepsItsWhitespaceAsTyped) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a  b", "a  b"},
+      {"  lead and trail  ", "  lead and trail  "},
+      {"tab\there", "tab\there"},
+      {"one\r\ntwo\rthree\nfour", "one\ntwo\nthree\nfour"},
+      {"\n\nafter two breaks", "\n\nafter two breaks"},
+  };
+  for (const auto& c : cases) {
+    for (uint8_t type : {uint8_t{0}, uint8_t{QZExpressionLabelTypeAll}}) {
+      auto label = QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed({0, 0, 300, 100}, type);
+      label->setText(c.typed);
+      EXPECT_EQ(label->contentView()->attributedString().string(), c.shown) << c.typed;
+    }
+  }
+  // Two blanks take more room than one.
+  auto wide = QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+      std::string("a    b"), {300, 100}, 0, 0, Color::blackColor(), kFont);
+  auto narrow = QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+      std::string("a b"), {300, 100}, 0, 0, Color::blackColor(), kFont);
+  EXPECT_GT(wide.width, narrow.width);
 }
 
 TEST_F(ExpressionLabelTest, SameTextRedrawsOnlyWithAHighlight) {

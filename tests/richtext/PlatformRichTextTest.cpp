@@ -4,11 +4,13 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/Snapshot.h"
 #include "RichTextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace platform::ui;
 
@@ -65,6 +67,63 @@ TEST(HtmlText, BadInputGivesText) {
   }
   EXPECT_EQ(HtmlText::colorFromCss("#abc"), Color(0xaa / 255.0, 0xbb / 255.0, 0xcc / 255.0, 1));
   EXPECT_EQ(HtmlText::colorFromCss("#abcd"), std::nullopt);
+}
+
+TEST(HtmlText, WhitespaceKeptOnlyWhereTheMarkupSaysSo) {
+  struct Case {
+    const char* html;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"<p> a  b\tc </p>", "a b c"},
+      {"<p style=\"white-space:pre-wrap\"> a  b\tc\nd </p>", " a  b\tc\nd "},
+      {"<p style=\"white-space: pre\">x  <span>y  z</span></p>", "x  y  z"},
+      {"<p style=\"white-space:normal\">x  y</p>", "x y"},
+      {"<pre>  code\n  more</pre>", "  code\n  more"},
+      {"<p style=\"white-space:pre-wrap\">a\r\nb</p>", "a\nb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlText::attributedStringFromHtml(c.html, kPlatformRichTextTestFont).string(), c.text) << c.html;
+}
+
+// Runs of many pictures and lines: every picture keeps its place, the same
+// picture twice in a row included, and is drawn there.
+TEST(TextLayout, EveryPictureOfALongTextIsPlacedAndDrawn) {
+  auto red = Image::imageWithColorSize(Color::redColor(), {12, 12}, 1);
+  TextAttributes base;
+  base.font = kPlatformRichTextTestFont;
+  TextAttributes picture = base;
+  picture.attachment = red;
+  picture.attachmentSize = Size{12, 12};
+  AttributedString s("", base);
+  for (int i = 0; i < 300; ++i) {
+    s.appendString("text ", base);
+    s.appendString("\xEF\xBF\xBC\xEF\xBF\xBC", picture);  // one run of two equal pictures
+  }
+  auto v = RichTextView::initWithFrame({0, 0, 200, 0});
+  v->setAttributedString(s);
+  Size size = v->sizeThatFits({200, 0});
+  v->setFrame({0, 0, 200, size.height});
+  ASSERT_GT(size.height, 20 * kPlatformRichTextTestFont.lineHeight());
+  TextLayout layout(s, {200, std::numeric_limits<double>::infinity()});
+  double lastY = -1;
+  for (size_t at = 5; at < s.length(); at += 7) {
+    auto first = layout.rectsForRange({at, 1}), second = layout.rectsForRange({at + 1, 1});
+    ASSERT_EQ(first.size(), 1u) << at;
+    ASSERT_EQ(second.size(), 1u) << at;
+    EXPECT_GE(first[0].y(), lastY);
+    lastY = first[0].y();
+  }
+  // Both pictures of the last pair are drawn red.
+  auto image = snapshotView(v, 1);
+  ASSERT_TRUE(image);
+  auto last = layout.rectsForRange({s.length() - 2, 2});
+  ASSERT_FALSE(last.empty());
+  for (double x : {last.back().x() + 6, last.back().maxX() - 6}) {
+    uint8_t rgba[4];
+    image->rgbaAt(static_cast<int>(x), static_cast<int>(last.back().midY()), rgba);
+    EXPECT_GT(rgba[0], 200) << x;
+    EXPECT_LT(rgba[1], 60) << x;
+  }
 }
 
 class LinkViews : public RichTextViewDelegate {

@@ -23,6 +23,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "support/FakeImServer.h"
+#include "support/ImSignedInFixture.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 
@@ -53,13 +54,7 @@ inline Value groupJson(const std::string& id, const std::string& name, int type,
                        {"sendTime", sendTime}}}};
 }
 
-// "2026-12-01 08:00:00" moved on by `minutes`.
-inline std::string timeAt(int minutes) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "2026-12-%02d %02d:%02d:00", 1 + minutes / (24 * 60), (minutes / 60) % 24,
-                minutes % 60);
-  return buffer;
-}
+using imscreens::timeAt;
 
 // A server data set with `count` one-to-one conversations of p01 with p02,
 // newest last; ids are `prefix` and a number.
@@ -79,53 +74,31 @@ inline Value dataSetWithGroups(int count, const std::string& prefix = "g") {
   return data;
 }
 
-class TimelineTest : public PlatformTest {
+class TimelineTest : public imscreens::ImSignedInTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    platform::ui::Screen::mainScreen().reset();
+    ImSignedInTest::SetUp();
     // No conversations on the server: what a test stores is what the list shows.
     startServer(dataSetWithGroups(0));
   }
   void TearDown() override {
-    if (window) window->setRootViewController(nullptr);
-    nav.reset();
     list.reset();
-    window.reset();
-    platform::testing::drainMainQueue();
-    if (im) im->stop();
-    im.reset();
-    PlatformTest::TearDown();
+    ImSignedInTest::TearDown();
   }
 
+  // With p01's company current and the module shown before.
   void startServer(const Value& dataSet) {
-    if (im) im->stop();
-    im = std::make_unique<FakeImServer>(dataSet);
-    ASSERT_TRUE(im->start());
-    PUXSetting::sharedSetting()->setUrl(im->baseURL() + "/");
-    PUXSetting::sharedSetting()->cust3gNo = "10109";
-    auto user = UserDataModel::init();
-    user->setUserId("p01");
-    user->setEid("10109");
-    user->setToken(im->tokenOf("p01"));
-    PUXConfig::sharedConfig()->setUser(user);
+    startImServer(dataSet);
     auto company = CompanyDataModel::init();
     company->setEid("10109");
     company->setUser(user);
     QZManagerContext::globalManagerContext().communityManager().setCurrentCompany(company);
-    dao()->setOpenIdEId("openid-p01", "10109");
-    JXSetting::sharedSetting()->setOpenIdEId("openid-p01", "10109");
     // The module has been shown before: no pending chat of the web application.
     platform::UserDefaults::standardUserDefaults()->setObjectForKey(Value("FRISTINTOIBRENX"), "FRISTINTOIBRENX");
   }
 
-  static std::shared_ptr<JXDataBaseDao> dao() { return JXDataBaseDao::sharedDatabaseDaoInstance(); }
-
   // Stores conversations as a server answer would.
-  static void store(const Value& groups) {
-    auto list = GroupListDataModel::initWithDictionary({{"list", groups}});
-    ASSERT_TRUE(dao()->insertUpdatePrivateGroupList(list));
-  }
+  static void store(const Value& groups) { storeGroups(groups); }
   // `count` stored conversations, newest last.
   static void storeMany(int count, int firstMinute = 0) {
     Value groups = Value::array();
@@ -143,10 +116,7 @@ class TimelineTest : public PlatformTest {
   // The list made, put on screen, and its first reload waited for.
   void show() {
     list = JXTimelineViewController::init();
-    nav = QZNavigationController2::initWithRootViewController(list);
-    window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    showNavigation(QZNavigationController2::initWithRootViewController(list));
     ASSERT_TRUE(runUntil([&] { return !list->bTableReloading() && list->publicDataModel(); }));
   }
   // Waits for a reload started now (or already running) to finish.
@@ -167,38 +137,7 @@ class TimelineTest : public PlatformTest {
     }
     return ids;
   }
-  // The bodies the server saw at an action (both spellings of the path).
-  std::vector<Value> bodiesAt(const std::string& action) const {
-    std::vector<Value> bodies;
-    for (const auto& r : im->server().requests()) {
-      std::string path;
-      for (char c : r.path)
-        if (c != '/' || path.empty() || path.back() != '/') path += c;
-      if (path == action) bodies.push_back(r.json().value_or(Value::object()));
-    }
-    return bodies;
-  }
-  // Answers `action` (both spellings) with a refusal from now on.
-  void refuse(const std::string& action) {
-    auto handler = [](const FakeServer::Request&) {
-      return FakeServer::json({{"success", false}, {"error", "失败"}, {"errorCode", 1}, {"data", nullptr}});
-    };
-    im->server().on("POST", action, handler);
-    im->server().on("POST", "/" + action, handler);
-  }
-  // Answers `action` (both spellings) with this envelope data from now on.
-  void answer(const std::string& action, const Value& data) {
-    auto handler = [data](const FakeServer::Request&) {
-      return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", data}});
-    };
-    im->server().on("POST", action, handler);
-    im->server().on("POST", "/" + action, handler);
-  }
-
-  std::unique_ptr<FakeImServer> im;
   std::shared_ptr<JXTimelineViewController> list;
-  std::shared_ptr<platform::ui::NavigationController> nav;
-  std::shared_ptr<platform::ui::Window> window;
 };
 
 }  // namespace timeline

@@ -6,6 +6,7 @@
 #include "lorvist_common/tool/ResettableShared.h"
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
+#include "platform/db/DatabaseFile.h"
 
 using platform::db::Arguments;
 using platform::db::Database;
@@ -66,6 +67,9 @@ struct IndexUpgrade {
 // direction; a backward scan of this index gives exactly that order.
 constexpr IndexUpgrade kIndexUpgrades[] = {
     {TM::kMessage, "groupId_sendTime", "('groupId', 'sendTime', 'direction' DESC)"},
+    // A list write replaces each conversation's participants by group id;
+    // without an index every replace scans the whole table.
+    {TM::kParticipant, "groupId", "('groupId')"},
 };
 
 }  // namespace
@@ -144,6 +148,10 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
       platform::log::info(kDataBaseDaoTag, "  //切换了账号");
       openId_ = openId;
       databasePath_ = PUXFileManager::lorvistDBPathWithOpenId(openId);
+      // A file SQLite cannot read would leave the store inert at every
+      // start: it is kept aside (logged) and a new file takes its place.
+      if (databasePath_ && !platform::db::setAsideDamagedDatabaseFile(*databasePath_))
+        platform::log::error(kDataBaseDaoTag, "The database file cannot be read nor moved aside; no store for this account");
       databaseQueue_ = databasePath_ ? DatabaseQueue::databaseQueueWithPath(*databasePath_) : nullptr;
       eId_ = eId;
       TM::initialize();

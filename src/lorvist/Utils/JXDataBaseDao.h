@@ -98,6 +98,18 @@ class JXDataBaseDao {
   Groups queryFoldPublicGroupListWithLimitOffset(long long limit, long long offset);
   // The row standing for the folded public-account conversations.
   std::shared_ptr<FoldPublicDataModel> queryFoldPublicModel();
+  // What the conversation list shows, read in one turn of the queue: the
+  // first `limit` rows of the page above with their participants, the
+  // folded row (nothing without one), whether a conversation of the type
+  // without to-dos lists `todoPersonId`, and the unread sum of the shown
+  // conversations.
+  struct TimelinePage {
+    Groups groups;
+    std::shared_ptr<FoldPublicDataModel> fold;
+    bool hasTodo = false;
+    unsigned unread = 0;
+  };
+  TimelinePage queryTimelinePageWithLimitTodoPersonId(long long limit, const std::string& todoPersonId);
   [[nodiscard]] bool deleteAllFoldPublicGroup();
   unsigned queryJXTimelineUnreadCount();
 

@@ -7,7 +7,9 @@
 #include "lorvist_common/net/FoldPublicDataModel.h"
 #include "lorvist_common/net/GroupListDataModel.h"
 
+#include <algorithm>
 #include <cctype>
+#include <unordered_map>
 #include <unordered_set>
 
 using platform::db::Arguments;
@@ -488,6 +490,70 @@ std::shared_ptr<FoldPublicDataModel> JXDataBaseDao::queryFoldPublicModel() {
     folded->setGroupName(optionalText(*rs, 4));
   });
   return ran ? folded : nullptr;
+}
+
+JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonId(long long limit,
+                                                                                 const std::string& todoPersonId) {
+  TimelinePage page;
+  Context ctx = context();
+  const std::string& groups = ctx.table(JXDatabaseTableManager::kPrivateGroup);
+  const std::string& participants = ctx.table(JXDatabaseTableManager::kParticipant);
+  bool ran = plain(ctx, [&](Database& db) {
+    // The page, as queryPrivateGroupListWithLimitOffset reads it.
+    auto rs = db.executeQuery(groupSelect(groups, ctx.table(JXDatabaseTableManager::kMessage), kPageTail) +
+                                  " WHERE a.showInTimeline = ? AND (a.groupType < ? OR (a.groupType >= ? AND a.fold = 0))"
+                                  " ORDER BY ((a.status >> 2) & 1) DESC, a.lastMsgSendTime DESC LIMIT ?",
+                              {1, kFirstPublicType, kFirstPublicType, limit});
+    while (rs && rs->next()) page.groups.push_back(dataBaseDaoGroupsGroupFromRow(*rs));
+    if (rs) rs->close();
+    // Their participants in the order they were stored, in one join.
+    std::unordered_map<std::string, GroupDataModel*> byId;
+    for (const auto& g : page.groups) byId.emplace(g->groupId(), g.get());
+    for (size_t from = 0; from < page.groups.size(); from += kIdsPerStatement) {
+      size_t to = std::min(page.groups.size(), from + kIdsPerStatement);
+      Arguments ids;
+      for (size_t i = from; i < to; ++i) ids.emplace_back(page.groups[i]->groupId());
+      auto people = db.executeQuery("SELECT c.groupId, " + personColumns("p.") + " FROM " + participants + " c JOIN " +
+                                        ctx.table(JXDatabaseTableManager::kPerson) + " p ON c.personId = p.personId WHERE c.groupId IN (" +
+                                        platform::db::placeholders(ids.size()) + ") ORDER BY c.rowid",
+                                    ids);
+      while (people && people->next()) {
+        auto found = byId.find(people->stringForColumnIndex(0));
+        if (found != byId.end()) found->second->participant().push_back(personFromRow(*people, 1));
+      }
+    }
+    // The sums and the to-do check in one pass over the conversations.
+    auto sums = db.executeQuery(
+        "SELECT sum(CASE WHEN showInTimeline = 1 THEN unreadCount ELSE 0 END), "
+        "sum(CASE WHEN fold = 1 AND groupType >= ? THEN unreadCount ELSE 0 END), "
+        "max(CASE WHEN groupType = ? THEN EXISTS (SELECT 1 FROM " + participants +
+            " c WHERE c.groupId = a.groupId AND c.personId = ?) ELSE 0 END) FROM " + groups + " a",
+        {kFirstPublicType, GroupDataModel::kNoTodo, todoPersonId});
+    long long unread = 0, folded = 0;
+    if (sums && sums->next()) {
+      unread = sums->longLongIntForColumnIndex(0);
+      folded = sums->longLongIntForColumnIndex(1);
+      page.hasTodo = !todoPersonId.empty() && sums->longLongIntForColumnIndex(2) == 1;
+    }
+    if (sums) sums->close();
+    page.unread = unread < 1 ? 0 : static_cast<unsigned>(std::min<long long>(unread, 0xffffffffLL));
+    // The folded row's latest message, as queryFoldPublicModel reads it.
+    auto latest = db.executeQuery("SELECT b.content, b.msgType, b.sendTime, a.groupName FROM " + groups + " a LEFT JOIN " +
+                                      ctx.table(JXDatabaseTableManager::kMessage) +
+                                      " b ON a.lastMsgId = b.msgId WHERE a.fold = 1 AND a.groupType >= ? AND "
+                                      "a.showInTimeline = 1 AND b.msgType != ? ORDER BY a.lastMsgSendTime DESC LIMIT 1",
+                                  {kFirstPublicType, kEventType});
+    if (latest && latest->next()) {
+      page.fold = FoldPublicDataModel::init();
+      page.fold->setUnreadCount(folded >= 1 ? static_cast<unsigned>(std::min<long long>(folded, 0xffffffffLL)) : 0);
+      page.fold->setLatestMessage(optionalText(*latest, 0));
+      page.fold->setLatestMessageType(latest->intForColumnIndex(1));
+      page.fold->setLatestMessageTime(optionalText(*latest, 2));
+      page.fold->setGroupName(optionalText(*latest, 3));
+    }
+  });
+  if (!ran) return {};
+  return page;
 }
 
 bool JXDataBaseDao::deleteAllFoldPublicGroup() {

@@ -6,6 +6,7 @@
 #include "lorvist/Utils/JXDatabaseTableManager.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "platform/core/Text.h"
+#include "platform/core/Saturating.h"
 
 #include <atomic>
 

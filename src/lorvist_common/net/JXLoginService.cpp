@@ -12,7 +12,7 @@
 #include "lorvist_common/tool/AlgorithmHelper.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
-#include "module/JXInitializationManager.h"
+#include "foundation/AppWideState.h"
 #include "platform/core/Testing.h"
 #include "platform/device/Device.h"
 
@@ -171,6 +171,6 @@ void JXLoginService::loginDidReceivedResult(const std::shared_ptr<OVRServerClien
   imSetting->orgTree = extra ? extra->orgTree() : false;
   imSetting->saveSetting();
 
-  JXInitializationManager::sharedInitializationManager()->startInitializeCompletionBlockFailedBlock(nullptr, nullptr);
+  AppWideState::current()->startInitialize();
   finish(true);
 }

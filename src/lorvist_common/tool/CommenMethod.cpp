@@ -2,7 +2,7 @@
 
 #include "auth/ProfileViewController.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
-#include "module/QZDefaultViewControllerContext.h"
+#include "foundation/AppWideState.h"
 #include "platform/core/Format.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Text.h"
@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 constexpr const char* kOneBlank = " ";
@@ -64,7 +65,7 @@ void CommenMethod::jumToProfileViewControllerWithUserName(const std::optional<st
   // A user already met opens with the record; any other by the name.
   auto user = QZManagerContext::globalManagerContext().userManager().userWithUsername(userName);
   auto profile = user ? ProfileViewController::initWithUser(user) : ProfileViewController::initWithUserName(userName);
-  auto top = QZDefaultViewControllerContext::defaultViewControllerContext()->topViewController();
+  auto top = AppWideState::current()->topViewController();
   if (auto navigation = top ? top->navigationController() : nullptr) navigation->pushViewControllerAnimated(profile, true);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
 #include "platform/core/Uuid.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 #include <filesystem>
@@ -116,7 +117,7 @@ std::string ContactUtils::jxDateFormatter(const std::string& time) {
   if (formatters.format(*date, "yyyy") != formatters.format(now, "yyyy")) return dayText;
   auto dayStart = formatters.parse(dayText, "yyyy-MM-dd");
   if (!dayStart) return dayText;
-  long long seconds = static_cast<long long>(dayStart->timeIntervalSince1970() - now.timeIntervalSince1970());
+  long long seconds = platform::saturatingCast<long long>(dayStart->timeIntervalSince1970() - now.timeIntervalSince1970());
   long long days = seconds / 86400;  // toward zero
   if (days == 0) return formatters.format(*date, "HH:mm");
   if (days == -1) return formatters.format(*date, "'昨天 'HH:mm");

@@ -11,6 +11,7 @@
 #include "platform/core/Path.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 #include <cstring>
@@ -510,6 +511,6 @@ QZCache::ImagePtr QZCache::bundleImageWithNameLeftCapAnchorTopCapAnchorCache(con
   auto image = platform::ui::Image::imageNamed(name);
   if (!image) return nullptr;
   auto size = image->size();
-  return image->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(size.width * left),
-                                                             static_cast<int>(size.height * top));
+  return image->stretchableImageWithLeftCapWidthTopCapHeight(platform::saturatingCast<int>(size.width * left),
+                                                             platform::saturatingCast<int>(size.height * top));
 }

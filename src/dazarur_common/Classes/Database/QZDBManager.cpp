@@ -8,9 +8,11 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Path.h"
 #include "platform/core/Testing.h"
+#include "platform/db/DatabaseFile.h"
 
 #include <sqlite3.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -20,6 +22,8 @@ constexpr unsigned kDatabaseFolder = 51;
 // Where an outdated file waits while its drafts and unsent messages are
 // carried into the rebuilt one.
 constexpr const char* kOutdatedSuffix = ".outdated";
+// Where an outdated file stays when not all of them could be carried.
+constexpr const char* kKeptSuffix = ".kept";
 
 void removeSidecars(const std::string& path) {
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -38,11 +42,44 @@ std::vector<std::string> columnsOf(platform::db::Database& db, const std::string
 // Copies the rows the server cannot give back (drafts, unsent direct
 // messages with their pictures and attachments) from the attached outdated
 // file. Only columns both files have are copied; their names come from
-// this schema, so nothing of the old file steers the statement.
-void carryUnrecoverableRows(platform::db::Database& db, const std::string& outdatedPath) {
+// this schema, so nothing of the old file steers the statement. A table
+// that does not go over in one statement (an older key type, one bad row)
+// goes row by row, so every row that fits is carried. true when every row
+// was carried.
+bool carryTableRows(platform::db::Database& db, const char* table, const std::string& where) {
+  auto oldColumns = columnsOf(db, "outdated", table);
+  if (oldColumns.empty()) return true;
+  std::set<std::string> old(oldColumns.begin(), oldColumns.end());
+  std::string list;
+  for (const auto& c : columnsOf(db, "main", table)) {
+    if (!old.count(c)) continue;
+    if (!list.empty()) list += ", ";
+    list += "\"" + c + "\"";
+  }
+  if (list.empty()) return true;
+  const std::string insert = std::string("INSERT OR REPLACE INTO main.") + table + "(" + list + ") SELECT " + list +
+                             " FROM outdated." + table;
+  if (db.executeUpdate("SAVEPOINT carry") && db.executeUpdate(insert + where) && db.executeUpdate("RELEASE carry"))
+    return true;
+  // The failed statement left nothing behind; now one row at a time.
+  (void)db.executeUpdate("ROLLBACK TO carry");
+  (void)db.executeUpdate("RELEASE carry");
+  auto rows = db.executeQuery(std::string("SELECT rowid FROM outdated.") + table + where);
+  if (!rows) return false;
+  std::vector<long long> ids;
+  while (rows->next()) ids.push_back(rows->longLongIntForColumnIndex(0));
+  rows->close();
+  size_t failed = 0;
+  for (long long id : ids)
+    if (!db.executeUpdate(insert + " WHERE rowid = ?", {id})) ++failed;
+  if (failed) QZ_DB_LOG(std::string("Can not carry ") + std::to_string(failed) + " of the rows of " + table);
+  return failed == 0;
+}
+
+bool carryUnrecoverableRows(platform::db::Database& db, const std::string& outdatedPath) {
   if (!db.executeUpdate("ATTACH DATABASE ? AS outdated", {outdatedPath})) {
     QZ_DB_LOG("Can not read the outdated database with path=" + outdatedPath);
-    return;
+    return false;
   }
   struct Copy {
     const char* table;
@@ -56,23 +93,13 @@ void carryUnrecoverableRows(platform::db::Database& db, const std::string& outda
   };
   bool hasUnsent = db.intForQuery("SELECT count(*) FROM outdated.sqlite_master WHERE type='table' AND name=?",
                                   {"unsend_messages"}) > 0;
+  bool all = true;
   for (const auto& copy : copies) {
     if (*copy.where && !hasUnsent) continue;
-    auto oldColumns = columnsOf(db, "outdated", copy.table);
-    if (oldColumns.empty()) continue;
-    std::set<std::string> old(oldColumns.begin(), oldColumns.end());
-    std::string list;
-    for (const auto& c : columnsOf(db, "main", copy.table)) {
-      if (!old.count(c)) continue;
-      if (!list.empty()) list += ", ";
-      list += "\"" + c + "\"";
-    }
-    if (list.empty()) continue;
-    std::string sql = std::string("INSERT OR REPLACE INTO main.") + copy.table + "(" + list + ") SELECT " + list +
-                      " FROM outdated." + copy.table + copy.where;
-    if (!db.executeUpdate(sql)) QZ_DB_LOG(std::string("Can not carry the rows of ") + copy.table);
+    if (!carryTableRows(db, copy.table, copy.where)) all = false;
   }
   if (!db.executeUpdate("DETACH DATABASE outdated")) QZ_DB_LOG("Can not detach the outdated database");
+  return all;
 }
 
 }  // namespace
@@ -179,6 +206,20 @@ bool QZDBManager::connect() {
   const uint32_t required = requiredUserVersion();
   const std::string outdatedPath = path + kOutdatedSuffix;
 
+  // A file SQLite cannot read would fail this and every later start: it is
+  // kept aside and a new one made.
+  if (!platform::db::setAsideDamagedDatabaseFile(path)) {
+    QZ_DB_LOG("Can not open the database with path=" + path);
+    return false;
+  }
+  // An outdated file left by a start that stopped while carrying its rows
+  // still holds them: kept, never deleted.
+  if (platform::FileManager::fileExistsAtPath(outdatedPath)) {
+    auto kept = platform::db::moveDatabaseFileAside(outdatedPath, path + kKeptSuffix);
+    QZ_DB_LOG("An outdated database was left at " + outdatedPath + ", kept as " + kept.value_or(outdatedPath));
+    if (!kept) return false;
+  }
+
   // Availability check on a short-lived connection of its own.
   bool available = false;
   if (platform::FileManager::fileExistsAtPath(path)) {
@@ -198,14 +239,12 @@ bool QZDBManager::connect() {
     }
     if (outdated) {
       // Set aside rather than deleted: its drafts and unsent messages move
-      // into the new file. An outdated file that cannot be moved nor
-      // removed must not stay in use under the new version.
-      if (platform::FileManager::fileExistsAtPath(outdatedPath)) (void)platform::FileManager::removeItemAtPath(outdatedPath);
-      if (!platform::FileManager::moveItemAtPath(path, outdatedPath) && !platform::FileManager::removeItemAtPath(path)) {
+      // into the new file. An outdated file that cannot be moved must not
+      // stay in use under the new version, nor be deleted with them.
+      if (!platform::db::moveDatabaseFileAside(path, outdatedPath)) {
         QZ_DB_LOG("Can not remove database with path=" + path + " and error:the file stays");
         return false;
       }
-      removeSidecars(path);
     }
   }
 
@@ -216,13 +255,12 @@ bool QZDBManager::connect() {
         !platform::FileManager::createDirectoryAtPath(folder, true))
       QZ_DB_LOG("Can not create database parent path=" + folder);
     auto setup = platform::db::Database::databaseWithPath(path);
-    if (!setup) {
-      QZ_DB_LOG("Can not open the database with error code=" + std::to_string(SQLITE_CANTOPEN) +
-                " message:" + path);
-      return false;
-    }
-    bool ok = true;
-    for (const auto& [statement, label] : QZDBSchema::tablesNameToSchema()) {
+    const bool hasOutdated = platform::FileManager::fileExistsAtPath(outdatedPath);
+    bool ok = setup != nullptr;
+    if (!setup)
+      QZ_DB_LOG("Can not open the database with error code=" + std::to_string(SQLITE_CANTOPEN) + " message:" + path);
+    const auto tables = ok ? QZDBSchema::tablesNameToSchema() : std::map<std::string, std::string>();
+    for (const auto& [statement, label] : tables) {
       char* error = nullptr;
       if (sqlite3_exec(setup->sqliteHandle(), statement.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         QZ_DB_LOG("fail to create table : " + label + ". with error : " + (error ? error : ""));
@@ -231,17 +269,25 @@ bool QZDBManager::connect() {
         break;
       }
     }
+    bool carried = !hasOutdated;
     if (ok) {
       if (!setup->setUserVersion(static_cast<int>(required)))
         QZ_DB_LOG("Set database user version with error code=" + std::to_string(setup->lastErrorCode()) +
                   " message:" + setup->lastErrorMessage());
-      if (platform::FileManager::fileExistsAtPath(outdatedPath)) carryUnrecoverableRows(*setup, outdatedPath);
+      if (hasOutdated) carried = carryUnrecoverableRows(*setup, outdatedPath);
     }
-    setup->close();
-    if (platform::FileManager::fileExistsAtPath(outdatedPath)) {
-      if (!platform::FileManager::removeItemAtPath(outdatedPath))
-        QZ_DB_LOG("Can not remove database with path=" + outdatedPath + " and error:the file stays");
-      removeSidecars(outdatedPath);
+    if (setup) setup->close();
+    if (hasOutdated) {
+      if (carried) {
+        if (!platform::FileManager::removeItemAtPath(outdatedPath))
+          QZ_DB_LOG("Can not remove database with path=" + outdatedPath + " and error:the file stays");
+        removeSidecars(outdatedPath);
+      } else {
+        // Drafts and unsent messages exist nowhere else.
+        auto kept = platform::db::moveDatabaseFileAside(outdatedPath, path + kKeptSuffix);
+        QZ_DB_LOG("Not every draft and unsent message of " + outdatedPath + " could be carried over: kept as " +
+                  kept.value_or(outdatedPath));
+      }
     }
     if (!ok) return false;
   }

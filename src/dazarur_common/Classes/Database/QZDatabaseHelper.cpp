@@ -1,5 +1,6 @@
 #include "dazarur_common/Classes/Database/QZDatabaseHelper.h"
 
+#include "dazarur_common/Classes/Database/QZDBLog.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "platform/core/Dispatch.h"
 
@@ -11,7 +12,11 @@ std::any runOnQueue(Kind kind, const QZDatabaseHelper::DatabaseBlock& plain,
                     const QZDatabaseHelper::TransactionBlock& transaction) {
   auto queue = QZDBManager::sharedDBManager().databaseQueue();
   std::any result;
-  if (!queue) return result;
+  if (!queue) {
+    // The caller's completion gets an empty result; the log says why.
+    QZ_DB_LOG("No microblog database is open: the block did not run");
+    return result;
+  }
   if (kind == Kind::Plain) {
     (void)queue->inDatabase([&](platform::db::Database& db) {
       if (plain) result = plain(db);

@@ -3,6 +3,7 @@
 #include "platform/core/Format.h"
 
 #include "foundation/UIDevice+Additions.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -251,6 +252,6 @@ JXImageUtil::ImagePtr JXImageUtil::cellUnreadNumberImage() {
   auto img = imageNamed("common_img_new.png");
   if (!img) return nullptr;
   auto s = img->size();
-  return stretchable(img, static_cast<int>(s.width / 2), static_cast<int>(s.height / 2));
+  return stretchable(img, platform::saturatingCast<int>(s.width / 2), platform::saturatingCast<int>(s.height / 2));
 }
 

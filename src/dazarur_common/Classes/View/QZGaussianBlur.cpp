@@ -1,4 +1,5 @@
 #include "dazarur_common/Classes/View/QZGaussianBlur.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <array>
@@ -65,7 +66,7 @@ void boxesLine(float* line, int n, int stride, const std::array<int, 3>& radii, 
 }
 
 std::vector<float> gaussianKernel(double sigma) {
-  int r = static_cast<int>(std::ceil(3 * sigma));
+  int r = platform::saturatingCast<int>(std::ceil(3 * sigma));
   std::vector<float> k(static_cast<size_t>(2 * r + 1));
   double total = 0;
   for (int i = -r; i <= r; ++i) {
@@ -81,11 +82,11 @@ std::vector<float> gaussianKernel(double sigma) {
 std::array<int, 3> boxRadii(double sigma) {
   constexpr int n = 3;
   double ideal = std::sqrt(12 * sigma * sigma / n + 1);
-  int wl = static_cast<int>(std::floor(ideal));
+  int wl = platform::saturatingCast<int>(std::floor(ideal));
   if (wl % 2 == 0) --wl;
   int wu = wl + 2;
   double mIdeal = (12 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4);
-  int m = static_cast<int>(std::lround(mIdeal));
+  int m = platform::saturatingCast<int>(std::round(mIdeal));
   std::array<int, 3> radii{};
   for (int i = 0; i < n; ++i) radii[i] = ((i < m ? wl : wu) - 1) / 2;
   return radii;
@@ -165,7 +166,7 @@ std::vector<uint32_t> blurPixels(const std::vector<uint32_t>& pixels, int width,
   std::vector<uint32_t> out(count);
   for (size_t i = 0; i < count; ++i) {
     // Premultiplied: no colour may exceed its alpha after rounding.
-    auto level = [&](int c) { return static_cast<uint32_t>(std::clamp(std::lround(planes[c][i]), 0L, 255L)); };
+    auto level = [&](int c) { return static_cast<uint32_t>(std::clamp(platform::saturatingCast<long>(std::round(planes[c][i])), 0L, 255L)); };
     uint32_t a = level(3);
     uint32_t r = std::min(level(2), a), g = std::min(level(1), a), b = std::min(level(0), a);
     out[i] = (a << 24) | (r << 16) | (g << 8) | b;

@@ -1,7 +1,7 @@
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 
+#include "foundation/AppWideState.h"
 #include "foundation/UIDevice+Additions.h"
-#include "module/DIVadovOduZedorida.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 
@@ -59,12 +59,12 @@ void QZNavigationController::viewDidLoad() {
 
 void QZNavigationController::pushViewControllerAnimated(const std::shared_ptr<ViewController>& controller,
                                                         bool animated) {
-  DIVadovOduZedorida::setExtendedLayout(controller);
+  AppWideState::current()->setExtendedLayout(controller);
   NavigationController::pushViewControllerAnimated(controller, animated);
 }
 
 void QZNavigationController::setViewControllersAnimated(std::vector<std::shared_ptr<ViewController>> controllers,
                                                         bool animated) {
-  for (auto& c : controllers) DIVadovOduZedorida::setExtendedLayout(c);
+  for (auto& c : controllers) AppWideState::current()->setExtendedLayout(c);
   NavigationController::setViewControllersAnimated(std::move(controllers), animated);
 }

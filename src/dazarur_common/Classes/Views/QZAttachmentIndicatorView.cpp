@@ -2,6 +2,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Format.h"
+#include "platform/core/Saturating.h"
 
 using namespace platform::ui;
 
@@ -67,8 +68,8 @@ void QZAttachmentIndicatorView::setDefaultBackgroundImageStyle() {
   auto image = Image::imageNamed(kDefaultBackgroundImageName);
   if (image) {
     Size s = image->size();
-    image = image->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width * 0.5),
-                                                                static_cast<int>(s.height * 0.5));
+    image = image->stretchableImageWithLeftCapWidthTopCapHeight(platform::saturatingCast<int>(s.width * 0.5),
+                                                                platform::saturatingCast<int>(s.height * 0.5));
   }
   setBackgroundImage(image);
 }

@@ -1,6 +1,7 @@
 #include "dazarur_common/Classes/Views/QZBadgeIndicatorView.h"
 
 #include "platform/ui/Text.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <string>
@@ -12,8 +13,8 @@ std::shared_ptr<Image> stretchedBadgeImage() {
   auto image = Image::imageNamed(QZBadgeIndicatorView::kBadgeImageName);
   if (!image) return nullptr;
   Size s = image->size();
-  return image->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width * 0.5),
-                                                             static_cast<int>(s.height * 0.5));
+  return image->stretchableImageWithLeftCapWidthTopCapHeight(platform::saturatingCast<int>(s.width * 0.5),
+                                                             platform::saturatingCast<int>(s.height * 0.5));
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "dazarur_common/Classes/Views/QZBadgeView.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 
@@ -9,8 +10,8 @@ QZBadgeView::ImagePtr stretchedFromMiddle(const std::string& name) {
   auto img = Image::imageNamed(name);
   if (!img) return nullptr;
   Size s = img->size();
-  return img->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width / 2),
-                                                           static_cast<int>(s.height / 2));
+  return img->stretchableImageWithLeftCapWidthTopCapHeight(platform::saturatingCast<int>(s.width / 2),
+                                                           platform::saturatingCast<int>(s.height / 2));
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/core/Saturating.h"
 
 using namespace platform::ui;
 
@@ -35,7 +36,7 @@ void QZDatePickerViewController::loadView() {
   contentView_->addSubview(datePicker_);
 
   auto bg = Image::imageNamed("date_picker_btn_bg");
-  if (bg) bg = bg->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(bg->size().width), 0);
+  if (bg) bg = bg->stretchableImageWithLeftCapWidthTopCapHeight(platform::saturatingCast<int>(bg->size().width), 0);
   auto self = std::static_pointer_cast<QZDatePickerViewController>(shared_from_this());
   double top = datePicker_->frame().minY() - kButtonHeight;
 

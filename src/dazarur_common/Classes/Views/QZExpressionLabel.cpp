@@ -5,6 +5,7 @@
 #include "foundation/UIDevice+Additions.h"
 #include "platform/core/Text.h"
 #include "platform/ui/HtmlText.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,15 +51,21 @@ std::string fixed(double v) {
 }
 
 // Text content: every character that could end the text or open markup is
-// written as a reference; a line feed is a line break.
+// written as a reference; a line feed, a carriage return or both together
+// are one line break.
 void appendEscaped(std::string& out, std::string_view s) {
-  for (char c : s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&#60;"; break;
       case '>': out += "&#62;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
+      case '\r':
+        if (i + 1 < s.size() && s[i + 1] == '\n') break;
+        out += "<br/>";
+        break;
       case '\n': out += "<br/>"; break;
       default: out += c;
     }
@@ -108,8 +115,9 @@ std::optional<std::string> linkAddress(int kind, uint8_t type, const std::string
 // or an attribute it did not come from.
 class BodyWriter {
  public:
-  BodyWriter(const std::string& s, uint8_t type, const Font& font, const std::string& highlight)
-      : s_(s), type_(type), font_(font) {
+  BodyWriter(const std::string& s, const text::Utf16ByteOffsets& offsets, uint8_t type, const Font& font,
+             const std::string& highlight)
+      : offsets_(offsets), type_(type), font_(font) {
     size_t len = text::length16(s);
     if (highlight.empty()) return;
     for (size_t pos = 0; pos < len;) {
@@ -149,7 +157,7 @@ class BodyWriter {
 
  private:
   void writePiece(size_t from, size_t to) {
-    std::string piece = text::substring16(s_, from, to - from);
+    std::string_view piece = offsets_.substring(from, to - from);
     if (!(type_ & QZExpressionLabelTypeExpression)) return writePlain(piece);
     // Codes are "[" and "]" around text without brackets ("\[[^\[\]]+\]");
     // the brackets are single bytes, so the scan runs over the bytes.
@@ -161,16 +169,16 @@ class BodyWriter {
         open = close == open + 1 ? close + 1 : close;
         continue;
       }
-      auto image = QZExpressionCode::codeStringToImageName(piece.substr(open, close + 1 - open));
+      auto image = QZExpressionCode::codeStringToImageName(std::string(piece.substr(open, close + 1 - open)));
       if (image && !image->empty()) {
-        writePlain(std::string_view(piece).substr(pos, open - pos));
+        writePlain(piece.substr(pos, open - pos));
         std::string side = fixed(font_.lineHeight());
         out_ += "<img src=\"" + attributeEscaped(*image) + "\" width=" + side + " height=" + side + ">";
         pos = close + 1;
       }
       open = close + 1;
     }
-    writePlain(std::string_view(piece).substr(pos));
+    writePlain(piece.substr(pos));
   }
 
   void writePlain(std::string_view piece) {
@@ -182,7 +190,8 @@ class BodyWriter {
     appendEscaped(out_, piece);
   }
 
-  const std::string& s_;
+  // The text's byte offsets, so that every piece costs its own length.
+  const text::Utf16ByteOffsets& offsets_;
   uint8_t type_;
   Font font_;
   std::vector<text::Range16> highlights_;
@@ -207,7 +216,8 @@ std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextCo
 std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(
     const std::string& s, uint8_t type, int alignment, const Color& color, const Font& font,
     const std::string& highlightText) {
-  BodyWriter body(s, type, font, highlightText);
+  const text::Utf16ByteOffsets offsets(s);
+  BodyWriter body(s, offsets, type, font, highlightText);
   size_t length = text::length16(s);
   size_t pos = 0;
   if (type & 0xFC) {
@@ -218,7 +228,7 @@ std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextCo
       text::Range16 r = e->range();
       // Out of the text, or inside a link already made: stays plain.
       if (!r.found() || r.length == 0 || r.location < pos || r.end() > length) continue;
-      std::string piece = text::substring16(s, r);
+      std::string piece(offsets.substring(r.location, r.length));
       auto address = linkAddress(e->type(), type, piece);
       if (!address) continue;
       body.writeText(pos, r.location);
@@ -232,7 +242,9 @@ std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextCo
   html += "<p style=\"font-size:" + fixed(font.pointSize()) + "px; font-family:" + attributeEscaped(familyName(font));
   if (type & QZExpressionLabelTypeExpression) html += "; line-height:1.1";
   else html += "; line-height:" + fixed(font.lineHeight()) + "px";
-  html += "; text-align:" + descriptionForTextAlignment(alignment) + "; color:" + convertColorToHEX(color) + ";\">";
+  // Blanks, tabs and line breaks show as typed.
+  html += "; text-align:" + descriptionForTextAlignment(alignment) + "; color:" + convertColorToHEX(color) +
+          "; white-space:pre-wrap;\">";
   html += body.out();
   html += "</p>";
   html += kDocumentTail;
@@ -248,8 +260,8 @@ std::array<double, 3> QZExpressionLabel::getRGBComponentsForColor(const Color& c
 std::string QZExpressionLabel::convertColorToHEX(const Color& color) {
   auto c = getRGBComponentsForColor(color);
   char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", static_cast<unsigned>(c[0]), static_cast<unsigned>(c[1]),
-                static_cast<unsigned>(c[2]));
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", platform::saturatingCast<unsigned>(c[0]), platform::saturatingCast<unsigned>(c[1]),
+                platform::saturatingCast<unsigned>(c[2]));
   return buf;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/UIDevice+Additions.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -196,7 +197,7 @@ void QZExpressionView::scrollViewDidScroll(ScrollView& sv) {
   if (pageControlUsed_) return;
   double width = sv.frame().width();
   if (width <= 0) return;
-  int page = static_cast<int>(std::floor((sv.contentOffset().x - width / 2) / width)) + 1;
+  int page = platform::saturatingCast<int>(std::floor((sv.contentOffset().x - width / 2) / width)) + 1;
   if (page == pageControl_->currentPage()) return;
   pageControl_->setCurrentPage(page);
   loadScrollViewWithPage(page - 1);

@@ -1,7 +1,8 @@
 #include "dazarur_common/Classes/Views/QZNavigationMenuButton.h"
 
-#include "module/DIVadovOduZedorida.h"
+#include "foundation/AppWideState.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 
@@ -26,7 +27,7 @@ void QZNavigationMenuButton::layoutSubviews() {
   iconImageView_->sizeToFit();
   titleLabel_->sizeToFit();
   // The title sits in the middle of the module's window, not of the button.
-  auto window = DIVadovOduZedorida::getAppDelegate()->window();
+  auto window = AppWideState::current()->window();
   Point screenCentre = window ? window->center() : Screen::mainScreen().bounds().center();
   Point inButton = convertPointFromView(screenCentre, window.get());
   double h = bounds().height();

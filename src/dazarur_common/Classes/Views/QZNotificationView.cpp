@@ -2,6 +2,7 @@
 
 #include "platform/core/Testing.h"
 #include "platform/ui/Text.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -149,7 +150,7 @@ void QZNotificationView::calculateContentSize() {
                                                          LineBreakMode::WordWrap);
     w = s.width;
     h = s.height;
-    label->setNumberOfLines(static_cast<int>(std::floor(s.height / label->font().pointSize())) + 1);
+    label->setNumberOfLines(platform::saturatingCast<int>(std::floor(s.height / label->font().pointSize())) + 1);
   }
   if (auto& img = renderView_->typeImageView()->image()) {
     w += img->size().width + 5;

@@ -3,6 +3,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Screen.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -49,7 +50,7 @@ Point QZPagingScrollView::scrollPositionForIndex(unsigned index) const { return 
 long QZPagingScrollView::computedIndex() const {
   double w = bounds().width();
   if (w <= 0) return 0;
-  return static_cast<long>(std::ceil((contentOffset().x - 10) / w));
+  return platform::saturatingCast<long>(std::ceil((contentOffset().x - 10) / w));
 }
 
 unsigned QZPagingScrollView::currentPagingIndex() {
@@ -68,8 +69,8 @@ void QZPagingScrollView::tilePages() {
   long count = d ? static_cast<long>(d->pagingScrollViewPagingViewCount(*this)) : 0;
   Rect b = bounds();
   double w = b.width();
-  long first = w > 0 ? static_cast<long>(std::floor(b.minX() / w)) : 0;
-  long last = w > 0 ? static_cast<long>(std::floor((b.maxX() - 1) / w)) : -1;
+  long first = w > 0 ? platform::saturatingCast<long>(std::floor(b.minX() / w)) : 0;
+  long last = w > 0 ? platform::saturatingCast<long>(std::floor((b.maxX() - 1) / w)) : -1;
   if (last > count - 1) last = count - 1;
   if (first < 0) first = 0;
 

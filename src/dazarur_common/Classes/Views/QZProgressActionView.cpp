@@ -1,4 +1,5 @@
 #include "dazarur_common/Classes/Views/QZProgressActionView.h"
+#include "platform/core/Saturating.h"
 
 using namespace platform::ui;
 
@@ -9,8 +10,8 @@ std::shared_ptr<Image> stretched(const char* name, bool halfHeight) {
   auto image = Image::imageNamed(name);
   if (!image) return nullptr;
   Size s = image->size();
-  return image->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width * 0.5),
-                                                             halfHeight ? static_cast<int>(s.height * 0.5) : 0);
+  return image->stretchableImageWithLeftCapWidthTopCapHeight(platform::saturatingCast<int>(s.width * 0.5),
+                                                             halfHeight ? platform::saturatingCast<int>(s.height * 0.5) : 0);
 }
 }  // namespace
 

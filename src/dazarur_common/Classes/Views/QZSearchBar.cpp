@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/ui/Screen.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -26,8 +27,8 @@ void QZSearchBar::setupSearchBar() {
   auto bg = Image::imageNamed(kInputBackgroundImageName);
   Size bgSize = bg ? bg->size() : Size{};
   if (bg)
-    bg = bg->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(bgSize.width / 2),
-                                                          static_cast<int>(bgSize.height / 2));
+    bg = bg->stretchableImageWithLeftCapWidthTopCapHeight(platform::saturatingCast<int>(bgSize.width / 2),
+                                                          platform::saturatingCast<int>(bgSize.height / 2));
   searchInputBagImageView_ = ImageView::initWithImage(bg);
   searchInputBagImageView_->setFrame({10, 7.5, W - 20, bgSize.height});
   addSubview(searchInputBagImageView_);

@@ -1,6 +1,7 @@
 #include "dazarur_common/Classes/Views/QZStatusExpressionLabel.h"
 
 #include "platform/ui/Text.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -44,7 +45,7 @@ Size QZStatusExpressionLabel::
         const Font& font, unsigned limitLineNumber, bool* moreThanLimit) {
   Size s = sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(t, size, type, alignment, color, font);
   double lineHeight = font.lineHeight();
-  unsigned lines = static_cast<unsigned>(std::ceil(s.height / lineHeight));
+  unsigned lines = platform::saturatingCast<unsigned>(std::ceil(s.height / lineHeight));
   bool more = lines > limitLineNumber;
   if (more) s.height = limitLineNumber * lineHeight;
   if (moreThanLimit) *moreThanLimit = more;

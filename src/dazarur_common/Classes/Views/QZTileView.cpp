@@ -1,6 +1,7 @@
 #include "dazarur_common/Classes/Views/QZTileView.h"
 
 #include "platform/ui/Screen.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,7 @@ void QZTileView::reloadData() {
 void QZTileView::shouldChangeToInterfaceOrientation(int orientation) {
   bool landscape = orientation == 3 || orientation == 4;
   double p = pageWidth();
-  int k = p > 0 ? static_cast<int>(contentOffset().x / p) : 0;
+  int k = p > 0 ? platform::saturatingCast<int>(contentOffset().x / p) : 0;
   Size screen = Screen::mainScreen().bounds().size;
   Size page;
   Point origin;
@@ -164,7 +165,7 @@ bool QZTileView::canFill() const {
 void QZTileView::displayFullPageTileCells() {
   if (!canFill()) return;
   double p = pageWidth();
-  int c = static_cast<int>((contentOffset().x + p / 2) / p);
+  int c = platform::saturatingCast<int>((contentOffset().x + p / 2) / p);
   if (c >= numberOfColumns_ || c < 0) return;
   int lo = isLeftColumn(c) ? c : c - 1;
   int hi = isRightColumn(c) ? c : c + 1;
@@ -188,9 +189,9 @@ void QZTileView::displayGridPageTileCells() {
   if (!canFill()) return;
   double p = pageWidth();
   double fw = frame().width();
-  int c = static_cast<int>(contentOffset().x / p);
+  int c = platform::saturatingCast<int>(contentOffset().x / p);
   int lo = isLeftColumn(c) ? c : c - 1;
-  int n = static_cast<int>(fw / p);
+  int n = platform::saturatingCast<int>(fw / p);
   int hi = isRightColumn(c) ? c : std::min(c + n + 1, numberOfColumns_ - 1);
   if (!visibleCells_.empty()) {
     double left = c * p - p, right = c * p + fw + p;

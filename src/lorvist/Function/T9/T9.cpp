@@ -6,7 +6,7 @@
 #include "lorvist/Function/T9/Trie/T9Trie.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/tool/ResettableShared.h"
-#include "module/JXInitializationManager.h"
+#include "foundation/AppWideState.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
@@ -172,7 +172,7 @@ std::vector<std::shared_ptr<T9SearchResult>> T9::searchWithNumber(const std::str
 }
 
 void T9::firstInitialInitFinished(const std::function<void(bool)>& waiting, std::function<void()> finished) {
-  auto manager = JXInitializationManager::sharedInitializationManager();
+  auto manager = AppWideState::current();
   if (manager->canUseT9Search()) {
     if (finished) finished();
     return;

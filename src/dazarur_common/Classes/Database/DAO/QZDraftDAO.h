@@ -20,7 +20,8 @@ class QZDraftDAO {
   static constexpr int kKindSending = 0, kKindNotSending = 1, kKindAll = 2;
   virtual ~QZDraftDAO() = default;
 
-  virtual void saveDraftDatabase(const std::shared_ptr<QZDraft>& draft, Database& db) = 0;
+  // false when the draft was not stored.
+  [[nodiscard]] virtual bool saveDraftDatabase(const std::shared_ptr<QZDraft>& draft, Database& db) = 0;
   virtual bool updateDraftDatabase(const std::shared_ptr<QZDraft>& draft, Database& db) = 0;
   virtual bool updateDraftWithIdSendingTypeDatabase(int draftId, unsigned sending, Database& db) = 0;
   virtual unsigned queryAllDraftsCountInDatabase(Database& db) = 0;

@@ -4,6 +4,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Date.h"
 #include "platform/core/Format.h"
+#include "platform/core/Saturating.h"
 
 namespace {
 double requestProgressMonitorNow() { return platform::Date::now().timeIntervalSince1970(); }
@@ -48,7 +49,7 @@ std::string QZRequestProgressMonitor::speed() {
   if (t - lastUpdateSpeedTime_ + 0.01 > 2 || bytesForLiveSpeedLastTime_ == 0) {
     const double interval = bytesForLiveSpeedLastTime_ == 0 ? t - startTime_ : t - lastUpdateSpeedTime_;
     lastUpdateSpeedTime_ = t;
-    long long rate = interval > 0 ? static_cast<long long>((currentBytes_ - bytesForLiveSpeedLastTime_) / interval) : 0;
+    long long rate = interval > 0 ? platform::saturatingCast<long long>((currentBytes_ - bytesForLiveSpeedLastTime_) / interval) : 0;
     bytesForLiveSpeedLastTime_ = currentBytes_;
     speed_ = platform::format("%@/s", {sizeText(rate)});
   }

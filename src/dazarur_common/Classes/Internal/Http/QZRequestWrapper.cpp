@@ -16,6 +16,7 @@
 #include "platform/device/Device.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/OAuth1.h"
+#include "platform/core/Saturating.h"
 
 #include <algorithm>
 #include <cctype>
@@ -251,7 +252,7 @@ const std::string& QZRequestWrapper::fingerprint() {
 std::string QZRequestWrapper::generateRequestFingerprint() const {
   if (APIIdentifier_ != 0) return platform::format("%u", {APIIdentifier_});
   if (url_) return platform::format("%u", {stableHash(*url_)});
-  return platform::format("%ld", {static_cast<long>(platform::Date::now().timeIntervalSince1970())});
+  return platform::format("%ld", {platform::saturatingCast<long>(platform::Date::now().timeIntervalSince1970())});
 }
 
 const std::shared_ptr<QZRequestProgressMonitor>& QZRequestWrapper::progressMonitor() {
@@ -264,7 +265,7 @@ const std::string& QZRequestWrapper::downloadTemporaryPath() {
     std::string folder =
         QZUtility::defaultUtility()->searchDirectoryInDomainMaskNeedCreate(kTemporaryDirectory, kUserDomainMask, true)
             .value_or(".");
-    std::string name = platform::format("%ld_%@_%d", {static_cast<long>(platform::Date::now().timeIntervalSince1970()),
+    std::string name = platform::format("%ld_%@_%d", {platform::saturatingCast<long>(platform::Date::now().timeIntervalSince1970()),
                                                       NSString_QZ_Additions::randomStringWithWide(3),
                                                       downloadNameCounter()++});
     downloadTemporaryPath_ = platform::path::append(folder, name);

@@ -77,10 +77,15 @@ bool writeList(const platform::Value& dictionary) {
   return file && platform::PropertyList::write(dictionary, platform::PropertyListFormat::XML, *file);
 }
 
+// A listed document's file, always one name inside the documents folder:
+// nothing for an id or a name that would make it anything else (a list
+// written by an older version may hold such ids).
 std::optional<std::string> documentPath(const std::string& downloadId, const std::optional<std::string>& fileName) {
+  const std::string file = downloadId + "." + extensionOf(fileName);
+  if (!platform::path::isSafeComponent(downloadId) || !platform::path::isSafeComponent(file)) return std::nullopt;
   auto docs = QZDownload::defaultDownloadDocDir();
   if (!docs) return std::nullopt;
-  return platform::path::append(*docs, downloadId + "." + extensionOf(fileName));
+  return platform::path::joinInside(*docs, file);
 }
 
 }  // namespace
@@ -103,6 +108,11 @@ void QZDownload::saveDownloads(const Downloads& downloads) {
   auto& dictionary = loadedList(list);
   for (const auto& d : downloads) {
     if (!d || !d->downloadId || !d->isDocument()) continue;
+    // The id becomes a file name when the list is shown or deleted.
+    if (!platform::path::isSafeComponent(*d->downloadId)) {
+      platform::log::warning(kDownloadTag, "refused to list a document whose id is no file name");
+      continue;
+    }
     platform::Value entry = platform::Value::object();
     entry[kFileNameKey] = d->name ? platform::Value(*d->name) : platform::Value("");
     entry[kFileSizeKey] = d->maxByte;
@@ -159,6 +169,12 @@ bool QZDownload::deleteFromPersisten(const std::shared_ptr<QZDownload>& download
     if (name != entry->end() && name->is_string()) fileName = name->get<std::string>();
   }
   auto file = documentPath(*download->downloadId, fileName);
+  if (!file && entry != dictionary.end()) {
+    // No file of ours stands for it: the entry goes, nothing else is touched.
+    platform::log::warning(kDownloadTag, "dropped a listed document whose id is no file name");
+    dictionary.erase(entry);
+    return writeList(dictionary);
+  }
   if (!file || !platform::FileManager::removeItemAtPath(*file)) {
     platform::log::warning(kDownloadTag, "remove file error : " + file.value_or("(no folder)"));
     return false;

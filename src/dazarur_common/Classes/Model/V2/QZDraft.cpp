@@ -11,6 +11,7 @@
 #include "platform/device/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/core/Saturating.h"
 
 #include <atomic>
 #include <cmath>
@@ -23,7 +24,7 @@ constexpr size_t kQuoteLimit = 60;
 // The module's folder of recorded and cached videos.
 constexpr unsigned kDraftVideoFolder = 140;
 
-int nowSeconds() { return static_cast<int>(std::floor(platform::Date::now().timeIntervalSince1970())); }
+int nowSeconds() { return platform::saturatingCast<int>(std::floor(platform::Date::now().timeIntervalSince1970())); }
 
 // Ids handed out so far move only downwards, so two drafts made in the same
 // second never share one and a later save never overwrites an earlier draft.

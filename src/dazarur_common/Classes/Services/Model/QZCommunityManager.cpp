@@ -14,6 +14,7 @@
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/Saturating.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void storeList(const std::vector<std::shared_ptr<T>>& list, const char* key) {
     communityManagerDefaults().storeObjectForKey(platform::valueFromData(*data), key);
 }
 
-int intOf(const platform::Value& v) { return v.is_number() ? static_cast<int>(v.get<double>()) : 0; }
+int intOf(const platform::Value& v) { return v.is_number() ? platform::saturatingCast<int>(v.get<double>()) : 0; }
 
 // The signed user's record, without reaching the database.
 std::shared_ptr<QZUser> signedUser() {

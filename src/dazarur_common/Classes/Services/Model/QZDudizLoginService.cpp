@@ -18,7 +18,7 @@
 #include "dazarur_common/Classes/Services/Model/QZSession.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "lorvist_common/net/CompanyDataModel.h"
-#include "module/QZDudizGlobals.h"
+#include "foundation/AppWideState.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 
@@ -227,4 +227,4 @@ void QZDudizLoginService::listJoinedCommunities_finishBlock(FinishBlock finish) 
       [finish] { finishWith(finish, false, std::nullopt); });
 }
 
-void QZDudizLoginService::signOut() { QZDudizGlobals::defaultDudizGlobals()->signOut(); }
+void QZDudizLoginService::signOut() { AppWideState::current()->signOut(); }

@@ -1,4 +1,5 @@
 #include "dazarur_common/Classes/Services/Model/QZJXUnread.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 #include <limits>
@@ -18,5 +19,5 @@ unsigned QZJXUnread::unreadCountForUserId(const std::optional<std::string>& user
   const double value = count->get<double>();
   if (!std::isfinite(value) || value <= 0) return 0;
   if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  return static_cast<unsigned>(value);
+  return platform::saturatingCast<unsigned>(value);
 }

@@ -8,6 +8,7 @@
 #include "lorvist_common/tool/ResettableShared.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/Format.h"
+#include "platform/core/Saturating.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void removePersistentValue(const std::string& key) {
 
 bool unsignedOf(const std::optional<platform::Value>& v, unsigned* out) {
   if (!v || !v->is_number()) return false;
-  if (out) *out = static_cast<unsigned>(v->get<double>());
+  if (out) *out = platform::saturatingCast<unsigned>(v->get<double>());
   return true;
 }
 

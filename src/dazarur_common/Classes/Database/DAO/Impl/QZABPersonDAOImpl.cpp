@@ -3,6 +3,7 @@
 #include "dazarur_common/Classes/Database/QZDBLog.h"
 #include "dazarur_common/Classes/Model/V2/QZABPerson.h"
 #include "platform/core/Date.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ void QZABPersonDAOImpl::saveABPersonsTypeClearDatabaseRollback(const Persons& pe
   if (clear && !removeAllABPersonsWithTypeDatabase(type, db))
     QZ_DB_LOG("Can not remove the address book persons with specificed type=" + std::to_string(type) +
               " before save action.");
-  auto sortingTime = static_cast<long long>(std::floor(platform::Date::now().timeIntervalSince1970()));
+  auto sortingTime = platform::saturatingCast<long long>(std::floor(platform::Date::now().timeIntervalSince1970()));
   auto s = prepare(db,
                    "REPLACE INTO ab_persons(pid, user_id, name, job_title, department, emails,  phones, mobiles, "
                    "profile_image_url, network_id, favorited, type, sorting_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "

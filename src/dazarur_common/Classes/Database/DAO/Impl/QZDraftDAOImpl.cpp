@@ -79,8 +79,8 @@ std::shared_ptr<QZDraft> draftFromRow(const platform::db::ResultSet& rs, int fir
 
 }  // namespace
 
-void QZDraftDAOImpl::saveDraftDatabase(const std::shared_ptr<QZDraft>& draft, Database& db) {
-  if (!draft) return;
+bool QZDraftDAOImpl::saveDraftDatabase(const std::shared_ptr<QZDraft>& draft, Database& db) {
+  if (!draft) return false;
   // The id is the draft's own, unique in the process (see QZDraft), so the
   // REPLACE never overwrites another draft.
   auto s = prepare(db,
@@ -113,8 +113,10 @@ void QZDraftDAOImpl::saveDraftDatabase(const std::shared_ptr<QZDraft>& draft, Da
   bindBoolAtIndex(s, d.isSending(), i++);
   bindBoolAtIndex(s, d.doExtraCommentOrForward, i++);
   bindStringAtIndex(s, uploadedList(d), i++);
-  if (!step(s)) QZ_DB_LOG("Can not save draft with id=" + std::to_string(id));
+  const bool saved = step(s);
+  if (!saved) QZ_DB_LOG("Can not save draft with id=" + std::to_string(id));
   finalizeStatement(s);
+  return saved;
 }
 
 bool QZDraftDAOImpl::updateDraftDatabase(const std::shared_ptr<QZDraft>& draft, Database& db) {

@@ -6,7 +6,7 @@ class QZDraftDAOImpl : public QZBaseDAOImpl, public QZDraftDAO {
  public:
   using Database = platform::db::Database;
   using Text = QZBaseDAOImpl::Text;
-  void saveDraftDatabase(const std::shared_ptr<QZDraft>& draft, Database& db) override;
+  bool saveDraftDatabase(const std::shared_ptr<QZDraft>& draft, Database& db) override;
   bool updateDraftDatabase(const std::shared_ptr<QZDraft>& draft, Database& db) override;
   bool updateDraftWithIdSendingTypeDatabase(int draftId, unsigned sending, Database& db) override;
   unsigned queryAllDraftsCountInDatabase(Database& db) override;

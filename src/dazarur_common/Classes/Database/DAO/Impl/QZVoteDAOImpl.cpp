@@ -4,6 +4,7 @@
 #include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
 #include "dazarur_common/Classes/Database/DAO/QZUserDAO.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
+#include "platform/core/Saturating.h"
 
 #include <cmath>
 
@@ -93,7 +94,7 @@ std::shared_ptr<QZVote> QZVoteDAOImpl::queryVoteWithIdDatabase(const Text& voteI
   v->participantCount = rs->intForColumnIndex(4);
   v->createdTime = rs->doubleForColumnIndex(5);
   v->closedTime = rs->doubleForColumnIndex(6);
-  v->isEnded = static_cast<long long>(std::trunc(rs->doubleForColumnIndex(7))) != 0;
+  v->isEnded = platform::saturatingCast<long long>(std::trunc(rs->doubleForColumnIndex(7))) != 0;
   v->selectedOptionIDs = QZVote::selectedOptionIDsStringAsArray(textAt(*rs, 8));
   v->state = static_cast<unsigned>(rs->intForColumnIndex(9));
   rs->close();

@@ -1,0 +1,74 @@
+#include "platform/db/DatabaseFile.h"
+
+#include "platform/db/DbLog.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace platform::db {
+
+namespace {
+
+constexpr const char* kDatabaseSidecars[] = {"-wal", "-shm", "-journal"};
+
+bool databaseFileEntryExists(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+DatabaseFileState databaseFileStateAtPath(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return DatabaseFileState::Missing;
+  if (!S_ISREG(st.st_mode)) return DatabaseFileState::Damaged;
+  sqlite3* handle = nullptr;
+  // Read-only and without creating anything: the check must not change the file.
+  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) {
+    // Reading the schema reads the header and the first page: garbage and a
+    // file cut inside its header fail here.
+    rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master; PRAGMA user_version;", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(handle);
+  switch (rc & 0xff) {
+    case SQLITE_OK:
+      return DatabaseFileState::Readable;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FORMAT:
+      return DatabaseFileState::Damaged;
+    default:
+      // Busy, locked or out of memory say nothing about the file itself.
+      return DatabaseFileState::Readable;
+  }
+}
+
+std::optional<std::string> moveDatabaseFileAside(const std::string& path, const std::string& asideBase) {
+  std::string aside = asideBase;
+  for (int n = 2; databaseFileEntryExists(aside); ++n) aside = asideBase + "-" + std::to_string(n);
+  if (std::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+  // The journal goes with its file: a write-ahead log may hold the newest rows.
+  for (const char* side : kDatabaseSidecars) {
+    std::string from = path + side;
+    if (databaseFileEntryExists(from) && std::rename(from.c_str(), (aside + side).c_str()) != 0)
+      detail::logLine("Warning: could not move " + from + " beside " + aside);
+  }
+  return aside;
+}
+
+bool setAsideDamagedDatabaseFile(const std::string& path) {
+  if (databaseFileStateAtPath(path) != DatabaseFileState::Damaged) return true;
+  auto aside = moveDatabaseFileAside(path, path + ".damaged");
+  if (!aside) {
+    detail::logLine("The database " + path + " cannot be read nor moved aside");
+    return false;
+  }
+  detail::logLine("The database " + path + " cannot be read: kept as " + *aside + ", a new one is started");
+  return true;
+}
+
+}  // namespace platform::db

@@ -1,0 +1,26 @@
+#pragma once
+// A database file that SQLite cannot read (garbage, cut short, a folder in
+// its place) would fail every start the same way and drop every write. It is
+// moved aside, never deleted (it may still hold what a person typed), so a
+// new file can take its place.
+#include <optional>
+#include <string>
+
+namespace platform::db {
+
+enum class DatabaseFileState { Missing, Readable, Damaged };
+
+// Reads the file's header and schema on a connection of its own, which it
+// closes again; a missing file is no damage (SQLite makes a new one).
+DatabaseFileState databaseFileStateAtPath(const std::string& path);
+
+// Renames the file with its journal files to `aside`, or `aside` + "-2",
+// "-3" … when that name is taken. The new path, or nothing when the file
+// could not be renamed (it then stays where it was).
+[[nodiscard]] std::optional<std::string> moveDatabaseFileAside(const std::string& path, const std::string& aside);
+
+// Moves a damaged file aside as "<path>.damaged" with a log line naming
+// where it went. false only when a damaged file is still at the path.
+[[nodiscard]] bool setAsideDamagedDatabaseFile(const std::string& path);
+
+}  // namespace platform::db

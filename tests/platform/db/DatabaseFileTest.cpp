@@ -1,0 +1,96 @@
+#include "platform/db/DatabaseFile.h"
+
+#include "platform/db/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::db::DatabaseFileState;
+
+class DatabaseFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/dbfile-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static void write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // A database with one row, all of it in the main file.
+  std::string realDatabase() {
+    const std::string path = dir_ + "/real.db";
+    {
+      auto db = platform::db::Database::databaseWithPath(path);
+      EXPECT_TRUE(db && db->executeUpdate("PRAGMA journal_mode=DELETE"));
+      EXPECT_TRUE(db->executeUpdate("CREATE TABLE t(x)") && db->executeUpdate("INSERT INTO t VALUES(1)"));
+    }
+    return read(path);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(DatabaseFileTest, OnlyWhatSQLiteCannotReadCountsAsDamaged) {
+  const std::string real = realDatabase();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    DatabaseFileState expected;
+  };
+  const Case cases[] = {
+      {"a database", real, DatabaseFileState::Readable},
+      {"an empty file", "", DatabaseFileState::Readable},
+      {"garbage", std::string(4096, 'x'), DatabaseFileState::Damaged},
+      {"cut inside the header", real.substr(0, 60), DatabaseFileState::Damaged},
+      {"cut inside the first page", real.substr(0, 1000), DatabaseFileState::Damaged},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_ + "/case.db";
+    write(path, c.bytes);
+    EXPECT_EQ(platform::db::databaseFileStateAtPath(path), c.expected) << c.name;
+    // The check itself changes nothing.
+    EXPECT_EQ(read(path), c.bytes) << c.name;
+  }
+  EXPECT_EQ(platform::db::databaseFileStateAtPath(dir_ + "/none.db"), DatabaseFileState::Missing);
+  fs::create_directories(dir_ + "/folder.db");
+  EXPECT_EQ(platform::db::databaseFileStateAtPath(dir_ + "/folder.db"), DatabaseFileState::Damaged);
+}
+
+TEST_F(DatabaseFileTest, MovingAsideKeepsEveryEarlierFileAndTheJournalBeside) {
+  const std::string path = dir_ + "/x.db";
+  for (const char* content : {"first", "second"}) {
+    write(path, content);
+    write(path + "-wal", std::string(content) + " log");
+    ASSERT_TRUE(platform::db::moveDatabaseFileAside(path, path + ".kept"));
+  }
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(read(path + ".kept"), "first");
+  EXPECT_EQ(read(path + ".kept-2"), "second");
+  EXPECT_EQ(read(path + ".kept-2-wal"), "second log");
+  EXPECT_FALSE(platform::db::moveDatabaseFileAside(dir_ + "/none.db", dir_ + "/none.kept"));
+
+  // Only a damaged file is set aside.
+  const std::string real = realDatabase();
+  write(path, real);
+  EXPECT_TRUE(platform::db::setAsideDamagedDatabaseFile(path));
+  EXPECT_EQ(read(path), real);
+  write(path, "garbage garbage garbage garbage garbage garbage garbage garbage garbage garbage garbage");
+  EXPECT_TRUE(platform::db::setAsideDamagedDatabaseFile(path));
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(fs::exists(path + ".damaged"));
+}
+
+}  // namespace
