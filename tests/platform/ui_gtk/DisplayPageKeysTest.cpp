@@ -150,17 +150,36 @@ TEST_F(DisplayPageKeysTest, AStillScreenIsNotDrawnAgainAndAnAnimationIs) {
   auto window = Window::initWithFrame({0, 0, 320, 568});
   window->setBackgroundColor(Color::whiteColor());
   window->makeKeyAndVisible();
+  // The window settles first: the server's map and expose events may ask
+  // for a few draws. Settled means two ticks in a row without a draw; from
+  // there a still screen must not be drawn again.
   struct Counts {
-    long long settled = -1, still = -1, animated = -1;
-    int step = 0;
+    long long last = -1, settled = -1, still = -1, animated = -1;
+    int step = 0, ticks = 0;
     std::shared_ptr<Window> window;
   } counts{.window = window};
   g_timeout_add(250, [](gpointer p) -> gboolean {
     auto& c = *static_cast<Counts*>(p);
-    switch (c.step++) {
-      case 1: c.settled = platform::ui::testing::displayDraws(); return G_SOURCE_CONTINUE;
+    const long long draws = platform::ui::testing::displayDraws();
+    ++c.ticks;
+    switch (c.step) {
+      case 0:
+        if (draws > 0 && draws == c.last) {
+          c.settled = draws;
+          c.step = 1;
+        } else if (c.ticks > 40) {
+          gtk_main_quit();  // never settled: the expectations below say so
+          return G_SOURCE_REMOVE;
+        }
+        c.last = draws;
+        return G_SOURCE_CONTINUE;
+      case 1:
+      case 2:
+        ++c.step;
+        return G_SOURCE_CONTINUE;
       case 3: {
-        c.still = platform::ui::testing::displayDraws();
+        c.still = draws;
+        ++c.step;
         // Half a second of fading, started by work of the main queue as
         // the application's changes are.
         platform::dispatch::mainQueue().async([w = c.window] {
@@ -168,11 +187,14 @@ TEST_F(DisplayPageKeysTest, AStillScreenIsNotDrawnAgainAndAnAnimationIs) {
         });
         return G_SOURCE_CONTINUE;
       }
+      case 4:
       case 5:
-        c.animated = platform::ui::testing::displayDraws();
+        ++c.step;
+        return G_SOURCE_CONTINUE;
+      default:
+        c.animated = draws;
         gtk_main_quit();
         return G_SOURCE_REMOVE;
-      default: return G_SOURCE_CONTINUE;
     }
   }, &counts);
   EXPECT_EQ(Display::run(1), 0);
