@@ -216,6 +216,19 @@ TEST(StatusUploadClassTest, AVideoWithItsCoverSendsTheVideoIdBeforeTheCoverId) {
 class StatusUploadTest : public UploadsTest {
  protected:
   std::shared_ptr<QZUploadTaskHelper> pool() { return QZUploadTaskHelper::shareUploadTaskHelper(); }
+  // A post whose second picture never went up: nothing posted, the failure
+  // shown once, the draft kept for a resend, only the first file on the
+  // server and the pool empty.
+  void expectFailedWithOnlyTheFirstFileUp(const QZUploadTask& task, int draftId) {
+    EXPECT_TRUE(task.isFailed());
+    EXPECT_TRUE(requestsTo("statuses/update.json").empty());
+    EXPECT_EQ(overlayCount("×  微博发送失败，已经保存到草稿箱。"), 1);
+    auto kept = storedDraft(draftId);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->sending);
+    EXPECT_EQ(serverUploadCount(), 1u);
+    EXPECT_TRUE(pool()->taskPool().empty());
+  }
 };
 
 TEST_F(StatusUploadTest, ThreePicturesGoUpThenTheStatusWithProgressOnTheOverlay) {
@@ -330,16 +343,9 @@ TEST_F(StatusUploadTest, EnteringTheBackgroundDuringAnUploadFailsThePostOnce) {
   ASSERT_TRUE(runUntilEnded(task));
   runFor(0.3);  // the cancelled request's own answer changes nothing
   platform::NotificationCenter::defaultCenter().removeObserver(this);
-  EXPECT_TRUE(task->isFailed());
   EXPECT_EQ(finishedTimes, 1);
-  EXPECT_TRUE(requestsTo("statuses/update.json").empty());
-  EXPECT_EQ(overlayCount("×  微博发送失败，已经保存到草稿箱。"), 1);
-  auto kept = storedDraft(post.draft->draftId());
-  ASSERT_TRUE(kept);
-  EXPECT_FALSE(kept->sending);
   // The stalled upload never finished: the server kept only the first file.
-  EXPECT_EQ(serverUploadCount(), 1u);
-  EXPECT_TRUE(pool()->taskPool().empty());
+  expectFailedWithOnlyTheFirstFileUp(*task, post.draft->draftId());
 }
 
 TEST_F(StatusUploadTest, AStalledUploadThatTimesOutFailsThePostAndLeavesNoFile) {
@@ -354,15 +360,8 @@ TEST_F(StatusUploadTest, AStalledUploadThatTimesOutFailsThePostAndLeavesNoFile) 
   auto task = QZStatusUploadTask::taskByDraftStatus(post.draft, post.status);
   pool()->handleTaskEntityId(task, post.status->statusId);
   ASSERT_TRUE(runUntilEnded(task));
-  EXPECT_TRUE(task->isFailed());
   EXPECT_EQ(requestsTo("multipart/upload.json").size(), 2u) << "nothing goes up after the failed picture";
-  EXPECT_TRUE(requestsTo("statuses/update.json").empty());
-  EXPECT_EQ(overlayCount("×  微博发送失败，已经保存到草稿箱。"), 1);
-  auto kept = storedDraft(post.draft->draftId());
-  ASSERT_TRUE(kept);
-  EXPECT_FALSE(kept->sending);
-  EXPECT_EQ(serverUploadCount(), 1u);
-  EXPECT_TRUE(pool()->taskPool().empty());
+  expectFailedWithOnlyTheFirstFileUp(*task, post.draft->draftId());
 }
 
 TEST_F(StatusUploadTest, AStatusAlreadySentIsLeftToItsAnswerWhenTheAppGoesToTheBackground) {
