@@ -46,6 +46,14 @@ Size historyMeasure(const std::string& text, const Font& font, Size max) {
   return platform::ui::TextMeasurer::sizeWithFontConstrainedToSize(text, font, max, platform::ui::LineBreakMode::WordWrap);
 }
 
+// One queue for every chat's history: its thread is there when a chat
+// opens, which a queue of its own would first have to start.
+std::shared_ptr<platform::dispatch::Queue> historyReadingQueue() {
+  static auto* queue = new std::shared_ptr<platform::dispatch::Queue>(
+      platform::dispatch::serialQueue(JXChatViewController::kHistoryQueueLabel));
+  return *queue;
+}
+
 // Every page read and every reopen builds the rows again, each reading its
 // send time: the times read are kept, by the locale and zone they were read
 // in (the formatter follows the device's, as a new one would).
@@ -89,7 +97,7 @@ void JXChatViewController::readPage(int offset, int count, bool todoFilter,
   const std::optional<std::string> account = publicId();
   const bool todo = group_ && !group_->todoAvailable();
   const std::optional<std::string> filter = todotype_;
-  if (!historyQueue_) historyQueue_ = platform::dispatch::serialQueue(kHistoryQueueLabel);
+  if (!historyQueue_) historyQueue_ = historyReadingQueue();
   workStarted();
   std::weak_ptr<JXChatViewController> weak = self();
   historyQueue_->async([=, done = std::move(done)] {
