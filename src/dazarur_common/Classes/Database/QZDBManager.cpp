@@ -260,6 +260,8 @@ bool QZDBManager::connect() {
     if (!setup)
       QZ_DB_LOG("Can not open the database with error code=" + std::to_string(SQLITE_CANTOPEN) + " message:" + path);
     const auto tables = ok ? QZDBSchema::tablesNameToSchema() : std::map<std::string, std::string>();
+    // The whole schema in one transaction: one commit, not one per table.
+    const bool grouped = ok && sqlite3_exec(setup->sqliteHandle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const auto& [statement, label] : tables) {
       char* error = nullptr;
       if (sqlite3_exec(setup->sqliteHandle(), statement.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -268,6 +270,15 @@ bool QZDBManager::connect() {
         ok = false;
         break;
       }
+    }
+    if (grouped) {
+      char* error = nullptr;
+      if (ok && sqlite3_exec(setup->sqliteHandle(), "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
+        QZ_DB_LOG(std::string("fail to create the tables. with error : ") + (error ? error : ""));
+        ok = false;
+      }
+      sqlite3_free(error);
+      if (!ok) (void)sqlite3_exec(setup->sqliteHandle(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
     bool carried = !hasOutdated;
     if (ok) {
