@@ -208,7 +208,8 @@ bool QZDBManager::connect() {
 
   // A file SQLite cannot read would fail this and every later start: it is
   // kept aside and a new one made.
-  if (!platform::db::setAsideDamagedDatabaseFile(path)) {
+  std::optional<int> storedVersion;
+  if (!platform::db::setAsideDamagedDatabaseFile(path, &storedVersion)) {
     QZ_DB_LOG("Can not open the database with path=" + path);
     return false;
   }
@@ -220,11 +221,15 @@ bool QZDBManager::connect() {
     if (!kept) return false;
   }
 
-  // Availability check on a short-lived connection of its own.
+  // Availability: the version read by the check above, or else read on a
+  // short-lived connection of its own.
   bool available = false;
   if (platform::FileManager::fileExistsAtPath(path)) {
     bool outdated = false;
-    if (auto check = platform::db::Database::databaseWithPath(path)) {
+    if (storedVersion) {
+      if (static_cast<uint32_t>(*storedVersion) < required) outdated = true;
+      else available = true;
+    } else if (auto check = platform::db::Database::databaseWithPath(path)) {
       check->setLogsErrors(false);
       auto rs = check->executeQuery("PRAGMA user_version;");
       if (rs && rs->next()) {
