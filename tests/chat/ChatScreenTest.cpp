@@ -3,7 +3,7 @@
 // taps on bubbles.
 #include "chat/ChatFixture.h"
 
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "lorvist/Controller/Chat/JXChatDetailViewController.h"
 #include "media/JXFileDetailViewController.h"
 #include "platform/core/Intents.h"

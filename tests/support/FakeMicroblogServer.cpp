@@ -339,7 +339,10 @@ Value FakeMicroblogServer::userOf(const Value& person, const std::string& compan
           {"department", fakeMicroblogServerText(person, "department")},
           {"job_title", fakeMicroblogServerText(person, "jobTitle")},
           {"companyName", companyName},
-          {"profile_image_url", fakeMicroblogServerText(person, "photoUrl")}};
+          {"profile_image_url", fakeMicroblogServerText(person, "photoUrl")},
+          // The user's IM open id, as the open-system server knows it.
+          {"jxId", fakeMicroblogServerText(person, "openId").empty() ? "open-" + fakeMicroblogServerText(person, "id")
+                                                                     : fakeMicroblogServerText(person, "openId")}};
 }
 
 Value FakeMicroblogServer::dataSetStatus(const Value& s, const std::string& companyName) const {
