@@ -139,9 +139,11 @@ Value normalized(const Value& in) {
     if (!p.is_object() || fakeImServerTextAt(p, "id").empty()) continue;
     Value person = Value::object();
     for (const char* k : {"id", "userName", "name", "token", "orgId", "department", "jobTitle", "defaultPhone",
-                          "fullPinyin", "photoUrl", "email"})
+                          "fullPinyin", "photoUrl", "email", "officePhone"})
       person[k] = fakeImServerTextAt(p, k);
     person["status"] = fakeImServerIntAt(p, "status", 3);
+    const Value* admin = find(p, "isAdmin");
+    person["isAdmin"] = admin && admin->is_boolean() && admin->get<bool>();
     out["persons"].push_back(person);
   }
   out["publicAccounts"] = Value::array();
@@ -563,16 +565,15 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     Value contact = Value::array();
     if (!fakeImServerText((*person)["defaultPhone"]).empty())
       contact.push_back({{"type", 1}, {"text", "手机"}, {"value", (*person)["defaultPhone"]}});
-    if (person->contains("officePhone") && !fakeImServerText((*person)["officePhone"]).empty())
+    if (!fakeImServerText((*person)["officePhone"]).empty())
       contact.push_back({{"type", 2}, {"text", "固定电话"}, {"value", (*person)["officePhone"]}});
-    if (person->contains("email") && !fakeImServerText((*person)["email"]).empty())
+    if (!fakeImServerText((*person)["email"]).empty())
       contact.push_back({{"type", 3}, {"text", "邮箱"}, {"value", (*person)["email"]}});
-    const bool admin = person->contains("isAdmin") && (*person)["isAdmin"].is_boolean() && (*person)["isAdmin"].get<bool>();
     return fakeImServerEnvelope({{"id", (*person)["id"]}, {"name", (*person)["name"]},
                      {"department", (*person)["department"]}, {"jobTitle", (*person)["jobTitle"]},
                      {"photoUrl", (*person)["photoUrl"]}, {"defaultPhone", (*person)["defaultPhone"]},
                      {"orgId", (*person)["orgId"]}, {"status", (*person)["status"]},
-                     {"wbUserId", (*person)["id"]}, {"isAdmin", admin}, {"contact", contact}});
+                     {"wbUserId", (*person)["id"]}, {"isAdmin", (*person)["isAdmin"]}, {"contact", contact}});
   }
   if (action == "/rxLite/convers/getFile.action" || action == "/rxLite/convers/public/getFile.action") {
     auto it = files_.find(p["msgId"]);

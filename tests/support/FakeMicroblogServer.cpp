@@ -340,9 +340,12 @@ Value FakeMicroblogServer::userOf(const Value& person, const std::string& compan
           {"job_title", fakeMicroblogServerText(person, "jobTitle")},
           {"companyName", companyName},
           {"profile_image_url", fakeMicroblogServerText(person, "photoUrl")},
-          // The user's IM open id, as the open-system server knows it.
-          {"jxId", fakeMicroblogServerText(person, "openId").empty() ? "open-" + fakeMicroblogServerText(person, "id")
-                                                                     : fakeMicroblogServerText(person, "openId")}};
+          {"jxId", openIdOf(person)}};
+}
+
+std::string FakeMicroblogServer::openIdOf(const Value& person) {
+  const std::string given = fakeMicroblogServerText(person, "openId");
+  return given.empty() ? "open-" + fakeMicroblogServerText(person, "id") : given;
 }
 
 Value FakeMicroblogServer::dataSetStatus(const Value& s, const std::string& companyName) const {
