@@ -45,8 +45,9 @@ void JXContactPersonMultipleChoiceCell::layoutSubviews() {
   } else {
     nameLabel()->setFrame({nameX, avatar.midY() - nameHeight / 2, std::max(0.0, screenRight - nameX), nameHeight});
   }
-  selectStateView_->sizeToFit();
-  auto mark = selectStateView_->frame();
+  // The mark is as big as its picture.
+  auto picture = selectStateView_->selectStateImageView()->image();
+  platform::ui::Rect mark({}, picture ? picture->size() : platform::ui::Size{22, 22});
   mark.origin = {(avatar.minX() - mark.width()) / 2, (content.height() - mark.height()) / 2};
   selectStateView_->setFrame(mark);
 }
