@@ -63,6 +63,7 @@ void QZChooseOrganizationViewController::viewDidLoad() {
   tableView_->setBackgroundColor(colorWithRGB(0xEDEDED));
   tableView_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   tableView_->setRowHeight(65);
+  tableView_->setAutoresizingMask(platform::ui::kAutoresizingFlexibleWidth | platform::ui::kAutoresizingFlexibleHeight);
   tableView_->setDataSource(std::static_pointer_cast<platform::ui::TableViewDataSource>(me));
   tableView_->setTableDelegate(std::static_pointer_cast<platform::ui::TableViewDelegate>(me));
   view()->addSubview(tableView_);
@@ -109,6 +110,8 @@ void QZChooseOrganizationViewController::buildBottomBar() {
   if (bottomView_) return;
   const auto b = view()->bounds();
   bottomView_ = platform::ui::View::initWithFrame({0, b.height() - 44, b.width(), 44});
+  // The bar stays at the bottom whatever height the screen ends with.
+  bottomView_->setAutoresizingMask(platform::ui::kAutoresizingFlexibleWidth | platform::ui::kAutoresizingFlexibleTopMargin);
   if (auto pattern = JXImageUtil::tabBarBackgroundImage())
     bottomView_->setBackgroundColor(platform::ui::Color::colorWithPatternImage(pattern));
   titleLabel_ = Label::initWithFrame({5, 4, 40, 36});

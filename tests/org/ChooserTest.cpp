@@ -97,7 +97,8 @@ class ChooserTest : public OrgScreensTest {
     }
   }
   void snapshot(Chooser& c, const std::string& name) {
-    ASSERT_TRUE(runUntil([&] { return !c.hud() || (!c.hud()->isShown() && c.hud()->alpha() == 0); }, 5));
+    ASSERT_TRUE(runUntil([&] { return !c.hud() || !c.hud()->isShown(); }, 5));
+    platform::testing::runFor(0.4);
     platform::ui::View::runLayoutPass();
     platform::testing::saveSnapshot(window_, name);
   }
@@ -177,6 +178,8 @@ TEST_F(ChooserTest, DepartmentsAreChosenByIdAndConfirmedToThePage) {
   tap(*c, 0, "销售部");
   EXPECT_EQ(c->groupLabel()->text(), "总经办, 销售部");
   snapshot(*c, "chooser-departments");
+  // The bar sits at the bottom of the screen as laid out.
+  EXPECT_EQ(c->sureButton()->superview()->frame().maxY(), c->view()->bounds().height());
   walkTo(*c, {"研发中心"});
   tap(*c, 0, "测试部");
   c->JSBridgeSureClicked();

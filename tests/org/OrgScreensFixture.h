@@ -8,6 +8,7 @@
 #include "contacts/JXOrganizationViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "support/Snapshot.h"
 
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ class OrgScreensTest : public ContactScreensTest {
     platform::ui::View::runLayoutPass();
     EXPECT_TRUE(platform::testing::runUntil([&] { return tree->orgTreeData() != nullptr && !tree->isRequesting(); }, 10));
     return tree;
+  }
+  // Once the waiting notice has gone.
+  void snapshot(JXOrganizationViewController& tree, const std::string& name) {
+    ASSERT_TRUE(platform::testing::runUntil([&] { return !tree.hud() || !tree.hud()->isShown(); }, 5));
+    platform::testing::runFor(0.4);
+    platform::ui::View::runLayoutPass();
+    platform::testing::saveSnapshot(window_, name);
   }
   void selectRow(JXOrganizationViewController& tree, int row) {
     tree.tableViewDidSelectRowAtIndexPath(*tree.childrenTableView(), {0, row});

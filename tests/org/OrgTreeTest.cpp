@@ -37,6 +37,7 @@ TEST_F(OrgTreeTest, WalksDownByDepartmentsAndClimbsBackByParents) {
   EXPECT_EQ(rowsOf(*tree), (std::vector<std::string>{"总经办|3", "研发中心|18", "市场部|4", "销售部|9", "人力资源部|3",
                                                       "财务部|3"}));
   EXPECT_TRUE(swipe->isEnabled());
+  snapshot(*tree, "tree-root");
 
   selectRow(*tree, rowNamed(*tree, "研发中心"));
   EXPECT_TRUE(tree->isRequesting());
@@ -54,6 +55,7 @@ TEST_F(OrgTreeTest, WalksDownByDepartmentsAndClimbsBackByParents) {
   ASSERT_TRUE(settled(*tree));
   EXPECT_EQ(rowsOf(*tree), (std::vector<std::string>{"林晓明", "张伟", "李娜", "孙浩", "周杰"}));
   EXPECT_TRUE(tree->orgTreeData()->isLeafOrganization());
+  snapshot(*tree, "tree-leaf");
 
   // A person opens the detail; back there returns to the same node.
   selectRow(*tree, 1);
