@@ -4,7 +4,9 @@
 // open-id fetch of a screen opened from the microblog side, and public
 // accounts' subscription.
 #include "OrgScreensFixture.h"
+#include "contacts/JXContactContentViewController.h"
 #include "contacts/JXPersonDetailViewController.h"
+#include "contacts/QZChooseOrganizationViewController.h"
 #include "contacts/QZPersonDetailCell.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
@@ -379,6 +381,74 @@ TEST_F(PersonDetailTest, APublicAccountSubscribesOnlyWhenItMayBeLeft) {
   auto chat = std::dynamic_pointer_cast<JXChatViewController>(nav_->topViewController());
   ASSERT_TRUE(chat);
   EXPECT_TRUE(chat->isHistory());
+}
+
+// The run a user makes: the contacts tab's 组织架构 down to 张伟, the star,
+// a text and a mail, back to the tree, then the chooser as the person
+// picker's own-department row opens it.
+TEST_F(PersonDetailTest, FromTheContactsTabToZhangWeiAndOnToTheChooser) {
+  auto page = JXContactContentViewController::init();
+  show(page);
+  ASSERT_TRUE(runUntil([&] { return page->dataLoads() > 0; }));
+  // Row 0 of the first section: "组织架构".
+  page->tableViewDidSelectRowAtIndexPath(*page->tableView(), {0, 0});
+  std::shared_ptr<JXOrganizationViewController> tree;
+  ASSERT_TRUE(runUntil([&] {
+    tree = std::dynamic_pointer_cast<JXOrganizationViewController>(nav_->topViewController());
+    return tree && tree->orgTreeData() && !tree->isRequesting() && !nav_->isTransitioning();
+  }, 10));
+  for (const char* name : {"研发中心", "移动开发部"}) {
+    selectRow(*tree, rowNamed(*tree, name));
+    ASSERT_TRUE(settled(*tree)) << name;
+  }
+  selectRow(*tree, rowNamed(*tree, "张伟"));
+  std::shared_ptr<JXPersonDetailViewController> detail;
+  ASSERT_TRUE(runUntil([&] {
+    detail = std::dynamic_pointer_cast<JXPersonDetailViewController>(nav_->topViewController());
+    return detail && !nav_->isTransitioning() && rowsOf(*detail).size() == 5;
+  }, 10));
+  EXPECT_EQ(rowsOf(*detail)[0], "部门=移动开发部");
+
+  const bool favoured = detail->person()->hasFavor();
+  detail->personDetailHeaderViewFavoritedButtonPressed(*detail->headerView());
+  ASSERT_TRUE(runUntil([&] { return detail->hud()->labelText() != "请稍候..."; }));
+  EXPECT_EQ(detail->hud()->labelText(), favoured ? "取消收藏成功" : "收藏成功");
+  EXPECT_EQ(detail->person()->hasFavor(), !favoured);
+  EXPECT_EQ(dao()->queryPersonWithPersonId("p06")->hasFavor(), !favoured);
+
+  detail->personDetailCellMessageButtonPressed(*cellAt(*detail, 1, 0));
+  ASSERT_TRUE(composerShown(*detail));
+  std::dynamic_pointer_cast<platform::device::MessageComposeViewController>(detail->presentedViewController())->simulateSend();
+  ASSERT_TRUE(runUntil([&] { return !detail->presentedViewController() && !detail->isTransitioning(); }));
+  detail->personDetailCellEmailButtonPressed(*cellAt(*detail, 1, 2));
+  ASSERT_TRUE(composerShown(*detail));
+  std::dynamic_pointer_cast<platform::device::MailComposeViewController>(detail->presentedViewController())->simulateSend();
+  ASSERT_TRUE(runUntil([&] { return !detail->presentedViewController() && !detail->isTransitioning(); }));
+  std::vector<std::string> urls;
+  for (const auto& i : platform::testing::intents())
+    if (i.kind == "sms" || i.kind == "mail") urls.push_back(i.url);
+  EXPECT_EQ(urls, (std::vector<std::string>{"sms:13800000006", "mailto:zhangwei@lanhe.example.cn"}));
+
+  detail->backButton()->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+  ASSERT_TRUE(runUntil([&] { return nav_->topViewController() == tree && !nav_->isTransitioning(); }));
+  EXPECT_EQ(tree->title(), "移动开发部");
+
+  // The own department first; back there closes the chooser.
+  auto user = PUXConfig::sharedConfig()->user();
+  user->setOrgId("o22");
+  auto strip = JXSelectPersonsView::initWithFrame({0, 0, 320, 44});
+  auto chooser = QZChooseOrganizationViewController::initWithOrgIdIsForCurrentUser("o22", true);
+  chooser->blockCurrentUser = true;
+  chooser->setSelectedPersonsView(strip);
+  chooser->setHidesBottomBarWhenPushed(true);
+  nav_->pushViewControllerAnimated(chooser, false);
+  ASSERT_TRUE(runUntil([&] { return chooser->orgTreeData() && !chooser->isRequesting(); }, 10));
+  EXPECT_EQ(chooser->title(), "移动开发部");
+  EXPECT_EQ(chooser->tableViewNumberOfRowsInSection(*chooser->tableView(), 0), 4) << "the user is not offered";
+  chooser->tableViewDidSelectRowAtIndexPath(*chooser->tableView(), {0, 0});
+  EXPECT_EQ(strip->persons().size(), 1u);
+  chooser->back();
+  ASSERT_TRUE(runUntil([&] { return nav_->topViewController() == tree && !nav_->isTransitioning(); }));
 }
 
 }  // namespace
