@@ -1,6 +1,7 @@
 #include "contacts/JXOrganizationViewController.h"
 
 #include "contacts/JXCell.h"
+#include "contacts/JXOrgTreeAnswer.h"
 #include "contacts/JXContactOrganPersonCell.h"
 #include "contacts/JXPersonDetailViewController.h"
 #include "dazarur_common/Classes/View/UIButton+JX.h"
@@ -26,7 +27,6 @@ using platform::ui::BarButtonItem;
 using platform::ui::BarButtonSystemItem;
 using platform::ui::IndexPath;
 using platform::ui::ProgressHud;
-using platform::ui::ProgressHudMode;
 using platform::ui::TableView;
 using platform::ui::TableViewCell;
 using platform::ui::TableViewCellStyle;
@@ -116,10 +116,7 @@ std::shared_ptr<ProgressHud> JXOrganizationViewController::hudView() {
 void JXOrganizationViewController::orgTreeInfo(const std::string& orgId) {
   if (isRequesting_) return;
   isRequesting_ = true;
-  auto hud = hudView();
-  hud->setMode(ProgressHudMode::Indeterminate);
-  hud->setLabelText(kWaiting);
-  hud->show(true);
+  JXOrgTreeAnswer::showWaiting(*hudView());
   if (!orgClient_) {
     auto me = self();
     orgClient_ = ContactClient::initWithTargetAction(
@@ -132,33 +129,14 @@ void JXOrganizationViewController::orgTreeInfoDidReceivedResult(const std::share
                                                                 const PUXConnectResult& result) {
   isRequesting_ = false;
   auto hud = hudView();
-  const bool failed = !client || client->hasError() || !result.envelope || !result.envelope->success();
-  // A node answer that is not an object cannot be shown: the old node stays.
-  const bool unreadable = !failed && !result.envelope->data().is_object();
-  if (failed || unreadable) {
-    std::string text;
-    if (client && client->hasError()) text = client->errorMessage();
-    else if (result.envelope && !result.envelope->success()) text = result.envelope->error();
-    else text = PUXResultDataModel::kDefaultError;
-    hud->setMode(ProgressHudMode::Text);
-    hud->setLabelText(text);
-    hud->show(true);
-    hud->hideAfterDelay(true, kFailureSeconds);
+  auto answer = JXOrgTreeAnswer::read(client, result);
+  if (auto* text = std::get_if<std::string>(&answer)) {
+    // The old node stays.
+    JXOrgTreeAnswer::showFailure(*hud, *text);
     return;
   }
   hud->hide(true);
-  auto node = JXOrgTreeDataModel::initWithDictionary(result.envelope->data());
-  // A department or person without an id can be neither opened nor shown.
-  if (node->children()) {
-    auto& children = *node->children();
-    children.erase(std::remove_if(children.begin(), children.end(), [](const auto& c) { return !c || c->orgId().empty(); }),
-                   children.end());
-  }
-  if (node->personIds()) {
-    auto& persons = *node->personIds();
-    persons.erase(std::remove_if(persons.begin(), persons.end(), [](const auto& p) { return !p || p->personId().empty(); }),
-                  persons.end());
-  }
+  auto node = std::get<std::shared_ptr<JXOrgTreeDataModel>>(answer);
   if (!node->personIds() || node->personIds()->empty()) dataArray_.clear();
   orgTreeData_ = node;
   reloadViews();

@@ -1,6 +1,7 @@
 #include "contacts/QZChooseOrganizationViewController.h"
 
 #include "contacts/JXCell.h"
+#include "contacts/JXOrgTreeAnswer.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/View/UIButton+JX.h"
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
@@ -23,7 +24,6 @@ using platform::ui::BarButtonItem;
 using platform::ui::BarButtonSystemItem;
 using platform::ui::IndexPath;
 using platform::ui::Label;
-using platform::ui::ProgressHudMode;
 using platform::ui::TableView;
 using platform::ui::TableViewCell;
 using platform::ui::TableViewCellStyle;
@@ -153,21 +153,12 @@ std::shared_ptr<platform::ui::ProgressHud> QZChooseOrganizationViewController::h
   return hud_;
 }
 
-void QZChooseOrganizationViewController::showText(const std::string& text) {
-  auto hud = hudView();
-  hud->setMode(ProgressHudMode::Text);
-  hud->setLabelText(text);
-  hud->show(true);
-  hud->hideAfterDelay(true, 1.0);
-}
+void QZChooseOrganizationViewController::showText(const std::string& text) { JXOrgTreeAnswer::showFailure(*hudView(), text); }
 
 void QZChooseOrganizationViewController::orgTreeInfo(const std::string& orgId) {
   if (isRequesting_) return;
   isRequesting_ = true;
-  auto hud = hudView();
-  hud->setMode(ProgressHudMode::Indeterminate);
-  hud->setLabelText(kWaiting);
-  hud->show(true);
+  JXOrgTreeAnswer::showWaiting(*hudView());
   if (!orgClient_) {
     auto me = self();
     orgClient_ = ContactClient::initWithTargetAction(
@@ -179,16 +170,13 @@ void QZChooseOrganizationViewController::orgTreeInfo(const std::string& orgId) {
 void QZChooseOrganizationViewController::orgTreeInfoDidReceivedResult(const std::shared_ptr<ContactClient>& client,
                                                                       const PUXConnectResult& result) {
   isRequesting_ = false;
-  const bool failed = !client || client->hasError() || !result.envelope || !result.envelope->success();
-  if (failed || !result.envelope->data().is_object()) {
-    std::string text = PUXResultDataModel::kDefaultError;
-    if (client && client->hasError()) text = client->errorMessage();
-    else if (result.envelope && !result.envelope->success()) text = result.envelope->error();
-    showText(text);
+  auto answer = JXOrgTreeAnswer::read(client, result);
+  if (auto* text = std::get_if<std::string>(&answer)) {
+    showText(*text);
     return;
   }
   hudView()->hide(true);
-  orgTreeData_ = JXOrgTreeDataModel::initWithDictionary(result.envelope->data());
+  orgTreeData_ = std::get<std::shared_ptr<JXOrgTreeDataModel>>(answer);
   filterOrgTreeData();
   reloadViews();
   checkEmptyOrganization();
@@ -226,15 +214,7 @@ void QZChooseOrganizationViewController::checkEmptyOrganization() {
 void QZChooseOrganizationViewController::filterOrgTreeData() {
   persons_.clear();
   if (!orgTreeData_) return;
-  // Entries without an id can be neither chosen nor opened.
-  if (orgTreeData_->children()) {
-    auto& children = *orgTreeData_->children();
-    children.erase(std::remove_if(children.begin(), children.end(), [](const auto& c) { return !c || c->orgId().empty(); }),
-                   children.end());
-  }
-  if (orgTreeData_->personIds())
-    for (const auto& p : *orgTreeData_->personIds())
-      if (p && !p->personId().empty()) persons_.push_back(p);
+  if (orgTreeData_->personIds()) persons_ = *orgTreeData_->personIds();
   if (blockCurrentUser) {
     auto user = PUXConfig::sharedConfig()->user();
     const std::string me = user ? user->userId().value_or("") : std::string();
@@ -479,10 +459,9 @@ void QZChooseOrganizationViewController::sendNextWhiteListRequests() {
 void QZChooseOrganizationViewController::whiteListDidReceivedResult(const std::shared_ptr<ContactClient>& client,
                                                                     const PUXConnectResult& result) {
   whiteListClients_.erase(client);
-  const bool ok = client && !client->hasError() && result.envelope && result.envelope->success() &&
-                  result.envelope->data().is_object();
-  if (ok) {
-    auto node = JXOrgTreeDataModel::initWithDictionary(result.envelope->data());
+  auto answer = JXOrgTreeAnswer::read(client, result);
+  if (auto* read = std::get_if<std::shared_ptr<JXOrgTreeDataModel>>(&answer)) {
+    const auto& node = *read;
     const bool known = std::any_of(selectedOrgModelMuti_.begin(), selectedOrgModelMuti_.end(),
                                    [&](const auto& d) { return d->orgId() == node->orgId(); });
     if (!node->orgId().empty() && !known) {

@@ -2,6 +2,7 @@
 // screen, every row made, the person actions tried with tags in and past
 // the list, and the persons' ids given to the avatar strip. Any shape, any
 // types: never a crash, and the rows always match the node.
+#include "FuzzImAnswer.h"
 #include "FuzzSupport.h"
 #include "contacts/JXContactEmployeesView.h"
 #include "contacts/JXOrganizationViewController.h"
@@ -21,15 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)tree->view();
   // Not sent: only its error state is read.
   auto client = ContactClient::initWithTargetAction(nullptr, {});
-  PUXConnectResult result;
-  // The whole answer when it is one; else the input as a node's data.
-  if (PUXResultDataModel::isPUXResultDataModelClass(*value)) {
-    result.envelope = PUXResultDataModel::initWithDictionary(*value);
-  } else {
-    result.envelope = PUXResultDataModel::init();
-    result.envelope->setSuccess(true);
-    result.envelope->setData(*value);
-  }
+  PUXConnectResult result = fuzzsupport::imAnswer(*value);
   tree->orgTreeInfoDidReceivedResult(client, result);
   auto table = tree->childrenTableView();
   const int rows = tree->tableViewNumberOfRowsInSection(*table, 0);

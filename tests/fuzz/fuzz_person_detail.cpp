@@ -1,6 +1,7 @@
 // A person answer as the IM server may send it: read into the detail screen,
 // every row made and every copy value read; and each contact way's value
 // handed to the mail and text addresses, which must parse back to it.
+#include "FuzzImAnswer.h"
 #include "FuzzSupport.h"
 #include "contacts/JXPersonDetailViewController.h"
 #include "lorvist_common/net/ContactClient.h"
@@ -43,14 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto detail = JXPersonDetailViewController::initWithSimplePersonWith(start, size % 3 == 0);
   (void)detail->view();
   auto client = ContactClient::initWithTargetAction(nullptr, {});
-  PUXConnectResult result;
-  if (PUXResultDataModel::isPUXResultDataModelClass(*value)) {
-    result.envelope = PUXResultDataModel::initWithDictionary(*value);
-  } else {
-    result.envelope = PUXResultDataModel::init();
-    result.envelope->setSuccess(true);
-    result.envelope->setData(*value);
-  }
+  PUXConnectResult result = fuzzsupport::imAnswer(*value);
   detail->personInfoDidReceivedResult(client, result);
   auto table = detail->tableView();
   for (int s = 0; s < detail->numberOfSectionsInTableView(*table); ++s)
