@@ -29,6 +29,7 @@
 #include "support/FakeMicroblogDirectoryRoutes.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/Snapshot.h"
+#include "web/AppsClient.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -381,6 +382,35 @@ TEST_F(PersonDetailTest, APublicAccountSubscribesOnlyWhenItMayBeLeft) {
   auto chat = std::dynamic_pointer_cast<JXChatViewController>(nav_->topViewController());
   ASSERT_TRUE(chat);
   EXPECT_TRUE(chat->isHistory());
+}
+
+TEST_F(PersonDetailTest, SubscribeAnswersThatSayNoOrCannotBeReadKeepTheAccountAsItWas) {
+  for (const Value& a : data_["publicAccounts"]) {
+    if (a["id"] != "JX-news") continue;
+    auto account = PersonSimpleDataModel::initWithDictionary(a);
+    account->setStatus(account->status() | PersonSimpleDataModel::kPublicAccountBit);
+    account->setSubscribe(a["subscribe"].get<std::string>());
+    account->setCanUnsubscribe(a["canUnsubscribe"].get<std::string>());
+    ASSERT_TRUE(dao()->insertPublicPersonSimple(account));
+  }
+  auto detail = showDetail("JX-news", true);
+  ASSERT_TRUE(detail->isfav());
+  using platform::testing::FakeServer;
+  const FakeServer::Response cases[] = {
+      FakeServer::json({{"success", false}, {"error", "x"}, {"errorCode", 1}, {"data", nullptr}}),
+      FakeServer::text(R"({"success":tr)", 200, "application/json"),
+      FakeServer::json({{"success", "yes"}, {"error", 3}, {"data", Value::array()}}),
+      FakeServer::text("busy", 503, "text/plain"),
+  };
+  for (const auto& answer : cases) {
+    answerWith(AppsClient::kAttentionPath, answer);
+    detail->addfav();
+    ASSERT_TRUE(runUntil([&] { return detail->hud()->labelText() == "失败"; }));
+    EXPECT_TRUE(detail->isfav());
+    EXPECT_EQ(detail->favButton()->titleForState(platform::ui::kControlStateNormal), "取消关注");
+    EXPECT_EQ(dao()->queryPublicPersonSimple("JX-news")->subscribe(), "1");
+    detail->hud()->setLabelText("");
+  }
 }
 
 // The run a user makes: the contacts tab's 组织架构 down to 张伟, the star,
