@@ -384,6 +384,29 @@ TEST_F(PersonDetailTest, APublicAccountSubscribesOnlyWhenItMayBeLeft) {
   EXPECT_TRUE(chat->isHistory());
 }
 
+TEST_F(PersonDetailTest, OpenIdAnswersThatSayNoOrCannotBeReadLeaveTheScreenAsItWas) {
+  using platform::testing::FakeServer;
+  const FakeServer::Response cases[] = {
+      FakeServer::json({{"success", false}, {"error", "人员不存在"}, {"errorCode", 1}, {"data", nullptr}}),
+      FakeServer::text(R"({"success":true,"data":{"id":"p0)", 200, "application/json"),
+      FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", Value::array({1, 2})}}),
+      FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", {{"id", 6}, {"name", Value::array()}}}}),
+  };
+  show(platform::ui::ViewController::init());
+  for (const auto& answer : cases) {
+    cloud_->server().on("POST", "/openaccess/user/getPersonByEidAndOpenIdForMobile",
+                        [answer](const FakeServer::Request&) { return answer; });
+    const size_t before = cloud_->server().requestCount();
+    auto detail = JXPersonDetailViewController::initWithUserId("p06");
+    nav_->pushViewControllerAnimated(detail, false);
+    ASSERT_TRUE(runUntil([&] { return cloud_->server().requestCount() > before && !detail->openId().empty(); }, 10));
+    platform::testing::runFor(0.3);
+    EXPECT_EQ(rowsOf(*detail), (std::vector<std::string>{"部门=", "职位="}));
+    EXPECT_TRUE(!detail->person() || detail->person()->personId().empty());
+    nav_->popViewControllerAnimated(false);
+  }
+}
+
 TEST_F(PersonDetailTest, SubscribeAnswersThatSayNoOrCannotBeReadKeepTheAccountAsItWas) {
   for (const Value& a : data_["publicAccounts"]) {
     if (a["id"] != "JX-news") continue;
