@@ -1,6 +1,13 @@
 #include "contacts/JXOrgTreeAnswer.h"
 
 #include "lorvist_common/net/PUXResultDataModel.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "lorvist_common/tool/PUXSetting.h"
+#include "module/DIVadovOduZedorida.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "web/QZWebViewController.h"
 
 #include <algorithm>
 
@@ -38,6 +45,36 @@ std::variant<std::shared_ptr<JXOrgTreeDataModel>, std::string> read(const std::s
                   persons.end());
   }
   return node;
+}
+
+EmptyPrompt showEmptyPrompt(platform::ui::View& screen) {
+  EmptyPrompt prompt;
+  auto me = PUXConfig::sharedConfig()->currentUser();
+  prompt.isAdmin = me && me->isAdmin();
+  if (PUXSetting::sharedSetting()->contactStyle()) {
+    prompt.fullWindow = true;
+    auto app = DIVadovOduZedorida::getAppDelegate();
+    auto window = app ? app->window() : nullptr;
+    if (!window) window = screen.window();
+    if (!window) return prompt;
+    prompt.view = QZNotOrganizationView::initWithFrameStyleIsAdmin(window->bounds(), QZNotOrganizationView::kFullWindow,
+                                                                   prompt.isAdmin);
+    if (prompt.view) window->addSubview(prompt.view);
+  } else {
+    prompt.view = QZNotOrganizationView::initWithFrameStyleIsAdmin(screen.bounds(), QZNotOrganizationView::kInScreen,
+                                                                   prompt.isAdmin);
+    if (prompt.view) screen.addSubview(prompt.view);
+  }
+  return prompt;
+}
+
+void openManagementPage(platform::ui::ViewController& from) {
+  const std::string appId = PUXSetting::sharedSetting()->groupManageAppId();
+  if (appId.empty()) return;
+  auto page = QZWebViewController::initWithUrlStringAppId("", appId);
+  page->setTitle(kManageTitle);
+  page->setHidesBottomBarWhenPushed(true);
+  if (auto nav = from.navigationController()) nav->pushViewControllerAnimated(page, true);
 }
 
 }  // namespace JXOrgTreeAnswer

@@ -1,10 +1,13 @@
 #pragma once
 // What the tree browser and the chooser both do with a node request: the
-// waiting notice while it is out, and its answer read into a node or into
-// the text that says why it cannot be shown.
+// waiting notice while it is out, its answer read into a node or into the
+// text that says why it cannot be shown, and for a company without
+// departments the prompt and the management page.
+#include "contacts/QZNotOrganizationView.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/JXOrgTreeDataModel.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
@@ -23,5 +26,18 @@ void showFailure(platform::ui::ProgressHud& hud, const std::string& text);
 // be neither opened nor chosen), or the client's or server's text.
 std::variant<std::shared_ptr<JXOrgTreeDataModel>, std::string> read(const std::shared_ptr<ContactClient>& client,
                                                                    const PUXConnectResult& result);
+
+inline constexpr const char* kManageTitle = "设置组织架构";
+
+// The prompt over the whole window with contact style "B", else inside
+// `screen`; `isAdmin` says whether the user may set the tree up.
+struct EmptyPrompt {
+  std::shared_ptr<QZNotOrganizationView> view;
+  bool fullWindow = false;
+  bool isAdmin = false;
+};
+EmptyPrompt showEmptyPrompt(platform::ui::View& screen);
+// The light app that sets the tree up, when the company has one.
+void openManagementPage(platform::ui::ViewController& from);
 
 }  // namespace JXOrgTreeAnswer

@@ -10,7 +10,6 @@
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/tool/JXTELHandle.h"
 #include "lorvist_common/tool/PUXConfig.h"
-#include "lorvist_common/tool/PUXSetting.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/JXBaseLogic.h"
 #include "platform/core/Format.h"
@@ -18,7 +17,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "web/QZWebViewController.h"
 
 #include <algorithm>
 #include <set>
@@ -148,23 +146,11 @@ void JXOrganizationViewController::checkEmptyOrganization() {
   if (!isFromAddressBook_) return;
   isFromAddressBook_ = false;
   if (!orgTreeData_->isRootOrganization() || !orgTreeData_->isLeafOrganization()) return;
-  auto me = PUXConfig::sharedConfig()->currentUser();
-  const bool isAdmin = me && me->isAdmin();
-  std::shared_ptr<QZNotOrganizationView> prompt;
-  if (PUXSetting::sharedSetting()->contactStyle()) {
-    auto app = DIVadovOduZedorida::getAppDelegate();
-    auto window = app ? app->window() : nullptr;
-    if (!window) window = view()->window();
-    if (!window) return;
-    prompt = QZNotOrganizationView::initWithFrameStyleIsAdmin(window->bounds(), QZNotOrganizationView::kFullWindow, isAdmin);
-    if (!prompt) return;
-    window->addSubview(prompt);
-  } else {
-    prompt = QZNotOrganizationView::initWithFrameStyleIsAdmin(view()->bounds(), QZNotOrganizationView::kInScreen, isAdmin);
-    view()->addSubview(prompt);
-  }
+  auto shown = JXOrgTreeAnswer::showEmptyPrompt(*view());
+  auto prompt = shown.view;
+  if (!prompt) return;
   notOrganizationView_ = prompt;
-  if (!isAdmin) return;
+  if (!shown.isAdmin) return;
   std::weak_ptr<JXOrganizationViewController> weakSelf = self();
   std::weak_ptr<QZNotOrganizationView> weakPrompt = prompt;
   prompt->setHandleBlock([weakSelf, weakPrompt] {
@@ -274,14 +260,7 @@ void JXOrganizationViewController::setGestureEnable(bool enabled) {
   for (const auto& g : view()->gestureRecognizers()) g->setEnabled(enabled);
 }
 
-void JXOrganizationViewController::openOrganizationLightApp() {
-  const std::string appId = PUXSetting::sharedSetting()->groupManageAppId();
-  if (appId.empty()) return;
-  auto page = QZWebViewController::initWithUrlStringAppId("", appId);
-  page->setTitle(kManageTitle);
-  page->setHidesBottomBarWhenPushed(true);
-  if (auto nav = navigationController()) nav->pushViewControllerAnimated(page, true);
-}
+void JXOrganizationViewController::openOrganizationLightApp() { JXOrgTreeAnswer::openManagementPage(*this); }
 
 std::shared_ptr<PersonSimpleDataModel> JXOrganizationViewController::personForTag(int tag) const {
   // The tag was given when the row was made; the list may have been reloaded since.

@@ -10,13 +10,11 @@
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
-#include "lorvist_common/tool/PUXSetting.h"
 #include "module/DIVadovOduZedorida.h"
 #include "platform/core/Format.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "web/QZWebViewController.h"
 
 #include <algorithm>
 
@@ -185,24 +183,12 @@ void QZChooseOrganizationViewController::orgTreeInfoDidReceivedResult(const std:
 void QZChooseOrganizationViewController::checkEmptyOrganization() {
   if (!orgTreeData_->isRootOrganization() || !orgTreeData_->isLeafOrganization()) return;
   if (auto old = notOrganizationView()) old->removeFromSuperview();
-  auto me = PUXConfig::sharedConfig()->currentUser();
-  const bool isAdmin = me && me->isAdmin();
-  std::shared_ptr<QZNotOrganizationView> prompt;
-  if (PUXSetting::sharedSetting()->contactStyle()) {
-    showToolBar();
-    auto app = DIVadovOduZedorida::getAppDelegate();
-    auto window = app && app->window() ? app->window() : view()->window();
-    if (!window) return;
-    prompt = QZNotOrganizationView::initWithFrameStyleIsAdmin(window->bounds(), QZNotOrganizationView::kFullWindow, isAdmin);
-    if (!prompt) return;
-    window->addSubview(prompt);
-  } else {
-    prompt = QZNotOrganizationView::initWithFrameStyleIsAdmin(view()->bounds(), QZNotOrganizationView::kInScreen, isAdmin);
-    view()->addSubview(prompt);
-    hideToolBar();
-  }
+  auto shown = JXOrgTreeAnswer::showEmptyPrompt(*view());
+  shown.fullWindow ? showToolBar() : hideToolBar();
+  auto prompt = shown.view;
+  if (!prompt) return;
   notOrganizationView_ = prompt;
-  if (!isAdmin) return;
+  if (!shown.isAdmin) return;
   std::weak_ptr<QZChooseOrganizationViewController> weakSelf = self();
   std::weak_ptr<QZNotOrganizationView> weakPrompt = prompt;
   prompt->setHandleBlock([weakSelf, weakPrompt] {
@@ -567,14 +553,7 @@ void QZChooseOrganizationViewController::showAll() {
   orgTreeInfo("");
 }
 
-void QZChooseOrganizationViewController::openOrganizationLightApp() {
-  const std::string appId = PUXSetting::sharedSetting()->groupManageAppId();
-  if (appId.empty()) return;
-  auto page = QZWebViewController::initWithUrlStringAppId("", appId);
-  page->setTitle("设置组织架构");
-  page->setHidesBottomBarWhenPushed(true);
-  if (auto nav = navigationController()) nav->pushViewControllerAnimated(page, true);
-}
+void QZChooseOrganizationViewController::openOrganizationLightApp() { JXOrgTreeAnswer::openManagementPage(*this); }
 
 void QZChooseOrganizationViewController::hideToolBar() {
   auto nav = navigationController();
