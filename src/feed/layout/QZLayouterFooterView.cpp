@@ -103,6 +103,8 @@ void QZLayouterFooterView::layoutSubviews() {
   for (size_t i = 0; i < shown.size(); ++i) {
     shown[i]->setBounds({0, 0, slot, b.height()});
     shown[i]->setCenter({slot * (static_cast<double>(i) + 0.5), b.height() / 2});
+    // A new size lays the title out again.
+    shown[i]->setNeedsLayout();
   }
 }
 
