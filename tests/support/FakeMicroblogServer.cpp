@@ -180,12 +180,13 @@ FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
     ++refused_;
     return fakeMicroblogServerRefusal(401, "Authentication credentials were missing or incorrect.");
   }
-  if (r.method == "GET" && action == "statuses/user_timeline.json") return userTimeline(r, *signedFor, false);
-  if (r.method == "GET" && action == "statuses/user_timeline/cursor.json") return userTimeline(r, *signedFor, true);
   if (r.method == "GET" && action == "account/verify_credentials.json") return verifyCredentials(*signedFor);
   const Action a{r, action, *signedFor, data_};
+  // Added handlers first, so that a test may answer a timeline itself.
   for (const auto& h : actionHandlers_)
     if (auto answer = h(a)) return *answer;
+  if (r.method == "GET" && action == "statuses/user_timeline.json") return userTimeline(r, *signedFor, false);
+  if (r.method == "GET" && action == "statuses/user_timeline/cursor.json") return userTimeline(r, *signedFor, true);
   return fakeMicroblogServerRefusal(404, "no such action");
 }
 

@@ -37,7 +37,7 @@ std::shared_ptr<BlogViewController> BlogViewController::init() {
 BlogViewController::~BlogViewController() {
   if (tableView_) {
     tableView_->setDataSource({});
-    tableView_->setDelegate({});
+    tableView_->setTableDelegate(nullptr);
   }
 }
 
@@ -56,7 +56,7 @@ void BlogViewController::viewDidLoad() {
   tableView_ = QZRefreshTableView::initWithFrameQzRefreshTableViewType(root->bounds(), QZRefreshTableView::kTypeBoth);
   auto self = std::static_pointer_cast<BlogViewController>(sharedController());
   tableView_->setDataSource(std::static_pointer_cast<QZRefreshTableViewDataSource>(self));
-  tableView_->setDelegate(std::static_pointer_cast<QZRefreshTableViewDelegate>(self));
+  tableView_->setTableDelegate(std::static_pointer_cast<QZRefreshTableViewDelegate>(self));
   tableView_->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
   root->addSubview(tableView_);
   tableView_->setBackgroundColor(Color(0.929, 0.929, 0.929, 1));
