@@ -7,10 +7,23 @@
 
 using namespace platform::ui;
 
+namespace {
+// A title sized to the exact width of its text is cut short when drawn;
+// one more point keeps it whole.
+class FeedFooterTitleButton : public Button {
+ public:
+  Rect titleRectForContentRect(const Rect& content) const override {
+    Rect t = Button::titleRectForContentRect(content);
+    if (t.width() > 0) t.size.width += 1;
+    return t;
+  }
+};
+}  // namespace
+
 QZLayouterFooterView::~QZLayouterFooterView() { observations_.clear(); }
 
 std::shared_ptr<Button> QZLayouterFooterView::buttonWithImageName(const std::string& name) {
-  auto b = Button::buttonWithType(ButtonType::Custom);
+  std::shared_ptr<Button> b = std::make_shared<FeedFooterTitleButton>();
   b->setImageForState(Image::imageNamed(name), kControlStateNormal);
   b->setBackgroundImageForState(Image::imageNamed("todo_selected_bg"), kControlStateHighlighted);
   b->titleLabel()->setFont(Font::systemFontOfSize(13));
