@@ -11,6 +11,7 @@
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
 #include "feed/screens/BlogViewController.h"
+#include "module/DIVadovOduZedorida.h"
 #include "foundation/UIDevice+Additions.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -331,6 +332,8 @@ void JXPersonDetailViewController::personDetailHeaderViewStatusesButtonPressed(J
   auto timeline = BlogViewController::init();
   timeline->setUser(user);
   timeline->loadUserData();
+  // Below the bar, as the router's screens: the strip at its top stays in sight.
+  DIVadovOduZedorida::setExtendedLayout(timeline);
   if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(timeline, true);
 }
 

@@ -207,5 +207,21 @@ TEST_F(LayoutTreeTest, GenericNodeRules) {
   EXPECT_EQ(child->constrainedWidth(), 0);  // derived from a width never set
 }
 
+TEST_F(LayoutTreeTest, ALongTextIsMeasuredFromTheStartSixLinesCanShow) {
+  const std::string x2000(2000, 'x');
+  std::string han2000, han2001;
+  for (int i = 0; i < 2000; ++i) han2000 += "中";
+  han2001 = han2000 + "中";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""}, {"短", "短"}, {x2000, x2000}, {x2000 + "y", x2000}, {han2001, han2000}, {x2000 + "中", x2000}};
+  for (const auto& [text, shown] : cases)
+    EXPECT_EQ(QZLimitedCoreTextLayouter::shownPart(text), shown) << text.size();
+  auto longOne = parseStatus(statusJson("l1", std::string(60000, 'x')));
+  auto cut = parseStatus(statusJson("l2", x2000));
+  const double w = 304;
+  EXPECT_DOUBLE_EQ(QZStatusLayouter::statusLayouterConstrainedWidth(longOne, w)->bounds().height(),
+                   QZStatusLayouter::statusLayouterConstrainedWidth(cut, w)->bounds().height());
+}
+
 }  // namespace
 }  // namespace feed_rows

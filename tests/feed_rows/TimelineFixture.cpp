@@ -1,5 +1,7 @@
 #include "TimelineFixture.h"
 
+#include "module/DIVadovOduZedorida.h"
+
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
@@ -54,6 +56,7 @@ std::shared_ptr<BlogViewController> TimelineTest::openTimeline(const std::string
   auto user = QZUser::init();
   user->userId = personId;
   screen->setUser(user);
+  DIVadovOduZedorida::setExtendedLayout(screen);  // as the person screen pushes it
   navigation->pushViewControllerAnimated(screen, false);
   screen->loadUserData();
   return screen;

@@ -156,6 +156,16 @@ Rect QZGroupFlagLayouter::calculatedBounds() {
   return {{0, 0}, QZStatusFromGroupTipView::sizeWithTextConstrainedWidth(groupName_, constrainedWidth())};
 }
 
+std::string QZLimitedCoreTextLayouter::shownPart(const std::string& text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A character starts at any byte that does not continue one.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kShownCharacters)
+      return text.substr(0, i);
+  }
+  return text;
+}
+
 Rect QZLimitedCoreTextLayouter::calculatedBounds() {
   const double width = constrainedWidth();
   bool more = false;
@@ -173,7 +183,7 @@ QZLayouter::ViewMaker QZStatusCoreTextLayouter::viewClass() const {
 void QZStatusCoreTextLayouter::update() {
   auto s = data();
   if (!s) return;
-  text = s->text.value_or("");
+  text = shownPart(s->text.value_or(""));
   fontSize = 16;
   type = QZExpressionLabelTypeExpression;
 }
@@ -190,6 +200,7 @@ void QZSubStatusCoreTextLayouter::update() {
     text = platform::format("%@: %@", {*s->author->screenName, body});
   else
     text = body;
+  text = shownPart(text);
   fontSize = 15;
   type = QZExpressionLabelTypeExpression;
 }

@@ -66,6 +66,11 @@ class QZGroupFlagLayouter : public QZLayouter {
 class QZLimitedCoreTextLayouter : public QZCoreTextLayouter {
  public:
   platform::ui::Rect calculatedBounds() override;
+  // The start of a text that six lines can show: at most this many
+  // characters, cut between characters. A longer text would only make the
+  // measuring and drawing slow (a long run without breaks most of all).
+  static std::string shownPart(const std::string& text);
+  static constexpr std::size_t kShownCharacters = 2000;
 };
 
 class QZStatusCoreTextLayouter : public QZLimitedCoreTextLayouter {
