@@ -13,6 +13,9 @@
 #include "platform/ui/Control.h"
 #include "support/Snapshot.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace feed_rows {
 namespace {
 
@@ -23,6 +26,16 @@ std::string queryValue(const mbnet::FakeServer::Request& r, const std::string& k
 
 class TimelineWayInTest : public TimelineTest {
  protected:
+  // The application's pictures, so the snapshots show the rows as drawn.
+  void SetUp() override {
+    TimelineTest::SetUp();
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(std::getenv("PROJECT_SOURCE_DIR")) / "app/resources";
+    for (const auto& entry : fs::directory_iterator(from))
+      if (entry.path().extension() == ".png")
+        fs::copy_file(entry.path(), fs::path(resourcesPath()) / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+  }
   template <class T>
   std::shared_ptr<T> top() {
     std::shared_ptr<T> found;
