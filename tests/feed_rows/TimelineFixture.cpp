@@ -9,7 +9,6 @@
 #include "feed/layout/QZStatusDataset.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesImpl.h"
-#include "foundation/QZConfigurationContext.h"
 #include "platform/core/Data.h"
 #include "platform/core/Json.h"
 #include "support/FakeMicroblogSocialRoutes.h"
@@ -25,14 +24,7 @@ std::optional<mbnet::Value> TimelineTest::microblogDataSet() const {
 void TimelineTest::SetUp() {
   StatusesTest::SetUp();
   platform::testing::addMicroblogSocialRoutes(*microblog_);
-  writeResource("dazarur_conf.plist",
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                "<key>dazarur.pref.serverBaseURL</key><string>" + microblog_->baseURL() + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(mbnet::kConsumerKey) + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(mbnet::kConsumerSecret) +
-                "</string><key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
-                "</dict></plist>");
-  QZConfigurationContext::getCurrentConfigurationContext()->clearAllCachedConfigurations();
+  writeMicroblogConfForFake();
   QZManagerContext::globalManagerContext().userManager().setCurrentUserId(std::string("p01"));
   ASSERT_TRUE(QZDBManager::sharedDBManager().tryConnectToCommunity(std::string("10109")));
   // The demo company's own domain.
