@@ -4,6 +4,7 @@
 
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "feed/layout/QZLayouterFooterView.h"
 #include "feed/layout/QZStatusHeaderView.h"
 
 #include <fstream>
@@ -88,6 +89,18 @@ TEST_F(PlainStatusViewsTest, TheActionRowCentresItsItemsInEqualSlots) {
   bar->setBarItems({one});
   EXPECT_EQ(items[0]->superview(), nullptr);
   EXPECT_EQ(bar->subviews().size(), 1u);
+}
+
+TEST_F(PlainStatusViewsTest, AFooterItemIsItsTextBesideItsIcon) {
+  auto item = QZFooterItemView::buttonWithImageName("no_such_picture");
+  item->label()->setText("转发");
+  const platform::ui::Size fits = item->sizeThatFits({});
+  const double text = item->label()->sizeThatFits({}).width;
+  EXPECT_DOUBLE_EQ(fits.width, 10 + text);
+  item->setFrame({0, 0, 80, 30});
+  item->layoutIfNeeded();
+  EXPECT_DOUBLE_EQ(item->label()->frame().x(), 7);
+  EXPECT_DOUBLE_EQ(item->label()->frame().midY(), 15);
 }
 
 }  // namespace

@@ -131,3 +131,41 @@ void QZLayouterFooterView::commentBtnTapped() {
   QZDefaultViewControllerContext::defaultViewControllerContext()->showCommentViewControllerCommentedSatatusDelegateSender(
       status_, std::nullopt, nullptr, sharedView());
 }
+
+// ---- footer item ----
+
+std::shared_ptr<QZFooterItemView> QZFooterItemView::initWithFrame(const Rect& frame) {
+  auto v = std::make_shared<QZFooterItemView>();
+  v->setFrame(frame);
+  v->iconImageView_ = ImageView::initWithImage(nullptr);
+  v->addSubview(v->iconImageView_);
+  v->label_ = Label::initWithFrame({});
+  v->label_->setFont(Font::systemFontOfSize(13));
+  v->label_->setTextColor(Color(170 / 255.0, 170 / 255.0, 170 / 255.0, 1));
+  v->label_->setBackgroundColor(Color::clearColor());
+  v->label_->setAutoresizingMask(kAutoresizingFlexibleRightMargin);
+  v->addSubview(v->label_);
+  v->setBackgroundImageForState(Image::imageNamed("todo_menu_done_selected"), kControlStateHighlighted);
+  return v;
+}
+
+std::shared_ptr<QZFooterItemView> QZFooterItemView::buttonWithImageName(const std::string& name) {
+  auto v = initWithFrame({});
+  v->iconImageView_->setImage(Image::imageNamed(name));
+  return v;
+}
+
+void QZFooterItemView::layoutSubviews() {
+  Button::layoutSubviews();
+  iconImageView_->sizeToFit();
+  label_->sizeToFit();
+  const double h = bounds().height();
+  const Size icon = iconImageView_->frame().size, text = label_->frame().size;
+  iconImageView_->setFrame({0, (h - icon.height) / 2, icon.width, icon.height});
+  label_->setFrame({icon.width + 7, (h - text.height) / 2, text.width, text.height});
+}
+
+Size QZFooterItemView::sizeThatFits(Size) const {
+  const Size icon = iconImageView_->sizeThatFits({}), text = label_->sizeThatFits({});
+  return {icon.width + 10 + text.width, icon.height};
+}

@@ -7,6 +7,7 @@
 #include "platform/core/KeyValueObservable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 
 #include <memory>
 #include <string>
@@ -50,4 +51,20 @@ class QZLayouterFooterView : public QZLayouterView {
   std::vector<std::shared_ptr<platform::ui::Button>> btns_;
   std::shared_ptr<QZStatus> status_;
   std::vector<platform::KeyValueObservation> observations_;
+};
+
+// A footer item of an icon and a short text beside it; no row uses it yet.
+class QZFooterItemView : public platform::ui::Button {
+ public:
+  static std::shared_ptr<QZFooterItemView> initWithFrame(const platform::ui::Rect& frame);
+  static std::shared_ptr<QZFooterItemView> buttonWithImageName(const std::string& name);
+  void layoutSubviews() override;
+  platform::ui::Size sizeThatFits(platform::ui::Size size) const override;
+
+  const std::shared_ptr<platform::ui::ImageView>& iconImageView() const { return iconImageView_; }
+  const std::shared_ptr<platform::ui::Label>& label() const { return label_; }
+
+ private:
+  std::shared_ptr<platform::ui::ImageView> iconImageView_;
+  std::shared_ptr<platform::ui::Label> label_;
 };
