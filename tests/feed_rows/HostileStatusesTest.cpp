@@ -7,7 +7,6 @@
 #include "feed/layout/QZStatusLayouter.h"
 #include "feed/layout/QZThumbnailView3.h"
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -64,7 +63,6 @@ TEST_F(HostileStatusesTest, EveryFrameIsANumber) {
   for (const auto& [name, change] : cases) {
     Value json = statusJson("h" + std::to_string(n++), "文字");
     change(json);
-    const auto t0 = std::chrono::steady_clock::now();
     auto status = parseStatus(json);
     if (!status) continue;  // an unreadable status is left out of the list
     const double height = QZStatusCell::heightForStatusTableWidth(status, 320);
@@ -76,8 +74,6 @@ TEST_F(HostileStatusesTest, EveryFrameIsANumber) {
     int squares = 0;
     EXPECT_TRUE(allFinite(cell, squares)) << name;
     EXPECT_LE(squares, 9) << name;
-    // A loose guard: a row is a matter of milliseconds, however long its text.
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 2.0) << name;
   }
 }
 

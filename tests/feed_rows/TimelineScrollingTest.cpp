@@ -6,9 +6,12 @@
 #include "dazarur_common/Classes/Views/QZRefreshTableView.h"
 #include "feed/layout/QZStatusDataset.h"
 #include "feed/layout/QZThumbnailView3.h"
+#include "platform/core/Dispatch.h"
 #include "platform/ui/ScrollView.h"
+#include "support/MainLoopWatch.h"
 
-#include <chrono>
+#include <functional>
+
 
 namespace feed_rows {
 namespace {
@@ -45,16 +48,18 @@ TEST_F(TimelineScrollingTest, AThousandRowsScrollInShortTurnsAndPicturesWaitForR
   table.reloadData();
   platform::ui::View::runLayoutPass();
 
-  double longest = 0;
-  for (int step = 0; step < 60; ++step) {
-    const auto start = std::chrono::steady_clock::now();
+  // Each step of the scroll is one turn of the main loop.
+  module_entry::MainLoopWatch watch;
+  int steps = 0;
+  std::function<void()> step = [&] {
     platform::ui::testing::dragContent(table, {0, -300});
     platform::ui::View::runLayoutPass();
-    longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
+    if (++steps < 60) platform::dispatch::mainQueue().async(step);
+  };
+  platform::dispatch::mainQueue().async(step);
+  ASSERT_TRUE(runUntil([&] { return steps == 60; }));
   EXPECT_GT(table.contentOffset().y, 50 * 300);
-  // A loose guard: a frame is 16 ms, and the machine is shared.
-  EXPECT_LT(longest, 0.05);
+  EXPECT_LT(watch.longestTurn(), 0.05);
   // At rest, the pictures on screen have started loading.
   runFor(0.1);
   EXPECT_GT(loadsOnScreen(*screen), 0);
