@@ -65,6 +65,18 @@ void JXPersonDetailHeaderView::build() {
   auto band = platform::ui::View::initWithFrame({0, backgroundHeight, w, 39});
   band->setBackgroundColor(colorWithRGB(0xF7F7F7));
   addSubview(band);
+  statusesButton_ = Button::buttonWithType(platform::ui::ButtonType::Custom);
+  statusesButton_->setTitleForState(std::string(kStatusesTitle), platform::ui::kControlStateNormal);
+  statusesButton_->setTitleColorForState(colorWithRGB(0x333333), platform::ui::kControlStateNormal);
+  statusesButton_->titleLabel()->setFont(Font::systemFontOfSize(15));
+  statusesButton_->setFrame({0, 0, w / 3, 39});
+  statusesButton_->addActionForControlEvents(
+      statusesButton_, [weak](platform::ui::Control&) {
+        auto self = weak.lock();
+        if (auto d = self ? self->delegate() : nullptr) d->personDetailHeaderViewStatusesButtonPressed(*self);
+      },
+      platform::ui::kControlEventTouchUpInside, "statusesButtonPressed:");
+  band->addSubview(statusesButton_);
 
   sendMessageButton_ = Button::buttonWithType(platform::ui::ButtonType::Custom);
   sendMessageButton_->setTitleForState(kSendMessageTitle, platform::ui::kControlStateNormal);

@@ -19,11 +19,14 @@ class JXPersonDetailHeaderViewDelegate {
   virtual ~JXPersonDetailHeaderViewDelegate() = default;
   virtual void personDetailHeaderViewSendMessageButtonPressed(JXPersonDetailHeaderView&) {}
   virtual void personDetailHeaderViewFavoritedButtonPressed(JXPersonDetailHeaderView&) {}
+  // The person's statuses.
+  virtual void personDetailHeaderViewStatusesButtonPressed(JXPersonDetailHeaderView&) {}
 };
 
 class JXPersonDetailHeaderView : public platform::ui::View {
  public:
   static constexpr const char* kSendMessageTitle = "发消息";
+  static constexpr const char* kStatusesTitle = "微博";
   static constexpr const char* kFavouriteImage = "user_btn_collect_down.png";
   static constexpr const char* kNotFavouriteImage = "user_btn_collect_normal.png";
   static constexpr const char* kGreenImage = "user_btn_green_normal.png";
@@ -46,6 +49,8 @@ class JXPersonDetailHeaderView : public platform::ui::View {
   const std::shared_ptr<platform::ui::Label>& nameLabel() const { return nameLabel_; }
   const std::shared_ptr<platform::ui::Button>& favoritedButton() const { return favoritedButton_; }
   const std::shared_ptr<platform::ui::Button>& sendMessageButton() const { return sendMessageButton_; }
+  // In the band under the background; person mode only.
+  const std::shared_ptr<platform::ui::Button>& statusesButton() const { return statusesButton_; }
   // The background picture, which carries the avatar, the name and the buttons.
   const std::shared_ptr<platform::ui::ImageView>& backgroundImageView() const { return background_; }
 
@@ -59,5 +64,5 @@ class JXPersonDetailHeaderView : public platform::ui::View {
   std::shared_ptr<platform::ui::ImageView> background_;
   std::shared_ptr<JXPersonHeaderImageView> headerImageView_;
   std::shared_ptr<platform::ui::Label> nameLabel_;
-  std::shared_ptr<platform::ui::Button> favoritedButton_, sendMessageButton_;
+  std::shared_ptr<platform::ui::Button> favoritedButton_, sendMessageButton_, statusesButton_;
 };

@@ -10,6 +10,8 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceActionInvoker.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
+#include "feed/screens/BlogViewController.h"
+#include "module/DIVadovOduZedorida.h"
 #include "foundation/UIDevice+Additions.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -314,6 +316,25 @@ void JXPersonDetailViewController::personDetailHeaderViewSendMessageButtonPresse
   }
   auto chat = JXChatViewController::initWithParticipant(person_);
   if (auto nav = navigationController()) nav->pushViewControllerAnimated(chat, true);
+}
+
+void JXPersonDetailViewController::personDetailHeaderViewStatusesButtonPressed(JXPersonDetailHeaderView&) {
+  auto user = user_;
+  if (!user && !WBUserId_.empty()) {
+    // The microblog user has not answered yet: its id is enough to list.
+    user = QZUser::init();
+    user->userId = WBUserId_;
+  }
+  if (!user || !user->userId || user->userId->empty()) {
+    platform::log::info("contacts.detail", "no microblog user for this person; no timeline");
+    return;
+  }
+  auto timeline = BlogViewController::init();
+  timeline->setUser(user);
+  timeline->loadUserData();
+  // Below the bar, as the router's screens: the strip at its top stays in sight.
+  DIVadovOduZedorida::setExtendedLayout(timeline);
+  if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(timeline, true);
 }
 
 void JXPersonDetailViewController::personDetailHeaderViewFavoritedButtonPressed(JXPersonDetailHeaderView&) {

@@ -120,6 +120,8 @@ class JXPersonDetailViewController : public platform::ui::ViewController,
   // Header and rows.
   void personDetailHeaderViewSendMessageButtonPressed(JXPersonDetailHeaderView&) override;
   void personDetailHeaderViewFavoritedButtonPressed(JXPersonDetailHeaderView&) override;
+  // Pushes the person's timeline.
+  void personDetailHeaderViewStatusesButtonPressed(JXPersonDetailHeaderView&) override;
   void personDetailCellMessageButtonPressed(QZPersonDetailCell& cell) override;
   void personDetailCellPhoneButtonPressed(QZPersonDetailCell& cell) override;
   void personDetailCellEmailButtonPressed(QZPersonDetailCell& cell) override;

@@ -7,6 +7,8 @@
 #include "dazarur_common/Classes/Database/DAO/QZStatusDAO.h"
 #include "dazarur_common/Classes/Internal/Http/QZResponseWrapper.h"
 #include "dazarur_common/Classes/Model/V2/QZAppVersionUpdates.h"
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZDownload.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
@@ -28,9 +30,11 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/StringNumbers.h"
 #include "platform/core/Testing.h"
+#include "platform/media/PhotoBrowser.h"
 #include "platform/ui/Window.h"
 #include "web/JXShareManager.h"
 
+#include <algorithm>
 #include <any>
 
 using namespace platform::ui;
@@ -197,6 +201,28 @@ void QZDefaultViewControllerContext::showImagesOrVideosStartIndexSender(const st
   player->setAttachments(attachments);
   player->setDataId(object->propertyForKey("dataId"));
   if (auto root = rootViewController()) root->presentViewControllerAnimatedCompletion(player, true, nullptr);
+}
+
+void QZDefaultViewControllerContext::showImagesStartIndexSrcImageViews(
+    const std::shared_ptr<QZCompositeImageSource>& source, int startIndex,
+    const std::vector<std::shared_ptr<View>>& srcImageViews) {
+  if (!source || !source->imageSources()) return;
+  std::vector<platform::media::Photo> photos;
+  for (const auto& picture : *source->imageSources()) {
+    if (!picture) continue;
+    auto photo = platform::media::Photo::photoWithUrl(picture->middle.empty() ? picture->original : picture->middle,
+                                                      nullptr, picture->thumbnail);
+    photo.originUrl = picture->original;
+    photo.isGif = picture->isGifImage();
+    photos.push_back(std::move(photo));
+  }
+  if (photos.empty()) return;
+  const unsigned count = static_cast<unsigned>(photos.size());
+  auto browser = platform::media::PhotoBrowser::initWithPhotos(std::move(photos));
+  browser->setCurrentPhotoIndex(startIndex < 0 ? 0 : std::min(static_cast<unsigned>(startIndex), count - 1));
+  auto host = srcImageViews.empty() ? nullptr : rootViewControllerForView(srcImageViews.front());
+  if (!host) host = rootViewController();
+  if (host) host->presentViewControllerAnimatedCompletion(browser, true, nullptr);
 }
 
 void QZDefaultViewControllerContext::showProgressModalViewControllerInStatusSender(

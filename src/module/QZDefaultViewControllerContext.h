@@ -19,6 +19,7 @@
 
 class QZAppVersionUpdates;
 class QZAttachment;
+class QZCompositeImageSource;
 class QZObject;
 class QZStatus;
 class QZUser;
@@ -74,6 +75,10 @@ class QZDefaultViewControllerContext : public platform::ui::ActionSheetDelegate,
   // the property "attachments"; nothing otherwise.
   void showImagesOrVideosStartIndexSender(const std::shared_ptr<QZObject>& object, int startIndex,
                                           const std::shared_ptr<platform::ui::View>& sender);
+  // The photo browser over a status's pictures, at the tapped one; the
+  // tapped squares are where the pictures come from.
+  void showImagesStartIndexSrcImageViews(const std::shared_ptr<QZCompositeImageSource>& source, int startIndex,
+                                         const std::vector<std::shared_ptr<platform::ui::View>>& srcImageViews);
   void showProgressModalViewControllerInStatusSender(const std::shared_ptr<QZAttachment>& attachment,
                                                      const std::shared_ptr<QZStatus>& status,
                                                      const std::shared_ptr<platform::ui::View>& sender);

@@ -3,6 +3,7 @@
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesImpl.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionDispatcher.h"
+#include "foundation/QZConfigurationContext.h"
 #include "support/FakeMicroblogStatusRoutes.h"
 
 namespace mbstatuses {
@@ -37,6 +38,17 @@ std::shared_ptr<Completion> StatusesTest::invokeAndWait(const std::string& path,
 
 std::vector<FakeServer::Request> StatusesTest::requestsTo(const std::string& action) const {
   return microblog_->server().requestsTo(communityPath(action));
+}
+
+void StatusesTest::writeMicroblogConfForFake() {
+  writeResource("dazarur_conf.plist",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                "<key>dazarur.pref.serverBaseURL</key><string>" + microblog_->baseURL() + "</string>"
+                "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(mbnet::kConsumerKey) + "</string>"
+                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(mbnet::kConsumerSecret) +
+                "</string><key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
+                "</dict></plist>");
+  QZConfigurationContext::getCurrentConfigurationContext()->clearAllCachedConfigurations();
 }
 
 }  // namespace mbstatuses

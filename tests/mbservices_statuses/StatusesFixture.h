@@ -25,6 +25,9 @@ class StatusesTest : public MbNetTest {
   // The requests the fake received for an action under the community.
   std::vector<FakeServer::Request> requestsTo(const std::string& action) const;
   static std::string communityPath(const std::string& action) { return "/snsapi/10109/" + action; }
+  // The shipped client configuration pointing at the fake, with the
+  // database version the store needs, read afresh.
+  void writeMicroblogConfForFake();
 
  private:
   std::mutex lock_;

@@ -180,12 +180,13 @@ FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
     ++refused_;
     return fakeMicroblogServerRefusal(401, "Authentication credentials were missing or incorrect.");
   }
-  if (r.method == "GET" && action == "statuses/user_timeline.json") return userTimeline(r, *signedFor, false);
-  if (r.method == "GET" && action == "statuses/user_timeline/cursor.json") return userTimeline(r, *signedFor, true);
   if (r.method == "GET" && action == "account/verify_credentials.json") return verifyCredentials(*signedFor);
   const Action a{r, action, *signedFor, data_};
+  // Added handlers first, so that a test may answer a timeline itself.
   for (const auto& h : actionHandlers_)
     if (auto answer = h(a)) return *answer;
+  if (r.method == "GET" && action == "statuses/user_timeline.json") return userTimeline(r, *signedFor, false);
+  if (r.method == "GET" && action == "statuses/user_timeline/cursor.json") return userTimeline(r, *signedFor, true);
   return fakeMicroblogServerRefusal(404, "no such action");
 }
 
@@ -311,13 +312,16 @@ FakeServer::Response FakeMicroblogServer::userTimeline(const Request& r, const s
   if (auto it = r.query.find("cursor"); it != r.query.end()) start = std::max(0, std::atoi(it->second.c_str()));
   const std::string companyName = fakeMicroblogServerText(data_["company"], "name");
   Value statuses = Value::array();
+  // The cursor of the next page; 0 once the last page has been given.
+  int next = start + count;
   if (auto own = statusesOfDataSet(personId)) {
     for (int i = start; i < start + count && i < static_cast<int>(own->size()); ++i) statuses.push_back((*own)[i]);
+    if (next >= static_cast<int>(own->size())) next = 0;
   } else {
     for (int i = start; i < start + count; ++i) statuses.push_back(statusOf(*person, i, companyName));
   }
   if (!byCursor) return FakeServer::json(statuses);
-  return FakeServer::json({{"statuses", statuses}, {"next_cursor", start + count}});
+  return FakeServer::json({{"statuses", statuses}, {"next_cursor", next}});
 }
 
 std::optional<Value> FakeMicroblogServer::statusesOfDataSet(const std::string& personId) const {

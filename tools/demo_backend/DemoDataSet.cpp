@@ -204,6 +204,19 @@ void check(Checker& c, const Value& data) {
       objects(c, s, at, "pictures", false, [&](const Value& p, const std::string& here) {
         for (const char* key : {"thumbnail_pic", "bmiddle_pic", "original_pic"}) c.text(p, here, key);
       });
+      for (const char* key : {"source", "address", "group_id", "group_Name"}) c.text(s, at, key, false);
+      objects(c, s, at, "attachment", false, [&](const Value& a, const std::string& here) {
+        c.text(a, here, "fileName", true, true);
+        c.text(a, here, "fileId", false);
+        c.integer(a, here, "fileSize", false, 0);
+      });
+      if (const Value* forwarded = c.object(s, at, "retweeted_status", false)) {
+        const std::string here = at + ".retweeted_status";
+        c.text(*forwarded, here, "id", true, true);
+        c.text(*forwarded, here, "text");
+        c.object(*forwarded, here, "user");
+      }
+      if (const Value* extra = c.object(s, at, "msgExtra", false)) c.text(*extra, at + ".msgExtra", "type", true, true);
       objects(c, s, at, "comments", false, [&](const Value& m, const std::string& here) {
         c.text(m, here, "id", true, true);
         if (!personIds.count(c.text(m, here, "userId"))) c.fail(here + ".userId", "names nobody");

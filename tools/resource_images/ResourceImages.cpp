@@ -327,6 +327,34 @@ Picture pictureFor(const std::string& file) {
                                      g.addLineToPoint(s.width * 0.32, s.height * 0.68);
                                      g.strokePath();
                                    }};
+  // The feed rows: small grey marks for the footer and document rows,
+  // hairlines, pale grounds, the dark strip and the vote entry.
+  if (n == "status_forward_icon" || n == "status_comment_icon" || n == "status_like_icon" ||
+      n == "status_like_icon_selected" || n == "comment_new" || n == "status_more_operation" ||
+      n == "status_doc_arrow_icon" || n == "status_doc_clip" || n == "status_group_flag_arrow" ||
+      n == "status_group_flag_lock")
+    return {{14, 14}, [n](GraphicsContext& g, Size s) {
+              const bool on = has(n, "selected") || n == "comment_new";
+              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 3, on ? rgb(0xFE6600) : kGrey);
+            }};
+  if (n == "line" || n == "seperator_v3" || n == "status_footer_top_separator_bg" || n == "message_prompt_separator")
+    return {{2, 2}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xDDDDDD));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
+  if (n == "status_group_flag_bg" || n == "default_cell_thumbnail_bg" || n == "todo_selected_bg")
+    return {{20, 20}, [](GraphicsContext& g, Size s) { roundRect(g, {0, 0, s.width, s.height}, 3, rgb(0xE6E6E6)); }};
+  if (n == "message_prompt_bg")
+    return {{20, 42}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0x353535, 0.95));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
+  if (n == "status_vote_btn" || n == "status_vote_btn_hl")
+    return {{120, 50}, [n](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 4, has(n, "_hl") ? rgb(0xDDDDDD) : kLight);
+              g.setFillColor(kGrey);
+              for (int i = 0; i < 3; ++i) g.fillRect({10.0 + i * 12, 8.0 + (2 - i) * 5, 8, 20.0 - (2 - i) * 5});
+            }};
   // Any other icon: a rounded square with a pale inner mark.
   return {{30, 30}, [accent](GraphicsContext& g, Size s) {
             roundRect(g, {2, 2, s.width - 4, s.height - 4}, 6, accent);

@@ -419,7 +419,20 @@ std::any QZServiceStatusesActionHander::commentStatusesOfJSON(const std::optiona
 }
 
 std::any QZServiceStatusesActionHander::userTimelineOfJSON(const std::optional<Value>& json) {
-  return cursorPage(json, "statuses", [](const Value& list) { return statusParser()->parseAsStatusesType(list, 0); });
+  // A cursor that names no page (text, below -1, past the integer range)
+  // makes the whole page unreadable: a list paged by it could never end.
+  if (json && json->is_object())
+    if (const Value* cursor = platform::find(*json, "next_cursor"); cursor && !cursor->is_null()) {
+      const bool whole = cursor->is_number_integer() && !(cursor->is_number_unsigned() && cursor->get<unsigned long long>() > INT_MAX);
+      if (!whole || cursor->get<long long>() < -1 || cursor->get<long long>() > INT_MAX) return ResultMap{};
+    }
+  std::any page =
+      cursorPage(json, "statuses", [](const Value& list) { return statusParser()->parseAsStatusesType(list, 0); });
+  // An empty list is a page too (the user has no statuses), not a missing one.
+  const Value* list = json && json->is_object() ? platform::find(*json, "statuses") : nullptr;
+  if (auto* map = std::any_cast<ResultMap>(&page); map && list && list->is_array() && !map->count("statuses"))
+    (*map)["statuses"] = std::make_shared<std::vector<std::shared_ptr<QZStatus>>>();
+  return page;
 }
 
 std::any QZServiceStatusesActionHander::usersOfJSON(const std::optional<Value>& json) {
