@@ -6,6 +6,7 @@
 #include "platform/core/Path.h"
 #include "platform/core/Text.h"
 #include "platform/core/Url.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
 #include "platform/web/WebView.h"
@@ -136,6 +137,14 @@ void DocumentPreviewController::showPlainTextForPath(const std::string& utf8, co
   web_->loadDataMIMETypeTextEncodingNameBaseURL(Data::fromString(utf8), "text/plain", "UTF-8",
                                                 URL::fileURLWithPath(path).absoluteString());
   display_ = Display::Web;
+}
+
+bool DocumentPreviewController::webViewShouldStartLoadWithRequestNavigationType(web::WebView&,
+                                                                               const web::URLRequest& request,
+                                                                               web::NavigationType type) {
+  if (!opensLinksOutside_ || type != web::NavigationType::LinkClicked) return true;
+  ui::Application::sharedApplication().openURL(request.URL);
+  return false;
 }
 
 void DocumentPreviewController::webViewDidStartLoad(web::WebView&) {

@@ -55,6 +55,8 @@ class DocumentPreviewController : public ui::ViewController, public web::WebView
   // Shows text the caller has already read and decoded, as plain text (so
   // nothing in it runs), for `path`; the data source is not asked.
   void showPlainTextForPath(const std::string& utf8, const std::string& path);
+  // A tapped link in a shown document goes to the system, not into the preview.
+  void setOpensLinksOutside(bool on) { opensLinksOutside_ = on; }
 
   Display display() const { return display_; }
   // The shown item's path ("" when none).
@@ -67,6 +69,8 @@ class DocumentPreviewController : public ui::ViewController, public web::WebView
   void viewDidLayoutSubviews() override;
   void dismissPreview(bool animated);
 
+  bool webViewShouldStartLoadWithRequestNavigationType(web::WebView&, const web::URLRequest& request,
+                                                       web::NavigationType type) override;
   void webViewDidStartLoad(web::WebView&) override;
   void webViewDidFinishLoad(web::WebView&) override;
   void webViewDidFailLoadWithError(web::WebView&, const Error& error) override;
@@ -78,6 +82,7 @@ class DocumentPreviewController : public ui::ViewController, public web::WebView
   std::weak_ptr<PreviewDataSource> dataSource_;
   std::weak_ptr<PreviewDelegate> delegate_;
   int index_ = 0;
+  bool opensLinksOutside_ = false;
   Display display_ = Display::Nothing;
   std::string path_;
   std::shared_ptr<web::WebView> web_;

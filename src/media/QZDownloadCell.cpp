@@ -85,7 +85,12 @@ void QZDownloadCell::update() {
 void QZDownloadCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const Size content = contentView()->bounds().size;
-  const Size icon = kindImageView_->image() ? kindImageView_->image()->size() : Size{40, 40};
+  Size icon = kindImageView_->image() ? kindImageView_->image()->size() : Size{40, 40};
+  // At its own size, but never past the row.
+  if (icon.height > content.height - 10 && icon.height > 0) {
+    const double scale = (content.height - 10) / icon.height;
+    icon = {icon.width * scale, icon.height * scale};
+  }
   kindImageView_->setFrame({10, (content.height - icon.height) / 2, icon.width, icon.height});
   const double x = icon.width + 23;
   const double width = content.width - x - 40;

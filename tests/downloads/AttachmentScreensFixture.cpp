@@ -33,11 +33,18 @@ void AttachmentScreensTest::SetUp() {
                 "</dict></plist>");
   for (const char* file : {"zh-Hans.lproj/Localizable.strings", "error.html"})
     writeResource(file, attachmentScreensProjectFile(std::string("app/resources/") + file));
+  // The pictures the snapshots show.
+  for (const char* picture : {"pdf_big", "txt_big", "doc_big", "word_big", "document_loaded_bg", "group_arrow",
+                              "document_view", "document_delete", "document_downloaded", "blank_placeholder_v2",
+                              "document_file_bg", "document_link", "navigationItem_back"})
+    writeResource(std::string(picture) + "@2x.png",
+                  attachmentScreensProjectFile(std::string("app/resources/") + picture + "@2x.png"));
   platform::Bundle::resetForTesting();
   QZConfigurationContext::getCurrentConfigurationContext()->clearAllCachedConfigurations();
   ASSERT_TRUE(QZDBManager::sharedDBManager().tryConnectToCommunity(std::string("10109")));
   nav_ = platform::ui::NavigationController::initWithRootViewController(platform::ui::ViewController::init());
   window_ = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
+  nav_->navigationBar()->setTranslucent(false);
   window_->setRootViewController(nav_);
   window_->makeKeyAndVisible();
   platform::ui::View::runLayoutPass();
