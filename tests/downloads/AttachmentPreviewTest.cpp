@@ -1,7 +1,12 @@
 #include "AttachmentScreensFixture.h"
 
 #include "dazarur_common/Classes/Views/QZNotificationView.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServices.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
+#include "media/QZAllDownloadedViewController.h"
+#include "media/QZAttachmentViewController.h"
 #include "media/QZProgressModalViewController.h"
+#include "platform/core/Json.h"
 #include "platform/core/Encoding.h"
 #include "media/QZDownloadManager.h"
 #include "platform/core/FileManager.h"
@@ -11,6 +16,10 @@
 #include "platform/web/WebView.h"
 #include "support/MainLoopWatch.h"
 #include "support/Snapshot.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace downloads {
 namespace {
@@ -186,6 +195,54 @@ TEST_F(AttachmentPreviewTest, ALargeAttachmentDownloadsAndShowsWithoutLongTurns)
   // A loose guard: the budget is 50 ms a turn, and a loaded machine varies.
   EXPECT_LT(watch.longestTurn(), 0.25);
   platform::FileManager::removeItemAtPath(*large->path);
+}
+
+}  // namespace
+}  // namespace downloads
+
+namespace downloads {
+namespace {
+
+// The demo company's newest status and its attachments, as the run serves them.
+class DemoAttachmentsTest : public AttachmentScreensTest {
+ protected:
+  std::optional<Value> microblogDataSet() const override {
+    std::ifstream in(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tools/demo_backend/data/demo-company.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return platform::json::parse(text.str());
+  }
+};
+
+TEST_F(DemoAttachmentsTest, APdfAttachmentDownloadsShowsAndIsListed) {
+  auto data = *microblogDataSet();
+  QZDudizServicesContext::defaultContext()->getQZDudizServices()->setCurrentCommunityDomain(
+      data["company"]["eid"].get<std::string>());
+  const Value attachments = data["microblog"]["statuses"][0]["attachment"];
+  ASSERT_GE(attachments.size(), 7u);
+  push(QZAttachmentViewController::initWithSource(statusWith("demo", attachments)));
+  auto list = top<QZAttachmentViewController>();
+  ASSERT_TRUE(list && runUntil([&] { return list->dataSource().size() == attachments.size(); }));
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 0});
+  auto preview = top<QZProgressModalViewController>();
+  ASSERT_TRUE(preview);
+  auto pdf = preview->download();
+  EXPECT_EQ(pdf->name, "季度报告.pdf");
+  ASSERT_TRUE(runUntil([&] { return pdf->isSuccess(); }));
+  runFor(0.1);
+  EXPECT_EQ(preview->preview()->currentPath(), *pdf->path);
+  EXPECT_TRUE(platform::Data::dataWithContentsOfFile(*pdf->path)->toString().starts_with("%PDF-1.4"));
+
+  // The one that answers 404 fails and closes its screen.
+  nav_->popViewControllerAnimated(false);
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 6});
+  auto gone = top<QZProgressModalViewController>();
+  ASSERT_TRUE(runUntil([&] { return gone->download()->isFailed(); }));
+
+  push(QZAllDownloadedViewController::init());
+  auto downloaded = top<QZAllDownloadedViewController>();
+  ASSERT_TRUE(downloaded && runUntil([&] { return downloaded->dataSource().size() == 1; }));
+  EXPECT_EQ(downloaded->dataSource()[0]->name, "季度报告.pdf");
 }
 
 }  // namespace
