@@ -5,12 +5,27 @@
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
 
 class JXMyFilesViewController;
 
+class DocumentFileModel;
+
+// What the document lists ask of whoever owns the mode and the picks. Each
+// call is optional: an owner that does not answer is as if absent.
 class JXMyFilesViewControllerDelegate {
  public:
   virtual ~JXMyFilesViewControllerDelegate() = default;
+  // The mode: true preview, false send; nothing when not answered.
+  virtual std::optional<bool> isPreviewModel() { return std::nullopt; }
+  // The mode switch was pressed; false when not answered.
+  virtual bool fileModelChanged() { return false; }
+  // Whether the document is picked; nothing when not answered.
+  virtual std::optional<bool> fileChecked(const std::shared_ptr<DocumentFileModel>&) { return std::nullopt; }
+  // Whether fileDidSelected and fileDidReomved are answered.
+  virtual bool answersFileSelection() const { return false; }
+  virtual void fileDidSelected(const std::shared_ptr<DocumentFileModel>&) {}
+  virtual void fileDidReomved(const std::shared_ptr<DocumentFileModel>&) {}
 };
 
 class JXMyFilesViewController : public platform::ui::ViewController {

@@ -1,0 +1,330 @@
+#include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "lorvist_common/net/CompanyDataModel.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "media/DocumentFileModel.h"
+#include "media/JXFileCell.h"
+#include "media/JXFileDetailViewController.h"
+#include "media/JXFileListViewController.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "support/FakeServer.h"
+#include "support/PlatformTest.h"
+#include "support/RunLoopDriving.h"
+
+#include <mutex>
+#include <set>
+
+namespace downloads {
+namespace {
+
+using platform::Value;
+using platform::testing::FakeServer;
+using platform::testing::runFor;
+using platform::testing::runUntil;
+
+constexpr const char* kListPath = "/docrest/doc/user/myDocs";
+
+// A folder tree the list route answers from: folder "0" holds folder "d1"
+// and `topDocuments` documents; "d1" holds one document.
+class FileListTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    server_.on("POST", kListPath, [this](const FakeServer::Request& r) { return answer(r); });
+    ASSERT_TRUE(server_.start());
+    auto context = QZDudizServicesContext::defaultContext();
+    savedBase_ = context->serverBaseURL();
+    context->setServerBaseURL(server_.baseURL());
+    auto company = CompanyDataModel::init();
+    company->setEid("10109");
+    company->setWbNetworkId("net-1");
+    QZManagerContext::globalManagerContext().communityManager().setCurrentCompany(company);
+    auto user = UserDataModel::init();
+    user->setUserId("p01");
+    user->setToken("token-p01");
+    PUXConfig::sharedConfig()->setUser(user);
+    nav_ = platform::ui::NavigationController::initWithRootViewController(platform::ui::ViewController::init());
+    window_ = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
+    window_->setRootViewController(nav_);
+    window_->makeKeyAndVisible();
+    platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, JXFileDetailViewController::kGuideKey);
+  }
+  void TearDown() override {
+    window_.reset();
+    nav_.reset();
+    QZDudizServicesContext::defaultContext()->setServerBaseURL(savedBase_);
+    QZManagerContext::globalManagerContext().communityManager().setCurrentCompany(nullptr);
+    server_.stop();
+    PlatformTest::TearDown();
+  }
+
+  FakeServer::Response answer(const FakeServer::Request& r) {
+    std::lock_guard lock(mutex_);
+    if (refuse_) return FakeServer::json({{"success", false}, {"error", "busy"}, {"errorCode", 1}, {"data", nullptr}});
+    Value p = r.json().value_or(Value::object());
+    const std::string box = p.value("docBoxId", std::string());
+    const int index = p.value("pageIndex", 1), size = p.value("pageSize", 20);
+    Value all = Value::array();
+    Value boxes = Value::array();
+    if (box == "0") {
+      boxes.push_back({{"id", "d1"}, {"boxName", "资料"}, {"fatherId", "0"}});
+      for (int i = 0; i < topDocuments_; ++i)
+        all.push_back({{"fileId", "t" + std::to_string(i)}, {"fileName", "doc" + std::to_string(i) + ".pdf"},
+                       {"fileExt", "pdf"}, {"length", 2048}, {"time", 1451556000000LL}});
+    } else if (box == "d1") {
+      all.push_back({{"fileId", "inner"}, {"fileName", "inner.txt"}, {"fileExt", "txt"}, {"length", 12},
+                     {"time", 1451556000000LL}, {"ownerName", "王五"}});
+    }
+    // The folders come with the first page only, counted in its size.
+    Value page = Value::array();
+    const int skip = (index - 1) * size - (index > 1 ? static_cast<int>(boxes.size()) : 0);
+    const int room = size - (index == 1 ? static_cast<int>(boxes.size()) : 0);
+    for (int i = std::max(0, skip); i < static_cast<int>(all.size()) && static_cast<int>(page.size()) < room; ++i)
+      page.push_back(all[static_cast<size_t>(i)]);
+    return FakeServer::json({{"success", true},
+                             {"error", ""},
+                             {"errorCode", 0},
+                             {"data", {{"docBoxs", index == 1 ? boxes : Value::array()}, {"docInfos", page}}}});
+  }
+  Value lastAsk() const {
+    auto r = server_.lastRequest(kListPath);
+    return r ? r->json().value_or(Value()) : Value();
+  }
+  std::shared_ptr<JXFileListViewController> open(std::shared_ptr<JXMyFilesViewControllerDelegate> delegate = nullptr) {
+    auto list = JXFileListViewController::initWithFolderId("0");
+    list->backTitleArr.push_back("我的文件");
+    list->backFolderIDArr.push_back(JXFileListViewController::kRoot);
+    list->parentID = list->backFolderIDArr.back();
+    if (delegate) list->setDelegate(delegate);
+    nav_->pushViewControllerAnimated(list, false);
+    platform::ui::View::runLayoutPass();
+    waitForAnswers(1);
+    return list;
+  }
+  void waitForAnswers(size_t count) {
+    EXPECT_TRUE(runUntil([&] { return server_.requestsTo(kListPath).size() >= count; }, 5));
+    runFor(0.2);
+  }
+  size_t rows(const std::shared_ptr<JXFileListViewController>& list) {
+    return list->foldList().size() + list->fileList().size();
+  }
+
+  FakeServer server_;
+  std::mutex mutex_;
+  int topDocuments_ = 19;
+  bool refuse_ = false;
+  std::string savedBase_;
+  std::shared_ptr<platform::ui::NavigationController> nav_;
+  std::shared_ptr<platform::ui::Window> window_;
+};
+
+class Picker : public JXMyFilesViewControllerDelegate {
+ public:
+  std::optional<bool> isPreviewModel() override { return preview; }
+  bool fileModelChanged() override {
+    preview = !preview;
+    return true;
+  }
+  std::optional<bool> fileChecked(const std::shared_ptr<DocumentFileModel>& f) override {
+    return picked.count(f->fileId.value_or("")) > 0;
+  }
+  bool answersFileSelection() const override { return true; }
+  void fileDidSelected(const std::shared_ptr<DocumentFileModel>& f) override { picked.insert(f->fileId.value_or("")); }
+  void fileDidReomved(const std::shared_ptr<DocumentFileModel>& f) override { picked.erase(f->fileId.value_or("")); }
+  bool preview = false;
+  std::set<std::string> picked;
+};
+
+TEST_F(FileListTest, AFullPageKeepsLoadMoreAShortOneHidesIt) {
+  struct Case {
+    int documents;
+    bool loadMoreHidden;
+  };
+  for (const Case c : {Case{19, false}, Case{18, true}}) {
+    SCOPED_TRACE(c.documents);
+    server_.clearRequests();
+    topDocuments_ = c.documents;  // plus the one folder
+    auto list = open();
+    EXPECT_EQ(lastAsk()["pageIndex"], 1);
+    EXPECT_EQ(lastAsk()["pageSize"], 20);
+    EXPECT_EQ(lastAsk()["docBoxId"], "0");
+    EXPECT_EQ(lastAsk()["networkId"], "net-1");
+    EXPECT_EQ(rows(list), static_cast<size_t>(c.documents + 1));
+    EXPECT_EQ(list->tableView()->bottomView()->isHidden(), c.loadMoreHidden);
+    EXPECT_EQ(list->titleText(), "我上传的");
+    nav_->popViewControllerAnimated(false);
+  }
+}
+
+TEST_F(FileListTest, AfterTwoLoadMoresARefreshAsksEveryPageAtOnce) {
+  topDocuments_ = 65;
+  auto list = open();
+  list->getMoreFiles();
+  waitForAnswers(2);
+  EXPECT_EQ(lastAsk()["pageIndex"], 2);
+  EXPECT_EQ(lastAsk()["pageSize"], 20);
+  list->getMoreFiles();
+  waitForAnswers(3);
+  EXPECT_EQ(list->pageIndex(), 3);
+  EXPECT_EQ(rows(list), 60u);
+  EXPECT_FALSE(list->tableView()->bottomView()->isHidden());
+  list->qzRefresheTableViewReload(*list->tableView());
+  waitForAnswers(4);
+  EXPECT_EQ(lastAsk()["pageIndex"], 1);
+  EXPECT_EQ(lastAsk()["pageSize"], 60);
+  EXPECT_EQ(rows(list), 60u);
+  EXPECT_EQ(list->foldList().size(), 1u) << "a refresh replaces, it does not add";
+}
+
+TEST_F(FileListTest, WalkingIntoAFolderAndBackAndOut) {
+  auto list = open();
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), platform::ui::IndexPath::indexPathForRowInSection(0, 0));
+  EXPECT_EQ(list->titleText(), "资料");
+  EXPECT_EQ(list->title(), "资料");
+  waitForAnswers(2);
+  EXPECT_EQ(lastAsk()["docBoxId"], "d1");
+  ASSERT_EQ(list->fileList().size(), 1u);
+  EXPECT_EQ(list->fileList()[0]->fileName, "inner.txt");
+  EXPECT_EQ(list->parentID, "0");
+
+  list->back();
+  EXPECT_EQ(list->titleText(), "我上传的");
+  waitForAnswers(3);
+  EXPECT_EQ(lastAsk()["docBoxId"], "0");
+  EXPECT_EQ(rows(list), 20u);
+  EXPECT_EQ(list->parentID, "root");
+  EXPECT_EQ(nav_->topViewController(), list);
+
+  list->back();
+  EXPECT_NE(nav_->topViewController(), list);
+  // Stacks emptied by hand leave as well.
+  auto bare = JXFileListViewController::initWithFolderId("0");
+  nav_->pushViewControllerAnimated(bare, false);
+  bare->parentID = "x";
+  bare->back();
+  EXPECT_NE(nav_->topViewController(), bare);
+}
+
+TEST_F(FileListTest, WithoutADelegateDocumentsOpenTheirDetail) {
+  auto list = open();
+  EXPECT_TRUE(list->rightButton()->isHidden());
+  EXPECT_TRUE(list->isPreviewed());
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), platform::ui::IndexPath::indexPathForRowInSection(1, 0));
+  auto detail = std::dynamic_pointer_cast<JXFileDetailViewController>(nav_->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->file()->fileId(), "t0");
+  EXPECT_EQ(detail->file()->name(), "doc0.pdf");
+  EXPECT_EQ(detail->file()->uploadDate(), list->fileList()[0]->timeText());
+}
+
+TEST_F(FileListTest, SendModeRowsPickForTheDelegateAndTheSwitchResizes) {
+  auto picker = std::make_shared<Picker>();
+  picker->picked.insert("t1");
+  auto list = open(picker);
+  EXPECT_FALSE(list->rightButton()->isHidden());
+  EXPECT_EQ(list->rightButton()->titleForState(platform::ui::kControlStateNormal), "预览模式");
+  const double full = list->view()->bounds().height();
+  EXPECT_DOUBLE_EQ(list->tableView()->frame().height(), full - 55);
+
+  platform::ui::View::runLayoutPass();
+  auto cellAt = [&](int row) {
+    return std::dynamic_pointer_cast<JXFileCell>(
+        list->tableView()->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)));
+  };
+  auto first = cellAt(1), second = cellAt(2);
+  const std::string when = list->fileList()[0]->timeText();
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(first->selectStateView()->isHidden());
+  EXPECT_EQ(first->createTime()->text(), when + " | 2.0 K | ");
+  EXPECT_EQ(first->fileSize()->text(), "");
+  EXPECT_FALSE(first->checked());
+  EXPECT_TRUE(second->checked());
+
+  const auto tap = [&](int row) {
+    list->tableViewDidSelectRowAtIndexPath(*list->tableView(), platform::ui::IndexPath::indexPathForRowInSection(row, 0));
+  };
+  tap(1);
+  EXPECT_TRUE(picker->picked.count("t0"));
+  tap(2);
+  EXPECT_FALSE(picker->picked.count("t1"));
+  EXPECT_EQ(nav_->topViewController(), list) << "send mode opens nothing";
+
+  list->previewBtnClick();
+  runFor(0.5);
+  EXPECT_TRUE(list->isPreviewed());
+  EXPECT_EQ(list->rightButton()->titleForState(platform::ui::kControlStateNormal), "发送模式");
+  EXPECT_DOUBLE_EQ(list->tableView()->frame().height(), full);
+  platform::ui::View::runLayoutPass();
+  auto shown = cellAt(1);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->selectStateView()->isHidden());
+  EXPECT_EQ(shown->createTime()->text(), when);
+  EXPECT_EQ(shown->fileSize()->text(), "2.0 K");
+}
+
+TEST_F(FileListTest, BadAnswersKeepTheListAndShowNothing) {
+  refuse_ = true;
+  auto list = open();
+  EXPECT_EQ(rows(list), 0u);
+  ASSERT_TRUE(list->backgroundView());
+  EXPECT_FALSE(list->backgroundView()->isHidden());
+  refuse_ = false;
+  list->getFiles();
+  waitForAnswers(2);
+  EXPECT_EQ(rows(list), 20u);
+  EXPECT_TRUE(list->backgroundView()->isHidden());
+  refuse_ = true;
+  list->getFiles();
+  waitForAnswers(3);
+  EXPECT_EQ(rows(list), 20u);
+  EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
+}
+
+TEST_F(FileListTest, PageReaderTakesOnlyTheRightShapes) {
+  struct Case {
+    const char* name;
+    Value envelope;
+    bool read;
+    size_t folds, files;
+  };
+  const Value box = {{"id", "d"}, {"boxName", "n"}};
+  const Value doc = {{"fileId", "f"}};
+  const Case cases[] = {
+      {"good", {{"success", true}, {"data", {{"docBoxs", {box}}, {"docInfos", {doc, doc}}}}}, true, 1, 2},
+      {"refused", {{"success", false}, {"data", {{"docBoxs", {box}}}}}, false, 0, 0},
+      {"success as the text true", {{"success", "true"}, {"data", Value::object()}}, true, 0, 0},
+      {"success as the text no", {{"success", "no"}, {"data", Value::object()}}, false, 0, 0},
+      {"data an array", {{"success", true}, {"data", Value::array({box})}}, false, 0, 0},
+      {"data null", {{"success", true}, {"data", nullptr}}, false, 0, 0},
+      {"lists of other kinds", {{"success", true}, {"data", {{"docBoxs", "x"}, {"docInfos", 3}}}}, true, 0, 0},
+      {"entries of other kinds", {{"success", true}, {"data", {{"docInfos", {1, "x", nullptr}}}}}, true, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value envelope = c.envelope;
+    envelope["error"] = "";
+    envelope["errorCode"] = 0;
+    server_.on("POST", kListPath, [envelope](const FakeServer::Request&) { return FakeServer::json(envelope); });
+    std::optional<std::optional<JXFileListViewController::Page>> seen;
+    auto holder = std::make_shared<int>(0);
+    auto client = JXWbClient::initWithTargetAction(
+        holder, {"shape", [&](const std::shared_ptr<PUXConnect>& cl, const PUXConnectResult& result) {
+                   seen = JXFileListViewController::pageFromResult(std::dynamic_pointer_cast<JXWbClient>(cl), result);
+                 }});
+    client->getMyFileAtIndexPageSizeNetworkIdDocBox(1, 20, std::string("net-1"), std::string("0"));
+    ASSERT_TRUE(runUntil([&] { return seen.has_value(); }, 5));
+    ASSERT_EQ(seen->has_value(), c.read);
+    if (!c.read) continue;
+    EXPECT_EQ((*seen)->folds.size(), c.folds);
+    EXPECT_EQ((*seen)->files.size(), c.files);
+  }
+}
+
+}  // namespace
+}  // namespace downloads
