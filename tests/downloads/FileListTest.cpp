@@ -16,8 +16,12 @@
 #include "support/FakeServer.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
+#include "support/Snapshot.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <set>
 
 namespace downloads {
@@ -54,6 +58,12 @@ class FileListTest : public PlatformTest {
     window_->setRootViewController(nav_);
     window_->makeKeyAndVisible();
     platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, JXFileDetailViewController::kGuideKey);
+    for (const char* picture : {"file_img_pdf", "file_img_folder", "file_img_choose_down", "file_img_choose_normal", "cloud"}) {
+      std::ifstream in(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources/" + picture + "@2x.png");
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      writeResource(std::string(picture) + "@2x.png", bytes.str());
+    }
   }
   void TearDown() override {
     window_.reset();
@@ -245,6 +255,9 @@ TEST_F(FileListTest, SendModeRowsPickForTheDelegateAndTheSwitchResizes) {
   EXPECT_EQ(first->fileSize()->text(), "");
   EXPECT_FALSE(first->checked());
   EXPECT_TRUE(second->checked());
+  runFor(0.5);
+  platform::ui::View::runLayoutPass();
+  platform::testing::saveSnapshot(window_, "file-list-send");
 
   const auto tap = [&](int row) {
     list->tableViewDidSelectRowAtIndexPath(*list->tableView(), platform::ui::IndexPath::indexPathForRowInSection(row, 0));
