@@ -308,18 +308,21 @@ bool JXFileListViewController::qzRefresheTableViewReload(QZRefreshTableView&) {
 
 void JXFileListViewController::qzRefresheTableViewLoadMore(QZRefreshTableView&) { getMoreFiles(); }
 
-std::optional<std::optional<platform::Date>> JXFileListViewController::qzRefresheTableViewLastUpdatedDate(
-    QZRefreshTableView&) {
+std::optional<platform::Date> JXFileListViewController::takeRefreshDate(const std::string& screenName) {
   auto defaults = platform::UserDefaults::standardUserDefaults();
   platform::Value dates = defaults->objectForKey(kRefreshDateKey).value_or(platform::Value::object());
   if (!dates.is_object()) dates = platform::Value::object();
-  const std::string name = "JXFileListViewController";
   std::optional<platform::Date> previous;
-  if (auto it = dates.find(name); it != dates.end() && it->is_number())
+  if (auto it = dates.find(screenName); it != dates.end() && it->is_number())
     previous = platform::Date::dateWithTimeIntervalSince1970(it->get<double>());
-  dates[name] = platform::Date::now().timeIntervalSince1970();
+  dates[screenName] = platform::Date::now().timeIntervalSince1970();
   defaults->setObjectForKey(dates, kRefreshDateKey);
-  return std::optional<std::optional<platform::Date>>(previous);
+  return previous;
+}
+
+std::optional<std::optional<platform::Date>> JXFileListViewController::qzRefresheTableViewLastUpdatedDate(
+    QZRefreshTableView&) {
+  return std::optional<std::optional<platform::Date>>(takeRefreshDate("JXFileListViewController"));
 }
 
 void JXFileListViewController::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {

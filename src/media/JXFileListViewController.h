@@ -46,6 +46,9 @@ class JXFileListViewController : public platform::ui::ViewController,
     Folds folds;
     Files files;
   };
+  // The last refresh time kept for a screen under kRefreshDateKey (nothing
+  // the first time); now is kept in its place.
+  static std::optional<platform::Date> takeRefreshDate(const std::string& screenName);
   static std::optional<Page> pageFromResult(const std::shared_ptr<JXWbClient>& client, const PUXConnectResult& result);
 
   std::shared_ptr<JXMyFilesViewControllerDelegate> delegate() const { return delegate_.lock(); }

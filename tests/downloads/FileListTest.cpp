@@ -8,8 +8,10 @@
 #include "media/JXFileCell.h"
 #include "media/JXFileDetailViewController.h"
 #include "media/JXFileListViewController.h"
+#include "media/JXMyFilesViewController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -33,6 +35,7 @@ using platform::testing::runFor;
 using platform::testing::runUntil;
 
 constexpr const char* kListPath = "/docrest/doc/user/myDocs";
+constexpr const char* kRecentPath = "/docrest/doc/user/showmydoc";
 
 // A folder tree the list route answers from: folder "0" holds folder "d1"
 // and `topDocuments` documents; "d1" holds one document.
@@ -41,6 +44,7 @@ class FileListTest : public PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     server_.on("POST", kListPath, [this](const FakeServer::Request& r) { return answer(r); });
+    server_.on("POST", kRecentPath, [this](const FakeServer::Request& r) { return recent(r); });
     ASSERT_TRUE(server_.start());
     auto context = QZDudizServicesContext::defaultContext();
     savedBase_ = context->serverBaseURL();
@@ -54,11 +58,14 @@ class FileListTest : public PlatformTest {
     user->setToken("token-p01");
     PUXConfig::sharedConfig()->setUser(user);
     nav_ = platform::ui::NavigationController::initWithRootViewController(platform::ui::ViewController::init());
+    nav_->navigationBar()->setTranslucent(false);
     window_ = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
     window_->setRootViewController(nav_);
     window_->makeKeyAndVisible();
     platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, JXFileDetailViewController::kGuideKey);
-    for (const char* picture : {"file_img_pdf", "file_img_folder", "file_img_choose_down", "file_img_choose_normal", "cloud"}) {
+    for (const char* picture : {"file_img_pdf", "file_img_folder", "file_img_choose_down", "file_img_choose_normal", "cloud",
+                                "file_img_upload", "file_img_download", "file_img_collection", "common_img_vector",
+                                "InputBoard_Backgroud"}) {
       std::ifstream in(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources/" + picture + "@2x.png");
       std::stringstream bytes;
       bytes << in.rdbuf();
@@ -102,6 +109,24 @@ class FileListTest : public PlatformTest {
                              {"errorCode", 0},
                              {"data", {{"docBoxs", index == 1 ? boxes : Value::array()}, {"docInfos", page}}}});
   }
+  // The recent documents: `recentCount` of them, 20 a page.
+  FakeServer::Response recent(const FakeServer::Request& r) {
+    std::lock_guard lock(mutex_);
+    FakeServer::Response out;
+    if (refuseRecent_) {
+      out = FakeServer::json({{"success", false}, {"error", "busy"}, {"errorCode", 1}, {"data", nullptr}});
+    } else {
+      Value p = r.json().value_or(Value::object());
+      const int index = p.value("pageIndex", 1), size = p.value("pageSize", 20);
+      Value page = Value::array();
+      for (int i = (index - 1) * size; i < recentCount_ && static_cast<int>(page.size()) < size; ++i)
+        page.push_back({{"fileId", "r" + std::to_string(i)}, {"fileName", "recent" + std::to_string(i) + ".pdf"},
+                        {"fileExt", "pdf"}, {"length", 1000}, {"time", 1451556000000LL}});
+      out = FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", page}});
+    }
+    out.delay = recentDelay_;
+    return out;
+  }
   Value lastAsk() const {
     auto r = server_.lastRequest(kListPath);
     return r ? r->json().value_or(Value()) : Value();
@@ -128,6 +153,9 @@ class FileListTest : public PlatformTest {
   FakeServer server_;
   std::mutex mutex_;
   int topDocuments_ = 19;
+  int recentCount_ = 20;
+  bool refuseRecent_ = false;
+  double recentDelay_ = 0;
   bool refuse_ = false;
   std::string savedBase_;
   std::shared_ptr<platform::ui::NavigationController> nav_;
@@ -337,6 +365,172 @@ TEST_F(FileListTest, PageReaderTakesOnlyTheRightShapes) {
     EXPECT_EQ((*seen)->folds.size(), c.folds);
     EXPECT_EQ((*seen)->files.size(), c.files);
   }
+}
+
+}  // namespace
+}  // namespace downloads
+
+namespace downloads {
+namespace {
+
+// The chat that opens the my-files screen, as far as the screen sees it.
+class ChatStandIn : public platform::ui::ViewController, public JXMyFilesViewControllerDelegate {
+ public:
+  void sendShareFile(const Value& file) override { sent.push_back(file); }
+  void setIsSendingFile(bool sending) override { sendingStates.push_back(sending); }
+  std::vector<Value> sent;
+  std::vector<bool> sendingStates;
+};
+
+class MyFilesTest : public FileListTest {
+ protected:
+  std::shared_ptr<JXMyFilesViewController> openMyFiles(int sourceType, size_t answers = 1) {
+    chat_ = std::make_shared<ChatStandIn>();
+    nav_->pushViewControllerAnimated(chat_, false);
+    auto screen = JXMyFilesViewController::initWithDelegateSourceType(
+        std::static_pointer_cast<JXMyFilesViewControllerDelegate>(chat_), sourceType);
+    nav_->pushViewControllerAnimated(screen, false);
+    platform::ui::View::runLayoutPass();
+    if (answers) {
+      EXPECT_TRUE(runUntil([&] { return server_.requestsTo(kRecentPath).size() >= answers; }, 5));
+      runFor(0.2);
+    }
+    return screen;
+  }
+  std::shared_ptr<platform::ui::TableViewCell> cellAt(const std::shared_ptr<JXMyFilesViewController>& s, int section,
+                                                      int row) {
+    platform::ui::View::runLayoutPass();
+    return s->myTableView()->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, section));
+  }
+  void tap(const std::shared_ptr<JXMyFilesViewController>& s, int section, int row) {
+    s->tableViewDidSelectRowAtIndexPath(*s->myTableView(), platform::ui::IndexPath::indexPathForRowInSection(row, section));
+  }
+  std::shared_ptr<ChatStandIn> chat_;
+};
+
+TEST_F(MyFilesTest, CategoriesByModeAndTheRecentPages) {
+  struct Case {
+    int sourceType;
+    int categoryRows;
+    const char* firstTitle;
+    const char* title;
+    bool sendBar;
+  };
+  for (const Case c : {Case{0, 3, "我上传的", "选择文件", true}, Case{1, 4, "传文件到电脑", "我的文件", false}}) {
+    SCOPED_TRACE(c.sourceType);
+    server_.clearRequests();
+    auto screen = openMyFiles(c.sourceType);
+    EXPECT_EQ(screen->title(), c.title);
+    EXPECT_EQ(screen->tableViewNumberOfRowsInSection(*screen->myTableView(), 0), c.categoryRows);
+    auto sort = std::dynamic_pointer_cast<MyFileSortCell>(cellAt(screen, 0, 0));
+    ASSERT_TRUE(sort);
+    EXPECT_EQ(sort->contentLabel()->text(), c.firstTitle);
+    EXPECT_EQ(screen->sendBGView() != nullptr, c.sendBar);
+    EXPECT_EQ(screen->rightButton()->isHidden(), !c.sendBar);
+    if (c.sendBar) EXPECT_EQ(screen->sendBGView()->superview(), window_);
+    auto ask = server_.lastRequest(kRecentPath)->json().value_or(Value());
+    EXPECT_EQ(ask["pageIndex"], 1);
+    EXPECT_EQ(ask["type"], "recent");
+    EXPECT_EQ(screen->recentlyFiles().size(), 20u);
+    EXPECT_FALSE(screen->myTableView()->bottomView()->isHidden());
+    EXPECT_EQ(screen->currentIndex(), 2);
+    nav_->popToRootViewControllerAnimated(false);
+  }
+  recentCount_ = 19;
+  auto screen = openMyFiles(1);
+  EXPECT_TRUE(screen->myTableView()->bottomView()->isHidden());
+  EXPECT_EQ(screen->currentIndex(), 1);
+}
+
+TEST_F(MyFilesTest, ThePlaceholderRowWaitsTellsAndRetries) {
+  recentDelay_ = 0.6;
+  recentCount_ = 0;
+  auto screen = openMyFiles(1, 0);
+  EXPECT_TRUE(screen->isGetting());
+  auto waiting = cellAt(screen, 1, 0);
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(waiting->reuseIdentifier(), "GetingCell");
+  tap(screen, 1, 0);
+  ASSERT_TRUE(runUntil([&] { return !screen->isGetting(); }, 5));
+  EXPECT_EQ(server_.requestsTo(kRecentPath).size(), 1u) << "a tap while loading asks nothing";
+  auto tip = cellAt(screen, 1, 0);
+  ASSERT_EQ(tip->reuseIdentifier(), "tipsCell");
+  auto label = std::dynamic_pointer_cast<platform::ui::Label>(tip->contentView()->viewWithTag(1));
+  EXPECT_EQ(label->text(), "暂无最近文件");
+  auto height = screen->tableViewHeightForRowAtIndexPath(*screen->myTableView(),
+                                                         platform::ui::IndexPath::indexPathForRowInSection(0, 1));
+  EXPECT_DOUBLE_EQ(*height, screen->myTableView()->frame().height() - 285);
+
+  recentDelay_ = 0;
+  refuseRecent_ = true;
+  auto failed = openMyFiles(1);
+  EXPECT_FALSE(failed->isSucced());
+  label = std::dynamic_pointer_cast<platform::ui::Label>(cellAt(failed, 1, 0)->contentView()->viewWithTag(1));
+  EXPECT_EQ(label->text(), "获取最近文件失败，轻触重新加载");
+  refuseRecent_ = false;
+  recentCount_ = 3;
+  const size_t before = server_.requestsTo(kRecentPath).size();
+  tap(failed, 1, 0);
+  ASSERT_TRUE(runUntil([&] { return failed->recentlyFiles().size() == 3; }, 5));
+  EXPECT_EQ(server_.requestsTo(kRecentPath).size(), before + 1);
+  EXPECT_EQ(*failed->tableViewHeightForRowAtIndexPath(*failed->myTableView(),
+                                                      platform::ui::IndexPath::indexPathForRowInSection(0, 1)),
+            65);
+}
+
+TEST_F(MyFilesTest, PicksStayOneAFileAndGoToTheChat) {
+  auto screen = openMyFiles(0);
+  EXPECT_DOUBLE_EQ(screen->sendBtn()->alpha(), 0.5);
+  tap(screen, 1, 0);
+  // The same document picked again from a list is one pick.
+  screen->fileDidSelected(screen->recentlyFiles()[0]);
+  tap(screen, 1, 1);
+  ASSERT_EQ(screen->selectedFiles().size(), 2u);
+  EXPECT_DOUBLE_EQ(screen->sendBtn()->alpha(), 1.0);
+  EXPECT_TRUE(std::dynamic_pointer_cast<JXFileCell>(cellAt(screen, 1, 0))->checked());
+  EXPECT_EQ(screen->fileChecked(screen->recentlyFiles()[1]), true);
+  platform::testing::saveSnapshot(window_, "my-files-picks");
+
+  // The uploaded list is opened picking for this screen.
+  tap(screen, 0, 0);
+  auto list = std::dynamic_pointer_cast<JXFileListViewController>(nav_->topViewController());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->delegate(), screen);
+  EXPECT_EQ(list->backTitleArr, std::vector<std::string>{"我的文件"});
+  EXPECT_FALSE(list->isPreviewed());
+  nav_->popViewControllerAnimated(false);
+
+  screen->send();
+  ASSERT_EQ(chat_->sent.size(), 2u);
+  EXPECT_EQ(chat_->sent[0]["file_id"], "r0");
+  EXPECT_EQ(chat_->sent[1]["name"], "recent1.pdf");
+  EXPECT_EQ(chat_->sendingStates, (std::vector<bool>{true, false}));
+  EXPECT_EQ(nav_->topViewController(), chat_);
+  EXPECT_FALSE(screen->sendBGView()->superview());
+}
+
+TEST_F(MyFilesTest, SwitchingToPreviewDropsThePicks) {
+  auto screen = openMyFiles(0);
+  tap(screen, 1, 2);
+  ASSERT_EQ(screen->selectedFiles().size(), 1u);
+  screen->modelChage();
+  runFor(0.5);
+  EXPECT_EQ(screen->isPreviewModel(), true);
+  EXPECT_TRUE(screen->selectedFiles().empty());
+  EXPECT_EQ(screen->title(), "我的文件");
+  EXPECT_DOUBLE_EQ(screen->sendBGView()->frame().y(), platform::ui::Screen::mainScreen().bounds().height());
+  // In preview a document opens its detail.
+  tap(screen, 1, 2);
+  auto detail = std::dynamic_pointer_cast<JXFileDetailViewController>(nav_->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->file()->fileId(), "r2");
+  nav_->popViewControllerAnimated(false);
+  screen->modelChage();
+  runFor(0.5);
+  EXPECT_EQ(screen->isPreviewModel(), false);
+  EXPECT_TRUE(screen->selectedFiles().empty());
+  EXPECT_DOUBLE_EQ(screen->sendBtn()->alpha(), 0.5);
+  EXPECT_EQ(screen->title(), "选择文件");
 }
 
 }  // namespace
