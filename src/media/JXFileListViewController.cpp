@@ -27,8 +27,6 @@ using platform::ui::TableViewCell;
 namespace {
 
 constexpr const char* kFoldCellIdentifier = "FoldCellIdentifier";
-constexpr const char* kFileCellIdentifier = "FileCellIdentifier";
-constexpr double kSendBarHeight = 55;
 
 Color fileListRgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
 
@@ -83,7 +81,7 @@ void JXFileListViewController::viewDidLoad() {
 
   view()->setBackgroundColor(fileListRgb(250, 250, 250));
   auto frame = view()->bounds();
-  if (!preview) frame.size.height -= kSendBarHeight;
+  if (!preview) frame.size.height -= JXMyFilesViewController::kSendBarHeight;
   tableView_ = QZRefreshTableView::initWithFrameQzRefreshTableViewTypeStyle(frame, QZRefreshTableView::kTypeBoth,
                                                                           platform::ui::TableViewStyle::Plain);
   // Follows the view's size as the navigation lays it out.
@@ -99,7 +97,7 @@ void JXFileListViewController::viewDidLoad() {
       std::static_pointer_cast<QZRefreshTableViewDelegate>(self)));
   view()->addSubview(tableView_);
 
-  titleText_ = kTitle;
+  titleText_ = listTitle();
   setTitle(titleText_);
   tableView_->setFirstInLoadingState();
   getFiles();
@@ -123,9 +121,21 @@ void JXFileListViewController::request(int page, int size, bool more) {
   wbClient_ = JXWbClient::initWithTargetAction(
       self, more ? puxAction(self, &JXFileListViewController::getMoreFilesDidReceivedResult, "getMoreFilesDidReceived:result:")
                  : puxAction(self, &JXFileListViewController::getFilesDidReceivedResult, "getFilesDidReceived:result:"));
+  ask(*wbClient_, page, size);
+}
+
+std::optional<std::string> JXFileListViewController::currentNetworkId() {
   auto company = QZManagerContext::globalManagerContext().communityManager().currentCompany();
-  wbClient_->getMyFileAtIndexPageSizeNetworkIdDocBox(page, size, company ? company->wbNetworkId() : std::nullopt,
-                                                     folderID_);
+  return company ? company->wbNetworkId() : std::nullopt;
+}
+
+void JXFileListViewController::ask(JXWbClient& client, int page, int size) {
+  client.getMyFileAtIndexPageSizeNetworkIdDocBox(page, size, currentNetworkId(), folderID_);
+}
+
+std::optional<JXFileListViewController::Page> JXFileListViewController::readPage(
+    const std::shared_ptr<JXWbClient>& client, const PUXConnectResult& result) {
+  return pageFromResult(client, result);
 }
 
 void JXFileListViewController::getFiles() { request(1, kPageSize * pageIndex_, false); }
@@ -136,7 +146,7 @@ void JXFileListViewController::getFilesDidReceivedResult(const std::shared_ptr<J
                                                          const PUXConnectResult& result) {
   hideHud();
   if (tableView_) tableView_->finishedRefresh(true);
-  auto page = pageFromResult(client, result);
+  auto page = readPage(client, result);
   if (!page) {
     setBackgroud(foldList_.empty() && fileList_.empty());
     return;
@@ -152,7 +162,7 @@ void JXFileListViewController::getFilesDidReceivedResult(const std::shared_ptr<J
 void JXFileListViewController::getMoreFilesDidReceivedResult(const std::shared_ptr<JXWbClient>& client,
                                                              const PUXConnectResult& result) {
   if (tableView_) tableView_->finishedLoadMore();
-  auto page = pageFromResult(client, result);
+  auto page = readPage(client, result);
   if (!page) return;
   ++pageIndex_;
   const size_t count = page->folds.size() + page->files.size();
@@ -171,8 +181,8 @@ std::shared_ptr<TableViewCell> JXFileListViewController::tableViewCellForRowAtIn
     cell->setFold(foldList_[row]);
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<JXFileCell>(table.dequeueReusableCellWithIdentifier(kFileCellIdentifier));
-  if (!cell) cell = JXFileCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, kFileCellIdentifier);
+  auto cell = std::dynamic_pointer_cast<JXFileCell>(table.dequeueReusableCellWithIdentifier(fileCellIdentifier()));
+  if (!cell) cell = JXFileCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, fileCellIdentifier());
   const bool preview = isPreviewed();
   cell->setIsPreview(preview);
   const auto& file = fileList_.at(row - foldList_.size());
@@ -248,7 +258,7 @@ void JXFileListViewController::previewBtnClick() {
   const bool wasPreview = isPreviewed_;
   UIButton_JX::setTitle(*rightButton_, wasPreview ? kToPreviewMode : kToSendMode);
   isPreviewed_ = !wasPreview;
-  const double height = view()->bounds().height() - (wasPreview ? kSendBarHeight : 0);
+  const double height = view()->bounds().height() - (wasPreview ? JXMyFilesViewController::kSendBarHeight : 0);
   std::weak_ptr<QZRefreshTableView> table = tableView_;
   platform::ui::View::animateWithDurationAnimations(0.35, [table, height] {
     if (auto t = table.lock()) {
@@ -294,7 +304,7 @@ void JXFileListViewController::setBackgroud(bool show) {
     label->setFont(platform::ui::Font::systemFontOfSize(15));
     label->setTextColor(fileListRgb(109, 109, 109));
     label->setBackgroundColor(Color::clearColor());
-    label->setText(kEmptyText);
+    label->setText(emptyText());
     backgroundView_->addSubview(label);
     if (tableView_) tableView_->addSubview(backgroundView_);
   }
@@ -322,7 +332,7 @@ std::optional<platform::Date> JXFileListViewController::takeRefreshDate(const st
 
 std::optional<std::optional<platform::Date>> JXFileListViewController::qzRefresheTableViewLastUpdatedDate(
     QZRefreshTableView&) {
-  return std::optional<std::optional<platform::Date>>(takeRefreshDate("JXFileListViewController"));
+  return std::optional<std::optional<platform::Date>>(takeRefreshDate(refreshDateName()));
 }
 
 void JXFileListViewController::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {

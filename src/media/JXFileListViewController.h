@@ -90,6 +90,14 @@ class JXFileListViewController : public platform::ui::ViewController,
 
  protected:
   JXFileListViewController() = default;
+  // What a list of another kind of the same service changes.
+  virtual std::string listTitle() const { return kTitle; }
+  virtual std::string emptyText() const { return kEmptyText; }
+  virtual const char* fileCellIdentifier() const { return "FileCellIdentifier"; }
+  virtual std::string refreshDateName() const { return "JXFileListViewController"; }
+  virtual void ask(JXWbClient& client, int page, int size);
+  virtual std::optional<Page> readPage(const std::shared_ptr<JXWbClient>& client, const PUXConnectResult& result);
+  static std::optional<std::string> currentNetworkId();
 
  private:
   void request(int page, int size, bool more);

@@ -10,6 +10,7 @@
 #include "media/JXFileCell.h"
 #include "media/JXFileDetailViewController.h"
 #include "media/JXFileListViewController.h"
+#include "media/JXMyFileListViewController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
@@ -301,6 +302,11 @@ void JXMyFilesViewController::tableViewDidSelectRowAtIndexPath(TableView& table,
       list->backTitleArr.push_back(kTitle);
       list->backFolderIDArr.push_back(JXFileListViewController::kRoot);
       list->parentID = list->backFolderIDArr.back();
+      if (allowSend_) list->setDelegate(std::static_pointer_cast<JXMyFilesViewControllerDelegate>(self));
+      if (auto nav = navigationController()) nav->pushViewControllerAnimated(list, true);
+    } else if (const int category = categoryOfRow(path.row); category >= 2) {
+      auto list = JXMyFileListViewController::initWithFromType(category - 2);
+      list->setHidesBottomBarWhenPushed(true);
       if (allowSend_) list->setDelegate(std::static_pointer_cast<JXMyFilesViewControllerDelegate>(self));
       if (auto nav = navigationController()) nav->pushViewControllerAnimated(list, true);
     }

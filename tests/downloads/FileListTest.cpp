@@ -8,6 +8,7 @@
 #include "media/JXFileCell.h"
 #include "media/JXFileDetailViewController.h"
 #include "media/JXFileListViewController.h"
+#include "media/JXMyFileListViewController.h"
 #include "media/JXMyFilesViewController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -402,6 +403,10 @@ class MyFilesTest : public FileListTest {
     platform::ui::View::runLayoutPass();
     return s->myTableView()->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, section));
   }
+  void waitForRecent(size_t count) {
+    EXPECT_TRUE(runUntil([&] { return server_.requestsTo(kRecentPath).size() >= count; }, 5));
+    runFor(0.2);
+  }
   void tap(const std::shared_ptr<JXMyFilesViewController>& s, int section, int row) {
     s->tableViewDidSelectRowAtIndexPath(*s->myTableView(), platform::ui::IndexPath::indexPathForRowInSection(row, section));
   }
@@ -531,6 +536,84 @@ TEST_F(MyFilesTest, SwitchingToPreviewDropsThePicks) {
   EXPECT_TRUE(screen->selectedFiles().empty());
   EXPECT_DOUBLE_EQ(screen->sendBtn()->alpha(), 0.5);
   EXPECT_EQ(screen->title(), "选择文件");
+}
+
+}  // namespace
+}  // namespace downloads
+
+namespace downloads {
+namespace {
+
+TEST_F(MyFilesTest, DownloadedAndFavouriteListsAskTheirTypeAndSayWhenEmpty) {
+  struct Case {
+    int fromType;
+    const char* type;
+    const char* title;
+    const char* empty;
+  };
+  recentCount_ = 0;
+  for (const Case c : {Case{0, "download", "我下载的", "移动端、网页端下载的文件都记录\n在这里了"},
+                       Case{1, "stow", "我收藏的", "会话中长按文件或文档详情页点星号\n可收藏文件"}}) {
+    SCOPED_TRACE(c.type);
+    server_.clearRequests();
+    auto list = JXMyFileListViewController::initWithFromType(c.fromType);
+    nav_->pushViewControllerAnimated(list, false);
+    platform::ui::View::runLayoutPass();
+    ASSERT_TRUE(runUntil([&] { return list->backgroundView() != nullptr; }, 5));
+    EXPECT_EQ(server_.lastRequest(kRecentPath)->json().value_or(Value())["type"], c.type);
+    EXPECT_EQ(list->title(), c.title);
+    EXPECT_TRUE(list->rightButton()->isHidden());
+    EXPECT_DOUBLE_EQ(list->tableView()->frame().height(), list->view()->bounds().height());
+    EXPECT_FALSE(list->backgroundView()->isHidden());
+    std::vector<std::string> texts;
+    for (const auto& v : list->backgroundView()->subviews())
+      if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(v)) texts.push_back(label->text());
+    EXPECT_EQ(texts, std::vector<std::string>{c.empty});
+    list->back();
+    EXPECT_NE(nav_->topViewController(), list);
+  }
+}
+
+TEST_F(MyFilesTest, ThreePagesThenARefreshAsksThemAtOnce) {
+  recentCount_ = 59;
+  auto list = JXMyFileListViewController::initWithFromType(0);
+  nav_->pushViewControllerAnimated(list, false);
+  platform::ui::View::runLayoutPass();
+  waitForRecent(1);
+  list->getMoreFiles();
+  waitForRecent(2);
+  EXPECT_FALSE(list->tableView()->bottomView()->isHidden()) << "20 more keeps it";
+  list->getMoreFiles();
+  waitForRecent(3);
+  EXPECT_EQ(list->pageIndex(), 3);
+  EXPECT_EQ(list->fileList().size(), 59u);
+  EXPECT_TRUE(list->tableView()->bottomView()->isHidden());
+  list->qzRefresheTableViewReload(*list->tableView());
+  waitForRecent(4);
+  auto ask = server_.lastRequest(kRecentPath)->json().value_or(Value());
+  EXPECT_EQ(ask["pageIndex"], 1);
+  EXPECT_EQ(ask["pageSize"], 60);
+  EXPECT_EQ(list->fileList().size(), 59u);
+  EXPECT_TRUE(list->tableView()->bottomView()->isHidden());
+}
+
+TEST_F(MyFilesTest, AListPicksForTheMyFilesScreen) {
+  auto screen = openMyFiles(0);
+  tap(screen, 0, 1);  // 我下载的
+  auto list = std::dynamic_pointer_cast<JXMyFileListViewController>(nav_->topViewController());
+  ASSERT_TRUE(list);
+  waitForRecent(2);
+  EXPECT_FALSE(list->isPreviewed());
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), platform::ui::IndexPath::indexPathForRowInSection(0, 0));
+  ASSERT_EQ(screen->selectedFiles().size(), 1u);
+  EXPECT_EQ(screen->selectedFiles()[0]->fileId, "r0");
+  screen->fileDidReomved(screen->recentlyFiles()[0]);
+  list->tableView()->reloadData();
+  platform::ui::View::runLayoutPass();
+  auto cell = std::dynamic_pointer_cast<JXFileCell>(
+      list->tableView()->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(0, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->checked());
 }
 
 }  // namespace
