@@ -13,6 +13,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/OAuth1.h"
 #include "support/FakeMicroblogAttachmentRoutes.h"
+#include "MicroblogBenchSignIn.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/RunLoopDriving.h"
 
@@ -45,24 +46,7 @@ struct DownloadWorld {
       data["attachmentFiles"]["files/bench"] = {{"generated", kDownloadBenchBytes}};
     });
     if (!fake->start()) return;
-    const std::string resources = folder + "/resources";
-    fs::create_directories(resources + "/Common.bundle/Conf");
-    std::ofstream(resources + "/dazarur_conf.plist")
-        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dazarur.pref.serverBaseURL</key><string>"
-        << fake->baseURL() << "</string><key>dazarur.deploy.oAuthConsumerKey</key><string>" << kDownloadBenchKey
-        << "</string><key>dazarur.deploy.oAuthConsumerSecret</key><string>" << kDownloadBenchSecret
-        << "</string></dict></plist>";
-    fs::copy_file(std::string(BENCH_SOURCE_DIR) + "/app/resources/Common.bundle/Conf/action_paths.plist",
-                  resources + "/Common.bundle/Conf/action_paths.plist");
-    platform::InitOptions options;
-    options.appHome = folder + "/home";
-    options.resourcesPath = resources;
-    platform::init(options);
-    token = fake->issueTokenFor("p01");
-    auto context = QZDudizServicesContext::defaultContext();
-    context->updateAuthorization(QZXAuthAuthorization::initWithAccessTokenSecret(token.first, token.second));
-    context->getQZDudizServices()->setCurrentCommunityDomain(std::string("10109"));
-    QZManagerContext::globalManagerContext().userManager().setCurrentUserId(std::string("p01"));
+    token = signInToFakeMicroblog(*fake, folder, kDownloadBenchKey, kDownloadBenchSecret);
     ready = true;
   }
 };
