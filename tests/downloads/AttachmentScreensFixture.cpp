@@ -24,13 +24,7 @@ std::string attachmentScreensProjectFile(const std::string& relative) {
 
 void AttachmentScreensTest::SetUp() {
   DownloadsTest::SetUp();
-  writeResource("dazarur_conf.plist",
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                "<key>dazarur.pref.serverBaseURL</key><string>" + microblog_->baseURL() + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(mbnet::kConsumerKey) + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(mbnet::kConsumerSecret) +
-                "</string><key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
-                "</dict></plist>");
+  writeConfiguration("<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>");
   for (const char* file : {"zh-Hans.lproj/Localizable.strings", "error.html"})
     writeResource(file, attachmentScreensProjectFile(std::string("app/resources/") + file));
   // The pictures the snapshots show.

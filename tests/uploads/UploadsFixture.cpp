@@ -24,13 +24,7 @@ void UploadsTest::SetUp() {
   StatusesTest::SetUp();
   platform::testing::addMicroblogSocialRoutes(*microblog_);
   // The shipped configuration, with the database version the store needs.
-  writeResource("dazarur_conf.plist",
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                "<key>dazarur.pref.serverBaseURL</key><string>" + microblog_->baseURL() + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(mbnet::kConsumerKey) + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(mbnet::kConsumerSecret) +
-                "</string><key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
-                "</dict></plist>");
+  writeConfiguration("<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>");
   QZConfigurationContext::getCurrentConfigurationContext()->clearAllCachedConfigurations();
   QZManagerContext::globalManagerContext().userManager().setCurrentUserId(std::string("p01"));
   ASSERT_TRUE(QZDBManager::sharedDBManager().tryConnectToCommunity(std::string("10109")));
