@@ -448,6 +448,114 @@ def add_favourites_and_saved_groups(data):
 
 add_favourites_and_saved_groups(data)
 
+def add_organisation_details(data):
+    """An administrator for the empty-organisation prompt, a landline so that
+    a detail shows more than one contact way, and the organisation-management
+    application the administrator's "设置" opens."""
+    for p in data["persons"]:
+        if p["name"] == "陈建国":
+            p["isAdmin"] = True
+        if p["name"] == "张伟":
+            p["officePhone"] = "010-8888 6601"
+    data["appConfig"] = {"groupManageAppID": "10299"}
+
+add_organisation_details(data)
+
+def add_feed_rows(data):
+    """The statuses the feed rows show: three pages of the demo user's own
+    (20, 20 and 5), and a colleague's with every kind of content a row
+    draws. Appended after the others and older than them, so the
+    timelines keep their order."""
+    persons = data["persons"]
+    by_id = {p["id"]: p for p in persons}
+
+    def user_of(pid):
+        p = by_id[pid]
+        return {"id": pid, "name": p["name"], "screen_name": p["name"], "department": p["department"],
+                "job_title": p["jobTitle"], "profile_image_url": p["photoUrl"]}
+
+    def when(n):
+        # One status every 40 minutes, backwards from late November.
+        minutes = 40 * n
+        day, rest = 28 - minutes // (24 * 60), minutes % (24 * 60)
+        return "%s Nov %02d %02d:%02d:00 +0800 2026" % (DAYS[(day + 6) % 7], day, 23 - rest // 60, 59 - rest % 60)
+
+    def pictures(name, n, gif=False):
+        out = []
+        for j in range(n):
+            pic = {"thumbnail_pic": "%s/pictures/120x120/%s-%d.jpg" % (PICS, name, j),
+                   "bmiddle_pic": "%s/pictures/440x330/%s-%d.jpg" % (PICS, name, j),
+                   "original_pic": "%s/pictures/1280x960/%s-%d.jpg" % (PICS, name, j)}
+            if gif:
+                pic["contentType"] = "image/gif"
+            out.append(pic)
+        return out
+
+    def documents(sid, names):
+        return [{"fileId": "%s-f%d" % (sid, j), "fileName": n, "url": "/filesvr/%s-f%d" % (sid, j),
+                 "fileSize": 20480 * (j + 1)} for j, n in enumerate(names)]
+
+    added = []
+    n = 0
+
+    def status(sid, pid, text, **extra):
+        nonlocal n
+        s = {"id": sid, "userId": pid, "text": text, "created_at": when(n), "source": "dazarur",
+             "like_count": n % 4, "reply_count": 0, "comments": []}
+        s.update(extra)
+        added.append(s)
+        n += 1
+        return s
+
+    colleague = "p02"
+    original = {"id": "f900", "text": "第四季度的项目总结已经发到群里，大家看看", "created_at": when(0),
+                "source": "dazarur", "user": user_of(colleague)}
+    own_texts = ["今天完成了新版本的联调[哈哈]", "分享一个好用的工具 https://www.example.cn/tools",
+                 "和 @陈建国 一起讨论了 #移动办公# 的新方案", "下午的评审会改到三点", "周报已提交",
+                 "新同事的入职培训很顺利[嘻嘻]", "测试环境已经更新", "今晚加个班，明天上线"]
+    for i in range(45):
+        sid = "m%03d" % (i + 1)
+        text = own_texts[i % len(own_texts)]
+        if i == 1:
+            status(sid, ME, "转发一下，写得很好", retweeted_status=original)
+        elif i == 3:
+            status(sid, ME, "周五团建去哪里？大家来投票", msgExtra={"id": "x-" + sid, "type": "vote", "refId": "vote-1"})
+        elif i == 5:
+            status(sid, ME, "本周的两份会议纪要", attachment=documents(sid, ["周一例会纪要.docx", "需求评审.pdf"]))
+        elif i == 7:
+            status(sid, ME, "新办公区的照片", pictures=pictures("feed-" + sid, 4))
+        else:
+            status(sid, ME, "%s（%d）" % (text, i + 1))
+    showcase = [
+        ("c001", "看看这个动图", {"pictures": pictures("feed-c001", 1, gif=True)}),
+        ("c002", "团建的九张照片", {"pictures": pictures("feed-c002", 9)}),
+        ("c003", "年会彩排，一共十二张", {"pictures": pictures("feed-c003", 12)}),
+        ("c004", "项目资料都在这里", {"attachment": documents("c004", ["方案.pdf", "预算.xlsx", "进度.pptx",
+                                                                   "说明.txt", "源码.zip"])}),
+        ("c005", "两份合同请查收", {"attachment": documents("c005", ["合同A.doc", "合同B.docx"])}),
+        ("c006", "上线发布会的视频", {"pictures": pictures("feed-c006", 1),
+                                  "attachment": [{"fileId": "c006-v", "fileName": "发布会.mp4",
+                                                  "url": "/filesvr/c006-v", "fileSize": 1572864}]}),
+        ("c007", "今天在客户这里", {"address": "上海市浦东新区张江高科技园区", "latitude": 31.2, "longitude": 121.6}),
+        ("c008", "移动开发部的周会议程", {"group_id": "g07", "group_Name": "移动开发部"}),
+        ("c009", "推荐一篇文章", {"msgExtra": {"id": "x-c009", "type": "connector", "appUrl": "https://news.example.cn/a/1",
+                                           "properties": {"site": "蓝河新闻", "content": "移动办公的十个技巧",
+                                                          "senderName": "蓝河新闻",
+                                                          "thumbnail": "%s/pictures/120x120/feed-c009.jpg" % PICS,
+                                                          "middle": "%s/pictures/440x330/feed-c009.jpg" % PICS,
+                                                          "original": "%s/pictures/1280x960/feed-c009.jpg" % PICS}}}),
+        ("c010", "年会地点定了吗？", {"msgExtra": {"id": "x-c010", "type": "vote", "refId": "vote-2"}}),
+        ("c011", "同意 @林晓明 的看法[呵呵] #年终总结# 详见 https://www.example.cn/report",
+         {"retweeted_status": {"id": "m002", "text": "转发一下，写得很好", "created_at": when(1), "source": "dazarur",
+                               "user": user_of(ME)}}),
+    ]
+    for sid, text, extra in showcase:
+        status(sid, colleague, text, **extra)
+    data["microblog"]["statuses"].extend(added)
+
+
+add_feed_rows(data)
+
 def small_pdf(text):
     """A one-page PDF showing one line of text, with a correct cross-reference table."""
     stream = "BT /F1 24 Tf 40 700 Td (%s) Tj ET" % text
@@ -502,6 +610,16 @@ add_attachments(data)
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)
+    f.write("\n")
+# The same company before anyone set its organisation up: the root alone,
+# everyone placed in it (the tree's empty-organisation prompt).
+root_only = json.loads(json.dumps(data))
+root_only["orgs"] = [o for o in root_only["orgs"] if o["parentId"] == ""]
+for p in root_only["persons"]:
+    p["orgId"] = root_only["orgs"][0]["id"]
+    p["department"] = root_only["orgs"][0]["name"]
+with open(os.path.join(os.path.dirname(out), "demo-company-root-only.json"), "w", encoding="utf-8") as f:
+    json.dump(root_only, f, ensure_ascii=False, indent=1)
     f.write("\n")
 total = sum(len(g["messages"]) for g in groups) + sum(len(a["messages"]) for a in public_accounts)
 print("%s: %d persons, %d conversations, %d messages, %d statuses" %

@@ -4,7 +4,7 @@
 #include "contacts/JXMAILHandle.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/Views/QZExpressionManager.h"
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/net/MessageAttachDataModel.h"
@@ -281,8 +281,11 @@ void BubbleTableViewCell::setDataInternal(std::shared_ptr<BubbleDataInternal> da
 }
 
 void BubbleTableViewCell::setFrame(const Rect& frame) {
+  const double width = bounds().size.width;
   TableViewCell::setFrame(frame);
-  setupInternalData();
+  // The layout reads the cell's width only: the table moving the cell or
+  // giving it its row's height changes none of it.
+  if (frame.size.width != width) setupInternalData();
 }
 
 void BubbleTableViewCell::setChatViewController(const std::shared_ptr<JXChatViewController>& chat) {

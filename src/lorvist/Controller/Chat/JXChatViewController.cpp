@@ -5,7 +5,7 @@
 #include "dazarur_common/Classes/Views/EmojiModal.h"
 #include "dazarur_common/Classes/Views/JXUnreadImageView.h"
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "foundation/QZEventAnalysis.h"
 #include "lorvist/Controller/Chat/JXChatDetailViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -174,7 +174,6 @@ void JXChatViewController::viewDidLoad() {
   barHeight_ = todo ? 0 : kBarHeight;
   const double B = barHeight_;
   if (todo) todotype_ = kTodoUndo;
-  historyQueue_ = platform::dispatch::serialQueue(kHistoryQueueLabel);
   view()->setBackgroundColor(Color::whiteColor());
   applyTitle();
   auto me = self();
