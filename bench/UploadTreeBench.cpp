@@ -22,6 +22,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/OAuth1.h"
 #include "platform/ui/Image.h"
+#include "MicroblogBenchSignIn.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/FakeMicroblogStatusRoutes.h"
 #include "support/RunLoopDriving.h"
@@ -53,24 +54,8 @@ struct UploadWorld {
     fake = std::make_unique<platform::testing::FakeMicroblogServer>(kUploadBenchKey, kUploadBenchSecret);
     platform::testing::FakeMicroblogStatusRoutes::install(*fake);
     if (!fake->start()) return;
-    const std::string resources = folder + "/resources";
-    fs::create_directories(resources + "/Common.bundle/Conf");
-    std::ofstream(resources + "/dazarur_conf.plist")
-        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dazarur.pref.serverBaseURL</key><string>"
-        << fake->baseURL() << "</string><key>dazarur.deploy.oAuthConsumerKey</key><string>" << kUploadBenchKey
-        << "</string><key>dazarur.deploy.oAuthConsumerSecret</key><string>" << kUploadBenchSecret
-        << "</string><key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer></dict></plist>";
-    fs::copy_file(std::string(BENCH_SOURCE_DIR) + "/app/resources/Common.bundle/Conf/action_paths.plist",
-                  resources + "/Common.bundle/Conf/action_paths.plist");
-    platform::InitOptions options;
-    options.appHome = folder + "/home";
-    options.resourcesPath = resources;
-    platform::init(options);
-    token = fake->issueTokenFor("p01");
-    auto context = QZDudizServicesContext::defaultContext();
-    context->updateAuthorization(QZXAuthAuthorization::initWithAccessTokenSecret(token.first, token.second));
-    context->getQZDudizServices()->setCurrentCommunityDomain(std::string("10109"));
-    QZManagerContext::globalManagerContext().userManager().setCurrentUserId(std::string("p01"));
+    token = signInToFakeMicroblog(*fake, folder, kUploadBenchKey, kUploadBenchSecret,
+                                  "<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>");
     if (!QZDBManager::sharedDBManager().tryConnectToCommunity(std::string("10109"))) return;
     for (int i = 0; i < 3; ++i) {
       auto source = QZImageSource::init();

@@ -112,13 +112,17 @@ void MbNetTest::TearDown() {
   PlatformTest::TearDown();
 }
 
-void MbNetTest::shipResources(const std::string& actionPathsPlist) {
+void MbNetTest::writeConfiguration(const std::string& moreEntries) {
   writeResource("dazarur_conf.plist",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                 "<key>dazarur.pref.serverBaseURL</key><string>" + microblog_->baseURL() + "</string>"
                 "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(kConsumerKey) + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(kConsumerSecret) + "</string>"
-                "</dict></plist>");
+                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(kConsumerSecret) + "</string>" +
+                moreEntries + "</dict></plist>");
+}
+
+void MbNetTest::shipResources(const std::string& actionPathsPlist) {
+  writeConfiguration();
   std::string paths = actionPathsPlist;
   if (paths.empty()) {
     // The shipped list, with the test handler's own services allowed too.

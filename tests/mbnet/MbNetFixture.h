@@ -67,6 +67,9 @@ struct Completion {
 class MbNetTest : public PlatformTest {
  protected:
   void SetUp() override;
+  // The configuration file pointing at the fake server with the test keys,
+  // with `moreEntries` (plist keys and values) added.
+  void writeConfiguration(const std::string& moreEntries = "");
   void TearDown() override;
 
   // Writes the configuration for the fake's address and the shipped

@@ -41,13 +41,7 @@ std::vector<FakeServer::Request> StatusesTest::requestsTo(const std::string& act
 }
 
 void StatusesTest::writeMicroblogConfForFake() {
-  writeResource("dazarur_conf.plist",
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                "<key>dazarur.pref.serverBaseURL</key><string>" + microblog_->baseURL() + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(mbnet::kConsumerKey) + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(mbnet::kConsumerSecret) +
-                "</string><key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
-                "</dict></plist>");
+  writeConfiguration("<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>");
   QZConfigurationContext::getCurrentConfigurationContext()->clearAllCachedConfigurations();
 }
 

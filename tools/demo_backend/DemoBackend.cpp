@@ -29,6 +29,7 @@
 #include "support/FakeFileServer.h"
 #include "support/FakeImServer.h"
 #include "support/FakeLeftMenuRoutes.h"
+#include "support/FakeMicroblogAttachmentRoutes.h"
 #include "support/FakeMicroblogDirectoryRoutes.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/FakeMicroblogSocialRoutes.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
   platform::testing::FakeMicroblogStatusRoutes::install(microblog);
   platform::testing::addMicroblogSocialRoutes(microblog);
   platform::testing::FakeMicroblogDirectoryRoutes::install(microblog);
+  platform::testing::addMicroblogAttachmentRoutes(microblog);
   platform::testing::FakePublicAccountRoutes::install(im, cloud, data);
   platform::testing::FakeDocumentServer documents(microblog.server(), data);
   serveFilePictures(microblog.server(), data);

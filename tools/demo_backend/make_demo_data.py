@@ -556,6 +556,57 @@ def add_feed_rows(data):
 
 add_feed_rows(data)
 
+def small_pdf(text):
+    """A one-page PDF showing one line of text, with a correct cross-reference table."""
+    stream = "BT /F1 24 Tf 40 700 Td (%s) Tj ET" % text
+    objects = ["<< /Type /Catalog /Pages 2 0 R >>",
+               "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+               "/Resources << /Font << /F1 5 0 R >> >> >>",
+               "<< /Length %d >>\nstream\n%s\nendstream" % (len(stream), stream),
+               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
+    body, offsets = "%PDF-1.4\n", []
+    for n, o in enumerate(objects, 1):
+        offsets.append(len(body))
+        body += "%d 0 obj\n%s\nendobj\n" % (n, o)
+    xref = len(body)
+    body += "xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    body += "".join("%010d 00000 n \n" % off for off in offsets)
+    body += "trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    return body.encode("ascii")
+
+
+def add_attachments(data):
+    """Attachments on the newest status, served by the microblog fake at their
+    "url" under the community: a real small PDF, a UTF-8 and a GB 18030 text,
+    a .docx and a .zip stand-in, a 12 MiB file made as it is sent and a url
+    answering 404. Appended, so the rest of the file stays as it was."""
+    import base64
+    utf8 = "季度总结\n一、收入增长 12%\n二、新客户 30 家\n".encode("utf-8")
+    gb = "会议纪要（GB 18030 编码）\n议题：下季度计划\n".encode("gb18030")
+    files = [
+        ("att-pdf", "季度报告.pdf", "application/pdf", {"base64": base64.b64encode(small_pdf("Quarterly report")).decode()}),
+        ("att-utf8", "季度总结.txt", "text/plain", {"base64": base64.b64encode(utf8).decode()}),
+        ("att-gb", "会议纪要.txt", "text/plain", {"base64": base64.b64encode(gb).decode()}),
+        ("att-docx", "合同模板.docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+         {"base64": base64.b64encode(b"PK\x03\x04 demo document").decode()}),
+        ("att-zip", "设计稿.zip", "application/zip", {"base64": base64.b64encode(b"PK\x05\x06" + b"\x00" * 18).decode()}),
+        ("att-big", "宣传视频素材.pdf", "application/pdf", {"generated": 12 * 1024 * 1024}),
+        ("att-gone", "已删除的附件.pdf", "application/pdf", {"status": 404}),
+    ]
+    served, attachments = {}, []
+    for file_id, name, kind, body in files:
+        url = "files/attachments/%s" % file_id
+        served[url] = body
+        size = body.get("generated") or len(base64.b64decode(body["base64"])) if "status" not in body else 1024
+        attachments.append({"fileId": file_id, "fileName": name, "contentType": kind, "url": "/" + url,
+                            "fileSize": size})
+    data["attachmentFiles"] = served
+    data["microblog"]["statuses"][0]["attachment"] = attachments
+
+
+add_attachments(data)
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)

@@ -111,7 +111,7 @@ class JXChatViewController : public platform::ui::ViewController,
   bool isHistory() const { return isHistory_; }
   // Opened from a person's page to look through the history: no detail button.
   void setIsHistory(bool history) { isHistory_ = history; }
-  void setIsSendingFile(bool sending) { isSendingFile_ = sending; }
+  void setIsSendingFile(bool sending) override { isSendingFile_ = sending; }
   void setIsSendingImage(bool sending) { isSendingImage_ = sending; }
   const std::string& strScrollToMsgId() const { return strScrollToMsgId_; }
   void setStrScrollToMsgId(std::string msgId) { strScrollToMsgId_ = std::move(msgId); }
