@@ -20,6 +20,7 @@ constexpr const char* kFileName = "AddressBook.vcf";
 struct AddressBookSettings {
   std::mutex mutex;
   bool granted = true;
+  bool writable = true;
   std::optional<std::string> path;
 };
 
@@ -29,6 +30,7 @@ AddressBookSettings& addressBookSettings() {
     platform::testing::registerSingletonReset("device.addressBook", [made] {
       std::lock_guard lock(made->mutex);
       made->granted = true;
+      made->writable = true;
       made->path.reset();
     });
     return made;
@@ -409,8 +411,14 @@ bool AddressBook::save(Error* error) {
   std::string all;
   for (const auto& p : people_) all += p->vCardRepresentation();
   std::string file = path();
+  bool writable = true;
+  {
+    auto& s = addressBookSettings();
+    std::lock_guard lock(s.mutex);
+    writable = s.writable;
+  }
   FileManager::createDirectoryAtPath(path::parent(file), true);
-  if (!Data::fromString(all).writeToFileAtomically(file)) {
+  if (!writable || !Data::fromString(all).writeToFileAtomically(file)) {
     log::error("AddressBook", "could not write the address book");
     fail(error, 7, "The address book could not be written");
     return false;
@@ -430,6 +438,11 @@ void setAddressBookAccessGranted(bool granted) {
   auto& s = addressBookSettings();
   std::lock_guard lock(s.mutex);
   s.granted = granted;
+}
+void setAddressBookWritable(bool writable) {
+  auto& s = addressBookSettings();
+  std::lock_guard lock(s.mutex);
+  s.writable = writable;
 }
 }  // namespace testing
 
