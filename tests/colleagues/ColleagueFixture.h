@@ -118,11 +118,14 @@ class ColleagueTest : public PlatformTest {
     return std::string(platform::testing::FakeMicroblogServer::kBasePath) + "/" + eid_ + "/" + suffix;
   }
   size_t requests(const std::string& suffix) const { return microblog_->server().requestCount(actionPath(suffix)); }
-  // The queries the server saw at an action, oldest first.
+  // The queries the server saw at an action, oldest first, without the signing's "source".
   std::vector<std::map<std::string, std::string>> queriesAt(const std::string& suffix) const {
     std::vector<std::map<std::string, std::string>> out;
     for (const auto& r : microblog_->server().requests())
-      if (r.path == actionPath(suffix)) out.emplace_back(r.query.begin(), r.query.end());
+      if (r.path == actionPath(suffix)) {
+        out.emplace_back(r.query.begin(), r.query.end());
+        out.back().erase("source");
+      }
     return out;
   }
   void answerWith(const std::string& method, const std::string& suffix, FakeServer::Response response) {

@@ -155,9 +155,11 @@ void fakeMicroblogDirectoryRoutesSeed(Value& data) {
                      {"networkId", eid},
                      {"taskCommentCount", i}});
   data["todos"] = todos;
+  // A copy: adding the key below may move the book.
   const Value* book = fakeMicroblogDirectoryRoutesBook(data);
-  if (book && book->contains("favorites") && (*book)["favorites"].is_array()) data["abFavorites"] = (*book)["favorites"];
-  else data["abFavorites"] = Value::array({"ab-" + idOf(1)});
+  Value favorites = Value::array({"ab-" + idOf(1)});
+  if (book && book->contains("favorites") && (*book)["favorites"].is_array()) favorites = (*book)["favorites"];
+  data["abFavorites"] = favorites;
   data["emailConfig"] = {{"server", "mail.lanhe.example"}, {"port", 993}, {"ssl", true}};
 }
 

@@ -74,6 +74,9 @@ FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string co
   // The picker's frequent contacts, when the data set names them.
   if (const Value* frequent = find(dataSet, "frequentContacts"); frequent && frequent->is_array())
     data_["frequentContacts"] = *frequent;
+  // The colleague address book's landlines, second mobiles, favourites and frequent colleagues.
+  if (const Value* book = find(dataSet, "colleagueAddressBook"); book && book->is_object())
+    data_["colleagueAddressBook"] = *book;
   // The network id the cloud sign-in hands out names the company too.
   if (const Value* cloud = find(dataSet, "cloud"); cloud && cloud->is_object() && find(*cloud, "wbNetworkId"))
     networkId_ = fakeMicroblogServerText(*cloud, "wbNetworkId");
