@@ -209,6 +209,14 @@ void QZABColleagueListViewController::writeCache(const Persons& persons, unsigne
 
 // ---- loading ----
 
+void QZABColleagueListViewController::endFirstLoading(bool success) {
+  if (!tableView_) return;
+  tableView_->finishedRefresh(success);
+  // The header was revealed by scrolling above the rows; the rows come back up with the inset.
+  const auto offset = tableView_->contentOffset();
+  if (offset.y < 0) tableView_->setContentOffsetAnimated({offset.x, 0}, true);
+}
+
 void QZABColleagueListViewController::_loadABPersonWithTypePageIndexCount(unsigned type, int pageIndex, int count) {
   const int tab = tabOfListType(type);
   if (!holdsTab(tab)) return;
@@ -237,7 +245,7 @@ void QZABColleagueListViewController::_loadABPersonWithTypePageIndexCount(unsign
         }
         if (me->selectedTabIndex_ == tab) me->_activityViewWithVisibleInfo(false, std::nullopt);
         if (!me->tableView_) return;
-        if (pageIndex == 1) me->tableView_->finishedRefresh(success);
+        if (pageIndex == 1) me->endFirstLoading(success);
         else me->tableView_->finishedLoadMore();
       });
 }
@@ -507,7 +515,7 @@ void QZABColleagueListViewController::_didFinishSearching() {
 void QZABColleagueListViewController::_didChangeSearchingState(bool searching) {
   searchingStateWillChange(searching);
   if (searching) {
-    if (tableView_) tableView_->finishedRefresh(true);
+    endFirstLoading(true);
     _setupCancelSearchingButton();
     if (screen_ == Screen::Person) navigationItem()->setRightBarButtonItems({});
   } else {

@@ -201,6 +201,8 @@ class QZABColleagueListViewController : public platform::ui::ViewController,
   static unsigned cacheSizeOfType(unsigned type) { return type == QZABPerson::kTypeFavorites ? 500 : 20; }
   void applyCachedPersons(int tab, const Persons& cached);
   void writeCache(const Persons& persons, unsigned type);
+  // The end of a first page's loading state.
+  void endFirstLoading(bool success);
 
   Screen screen_ = Screen::Person;
   std::shared_ptr<QZABPersonActionHelper> actionHelper_;
