@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
 
 namespace platform::device {
 namespace {
@@ -108,15 +109,22 @@ struct Line {
   std::string value;
 };
 
+// Property and parameter names are ASCII words; other bytes stay as they are.
+std::string upperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 std::optional<Line> readLine(const std::string& raw) {
   auto colon = raw.find(':');
   if (colon == std::string::npos) return std::nullopt;
   Line line;
   auto head = text::split(raw.substr(0, colon), ";");
-  line.name = text::uppercase(head[0]);
+  line.name = upperAscii(head[0]);
   for (size_t i = 1; i < head.size(); ++i) {
     auto eq = head[i].find('=');
-    std::string key = text::uppercase(eq == std::string::npos ? "TYPE" : head[i].substr(0, eq));
+    std::string key = upperAscii(eq == std::string::npos ? "TYPE" : head[i].substr(0, eq));
     std::string val = eq == std::string::npos ? head[i] : head[i].substr(eq + 1);
     if (key == "TYPE" && line.type.empty()) line.type = text::trimCharacters(val, "\"");
   }
@@ -146,7 +154,7 @@ std::vector<std::vector<Line>> cardsOf(const std::string& textIn) {
   for (auto& raw : unfold(textIn)) {
     auto line = readLine(raw);
     if (!line) continue;
-    if (line->name == "BEGIN" && text::uppercase(line->value) == "VCARD") {
+    if (line->name == "BEGIN" && upperAscii(line->value) == "VCARD") {
       cards.emplace_back();
       current = &cards.back();
     } else if (line->name == "END") {
@@ -359,11 +367,13 @@ void AddressBook::load() {
   unsaved_ = false;
   auto data = Data::dataWithContentsOfFile(path());
   if (!data) return;
+  std::unordered_set<int> taken;
   for (const auto& lines : cardsOf(text::decodeLossy(*data))) {
     int id = Person::kInvalidRecordID;
     auto person = personFromLines(lines, &id);
     // A card without a usable id (or with one already taken) gets a new one.
-    if (id <= 0 || personWithRecordID(id)) id = nextRecordID_;
+    if (id <= 0 || taken.count(id)) id = nextRecordID_;
+    taken.insert(id);
     person->recordID_ = id;
     person->book_ = weak_from_this();
     nextRecordID_ = std::max(nextRecordID_, id + 1);

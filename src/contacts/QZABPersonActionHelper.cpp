@@ -45,9 +45,42 @@ bool actionHelperIsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Whether a text is of Han characters and ASCII only. Han characters have
+// neither case nor accents; the compatibility ideographs, which stand for
+// others, do not count. Read without copying: it runs for every contact.
+bool actionHelperIsPlainHan(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0xE0 || lead > 0xF4 || i + length > s.size()) return false;
+    char32_t cp = lead & (length == 3 ? 0x0F : 0x07);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(s[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if ((cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x2F800 && cp <= 0x2FA1F) || !platform::text::isHan(cp)) return false;
+    i += length;
+  }
+  return true;
+}
+
+// A part of Han characters and ASCII without letters is only found as it is written.
+bool actionHelperIsLiteralPart(std::string_view part) {
+  return actionHelperIsPlainHan(part) &&
+         std::none_of(part.begin(), part.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
 // Whether `text` holds `part` as plain text, whatever its case and accents.
-bool actionHelperHolds(const std::string& text, const std::string& part) {
+// `literalPart` is actionHelperIsLiteralPart(part), worked out once a search.
+bool actionHelperHolds(const std::string& text, const std::string& part, bool literalPart) {
   if (part.empty()) return false;
+  if (text.find(part) != std::string::npos) return true;
+  if (literalPart && actionHelperIsPlainHan(text)) return false;
   if (actionHelperIsAscii(text) && actionHelperIsAscii(part)) {
     auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
@@ -311,8 +344,13 @@ QZABPersonActionHelper::Persons QZABPersonActionHelper::_matchABPersonIn(const s
     // Device numbers are digits only, so the colleague's number is looked for by its digits.
     std::string digits = actionHelperDigitsOf(mobile);
     const std::string& key = digits.empty() ? mobile : digits;
+    const bool literal = actionHelperIsLiteralPart(key);
+    // Each of the contact's mobiles on its own: a key never spans two numbers.
     for (const auto& c : contacts)
-      if (c && actionHelperHolds(c->mobileNumbers().value_or(""), key)) matched.push_back(c);
+      if (c && c->mobiles && std::any_of(c->mobiles->begin(), c->mobiles->end(), [&](const std::string& m) {
+            return actionHelperHolds(m, key, literal);
+          }))
+        matched.push_back(c);
     if (!matched.empty()) {
       person->setPropertyForKey(mobile, kMatchedKey);
       person->setPropertyForKey(kMobileMatchedMask, kMatchedMask);
@@ -322,8 +360,9 @@ QZABPersonActionHelper::Persons QZABPersonActionHelper::_matchABPersonIn(const s
   // An empty name would be found in every contact.
   const std::string name = platform::text::trim(person->name.value_or(""));
   if (name.empty()) return matched;
+  const bool literal = actionHelperIsLiteralPart(name);
   for (const auto& c : contacts)
-    if (c && actionHelperHolds(c->name.value_or(""), name)) matched.push_back(c);
+    if (c && c->name && actionHelperHolds(*c->name, name, literal)) matched.push_back(c);
   if (!matched.empty()) {
     person->setPropertyForKey(*person->name, kMatchedKey);
     person->setPropertyForKey(kNameMatchedMask, kMatchedMask);

@@ -16,23 +16,23 @@ namespace {
 using platform::testing::runFor;
 using platform::testing::runUntil;
 using platform::ui::IndexPath;
-using Card = QZABPersonDetailsViewController;
+using ColleagueCardTestCard = QZABPersonDetailsViewController;
 
 class ColleagueCardTest : public ColleagueTest {
  protected:
-  std::shared_ptr<Card> showCard(const std::shared_ptr<QZABPerson>& person) {
-    return show(Card::initWithABPerson(person));
+  std::shared_ptr<ColleagueCardTestCard> showCard(const std::shared_ptr<QZABPerson>& person) {
+    return show(ColleagueCardTestCard::initWithABPerson(person));
   }
-  static std::vector<std::string> lines(const Card& card) {
+  static std::vector<std::string> lines(const ColleagueCardTestCard& card) {
     std::vector<std::string> out;
     for (const auto& item : card.recordItems()) out.push_back(item.subject + item.value + (item.enabled ? "+" : "-"));
     return out;
   }
-  static std::shared_ptr<QZABPersonRecordCell> recordCell(Card& card, int section) {
+  static std::shared_ptr<QZABPersonRecordCell> recordCell(ColleagueCardTestCard& card, int section) {
     return std::dynamic_pointer_cast<QZABPersonRecordCell>(
         card.tableViewCellForRowAtIndexPath(*card.tableView(), IndexPath::indexPathForRowInSection(0, section)));
   }
-  static void select(Card& card, int section, int row = 0) {
+  static void select(ColleagueCardTestCard& card, int section, int row = 0) {
     card.tableViewDidSelectRowAtIndexPath(*card.tableView(), IndexPath::indexPathForRowInSection(row, section));
   }
   static size_t intentsOf(const std::string& kind) {
@@ -81,12 +81,12 @@ TEST_F(ColleagueCardTest, LinesByKindAndOneActionLineAtATime) {
   EXPECT_EQ(card->tableView()->numberOfRowsInSection(0), 1);
   EXPECT_EQ(card->tableView()->numberOfRowsInSection(1), 2);
   select(*card, 1);
-  EXPECT_EQ(card->selectedSection(), Card::kNoSection);
+  EXPECT_EQ(card->selectedSection(), ColleagueCardTestCard::kNoSection);
   EXPECT_EQ(card->tableView()->numberOfRowsInSection(1), 1);
   // Phone, e-mail and empty lines open nothing.
   for (int section : {2, 3}) {
     select(*card, section);
-    EXPECT_EQ(card->selectedSection(), Card::kNoSection) << section;
+    EXPECT_EQ(card->selectedSection(), ColleagueCardTestCard::kNoSection) << section;
   }
 
   // The action line calls and texts its mobile.
@@ -118,7 +118,7 @@ TEST_F(ColleagueCardTest, AColleagueWithoutValuesHasThreeEmptyLinesThatNeverReac
     EXPECT_FALSE(recordCell(*card, s)->recordButton()->isEnabled()) << s;
     EXPECT_TRUE(recordCell(*card, s)->indicatorButton()->isHidden()) << s;
     select(*card, s);
-    EXPECT_EQ(card->selectedSection(), Card::kNoSection);
+    EXPECT_EQ(card->selectedSection(), ColleagueCardTestCard::kNoSection);
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(ColleagueCardTest, RefusedOrBrokenFavouriteAnswersLeaveThePersonAsItWas) 
 }
 
 TEST_F(ColleagueCardTest, ACardByUserIdLoadsItsColleagueOrShowsThreeEmptyLines) {
-  auto card = show(Card::initWithUserId("p06"));
+  auto card = show(ColleagueCardTestCard::initWithUserId("p06"));
   EXPECT_TRUE(card->recordItems().empty());
   ASSERT_TRUE(runUntil([&] { return card->person() != nullptr; }));
   EXPECT_EQ(card->person()->name, "张伟");
@@ -201,7 +201,7 @@ TEST_F(ColleagueCardTest, ACardByUserIdLoadsItsColleagueOrShowsThreeEmptyLines) 
   for (const auto& c : cases) {
     answerWith("GET", "addressbook/p07.json", c.response);
     const size_t before = queriesAt("addressbook/p07.json").size();
-    auto other = show(Card::initWithUserId("p07"));
+    auto other = show(ColleagueCardTestCard::initWithUserId("p07"));
     ASSERT_TRUE(runUntil([&] { return queriesAt("addressbook/p07.json").size() > before && !other->recordItems().empty(); })) << c.name;
     EXPECT_EQ(lines(*other), (std::vector<std::string>{"手机:-", "电话:-", "邮箱:-"})) << c.name;
     EXPECT_FALSE(other->person()) << c.name;

@@ -23,7 +23,7 @@ namespace {
 using platform::testing::runFor;
 using platform::testing::runUntil;
 using platform::ui::IndexPath;
-using List = QZABColleagueListViewController;
+using ColleagueScreensTestList = QZABColleagueListViewController;
 
 class ColleagueScreensTest : public ColleagueTest {
  protected:
@@ -39,14 +39,14 @@ class ColleagueScreensTest : public ColleagueTest {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     ColleagueTest::TearDown();
   }
-  static bool loaded(const List& screen, int tab) {
-    return screen.maskOfTab(tab) && !List::_isLoadingWithTabMask(screen.maskOfTab(tab)) && (tab == List::kFavoritedTab ? screen.favoriedContacts().has_value() : tab == List::kAllTab ? screen.allContacts().has_value() : screen.recentlyContacts().has_value());
+  static bool loaded(const ColleagueScreensTestList& screen, int tab) {
+    return screen.maskOfTab(tab) && !ColleagueScreensTestList::_isLoadingWithTabMask(screen.maskOfTab(tab)) && (tab == ColleagueScreensTestList::kFavoritedTab ? screen.favoriedContacts().has_value() : tab == ColleagueScreensTestList::kAllTab ? screen.allContacts().has_value() : screen.recentlyContacts().has_value());
   }
-  static std::shared_ptr<QZABPersonCell> personCell(List& screen, int section, int row) {
+  static std::shared_ptr<QZABPersonCell> personCell(ColleagueScreensTestList& screen, int section, int row) {
     return std::dynamic_pointer_cast<QZABPersonCell>(
         screen.tableViewCellForRowAtIndexPath(*screen.tableView(), IndexPath::indexPathForRowInSection(row, section)));
   }
-  void longPressRow(List& screen, int section, int row) {
+  void longPressRow(ColleagueScreensTestList& screen, int section, int row) {
     screen.tableView()->scrollToRowAtIndexPathAtScrollPositionAnimated(IndexPath::indexPathForRowInSection(row, section),
                                                                       platform::ui::TableViewScrollPosition::Middle, false);
     platform::ui::View::runLayoutPass();
@@ -56,7 +56,7 @@ class ColleagueScreensTest : public ColleagueTest {
     const platform::ui::Point at = platform::testing::screenCenterOf(cell);
     auto began = platform::ui::Event::touchEvent(platform::ui::TouchPhase::Began, at);
     platform::ui::Application::sharedApplication().sendEvent(began);
-    runFor(List::kLongPressSeconds + 0.15);
+    runFor(ColleagueScreensTestList::kLongPressSeconds + 0.15);
     auto ended = platform::ui::Event::touchEvent(platform::ui::TouchPhase::Ended, at);
     platform::ui::Application::sharedApplication().sendEvent(ended);
     platform::testing::drainMainQueue();
@@ -66,7 +66,7 @@ class ColleagueScreensTest : public ColleagueTest {
 
 TEST_F(ColleagueScreensTest, TheHomePushesAllAndFavouritesAndItsMenuHidesTheModuleBar) {
   auto home = show(QZRecentlyColleagueViewController::initWithNibNameBundle());
-  ASSERT_TRUE(runUntil([&] { return loaded(*home, List::kRecentlyTab) && home->recentlyContacts()->size() == 10; }));
+  ASSERT_TRUE(runUntil([&] { return loaded(*home, ColleagueScreensTestList::kRecentlyTab) && home->recentlyContacts()->size() == 10; }));
   runFor(0.4);
   platform::testing::saveSnapshot(window_, "colleague-home");
   EXPECT_EQ(home->tableViewHeightForHeaderInSection(*home->tableView(), 1), 25);
@@ -94,7 +94,7 @@ TEST_F(ColleagueScreensTest, TheHomePushesAllAndFavouritesAndItsMenuHidesTheModu
   home->tableViewDidSelectRowAtIndexPath(*home->tableView(), IndexPath::indexPathForRowInSection(1, 0));
   auto favourites = std::dynamic_pointer_cast<QZFavoriedColleagueViewController>(nav_->topViewController());
   ASSERT_TRUE(favourites);
-  ASSERT_TRUE(runUntil([&] { return loaded(*favourites, List::kFavoritedTab); }));
+  ASSERT_TRUE(runUntil([&] { return loaded(*favourites, ColleagueScreensTestList::kFavoritedTab); }));
   runFor(0.4);
   platform::testing::saveSnapshot(window_, "colleague-favourites");
   // Outside the search the favourites show no star.
@@ -107,7 +107,7 @@ TEST_F(ColleagueScreensTest, TheHomePushesAllAndFavouritesAndItsMenuHidesTheModu
   auto all = std::dynamic_pointer_cast<QZALLColleagueViewController>(nav_->topViewController());
   ASSERT_TRUE(all);
   EXPECT_EQ(all->title(), "全部同事");
-  ASSERT_TRUE(runUntil([&] { return loaded(*all, List::kAllTab); }));
+  ASSERT_TRUE(runUntil([&] { return loaded(*all, ColleagueScreensTestList::kAllTab); }));
   runFor(0.4);
   platform::testing::saveSnapshot(window_, "colleague-all-members");
   // The back item of a pushed list.
@@ -116,12 +116,12 @@ TEST_F(ColleagueScreensTest, TheHomePushesAllAndFavouritesAndItsMenuHidesTheModu
 
 TEST_F(ColleagueScreensTest, TheThreeTabScreenStarsFavouritesExceptOnTheirOwnTab) {
   auto screen = show(QZABPersonViewController::initWithNibNameBundle());
-  ASSERT_TRUE(runUntil([&] { return loaded(*screen, List::kRecentlyTab); }));
+  ASSERT_TRUE(runUntil([&] { return loaded(*screen, ColleagueScreensTestList::kRecentlyTab); }));
   // 张伟 heads the frequent colleagues and is a favourite.
   EXPECT_FALSE(personCell(*screen, 0, 0)->starView()->isHidden());
   EXPECT_TRUE(personCell(*screen, 0, 3)->starView()->isHidden());
-  screen->actionTabBarDidSelectAtIndex(*screen->actionTabBar(), List::kFavoritedTab);
-  ASSERT_TRUE(runUntil([&] { return loaded(*screen, List::kFavoritedTab); }));
+  screen->actionTabBarDidSelectAtIndex(*screen->actionTabBar(), ColleagueScreensTestList::kFavoritedTab);
+  ASSERT_TRUE(runUntil([&] { return loaded(*screen, ColleagueScreensTestList::kFavoritedTab); }));
   EXPECT_TRUE(personCell(*screen, 'Z' - 'A', 0)->starView()->isHidden());
   runFor(0.4);
   platform::testing::saveSnapshot(window_, "colleague-three-tabs");
@@ -153,18 +153,18 @@ TEST_F(ColleagueScreensTest, OnlyATeamsAdministratorGetsTheInviteButton) {
 
 TEST_F(ColleagueScreensTest, PoppingAScreenCancelsItsRequests) {
   auto home = show(QZRecentlyColleagueViewController::initWithNibNameBundle());
-  ASSERT_TRUE(runUntil([&] { return loaded(*home, List::kRecentlyTab); }));
+  ASSERT_TRUE(runUntil([&] { return loaded(*home, ColleagueScreensTestList::kRecentlyTab); }));
   auto slow = FakeServer::text("oops", 500);
   slow.delay = 0.5;
   answerWith("GET", "addressbook/member_list_simple.json", slow);
   auto all = QZALLColleagueViewController::initWithNibNameBundle();
   nav_->pushViewControllerAnimated(all, false);
   platform::ui::View::runLayoutPass();
-  ASSERT_TRUE(List::_isLoadingWithTabMask(all->maskOfTab(List::kAllTab)));
+  ASSERT_TRUE(ColleagueScreensTestList::_isLoadingWithTabMask(all->maskOfTab(ColleagueScreensTestList::kAllTab)));
   all->viewControllerWillDismiss();
   nav_->popViewControllerAnimated(false);
   // The cancelled request ends without its error box.
-  ASSERT_TRUE(runUntil([&] { return !List::_isLoadingWithTabMask(all->maskOfTab(List::kAllTab)); }));
+  ASSERT_TRUE(runUntil([&] { return !ColleagueScreensTestList::_isLoadingWithTabMask(all->maskOfTab(ColleagueScreensTestList::kAllTab)); }));
   runFor(0.6);
   EXPECT_FALSE(QZErrorDisplayView::isShowing());
 }

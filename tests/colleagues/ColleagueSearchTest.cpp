@@ -14,21 +14,21 @@ namespace {
 
 using platform::testing::runFor;
 using platform::testing::runUntil;
-using List = QZABColleagueListViewController;
+using ColleagueSearchTestList = QZABColleagueListViewController;
 
 class ColleagueSearchTest : public ColleagueTest {
  protected:
-  static bool idle(const List& screen) { return !List::_isLoadingWithTabMask(screen.maskOfTab(List::kSearchTab)); }
-  static bool modeSettled(const List& screen, int tab) {
-    return screen.selectedTabIndex() == tab && !List::_isLoadingWithTabMask(screen.maskOfTab(tab));
+  static bool idle(const ColleagueSearchTestList& screen) { return !ColleagueSearchTestList::_isLoadingWithTabMask(screen.maskOfTab(ColleagueSearchTestList::kSearchTab)); }
+  static bool modeSettled(const ColleagueSearchTestList& screen, int tab) {
+    return screen.selectedTabIndex() == tab && !ColleagueSearchTestList::_isLoadingWithTabMask(screen.maskOfTab(tab));
   }
-  static void begin(List& screen) {
+  static void begin(ColleagueSearchTestList& screen) {
     ASSERT_TRUE(screen.searchBar()->becomeFirstResponder());
     ASSERT_TRUE(screen.searching());
     // The mode's 0.25 s change ends by emptying the results: searches come after it.
-    runFor(List::kModeAnimationSeconds + 0.1);
+    runFor(ColleagueSearchTestList::kModeAnimationSeconds + 0.1);
   }
-  static void search(List& screen, const std::string& text) {
+  static void search(ColleagueSearchTestList& screen, const std::string& text) {
     screen.searchBar()->setText(text);
     screen.searchBarSearchButtonClicked(*screen.searchBar());
   }
@@ -41,9 +41,9 @@ class ColleagueSearchTest : public ColleagueTest {
 
 TEST_F(ColleagueSearchTest, TwentyResultsAskPageTwoNextAndNineteenEndThePaging) {
   auto screen = show(QZALLColleagueViewController::initWithNibNameBundle());
-  ASSERT_TRUE(runUntil([&] { return screen->allContacts() && !List::_isLoadingWithTabMask(screen->maskOfTab(List::kAllTab)); }));
+  ASSERT_TRUE(runUntil([&] { return screen->allContacts() && !ColleagueSearchTestList::_isLoadingWithTabMask(screen->maskOfTab(ColleagueSearchTestList::kAllTab)); }));
   begin(*screen);
-  EXPECT_EQ(screen->selectedTabIndex(), List::kSearchTab);
+  EXPECT_EQ(screen->selectedTabIndex(), ColleagueSearchTestList::kSearchTab);
   ASSERT_TRUE(screen->maskView() && screen->maskView()->superview());
   answerWith("GET", "addressbook/search_simple.json", results(20));
   search(*screen, "同事");
@@ -61,7 +61,7 @@ TEST_F(ColleagueSearchTest, TwentyResultsAskPageTwoNextAndNineteenEndThePaging) 
   ASSERT_TRUE(runUntil([&] { return idle(*screen) && screen->searchedContacts()->size() == 39; }));
   EXPECT_EQ(queriesAt("addressbook/search_simple.json").back().at("page"), "2");
   EXPECT_TRUE(screen->tableView()->bottomView()->isHidden());
-  EXPECT_FALSE(List::_hasNextPageWithTabMask(screen->maskOfTab(List::kSearchTab)));
+  EXPECT_FALSE(ColleagueSearchTestList::_hasNextPageWithTabMask(screen->maskOfTab(ColleagueSearchTestList::kSearchTab)));
 
   // A new search starts over at page 1; nobody found shows the prompt.
   answerWith("GET", "addressbook/search_simple.json", FakeServer::json({{"list", Value::array()}}));
@@ -73,7 +73,7 @@ TEST_F(ColleagueSearchTest, TwentyResultsAskPageTwoNextAndNineteenEndThePaging) 
 
 TEST_F(ColleagueSearchTest, ASecondSearchKeyWhileOneLoadsSendsNothingAndBackHidesLateResults) {
   auto screen = show(QZALLColleagueViewController::initWithNibNameBundle());
-  ASSERT_TRUE(runUntil([&] { return screen->allContacts() && !List::_isLoadingWithTabMask(screen->maskOfTab(List::kAllTab)); }));
+  ASSERT_TRUE(runUntil([&] { return screen->allContacts() && !ColleagueSearchTestList::_isLoadingWithTabMask(screen->maskOfTab(ColleagueSearchTestList::kAllTab)); }));
   begin(*screen);
   answerWith("GET", "addressbook/search_simple.json", results(5, 0.4));
   search(*screen, "同事");
@@ -90,7 +90,7 @@ TEST_F(ColleagueSearchTest, ASecondSearchKeyWhileOneLoadsSendsNothingAndBackHide
   screen->_shouldCancelSearch();
   EXPECT_FALSE(screen->searching());
   EXPECT_EQ(screen->searchBar()->text(), "");
-  ASSERT_TRUE(runUntil([&] { return idle(*screen) && modeSettled(*screen, List::kAllTab); }));
+  ASSERT_TRUE(runUntil([&] { return idle(*screen) && modeSettled(*screen, ColleagueSearchTestList::kAllTab); }));
   runFor(0.2);
   EXPECT_FALSE(screen->searchedContacts());
   ASSERT_TRUE(screen->displayContacts() && screen->displayContacts()->size() == 1);
@@ -114,9 +114,9 @@ TEST_F(ColleagueSearchTest, ASecondSearchKeyWhileOneLoadsSendsNothingAndBackHide
 
 TEST_F(ColleagueSearchTest, TheThreeTabScreenReturnsToItsTabAndTheHomeHidesTheModuleBar) {
   auto screen = show(QZABPersonViewController::initWithNibNameBundle());
-  ASSERT_TRUE(runUntil([&] { return screen->recentlyContacts() && !List::_isLoadingWithTabMask(screen->maskOfTab(0)); }));
-  screen->actionTabBarDidSelectAtIndex(*screen->actionTabBar(), List::kFavoritedTab);
-  ASSERT_TRUE(runUntil([&] { return modeSettled(*screen, List::kFavoritedTab) && screen->favoriedContacts(); }));
+  ASSERT_TRUE(runUntil([&] { return screen->recentlyContacts() && !ColleagueSearchTestList::_isLoadingWithTabMask(screen->maskOfTab(0)); }));
+  screen->actionTabBarDidSelectAtIndex(*screen->actionTabBar(), ColleagueSearchTestList::kFavoritedTab);
+  ASSERT_TRUE(runUntil([&] { return modeSettled(*screen, ColleagueSearchTestList::kFavoritedTab) && screen->favoriedContacts(); }));
   const double barY = screen->actionTabBar()->frame().minY();
   begin(*screen);
   ASSERT_TRUE(runUntil([&] { return screen->actionTabBar()->isHidden(); }));
@@ -126,9 +126,9 @@ TEST_F(ColleagueSearchTest, TheThreeTabScreenReturnsToItsTabAndTheHomeHidesTheMo
   search(*screen, "张");
   ASSERT_TRUE(runUntil([&] { return idle(*screen) && screen->searchedContacts() && screen->searchedContacts()->size() == 3; }));
   screen->_shouldCancelSearch();
-  ASSERT_TRUE(runUntil([&] { return modeSettled(*screen, List::kFavoritedTab) && screen->displayContacts()->size() == 27; }));
+  ASSERT_TRUE(runUntil([&] { return modeSettled(*screen, ColleagueSearchTestList::kFavoritedTab) && screen->displayContacts()->size() == 27; }));
   EXPECT_FALSE(screen->actionTabBar()->isHidden());
-  EXPECT_EQ(screen->actuallyTabSelectedIndex(), List::kFavoritedTab);
+  EXPECT_EQ(screen->actuallyTabSelectedIndex(), ColleagueSearchTestList::kFavoritedTab);
   EXPECT_EQ(screen->actionTabBar()->frame().minY(), barY);
   EXPECT_EQ(screen->displayContacts()->size(), 27u);
   // Its result list stays, empty.
@@ -166,7 +166,7 @@ TEST_F(ColleagueSearchTest, SearchAnswersOfWrongTypesShowNobodyAndKeepTheResults
     screen->qzRefresheTableViewLoadMore(*screen->tableView());
     ASSERT_TRUE(runUntil([&] { return requests("addressbook/search_simple.json") == before + 1 && idle(*screen); }));
     EXPECT_EQ(screen->searchedContacts()->size(), 4u);
-    EXPECT_EQ(screen->pageIndexOfTab(List::kSearchTab), 2);
+    EXPECT_EQ(screen->pageIndexOfTab(ColleagueSearchTestList::kSearchTab), 2);
   }
 }
 
