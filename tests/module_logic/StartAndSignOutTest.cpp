@@ -4,6 +4,7 @@
 
 #include "auth/QZAuthViewController.h"
 #include "contacts/QZRecentlyColleagueViewController.h"
+#include "dazarur_common/Classes/Model/V2/QZUnread.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Services/Model/QZSession.h"
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
@@ -73,6 +74,18 @@ TEST_F(StartTest, SignedInBuildsWindowTabBarAndBothPolls) {
   auto colleagues = std::dynamic_pointer_cast<QZNavigationController2>(tabs->viewControllers()[2]);
   ASSERT_TRUE(colleagues);
   EXPECT_TRUE(std::dynamic_pointer_cast<QZRecentlyColleagueViewController>(colleagues->viewControllers().front()));
+  // Its button carries the microblog inbox count.
+  {
+    auto counts = QZUnreadManager::init();
+    auto unread = std::make_shared<QZUnread>();
+    unread->inboxTotal = 3;
+    counts->setUnread(unread);
+    tabs->unreadManagerUnReadType(*counts, 1);
+    ASSERT_EQ(tabs->tabBar()->buttons().size(), 3u);
+    auto third = std::dynamic_pointer_cast<QZMessageButton>(tabs->tabBar()->buttons()[2]);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->bageImageView()->badgeValue(), 3);
+  }
   ASSERT_TRUE(tabs->tabBar());
   EXPECT_EQ(tabs->tabBar()->frame().height(), 50);
   EXPECT_EQ(module()->orvelTabBarController(), tabs);
