@@ -1,0 +1,46 @@
+#pragma once
+// A microblog user signed in against a fake microblog server: the module's
+// configuration pointing at the server, and the managers joined to the
+// company and holding a token the server issued for the user.
+// For tests that link the system.
+#include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
+#include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "lorvist_common/net/CompanyDataModel.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "support/FakeMicroblogServer.h"
+
+#include <string>
+
+namespace platform::testing {
+
+// The dazarur_conf.plist of a module served by `baseURL`.
+inline std::string microblogConfPlist(const std::string& baseURL, const std::string& consumerKey,
+                                      const std::string& consumerSecret) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+         "<key>dazarur.pref.serverBaseURL</key><string>" + baseURL + "</string>"
+         "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + consumerKey + "</string>"
+         "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + consumerSecret + "</string>"
+         "<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
+         "</dict></plist>";
+}
+
+// The managers signed in as `userId` of the company `eid`, connected to it.
+inline void signInMicroblogUser(FakeMicroblogServer& server, const std::string& eid, const std::string& userId) {
+  auto& managers = QZManagerContext::globalManagerContext();
+  auto company = CompanyDataModel::init();
+  company->setEid(eid);
+  company->setWbNetworkId(eid);
+  auto user = UserDataModel::init();
+  user->setUserId(userId);
+  company->setUser(user);
+  managers.communityManager().setJoinedCommpanies({company});
+  managers.userManager().setCurrentUserId(userId);
+  managers.communityManager().connectToCompany(nullptr);
+  auto [key, secret] = server.issueTokenFor(userId);
+  managers.userManager().setAccessToken(QZAuthToken::initWithKeySecret(key, secret));
+  managers.userManager().updateAuthorizationForServicesContext();
+}
+
+}  // namespace platform::testing
