@@ -81,12 +81,7 @@ class UserPickerTest : public PlatformTest {
     if (window_) window_->setRootViewController(nullptr);
     nav_.reset();
     window_.reset();
-    platform::testing::drainMainQueue();
-    QZManagerContext::globalManagerContext().unreadManager().invalidateRepeatTimer();
-    QZDBManager::sharedDBManager().close();
-    platform::testing::resetSingletons();
-    QZManagerContextTesting::recreate();
-    microblog_->stop();
+    platform::testing::signOutMicroblogUser(*microblog_);
     PlatformTest::TearDown();
   }
 

@@ -4,12 +4,16 @@
 // company and holding a token the server issued for the user.
 // For tests that link the system.
 #include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
+#include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "lorvist_common/net/CompanyDataModel.h"
 #include "lorvist_common/net/UserDataModel.h"
+#include "platform/core/Testing.h"
 #include "support/FakeMicroblogServer.h"
+#include "support/RunLoopDriving.h"
 
 #include <string>
 
@@ -41,6 +45,17 @@ inline void signInMicroblogUser(FakeMicroblogServer& server, const std::string& 
   auto [key, secret] = server.issueTokenFor(userId);
   managers.userManager().setAccessToken(QZAuthToken::initWithKeySecret(key, secret));
   managers.userManager().updateAuthorizationForServicesContext();
+}
+
+// The end of such a test, after its windows are gone: the queued work run,
+// the unread poll stopped, the store closed, the managers new, the server stopped.
+inline void signOutMicroblogUser(FakeMicroblogServer& server) {
+  drainMainQueue();
+  QZManagerContext::globalManagerContext().unreadManager().invalidateRepeatTimer();
+  QZDBManager::sharedDBManager().close();
+  resetSingletons();
+  QZManagerContextTesting::recreate();
+  server.stop();
 }
 
 }  // namespace platform::testing
