@@ -10,6 +10,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
+#include "platform/device/ComposerHandOff.h"
 #include "platform/ui/Application.h"
 #include "platform/ui_gtk/Display.h"
 #include "shell/MyAppDelegate.h"
@@ -142,6 +143,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::ui::Display::install();
+  // On a desktop of one's own, mail and texts go to the desktop's programs;
+  // a headless run only records them.
+  platform::device::setDesktopHandOff(!options.headless);
   platform::log::info("app", "starting: home " + platform::AppHome::root() + ", resources " + init.resourcesPath);
   g_unix_signal_add(SIGTERM, lorvistQuitOnSignal, nullptr);
   g_unix_signal_add(SIGINT, lorvistQuitOnSignal, nullptr);

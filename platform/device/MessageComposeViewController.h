@@ -1,8 +1,9 @@
 #pragma once
 // The system's SMS composer: recipients and a body, presented modally; the
 // user sends or cancels and the delegate hears the result. A send is
-// recorded as an "sms" intent. Whether the device sends texts at all is a
-// device fact.
+// recorded as an "sms" intent; on a desktop with the hand-off on, appearing
+// gives the message to the desktop's handler of "sms:" addresses (see
+// ComposerHandOff.h). Whether the device sends texts at all is a device fact.
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -37,7 +38,11 @@ class MessageComposeViewController : public ui::ViewController {
   }
   void setMessageComposeDelegate(std::weak_ptr<MessageComposeViewControllerDelegate> d) { delegate_ = std::move(d); }
 
+  // The "sms:" form of the message.
+  std::string smsURL() const;
+
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
 
   // What the user does on the composer.
   void simulateSend();
@@ -49,10 +54,14 @@ class MessageComposeViewController : public ui::ViewController {
 
  private:
   void finish(MessageComposeResult result);
+  void recordSend();
 
   std::vector<std::string> recipients_;
   std::string body_;
   std::weak_ptr<MessageComposeViewControllerDelegate> delegate_;
+  // One ending per composer: a late hand-off answer after a cancel is dropped.
+  bool finished_ = false;
+  bool handedOff_ = false;
 };
 
 }  // namespace platform::device

@@ -2,7 +2,7 @@
 
 #include "contacts/JXContactOrganPersonCell.h"
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "platform/core/Bundle.h"
 #include "platform/ui/Label.h"

@@ -9,7 +9,7 @@
 #include "contacts/JXSearchCell.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "foundation/UIDevice+Additions.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"

@@ -29,8 +29,10 @@ class JXContactPersonCell : public platform::ui::TableViewCell {
 
   void layoutSubviews() override;
 
- private:
+ protected:
   void setUp();
+
+ private:
 
   std::shared_ptr<JXPersonHeaderImageView> headerImageView_;
   std::shared_ptr<platform::ui::Label> nameLabel_, departmentLabel_;

@@ -1,17 +1,27 @@
 #include "contacts/JXPersonHeaderView.h"
 
+#include "dazarur_common/Classes/View/UIColor+QZAddition.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/GestureRecognizer.h"
+
+using platform::ui::GestureRecognizerState;
 
 std::shared_ptr<JXPersonHeaderView> JXPersonHeaderView::initWithFrame(const platform::ui::Rect& frame) {
   auto v = std::make_shared<JXPersonHeaderView>();
-  v->headerImageView_ = JXPersonHeaderImageView::initWithFrame({0, 0, frame.size.width, frame.size.width});
-  v->headerImageView_->setUserInteractionEnabled(true);
+  const double w = frame.size.width, h = frame.size.height;
+  v->setUserInteractionEnabled(true);
+  v->headerImageView_ = JXPersonHeaderImageView::initWithFrameCheckStatus({0, 0, w, h - 15}, true);
+  v->headerImageView_->layer()->setCornerRadius(3);
+  v->headerImageView_->setClipsToBounds(true);
+  v->headerImageView_->layer()->setBorderWidth(1);
+  v->headerImageView_->layer()->setBorderColor(platform::ui::Color::whiteColor());
   v->addSubview(v->headerImageView_);
   v->addSubview(v->personNameLabel_);
   auto tap = platform::ui::TapGestureRecognizer::init();
-  tap->addTargetAction(v, &JXPersonHeaderView::tapped, "headerClicked:");
-  v->headerImageView_->addGestureRecognizer(tap);
+  tap->addTargetAction(v, &JXPersonHeaderView::headerClicked, "headerClicked:");
+  v->addGestureRecognizer(tap);
+  auto hold = platform::ui::LongPressGestureRecognizer::init();
+  hold->addTargetAction(v, &JXPersonHeaderView::longPressRecognized, "headerLongPressed:");
+  v->addGestureRecognizer(hold);
   v->setFrame(frame);
   return v;
 }
@@ -20,7 +30,7 @@ JXPersonHeaderView::JXPersonHeaderView() {
   setBackgroundColor(platform::ui::Color::clearColor());
   personNameLabel_ = platform::ui::Label::init();
   personNameLabel_->setFont(platform::ui::Font::systemFontOfSize(12));
-  personNameLabel_->setTextColor(platform::ui::Color::grayColor());
+  personNameLabel_->setTextColor(UIColor_QZAddition::colorWithRGB(0x7A7A7A));
   personNameLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
   personNameLabel_->setBackgroundColor(platform::ui::Color::clearColor());
 }
@@ -29,14 +39,34 @@ void JXPersonHeaderView::setPerson(std::shared_ptr<PersonSimpleDataModel> person
   person_ = std::move(person);
   headerImageView_->setPerson(person_);
   if (person_) personNameLabel_->setText(person_->personName());
+  setNeedsLayout();
 }
 
 void JXPersonHeaderView::layoutSubviews() {
-  const double w = bounds().size.width;
-  headerImageView_->setFrame({0, 0, w, w});
-  personNameLabel_->setFrame({-10, w, w + 20, 15});
+  const double w = bounds().size.width, h = bounds().size.height;
+  headerImageView_->setFrame({0, 0, w, h - 15});
+  const double labelHeight = w * 15 / 51;
+  // Placed from the plain frame each time, so the grid's shift never adds up.
+  platform::ui::Rect label{0, h - labelHeight, w, labelHeight};
+  if (tag() == kGridTag) {
+    personNameLabel_->setTextColor(platform::ui::Color::blackColor());
+    personNameLabel_->setFont(platform::ui::Font::boldSystemFontOfSize(14));
+    label.origin.y += 4;
+  }
+  personNameLabel_->setFrame(label);
 }
 
-void JXPersonHeaderView::tapped() {
+void JXPersonHeaderView::headerClicked() {
+  if (person_ && !person_->accountAvailable()) return;
   if (auto d = delegate()) d->personHeaderClickedPerson(*this, person_);
+}
+
+void JXPersonHeaderView::headerLongPressed(GestureRecognizerState state) {
+  if (state != GestureRecognizerState::Began) return;
+  if (!person_ || !person_->accountAvailable() || person_->isPublicAccount()) return;
+  if (auto d = typedLongPressDelegate_.lock()) d->personHeaderLongPressedPerson(*this, person_);
+}
+
+void JXPersonHeaderView::longPressRecognized(platform::ui::GestureRecognizer& recognizer) {
+  headerLongPressed(recognizer.state());
 }

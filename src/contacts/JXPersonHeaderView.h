@@ -1,7 +1,9 @@
 #pragma once
-// A person's avatar with the name under it (39 wide; 39 high without the
-// name, 54 with it). A tap on the avatar goes to the delegate.
+// A person's avatar with the name under it (51 x 66 by default; the chat's
+// sender is 39 x 54). A tap goes to the delegate, a long press to the
+// long-press delegate; neither for an account that is not available.
 #include "contacts/JXPersonHeaderImageView.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -16,9 +18,19 @@ class JXPersonHeaderViewDelegate {
                                          const std::shared_ptr<PersonSimpleDataModel>& /*person*/) {}
 };
 
+class JXPersonHeaderViewLongPressDelegate {
+ public:
+  virtual ~JXPersonHeaderViewLongPressDelegate() = default;
+  virtual void personHeaderLongPressedPerson(JXPersonHeaderView& /*view*/,
+                                             const std::shared_ptr<PersonSimpleDataModel>& /*person*/) {}
+};
+
 class JXPersonHeaderView : public platform::ui::View {
  public:
   static std::shared_ptr<JXPersonHeaderView> initWithFrame(const platform::ui::Rect& frame);
+  static std::shared_ptr<JXPersonHeaderView> init() { return initWithFrame({0, 0, 51, 66}); }
+  // Tag 1: the participant grid's look (black bold name, 4 points lower).
+  static constexpr int kGridTag = 1;
   JXPersonHeaderView();
 
   const std::shared_ptr<PersonSimpleDataModel>& person() const { return person_; }
@@ -29,16 +41,28 @@ class JXPersonHeaderView : public platform::ui::View {
   std::shared_ptr<JXPersonHeaderViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<JXPersonHeaderViewDelegate> d) { delegate_ = std::move(d); }
   // Whoever handles a long press on the avatar (the chat screen); kept weakly.
-  void setLongPressdelegate(std::weak_ptr<void> d) { longPressDelegate_ = std::move(d); }
+  // A holder that is not a long-press delegate is kept but never called.
+  void setLongPressdelegate(std::weak_ptr<void> d) {
+    longPressDelegate_ = std::move(d);
+    typedLongPressDelegate_.reset();
+  }
+  void setLongPressdelegate(std::weak_ptr<JXPersonHeaderViewLongPressDelegate> d) {
+    longPressDelegate_ = d;
+    typedLongPressDelegate_ = std::move(d);
+  }
   std::shared_ptr<void> longPressdelegate() const { return longPressDelegate_.lock(); }
+  // What a tap and a long press do.
+  void headerClicked();
+  void headerLongPressed(platform::ui::GestureRecognizerState state);
+  void longPressRecognized(platform::ui::GestureRecognizer& recognizer);
 
   void layoutSubviews() override;
 
  private:
-  void tapped();
   std::shared_ptr<PersonSimpleDataModel> person_;
   std::shared_ptr<JXPersonHeaderImageView> headerImageView_;
   std::shared_ptr<platform::ui::Label> personNameLabel_;
   std::weak_ptr<JXPersonHeaderViewDelegate> delegate_;
   std::weak_ptr<void> longPressDelegate_;
+  std::weak_ptr<JXPersonHeaderViewLongPressDelegate> typedLongPressDelegate_;
 };

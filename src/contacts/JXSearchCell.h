@@ -32,8 +32,10 @@ class JXSearchCell : public platform::ui::TableViewCell {
 
   void layoutSubviews() override;
 
- private:
+ protected:
   void setUp();
+
+ private:
 
   std::shared_ptr<JXPersonHeaderImageView> headerImageView_;
   std::shared_ptr<platform::ui::Label> nameLabel_, pinyinLabel_, phoneLabel_, departmentLabel_;

@@ -1,5 +1,7 @@
 #include "module/JXBaseLogic.h"
 
+#include "contacts/JXContactContentViewController.h"
+
 #include "auth/JXOpenConfig.h"
 #include "auth/QZAuthViewController.h"
 #include "auth/QZLinkInviteConfig.h"
@@ -179,8 +181,21 @@ void JXBaseLogic::openChat(const std::shared_ptr<GroupDataModel>& group,
     list->toChatViewControllerWithPerson(person);
 }
 
+// The contacts page is the tab bar's second tab.
+constexpr int kBaseLogicContactsTab = 1;
+
 void JXBaseLogic::contactToOrganizationWithOrgId(const std::string& orgId) {
-  platform::log::info("JXBaseLogic", "no contacts tab to open organisation " + orgId);
+  auto app = DIVadovOduZedorida::getAppDelegate();
+  auto tabs = app ? app->orvelTabBarController() : nullptr;
+  auto page = app ? std::dynamic_pointer_cast<JXContactContentViewController>(app->contactViewController()) : nullptr;
+  if (!tabs || !page) {
+    platform::log::info("JXBaseLogic", "no contacts tab to open organisation " + orgId);
+    return;
+  }
+  // The tree opens over the contacts page, as from its own row.
+  if (tabs->selectedIndex() != kBaseLogicContactsTab) tabs->setSelectedIndex(kBaseLogicContactsTab);
+  if (auto nav = page->navigationController()) nav->popToRootViewControllerAnimated(false);
+  page->toOrganizationViewControllerWithOrgId(orgId);
 }
 
 // --- remote instructions ------------------------------------------------------------------

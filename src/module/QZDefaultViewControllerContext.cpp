@@ -16,7 +16,7 @@
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "feed/DraftViewController.h"
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "feed/PostViewController.h"
 #include "feed/QZAttachmentViewController.h"
 #include "feed/QZProgressModalViewController.h"

@@ -3,10 +3,11 @@
 // taps on bubbles.
 #include "chat/ChatFixture.h"
 
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "lorvist/Controller/Chat/JXChatDetailViewController.h"
 #include "media/JXFileDetailViewController.h"
 #include "platform/core/Intents.h"
+#include "platform/device/MailComposeViewController.h"
 #include "platform/media/PhotoBrowser.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -230,11 +231,18 @@ TEST_F(ChatScreenTest, LinksOpenByTheirKind) {
   cell->openWithUrlAppIdTitleShare("ftp://files.example.com/x", "", "", nullptr);
   EXPECT_EQ(nav->topViewController(), chat);
   // Mail addresses in texts.
-  cell->linkLabelShouldFollowLink(*cell->contentLabel(), "mailto:lisi@example.com");
   std::vector<std::string> opened;
   for (const auto& intent : platform::testing::intents())
     if (intent.kind == "openURL") opened.push_back(intent.url);
-  EXPECT_EQ(opened, (std::vector<std::string>{"ftp://files.example.com/x", "mailto:lisi@example.com"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"ftp://files.example.com/x"}));
+  // Mail addresses in texts open the mail composer from the chat.
+  cell->linkLabelShouldFollowLink(*cell->contentLabel(), "mailto:lisi@example.com");
+  ASSERT_TRUE(runUntil([&] { return chat->presentedViewController() != nullptr && !chat->isTransitioning(); }));
+  auto composer = std::dynamic_pointer_cast<platform::device::MailComposeViewController>(chat->presentedViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->toRecipients(), std::vector<std::string>{"lisi@example.com"});
+  composer->simulateCancel();
+  ASSERT_TRUE(runUntil([&] { return chat->presentedViewController() == nullptr && !chat->isTransitioning(); }));
 }
 
 TEST_F(ChatScreenTest, AnAccountsLinkOpensItsPage) {

@@ -9,7 +9,7 @@
 #include "contacts/QZRecentlyColleagueViewController.h"
 #include "dazarur_common/Classes/Model/V2/QZCommunity.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"

@@ -495,8 +495,9 @@ TEST_F(ContactsEndToEndTest, TheContactsTabShowsFavouritesSavedGroupsServerSearc
   // itself is not part of the module yet): the file the back end's data set
   // and its 50,000 made-up persons make, loaded off the main thread, then
   // the search index rebuilt.
-  std::atomic<bool> stored{false};
-  platform::dispatch::globalQueue().async([&stored] {
+  // Shared with the job, which may outlive a failed wait.
+  auto stored = std::make_shared<std::atomic<bool>>(false);
+  platform::dispatch::globalQueue().async([stored] {
     const Value persons = demo::withExtraPersons(demoDataSet(), 50000)["persons"];
     const std::string path = (fs::temp_directory_path() / "contacts-e2e-persons.dat").string();
     {
@@ -507,9 +508,10 @@ TEST_F(ContactsEndToEndTest, TheContactsTabShowsFavouritesSavedGroupsServerSearc
     JXDataBaseDao::sharedDatabaseDaoInstance()->initializeWithDataFilePathUpdateTime(path, nullptr);
     fs::remove(path);
     T9::sharedInstance()->reloadData();
-    stored = true;
+    *stored = true;
   });
-  ASSERT_TRUE(runUntil([&] { return stored.load(); }, 120)) << "the persons were not stored";
+  ASSERT_TRUE(runUntil([&] { return stored->load(); }, 120 * module_entry::MainLoopWatch::kInstrumentedSlowdown))
+      << "the persons were not stored";
   // The favourites of the data set, once the persons are in the store.
   auto favourites = [&] {
     std::vector<std::string> names;

@@ -13,7 +13,7 @@
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "feed/DraftViewController.h"
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "feed/PostViewController.h"
 #include "feed/QZVideoPlayerController.h"
 #include "module/DIVadovOduZedorida.h"

@@ -9,6 +9,7 @@
 #include "support/FakePictureServer.h"
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <ctime>
 #include <set>
@@ -138,9 +139,11 @@ Value normalized(const Value& in) {
     if (!p.is_object() || fakeImServerTextAt(p, "id").empty()) continue;
     Value person = Value::object();
     for (const char* k : {"id", "userName", "name", "token", "orgId", "department", "jobTitle", "defaultPhone",
-                          "fullPinyin", "photoUrl", "email"})
+                          "fullPinyin", "photoUrl", "email", "officePhone"})
       person[k] = fakeImServerTextAt(p, k);
     person["status"] = fakeImServerIntAt(p, "status", 3);
+    const Value* admin = find(p, "isAdmin");
+    person["isAdmin"] = admin && admin->is_boolean() && admin->get<bool>();
     out["persons"].push_back(person);
   }
   out["publicAccounts"] = Value::array();
@@ -558,13 +561,19 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   if (action == "/rxLite/personInfo.action") {
     const Value* person = personById(p["id"]);
     if (!person) return fakeImServerRefusal("人员不存在", 1);
+    // Every way the record has, mobile first, under the record's own keys.
     Value contact = Value::array();
-    contact.push_back({{"type", 1}, {"text", "手机"}, {"value", (*person)["defaultPhone"]}});
-    if (!fakeImServerText((*person)["email"]).empty()) contact.push_back({{"type", 3}, {"text", "邮箱"}, {"value", (*person)["email"]}});
-    return fakeImServerEnvelope({{"personId", (*person)["id"]}, {"personName", (*person)["name"]},
+    if (!fakeImServerText((*person)["defaultPhone"]).empty())
+      contact.push_back({{"type", 1}, {"text", "手机"}, {"value", (*person)["defaultPhone"]}});
+    if (!fakeImServerText((*person)["officePhone"]).empty())
+      contact.push_back({{"type", 2}, {"text", "固定电话"}, {"value", (*person)["officePhone"]}});
+    if (!fakeImServerText((*person)["email"]).empty())
+      contact.push_back({{"type", 3}, {"text", "邮箱"}, {"value", (*person)["email"]}});
+    return fakeImServerEnvelope({{"id", (*person)["id"]}, {"name", (*person)["name"]},
                      {"department", (*person)["department"]}, {"jobTitle", (*person)["jobTitle"]},
                      {"photoUrl", (*person)["photoUrl"]}, {"defaultPhone", (*person)["defaultPhone"]},
-                     {"orgId", (*person)["orgId"]}, {"status", (*person)["status"]}, {"contact", contact}});
+                     {"orgId", (*person)["orgId"]}, {"status", (*person)["status"]},
+                     {"wbUserId", (*person)["id"]}, {"isAdmin", (*person)["isAdmin"]}, {"contact", contact}});
   }
   if (action == "/rxLite/convers/getFile.action" || action == "/rxLite/convers/public/getFile.action") {
     auto it = files_.find(p["msgId"]);
@@ -638,18 +647,36 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   // The rest change one conversation the user belongs to.
   Value* g = memberGroup(p["groupId"]);
   if (action == "/rxLite/convers/orgTreeInfo.action") {
+    // The root answers with an empty id, and its children with an empty
+    // parent, as the company server does: the client climbs back by them.
     std::string orgId = p["orgId"];
+    const Value* root = nullptr;
+    for (const Value& o : data_["orgs"])
+      if (fakeImServerText(o["parentId"]).empty()) root = &o;
     const Value* org = nullptr;
     for (const Value& o : data_["orgs"])
-      if ((orgId.empty() && fakeImServerText(o["parentId"]).empty()) || o["id"] == orgId) org = &o;
+      if ((orgId.empty() && &o == root) || o["id"] == orgId) org = &o;
     if (!org) return fakeImServerRefusal("部门不存在", 1);
+    auto shownId = [&](const Value& id) { return root && id == (*root)["id"] ? std::string() : fakeImServerText(id); };
+    // Everyone in a department and in the departments under it.
+    std::function<size_t(const Value&)> countUnder = [&](const Value& id) {
+      size_t n = 0;
+      for (const Value& person : data_["persons"])
+        if (person["orgId"] == id) ++n;
+      for (const Value& o : data_["orgs"])
+        if (o["parentId"] == id && o["id"] != id) n += countUnder(o["id"]);
+      return n;
+    };
     Value children = Value::array(), people = Value::array();
     for (const Value& o : data_["orgs"])
-      if (o["parentId"] == (*org)["id"]) children.push_back({{"id", o["id"]}, {"name", o["name"]}, {"parentId", o["parentId"]}});
+      if (o["parentId"] == (*org)["id"] && o["id"] != (*org)["id"])
+        children.push_back({{"id", o["id"]}, {"name", o["name"]}, {"parentId", shownId(o["parentId"])},
+                            {"personCount", std::to_string(countUnder(o["id"]))}});
     for (const Value& person : data_["persons"])
       if (person["orgId"] == (*org)["id"]) people.push_back(simplePerson(person));
-    return fakeImServerEnvelope({{"id", (*org)["id"]}, {"name", (*org)["name"]}, {"parentId", (*org)["parentId"]},
-                     {"children", children}, {"personlist", people}, {"personCount", people.size()}});
+    return fakeImServerEnvelope({{"id", shownId((*org)["id"])}, {"name", (*org)["name"]},
+                                 {"parentId", shownId((*org)["parentId"])}, {"children", children},
+                                 {"personlist", people}, {"personCount", std::to_string(people.size())}});
   }
   if (action == "/lorvist/rxLite/convers/messageReadList.action") return fakeImServerEnvelope({{"list", Value::array()}});
   // Read: a conversation's, or a public account's.

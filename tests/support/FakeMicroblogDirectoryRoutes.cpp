@@ -50,7 +50,8 @@ Value fakeMicroblogDirectoryRoutesUserOf(const Value& data, const Value& p) {
           {"companyName", fakeMicroblogDirectoryRoutesText(data["company"], "name")},
           {"domain", fakeMicroblogDirectoryRoutesText(data["company"], "eid")},
           {"profile_image_url", ""},
-          {"workMobile", fakeMicroblogDirectoryRoutesText(p, "defaultPhone")}};
+          {"workMobile", fakeMicroblogDirectoryRoutesText(p, "defaultPhone")},
+          {"jxId", FakeMicroblogServer::openIdOf(p)}};
 }
 
 // The data set's colleague address book ("landlines", "extraMobiles",

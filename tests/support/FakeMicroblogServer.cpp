@@ -342,7 +342,13 @@ Value FakeMicroblogServer::userOf(const Value& person, const std::string& compan
           {"department", fakeMicroblogServerText(person, "department")},
           {"job_title", fakeMicroblogServerText(person, "jobTitle")},
           {"companyName", companyName},
-          {"profile_image_url", fakeMicroblogServerText(person, "photoUrl")}};
+          {"profile_image_url", fakeMicroblogServerText(person, "photoUrl")},
+          {"jxId", openIdOf(person)}};
+}
+
+std::string FakeMicroblogServer::openIdOf(const Value& person) {
+  const std::string given = fakeMicroblogServerText(person, "openId");
+  return given.empty() ? "open-" + fakeMicroblogServerText(person, "id") : given;
 }
 
 Value FakeMicroblogServer::dataSetStatus(const Value& s, const std::string& companyName) const {

@@ -55,6 +55,8 @@ class FakeMicroblogServer {
   // One status of the data set's shape, as the timelines answer it.
   static Value statusOf(const Value& person, int index, const std::string& companyName);
   // The "user" of a status, from a person of the data set.
+  // A person's IM open id as the open-system server gives it ("jxId" of a user).
+  static std::string openIdOf(const Value& person);
   static Value userOf(const Value& person, const std::string& companyName);
   // A status of the data set's "microblog" section ({"id", "userId", "text",
   // "created_at", "pictures", "comments", …}) as the timelines answer it: its

@@ -97,6 +97,9 @@ Value FakeOpenSystemServer::cloudDataOf(const Value& dataSet) {
       if (c.is_object() && !fakeOpenSystemServerTextAt(c, "eid").empty())
         out["otherCompanies"].push_back({{"eid", fakeOpenSystemServerTextAt(c, "eid")}, {"name", fakeOpenSystemServerTextAt(c, "name")},
                                          {"status", find(c, "status") && c["status"].is_number_integer() ? c["status"].get<int>() : 0}});
+  // The company's application configuration ("groupManageAppID" and the like).
+  const Value* configs = find(dataSet, "appConfig");
+  out["appConfig"] = configs && configs->is_object() ? *configs : Value::object();
   out["importedPersons"] = Value::array();
   if (const Value* imported = find(dataSet, "importedPersons"); imported && imported->is_array())
     for (const Value& person : *imported)
@@ -339,7 +342,15 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::handle(const std::string& pat
     } else if (path == "/openaccess/user/elist") {
       return fakeOpenSystemServerEnvelope({{"companys", Value::array({Value{{"id", company["eid"]}, {"name", company["name"]}}})}});
     } else if (path == "/openaccess/getAppConfig") {
-      return fakeOpenSystemServerEnvelope(Value::object());
+      const Value* configs = find(data_, "appConfig");
+      return fakeOpenSystemServerEnvelope(configs && configs->is_object() ? *configs : Value::object());
+    } else if (path == "/openaccess/user/getPersonByEidAndOpenIdForMobile") {
+      const Value* person = personBy("openId", fakeOpenSystemServerTextAt(p, "openId"));
+      if (!person) return fakeOpenSystemServerRefusal("人员不存在", 1);
+      Value answer = Value::object();
+      for (const char* k : {"id", "name", "department", "jobTitle", "photoUrl", "defaultPhone", "orgId"}) answer[k] = (*person)[k];
+      answer["wbUserId"] = (*person)["id"];
+      return fakeOpenSystemServerEnvelope(answer);
     } else if (path == "/openauth2/api/createcontext") {
       const Value* person = personBy("token", r.header("openToken"));
       if (!person) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);

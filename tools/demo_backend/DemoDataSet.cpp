@@ -123,8 +123,9 @@ void check(Checker& c, const Value& data) {
     std::string org = c.text(p, at, "orgId", false);
     if (!org.empty() && !orgIds.count(org)) c.fail(at + ".orgId", "names no organisation");
     for (const char* key : {"fullPinyin", "department", "jobTitle", "defaultPhone", "email", "photoUrl", "openId",
-                            "oauthToken", "oauthTokenSecret"})
+                            "oauthToken", "oauthTokenSecret", "officePhone"})
       c.text(p, at, key, false);
+    if (const Value* admin = platform::find(p, "isAdmin"); admin && !admin->is_boolean()) c.fail(at + ".isAdmin", "not a yes or no");
     c.integer(p, at, "status");
   });
   if (!c.failed() && personIds.empty()) c.fail("persons", "is empty");

@@ -448,6 +448,19 @@ def add_favourites_and_saved_groups(data):
 
 add_favourites_and_saved_groups(data)
 
+def add_organisation_details(data):
+    """An administrator for the empty-organisation prompt, a landline so that
+    a detail shows more than one contact way, and the organisation-management
+    application the administrator's "设置" opens."""
+    for p in data["persons"]:
+        if p["name"] == "陈建国":
+            p["isAdmin"] = True
+        if p["name"] == "张伟":
+            p["officePhone"] = "010-8888 6601"
+    data["appConfig"] = {"groupManageAppID": "10299"}
+
+add_organisation_details(data)
+
 def add_colleague_address_book(data):
     """The microblog side's colleague address book: landlines for some
     colleagues, a second mobile for one, three favourite colleagues and the
@@ -465,6 +478,16 @@ add_colleague_address_book(data)
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)
+    f.write("\n")
+# The same company before anyone set its organisation up: the root alone,
+# everyone placed in it (the tree's empty-organisation prompt).
+root_only = json.loads(json.dumps(data))
+root_only["orgs"] = [o for o in root_only["orgs"] if o["parentId"] == ""]
+for p in root_only["persons"]:
+    p["orgId"] = root_only["orgs"][0]["id"]
+    p["department"] = root_only["orgs"][0]["name"]
+with open(os.path.join(os.path.dirname(out), "demo-company-root-only.json"), "w", encoding="utf-8") as f:
+    json.dump(root_only, f, ensure_ascii=False, indent=1)
     f.write("\n")
 total = sum(len(g["messages"]) for g in groups) + sum(len(a["messages"]) for a in public_accounts)
 print("%s: %d persons, %d conversations, %d messages, %d statuses" %

@@ -4,7 +4,7 @@
 #include "contacts/JXMAILHandle.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/Views/QZExpressionManager.h"
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/net/MessageAttachDataModel.h"

@@ -5,7 +5,7 @@
 #include "dazarur_common/Classes/Views/EmojiModal.h"
 #include "dazarur_common/Classes/Views/JXUnreadImageView.h"
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "foundation/QZEventAnalysis.h"
 #include "lorvist/Controller/Chat/JXChatDetailViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"

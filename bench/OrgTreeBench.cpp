@@ -1,0 +1,119 @@
+// One organisation node of 500 persons and 30 departments from the fake IM
+// server to the tree screen's laid-out rows: the request, the answer read
+// into the node, the rows reloaded and the visible cells laid out. Beside
+// it, in the same run against the same server, the bare POST of the same
+// action with libcurl and nlohmann-json's parse of its answer.
+#include "FakeImBenchSignIn.h"
+#include "contacts/JXOrganizationViewController.h"
+#include "lorvist_common/net/PUXConnect.h"
+#include "platform/core/Json.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "support/RunLoopDriving.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kOrgBenchPersons = 500;
+constexpr int kOrgBenchDepartments = 30;
+constexpr const char* kOrgBenchNode = "o-bench";
+
+struct OrgBenchWorld {
+  std::unique_ptr<platform::testing::FakeImServer> im;
+  std::string home;
+  std::shared_ptr<JXOrganizationViewController> tree;
+  std::shared_ptr<platform::ui::NavigationController> nav;
+  std::shared_ptr<platform::ui::Window> window;
+  bool ready = false;
+
+  OrgBenchWorld() {
+    platform::Value data = platform::testing::FakeImServer::defaultDataSet();
+    data["orgs"] = platform::Value::array({{{"id", "o-root"}, {"name", "公司"}, {"parentId", ""}},
+                                           {{"id", kOrgBenchNode}, {"name", "研发中心"}, {"parentId", "o-root"}}});
+    for (int i = 0; i < kOrgBenchDepartments; ++i)
+      data["orgs"].push_back({{"id", "o-d" + std::to_string(i)}, {"name", "部门" + std::to_string(i)}, {"parentId", kOrgBenchNode}});
+    for (int i = 0; i < kOrgBenchPersons; ++i)
+      data["persons"].push_back({{"id", "x" + std::to_string(i)}, {"userName", "u" + std::to_string(i)},
+                                 {"name", "员工" + std::to_string(i)}, {"token", "t" + std::to_string(i)},
+                                 {"orgId", kOrgBenchNode}, {"department", "研发中心"}, {"jobTitle", "工程师"},
+                                 {"defaultPhone", "1380000" + std::to_string(1000 + i)}, {"status", 3}});
+    if (!fakeImBenchSignIn("org-tree-bench", data, home, im)) return;
+    tree = JXOrganizationViewController::initWithOrgId(kOrgBenchNode);
+    nav = platform::ui::NavigationController::initWithRootViewController(platform::ui::ViewController::init());
+    window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    nav->pushViewControllerAnimated(tree, false);
+    platform::ui::View::runLayoutPass();
+    ready = platform::testing::runUntil([&] { return tree->orgTreeData() && !tree->isRequesting(); }, 10) &&
+            tree->dataArray().size() == kOrgBenchPersons;
+  }
+};
+
+OrgBenchWorld& orgBenchWorld() {
+  static OrgBenchWorld w;
+  return w;
+}
+
+void BM_OrgNodeToLaidOutRows(benchmark::State& state) {
+  auto& w = orgBenchWorld();
+  if (!w.ready) return state.SkipWithError("the tree could not be set up");
+  size_t rows = 0;
+  for (auto _ : state) {
+    w.tree->orgTreeInfo(kOrgBenchNode);
+    if (!platform::testing::runUntil([&] { return !w.tree->isRequesting(); }, 10)) return state.SkipWithError("no node");
+    w.tree->childrenTableView()->layoutIfNeeded();
+    rows += w.tree->childrenTableView()->visibleCells().size();
+  }
+  state.counters["visibleRows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+  state.counters["rows"] = static_cast<double>(w.tree->dataArray().size() + kOrgBenchDepartments);
+}
+
+size_t orgBenchCollect(char* data, size_t size, size_t n, void* user) {
+  static_cast<std::string*>(user)->append(data, size * n);
+  return size * n;
+}
+
+void BM_BarePostAndParse(benchmark::State& state) {
+  auto& w = orgBenchWorld();
+  if (!w.ready) return state.SkipWithError("the tree could not be set up");
+  const std::string url = w.im->baseURL() + "/rxLite/convers/orgTreeInfo.action";
+  const std::string body = *platform::json::write(platform::Value{{"ua", PUXConnect::userAgent()}, {"orgId", kOrgBenchNode}});
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  headers = curl_slist_append(headers, ("openToken: " + w.im->tokenOf("p01")).c_str());
+  headers = curl_slist_append(headers, "Expect:");
+  std::string answer;
+  CURL* easy = curl_easy_init();
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1");
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, orgBenchCollect);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
+  size_t persons = 0;
+  for (auto _ : state) {
+    answer.clear();
+    if (curl_easy_perform(easy) != CURLE_OK) return state.SkipWithError("bare request failed");
+    auto parsed = nlohmann::json::parse(answer, nullptr, false);
+    persons += parsed["data"]["personlist"].size();
+  }
+  benchmark::DoNotOptimize(persons);
+  curl_easy_cleanup(easy);
+  curl_slist_free_all(headers);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OrgNodeToLaidOutRows)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePostAndParse)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
