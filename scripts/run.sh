@@ -67,6 +67,12 @@ run_dir="$(cd "$run_dir" && pwd)"
 rm -rf "$run_dir/resources"
 echo $$ >"$run_dir/run.pid"
 echo "$home" >"$run_dir/home"
+# A device address book for an app home that has none, so saving a colleague
+# finds the demo contacts (one holds 张伟's mobile, one is 王丽's namesake).
+if [[ ! -e "$home/Library/AddressBook.vcf" ]]; then
+  mkdir -p "$home/Library"
+  cp "$here/../tools/demo_backend/data/device-address-book.vcf" "$home/Library/AddressBook.vcf"
+fi
 if [[ -d "$runs_dir" ]]; then
   ended=()
   for old in $(ls -1dt "$runs_dir"/*/ 2>/dev/null); do

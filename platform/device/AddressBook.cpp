@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
 
 namespace platform::device {
 namespace {
@@ -20,6 +21,7 @@ constexpr const char* kFileName = "AddressBook.vcf";
 struct AddressBookSettings {
   std::mutex mutex;
   bool granted = true;
+  bool writable = true;
   std::optional<std::string> path;
 };
 
@@ -29,6 +31,7 @@ AddressBookSettings& addressBookSettings() {
     platform::testing::registerSingletonReset("device.addressBook", [made] {
       std::lock_guard lock(made->mutex);
       made->granted = true;
+      made->writable = true;
       made->path.reset();
     });
     return made;
@@ -106,15 +109,22 @@ struct Line {
   std::string value;
 };
 
+// Property and parameter names are ASCII words; other bytes stay as they are.
+std::string upperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 std::optional<Line> readLine(const std::string& raw) {
   auto colon = raw.find(':');
   if (colon == std::string::npos) return std::nullopt;
   Line line;
   auto head = text::split(raw.substr(0, colon), ";");
-  line.name = text::uppercase(head[0]);
+  line.name = upperAscii(head[0]);
   for (size_t i = 1; i < head.size(); ++i) {
     auto eq = head[i].find('=');
-    std::string key = text::uppercase(eq == std::string::npos ? "TYPE" : head[i].substr(0, eq));
+    std::string key = upperAscii(eq == std::string::npos ? "TYPE" : head[i].substr(0, eq));
     std::string val = eq == std::string::npos ? head[i] : head[i].substr(eq + 1);
     if (key == "TYPE" && line.type.empty()) line.type = text::trimCharacters(val, "\"");
   }
@@ -144,7 +154,7 @@ std::vector<std::vector<Line>> cardsOf(const std::string& textIn) {
   for (auto& raw : unfold(textIn)) {
     auto line = readLine(raw);
     if (!line) continue;
-    if (line->name == "BEGIN" && text::uppercase(line->value) == "VCARD") {
+    if (line->name == "BEGIN" && upperAscii(line->value) == "VCARD") {
       cards.emplace_back();
       current = &cards.back();
     } else if (line->name == "END") {
@@ -357,11 +367,13 @@ void AddressBook::load() {
   unsaved_ = false;
   auto data = Data::dataWithContentsOfFile(path());
   if (!data) return;
+  std::unordered_set<int> taken;
   for (const auto& lines : cardsOf(text::decodeLossy(*data))) {
     int id = Person::kInvalidRecordID;
     auto person = personFromLines(lines, &id);
     // A card without a usable id (or with one already taken) gets a new one.
-    if (id <= 0 || personWithRecordID(id)) id = nextRecordID_;
+    if (id <= 0 || taken.count(id)) id = nextRecordID_;
+    taken.insert(id);
     person->recordID_ = id;
     person->book_ = weak_from_this();
     nextRecordID_ = std::max(nextRecordID_, id + 1);
@@ -409,8 +421,14 @@ bool AddressBook::save(Error* error) {
   std::string all;
   for (const auto& p : people_) all += p->vCardRepresentation();
   std::string file = path();
+  bool writable = true;
+  {
+    auto& s = addressBookSettings();
+    std::lock_guard lock(s.mutex);
+    writable = s.writable;
+  }
   FileManager::createDirectoryAtPath(path::parent(file), true);
-  if (!Data::fromString(all).writeToFileAtomically(file)) {
+  if (!writable || !Data::fromString(all).writeToFileAtomically(file)) {
     log::error("AddressBook", "could not write the address book");
     fail(error, 7, "The address book could not be written");
     return false;
@@ -430,6 +448,11 @@ void setAddressBookAccessGranted(bool granted) {
   auto& s = addressBookSettings();
   std::lock_guard lock(s.mutex);
   s.granted = granted;
+}
+void setAddressBookWritable(bool writable) {
+  auto& s = addressBookSettings();
+  std::lock_guard lock(s.mutex);
+  s.writable = writable;
 }
 }  // namespace testing
 

@@ -138,6 +138,8 @@ class AddressBook : public std::enable_shared_from_this<AddressBook> {
 namespace testing {
 // Whether the user allowed access; granted unless a test says otherwise.
 void setAddressBookAccessGranted(bool granted);
+// Whether saves reach the file; when not, save() fails as a full disk would.
+void setAddressBookWritable(bool writable);
 }  // namespace testing
 
 }  // namespace platform::device

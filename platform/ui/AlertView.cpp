@@ -275,6 +275,20 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     if (i == destructiveIndex_) b->setTitleColorForState(Color::redColor(), kControlStateNormal);
     addSubview(b);
   }
+  if (!title_.empty() && !titleLabel_) {
+    titlePanel_ = View::initWithFrame({});
+    titlePanel_->setBackgroundColor(Color::colorWithWhiteAlpha(0.97, 1));
+    titleLabel_ = Label::initWithFrame({});
+    titleLabel_->setFont(Font::systemFontOfSize(13));
+    titleLabel_->setTextColor(Color::colorWithWhiteAlpha(0.45, 1));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    titleLabel_->setNumberOfLines(0);
+    titlePanel_->addSubview(titleLabel_);
+  }
+  if (titleLabel_) {
+    titleLabel_->setText(title_);
+    addSubview(titlePanel_);
+  }
   layoutIfNeeded();
 }
 
@@ -284,6 +298,14 @@ void ActionSheet::layoutSubviews() {
   for (int i = numberOfButtons() - 1; i >= 0; --i) {
     y -= (i == cancelIndex_ ? 8 : 0.5) + kButtonHeight;
     buttonViews_[i]->setFrame({8, y, b.width() - 16, kButtonHeight});
+  }
+  if (titleLabel_) {
+    // The text is kept 16 points from the panel's sides and 12 from its top and bottom.
+    const double width = b.width() - 16;
+    const Size text = titleLabel_->sizeThatFits({width - 32, b.height() / 2});
+    const double height = text.height + 24;
+    titlePanel_->setFrame({8, y - 0.5 - height, width, height});
+    titleLabel_->setFrame({16, 12, width - 32, text.height});
   }
 }
 

@@ -126,6 +126,9 @@ class ActionSheet : public View {
   int cancelIndex_ = -1, destructiveIndex_ = -1;
   bool visible_ = false;
   std::shared_ptr<View> cover_;
+  // The title over the buttons on its own panel, when there is one.
+  std::shared_ptr<View> titlePanel_;
+  std::shared_ptr<Label> titleLabel_;
 };
 
 }  // namespace platform::ui

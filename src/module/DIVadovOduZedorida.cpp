@@ -4,6 +4,7 @@
 #include "auth/QZLinkInviteConfig.h"
 #include "auth/QZLockControl.h"
 #include "auth/QZSVNLoginItem.h"
+#include "contacts/QZRecentlyColleagueViewController.h"
 #include "dazarur_common/Classes/Internal/Http/QZRequestDispatcher.h"
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
@@ -224,12 +225,20 @@ void DIVadovOduZedorida::setupMainViewControllers() {
   auto contactNav = QZNavigationController2::initWithRootViewController(contactViewController_);
   const Value contactImages = {
       {"Default", kContactTabImageNormal}, {"Highlighted", kContactTabImageHighlight}, {"Seleted", kContactTabImageHighlight}};
+  // The colleague address book is the third tab, where the microblog's inbox count shows.
+  auto colleagues = QZRecentlyColleagueViewController::initWithNibNameBundle();
+  auto colleagueNav = QZNavigationController2::initWithRootViewController(colleagues);
+  const Value colleagueImages = {{"Default", kColleagueTabImageNormal},
+                                 {"Highlighted", kColleagueTabImageHighlight},
+                                 {"Seleted", kColleagueTabImageHighlight}};
+  const std::string colleagueTitle = colleagues->title();
   auto tabs = OrvelTabBarController::initWithViewControllersImageArrayTiltesArray(
-      {nav, contactNav}, {images, contactImages}, {kMessagesTabTitle, kContactTabTitle});
+      {nav, contactNav, colleagueNav}, {images, contactImages, colleagueImages},
+      {kMessagesTabTitle, kContactTabTitle, colleagueTitle});
   const Rect screen = Screen::mainScreen().bounds();
   auto bar = OrvelTabBar::initWithFrameButtonImagesTitles(
-      {0, screen.height() - OrvelTabBar::kBarHeight, screen.width(), OrvelTabBar::kBarHeight}, {images, contactImages},
-      {kMessagesTabTitle, kContactTabTitle});
+      {0, screen.height() - OrvelTabBar::kBarHeight, screen.width(), OrvelTabBar::kBarHeight},
+      {images, contactImages, colleagueImages}, {kMessagesTabTitle, kContactTabTitle, colleagueTitle});
   bar->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleTopMargin);
   tabs->setTabBar(bar);
   tabs->containerView()->addSubview(bar);

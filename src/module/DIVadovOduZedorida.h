@@ -61,6 +61,8 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   static constexpr const char* kContactTabTitle = "通讯录";
   static constexpr const char* kContactTabImageNormal = "TabBar_Contact";
   static constexpr const char* kContactTabImageHighlight = "TabBar_Contact_Highlight";
+  static constexpr const char* kColleagueTabImageNormal = "TabBar_Colleague";
+  static constexpr const char* kColleagueTabImageHighlight = "TabBar_Colleague_Highlight";
   static constexpr int kAlertTag = 1000;
   static constexpr int kUpgradeAlertTag = 1001;
   static constexpr int kAnyTimeAlertTag = 1002;

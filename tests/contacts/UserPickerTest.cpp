@@ -25,6 +25,7 @@
 #include "support/FakeMicroblogAccountRoutes.h"
 #include "support/FakeMicroblogDirectoryRoutes.h"
 #include "support/FakeMicroblogServer.h"
+#include "support/MicroblogSignedIn.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 #include "support/Snapshot.h"
@@ -64,13 +65,7 @@ class UserPickerTest : public PlatformTest {
     routes_ = platform::testing::FakeMicroblogAccountRoutes::install(*microblog_);
     platform::testing::FakeMicroblogDirectoryRoutes::install(*microblog_);
     ASSERT_TRUE(microblog_->start());
-    writeResource("dazarur_conf.plist",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                  "<key>dazarur.pref.serverBaseURL</key><string>" + microblog_->baseURL() + "</string>"
-                  "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(kPickerConsumerKey) + "</string>"
-                  "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(kPickerConsumerSecret) + "</string>"
-                  "<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
-                  "</dict></plist>");
+    writeResource("dazarur_conf.plist", platform::testing::microblogConfPlist(microblog_->baseURL(), kPickerConsumerKey, kPickerConsumerSecret));
     const std::string source = getenv("PROJECT_SOURCE_DIR");
     writeResource("Common.bundle/Conf/action_paths.plist",
                   pickerReadFile(source + "/app/resources/Common.bundle/Conf/action_paths.plist"));
@@ -80,30 +75,13 @@ class UserPickerTest : public PlatformTest {
     platform::testing::resetSingletons();
     QZManagerContextTesting::recreate();
 
-    auto& managers = QZManagerContext::globalManagerContext();
-    auto company = CompanyDataModel::init();
-    company->setEid(eid_);
-    company->setWbNetworkId(eid_);
-    auto user = UserDataModel::init();
-    user->setUserId("p01");
-    company->setUser(user);
-    managers.communityManager().setJoinedCommpanies({company});
-    managers.userManager().setCurrentUserId("p01");
-    managers.communityManager().connectToCompany(nullptr);
-    auto [key, secret] = microblog_->issueTokenFor("p01");
-    managers.userManager().setAccessToken(QZAuthToken::initWithKeySecret(key, secret));
-    managers.userManager().updateAuthorizationForServicesContext();
+    platform::testing::signInMicroblogUser(*microblog_, eid_, "p01");
   }
   void TearDown() override {
     if (window_) window_->setRootViewController(nullptr);
     nav_.reset();
     window_.reset();
-    platform::testing::drainMainQueue();
-    QZManagerContext::globalManagerContext().unreadManager().invalidateRepeatTimer();
-    QZDBManager::sharedDBManager().close();
-    platform::testing::resetSingletons();
-    QZManagerContextTesting::recreate();
-    microblog_->stop();
+    platform::testing::signOutMicroblogUser(*microblog_);
     PlatformTest::TearDown();
   }
 

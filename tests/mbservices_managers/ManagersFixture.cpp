@@ -9,6 +9,7 @@
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "lorvist_common/net/CompanyDataModel.h"
+#include "support/MicroblogSignedIn.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Testing.h"
 
@@ -22,13 +23,7 @@ void ManagersTest::SetUp() {
   microblog_ = std::make_unique<FakeMicroblogServer>(kConsumerKey, kConsumerSecret);
   routes_ = FakeMicroblogAccountRoutes::install(*microblog_);
   ASSERT_TRUE(microblog_->start());
-  writeResource("dazarur_conf.plist",
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                "<key>dazarur.pref.serverBaseURL</key><string>" + microblog_->baseURL() + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerKey</key><string>" + std::string(kConsumerKey) + "</string>"
-                "<key>dazarur.deploy.oAuthConsumerSecret</key><string>" + std::string(kConsumerSecret) + "</string>"
-                "<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer>"
-                "</dict></plist>");
+  writeResource("dazarur_conf.plist", platform::testing::microblogConfPlist(microblog_->baseURL(), kConsumerKey, kConsumerSecret));
   std::ifstream in(std::string(getenv("PROJECT_SOURCE_DIR")) + "/app/resources/Common.bundle/Conf/action_paths.plist");
   std::stringstream paths;
   paths << in.rdbuf();

@@ -46,6 +46,15 @@
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/UserDefaults.h"
+#include "contacts/QZABPersonDetailsViewController.h"
+#include "contacts/QZFavoriedColleagueViewController.h"
+#include "contacts/QZRecentlyColleagueViewController.h"
+#include "platform/core/Intents.h"
+#include "platform/device/AddressBook.h"
+#include "platform/device/MessageComposeViewController.h"
+#include "platform/device/PersonViewController.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/Interaction.h"
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -553,6 +562,94 @@ TEST_F(ContactsEndToEndTest, TheContactsTabShowsFavouritesSavedGroupsServerSearc
   nav->pushViewControllerAnimated(picker, false);
   ASSERT_TRUE(runUntil([&] { return !picker->localCachedUsers().empty(); }, 10)) << "the picker shows no frequent contacts";
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << ui::AlertView::visibleAlerts()[0]->message();
+}
+
+class ColleaguesEndToEndTest : public EndToEndTest {};
+
+TEST_F(ColleaguesEndToEndTest, TheColleagueTabOpensACardThatMergesIntoTheDeviceBookAndSendsItself) {
+  platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, DIVadovOduZedorida::kFirstEntryKey);
+  // The demo device address book, as the run command lays it out in a new app home.
+  const std::string book = platform::device::AddressBook::path();
+  fs::create_directories(fs::path(book).parent_path());
+  fs::copy_file(source("tools/demo_backend/data/device-address-book.vcf"), book);
+  launch();
+  js("pushPanel.setUser('" + std::string(kDemoUser) + "'); pushPanel.openMessages()");
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  ASSERT_TRUE(runUntil([&] { return module->window() && module->window()->isKeyWindow() && module->orvelTabBarController() &&
+                                    module->orvelTabBarController()->viewControllers().size() >= 3; }, 30))
+      << "the module's tab bar did not come up";
+  auto tabs = module->orvelTabBarController();
+  auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[2]);
+  ASSERT_TRUE(nav);
+  auto home = std::dynamic_pointer_cast<QZRecentlyColleagueViewController>(nav->viewControllers().front());
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->title(), "同事") << "the tab's title";
+  tabs->setSelectedIndex(2);
+  ASSERT_TRUE(runUntil([&] { return home->recentlyContacts() && home->recentlyContacts()->size() == 10; }, 20))
+      << "the frequent colleagues did not come";
+  ui::View::runLayoutPass();
+
+  // A long press on the first frequent colleague, held in real time, then "查看名片".
+  auto cell = home->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRowInSection(0, 1));
+  ASSERT_TRUE(cell);
+  const ui::Point at = platform::testing::screenCenterOf(cell);
+  auto began = ui::Event::touchEvent(ui::TouchPhase::Began, at);
+  ui::Application::sharedApplication().sendEvent(began);
+  runFor(QZRecentlyColleagueViewController::kLongPressSeconds + 0.15);
+  auto ended = ui::Event::touchEvent(ui::TouchPhase::Ended, at);
+  ui::Application::sharedApplication().sendEvent(ended);
+  auto sheet = home->actionHelper()->actionSheet();
+  ASSERT_TRUE(sheet) << "no menu on the long press";
+  EXPECT_EQ(sheet->title(), "张伟");
+  sheet->tapButtonAtIndex(3);
+  std::shared_ptr<QZABPersonDetailsViewController> card;
+  ASSERT_TRUE(runUntil([&] {
+    card = std::dynamic_pointer_cast<QZABPersonDetailsViewController>(nav->topViewController());
+    return card && !nav->isTransitioning();
+  }, 5));
+  EXPECT_EQ(card->title(), "查看名片");
+  EXPECT_EQ(card->recordItems().front().value, "13800000006");
+
+  // Save: the demo contact holds his mobile, so the merge is offered; the merge adds the frequent
+  // list's phone line, not the mobile again.
+  card->actionTabBarDidSelectAtIndex(*card->actionBar(), 1);
+  sheet = card->actionHelper()->actionSheet();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->title(), "通讯录中已有手机号码“13800000006”的联系人：张伟");
+  sheet->tapButtonAtIndex(1);
+  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<platform::device::PersonViewController>(nav->topViewController()) != nullptr && !nav->isTransitioning(); }, 5));
+  auto merged = platform::device::AddressBook::create()->personWithRecordID(1);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->multiValueForProperty(platform::device::PersonProperty::Phone)->copyArrayOfAllValues(),
+            (std::vector<std::string>{"+86 138-0000-0006", "010-88880006"}));
+  nav->popViewControllerAnimated(false);
+
+  // Send the card: its text in the composer, sent as a text message.
+  card->actionTabBarDidSelectAtIndex(*card->actionBar(), 2);
+  auto composer = std::dynamic_pointer_cast<platform::device::MessageComposeViewController>(card->presentedViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->body().rfind("张伟\n手机: 13800000006\n", 0), 0u) << composer->body();
+  ASSERT_TRUE(runUntil([&] { return !card->isTransitioning(); }, 5));
+  platform::testing::clearIntents();
+  composer->simulateSend();
+  ASSERT_TRUE(runUntil([&] { return !card->presentedViewController(); }, 5));
+  bool sent = false;
+  for (const auto& i : platform::testing::intents()) sent = sent || i.kind == "sms";
+  EXPECT_TRUE(sent);
+
+  // Back on the home, the favourites list holds him.
+  nav->popToRootViewControllerAnimated(false);
+  home->tableViewDidSelectRowAtIndexPath(*home->tableView(), ui::IndexPath::indexPathForRowInSection(1, 0));
+  auto favourites = std::dynamic_pointer_cast<QZFavoriedColleagueViewController>(nav->topViewController());
+  ASSERT_TRUE(favourites);
+  ASSERT_TRUE(runUntil([&] {
+    if (!favourites->favoriedContacts()) return false;
+    for (const auto& section : *favourites->favoriedContacts())
+      for (const auto& p : section)
+        if (p && p->name == "张伟") return true;
+    return false;
+  }, 10)) << "the favourites did not come";
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
 }  // namespace

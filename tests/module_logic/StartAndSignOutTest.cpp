@@ -3,6 +3,8 @@
 #include "ModuleLogicFixture.h"
 
 #include "auth/QZAuthViewController.h"
+#include "contacts/QZRecentlyColleagueViewController.h"
+#include "dazarur_common/Classes/Model/V2/QZUnread.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Services/Model/QZSession.h"
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
@@ -60,7 +62,7 @@ TEST_F(StartTest, SignedInBuildsWindowTabBarAndBothPolls) {
   EXPECT_TRUE(module()->window()->isKeyWindow());
   auto tabs = std::dynamic_pointer_cast<OrvelTabBarController>(module()->window()->rootViewController());
   ASSERT_TRUE(tabs);
-  ASSERT_EQ(tabs->viewControllers().size(), 2u);
+  ASSERT_EQ(tabs->viewControllers().size(), 3u);
   auto nav = std::dynamic_pointer_cast<QZNavigationController2>(tabs->viewControllers()[0]);
   ASSERT_TRUE(nav);
   EXPECT_EQ(nav->viewControllers().front(), module()->timelineViewController());
@@ -68,6 +70,22 @@ TEST_F(StartTest, SignedInBuildsWindowTabBarAndBothPolls) {
   auto contacts = std::dynamic_pointer_cast<QZNavigationController2>(tabs->viewControllers()[1]);
   ASSERT_TRUE(contacts);
   EXPECT_EQ(contacts->viewControllers().front(), module()->contactViewController());
+  // The colleague address book is the third.
+  auto colleagues = std::dynamic_pointer_cast<QZNavigationController2>(tabs->viewControllers()[2]);
+  ASSERT_TRUE(colleagues);
+  EXPECT_TRUE(std::dynamic_pointer_cast<QZRecentlyColleagueViewController>(colleagues->viewControllers().front()));
+  // Its button carries the microblog inbox count.
+  {
+    auto counts = QZUnreadManager::init();
+    auto unread = std::make_shared<QZUnread>();
+    unread->inboxTotal = 3;
+    counts->setUnread(unread);
+    tabs->unreadManagerUnReadType(*counts, 1);
+    ASSERT_EQ(tabs->tabBar()->buttons().size(), 3u);
+    auto third = std::dynamic_pointer_cast<QZMessageButton>(tabs->tabBar()->buttons()[2]);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->bageImageView()->badgeValue(), 3);
+  }
   ASSERT_TRUE(tabs->tabBar());
   EXPECT_EQ(tabs->tabBar()->frame().height(), 50);
   EXPECT_EQ(module()->orvelTabBarController(), tabs);

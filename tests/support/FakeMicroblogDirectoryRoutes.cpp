@@ -54,21 +54,42 @@ Value fakeMicroblogDirectoryRoutesUserOf(const Value& data, const Value& p) {
           {"jxId", FakeMicroblogServer::openIdOf(p)}};
 }
 
+// The data set's colleague address book ("landlines", "extraMobiles",
+// "favorites", "frequent"), when it has one.
+const Value* fakeMicroblogDirectoryRoutesBook(const Value& data) {
+  auto it = data.find("colleagueAddressBook");
+  return it != data.end() && it->is_object() ? &*it : nullptr;
+}
+
+// The list the book keeps for a person id under `key`, empty when none.
+Value fakeMicroblogDirectoryRoutesBookList(const Value& data, const char* key, const std::string& id) {
+  const Value* book = fakeMicroblogDirectoryRoutesBook(data);
+  if (!book) return Value::array();
+  auto map = book->find(key);
+  if (map == book->end() || !map->is_object()) return Value::array();
+  auto list = map->find(id);
+  return list != map->end() && list->is_array() ? *list : Value::array();
+}
+
 Value abPersonOf(const Value& data, const Value& p) {
   const std::string id = fakeMicroblogDirectoryRoutesText(p, "id");
   bool collected = false;
   for (const Value& f : data["abFavorites"])
     if (f == "ab-" + id) collected = true;
-  return {{"id", "ab-" + id},
-          {"userId", id},
-          {"networkId", fakeMicroblogDirectoryRoutesText(data["company"], "eid")},
-          {"name", fakeMicroblogDirectoryRoutesText(p, "name")},
-          {"jobTitle", fakeMicroblogDirectoryRoutesText(p, "jobTitle")},
-          {"department", fakeMicroblogDirectoryRoutesText(p, "department")},
-          {"collect", collected},
-          {"mobiles", Value::array({fakeMicroblogDirectoryRoutesText(p, "defaultPhone")})},
-          {"phones", Value::array()},
-          {"emails", Value::array({fakeMicroblogDirectoryRoutesText(p, "userName") + "@lanhe.example"})}};
+  Value mobiles = Value::array({fakeMicroblogDirectoryRoutesText(p, "defaultPhone")});
+  for (const Value& m : fakeMicroblogDirectoryRoutesBookList(data, "extraMobiles", id)) mobiles.push_back(m);
+  Value person = {{"id", "ab-" + id},
+                  {"userId", id},
+                  {"networkId", fakeMicroblogDirectoryRoutesText(data["company"], "eid")},
+                  {"name", fakeMicroblogDirectoryRoutesText(p, "name")},
+                  {"jobTitle", fakeMicroblogDirectoryRoutesText(p, "jobTitle")},
+                  {"department", fakeMicroblogDirectoryRoutesText(p, "department")},
+                  {"collect", collected},
+                  {"mobiles", mobiles},
+                  {"phones", fakeMicroblogDirectoryRoutesBookList(data, "landlines", id)},
+                  {"emails", Value::array({fakeMicroblogDirectoryRoutesText(p, "userName") + "@lanhe.example"})}};
+  if (fakeMicroblogDirectoryRoutesBook(data)) person["headUrl"] = fakeMicroblogDirectoryRoutesText(p, "photoUrl");
+  return person;
 }
 
 // The demo company's inbox, to-dos, topics and teams, added once.
@@ -135,7 +156,11 @@ void fakeMicroblogDirectoryRoutesSeed(Value& data) {
                      {"networkId", eid},
                      {"taskCommentCount", i}});
   data["todos"] = todos;
-  data["abFavorites"] = Value::array({"ab-" + idOf(1)});
+  // A copy: adding the key below may move the book.
+  const Value* book = fakeMicroblogDirectoryRoutesBook(data);
+  Value favorites = Value::array({"ab-" + idOf(1)});
+  if (book && book->contains("favorites") && (*book)["favorites"].is_array()) favorites = (*book)["favorites"];
+  data["abFavorites"] = favorites;
   data["emailConfig"] = {{"server", "mail.lanhe.example"}, {"port", 993}, {"ssl", true}};
 }
 
@@ -355,6 +380,14 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> addressBook(const FakeMicrob
   };
   if (r.method == "GET" && a.path == "addressbook/recently_contact_simple.json") {
     Value recent = Value::array();
+    const Value* book = fakeMicroblogDirectoryRoutesBook(data);
+    if (book && book->contains("frequent") && (*book)["frequent"].is_array()) {
+      // The book's frequent colleagues, in its order, a page at a time.
+      for (const Value& id : (*book)["frequent"])
+        if (const Value* p = id.is_string() ? fakeMicroblogDirectoryRoutesPersonById(data, id.get<std::string>()) : nullptr)
+          if (fakeMicroblogDirectoryRoutesText(*p, "id") != a.personId) recent.push_back(abPersonOf(data, *p));
+      return FakeServer::json(pageOf(recent, r));
+    }
     for (const Value& p : persons(""))
       if (fakeMicroblogDirectoryRoutesText(p, "userId") != a.personId && recent.size() < 3) recent.push_back(p);
     return FakeServer::json(recent);

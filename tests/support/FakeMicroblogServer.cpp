@@ -77,6 +77,9 @@ FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string co
   // The files behind the statuses' attachments.
   if (const Value* files = find(dataSet, "attachmentFiles"); files && files->is_object())
     data_["attachmentFiles"] = *files;
+  // The colleague address book's landlines, second mobiles, favourites and frequent colleagues.
+  if (const Value* book = find(dataSet, "colleagueAddressBook"); book && book->is_object())
+    data_["colleagueAddressBook"] = *book;
   // The network id the cloud sign-in hands out names the company too.
   if (const Value* cloud = find(dataSet, "cloud"); cloud && cloud->is_object() && find(*cloud, "wbNetworkId"))
     networkId_ = fakeMicroblogServerText(*cloud, "wbNetworkId");

@@ -606,6 +606,19 @@ def add_attachments(data):
 
 
 add_attachments(data)
+def add_colleague_address_book(data):
+    """The microblog side's colleague address book: landlines for some
+    colleagues, a second mobile for one, three favourite colleagues and the
+    ten the demo user deals with most. Avatars are the persons' photos."""
+    data["colleagueAddressBook"] = {
+        "landlines": {"p02": ["010-88880002"], "p03": ["010-88880003"], "p06": ["010-88880006"],
+                      "p10": ["021-66660010"], "p22": ["021-66660022"]},
+        "extraMobiles": {"p05": ["13900000055"]},
+        "favorites": ["ab-p02", "ab-p06", "ab-p07"],
+        "frequent": ["p06", "p07", "p02", "p05", "p10", "p15", "p03", "p08", "p11", "p18"],
+    }
+
+add_colleague_address_book(data)
 
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:

@@ -126,3 +126,30 @@ TEST_F(ApplicationTest, AlertsShowOneAtATimeInTheirOwnKeyWindow) {
   EXPECT_EQ(app.keyWindow(), main) << "the previous key window is key again";
   main->setHidden(true);
 }
+
+TEST_F(ApplicationTest, AnActionSheetShowsItsTitleOverItsButtons) {
+  auto window = Window::initWithFrame({0, 0, 320, 568});
+  window->makeKeyAndVisible();
+  const struct {
+    std::string title;
+    bool panel;
+  } cases[] = {{"", false}, {"A contact holds this number already: a long title that wraps over two lines", true}};
+  for (const auto& c : cases) {
+    auto sheet = ActionSheet::initWithTitle(c.title, {}, "Cancel", std::nullopt, {"New", "Add"});
+    sheet->showInView(window);
+    View::runLayoutPass();
+    std::shared_ptr<Label> label;
+    for (const auto& v : sheet->subviews())
+      for (const auto& inner : v->subviews())
+        if (auto l = std::dynamic_pointer_cast<Label>(inner); l && l->text() == c.title) label = l;
+    EXPECT_EQ(label != nullptr, c.panel) << c.title;
+    if (label) {
+      const Rect panel = label->superview()->frame();
+      EXPECT_LE(panel.y() + panel.height(), sheet->buttonAtIndex(0)->frame().y()) << c.title;
+      EXPECT_GT(label->frame().height(), 20) << "two lines";
+      EXPECT_GE(label->frame().x(), 16);
+    }
+    sheet->tapButtonAtIndex(sheet->cancelButtonIndex());
+    EXPECT_FALSE(sheet->superview());
+  }
+}
