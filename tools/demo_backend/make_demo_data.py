@@ -606,6 +606,8 @@ def add_attachments(data):
 
 
 add_attachments(data)
+
+
 def add_colleague_address_book(data):
     """The microblog side's colleague address book: landlines for some
     colleagues, a second mobile for one, three favourite colleagues and the
