@@ -120,6 +120,12 @@ std::vector<int16_t> AudioCapture::read(double limitSeconds) {
     std::vector<int16_t> got = server_->take();
     if (delivered_ + got.size() > due) got.resize(due > delivered_ ? due - delivered_ : 0);
     delivered_ += got.size();
+    // A timed end takes the clock's length: what the server has not handed
+    // over by then is lost, as silence.
+    if (std::isfinite(limitSeconds) && elapsed >= limitSeconds && delivered_ < due) {
+      got.resize(got.size() + (due - delivered_), 0);
+      delivered_ = due;
+    }
     return got;
   }
   if (due <= delivered_) return {};

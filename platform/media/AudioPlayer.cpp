@@ -79,11 +79,16 @@ bool AudioPlayer::play() {
   return true;
 }
 
-void AudioPlayer::halt() {
+void AudioPlayer::halt(bool drain) {
   position_ = currentTime();
   playing_ = false;
   if (endTimer_) endTimer_->invalidate();
   endTimer_.reset();
+  if (drain && sink_) {
+    // The server is still playing the last few blocks: let them out.
+    std::shared_ptr<detail::SoundServerPlayback> draining = std::move(sink_);
+    performAfterDelay(draining.get(), "drain", 0.3, [draining] {});
+  }
   sink_.reset();
   observe(false);
   AudioSession::sharedInstance().notePlaying(path_, false);
@@ -107,7 +112,7 @@ void AudioPlayer::reachedEnd() {
     play();
     return;
   }
-  halt();
+  halt(true);
   position_ = 0;
   detail::recordAudioEvent({AudioEventKind::PlayEnd, path_, AudioSession::sharedInstance().currentRoute()});
   if (auto d = delegate_.lock()) d->audioPlayerDidFinishPlayingSuccessfully(*this, true);

@@ -60,7 +60,7 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
 
  private:
   AudioPlayer() = default;
-  void halt();
+  void halt(bool drain = false);
   void reachedEnd();
   void observe(bool on);
   void observeInterruptions();

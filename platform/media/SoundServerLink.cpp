@@ -94,11 +94,11 @@ bool soundServerConnectLocked(SoundServerConnection& c) {
       pa_threaded_mainloop_start(made->loop) < 0)
     return false;
   pa_threaded_mainloop_lock(made->loop);
-  pa_context_state_t state;
-  while ((state = pa_context_get_state(made->context)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
+  pa_context_state_t contextState;
+  while ((contextState = pa_context_get_state(made->context)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(contextState))
     pa_threaded_mainloop_wait(made->loop);
   pa_threaded_mainloop_unlock(made->loop);
-  if (state != PA_CONTEXT_READY) return false;
+  if (contextState != PA_CONTEXT_READY) return false;
   c.live = std::move(made);
   c.failed = false;
   log::info(kSoundServerTag, "connected to the sound server");
@@ -111,10 +111,10 @@ void soundServerStreamState(pa_stream*, void* userdata) {
 
 // Waits (loop locked) until the stream is ready or has failed.
 bool soundServerWaitReady(pa_threaded_mainloop* loop, pa_stream* stream) {
-  pa_stream_state_t state;
-  while ((state = pa_stream_get_state(stream)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(state))
+  pa_stream_state_t streamState;
+  while ((streamState = pa_stream_get_state(stream)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(streamState))
     pa_threaded_mainloop_wait(loop);
-  return state == PA_STREAM_READY;
+  return streamState == PA_STREAM_READY;
 }
 
 }  // namespace
@@ -166,13 +166,21 @@ std::unique_ptr<SoundServerPlayback> SoundServerPlayback::open(int sampleRate, i
   p->position = std::min(p->samples->size(), startFrame * static_cast<size_t>(channels));
   p->volume = std::clamp(volume, 0.0f, 1.0f);
   pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(sampleRate), static_cast<uint8_t>(channels)};
+  // A short target latency, and playing from the first byte: voices are
+  // short, and the clock decides when they end.
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<uint32_t>(-1);
+  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(50 * 1000, &spec));
+  attr.prebuf = 0;
+  attr.minreq = static_cast<uint32_t>(-1);
+  attr.fragsize = static_cast<uint32_t>(-1);
   pa_threaded_mainloop_lock(p->loop);
   p->stream = pa_stream_new(c.live->context, "voice", &spec, nullptr);
   bool ok = p->stream != nullptr;
   if (ok) {
     pa_stream_set_state_callback(p->stream, soundServerStreamState, p->loop);
     pa_stream_set_write_callback(p->stream, soundServerWrite, p);
-    ok = pa_stream_connect_playback(p->stream, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) >= 0 &&
+    ok = pa_stream_connect_playback(p->stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) >= 0 &&
          soundServerWaitReady(p->loop, p->stream);
   }
   pa_threaded_mainloop_unlock(p->loop);
