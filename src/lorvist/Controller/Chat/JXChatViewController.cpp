@@ -410,6 +410,7 @@ std::shared_ptr<QZExpressionInputView> JXChatViewController::expressionInputView
     pemmu->strName = "Pemmu";
     pemmu->strImageName = "pemmu_logo";
     expressionInputView_->setArrayEmojiModals({standard, pemmu});
+    expressionInputView_->setDelegate(std::static_pointer_cast<QZExpressionInputViewDelegate>(self()));
   }
   return expressionInputView_;
 }
@@ -716,6 +717,8 @@ void JXChatViewController::viewWillAppear(bool) {
   // The first appearance has its first page on the way already.
   if (appeared_ && !isSendingFile_ && !isSendingImage_ && bubbleTable_) reloadTable(0);
   appeared_ = true;
+  pushingToChooseVC_ = false;
+  fetchDraft();
   applyTitle();
   if (auto nav = navigationController()) {
     const Rect b = nav->view()->bounds();
@@ -736,8 +739,10 @@ void JXChatViewController::viewDidAppear(bool) {
   if (firstParticipantId() == std::optional<std::string>(kChatBoardFirstAccount)) addBtnClick();
 }
 
-void JXChatViewController::alertViewClickedButtonAtIndex(platform::ui::AlertView&, int) {
-  // The forwarded content goes out with the sending of the input.
+void JXChatViewController::alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
+  if (!isForward_) return;
+  isForward_ = false;
+  if (index != alert.cancelButtonIndex()) sendForwardedContent();
 }
 
 void JXChatViewController::updateListRow() {
@@ -759,6 +764,9 @@ void JXChatViewController::updateListRow() {
 
 void JXChatViewController::viewWillDisappear(bool) {
   if (contentView_) {
+    // What is left unsent waits for the next visit.
+    if (contentView_->text().empty()) removeDraft();
+    else updateDraft(contentView_->text());
     contentView_->setDelegate(std::weak_ptr<platform::ui::TextViewDelegate>());
     contentView_->resignFirstResponder();
   }

@@ -15,12 +15,15 @@
 // at the very top (the to-do conversation: the bottom) reads one older page
 // (startLoading) while hasLastPage holds. Pages are built apart on the
 // history queue and applied to recordsList on main.
+#include "contacts/JXSelectPersonsView.h"
+#include "dazarur_common/Classes/Views/QZExpressionInputView.h"
 #include "lorvist/Controller/Chat/BubbleDataInternal.h"
 #include "lorvist/Controller/Chat/BubbleImageView.h"
 #include "lorvist/Controller/Chat/JXModifyGroupNameViewController.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/GroupDataModel.h"
 #include "lorvist_common/net/MessageNewsDataModel.h"
+#include "lorvist_common/net/PUXResultDataModel.h"
 #include "lorvist_common/net/PubAccountDataModel.h"
 #include "lorvist_common/net/RecordDataModel.h"
 #include "media/JXMyFilesViewController.h"
@@ -45,8 +48,7 @@
 #include <vector>
 
 class JXUnreadImageView;
-class QZExpressionInputView;
-class JXSelectPersonsView;
+class JXForwardDataModel;
 
 namespace platform::media {
 class PhotoBrowser;
@@ -60,7 +62,9 @@ class JXChatViewController : public platform::ui::ViewController,
                              public platform::ui::ProgressHudDelegate,
                              public BubbleImageViewDelegate,
                              public JXModifyGroupNameViewControllerDelegate,
-                             public JXMyFilesViewControllerDelegate {
+                             public JXMyFilesViewControllerDelegate,
+                             public QZExpressionInputViewDelegate,
+                             public JXSelectPersonsViewDelegate {
  public:
   static constexpr int kChatModeNormal = 1;
   static constexpr int kChatModePublicManager = 2;
@@ -205,6 +209,78 @@ class JXChatViewController : public platform::ui::ViewController,
   void bubbleDidDeleteMsgCell(BubbleImageView& bubble, BubbleTableViewCell* cell) override;
   void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
 
+  // ---- sending ----
+  // Every kind goes through sendWithRecordImage: the record (client id,
+  // state 1) is stored at once as its own echo, handed to the message
+  // sender, and on the answer takes the server's ids (state 0) or is marked
+  // failed (state 2) for a resend with the same record.
+  static constexpr const char* kSelfNickname = "我";
+  static constexpr unsigned kSentSoundId = 1004;
+  // The text of the input as a text message; blank text (spaces, tabs) is not sent.
+  void sendBtnClick();
+  void sendWithRecord(const std::shared_ptr<RecordDataModel>& record);
+  // The image is not read: a picture's bytes come from the image cache.
+  void sendWithRecordImage(const std::shared_ptr<RecordDataModel>& record,
+                           const std::shared_ptr<platform::ui::Image>& image);
+  // A failed message sent again, as it is.
+  void resendRecord(const std::shared_ptr<RecordDataModel>& record);
+  // The last row showing the message; -1 when none.
+  int rowOfTableView(const std::string& msgId) const;
+  // A text message of the signed-in user written now (state 1, new client id).
+  std::shared_ptr<RecordDataModel> textRecordWithContent(const std::string& text) const;
+  // What a successful send answer carries; nullopt when it cannot replace
+  // the client's ids (not a success, "data" not an object, no text "msgId").
+  struct SendAnswer {
+    std::string groupId, msgId, sendTime;
+    int unreadUserCount = 0;
+  };
+  static std::optional<SendAnswer> sendAnswerOfResult(const PUXResultDataModel& result);
+  bool isSendingEmoji() const { return isSendingEmoji_; }
+  void setIsSendingEmoji(bool sending) { isSendingEmoji_ = sending; }
+
+  // ---- typing ----
+  static constexpr size_t kTextPieceLength = 500;
+  static constexpr double kTextBoxMinHeight = 35;
+  static constexpr double kTextBoxMaxHeight = 95;
+  bool textViewShouldChangeTextInRangeReplacementText(platform::ui::TextView& textView, platform::ui::Range16 range,
+                                                      const std::string& text) override;
+  void textViewDidChange(platform::ui::TextView& textView) override;
+  bool textViewShouldEndEditing(platform::ui::TextView& textView) override;
+  // Fits the input box to its text, between 35 and 95 points; the table and the bar follow.
+  void changeTextViewFrame(platform::ui::TextView& textView);
+  // The text cut into pieces of at most `limit` UTF-16 units, between whole
+  // characters and never inside an expression code.
+  static std::vector<std::string> piecesOfText(const std::string& text, size_t limit);
+  // Every "@name" of the text, in order.
+  static std::vector<std::string> namesWithSourceText(const std::string& text);
+  // The ids of the members the text mentions, each once.
+  std::vector<std::string> mentionedIdsOfText(const std::string& text) const;
+  std::shared_ptr<RecordDataModel> returnKeyRecordWithContentNotifyTo(const std::string& piece,
+                                                                      const std::vector<std::string>& notifyTo) const;
+  // Inserts at the caret (replacing a selection).
+  void addTextText(platform::ui::TextView& textView, const std::string& text);
+  void expressionInputViewDidTapExpression(QZExpressionInputView& view, const std::string& code) override;
+  void didTapDeleteInExpressionInputView(QZExpressionInputView& view) override;
+  void didTapSendInExpressionInputView(QZExpressionInputView& view) override;
+  void fetchDraft();
+  void updateDraft(const std::string& text);
+  void removeDraft();
+  const std::string& content() const { return content_; }
+  void selectPersonViewDidConfirm(JXSelectPersonsView& view,
+                                  const std::vector<std::shared_ptr<PersonSimpleDataModel>>& persons) override;
+  void personHeaderLongPressedPerson(platform::ui::View& header, const std::shared_ptr<PersonSimpleDataModel>& person);
+  bool pushingToChooseVC() const { return pushingToChooseVC_; }
+  const std::shared_ptr<JXSelectPersonsView>& selectPersonsView() const { return selectPersonsView_; }
+
+  // ---- shares and expressions ----
+  void sendShareFile(const platform::Value& file);
+  void sendShareMessage(const std::shared_ptr<JXForwardDataModel>& forward);
+  void sendSharePicture(const std::shared_ptr<JXForwardDataModel>& forward);
+  void sendShareNew(const std::shared_ptr<JXForwardDataModel>& forward);
+  void sendEmojiFileWithExpressionCodeExpresstionType(const std::string& code, unsigned type);
+  const std::shared_ptr<JXForwardDataModel>& forwardData() const { return forward_; }
+  void setForwardData(std::shared_ptr<JXForwardDataModel> forward) { forward_ = std::move(forward); }
+
   // ---- state (read by tests and the other halves) ----
   const std::vector<std::shared_ptr<RecordDataModel>>& recordsList() const { return recordsList_; }
   const std::vector<std::shared_ptr<BubbleDataInternal>>& bubbleArray() const { return bubbleArray_; }
@@ -271,6 +347,20 @@ class JXChatViewController : public platform::ui::ViewController,
   void readPage(int offset, int count, bool todoFilter,
                 std::function<void(std::vector<std::shared_ptr<RecordDataModel>>)> done);
   void updateListRow();
+  void showMemberPicker();
+  std::shared_ptr<RecordDataModel> ownRecordWithTypeContent(int type, const std::string& content) const;
+  void sendForwardedContent();
+  // Sending.
+  std::optional<platform::Data> payloadOfRecord(const RecordDataModel& record) const;
+  void applySendAnswer(const std::shared_ptr<RecordDataModel>& record, const std::optional<std::string>& toUserId,
+                       const std::shared_ptr<PUXResultDataModel>& result);
+  // The cache keys of a picture message's thumbnail and screen-size picture.
+  struct PictureKeys {
+    std::optional<std::string> thumbnail, screen;
+  };
+  static PictureKeys pictureKeysOfRecord(const RecordDataModel& record);
+  static void moveCachedPictures(const PictureKeys& from, const PictureKeys& to);
+  std::optional<std::string> storePublicId() const;
 
   // Conversation and mode.
   std::shared_ptr<GroupDataModel> group_;
@@ -321,4 +411,10 @@ class JXChatViewController : public platform::ui::ViewController,
   mutable std::unordered_map<std::string, TextGeometry> textGeometry_;
   bool appeared_ = false;
   std::shared_ptr<ContactClient> historyClient_, markAllMsgClient_;
+
+  // Sending.
+  bool isSendingEmoji_ = false;
+  std::string lastString_, currentString_, content_;
+  bool pushingToChooseVC_ = false;
+  std::shared_ptr<JXForwardDataModel> forward_;
 };
