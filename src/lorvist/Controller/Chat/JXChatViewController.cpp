@@ -77,6 +77,7 @@ std::shared_ptr<JXChatViewController> JXChatViewController::initWithGroupPubAcco
   chat->pubAccount_ = pubAccount;
   chat->chatMode_ = mode;
   chat->titleText_ = titleForGroup(*group);
+  chat->reloadMenuData(group);
   return chat;
 }
 
@@ -326,6 +327,13 @@ void JXChatViewController::viewDidLoad() {
 
   // The plus board (the public-account menu bar comes with the menus).
   createInputBoard();
+
+  // A public account with a menu shows its menu bar in front.
+  reloadMenuData(group_);
+  if (ismenushow()) {
+    menuboardshow();
+    showMenuBarInFront();
+  }
 
   if (todo || (group_ && !group_->chatAvailable())) {
     toolbarImageView_->setHidden(true);
@@ -602,9 +610,6 @@ void JXChatViewController::addBtnClick() {
   }
 }
 
-// Picking and taking pictures come with the picture sending.
-void JXChatViewController::photoBtnClick() { platform::log::info(kChatViewControllerTag, "photo library asked"); }
-void JXChatViewController::cameraBtnClick() { platform::log::info(kChatViewControllerTag, "camera asked"); }
 
 void JXChatViewController::fileBtnClick() {
   auto files = JXMyFilesViewController::initWithDelegateSourceType(std::static_pointer_cast<JXMyFilesViewControllerDelegate>(self()), 0);
@@ -673,15 +678,11 @@ void JXChatViewController::notifyReadReceivedResult(const std::shared_ptr<Contac
 void JXChatViewController::handleEventModel(const std::shared_ptr<MessageTypeNewsEventsModel>& event) {
   if (!event) return;
   if (!event->event().empty()) {
-    // Event messages go out with the sending of the input.
-    platform::log::info(kChatViewControllerTag, "card event " + event->event());
+    eventclickWithname(event->event(), event->title());
     return;
   }
   if (event->url().empty()) return;
-  auto page = event->appid().empty() ? QZWebViewController::initWithUrlString(event->url())
-                                     : QZWebViewController::initWithUrlStringAppId(event->url(), event->appid());
-  page->setTitle(event->title());
-  if (auto nav = navigationController()) nav->pushViewControllerAnimated(page, true);
+  openwebMenuIdAppId(event->url(), event->title(), event->appid());
 }
 
 void JXChatViewController::showPhotoBrowser(const std::shared_ptr<platform::media::PhotoBrowser>& browser) {

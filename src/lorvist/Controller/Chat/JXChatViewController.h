@@ -26,7 +26,10 @@
 #include "lorvist_common/net/PUXResultDataModel.h"
 #include "lorvist_common/net/PubAccountDataModel.h"
 #include "lorvist_common/net/RecordDataModel.h"
+#include "lorvist_common/net/JXmenuModel.h"
 #include "media/JXMyFilesViewController.h"
+#include "media/QZImagePickerController.h"
+#include "platform/media/ImagePickerController.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
@@ -40,6 +43,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,7 +68,9 @@ class JXChatViewController : public platform::ui::ViewController,
                              public JXModifyGroupNameViewControllerDelegate,
                              public JXMyFilesViewControllerDelegate,
                              public QZExpressionInputViewDelegate,
-                             public JXSelectPersonsViewDelegate {
+                             public JXSelectPersonsViewDelegate,
+                             public platform::media::ImagePickerControllerDelegate,
+                             public QZImagePickerControllerDelegate {
  public:
   static constexpr int kChatModeNormal = 1;
   static constexpr int kChatModePublicManager = 2;
@@ -281,6 +287,62 @@ class JXChatViewController : public platform::ui::ViewController,
   const std::shared_ptr<JXForwardDataModel>& forwardData() const { return forward_; }
   void setForwardData(std::shared_ptr<JXForwardDataModel> forward) { forward_ = std::move(forward); }
 
+  // ---- pictures ----
+  static constexpr size_t kMaxPickedPictures = 9;
+  // Flag 0: the camera; any other: the album picker (1 to 9 pictures).
+  void toImagePicker(int flag);
+  // Fits, compresses and sends one picture (off main, in call order); with
+  // `save` the sent picture also goes to the photo album.
+  void handleImageSavedPhotosAlbum(const std::shared_ptr<platform::ui::Image>& image, bool save);
+  void handleImages(const std::vector<platform::media::PickerInfo>& items);
+  static std::shared_ptr<platform::ui::Image> scaleImageToScale(const std::shared_ptr<platform::ui::Image>& image,
+                                                                double scale);
+  struct PreparedPicture {
+    std::shared_ptr<platform::ui::Image> image, thumbnail;
+    size_t bytes = 0;
+  };
+  // The picture as it is sent: fitted into 640 × 1096, JPEG 0.5 decoded back, and its thumbnail.
+  static std::optional<PreparedPicture> preparePicture(const std::shared_ptr<platform::ui::Image>& image);
+  void imagePickerControllerDidFinishPickingMediaWithInfo(platform::media::ImagePickerController& picker,
+                                                          const platform::media::PickerInfo& info) override;
+  void imagePickerControllerDidCancel(platform::media::ImagePickerController& picker) override;
+  void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController& picker,
+                                                          const std::vector<platform::media::PickerInfo>& info) override;
+  void imagePickerControllerDidCancel(QZImagePickerController& picker) override;
+  bool isSendingImage() const { return isSendingImage_; }
+  int picturesPending() const { return picturesPending_; }
+
+  // ---- public-account menus ----
+  static constexpr int kMenuToggleTag = 1000;
+  static constexpr int kMenuFirstItemTag = 1001;
+  static constexpr const char* kReceivingNotice = "消息收取中";
+  // The items of a menu text; none for text that is not a list of objects.
+  static std::vector<std::shared_ptr<JXmenuModel>> menuItemsOfText(const std::string& text);
+  void reloadMenuData(const std::shared_ptr<GroupDataModel>& group);
+  bool ismenushow() const;
+  void menuboardshow();
+  void menu(platform::ui::Control& sender);
+  void serveraction(platform::ui::Control& sender);
+  void cancelAllToolbarMenuSelection();
+  void showSecondaryMenuFromAnimated(const std::shared_ptr<platform::ui::View>& menuView, platform::ui::View& button,
+                                     bool animated);
+  void hideSecondaryMenuFromAnimated(const std::shared_ptr<platform::ui::View>& menuView, platform::ui::View& button,
+                                     bool animated);
+  void menuclickWithname(const std::string& key, const std::string& name);
+  void eventclickWithname(const std::string& event, const std::string& name);
+  void openwebMenuIdAppId(const std::string& url, const std::string& menuId, const std::string& appId);
+  void openappWithurl(const std::string& ios, const std::string& url);
+  // The sending of an event ends: the receiving notice goes.
+  void sending();
+  const std::shared_ptr<platform::ui::View>& noticeview();
+  static std::string menuEventParamWithKey(const std::string& key);
+  const std::vector<std::shared_ptr<JXmenuModel>>& menuarray() const { return menuarray_; }
+  const std::vector<std::shared_ptr<platform::ui::Button>>& toolbarBtnsArray() const { return toolbarBtnsArray_; }
+  const std::array<std::shared_ptr<platform::ui::ImageView>, 3>& menuPopups() const { return menuPopups_; }
+  bool menukeyboard() const { return menukeyboard_; }
+  bool issending() const { return issending_; }
+  const std::shared_ptr<platform::ui::ImageView>& toolbarMenuview() const { return toolbarMenuview_; }
+
   // ---- state (read by tests and the other halves) ----
   const std::vector<std::shared_ptr<RecordDataModel>>& recordsList() const { return recordsList_; }
   const std::vector<std::shared_ptr<BubbleDataInternal>>& bubbleArray() const { return bubbleArray_; }
@@ -350,6 +412,14 @@ class JXChatViewController : public platform::ui::ViewController,
   void showMemberPicker();
   std::shared_ptr<RecordDataModel> ownRecordWithTypeContent(int type, const std::string& content) const;
   void sendForwardedContent();
+  void sendPreparedPicture(const PreparedPicture& picture);
+  void finishPicking(const std::function<void()>& handle);
+  void dispatchMenuEntry(const std::string& type, const std::string& key, const std::string& name,
+                         const std::string& url, const std::string& menuId, const std::string& appId,
+                         const std::string& ios);
+  void applyMenuSelection(platform::ui::Button& button);
+  void showMenuBarInFront();
+  void sendEventMessage(const std::string& name, const std::string& param);
   // Sending.
   std::optional<platform::Data> payloadOfRecord(const RecordDataModel& record) const;
   void applySendAnswer(const std::shared_ptr<RecordDataModel>& record, const std::optional<std::string>& toUserId,
@@ -417,4 +487,15 @@ class JXChatViewController : public platform::ui::ViewController,
   std::string lastString_, currentString_, content_;
   bool pushingToChooseVC_ = false;
   std::shared_ptr<JXForwardDataModel> forward_;
+  std::shared_ptr<platform::dispatch::Queue> pictureQueue_;
+  int picturesPending_ = 0;
+  // Menus.
+  std::vector<std::shared_ptr<JXmenuModel>> menuarray_;
+  std::array<std::vector<std::shared_ptr<JXMenuEachModel>>, 3> menuSubs_;
+  std::array<std::shared_ptr<platform::ui::ImageView>, 3> menuPopups_;
+  std::vector<std::shared_ptr<platform::ui::Button>> toolbarBtnsArray_;
+  std::shared_ptr<platform::ui::Button> keyBoardBtn_, inputMenuButton_;
+  std::shared_ptr<platform::ui::View> noticeview_;
+  std::shared_ptr<ContactClient> sendMessageClient_;
+  bool menukeyboard_ = false;
 };
