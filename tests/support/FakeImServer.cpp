@@ -412,6 +412,13 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     g["messages"].push_back(m);
     return m;
   };
+  // Everyone in the conversation but the sender: who has not read a message just sent.
+  auto othersIn = [&](const Value& g) {
+    int others = 0;
+    for (const Value& id : g["participantIds"])
+      if (id != myId) ++others;
+    return others;
+  };
   auto oneToOne = [&](const std::string& other) -> Value* {
     if (!personById(other)) return nullptr;
     for (Value& g : data_["groups"]) {
@@ -537,10 +544,12 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
       content = p["fileExt"];
       Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
       files_[m["msgId"].get<std::string>()] = it->second.content;
-      return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+      return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]},
+                                   {"unreadUserCount", othersIn(*g)}});
     }
     Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
-    return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+    return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]},
+                                 {"unreadUserCount", othersIn(*g)}});
   }
   if (action == "/rxLite/convers/getContent.action") {
     for (const Value& g : data_["groups"])
