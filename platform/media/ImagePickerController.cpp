@@ -1,5 +1,7 @@
 #include "platform/media/ImagePickerController.h"
 
+#include "platform/media/AlbumPickerController.h"
+
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"

@@ -14,6 +14,7 @@
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/net/QZMessageHandler.h"
 #include "lorvist_common/tool/ContactUtils.h"
+#include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "media/PixvaneCache.h"
 #include "media/PixvaneManager.h"
@@ -117,6 +118,16 @@ std::optional<platform::Data> JXChatViewController::payloadOfRecord(const Record
 void JXChatViewController::sendWithRecordImage(const std::shared_ptr<RecordDataModel>& record,
                                                const std::shared_ptr<platform::ui::Image>&) {
   if (!record || !chatSendIsSendable(record->msgType())) return;
+  // A fresh take has no voice file yet: it is encoded first, off main.
+  if (record->msgType() == RecordDataModel::kVoice && !record->jxFilePath()) {
+    encodeVoiceThenSend(record);
+    return;
+  }
+  sendWithRecordPayload(record, payloadOfRecord(*record));
+}
+
+void JXChatViewController::sendWithRecordPayload(const std::shared_ptr<RecordDataModel>& record,
+                                                 std::optional<platform::Data> payload) {
   std::optional<std::string> toUserId;
   if (group_ && group_->groupId().empty()) toUserId = firstParticipantId();
   auto message = QZMessageModel::init();
@@ -129,7 +140,6 @@ void JXChatViewController::sendWithRecordImage(const std::shared_ptr<RecordDataM
   message->clientMessageId = record->msgId();
   message->param = record->param() && record->param()->paramString() ? *record->param()->paramString() : std::string();
   auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
-  auto payload = payloadOfRecord(*record);
   if (!payload) {
     // Sending nothing would give the others an empty picture: it fails here.
     platform::log::error(kChatSendTag, "no bytes to send for message " + record->msgId());
@@ -141,10 +151,13 @@ void JXChatViewController::sendWithRecordImage(const std::shared_ptr<RecordDataM
   if (payload) {
     // The block keeps the screen, the record and the recipient until it has run.
     auto me = self();
+    const std::optional<std::string> voiceFile = record->jxFilePath();
     QZMessageHandler::messageHandler()->sendMessageChatModeBlock(
         message, chatMode_,
-        [me, record, toUserId](const std::shared_ptr<QZMessageModel>&, const std::shared_ptr<PUXResultDataModel>& result) {
+        [me, record, toUserId, voiceFile, sent = *payload](const std::shared_ptr<QZMessageModel>&,
+                                                            const std::shared_ptr<PUXResultDataModel>& result) {
           me->applySendAnswer(record, toUserId, result);
+          me->keepVoiceFileAfterAnswer(*record, voiceFile, sent);
         });
   }
   reloadData();

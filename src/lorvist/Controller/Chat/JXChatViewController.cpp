@@ -1,4 +1,5 @@
 #include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist/Controller/Chat/PUXAudioPlayer.h"
 
 #include "contacts/JXSelectPersonsView.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
@@ -287,6 +288,7 @@ void JXChatViewController::viewDidLoad() {
   recordButton_->setTitleColorForState(chatGrey(61), kControlStateNormal);
   recordButton_->setTitleColorForState(Color::whiteColor(), kControlStateHighlighted);
   toolbarImageView_->addSubview(recordButton_);
+  wireRecordButton();
   contentView_ = TextView::initWithFrame({afterChange, (B - 35) / 2, W - 115, 35});
   contentView_->layer()->setCornerRadius(5);
   contentView_->layer()->setBorderWidth(1);
@@ -715,6 +717,7 @@ void JXChatViewController::viewWillAppear(bool) {
   }
   if (auto nav = navigationController(); nav && nav->isNavigationBarHidden()) nav->setNavigationBarHiddenAnimated(false, false);
   DIVadovOduZedorida::getAppDelegate()->setActiveChatViewController(me);
+  observeVoiceEnds(true);
   // The first appearance has its first page on the way already.
   if (appeared_ && !isSendingFile_ && !isSendingImage_ && bubbleTable_) reloadTable(0);
   appeared_ = true;
@@ -777,6 +780,8 @@ void JXChatViewController::viewWillDisappear(bool) {
   center.removeObserver(this, platform::ui::kKeyboardWillChangeFrameNotification);
   center.removeObserver(this, kChatNeedUpdate);
   center.removeObserver(this, kChatPubNeedUpdate);
+  observeVoiceEnds(false);
+  PUXAudioPlayer::sharedAudioPlayer()->stopPlay();
   updateListRow();
 }
 

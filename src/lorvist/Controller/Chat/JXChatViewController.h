@@ -20,6 +20,8 @@
 #include "lorvist/Controller/Chat/BubbleDataInternal.h"
 #include "lorvist/Controller/Chat/BubbleImageView.h"
 #include "lorvist/Controller/Chat/JXModifyGroupNameViewController.h"
+#include "lorvist/Controller/Chat/JXRecorderView.h"
+#include "lorvist/Controller/Chat/PUXAudioRecorder.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/GroupDataModel.h"
 #include "lorvist_common/net/MessageNewsDataModel.h"
@@ -70,7 +72,8 @@ class JXChatViewController : public platform::ui::ViewController,
                              public QZExpressionInputViewDelegate,
                              public JXSelectPersonsViewDelegate,
                              public platform::media::ImagePickerControllerDelegate,
-                             public QZImagePickerControllerDelegate {
+                             public QZImagePickerControllerDelegate,
+                             public PUXAudioRecorderDelegate {
  public:
   static constexpr int kChatModeNormal = 1;
   static constexpr int kChatModePublicManager = 2;
@@ -312,6 +315,54 @@ class JXChatViewController : public platform::ui::ViewController,
   bool isSendingImage() const { return isSendingImage_; }
   int picturesPending() const { return picturesPending_; }
 
+  // ---- voice ----
+  // A take, in words: idle -> armed (touch down, permission granted: the
+  // overlay shows, 0.1 s runs) -> recording (realStartRecord started the
+  // recorder; lifted within 0.1 s instead: "说话时间太短" for 1.0 s, then
+  // idle) -> ended (lifted: endRecord 0.5 s later, or 59.5 s reached) ->
+  // idle (the recorder reports the end: the overlay goes, the take is sent,
+  // or dropped when under 0.5 s or lifted outside).
+  static constexpr const char* kRecordRefusedTitle = "无法录音";
+  static constexpr const char* kRecordRefusedFormat = "请在Iphone的\"设置-隐私-麦克风\"选项中，允许%@访问你的手机麦克风。";
+  static constexpr const char* kRecordRefusedApp = "iBrenx";
+  static constexpr const char* kRecordRefusedButton = "好";
+  static constexpr const char* kRecordTooShort = "说话时间太短";
+  static constexpr const char* kVoiceContent = "[语音]";
+  static constexpr double kRecordStartDelay = 0.1;
+  static constexpr double kRecordStopDelay = 0.5;
+  static constexpr double kRecordTooShortShown = 1.0;
+  static constexpr double kRecordLongest = 59.5;
+  static constexpr double kRecordShortest = 0.5;
+  void recordTouchDown(platform::ui::Control& sender);
+  void recordTouchUpInside(platform::ui::Control& sender);
+  void recordTouchUpOutside(platform::ui::Control& sender);
+  void recordTouchDragEnger(platform::ui::Control& sender);
+  void recordTouchDragExit(platform::ui::Control& sender);
+  void showRecordingView();
+  void showDelSendView();
+  void startRecord();
+  void realStartRecord();
+  void prepareToRecord();
+  void endRecord();
+  void cancelRecord();
+  void puxAudioRecorderDidFinishRecordingSuccessfully(PUXAudioRecorder& recorder, bool ok) override;
+  void puxAudioRecorderEncodeErrorDidOccurError(PUXAudioRecorder& recorder, const platform::Error& error) override;
+  void puxAudioRecorderReceivedRecordingPeakPowerAveragePowerCurrentTime(PUXAudioRecorder& recorder, float peak,
+                                                                         float average, float time) override;
+  const std::shared_ptr<ContactClient>& sendMessageClient();
+  // The end of a voice: an unheard one goes on into the next unheard one
+  // below when its row is on screen; else the audio session is released.
+  void speechAudioPlayOver(const platform::Notification& notification);
+  std::shared_ptr<BubbleTableViewCell> findNextUnReadSpeechCell(BubbleTableViewCell& cell);
+  const std::shared_ptr<PUXAudioRecorder>& audioRecoder() const { return audioRecoder_; }
+  const std::shared_ptr<platform::ui::ProgressHud>& recordingHud() const { return recordingHud_; }
+  const std::shared_ptr<JXRecorderView>& recordingView() const { return recordingView_; }
+  bool isRecording() const { return isRecording_; }
+  bool isRecordCancel() const { return isRecordCancel_; }
+  void setIsRecordCancel(bool cancel) { isRecordCancel_ = cancel; }
+  int recordSeconds() const { return recordSeconds_; }
+  float realRecordSeconds() const { return realRecordSeconds_; }
+
   // ---- public-account menus ----
   static constexpr int kMenuToggleTag = 1000;
   static constexpr int kMenuFirstItemTag = 1001;
@@ -420,6 +471,13 @@ class JXChatViewController : public platform::ui::ViewController,
   void applyMenuSelection(platform::ui::Button& button);
   void showMenuBarInFront();
   void sendEventMessage(const std::string& name, const std::string& param);
+  // Voice.
+  void wireRecordButton();
+  void observeVoiceEnds(bool on);
+  void encodeVoiceThenSend(const std::shared_ptr<RecordDataModel>& record);
+  void sendWithRecordPayload(const std::shared_ptr<RecordDataModel>& record, std::optional<platform::Data> payload);
+  void keepVoiceFileAfterAnswer(const RecordDataModel& record, const std::optional<std::string>& clientFile,
+                                const platform::Data& payload);
   // Sending.
   std::optional<platform::Data> payloadOfRecord(const RecordDataModel& record) const;
   void applySendAnswer(const std::shared_ptr<RecordDataModel>& record, const std::optional<std::string>& toUserId,
@@ -498,4 +556,13 @@ class JXChatViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::View> noticeview_;
   std::shared_ptr<ContactClient> sendMessageClient_;
   bool menukeyboard_ = false;
+  // Voice.
+  std::shared_ptr<PUXAudioRecorder> audioRecoder_;
+  std::shared_ptr<platform::ui::ProgressHud> recordingHud_;
+  std::shared_ptr<JXRecorderView> recordingView_;
+  double recordStartTime_ = 0;
+  bool isCancelRecording_ = false, isRecordCancel_ = false, isRecording_ = false;
+  int recordSeconds_ = 0;
+  float realRecordSeconds_ = 0;
+  std::shared_ptr<platform::dispatch::Queue> voiceQueue_;
 };
