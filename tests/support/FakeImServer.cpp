@@ -251,6 +251,11 @@ std::optional<std::string> FakeImServer::fileOf(const std::string& msgId) const 
   return it->second;
 }
 
+void FakeImServer::setFile(const std::string& msgId, std::string bytes) {
+  std::lock_guard lock(mutex_);
+  files_[msgId] = std::move(bytes);
+}
+
 void FakeImServer::install() {
   static const char* const kActions[] = {
       "/rxLite/search.action", "/rxLite/favoriteList.action", "/rxLite/favorite.action",
@@ -393,6 +398,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     Value record = {{"groupId", g["groupId"]}, {"groupName", g["groupName"]}, {"groupType", g["groupType"]},
                     {"status", g["status"]},   {"unreadCount", unreadOf(g)}, {"participant", participants},
                     {"fold", flagAt(g, "fold", false)}};
+    if (const Value* creator = find(g, "creator"); creator && creator->is_string()) record["creator"] = *creator;
     if (!g["messages"].empty()) {
       const Value& last = g["messages"].back();
       record["lastMsgId"] = last["msgId"];
@@ -639,7 +645,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     std::string name = p.has("groupName") ? p["groupName"] : names;
     Value g = {{"groupId", newId("g")}, {"groupName", name}, {"groupType", ids.size() == 2 ? 1 : 2},
                {"status", 3}, {"participantIds", ids}, {"messages", Value::array()}, {"notice", ""},
-               {"updateTime", nowText()}};
+               {"updateTime", nowText()}, {"creator", myId}};
     data_["groups"].push_back(g);
     return fakeImServerEnvelope(groupRecord(g));
   }
