@@ -5,15 +5,19 @@
 
 std::shared_ptr<JXPersonHeaderView> JXPersonHeaderView::initWithFrame(const platform::ui::Rect& frame) {
   auto v = std::make_shared<JXPersonHeaderView>();
-  v->headerImageView_ = JXPersonHeaderImageView::initWithFrame({0, 0, frame.size.width, frame.size.width});
-  v->headerImageView_->setUserInteractionEnabled(true);
-  v->addSubview(v->headerImageView_);
-  v->addSubview(v->personNameLabel_);
-  auto tap = platform::ui::TapGestureRecognizer::init();
-  tap->addTargetAction(v, &JXPersonHeaderView::tapped, "headerClicked:");
-  v->headerImageView_->addGestureRecognizer(tap);
-  v->setFrame(frame);
+  v->setUpWithFrame(frame);
   return v;
+}
+
+void JXPersonHeaderView::setUpWithFrame(const platform::ui::Rect& frame) {
+  headerImageView_ = JXPersonHeaderImageView::initWithFrame({0, 0, frame.size.width, frame.size.width});
+  headerImageView_->setUserInteractionEnabled(true);
+  addSubview(headerImageView_);
+  addSubview(personNameLabel_);
+  auto tap = platform::ui::TapGestureRecognizer::init();
+  tap->addTargetAction(selfAs<JXPersonHeaderView>(), &JXPersonHeaderView::tapped, "headerClicked:");
+  headerImageView_->addGestureRecognizer(tap);
+  setFrame(frame);
 }
 
 JXPersonHeaderView::JXPersonHeaderView() {

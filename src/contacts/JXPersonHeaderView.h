@@ -34,6 +34,10 @@ class JXPersonHeaderView : public platform::ui::View {
 
   void layoutSubviews() override;
 
+ protected:
+  // What initWithFrame does, for tiles made from this view (owned already).
+  void setUpWithFrame(const platform::ui::Rect& frame);
+
  private:
   void tapped();
   std::shared_ptr<PersonSimpleDataModel> person_;

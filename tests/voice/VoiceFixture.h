@@ -12,6 +12,8 @@
 #include "platform/media/AudioSession.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 namespace voice {
@@ -58,6 +60,13 @@ class VoiceTest : public chat::ChatTest {
   void SetUp() override {
     chat::ChatTest::SetUp();
     platform::media::AudioInput::setSource(platform::media::AudioInput::sine(440, 0.4));
+    // The application's pictures, for the snapshots.
+    const std::filesystem::path source = std::getenv("PROJECT_SOURCE_DIR");
+    for (const auto& entry : std::filesystem::directory_iterator(source / "app/resources")) {
+      const std::string name = entry.path().filename();
+      if (name == "www" || name.ends_with(".plist")) continue;
+      std::filesystem::create_symlink(entry.path(), std::filesystem::path(resourcesPath()) / name);
+    }
   }
   // The signed-in user's folders (voices among them) need the open id.
   void serveVoiceGroup(const std::string& id, const std::string& name, int type,
