@@ -80,6 +80,18 @@ std::optional<Value> JXCloudClient::fileListUserInfoFromAnswer(const std::string
   return Value{{"docBoxs", *boxes}, {"docInfos", *infos}};
 }
 
+void JXCloudClient::setProgressDelegate(std::weak_ptr<JXCloudProgressDelegate> p) {
+  progressDelegate_ = [p](float v) {
+    if (auto d = p.lock()) d->setProgress(v);
+  };
+}
+
+void JXCloudClient::setProgressDelegate(std::weak_ptr<platform::ui::ProgressView> p) {
+  progressDelegate_ = [p](float v) {
+    if (auto d = p.lock()) d->setProgress(v);
+  };
+}
+
 std::optional<std::string> JXCloudClient::downloadFileNameForFile(const FileModel& file) {
   if (!file.fileId() || !platform::path::isSafeComponent(*file.fileId())) return std::nullopt;
   if (!file.ext() || !isLettersAndDigits(*file.ext())) return std::nullopt;
@@ -140,10 +152,10 @@ void JXCloudClient::downLoadFileByFile(const std::shared_ptr<FileModel>& file) {
   request->setBytesReceivedBlock([weak, weakRequest, resumedFrom](long long, long long total) {
     auto self = weak.lock();
     auto r = weakRequest.lock();
-    auto progress = self ? self->progressDelegate_.lock() : nullptr;
-    if (!r || !progress || r->contentLength() <= 0) return;
+    if (!self || !r || !self->progressDelegate_ || r->contentLength() <= 0) return;
     long long before = r->responseStatusCode() == 206 ? resumedFrom : 0;
-    progress->setProgress(static_cast<double>(before + total) / static_cast<double>(before + r->contentLength()));
+    self->progressDelegate_(static_cast<float>(static_cast<double>(before + total) /
+                                               static_cast<double>(before + r->contentLength())));
   });
   request_ = request;
 

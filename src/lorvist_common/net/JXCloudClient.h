@@ -6,6 +6,7 @@
 #include "platform/core/Error.h"
 #include "platform/net/HttpRequest.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,13 @@ class QZCloudAPIDelegate {
   virtual void QZCloudAPIDidFinishedDownloadWithDownloadPath(JXCloudClient&, const std::string&) {}
   // Without an error for an answer other than 200.
   virtual void QZCloudAPIDidFailedDownloadWithError(JXCloudClient&, const std::optional<platform::Error>&) {}
+};
+
+// Whoever shows a download's progress (a bar, a screen): from 0 to 1.
+class JXCloudProgressDelegate {
+ public:
+  virtual ~JXCloudProgressDelegate() = default;
+  virtual void setProgress(float progress) = 0;
 };
 
 class JXCloudClient : public platform::net::HttpRequestDelegate, public std::enable_shared_from_this<JXCloudClient> {
@@ -60,7 +68,9 @@ class JXCloudClient : public platform::net::HttpRequestDelegate, public std::ena
 
   std::shared_ptr<QZCloudAPIDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<QZCloudAPIDelegate> d) { delegate_ = std::move(d); }
-  void setProgressDelegate(std::weak_ptr<platform::ui::ProgressView> p) { progressDelegate_ = std::move(p); }
+  // Held weakly: a gone delegate hears nothing.
+  void setProgressDelegate(std::weak_ptr<JXCloudProgressDelegate> p);
+  void setProgressDelegate(std::weak_ptr<platform::ui::ProgressView> p);
   const std::shared_ptr<platform::net::HttpRequest>& request() const { return request_; }
   const std::string& requestType() const { return requestType_; }
   bool isDownloadingFile() const { return isDownloadingFile_; }
@@ -78,7 +88,7 @@ class JXCloudClient : public platform::net::HttpRequestDelegate, public std::ena
   void reportDownloadFailure(const std::optional<platform::Error>& error);
 
   std::weak_ptr<QZCloudAPIDelegate> delegate_;
-  std::weak_ptr<platform::ui::ProgressView> progressDelegate_;
+  std::function<void(float)> progressDelegate_;
   std::shared_ptr<platform::net::HttpRequest> request_;
   std::string requestType_;
   bool isDownloadingFile_ = false;

@@ -43,10 +43,14 @@ struct DocumentList {
   std::optional<platform::Value> dictionary;
 };
 
+void drainDownloadListWrites();
+
 DocumentList& documentList() {
   static DocumentList* list = [] {
     auto* l = new DocumentList;
     platform::testing::registerSingletonReset("QZDownload.configPlist", [l] {
+      // What was written stays written: the next read of the file sees it.
+      drainDownloadListWrites();
       std::lock_guard lock(l->mutex);
       l->dictionary.reset();
     });
@@ -72,9 +76,31 @@ platform::Value& loadedList(DocumentList& list) {
   return *list.dictionary;
 }
 
+// The list file is written in order on a queue of its own: a transition
+// of a download (two per download) would otherwise wait on the disk on the
+// main thread. The dictionary in memory is what every reader reads.
+platform::dispatch::Queue& downloadListWriter() {
+  static std::shared_ptr<platform::dispatch::Queue> queue = platform::dispatch::serialQueue("com.downloads.list");
+  return *queue;
+}
+
+void drainDownloadListWrites() {
+  downloadListWriter().sync([] {});
+}
+
 bool writeList(const platform::Value& dictionary) {
+  drainDownloadListWrites();
   auto file = QZDownload::configFileURL();
   return file && platform::PropertyList::write(dictionary, platform::PropertyListFormat::XML, *file);
+}
+
+void writeListLater(platform::Value dictionary) {
+  auto file = QZDownload::configFileURL();
+  if (!file) return;
+  downloadListWriter().async([dictionary = std::move(dictionary), file = *file] {
+    if (!platform::PropertyList::write(dictionary, platform::PropertyListFormat::XML, file))
+      platform::log::warning(kDownloadTag, "the list of downloaded documents was not written");
+  });
 }
 
 // A listed document's file, always one name inside the documents folder:
@@ -119,7 +145,7 @@ void QZDownload::saveDownloads(const Downloads& downloads) {
     entry[kCreatedAtKey] = d->endAt;
     dictionary[*d->downloadId] = entry;
   }
-  if (!writeList(dictionary)) platform::log::warning(kDownloadTag, "the list of downloaded documents was not written");
+  writeListLater(dictionary);
 }
 
 QZDownload::Downloads QZDownload::allDownloadedDocuments() {
