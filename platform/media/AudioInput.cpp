@@ -135,6 +135,10 @@ std::vector<int16_t> AudioCapture::read(double limitSeconds) {
   return out;
 }
 
+std::vector<int16_t> AudioCapture::readToEnd(double limitSeconds) {
+  return read(std::min(limitSeconds, std::max(0.0, Clock::current().monotonic() - start_)));
+}
+
 void AudioCapture::skip() {
   double elapsed = std::max(0.0, Clock::current().monotonic() - start_);
   auto due = static_cast<size_t>(std::floor(elapsed * rate_ + 1e-6));

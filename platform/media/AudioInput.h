@@ -43,6 +43,8 @@ class AudioCapture {
   // The samples since the last read up to now, never past `limitSeconds`
   // after the start.
   std::vector<int16_t> read(double limitSeconds = std::numeric_limits<double>::infinity());
+  // The last read of a take stopped now: the clock's length, as a timed end.
+  std::vector<int16_t> readToEnd(double limitSeconds = std::numeric_limits<double>::infinity());
   // Drops what came since the last read (after a pause).
   void skip();
   bool fromSoundServer() const { return server_ != nullptr; }

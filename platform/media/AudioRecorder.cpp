@@ -219,7 +219,12 @@ void AudioRecorder::pause() {
 
 void AudioRecorder::stop() {
   if (state_ == State::Idle) return;
-  pump();
+  // A take stopped by hand keeps the clock's length too.
+  if (state_ == State::Recording && capture_) {
+    auto samples = capture_->readToEnd(limit_ > 0 ? limit_ : std::numeric_limits<double>::infinity());
+    writeSamples(samples);
+    if (metering_) sinceMeters_.insert(sinceMeters_.end(), samples.begin(), samples.end());
+  }
   finish(true);
 }
 
