@@ -80,7 +80,9 @@ TEST_F(ChatRecordingTest, ALongTakeGoesAt59AndAHalfSecondsAsAVoiceOfItsLength) {
   ASSERT_TRUE(file);
   EXPECT_NE(file->find("speechs/" + record->groupId() + "/" + record->msgId() + ".jx"), std::string::npos);
   EXPECT_FALSE(platform::FileManager::fileExistsAtPath(ContactUtils::recordFilePath().value()));
-  EXPECT_LT(watch.longestTurn(), 0.5) << "loose guard";
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(watch.longestTurn(), 0.05) << "a turn of the main loop took " << watch.longestTurn() << " s";
+#endif
 }
 
 TEST_F(ChatRecordingTest, TheOverlayShowsTheDragAndATooShortPress) {
@@ -206,6 +208,17 @@ TEST_F(ChatPlaybackTest, AReceivedVoiceIsFetchedKeptAndPlayedAndTapsToggleIt) {
   }));
   EXPECT_FALSE(cell->voiceView()->isAnimation()) << "the other voice switched";
   EXPECT_TRUE(cellOf("v2")->voiceView()->isAnimation());
+}
+
+TEST_F(ChatPlaybackTest, AMinuteLongVoiceIsFetchedDecodedAndPlayedWhileTheLoopTurns) {
+  im->setFile("v1", voiceFileOf(59.5));
+  module_entry::MainLoopWatch watch;
+  tap("v1");
+  ASSERT_TRUE(waitForPlaying(true));
+  EXPECT_NEAR(PUXAudioPlayer::sharedAudioPlayer()->player()->duration(), 59.5, 0.02);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(watch.longestTurn(), 0.05) << "a turn of the main loop took " << watch.longestTurn() << " s";
+#endif
 }
 
 TEST_F(ChatPlaybackTest, AnUnheardVoiceGoesOnIntoTheNextUnheardOneAndEndsOnce) {

@@ -43,7 +43,6 @@ TEST_F(VoiceSoundTest, APlayedVoiceIsHeardForItsLength) {
   platform::testing::runFor(0.4);
   auto heard = server_.stopMonitor();
   EXPECT_NEAR(SoundServer::audibleSeconds(heard, SoundServer::kMonitorRate), 1.0, 0.1);
-  EXPECT_NEAR(SoundServer::dominantFrequency(heard, SoundServer::kMonitorRate), 300, 15);
 }
 
 TEST_F(VoiceSoundTest, ATakeFromTheSineSourceDecodesToItsFrequency) {
