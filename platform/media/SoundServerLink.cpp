@@ -192,16 +192,23 @@ std::unique_ptr<SoundServerPlayback> SoundServerPlayback::open(int sampleRate, i
   return playback;
 }
 
+namespace {
+// Silences a stream's callbacks and lets it go, under the loop's lock.
+void soundServerCloseStream(pa_threaded_mainloop* loop, pa_stream* stream) {
+  if (!stream) return;
+  pa_threaded_mainloop_lock(loop);
+  pa_stream_set_write_callback(stream, nullptr, nullptr);
+  pa_stream_set_read_callback(stream, nullptr, nullptr);
+  pa_stream_set_state_callback(stream, nullptr, nullptr);
+  pa_stream_disconnect(stream);
+  pa_stream_unref(stream);
+  pa_threaded_mainloop_unlock(loop);
+}
+}  // namespace
+
 SoundServerPlayback::~SoundServerPlayback() {
   if (!stream_) return;
-  if (stream_->stream) {
-    pa_threaded_mainloop_lock(stream_->loop);
-    pa_stream_set_write_callback(stream_->stream, nullptr, nullptr);
-    pa_stream_set_state_callback(stream_->stream, nullptr, nullptr);
-    pa_stream_disconnect(stream_->stream);
-    pa_stream_unref(stream_->stream);
-    pa_threaded_mainloop_unlock(stream_->loop);
-  }
+  soundServerCloseStream(stream_->loop, stream_->stream);
   delete stream_;
 }
 
@@ -280,14 +287,7 @@ std::vector<int16_t> SoundServerCapture::take() {
 
 SoundServerCapture::~SoundServerCapture() {
   if (!stream_) return;
-  if (stream_->stream) {
-    pa_threaded_mainloop_lock(stream_->loop);
-    pa_stream_set_read_callback(stream_->stream, nullptr, nullptr);
-    pa_stream_set_state_callback(stream_->stream, nullptr, nullptr);
-    pa_stream_disconnect(stream_->stream);
-    pa_stream_unref(stream_->stream);
-    pa_threaded_mainloop_unlock(stream_->loop);
-  }
+  soundServerCloseStream(stream_->loop, stream_->stream);
   delete stream_;
 }
 
