@@ -116,6 +116,42 @@ void PhotoLibrary::setRootPath(std::optional<std::string> path) {
   root_ = std::move(path);
 }
 
+void PhotoLibrary::writeImageToSavedPhotosAlbum(std::shared_ptr<ui::Image> image, WriteBlock done) const {
+  bool denied;
+  {
+    std::lock_guard lock(mutex_);
+    denied = denied_;
+  }
+  const std::string folder = path::append(rootPath(), "Saved Photos");
+  auto self = shared_from_this();
+  dispatch::globalQueue().async([self, image = std::move(image), done = std::move(done), folder, denied] {
+    std::optional<std::string> url;
+    std::optional<Error> error;
+    if (denied) {
+      error = Error::make(kErrorDomain, kAccessDenied, "User denied access");
+    } else {
+      auto jpeg = image ? ui::JPEGRepresentation(image, 0.9) : std::nullopt;
+      std::string file;
+      if (jpeg && FileManager::createDirectoryAtPath(folder)) {
+        // The first free "IMG_nnnn.jpg".
+        for (int n = 1; n < 100000 && file.empty(); ++n) {
+          char name[32];
+          std::snprintf(name, sizeof name, "IMG_%04d.jpg", n);
+          std::string candidate = path::append(folder, name);
+          if (FileManager::fileExistsAtPath(candidate)) continue;
+          if (jpeg->writeToFileAtomically(candidate)) file = candidate;
+          else break;
+        }
+      }
+      if (!file.empty()) url = self->assetURLForPath(file);
+      if (!url) error = Error::make(kErrorDomain, kWriteFailed, "The picture could not be saved");
+    }
+    dispatch::mainQueue().async([done, url, error] {
+      if (done) done(url, error);
+    });
+  });
+}
+
 void PhotoLibrary::setAccessDenied(bool denied) {
   std::lock_guard lock(mutex_);
   denied_ = denied;

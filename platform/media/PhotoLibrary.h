@@ -41,13 +41,16 @@ class Asset {
   std::string url_, path_;
 };
 
-class PhotoLibrary {
+class PhotoLibrary : public std::enable_shared_from_this<PhotoLibrary> {
  public:
   using ResultBlock = std::function<void(std::shared_ptr<Asset>)>;
   using FailureBlock = std::function<void(const Error&)>;
+  // The new asset's URL, or an error.
+  using WriteBlock = std::function<void(std::optional<std::string> url, std::optional<Error> error)>;
 
   static constexpr const char* kErrorDomain = "platform.media.PhotoLibrary";
   static constexpr int kAccessDenied = -3311;  // the phone's "user denied access"
+  static constexpr int kWriteFailed = -3301;
 
   static std::shared_ptr<PhotoLibrary> shared();
 
@@ -63,6 +66,9 @@ class PhotoLibrary {
   // that name; the failure only when access is denied. Called back on main,
   // never before this returns.
   void assetForURLResultBlockFailureBlock(const std::string& url, ResultBlock result, FailureBlock failure) const;
+
+  // Into "Saved Photos" as JPEG, written off main; the answer comes on main.
+  void writeImageToSavedPhotosAlbum(std::shared_ptr<ui::Image> image, WriteBlock done) const;
 
   void setAccessDenied(bool denied);
 

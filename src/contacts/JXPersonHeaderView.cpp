@@ -7,23 +7,28 @@ using platform::ui::GestureRecognizerState;
 
 std::shared_ptr<JXPersonHeaderView> JXPersonHeaderView::initWithFrame(const platform::ui::Rect& frame) {
   auto v = std::make_shared<JXPersonHeaderView>();
-  const double w = frame.size.width, h = frame.size.height;
-  v->setUserInteractionEnabled(true);
-  v->headerImageView_ = JXPersonHeaderImageView::initWithFrameCheckStatus({0, 0, w, h - 15}, true);
-  v->headerImageView_->layer()->setCornerRadius(3);
-  v->headerImageView_->setClipsToBounds(true);
-  v->headerImageView_->layer()->setBorderWidth(1);
-  v->headerImageView_->layer()->setBorderColor(platform::ui::Color::whiteColor());
-  v->addSubview(v->headerImageView_);
-  v->addSubview(v->personNameLabel_);
-  auto tap = platform::ui::TapGestureRecognizer::init();
-  tap->addTargetAction(v, &JXPersonHeaderView::headerClicked, "headerClicked:");
-  v->addGestureRecognizer(tap);
-  auto hold = platform::ui::LongPressGestureRecognizer::init();
-  hold->addTargetAction(v, &JXPersonHeaderView::longPressRecognized, "headerLongPressed:");
-  v->addGestureRecognizer(hold);
-  v->setFrame(frame);
+  v->setUpWithFrame(frame);
   return v;
+}
+
+void JXPersonHeaderView::setUpWithFrame(const platform::ui::Rect& frame) {
+  const double w = frame.size.width, h = frame.size.height;
+  setUserInteractionEnabled(true);
+  headerImageView_ = JXPersonHeaderImageView::initWithFrameCheckStatus({0, 0, w, h - 15}, true);
+  headerImageView_->layer()->setCornerRadius(3);
+  headerImageView_->setClipsToBounds(true);
+  headerImageView_->layer()->setBorderWidth(1);
+  headerImageView_->layer()->setBorderColor(platform::ui::Color::whiteColor());
+  addSubview(headerImageView_);
+  addSubview(personNameLabel_);
+  auto me = selfAs<JXPersonHeaderView>();
+  auto tap = platform::ui::TapGestureRecognizer::init();
+  tap->addTargetAction(me, &JXPersonHeaderView::headerClicked, "headerClicked:");
+  addGestureRecognizer(tap);
+  auto hold = platform::ui::LongPressGestureRecognizer::init();
+  hold->addTargetAction(me, &JXPersonHeaderView::longPressRecognized, "headerLongPressed:");
+  addGestureRecognizer(hold);
+  setFrame(frame);
 }
 
 JXPersonHeaderView::JXPersonHeaderView() {

@@ -58,6 +58,10 @@ class JXPersonHeaderView : public platform::ui::View {
 
   void layoutSubviews() override;
 
+ protected:
+  // What initWithFrame does, for tiles made from this view (owned already).
+  void setUpWithFrame(const platform::ui::Rect& frame);
+
  private:
   std::shared_ptr<PersonSimpleDataModel> person_;
   std::shared_ptr<JXPersonHeaderImageView> headerImageView_;

@@ -169,7 +169,7 @@ TEST_F(ChatScreenTest, TheDetailButtonOpensTheSettingsOrTheAccountsPage) {
   chat->detailButton()->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
   auto settings = top<JXChatDetailViewController>();
   ASSERT_TRUE(settings);
-  EXPECT_EQ(settings->title(), "聊天信息");
+  EXPECT_EQ(settings->title(), "聊天信息(3人)") << "two members and the user";
 
   serveGroup("JX-news-g", "公司新闻", 3, {"JX-news"}, Value::array());
   open(group("JX-news-g", "公司新闻", 3, {"JX-news"}));

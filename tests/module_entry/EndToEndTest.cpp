@@ -8,6 +8,12 @@
 #include "ScreenWalk.h"
 
 #include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist/Controller/Chat/BubbleTableViewCell.h"
+#include "lorvist/Controller/Chat/JXChatDetailViewController.h"
+#include "lorvist/Controller/Chat/JXModifyGroupNameViewController.h"
+#include "lorvist/Controller/Chat/PUXAudioPlayer.h"
+#include "lorvist_common/tool/ContactUtils.h"
+#include "lorvist_common/net/RecordDataModel.h"
 #include "lorvist_common/net/GroupDataModel.h"
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "platform/net/HttpRequest.h"
@@ -650,6 +656,107 @@ TEST_F(ColleaguesEndToEndTest, TheColleagueTabOpensACardThatMergesIntoTheDeviceB
     return false;
   }, 10)) << "the favourites did not come";
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+// Voices and settings on the demo back end: a take into 张伟 goes up as a
+// voice of one frame per 20 ms; a received voice in 移动开发部 is fetched
+// and played; then 移动开发部 is renamed and its alert switched.
+TEST_F(EndToEndTest, AVoiceGoesUpAReceivedOnePlaysAndAGroupIsRenamedAndSilenced) {
+  launch();
+  auto list = enterModule();
+  ASSERT_TRUE(list);
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  auto openChat = [&](const std::string& id) -> std::shared_ptr<JXChatViewController> {
+    for (size_t i = 0; i < list->mArrayPublicAndGroups().size(); ++i)
+      if (auto* g = std::get_if<std::shared_ptr<GroupDataModel>>(&list->mArrayPublicAndGroups()[i]); g && (*g)->groupId() == id)
+        list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRowInSection(static_cast<int>(i), 0));
+    std::shared_ptr<JXChatViewController> chat;
+    if (!runUntil([&] {
+          chat = std::dynamic_pointer_cast<JXChatViewController>(module_entry::topScreen(module->window()->rootViewController()));
+          return chat && chat->pendingWork() == 0 && !chat->bubbleArray().empty();
+        }, 20))
+      return nullptr;
+    return chat;
+  };
+  auto back = [&] {
+    auto nav = module_entry::topScreen(module->window()->rootViewController())->navigationController();
+    nav->popToRootViewControllerAnimated(false);
+    return runUntil([&] { return moduleRootScreen() != nullptr; }, 10);
+  };
+
+  // Held 1.6 s in 张伟.
+  auto chat = openChat("g01");
+  ASSERT_TRUE(chat) << "张伟 did not open";
+  if (chat->recordButton()->isHidden()) chat->changeButton()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  ASSERT_FALSE(chat->recordButton()->isHidden()) << "按住 说话 after the change button";
+  const size_t before = chat->recordsList().size();
+  chat->recordTouchDown(*chat->recordButton());
+  runFor(1.6);
+  chat->recordTouchUpInside(*chat->recordButton());
+  std::shared_ptr<RecordDataModel> sent;
+  ASSERT_TRUE(runUntil([&] {
+    if (chat->recordsList().size() <= before) return false;
+    sent = chat->recordsList().back();
+    return sent->msgType() == 3 && sent->msgRequestState() == RecordDataModel::kRequestDone;
+  }, 20)) << "the voice did not go up";
+  auto file = sent->jxFilePath();
+  ASSERT_TRUE(file);
+  auto bytes = platform::Data::dataWithContentsOfFile(*file);
+  ASSERT_TRUE(bytes);
+  platform::Data amr = ContactUtils::scrambleData(*bytes);
+  ASSERT_GT(amr.length(), 6u);
+  const double frames = static_cast<double>(amr.length() - 6) / 32;
+  // Started 0.1 s after the press, stopped 0.5 s after the lift: 2.0 s.
+  EXPECT_NEAR(frames, 2.0 * 50, 10) << "one frame per 20 ms of the take";
+  ASSERT_TRUE(back());
+
+  // 版本发布群's newest voice, from a colleague.
+  chat = openChat("g08");
+  ASSERT_TRUE(chat) << "版本发布群 did not open";
+  int voiceRow = -1;
+  for (size_t i = 0; i < chat->bubbleArray().size(); ++i)
+    if (chat->bubbleArray()[i]->record->msgType() == 3) voiceRow = static_cast<int>(i);
+  ASSERT_GE(voiceRow, 0) << "no voice on the first page";
+  chat->bubbleTable()->scrollToRowAtIndexPathAtScrollPositionAnimated(ui::IndexPath::indexPathForRowInSection(voiceRow, 0),
+                                                                       ui::TableViewScrollPosition::Middle, false);
+  chat->bubbleTable()->layoutIfNeeded();
+  std::shared_ptr<BubbleTableViewCell> voiceCell;
+  for (const auto& cell : chat->bubbleTable()->visibleCells())
+    if (auto c = std::dynamic_pointer_cast<BubbleTableViewCell>(cell);
+        c && c->dataInternal() && c->dataInternal()->record->msgType() == 3)
+      voiceCell = c;
+  ASSERT_TRUE(voiceCell) << "the voice's row is not on screen";
+  voiceCell->bubbleBtnTapPressed();
+  ASSERT_TRUE(runUntil([&] { return PUXAudioPlayer::sharedAudioPlayer()->isPlaying(); }, 20)) << "the voice did not play";
+  PUXAudioPlayer::sharedAudioPlayer()->stopPlay();
+  ASSERT_TRUE(back());
+
+  chat = openChat("g07");
+  ASSERT_TRUE(chat) << "移动开发部 did not open";
+  // Its settings: the alert off, then the new name.
+  chat->detailButton()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  std::shared_ptr<JXChatDetailViewController> settings;
+  ASSERT_TRUE(runUntil([&] {
+    settings = std::dynamic_pointer_cast<JXChatDetailViewController>(module_entry::topScreen(module->window()->rootViewController()));
+    return settings && settings->isViewLoaded() && settings->pushSwitchButton();
+  }, 10));
+  const bool wasOn = settings->pushSwitchButton()->isOn();
+  settings->pushSwitchButton()->setOn(!wasOn);
+  settings->pushSwitchButton()->sendActionsForControlEvents(ui::kControlEventValueChanged);
+  ASSERT_TRUE(runUntil([&] { return settings->hud()->isHidden() || settings->hud()->labelText() == "操作成功"; }, 10));
+  runFor(0.5);
+  EXPECT_EQ(settings->pushSwitchButton()->isOn(), !wasOn) << "the server took the change";
+  settings->toModifyGroupName();
+  std::shared_ptr<JXModifyGroupNameViewController> naming;
+  ASSERT_TRUE(runUntil([&] {
+    naming = std::dynamic_pointer_cast<JXModifyGroupNameViewController>(module_entry::topScreen(module->window()->rootViewController()));
+    return naming && naming->isViewLoaded();
+  }, 10));
+  naming->textField()->setText("移动开发部（新）");
+  naming->done();
+  ASSERT_TRUE(runUntil([&] { return naming->hud()->labelText() == "操作成功"; }, 10));
+  ASSERT_TRUE(runUntil([&] {
+    return std::dynamic_pointer_cast<JXChatDetailViewController>(module_entry::topScreen(module->window()->rootViewController())) != nullptr;
+  }, 10)) << "back to the settings a second later";
+  EXPECT_EQ(settings->group()->groupName(), "移动开发部（新）");
 }
 
 }  // namespace

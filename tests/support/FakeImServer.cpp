@@ -254,6 +254,11 @@ std::optional<std::string> FakeImServer::fileOf(const std::string& msgId) const 
   return it->second;
 }
 
+void FakeImServer::setFile(const std::string& msgId, std::string bytes) {
+  std::lock_guard lock(mutex_);
+  files_[msgId] = std::move(bytes);
+}
+
 void FakeImServer::install() {
   static const char* const kActions[] = {
       "/rxLite/search.action", "/rxLite/favoriteList.action", "/rxLite/favorite.action",
@@ -396,6 +401,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     Value record = {{"groupId", g["groupId"]}, {"groupName", g["groupName"]}, {"groupType", g["groupType"]},
                     {"status", g["status"]},   {"unreadCount", unreadOf(g)}, {"participant", participants},
                     {"fold", flagAt(g, "fold", false)}};
+    if (const Value* creator = find(g, "creator"); creator && creator->is_string()) record["creator"] = *creator;
     if (!g["messages"].empty()) {
       const Value& last = g["messages"].back();
       record["lastMsgId"] = last["msgId"];
@@ -414,6 +420,13 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
                {"content", content},  {"msgLen", len},      {"param", param}};
     g["messages"].push_back(m);
     return m;
+  };
+  // Everyone in the conversation but the sender: who has not read a message just sent.
+  auto othersIn = [&](const Value& g) {
+    int others = 0;
+    for (const Value& id : g["participantIds"])
+      if (id != myId) ++others;
+    return others;
   };
   auto oneToOne = [&](const std::string& other) -> Value* {
     if (!personById(other)) return nullptr;
@@ -540,10 +553,12 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
       content = p["fileExt"];
       Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
       files_[m["msgId"].get<std::string>()] = it->second.content;
-      return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+      return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]},
+                                   {"unreadUserCount", othersIn(*g)}});
     }
     Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
-    return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+    return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]},
+                                 {"unreadUserCount", othersIn(*g)}});
   }
   if (action == "/rxLite/convers/getContent.action") {
     for (const Value& g : data_["groups"])
@@ -639,7 +654,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     std::string name = p.has("groupName") ? p["groupName"] : names;
     Value g = {{"groupId", newId("g")}, {"groupName", name}, {"groupType", ids.size() == 2 ? 1 : 2},
                {"status", 3}, {"participantIds", ids}, {"messages", Value::array()}, {"notice", ""},
-               {"updateTime", nowText()}};
+               {"updateTime", nowText()}, {"creator", myId}};
     data_["groups"].push_back(g);
     return fakeImServerEnvelope(groupRecord(g));
   }

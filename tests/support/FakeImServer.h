@@ -43,6 +43,8 @@ class FakeImServer {
   Value dataSet() const;
   // A stored upload, by message id.
   std::optional<std::string> fileOf(const std::string& msgId) const;
+  // What "getFile" answers for a message (a voice file, scrambled as sent).
+  void setFile(const std::string& msgId, std::string bytes);
   // A colleague writes into a conversation (by id or name; the person by id,
   // user name or name): a text sent now, so that the next poll flags it.
   // The message, or nothing when either is unknown or the text is empty.

@@ -22,6 +22,8 @@
 // wrong shape is refused (exit code 2) with the place of its fault.
 #include "demo_backend/DemoDataSet.h"
 #include "demo_backend/DemoPersonGenerator.h"
+#include "dazarur_common/Classes/Util/Audio/AmrFileCodec.h"
+#include "lorvist_common/tool/ContactUtils.h"
 
 #include "platform/core/PropertyList.h"
 #include "support/FakeCloudServer.h"
@@ -43,6 +45,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <cmath>
 #include <map>
 #include <string>
 #include <pthread.h>
@@ -58,6 +61,32 @@ constexpr const char* kConsumerKeyKey = "dazarur.deploy.oAuthConsumerKey";
 constexpr const char* kConsumerSecretKey = "dazarur.deploy.oAuthConsumerSecret";
 constexpr size_t kDemoWorkersPerServer = 6;
 constexpr const char* kDemoServerNames[] = {"files", "im", "cloud", "microblog", "pictures"};
+
+// A voice file for every voice message, kept as the client keeps them (AMR,
+// scrambled): a tone gliding up and down over the message's length (1 to
+// 60 s), one byte more so its last frame decodes too.
+void serveDemoVoices(platform::testing::FakeImServer& im, const Value& data) {
+  if (!data.contains("groups")) return;
+  for (const Value& group : data["groups"]) {
+    if (!group.contains("messages")) continue;
+    for (const Value& m : group["messages"]) {
+      if (!m.contains("msgType") || m["msgType"] != 3 || !m.contains("msgId") || !m["msgId"].is_string()) continue;
+      const int length = m.contains("msgLen") && m["msgLen"].is_number_integer() ? m["msgLen"].get<int>() : 3;
+      const size_t samples = static_cast<size_t>(std::clamp(length, 1, 60) - 0.5) * 8000 + 4000;
+      std::vector<uint8_t> pcm(samples * 2);
+      double phase = 0;
+      for (size_t i = 0; i < samples; ++i) {
+        phase += 2 * 3.14159265358979 * (330 + 110 * std::sin(i / 8000.0 * 3)) / 8000;
+        const auto v = static_cast<uint16_t>(static_cast<int16_t>(6000 * std::sin(phase)));
+        pcm[2 * i] = static_cast<uint8_t>(v);
+        pcm[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+      }
+      platform::Data amr = EncodePCMToAMR(pcm.data(), pcm.size(), 1, 16);
+      amr.append("\x01", 1);
+      im.setFile(m["msgId"].get<std::string>(), ContactUtils::scrambleData(amr).toString());
+    }
+  }
+}
 
 // "<server>=<port>" into `ports`; false for an unknown server or a bad port.
 bool demoReadPort(const std::string& setting, std::map<std::string, int>& ports) {
@@ -173,6 +202,7 @@ int main(int argc, char** argv) {
   // Something to download and to ask the size of before anything was uploaded.
   files.addFile(app, "欢迎使用文件服务。Welcome to the file service.\n", "welcome.txt", std::string("welcome"));
   platform::testing::FakeImServer im(data);
+  serveDemoVoices(im, data);
   platform::testing::FakeCloudServer cloud(data);
   // The SMS codes of the phone flows go nowhere but this log: a user of
   // the run reads them here.

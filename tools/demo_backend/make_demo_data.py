@@ -175,6 +175,8 @@ for n, (other, count, day) in enumerate([(5, 40, 10), (1, 18, 12), (14, 26, 13),
     groups.append(conversation("g%02d" % (n + 1), persons[other]["name"], 1, [ME, person(other)], count, day))
 # Group conversations.
 groups.append(conversation("g07", "移动开发部", 2, [ME] + [person(i) for i in (4, 5, 6, 7, 8)], 48, 11))
+# The demo user made this one, so its settings offer all a creator may do.
+groups[-1]["creator"] = ME
 groups.append(conversation("g08", "版本发布群", 2, [ME] + [person(i) for i in (4, 9, 10, 11, 12, 14, 15, 16, 36)], 40, 13,
                            kinds=[2, 2, 2, 0, 2, 8, 2, 4, 2, 3, 2, 7]))
 groups.append(conversation("g09", "午饭小分队", 2, [ME, person(6), person(7), person(19), person(33)], 24, 15))

@@ -125,6 +125,38 @@ Picture pictureFor(const std::string& file) {
               if (on) tick(g, {0, 0, s.width, s.height}, kWhite);
               else roundRect(g, {1.5, 1.5, s.width - 3, s.height - 3}, 2, kWhite);
             }};
+  // The direct messages' recording panel: the bar's plates, the end mark,
+  // a microphone and its level, the cancel and warning marks.
+  if (n == "audio_record_indicator_bg_v3" || n == "audio_record_indicator_fg_v3") {
+    const Color c = n.ends_with("bg_v3") ? kDark : kGreen;
+    return {{8, 6}, [c](GraphicsContext& g, Size s) { roundRect(g, {0, 0, s.width, s.height}, 3, c); }};
+  }
+  if (n == "audio_record_60s_v3")
+    return {{30, 14}, [](GraphicsContext& g, Size s) { centredText(g, "60", 10, kGrey, {0, 0, s.width, s.height}); }};
+  if (n == "audio_record_microphone_v3" || n == "audio_record_volume_v3") {
+    const bool level = n == "audio_record_volume_v3";
+    return {{60, 90}, [level](GraphicsContext& g, Size s) {
+              if (level) {
+                for (int i = 0; i < 8; ++i) g.setFillColor(kGreen), g.fillRect({s.width - 12, 8.0 + i * 9, 10, 5});
+                return;
+              }
+              roundRect(g, {s.width * 0.3, 4, s.width * 0.4, s.height * 0.6}, s.width * 0.2, kWhite);
+              g.setStrokeColor(kWhite);
+              g.setLineWidth(3);
+              g.beginPath();
+              g.moveToPoint(s.width / 2, s.height * 0.72);
+              g.addLineToPoint(s.width / 2, s.height - 6);
+              g.strokePath();
+            }};
+  }
+  if (n == "dm_record_cancel_v3" || n == "audio_record_warning_icon_v3") {
+    const bool warning = n == "audio_record_warning_icon_v3";
+    return {{60, 90}, [warning](GraphicsContext& g, Size s) {
+              g.setFillColor(warning ? rgb(0xF29F29) : kRed);
+              g.fillEllipseInRect({5, 20, s.width - 10, s.width - 10});
+              centredText(g, warning ? "!" : "×", 28, kWhite, {5, 20, s.width - 10, s.width - 10});
+            }};
+  }
   // Expression pictures: a round face; the picture sets' cells are larger.
   bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete");
   bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;

@@ -18,7 +18,6 @@ using namespace PUXRecordReading;
 
 namespace {
 
-constexpr const char* kVoiceExtension = ".jx";
 constexpr const char* kImageAction = "/rxLite/convers/httpGetImage.action";
 constexpr const char* kFileServerPath = "/microblog/filesvr/";
 
@@ -73,7 +72,7 @@ std::optional<std::string> RecordDataModel::jxFilePath() const {
     platform::log::error("RecordDataModel", "refused a voice file path for an unsafe message id");
     return std::nullopt;
   }
-  const std::string fileName = msgId() + kVoiceExtension;
+  const std::string fileName = msgId() + kVoiceFileExtension;
   if (!groupId().empty()) {
     if (auto path = existingFile(ContactUtils::recordFilePathWithGroupId(groupId()), fileName)) return path;
   }

@@ -8,6 +8,8 @@ class RecordDataModel : public PUXBaseDataModel {
   enum MsgType { kTip = 0, kText = 2, kVoice = 3, kPicture = 4, kAttach = 5, kNews = 6, kShareLink = 7,
                  kFile = 8, kEvent = 9 };
   // Device-only request state.
+  // The ending of a voice message's file.
+  static constexpr const char* kVoiceFileExtension = ".jx";
   enum RequestState { kRequestDone = 0, kRequestInProgress = 1, kRequestFailed = 2 };
 
   static std::shared_ptr<RecordDataModel> init();

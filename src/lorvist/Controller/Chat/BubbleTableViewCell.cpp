@@ -277,6 +277,12 @@ void BubbleTableViewCell::setDataInternal(std::shared_ptr<BubbleDataInternal> da
     dataInternal_ = std::move(data);
     bubbleImage_->setRecord(dataInternal_ ? dataInternal_->record : nullptr);
   }
+  const RecordDataModel* shown = dataInternal_ && dataInternal_->record ? dataInternal_->record.get() : nullptr;
+  if (shown != playRecord_) {
+    playRecord_ = shown;
+    playData_.reset();
+    playIdentifier_ = shown ? std::make_shared<const std::string>(shown->msgId()) : nullptr;
+  }
   setupInternalData();
 }
 
@@ -923,10 +929,17 @@ void BubbleTableViewCell::bubbleBtnTapPressed() {
   if (record.msgRequestState() == RecordDataModel::kRequestInProgress) return;
   if (record.strEmojiType() && *record.strEmojiType() == "original") return;
   switch (record.msgType()) {
-    case 3:
-      // Playback and the download of a missing file belong to the voice player.
+    case 3: {
       isSpeechFirstRead = record.status() == 0;
+      if (auto path = record.jxFilePath()) {
+        play(*path);
+      } else {
+        dataInternal_->record->setMsgRequestState(RecordDataModel::kRequestInProgress);
+        setupInternalData();
+        getContent();
+      }
       break;
+    }
     case 7: {
       auto p = bubbleCellParam<MessageShareNewsDataModel>(record);
       if (!p) return;

@@ -13,6 +13,7 @@
 #include "lorvist/Controller/Chat/BubbleTitleLabel.h"
 #include "lorvist/Controller/Chat/BubbleVoiceView.h"
 #include "lorvist/Controller/Chat/JXNewsImage.h"
+#include "lorvist_common/net/ContactClient.h"
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
@@ -85,6 +86,21 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   void openLightAppWithUrlAppIdTitleShare(const std::string& url, const std::string& appId, const std::string& title,
                                           const std::shared_ptr<PUXBaseDataModel>& share);
   void fileButtonClick();
+  // ---- voice ----
+  // A voice not on the device is fetched ("getFile"), kept scrambled as
+  // "<message id>.jx" and played; a failed fetch marks the row (state 2), a
+  // file that does not decode marks it too (msgPlayType 1).
+  void getContent();
+  void getContentDidReceivedResult(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result);
+  void getContentSuccess(const platform::Data& data);
+  void getContentFailue();
+  // Decodes once per row (off main), then hands over to the shared player.
+  void play(const std::string& path);
+  void playIdentifierCell(const std::optional<platform::Data>& data, const std::shared_ptr<const std::string>& identifier,
+                          const std::shared_ptr<BubbleTableViewCell>& cell);
+  const std::optional<platform::Data>& playData() const { return playData_; }
+  const std::shared_ptr<ContactClient>& getContentClient() const { return getContentClient_; }
+
   // The parts of the last join-group link.
   const std::vector<std::string>& addGroupAry() const { return addGroupAry_; }
 
@@ -160,6 +176,12 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   std::shared_ptr<MessageNewsDataModel> newsParam() const;
 
   std::shared_ptr<BubbleDataInternal> dataInternal_;
+  // Voice: the decoded voice of this row's message and the identity the
+  // player knows it by, both dropped when the row shows another message.
+  std::optional<platform::Data> playData_;
+  std::shared_ptr<const std::string> playIdentifier_;
+  const RecordDataModel* playRecord_ = nullptr;
+  std::shared_ptr<ContactClient> getContentClient_;
   std::weak_ptr<JXChatViewController> chatViewController_;
   std::weak_ptr<BubbleImageViewDelegate> msgDeleteDelegate_;
   std::vector<std::string> addGroupAry_;

@@ -1,4 +1,5 @@
 #include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist/Controller/Chat/PUXAudioPlayer.h"
 
 #include "contacts/JXSelectPersonsView.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
@@ -77,6 +78,7 @@ std::shared_ptr<JXChatViewController> JXChatViewController::initWithGroupPubAcco
   chat->pubAccount_ = pubAccount;
   chat->chatMode_ = mode;
   chat->titleText_ = titleForGroup(*group);
+  chat->reloadMenuData(group);
   return chat;
 }
 
@@ -285,6 +287,7 @@ void JXChatViewController::viewDidLoad() {
   recordButton_->setTitleColorForState(chatGrey(61), kControlStateNormal);
   recordButton_->setTitleColorForState(Color::whiteColor(), kControlStateHighlighted);
   toolbarImageView_->addSubview(recordButton_);
+  wireRecordButton();
   contentView_ = TextView::initWithFrame({afterChange, (B - 35) / 2, W - 115, 35});
   contentView_->layer()->setCornerRadius(5);
   contentView_->layer()->setBorderWidth(1);
@@ -325,6 +328,13 @@ void JXChatViewController::viewDidLoad() {
 
   // The plus board (the public-account menu bar comes with the menus).
   createInputBoard();
+
+  // A public account with a menu shows its menu bar in front.
+  reloadMenuData(group_);
+  if (ismenushow()) {
+    menuboardshow();
+    showMenuBarInFront();
+  }
 
   if (todo || (group_ && !group_->chatAvailable())) {
     toolbarImageView_->setHidden(true);
@@ -409,6 +419,7 @@ std::shared_ptr<QZExpressionInputView> JXChatViewController::expressionInputView
     pemmu->strName = "Pemmu";
     pemmu->strImageName = "pemmu_logo";
     expressionInputView_->setArrayEmojiModals({standard, pemmu});
+    expressionInputView_->setDelegate(std::static_pointer_cast<QZExpressionInputViewDelegate>(self()));
   }
   return expressionInputView_;
 }
@@ -600,9 +611,6 @@ void JXChatViewController::addBtnClick() {
   }
 }
 
-// Picking and taking pictures come with the picture sending.
-void JXChatViewController::photoBtnClick() { platform::log::info(kChatViewControllerTag, "photo library asked"); }
-void JXChatViewController::cameraBtnClick() { platform::log::info(kChatViewControllerTag, "camera asked"); }
 
 void JXChatViewController::fileBtnClick() {
   auto files = JXMyFilesViewController::initWithDelegateSourceType(std::static_pointer_cast<JXMyFilesViewControllerDelegate>(self()), 0);
@@ -671,15 +679,11 @@ void JXChatViewController::notifyReadReceivedResult(const std::shared_ptr<Contac
 void JXChatViewController::handleEventModel(const std::shared_ptr<MessageTypeNewsEventsModel>& event) {
   if (!event) return;
   if (!event->event().empty()) {
-    // Event messages go out with the sending of the input.
-    platform::log::info(kChatViewControllerTag, "card event " + event->event());
+    eventclickWithname(event->event(), event->title());
     return;
   }
   if (event->url().empty()) return;
-  auto page = event->appid().empty() ? QZWebViewController::initWithUrlString(event->url())
-                                     : QZWebViewController::initWithUrlStringAppId(event->url(), event->appid());
-  page->setTitle(event->title());
-  if (auto nav = navigationController()) nav->pushViewControllerAnimated(page, true);
+  openwebMenuIdAppId(event->url(), event->title(), event->appid());
 }
 
 void JXChatViewController::showPhotoBrowser(const std::shared_ptr<platform::media::PhotoBrowser>& browser) {
@@ -712,9 +716,12 @@ void JXChatViewController::viewWillAppear(bool) {
   }
   if (auto nav = navigationController(); nav && nav->isNavigationBarHidden()) nav->setNavigationBarHiddenAnimated(false, false);
   DIVadovOduZedorida::getAppDelegate()->setActiveChatViewController(me);
+  observeVoiceEnds(true);
   // The first appearance has its first page on the way already.
   if (appeared_ && !isSendingFile_ && !isSendingImage_ && bubbleTable_) reloadTable(0);
   appeared_ = true;
+  pushingToChooseVC_ = false;
+  fetchDraft();
   applyTitle();
   if (auto nav = navigationController()) {
     const Rect b = nav->view()->bounds();
@@ -735,8 +742,10 @@ void JXChatViewController::viewDidAppear(bool) {
   if (firstParticipantId() == std::optional<std::string>(kChatBoardFirstAccount)) addBtnClick();
 }
 
-void JXChatViewController::alertViewClickedButtonAtIndex(platform::ui::AlertView&, int) {
-  // The forwarded content goes out with the sending of the input.
+void JXChatViewController::alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
+  if (!isForward_) return;
+  isForward_ = false;
+  if (index != alert.cancelButtonIndex()) sendForwardedContent();
 }
 
 void JXChatViewController::updateListRow() {
@@ -758,6 +767,9 @@ void JXChatViewController::updateListRow() {
 
 void JXChatViewController::viewWillDisappear(bool) {
   if (contentView_) {
+    // What is left unsent waits for the next visit.
+    if (contentView_->text().empty()) removeDraft();
+    else updateDraft(contentView_->text());
     contentView_->setDelegate(std::weak_ptr<platform::ui::TextViewDelegate>());
     contentView_->resignFirstResponder();
   }
@@ -767,6 +779,8 @@ void JXChatViewController::viewWillDisappear(bool) {
   center.removeObserver(this, platform::ui::kKeyboardWillChangeFrameNotification);
   center.removeObserver(this, kChatNeedUpdate);
   center.removeObserver(this, kChatPubNeedUpdate);
+  observeVoiceEnds(false);
+  PUXAudioPlayer::sharedAudioPlayer()->stopPlay();
   updateListRow();
 }
 
