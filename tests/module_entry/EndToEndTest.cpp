@@ -656,6 +656,8 @@ TEST_F(ColleaguesEndToEndTest, TheColleagueTabOpensACardThatMergesIntoTheDeviceB
     return false;
   }, 10)) << "the favourites did not come";
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
 // Voices and settings on the demo back end: a take into 张伟 goes up as a
 // voice of one frame per 20 ms; a received voice in 移动开发部 is fetched
 // and played; then 移动开发部 is renamed and its alert switched.

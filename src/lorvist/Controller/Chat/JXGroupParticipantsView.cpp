@@ -1,7 +1,7 @@
 #include "lorvist/Controller/Chat/JXGroupParticipantsView.h"
 
 #include "dazarur_common/Classes/View/JXImageUtil.h"
-#include "feed/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailViewController.h"
 #include "lorvist/Controller/Chat/JXChatDetailView.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "lorvist_common/net/UserDataModel.h"
