@@ -554,6 +554,8 @@ std::string fromCodePoint(char32_t cp) {
   return out;
 }
 
+void preparePinyin() { (void)pinyinTransliterator(); }
+
 std::string pinyinOfCharacter(char32_t cp) {
   if (!isHan(cp)) return {};
   static std::mutex mutex;

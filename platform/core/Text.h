@@ -148,6 +148,9 @@ std::string fromCodePoint(char32_t cp);
 std::string pinyin(std::string_view s);
 // The syllable of one Han character ("" when it has no reading).
 std::string pinyinOfCharacter(char32_t cp);
+// Builds the readings' transliterator (a one-time cost of about a tenth of
+// a second), so that a later first reading on the main thread is quick.
+void preparePinyin();
 // First letters of the syllables; other characters kept. pinyinInitials("张三") == "zs".
 std::string pinyinInitials(std::string_view s);
 // -1, 0 or 1 by the ICU collator of `locale` ("zh" orders by pinyin).

@@ -37,6 +37,7 @@
 #include "module/QZTimelineManager.h"
 #include "module/QZDudizGlobals.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Text.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Testing.h"
@@ -122,8 +123,12 @@ void DIVadovOduZedorida::start() {
   _setupXT();
   _setupAppPath();
   _configureAppUI();
-  // Building the search index reads every person: off the main thread.
-  platform::dispatch::globalQueue().async([] { T9::sharedInstance(); });
+  // Building the search index reads every person, and the lists' letter
+  // sections need pinyin readings: both are set up off the main thread.
+  platform::dispatch::globalQueue().async([] {
+    T9::sharedInstance();
+    platform::text::preparePinyin();
+  });
   // Only over the main view: without an account the sign-in screen stays.
   if (firstEntry && hasImToken()) showFirstEntryTimeline();
   window_->setWindowLevel(0);

@@ -9,8 +9,8 @@
 #include "contacts/QZRecentlyColleagueViewController.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
-#include "foundation/NSString+QZ_Additions.h"
 #include "foundation/QZAppUserDefaultsAdapter.h"
+#include "platform/core/Text.h"
 #include "support/MainLoopWatch.h"
 
 #include <gtest/gtest.h>
@@ -205,10 +205,10 @@ TEST_F(ColleagueListsTest, TheCacheReadOfFiveHundredFavouritesStaysUnderATurnsBu
   for (int i = 0; i < 500; ++i) many.push_back(colleague("f" + std::to_string(i), "收藏" + std::to_string(i), {"1380000" + std::to_string(1000 + i)}));
   storeCachedPersons(many, QZABPerson::kTypeFavorites);
   answerWith("GET", "addressbook/favorite_list_simple.json", FakeServer::json({{"list", Value::array()}}));
-  // The process's first pinyin reading builds ICU's transliterator once
-  // (the app has done so off the main thread by the time a list shows):
-  // the budget is the read's and the list's own.
-  NSString_QZ_Additions::convertFirstCharacterToAZIndex("收");
+  // The process's first pinyin reading builds ICU's transliterator once;
+  // the module prepares it off the main thread when it starts, so the
+  // budget is the read's and the list's own.
+  platform::text::preparePinyin();
   module_entry::MainLoopWatch watch;
   auto screen = show(QZFavoriedColleagueViewController::initWithNibNameBundle());
   ASSERT_TRUE(runUntil([&] { return loaded(*screen, List::kFavoritedTab); }));
