@@ -414,6 +414,7 @@ class JXChatViewController : public platform::ui::ViewController,
   void sendForwardedContent();
   void sendPreparedPicture(const PreparedPicture& picture);
   void finishPicking(const std::function<void()>& handle);
+  void dismissPickerThen(std::function<void()> done);
   void dispatchMenuEntry(const std::string& type, const std::string& key, const std::string& name,
                          const std::string& url, const std::string& menuId, const std::string& appId,
                          const std::string& ios);
