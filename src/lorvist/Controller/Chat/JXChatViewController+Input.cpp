@@ -10,6 +10,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Regex.h"
 #include "platform/core/Text.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "web/QZChooseContentCollectionViewController.h"
 
@@ -306,4 +308,30 @@ void JXChatViewController::personHeaderLongPressedPerson(platform::ui::View&, co
   if (!contentView_->isFirstResponder()) contentView_->becomeFirstResponder();
   contentView_->setText(contentView_->text() + "@" + person->personName() + " ");
   changeTextViewFrame(*contentView_);
+}
+
+// ---------------------------------------------------------------------------
+// A message's file saved to the user's files
+
+void JXChatViewController::fileDidFinishedCollect(const platform::Notification& notification) {
+  auto outcome = notification.object.as<std::string>();
+  const bool success = outcome && *outcome == "Success";
+  auto defaults = platform::UserDefaults::standardUserDefaults();
+  if (success && !defaults->boolForKey(kCollectGuideKey)) {
+    defaults->setBoolForKey(true, kCollectGuideKey);
+    platform::ui::AlertView::initWithTitleMessage(kCollectGuideTitle, kCollectGuideMessage, {}, kCollectGuideButton, {})->show();
+    return;
+  }
+  auto box = progressHud();
+  if (!box) return;
+  box->setMode(platform::ui::ProgressHudMode::CustomView);
+  box->setCustomView(success ? std::static_pointer_cast<platform::ui::View>(platform::ui::ImageView::initWithImage(
+                                   platform::ui::Image::imageNamed("Checkmark.png")))
+                             : nullptr);
+  box->setLabelText(success ? kCollected : kCollectFailed);
+  box->setMargin(30);
+  box->setDimBackground(false);
+  if (!box->superview()) view()->addSubview(box);
+  box->show(true);
+  box->hideAfterDelay(true, 1.0);
 }

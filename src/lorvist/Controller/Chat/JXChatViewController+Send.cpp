@@ -14,6 +14,7 @@
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/net/QZMessageHandler.h"
 #include "lorvist_common/tool/ContactUtils.h"
+#include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "media/PixvaneCache.h"
 #include "media/PixvaneManager.h"

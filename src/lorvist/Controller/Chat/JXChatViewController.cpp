@@ -1,5 +1,7 @@
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 
+#include "lorvist/Controller/Chat/BubbleTableViewCell.h"
+
 #include "contacts/JXSelectPersonsView.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/Views/EmojiModal.h"
@@ -708,6 +710,9 @@ void JXChatViewController::viewWillAppear(bool) {
                                   [weak](const platform::Notification& n) {
                                     if (auto chat = weak.lock()) chat->keyboardWillChangeFrame(n);
                                   });
+    center.addObserverOnMainQueue(this, BubbleTableViewCell::kCollectNotification, {}, [weak](const platform::Notification& n) {
+      if (auto chat = weak.lock()) chat->fileDidFinishedCollect(n);
+    });
     center.addObserverOnMainQueue(this, chatMode_ == kChatModeNormal ? kChatNeedUpdate : kChatPubNeedUpdate, {},
                                   [weak](const platform::Notification& n) {
                                     if (auto chat = weak.lock()) chat->needUpdate(n);
@@ -777,6 +782,7 @@ void JXChatViewController::viewWillDisappear(bool) {
   center.removeObserver(this, platform::ui::kKeyboardWillChangeFrameNotification);
   center.removeObserver(this, kChatNeedUpdate);
   center.removeObserver(this, kChatPubNeedUpdate);
+  center.removeObserver(this, BubbleTableViewCell::kCollectNotification);
   updateListRow();
 }
 

@@ -278,6 +278,14 @@ class JXChatViewController : public platform::ui::ViewController,
   bool pushingToChooseVC() const { return pushingToChooseVC_; }
   const std::shared_ptr<JXSelectPersonsView>& selectPersonsView() const { return selectPersonsView_; }
 
+  static constexpr const char* kCollectGuideKey = "CHAT_FILE_STOW_GUIDE";
+  static constexpr const char* kCollectGuideTitle = "收藏成功！";
+  static constexpr const char* kCollectGuideMessage = "请在应用中【我的文件】－【我收藏的】中查看。";
+  static constexpr const char* kCollectGuideButton = "知道了";
+  static constexpr const char* kCollected = "收藏成功";
+  static constexpr const char* kCollectFailed = "收藏失败";
+  void fileDidFinishedCollect(const platform::Notification& notification);
+
   // ---- shares and expressions ----
   void sendShareFile(const platform::Value& file);
   void sendShareMessage(const std::shared_ptr<JXForwardDataModel>& forward);
