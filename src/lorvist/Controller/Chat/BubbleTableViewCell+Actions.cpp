@@ -5,6 +5,7 @@
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist_common/net/MessageAttachDataModel.h"
 #include "lorvist_common/net/MessageFileDataModel.h"
+#include "lorvist_common/net/MessageShareTextOrImageDataModel.h"
 #include "lorvist_common/tool/PUXSetting.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -172,4 +173,25 @@ std::shared_ptr<platform::ui::ViewController> BubbleTableViewCell::getCurrentVC(
     if (auto next = std::dynamic_pointer_cast<platform::ui::ViewController>(window->subviews().front()->nextResponder()))
       return next;
   return window->rootViewController();
+}
+
+void BubbleTableViewCell::setupCountdown(const RecordDataModel& record, bool) {
+  auto param = record.param() ? std::dynamic_pointer_cast<MessageShareTextOrImageDataModel>(record.param()->paramObject())
+                              : nullptr;
+  if (roundProgressView_->isHidden() || !param || param->effectiveDuration() <= 0 || !param->clientTime()) {
+    roundProgressView_->setDelegate({});
+    roundProgressView_->cancelTimer();
+    return;
+  }
+  roundProgressView_->cancelTimer();
+  roundProgressView_->setEffectiveDuration(param->effectiveDuration());
+  roundProgressView_->setDelegate(std::static_pointer_cast<JXRoundProgressViewDelegate>(bubbleImage_));
+  roundProgressView_->setProgressStartTime(*param->clientTime());
+  roundProgressView_->setGroupId(record.groupId());
+  auto chat = chatViewController();
+  roundProgressView_->setPersonPublicId(chat && chat->pubAccount() && chat->chatMode() == JXChatViewController::kChatModePublicManager
+                                            ? chat->pubAccount()->publicId()
+                                            : std::nullopt);
+  roundProgressView_->setMsgId(record.msgId());
+  roundProgressView_->startTimer();
 }

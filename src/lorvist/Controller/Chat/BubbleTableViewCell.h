@@ -13,6 +13,7 @@
 #include "lorvist/Controller/Chat/BubbleTitleLabel.h"
 #include "lorvist/Controller/Chat/BubbleVoiceView.h"
 #include "lorvist/Controller/Chat/JXNewsImage.h"
+#include "lorvist/Controller/Chat/JXRoundProgressView.h"
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
 #include "lorvist_common/net/JXWbClient.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -133,7 +134,7 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   const std::shared_ptr<platform::ui::ImageView>& redDotImageView() const { return redDotImageView_; }
   const std::shared_ptr<platform::ui::Button>& sendFailueButton() const { return sendFailueButton_; }
   const std::shared_ptr<platform::ui::ActivityIndicatorView>& activityIndicatorView() const { return activityIndicatorView_; }
-  const std::shared_ptr<platform::ui::View>& roundProgressView() const { return roundProgressView_; }
+  const std::shared_ptr<JXRoundProgressView>& roundProgressView() const { return roundProgressView_; }
   const std::shared_ptr<platform::ui::Button>& actionButton1() const { return actionButton1_; }
   const std::shared_ptr<platform::ui::Button>& actionButton2() const { return actionButton2_; }
   const std::shared_ptr<platform::ui::ImageView>& newsview() const { return newsview_; }
@@ -170,6 +171,8 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
  private:
   void buildViews();
   void installMessageActions();
+  // The countdown of a time-limited text, from its parameter.
+  void setupCountdown(const RecordDataModel& record, bool sent);
   double topOffset() const;
   bool isSent() const;
   void placeBubbleBesideAvatar(double top);
@@ -205,7 +208,7 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   std::shared_ptr<platform::ui::ImageView> thumbnailImageView_, redDotImageView_;
   std::shared_ptr<platform::ui::Button> sendFailueButton_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicatorView_;
-  std::shared_ptr<platform::ui::View> roundProgressView_;
+  std::shared_ptr<JXRoundProgressView> roundProgressView_;
   std::shared_ptr<platform::ui::Button> actionButton1_, actionButton2_;
   std::shared_ptr<platform::ui::ImageView> newsview_;
   std::shared_ptr<JXNewsImage> newsimage_;
