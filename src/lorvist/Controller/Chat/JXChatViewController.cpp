@@ -330,6 +330,10 @@ void JXChatViewController::viewDidLoad() {
   // The plus board (the public-account menu bar comes with the menus).
   createInputBoard();
 
+  // The mention banner over the top of the messages, and the guide once.
+  mainView_->addSubview(bannerView());
+  if (shouldShowGuideView()) showGuideView();
+
   // A public account with a menu shows its menu bar in front.
   reloadMenuData(group_);
   if (ismenushow()) {

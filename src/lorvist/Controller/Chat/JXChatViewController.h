@@ -19,6 +19,7 @@
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
 #include "lorvist/Controller/Chat/BubbleDataInternal.h"
 #include "lorvist/Controller/Chat/BubbleImageView.h"
+#include "lorvist/Controller/Chat/JXChatBannerView.h"
 #include "lorvist/Controller/Chat/JXModifyGroupNameViewController.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/GroupDataModel.h"
@@ -70,7 +71,8 @@ class JXChatViewController : public platform::ui::ViewController,
                              public QZExpressionInputViewDelegate,
                              public JXSelectPersonsViewDelegate,
                              public platform::media::ImagePickerControllerDelegate,
-                             public QZImagePickerControllerDelegate {
+                             public QZImagePickerControllerDelegate,
+                             public JXChatBannerViewDelegate {
  public:
   static constexpr int kChatModeNormal = 1;
   static constexpr int kChatModePublicManager = 2;
@@ -351,6 +353,21 @@ class JXChatViewController : public platform::ui::ViewController,
   bool issending() const { return issending_; }
   const std::shared_ptr<platform::ui::ImageView>& toolbarMenuview() const { return toolbarMenuview_; }
 
+  // ---- mention banner and guide ----
+  static constexpr const char* kGuideKey = "TaskForFirstChar";
+  static constexpr const char* kPublicGuideKey = "PublicFirstChar";
+  const std::shared_ptr<JXChatBannerView>& bannerView();
+  void updateBannerView();
+  void goUpdateBannerView();
+  void chatBannerViewButtonConfirmPressed() override;
+  void chatBannerViewButtonDeletePressed() override;
+  bool shouldShowGuideView() const;
+  void showGuideView();
+  std::shared_ptr<platform::ui::View> getPrivateGuideView();
+  void guideViewButtonTap(platform::ui::Control& button);
+  const std::vector<std::shared_ptr<RecordDataModel>>& mArrayNotifyRecords() const { return mArrayNotifyRecords_; }
+  const std::shared_ptr<platform::ui::View>& guideView() const { return guideView_; }
+
   // ---- state (read by tests and the other halves) ----
   const std::vector<std::shared_ptr<RecordDataModel>>& recordsList() const { return recordsList_; }
   const std::vector<std::shared_ptr<BubbleDataInternal>>& bubbleArray() const { return bubbleArray_; }
@@ -507,4 +524,8 @@ class JXChatViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::ui::View> noticeview_;
   std::shared_ptr<ContactClient> sendMessageClient_;
   bool menukeyboard_ = false;
+  // Banner and guide.
+  std::shared_ptr<JXChatBannerView> bannerView_;
+  std::vector<std::shared_ptr<RecordDataModel>> mArrayNotifyRecords_;
+  std::shared_ptr<platform::ui::View> guideView_;
 };
