@@ -5,6 +5,7 @@
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/MenuController.h"
 #include "support/Snapshot.h"
 
@@ -25,10 +26,10 @@ class ChatBannerTest : public ChatTest {
     storeGroup(g);
     open(g);
   }
-  void snapshot(const std::string& name) {
+  void snapshot(const std::string& name, std::shared_ptr<platform::ui::View> of = nullptr) {
     platform::testing::runFor(0.5);
     window->layoutIfNeeded();
-    EXPECT_FALSE(platform::testing::saveSnapshot(window, name).empty());
+    EXPECT_FALSE(platform::testing::saveSnapshot(of ? of : window, name).empty());
   }
   std::shared_ptr<GroupDataModel> g;
 };
@@ -71,6 +72,7 @@ TEST_F(ChatBannerTest, TheGuideShowsOnceAndNeverInPublicAccounts) {
   defaults->setBoolForKey(false, JXChatViewController::kGuideKey);
   openWithMentions(2);
   ASSERT_TRUE(chat->guideView());
+  EXPECT_EQ(chat->guideView()->window(), window);
   EXPECT_TRUE(defaults->boolForKey(JXChatViewController::kGuideKey));
   snapshot("guide");
   EXPECT_FALSE(chat->shouldShowGuideView());
@@ -100,14 +102,21 @@ TEST_F(ChatBannerTest, SnapshotsOfTheInput) {
       chat->bubbleTable()->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)));
   ASSERT_TRUE(cell);
   cell->longPressLogic();
+  auto& menu = platform::ui::MenuController::sharedMenuController();
+  ASSERT_TRUE(menu.isMenuVisible());
+  EXPECT_FALSE(menu.visibleItemTitles().empty());
   snapshot("long_press_menu");
-  platform::ui::MenuController::sharedMenuController().setMenuVisible(false);
-  chat->emojiBtnClick();
-  snapshot("expression_board");
-  chat->emojiBtnClick();
-  chat->contentView()->resignFirstResponder();
+  // The menu is a window of its own, in front.
+  auto windows = platform::ui::Application::sharedApplication().windows();
+  ASSERT_FALSE(windows.empty());
+  snapshot("long_press_menu_items", windows.back());
+  menu.setMenuVisible(false);
   chat->addBtnClick();
   snapshot("plus_board");
+  chat->emojiBtnClick();
+  snapshot("expression_board");
+  // The expressions are the text view's input view, drawn where the keyboard is.
+  snapshot("expression_board_keys", chat->expressionInputView());
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ class ChatTest : public PlatformTest {
     Value data = FakeImServer::defaultDataSet();
     data["groups"] = Value::array();
     startServer(data);
+    // The first-visit guide seen: it would cover the window.
+    platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, JXChatViewController::kGuideKey);
   }
   void TearDown() override {
     if (window) window->setRootViewController(nullptr);

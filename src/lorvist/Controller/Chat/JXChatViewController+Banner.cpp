@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -119,10 +120,14 @@ bool JXChatViewController::shouldShowGuideView() const {
 void JXChatViewController::showGuideView() {
   if (ispublic_) return;
   platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, kGuideKey);
-  auto window = DIVadovOduZedorida::getAppDelegate()->window();
-  if (!window) window = view() ? view()->window() : nullptr;
+  // The chat's own window; while it is not shown yet, the key window (the
+  // one it is being pushed in), then the application's.
+  std::shared_ptr<platform::ui::Window> window = view() ? view()->window() : nullptr;
+  if (!window) window = platform::ui::Application::sharedApplication().keyWindow();
+  if (!window) window = DIVadovOduZedorida::getAppDelegate()->window();
   if (!window) return;
   guideView_ = getPrivateGuideView();
+  guideView_->setFrame(window->bounds());  // over the bars too
   window->addSubview(guideView_);
 }
 
