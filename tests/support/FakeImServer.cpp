@@ -98,6 +98,8 @@ Value paramOf(const Value* v) {
   return t;
 }
 
+std::string nowText(int aheadSeconds = 0);
+
 Value normalizedMessages(const Value& list) {
   Value out = Value::array();
   for (const Value& m : list) {
@@ -106,6 +108,14 @@ Value normalizedMessages(const Value& list) {
                    {"sendTime", fakeImServerTextAt(m, "sendTime")}, {"msgType", fakeImServerIntAt(m, "msgType", 2)},
                    {"content", fakeImServerTextAt(m, "content")}, {"msgLen", fakeImServerIntAt(m, "msgLen")},
                    {"param", paramOf(find(m, "param"))}});
+    // "sentSecondsAgo": sent that long before the server started, so a
+    // time-limited text is still counting down in a run.
+    if (const Value* ago = find(m, "sentSecondsAgo"); ago && ago->is_number_integer() && ago->get<long long>() >= 0 &&
+                                                      ago->get<long long>() < 86400) {
+      const std::string when = nowText(-static_cast<int>(ago->get<long long>()));
+      out.back()["sendTime"] = when;
+      if (out.back()["param"].is_object()) out.back()["param"]["clientTime"] = when;
+    }
     // A to-do notice carries its state.
     if (const Value* todo = find(m, "todoStatus"); todo && todo->is_string()) out.back()["todoStatus"] = *todo;
   }
@@ -191,7 +201,7 @@ struct Params {
   bool has(const char* key) const { return find(v, key) != nullptr; }
 };
 
-std::string nowText(int aheadSeconds = 0) {
+std::string nowText(int aheadSeconds) {
   std::time_t t = std::time(nullptr) + 8 * 3600 + aheadSeconds;  // the company's zone, UTC+8
   std::tm tm{};
   gmtime_r(&t, &tm);
