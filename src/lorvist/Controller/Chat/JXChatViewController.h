@@ -54,6 +54,7 @@
 
 class JXUnreadImageView;
 class JXForwardDataModel;
+class QZChatInputBoardView;
 
 namespace platform::media {
 class PhotoBrowser;
@@ -368,6 +369,18 @@ class JXChatViewController : public platform::ui::ViewController,
   const std::vector<std::shared_ptr<RecordDataModel>>& mArrayNotifyRecords() const { return mArrayNotifyRecords_; }
   const std::shared_ptr<platform::ui::View>& guideView() const { return guideView_; }
 
+  // ---- the paged plus board, the watermark, search callbacks ----
+  // "图片", "拍照", "文件", and "提及" (no action) in groups; made on first
+  // read at (0, 0, screen width, 118). Not placed on the screen.
+  const std::shared_ptr<QZChatInputBoardView>& boardView();
+  // `image` drawn over the main view's integer size with `text` repeated
+  // across it at -45°, black at alpha 0.05; any script is drawn.
+  std::shared_ptr<platform::ui::Image> addTextText(const std::shared_ptr<platform::ui::Image>& image,
+                                                   const std::string& text) const;
+  static platform::ui::Size sizeWithStringFont(const std::string& text, const platform::ui::Font& font);
+  // A row deleted elsewhere: its first row here goes (same group only).
+  void chatMessageDeletedGroup(const std::string& msgId, const std::string& groupId);
+
   // ---- state (read by tests and the other halves) ----
   const std::vector<std::shared_ptr<RecordDataModel>>& recordsList() const { return recordsList_; }
   const std::vector<std::shared_ptr<BubbleDataInternal>>& bubbleArray() const { return bubbleArray_; }
@@ -473,6 +486,7 @@ class JXChatViewController : public platform::ui::ViewController,
 
   // Views.
   std::shared_ptr<platform::ui::View> mainView_, touchView_, tableHeader_;
+  std::shared_ptr<QZChatInputBoardView> boardView_;
   std::shared_ptr<platform::ui::TableView> bubbleTable_;
   std::shared_ptr<platform::ui::ImageView> toolbarImageView_, toolbarMenuview_, inputBoardBGView_, listview_, backImageView_;
   std::shared_ptr<platform::ui::Button> changeButton_, recordButton_, emojiButton_, addButton_;
