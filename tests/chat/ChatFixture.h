@@ -126,6 +126,13 @@ class ChatTest : public PlatformTest {
         {{"groupId", id}, {"groupName", name}, {"groupType", type}, {"status", 3}, {"participant", people}});
     return g;
   }
+  // 移动开发部 (p01, p02, p03) with `count` texts, on the server and in the store.
+  std::shared_ptr<GroupDataModel> storedGroupOfThree(int count = 2) {
+    serveGroup("g1", "移动开发部", 2, {"p02", "p03"}, chatMessages("g1", count));
+    auto g = group("g1", "移动开发部", 2, {"p02", "p03"});
+    storeGroup(g);
+    return g;
+  }
   // Stores the conversation as the list would.
   static void storeGroup(const std::shared_ptr<GroupDataModel>& g) {
     Value people = Value::array();

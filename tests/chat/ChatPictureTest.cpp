@@ -43,9 +43,7 @@ class ChatPictureTest : public ChatTest {
  protected:
   void SetUp() override {
     ChatTest::SetUp();
-    serveGroup("g1", "移动开发部", 2, {"p02", "p03"}, chatMessages("g1", 2));
-    g = group("g1", "移动开发部", 2, {"p02", "p03"});
-    storeGroup(g);
+    g = storedGroupOfThree();
     library = platform::path::append(appHome(), "seeded-photos");
     saved = platform::path::append(library, platform::media::kSavedPhotosAlbumName);
     ASSERT_TRUE(platform::FileManager::createDirectoryAtPath(saved));

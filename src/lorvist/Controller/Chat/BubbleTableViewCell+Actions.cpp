@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kBubbleActionsTag = "BubbleTableViewCell";
 constexpr const char* kBubbleActionsSuccess = "Success";
 constexpr const char* kBubbleActionsFail = "Fail";
-// The join-group request reads parts 1 to 5 of the link.
+// The join-group request reads fields 1 to 5 of the link.
 constexpr size_t kBubbleActionsJoinParts = 6;
 
 bool bubbleActionsSucceeded(const std::shared_ptr<PUXConnect>& client, const PUXConnectResult& result) {
@@ -129,7 +129,7 @@ void BubbleTableViewCell::actionBtnPressed(platform::ui::Control& button) {
 void BubbleTableViewCell::alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
   if (alert.tag() != kJoinGroupAlertTag) return;
   if (addGroupAry_.size() < kBubbleActionsJoinParts) {
-    platform::log::warning(kBubbleActionsTag, "a join-group request without its parts is not sent");
+    platform::log::warning(kBubbleActionsTag, "a join-group request without its fields is not sent");
     return;
   }
   if (!addGroupClient_)

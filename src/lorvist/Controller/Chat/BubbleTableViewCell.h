@@ -111,7 +111,7 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   void addGroupDidReceivedResult(const std::shared_ptr<TesselClient>& client, const PUXConnectResult& result);
   const std::shared_ptr<platform::ui::ProgressHud>& hud();
   static std::shared_ptr<platform::ui::ViewController> getCurrentVC();
-  void setAddGroupAry(std::vector<std::string> parts) { addGroupAry_ = std::move(parts); }
+  void setAddGroupAry(std::vector<std::string> fields) { addGroupAry_ = std::move(fields); }
 
   // The parts of the last join-group link.
   const std::vector<std::string>& addGroupAry() const { return addGroupAry_; }

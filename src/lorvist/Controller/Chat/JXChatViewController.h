@@ -248,7 +248,7 @@ class JXChatViewController : public platform::ui::ViewController,
   void setIsSendingEmoji(bool sending) { isSendingEmoji_ = sending; }
 
   // ---- typing ----
-  static constexpr size_t kTextPieceLength = 500;
+  static constexpr size_t kTextChunkLength = 500;
   static constexpr double kTextBoxMinHeight = 35;
   static constexpr double kTextBoxMaxHeight = 95;
   bool textViewShouldChangeTextInRangeReplacementText(platform::ui::TextView& textView, platform::ui::Range16 range,
@@ -257,14 +257,14 @@ class JXChatViewController : public platform::ui::ViewController,
   bool textViewShouldEndEditing(platform::ui::TextView& textView) override;
   // Fits the input box to its text, between 35 and 95 points; the table and the bar follow.
   void changeTextViewFrame(platform::ui::TextView& textView);
-  // The text cut into pieces of at most `limit` UTF-16 units, between whole
+  // The text cut into chunks of at most `limit` UTF-16 units, between whole
   // characters and never inside an expression code.
-  static std::vector<std::string> piecesOfText(const std::string& text, size_t limit);
+  static std::vector<std::string> chunksOfText(const std::string& text, size_t limit);
   // Every "@name" of the text, in order.
   static std::vector<std::string> namesWithSourceText(const std::string& text);
   // The ids of the members the text mentions, each once.
   std::vector<std::string> mentionedIdsOfText(const std::string& text) const;
-  std::shared_ptr<RecordDataModel> returnKeyRecordWithContentNotifyTo(const std::string& piece,
+  std::shared_ptr<RecordDataModel> returnKeyRecordWithContentNotifyTo(const std::string& chunk,
                                                                       const std::vector<std::string>& notifyTo) const;
   // Inserts at the caret (replacing a selection).
   void addTextText(platform::ui::TextView& textView, const std::string& text);
