@@ -108,13 +108,13 @@ Value normalizedMessages(const Value& list) {
                    {"sendTime", fakeImServerTextAt(m, "sendTime")}, {"msgType", fakeImServerIntAt(m, "msgType", 2)},
                    {"content", fakeImServerTextAt(m, "content")}, {"msgLen", fakeImServerIntAt(m, "msgLen")},
                    {"param", paramOf(find(m, "param"))}});
-    // "sentSecondsAgo": sent that long before the server started, so a
-    // time-limited text is still counting down in a run.
+    // "sentSecondsAgo": its countdown started that long before the server
+    // did, so a time-limited text is still counting down in a run. The send
+    // time stays, and with it the order of the conversations.
     if (const Value* ago = find(m, "sentSecondsAgo"); ago && ago->is_number_integer() && ago->get<long long>() >= 0 &&
                                                       ago->get<long long>() < 86400) {
-      const std::string when = nowText(-static_cast<int>(ago->get<long long>()));
-      out.back()["sendTime"] = when;
-      if (out.back()["param"].is_object()) out.back()["param"]["clientTime"] = when;
+      if (out.back()["param"].is_object())
+        out.back()["param"]["clientTime"] = nowText(-static_cast<int>(ago->get<long long>()));
     }
     // A to-do notice carries its state.
     if (const Value* todo = find(m, "todoStatus"); todo && todo->is_string()) out.back()["todoStatus"] = *todo;

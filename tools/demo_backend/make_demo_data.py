@@ -469,8 +469,9 @@ add_it_menu(data)
 def add_mentions_and_live_text(data):
     """移动开发部 gets two unseen mentions of the user, then a dozen texts so
     they are out of view (the banner offers the newest), and last a text
-    that burns ten minutes after it was sent: the fake server stamps it
-    "sentSecondsAgo" before it starts, so it counts down in every run."""
+    that burns ten minutes after its countdown started: the fake server
+    starts it "sentSecondsAgo" before itself, so it counts down in every
+    run (the send time stays, and so does the order of the conversations)."""
     dev = next(g for g in data["groups"] if g["groupId"] == "g07")["messages"]
     me = next(p for p in data["persons"] if p["id"] == ME)["name"]
     clock = Clock(12, 9)
