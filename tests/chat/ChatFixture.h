@@ -70,6 +70,8 @@ class ChatTest : public PlatformTest {
     Value data = FakeImServer::defaultDataSet();
     data["groups"] = Value::array();
     startServer(data);
+    // The first-visit guide seen: it would cover the window.
+    platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, JXChatViewController::kGuideKey);
   }
   void TearDown() override {
     if (window) window->setRootViewController(nullptr);
@@ -122,6 +124,13 @@ class ChatTest : public PlatformTest {
     for (const auto& m : members) people.push_back({{"id", m}, {"name", "成员" + m}, {"status", 3}});
     auto g = GroupDataModel::initWithDictionary(
         {{"groupId", id}, {"groupName", name}, {"groupType", type}, {"status", 3}, {"participant", people}});
+    return g;
+  }
+  // 移动开发部 (p01, p02, p03) with `count` texts, on the server and in the store.
+  std::shared_ptr<GroupDataModel> storedGroupOfThree(int count = 2) {
+    serveGroup("g1", "移动开发部", 2, {"p02", "p03"}, chatMessages("g1", count));
+    auto g = group("g1", "移动开发部", 2, {"p02", "p03"});
+    storeGroup(g);
     return g;
   }
   // Stores the conversation as the list would.

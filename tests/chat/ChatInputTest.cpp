@@ -1,4 +1,4 @@
-// Typing in the chat: the return key's pieces and mentions, the member
+// Typing in the chat: the return key's chunks and mentions, the member
 // picker on "@", the growing box, expressions and drafts.
 #include "ChatFixture.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 size_t chatInputTestUnits(const std::string& s) { return platform::text::toUtf16(s).size(); }
 
-TEST(ChatPieces, CutAtMostALimitBetweenWholeCharactersAndCodes) {
+TEST(ChatChunks, CutAtMostALimitBetweenWholeCharactersAndCodes) {
   const std::string a500(500, 'a');
   struct Case {
     const char* name;
@@ -21,22 +21,22 @@ TEST(ChatPieces, CutAtMostALimitBetweenWholeCharactersAndCodes) {
     std::vector<size_t> units;
   } cases[] = {
       {"short", "abc", {3}},
-      {"exactly one piece", a500, {500}},
+      {"exactly one chunk", a500, {500}},
       {"1000", std::string(1000, 'b'), {500, 500}},
       {"1001", std::string(1001, 'b'), {500, 500, 1}},
-      // The emoji would straddle unit 500: it opens the next piece.
+      // The emoji would straddle unit 500: it opens the next chunk.
       {"emoji on the edge", std::string(499, 'c') + "😀" + "d", {499, 3}},
-      // "[呵呵]" would be cut after "[呵": the code opens the next piece.
+      // "[呵呵]" would be cut after "[呵": the code opens the next chunk.
       {"code on the edge", std::string(498, 'e') + "[呵呵]" + "f", {498, 5}},
-      {"code at the end of a piece", std::string(496, 'e') + "[呵呵]" + "f", {500, 1}},
+      {"code at the end of a chunk", std::string(496, 'e') + "[呵呵]" + "f", {500, 1}},
       {"bracket alone", std::string(499, 'g') + "[" + std::string(10, 'h'), {500, 10}},
       {"empty", "", {}},
   };
   for (const auto& c : cases) {
-    const auto pieces = JXChatViewController::piecesOfText(c.text, 500);
+    const auto chunks = JXChatViewController::chunksOfText(c.text, 500);
     std::vector<size_t> units;
     std::string joined;
-    for (const auto& p : pieces) {
+    for (const auto& p : chunks) {
       units.push_back(chatInputTestUnits(p));
       joined += p;
     }
@@ -45,7 +45,7 @@ TEST(ChatPieces, CutAtMostALimitBetweenWholeCharactersAndCodes) {
   }
 }
 
-TEST(ChatPieces, NamesAreRunsOfAtSignsAndWordCharacters) {
+TEST(ChatChunks, NamesAreRunsOfAtSignsAndWordCharacters) {
   EXPECT_EQ(JXChatViewController::namesWithSourceText("hi @li and @@wang!"), (std::vector<std::string>{"@li", "@@wang"}));
   EXPECT_EQ(JXChatViewController::namesWithSourceText("@张三 你好"), (std::vector<std::string>{"@张三"}));
   EXPECT_TRUE(JXChatViewController::namesWithSourceText("no mentions").empty());
@@ -55,9 +55,7 @@ class ChatInputTest : public ChatTest {
  protected:
   void SetUp() override {
     ChatTest::SetUp();
-    serveGroup("g1", "移动开发部", 2, {"p02", "p03"}, chatMessages("g1", 2));
-    g = group("g1", "移动开发部", 2, {"p02", "p03"});
-    storeGroup(g);
+    g = storedGroupOfThree();
     open(g);
   }
   // Types as a keyboard does: one composed character at a time.
@@ -77,7 +75,7 @@ class ChatInputTest : public ChatTest {
   std::shared_ptr<GroupDataModel> g;
 };
 
-TEST_F(ChatInputTest, ReturnKeySendsPiecesWithTheMentionedMembers) {
+TEST_F(ChatInputTest, ReturnKeySendsChunksWithTheMentionedMembers) {
   ASSERT_TRUE(dao()->updateDraftWithGroupId(std::string("草稿"), "g1"));
   const std::string text = "@成员p02 @成员p02 @没这人 " + std::string(1001 - chatInputTestUnits("@成员p02 @成员p02 @没这人 "), 'x');
   ASSERT_EQ(chatInputTestUnits(text), 1001u);

@@ -15,9 +15,7 @@ class ChatSendTest : public ChatTest {
  protected:
   void SetUp() override {
     ChatTest::SetUp();
-    serveGroup("g1", "移动开发部", 2, {"p02", "p03"}, chatMessages("g1", 2));
-    g = group("g1", "移动开发部", 2, {"p02", "p03"});
-    storeGroup(g);
+    g = storedGroupOfThree();
     open(g);
     platform::testing::clearIntents();
   }

@@ -99,6 +99,8 @@ Value paramOf(const Value* v) {
   return t;
 }
 
+std::string nowText(int aheadSeconds = 0);
+
 Value normalizedMessages(const Value& list) {
   Value out = Value::array();
   for (const Value& m : list) {
@@ -107,6 +109,14 @@ Value normalizedMessages(const Value& list) {
                    {"sendTime", fakeImServerTextAt(m, "sendTime")}, {"msgType", fakeImServerIntAt(m, "msgType", 2)},
                    {"content", fakeImServerTextAt(m, "content")}, {"msgLen", fakeImServerIntAt(m, "msgLen")},
                    {"param", paramOf(find(m, "param"))}});
+    // "sentSecondsAgo": its countdown started that long before the server
+    // did, so a time-limited text is still counting down in a run. The send
+    // time stays, and with it the order of the conversations.
+    if (const Value* ago = find(m, "sentSecondsAgo"); ago && ago->is_number_integer() && ago->get<long long>() >= 0 &&
+                                                      ago->get<long long>() < 86400) {
+      if (out.back()["param"].is_object())
+        out.back()["param"]["clientTime"] = nowText(-static_cast<int>(ago->get<long long>()));
+    }
     // A to-do notice carries its state.
     if (const Value* todo = find(m, "todoStatus"); todo && todo->is_string()) out.back()["todoStatus"] = *todo;
   }
@@ -159,6 +169,7 @@ Value normalized(const Value& in) {
                                      {"fold", flagAt(a, "fold", false)},
                                      {"manager", flagAt(a, "manager", false)},
                                      {"unread", normalizedUnread(find(a, "unread"))}});
+    if (const Value* menu = find(a, "menu"); menu && menu->is_array()) out["publicAccounts"].back()["menu"] = *menu;
   }
   out["groups"] = Value::array();
   for (const Value& g : arrayAt(in, "groups")) {
@@ -193,7 +204,7 @@ struct Params {
   bool has(const char* key) const { return find(v, key) != nullptr; }
 };
 
-std::string nowText(int aheadSeconds = 0) {
+std::string nowText(int aheadSeconds) {
   std::time_t t = std::time(nullptr) + 8 * 3600 + aheadSeconds;  // the company's zone, UTC+8
   std::tm tm{};
   gmtime_r(&t, &tm);
@@ -454,6 +465,10 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
                     {"participant", Value::array({Value{{"id", a["id"]}, {"name", a["name"]}, {"photoUrl", a["photoUrl"]},
                                                         {"status", kPublicAccountStatus}, {"eid", data_["company"]["eid"]}}})},
                     {"manager", flagAt(a, "manager", false) ? 1 : 0}};
+    if (const Value* menu = platform::find(a, "menu"); menu && menu->is_array()) {
+      record["menu"] = *menu;
+      record["participant"][0]["menu"] = *menu;
+    }
     if (!a["messages"].empty()) {
       const Value& last = a["messages"].back();
       record["lastMsgId"] = last["msgId"];
@@ -541,6 +556,17 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     for (Value& m : list)
       if (!m.contains("direction")) m["direction"] = m["fromUserId"] == myId ? 1 : 0;
     return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
+  }
+  if (action == "/rxLite/convers/send.action" && intOf(p["msgType"]) == 9) {
+    // A menu event into a public account: kept, and the account answers it.
+    Value* a = account(p["toUserId"], p["groupId"]);
+    if (!a) return fakeImServerRefusal("公众号不存在", 1);
+    Value m = sendInto(*a, 9, p["content"], intOf(p["msgLen"]), paramOf(find(p.v, "param")));
+    const std::string reply = "已收到：" + std::string(p["content"]);
+    Value answer = {{"msgId", newId("m")}, {"fromUserId", (*a)["id"]}, {"sendTime", nowText()}, {"msgType", 2},
+                    {"content", reply}, {"msgLen", static_cast<int>(platform::text::toUtf16(reply).size())}};
+    (*a)["messages"].push_back(answer);
+    return fakeImServerEnvelope({{"groupId", (*a)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
   }
   if (action == "/rxLite/convers/send.action" || action == "/rxLite/convers/sendFile.action") {
     Value* g = memberGroup(p["groupId"]);

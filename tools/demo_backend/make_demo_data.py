@@ -624,6 +624,47 @@ def add_colleague_address_book(data):
 
 add_colleague_address_book(data)
 
+def add_it_menu(data):
+    """信息中心's menu bar: a folder with an event, a page and a light app,
+    an event of its own, and the local gallery. A click is answered by the
+    account in its conversation."""
+    it = next(a for a in data["publicAccounts"] if a["id"] == "JX-it")
+    it["menu"] = [
+        {"name": "服务台", "id": "it-desk", "type": "menu", "sub": [
+            {"name": "报修", "id": "it-repair", "type": "click", "key": "it-repair"},
+            {"name": "帮助文档", "id": "it-help", "type": "view", "url": "http://127.0.0.1/help#top"},
+            {"name": "IT 应用", "id": "it-app", "type": "view", "url": "http://127.0.0.1/itapp", "appid": "10204"}]},
+        {"name": "值班查询", "id": "it-duty", "type": "click", "key": "it-duty"},
+        {"name": "相册", "id": "it-gallery", "type": "app", "ios": "vaporden://local?func=gallery",
+         "url": "http://127.0.0.1/gallery"},
+    ]
+
+add_it_menu(data)
+
+def add_mentions_and_live_text(data):
+    """移动开发部 gets two unseen mentions of the user, then a dozen texts so
+    they are out of view (the banner offers the newest), and last a text
+    that burns ten minutes after its countdown started: the fake server
+    starts it "sentSecondsAgo" before itself, so it counts down in every
+    run (the send time stays, and so does the order of the conversations)."""
+    dev = next(g for g in data["groups"] if g["groupId"] == "g07")["messages"]
+    me = next(p for p in data["persons"] if p["id"] == ME)["name"]
+    clock = Clock(12, 9)
+    for n, text in enumerate(["@%s 下午的评审你来主持吧" % me, "@%s 安装包已经上传，帮忙看一下" % me]):
+        dev.append({"msgId": msg_id(), "fromUserId": person(4 + n), "sendTime": clock.next(), "msgType": 2,
+                    "content": text, "msgLen": len(text),
+                    "param": {"notifyType": 1, "notifyTo": [ME], "notifyDesc": "[有人@我]"}})
+    for n in range(12):
+        text = TEXTS[n % len(TEXTS)]
+        dev.append({"msgId": msg_id(), "fromUserId": person(5 + n % 3), "sendTime": clock.next(), "msgType": 2,
+                    "content": text, "msgLen": len(text)})
+    text = "十分钟后删除"
+    dev.append({"msgId": msg_id(), "fromUserId": person(4), "sendTime": clock.next(), "msgType": 2,
+                "content": text, "msgLen": len(text), "sentSecondsAgo": 5,
+                "param": {"effectiveDuration": 600}})
+
+add_mentions_and_live_text(data)
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)

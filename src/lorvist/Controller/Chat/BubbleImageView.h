@@ -4,6 +4,7 @@
 // collect actions to its cell, and deletes its message from the IM store
 // (the row goes only after the store confirmed). As the countdown's
 // delegate it deletes a time-limited text whose time is over.
+#include "lorvist/Controller/Chat/JXRoundProgressView.h"
 #include "lorvist_common/net/RecordDataModel.h"
 #include "platform/ui/ImageView.h"
 
@@ -26,7 +27,7 @@ class BubbleImageViewForwardDelegate {
   virtual bool bubbleForwardAction(const std::string& /*actionName*/) { return false; }
 };
 
-class BubbleImageView : public platform::ui::ImageView {
+class BubbleImageView : public platform::ui::ImageView, public JXRoundProgressViewDelegate {
  public:
   static std::shared_ptr<BubbleImageView> initWithFrame(const platform::ui::Rect& frame);
 
@@ -50,6 +51,7 @@ class BubbleImageView : public platform::ui::ImageView {
   void delecell() { deleteBubbleCell(); }
   // The countdown of a time-limited text reached zero.
   void progressFinished() { deleteBubbleCell(); }
+  void progressFinished(JXRoundProgressView&) override { deleteBubbleCell(); }
 
  private:
   std::shared_ptr<RecordDataModel> record_;

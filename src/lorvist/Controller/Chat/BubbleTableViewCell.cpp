@@ -167,8 +167,7 @@ void BubbleTableViewCell::buildViews() {
   content->addSubview(activityIndicatorView_);
 
   // The countdown ring of a time-limited text stands here.
-  roundProgressView_ = View::initWithFrame({0, 0, 24, 24});
-  roundProgressView_->setBackgroundColor(Color::clearColor());
+  roundProgressView_ = JXRoundProgressView::initWithFrame({0, 0, 51, 51});
   roundProgressView_->setHidden(true);
   content->addSubview(roundProgressView_);
 
@@ -270,6 +269,8 @@ void BubbleTableViewCell::buildViews() {
   fileTap->addTargetAction(self, &BubbleTableViewCell::fileButtonClick, "fileButtonClick:");
   fileButton_->addGestureRecognizer(fileTap);
   bubbleImage_->addSubview(fileButton_);
+
+  installMessageActions();
 }
 
 void BubbleTableViewCell::setDataInternal(std::shared_ptr<BubbleDataInternal> data) {
@@ -481,6 +482,7 @@ void BubbleTableViewCell::layoutText(double top) {
     roundProgressView_->setCenter({sent ? bubble.origin.x - half - 8 : bubbleCellRight(bubble) + half + 8,
                                    bubble.origin.y + bubble.size.height / 2});
   }
+  setupCountdown(record, sent);
 }
 
 void BubbleTableViewCell::layoutVoice(double top) {

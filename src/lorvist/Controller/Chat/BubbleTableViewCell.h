@@ -14,8 +14,12 @@
 #include "lorvist/Controller/Chat/BubbleVoiceView.h"
 #include "lorvist/Controller/Chat/JXNewsImage.h"
 #include "lorvist_common/net/ContactClient.h"
+#include "lorvist/Controller/Chat/JXRoundProgressView.h"
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
+#include "lorvist_common/net/JXWbClient.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -100,6 +104,29 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
                           const std::shared_ptr<BubbleTableViewCell>& cell);
   const std::optional<platform::Data>& playData() const { return playData_; }
   const std::shared_ptr<ContactClient>& getContentClient() const { return getContentClient_; }
+  // ---- message actions ----
+  static constexpr const char* kCopyTitle = "复制";
+  static constexpr const char* kCollectTitle = "收藏";
+  static constexpr const char* kDeleteTitle = "删除";
+  static constexpr const char* kLongPressSource = "长按消息";
+  static constexpr const char* kCollectNotification = "File_Notify_CollectFile";
+  static constexpr const char* kJoinApproved = "审批入群成功";
+  static constexpr const char* kJoinApprovalFailed = "审批入群失败";
+  void bubbleBtnLongPressed(platform::ui::GestureRecognizer& recognizer);
+  // The bubble's edit menu: none while the message is being sent.
+  void longPressLogic();
+  void willHideEditMenu();
+  bool bubbleForwardAction(const std::string& actionName) override;
+  void collect();
+  void stowFileDidReceivedResult(const std::shared_ptr<JXWbClient>& client, const PUXConnectResult& result);
+  // The failed mark: the same record goes out again.
+  void reSend();
+  void actionBtnPressed(platform::ui::Control& button);
+  void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
+  void addGroupDidReceivedResult(const std::shared_ptr<TesselClient>& client, const PUXConnectResult& result);
+  const std::shared_ptr<platform::ui::ProgressHud>& hud();
+  static std::shared_ptr<platform::ui::ViewController> getCurrentVC();
+  void setAddGroupAry(std::vector<std::string> fields) { addGroupAry_ = std::move(fields); }
 
   // The parts of the last join-group link.
   const std::vector<std::string>& addGroupAry() const { return addGroupAry_; }
@@ -122,7 +149,7 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   const std::shared_ptr<platform::ui::ImageView>& redDotImageView() const { return redDotImageView_; }
   const std::shared_ptr<platform::ui::Button>& sendFailueButton() const { return sendFailueButton_; }
   const std::shared_ptr<platform::ui::ActivityIndicatorView>& activityIndicatorView() const { return activityIndicatorView_; }
-  const std::shared_ptr<platform::ui::View>& roundProgressView() const { return roundProgressView_; }
+  const std::shared_ptr<JXRoundProgressView>& roundProgressView() const { return roundProgressView_; }
   const std::shared_ptr<platform::ui::Button>& actionButton1() const { return actionButton1_; }
   const std::shared_ptr<platform::ui::Button>& actionButton2() const { return actionButton2_; }
   const std::shared_ptr<platform::ui::ImageView>& newsview() const { return newsview_; }
@@ -158,6 +185,9 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
 
  private:
   void buildViews();
+  void installMessageActions();
+  // The countdown of a time-limited text, from its parameter.
+  void setupCountdown(const RecordDataModel& record, bool sent);
   double topOffset() const;
   bool isSent() const;
   void placeBubbleBesideAvatar(double top);
@@ -186,6 +216,9 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   std::weak_ptr<BubbleImageViewDelegate> msgDeleteDelegate_;
   std::vector<std::string> addGroupAry_;
   std::optional<std::string> pictureAddress_;
+  std::shared_ptr<JXWbClient> client_;
+  std::shared_ptr<TesselClient> addGroupClient_;
+  std::shared_ptr<platform::ui::ProgressHud> hud_;
 
   std::shared_ptr<BubbleTitleLabel> headerLabel_;
   std::shared_ptr<JXPersonHeaderView> headerView_;
@@ -196,7 +229,7 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   std::shared_ptr<platform::ui::ImageView> thumbnailImageView_, redDotImageView_;
   std::shared_ptr<platform::ui::Button> sendFailueButton_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> activityIndicatorView_;
-  std::shared_ptr<platform::ui::View> roundProgressView_;
+  std::shared_ptr<JXRoundProgressView> roundProgressView_;
   std::shared_ptr<platform::ui::Button> actionButton1_, actionButton2_;
   std::shared_ptr<platform::ui::ImageView> newsview_;
   std::shared_ptr<JXNewsImage> newsimage_;

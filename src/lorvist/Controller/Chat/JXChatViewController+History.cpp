@@ -167,6 +167,7 @@ void JXChatViewController::reloadTable(int newMessages) {
     if (offset.y > contentHeight - visible - kHistoryNearBottom) chat->scrollToLastBubble(newMessages < 6);
     else table.setContentOffset(offset);
     if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
+    chat->goUpdateBannerView();
   });
   // The notice of a held-back menu event fades.
   sending();
@@ -684,6 +685,7 @@ void JXChatViewController::tableViewWillDisplayCellForRowAtIndexPath(platform::u
   if (!JXDataBaseDao::sharedDatabaseDaoInstance()->updateNotifyRecordStatusWithMsgIdGroupId(
           row.record->msgId(), row.group ? row.group->groupId() : std::string()))
     platform::log::warning(kHistoryTag, "a mention could not be marked seen");
+  updateBannerView();
 }
 
 void JXChatViewController::bubbleDidDeleteMsgCell(BubbleImageView& bubble, BubbleTableViewCell*) {

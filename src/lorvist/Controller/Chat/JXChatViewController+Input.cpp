@@ -10,6 +10,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Regex.h"
 #include "platform/core/Text.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "web/QZChooseContentCollectionViewController.h"
 
@@ -23,7 +25,7 @@ constexpr const char* kChatInputTag = "JXChatViewController";
 constexpr const char* kChatInputCodePattern = "\\[[^\\[\\]]+\\]";
 constexpr const char* kChatInputNamePattern = "[@]+\\w*";
 constexpr const char* kChatInputNotifyType = "1";
-// The longest bracketed run a piece boundary keeps whole; longer runs are text.
+// The longest bracketed run a chunk boundary keeps whole; longer runs are text.
 constexpr size_t kChatInputLongestCode = 16;
 
 size_t chatInputLength16(const std::string& s) { return platform::text::toUtf16(s).size(); }
@@ -44,11 +46,11 @@ const platform::text::Regex& chatInputCodeRegex() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Pieces and mentions
+// Chunks and mentions
 
-std::vector<std::string> JXChatViewController::piecesOfText(const std::string& text, size_t limit) {
-  std::vector<std::string> pieces;
-  if (text.empty() || limit == 0) return pieces;
+std::vector<std::string> JXChatViewController::chunksOfText(const std::string& text, size_t limit) {
+  std::vector<std::string> chunks;
+  if (text.empty() || limit == 0) return chunks;
   // Cut between composed characters only, and never inside an expression code.
   const std::vector<std::string> characters = platform::ui::TextInput::composedCharacters(text);
   std::vector<size_t> units;
@@ -74,15 +76,15 @@ std::vector<std::string> JXChatViewController::piecesOfText(const std::string& t
   while (begin < characters.size()) {
     size_t end = begin, used = 0;
     while (end < characters.size() && used + units[end] <= limit) used += units[end++];
-    if (end == begin) end = begin + 1;  // one character longer than a piece
-    // Back up to the start of a code cut in two, unless it fills the whole piece.
+    if (end == begin) end = begin + 1;  // one character longer than a chunk
+    // Back up to the start of a code cut in two, unless it fills the whole chunk.
     if (end < characters.size() && codeStart[end] != end && codeStart[end] > begin) end = codeStart[end];
-    std::string piece;
-    for (size_t i = begin; i < end; ++i) piece += characters[i];
-    pieces.push_back(std::move(piece));
+    std::string chunk;
+    for (size_t i = begin; i < end; ++i) chunk += characters[i];
+    chunks.push_back(std::move(chunk));
     begin = end;
   }
-  return pieces;
+  return chunks;
 }
 
 std::vector<std::string> JXChatViewController::namesWithSourceText(const std::string& text) {
@@ -110,8 +112,8 @@ std::vector<std::string> JXChatViewController::mentionedIdsOfText(const std::str
 }
 
 std::shared_ptr<RecordDataModel> JXChatViewController::returnKeyRecordWithContentNotifyTo(
-    const std::string& piece, const std::vector<std::string>& notifyTo) const {
-  auto record = textRecordWithContent(piece);
+    const std::string& chunk, const std::vector<std::string>& notifyTo) const {
+  auto record = textRecordWithContent(chunk);
   auto param = MessageParamDataModel::init();
   param->setType(4);
   platform::Value ids = platform::Value::array();
@@ -133,8 +135,8 @@ bool JXChatViewController::textViewShouldChangeTextInRangeReplacementText(platfo
   if (text != "\n") return true;
   if (current.find_first_not_of(" \t") == std::string::npos) return false;
   const std::vector<std::string> notifyTo = mentionedIdsOfText(current);
-  for (const auto& piece : piecesOfText(current, kTextPieceLength)) {
-    auto record = returnKeyRecordWithContentNotifyTo(piece, notifyTo);
+  for (const auto& chunk : chunksOfText(current, kTextChunkLength)) {
+    auto record = returnKeyRecordWithContentNotifyTo(chunk, notifyTo);
     recordsList_.push_back(record);
     sendWithRecord(record);
   }
@@ -305,4 +307,30 @@ void JXChatViewController::personHeaderLongPressedPerson(platform::ui::View&, co
   if (!contentView_->isFirstResponder()) contentView_->becomeFirstResponder();
   contentView_->setText(contentView_->text() + "@" + person->personName() + " ");
   changeTextViewFrame(*contentView_);
+}
+
+// ---------------------------------------------------------------------------
+// A message's file saved to the user's files
+
+void JXChatViewController::fileDidFinishedCollect(const platform::Notification& notification) {
+  auto outcome = notification.object.as<std::string>();
+  const bool success = outcome && *outcome == "Success";
+  auto defaults = platform::UserDefaults::standardUserDefaults();
+  if (success && !defaults->boolForKey(kCollectGuideKey)) {
+    defaults->setBoolForKey(true, kCollectGuideKey);
+    platform::ui::AlertView::initWithTitleMessage(kCollectGuideTitle, kCollectGuideMessage, {}, kCollectGuideButton, {})->show();
+    return;
+  }
+  auto box = progressHud();
+  if (!box) return;
+  box->setMode(platform::ui::ProgressHudMode::CustomView);
+  box->setCustomView(success ? std::static_pointer_cast<platform::ui::View>(platform::ui::ImageView::initWithImage(
+                                   platform::ui::Image::imageNamed("Checkmark.png")))
+                             : nullptr);
+  box->setLabelText(success ? kCollected : kCollectFailed);
+  box->setMargin(30);
+  box->setDimBackground(false);
+  if (!box->superview()) view()->addSubview(box);
+  box->show(true);
+  box->hideAfterDelay(true, 1.0);
 }

@@ -399,7 +399,10 @@ void JXChatViewController::openwebMenuIdAppId(const std::string& url, const std:
 
 void JXChatViewController::openappWithurl(const std::string& ios, const std::string& url) {
   int kind = 0;
-  const platform::Value info = NSString_Scheme::schemeInfoWithType(ios, kind);
+  // A menu's own address is no text to detect links in: the module's scheme is read as it is.
+  const platform::Value info = ios.starts_with(NSString_Scheme::kModuleScheme)
+                                   ? NSString_Scheme::vaporDenSchemeWithType(ios, kind)
+                                   : NSString_Scheme::schemeInfoWithType(ios, kind);
   if (kind == kChatMenuLocalKind) {
     const std::string func = chatMenuText(info, "func");
     if (func == "camera") toImagePicker(0);

@@ -127,12 +127,27 @@ void JXChatViewController::finishPicking(const std::function<void()>& handle) {
   if (isSendingImage_) return;
   isSendingImage_ = true;
   handle();
+  dismissPickerThen([this] { isSendingImage_ = false; });
+}
+
+void JXChatViewController::dismissPickerThen(std::function<void()> done) {
   std::weak_ptr<JXChatViewController> weak = self();
-  auto done = [weak] {
-    if (auto chat = weak.lock()) chat->isSendingImage_ = false;
+  auto finished = [weak, done] {
+    if (auto chat = weak.lock()) done();
   };
-  if (presentedViewController()) dismissViewControllerAnimatedCompletion(true, done);
-  else done();
+  if (!presentedViewController()) {
+    finished();
+    return;
+  }
+  // A pick during the picker's own arrival waits for it to settle, else the
+  // dismissal would be refused and the screen would stay busy.
+  if (isTransitioning()) {
+    platform::dispatch::mainQueue().after(0.05, [weak, done] {
+      if (auto chat = weak.lock()) chat->dismissPickerThen(done);
+    });
+    return;
+  }
+  dismissViewControllerAnimatedCompletion(true, finished);
 }
 
 void JXChatViewController::imagePickerControllerDidFinishPickingMediaWithInfo(platform::media::ImagePickerController&,
@@ -144,7 +159,7 @@ void JXChatViewController::imagePickerControllerDidFinishPickingMediaWithInfo(pl
 }
 
 void JXChatViewController::imagePickerControllerDidCancel(platform::media::ImagePickerController&) {
-  if (presentedViewController()) dismissViewControllerAnimatedCompletion(true, nullptr);
+  dismissPickerThen([] {});
 }
 
 void JXChatViewController::imagePickerControllerDidFinishPickingMediaWithInfo(
@@ -153,5 +168,5 @@ void JXChatViewController::imagePickerControllerDidFinishPickingMediaWithInfo(
 }
 
 void JXChatViewController::imagePickerControllerDidCancel(QZImagePickerController&) {
-  if (presentedViewController()) dismissViewControllerAnimatedCompletion(true, nullptr);
+  dismissPickerThen([] {});
 }

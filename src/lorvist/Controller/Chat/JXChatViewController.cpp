@@ -1,6 +1,8 @@
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Controller/Chat/PUXAudioPlayer.h"
 
+#include "lorvist/Controller/Chat/BubbleTableViewCell.h"
+
 #include "contacts/JXSelectPersonsView.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/Views/EmojiModal.h"
@@ -328,6 +330,10 @@ void JXChatViewController::viewDidLoad() {
 
   // The plus board (the public-account menu bar comes with the menus).
   createInputBoard();
+
+  // The mention banner over the top of the messages, and the guide once.
+  mainView_->addSubview(bannerView());
+  if (shouldShowGuideView()) showGuideView();
 
   // A public account with a menu shows its menu bar in front.
   reloadMenuData(group_);
@@ -709,6 +715,9 @@ void JXChatViewController::viewWillAppear(bool) {
                                   [weak](const platform::Notification& n) {
                                     if (auto chat = weak.lock()) chat->keyboardWillChangeFrame(n);
                                   });
+    center.addObserverOnMainQueue(this, BubbleTableViewCell::kCollectNotification, {}, [weak](const platform::Notification& n) {
+      if (auto chat = weak.lock()) chat->fileDidFinishedCollect(n);
+    });
     center.addObserverOnMainQueue(this, chatMode_ == kChatModeNormal ? kChatNeedUpdate : kChatPubNeedUpdate, {},
                                   [weak](const platform::Notification& n) {
                                     if (auto chat = weak.lock()) chat->needUpdate(n);
@@ -781,6 +790,7 @@ void JXChatViewController::viewWillDisappear(bool) {
   center.removeObserver(this, kChatPubNeedUpdate);
   observeVoiceEnds(false);
   PUXAudioPlayer::sharedAudioPlayer()->stopPlay();
+  center.removeObserver(this, BubbleTableViewCell::kCollectNotification);
   updateListRow();
 }
 

@@ -19,6 +19,7 @@
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
 #include "lorvist/Controller/Chat/BubbleDataInternal.h"
 #include "lorvist/Controller/Chat/BubbleImageView.h"
+#include "lorvist/Controller/Chat/JXChatBannerView.h"
 #include "lorvist/Controller/Chat/JXModifyGroupNameViewController.h"
 #include "lorvist/Controller/Chat/JXRecorderView.h"
 #include "lorvist/Controller/Chat/PUXAudioRecorder.h"
@@ -55,6 +56,7 @@
 
 class JXUnreadImageView;
 class JXForwardDataModel;
+class QZChatInputBoardView;
 
 namespace platform::media {
 class PhotoBrowser;
@@ -73,7 +75,8 @@ class JXChatViewController : public platform::ui::ViewController,
                              public JXSelectPersonsViewDelegate,
                              public platform::media::ImagePickerControllerDelegate,
                              public QZImagePickerControllerDelegate,
-                             public PUXAudioRecorderDelegate {
+                             public PUXAudioRecorderDelegate,
+                             public JXChatBannerViewDelegate {
  public:
   static constexpr int kChatModeNormal = 1;
   static constexpr int kChatModePublicManager = 2;
@@ -248,7 +251,7 @@ class JXChatViewController : public platform::ui::ViewController,
   void setIsSendingEmoji(bool sending) { isSendingEmoji_ = sending; }
 
   // ---- typing ----
-  static constexpr size_t kTextPieceLength = 500;
+  static constexpr size_t kTextChunkLength = 500;
   static constexpr double kTextBoxMinHeight = 35;
   static constexpr double kTextBoxMaxHeight = 95;
   bool textViewShouldChangeTextInRangeReplacementText(platform::ui::TextView& textView, platform::ui::Range16 range,
@@ -257,14 +260,14 @@ class JXChatViewController : public platform::ui::ViewController,
   bool textViewShouldEndEditing(platform::ui::TextView& textView) override;
   // Fits the input box to its text, between 35 and 95 points; the table and the bar follow.
   void changeTextViewFrame(platform::ui::TextView& textView);
-  // The text cut into pieces of at most `limit` UTF-16 units, between whole
+  // The text cut into chunks of at most `limit` UTF-16 units, between whole
   // characters and never inside an expression code.
-  static std::vector<std::string> piecesOfText(const std::string& text, size_t limit);
+  static std::vector<std::string> chunksOfText(const std::string& text, size_t limit);
   // Every "@name" of the text, in order.
   static std::vector<std::string> namesWithSourceText(const std::string& text);
   // The ids of the members the text mentions, each once.
   std::vector<std::string> mentionedIdsOfText(const std::string& text) const;
-  std::shared_ptr<RecordDataModel> returnKeyRecordWithContentNotifyTo(const std::string& piece,
+  std::shared_ptr<RecordDataModel> returnKeyRecordWithContentNotifyTo(const std::string& chunk,
                                                                       const std::vector<std::string>& notifyTo) const;
   // Inserts at the caret (replacing a selection).
   void addTextText(platform::ui::TextView& textView, const std::string& text);
@@ -279,6 +282,14 @@ class JXChatViewController : public platform::ui::ViewController,
   void personHeaderLongPressedPerson(platform::ui::View& header, const std::shared_ptr<PersonSimpleDataModel>& person);
   bool pushingToChooseVC() const { return pushingToChooseVC_; }
   const std::shared_ptr<JXSelectPersonsView>& selectPersonsView() const { return selectPersonsView_; }
+
+  static constexpr const char* kCollectGuideKey = "CHAT_FILE_STOW_GUIDE";
+  static constexpr const char* kCollectGuideTitle = "收藏成功！";
+  static constexpr const char* kCollectGuideMessage = "请在应用中【我的文件】－【我收藏的】中查看。";
+  static constexpr const char* kCollectGuideButton = "知道了";
+  static constexpr const char* kCollected = "收藏成功";
+  static constexpr const char* kCollectFailed = "收藏失败";
+  void fileDidFinishedCollect(const platform::Notification& notification);
 
   // ---- shares and expressions ----
   void sendShareFile(const platform::Value& file);
@@ -393,6 +404,33 @@ class JXChatViewController : public platform::ui::ViewController,
   bool issending() const { return issending_; }
   const std::shared_ptr<platform::ui::ImageView>& toolbarMenuview() const { return toolbarMenuview_; }
 
+  // ---- mention banner and guide ----
+  static constexpr const char* kGuideKey = "TaskForFirstChar";
+  static constexpr const char* kPublicGuideKey = "PublicFirstChar";
+  const std::shared_ptr<JXChatBannerView>& bannerView();
+  void updateBannerView();
+  void goUpdateBannerView();
+  void chatBannerViewButtonConfirmPressed() override;
+  void chatBannerViewButtonDeletePressed() override;
+  bool shouldShowGuideView() const;
+  void showGuideView();
+  std::shared_ptr<platform::ui::View> getPrivateGuideView();
+  void guideViewButtonTap(platform::ui::Control& button);
+  const std::vector<std::shared_ptr<RecordDataModel>>& mArrayNotifyRecords() const { return mArrayNotifyRecords_; }
+  const std::shared_ptr<platform::ui::View>& guideView() const { return guideView_; }
+
+  // ---- the paged plus board, the watermark, search callbacks ----
+  // "图片", "拍照", "文件", and "提及" (no action) in groups; made on first
+  // read at (0, 0, screen width, 118). Not placed on the screen.
+  const std::shared_ptr<QZChatInputBoardView>& boardView();
+  // `image` drawn over the main view's integer size with `text` repeated
+  // across it at -45°, black at alpha 0.05; any script is drawn.
+  std::shared_ptr<platform::ui::Image> addTextText(const std::shared_ptr<platform::ui::Image>& image,
+                                                   const std::string& text) const;
+  static platform::ui::Size sizeWithStringFont(const std::string& text, const platform::ui::Font& font);
+  // A row deleted elsewhere: its first row here goes (same group only).
+  void chatMessageDeletedGroup(const std::string& msgId, const std::string& groupId);
+
   // ---- state (read by tests and the other halves) ----
   const std::vector<std::shared_ptr<RecordDataModel>>& recordsList() const { return recordsList_; }
   const std::vector<std::shared_ptr<BubbleDataInternal>>& bubbleArray() const { return bubbleArray_; }
@@ -464,6 +502,7 @@ class JXChatViewController : public platform::ui::ViewController,
   void sendForwardedContent();
   void sendPreparedPicture(const PreparedPicture& picture);
   void finishPicking(const std::function<void()>& handle);
+  void dismissPickerThen(std::function<void()> done);
   void dispatchMenuEntry(const std::string& type, const std::string& key, const std::string& name,
                          const std::string& url, const std::string& menuId, const std::string& appId,
                          const std::string& ios);
@@ -504,6 +543,7 @@ class JXChatViewController : public platform::ui::ViewController,
 
   // Views.
   std::shared_ptr<platform::ui::View> mainView_, touchView_, tableHeader_;
+  std::shared_ptr<QZChatInputBoardView> boardView_;
   std::shared_ptr<platform::ui::TableView> bubbleTable_;
   std::shared_ptr<platform::ui::ImageView> toolbarImageView_, toolbarMenuview_, inputBoardBGView_, listview_, backImageView_;
   std::shared_ptr<platform::ui::Button> changeButton_, recordButton_, emojiButton_, addButton_;
@@ -564,4 +604,8 @@ class JXChatViewController : public platform::ui::ViewController,
   int recordSeconds_ = 0;
   float realRecordSeconds_ = 0;
   std::shared_ptr<platform::dispatch::Queue> voiceQueue_;
+  // Banner and guide.
+  std::shared_ptr<JXChatBannerView> bannerView_;
+  std::vector<std::shared_ptr<RecordDataModel>> mArrayNotifyRecords_;
+  std::shared_ptr<platform::ui::View> guideView_;
 };
