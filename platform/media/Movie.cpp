@@ -247,7 +247,7 @@ struct AssetWriter::State {
   }
 
   // Sends a frame (nullptr flushes) and writes what comes out.
-  bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
+  bool encodeAndWrite(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
     if (avcodec_send_frame(codec, frame) < 0) return false;
     MoviePacket packet;
     while (true) {
@@ -274,7 +274,7 @@ struct AssetWriter::State {
       if (av_audio_fifo_read(fifo, reinterpret_cast<void**>(f.frame->data), n) < n) return false;
       f.frame->pts = audioPts;
       audioPts += frameSize;
-      if (!encode(audio, audioStream, f.frame)) return false;
+      if (!encodeAndWrite(audio, audioStream, f.frame)) return false;
     }
     return true;
   }
@@ -459,7 +459,7 @@ bool AssetWriter::appendVideoFrame(const ui::Image& image, MediaTime time) {
   int srcStride[4] = {sw * 4, 0, 0, 0};
   sws_scale(s.sws, src, srcStride, 0, sh, f.frame->data, f.frame->linesize);
   f.frame->pts = pts;
-  if (!s.encode(s.video, s.videoStream, f.frame)) {
+  if (!s.encodeAndWrite(s.video, s.videoStream, f.frame)) {
     fail("video encoding failed");
     return false;
   }
@@ -503,8 +503,8 @@ void AssetWriter::finishWriting(const std::function<void()>& done) {
     State& s = *state_;
     if (s.status == WriterStatus::Writing) {
       bool ok = true;
-      if (s.audio) ok = s.encodeAudioFrames(true) && s.encode(s.audio, s.audioStream, nullptr);
-      if (ok && s.video) ok = s.encode(s.video, s.videoStream, nullptr);
+      if (s.audio) ok = s.encodeAudioFrames(true) && s.encodeAndWrite(s.audio, s.audioStream, nullptr);
+      if (ok && s.video) ok = s.encodeAndWrite(s.video, s.videoStream, nullptr);
       if (ok) ok = av_write_trailer(s.format) >= 0;
       if (s.format->pb) avio_closep(&s.format->pb);
       if (ok) s.status = WriterStatus::Completed;
