@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <unordered_map>
 #include <set>
 
 namespace platform::media {
@@ -111,7 +113,58 @@ std::shared_ptr<ui::Image> Asset::fullScreenImage() const {
   return fitted(fullResolutionImage(), bounds.size.width * screen.scale(), bounds.size.height * screen.scale());
 }
 
+namespace {
+// Thumbnails of the files as they were when made: 150 × 150 × 4 bytes each,
+// the oldest dropped past the bound.
+struct PhotoLibraryThumbnails {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::shared_ptr<ui::Image>> byKey;
+  std::deque<std::string> order;
+  static constexpr size_t kBound = 400;
+
+  static PhotoLibraryThumbnails& shared() {
+    static PhotoLibraryThumbnails* cache = new PhotoLibraryThumbnails();
+    return *cache;
+  }
+  std::shared_ptr<ui::Image> find(const std::string& key) {
+    std::lock_guard lock(mutex);
+    auto it = byKey.find(key);
+    return it == byKey.end() ? nullptr : it->second;
+  }
+  void store(const std::string& key, std::shared_ptr<ui::Image> image) {
+    std::lock_guard lock(mutex);
+    if (!byKey.emplace(key, std::move(image)).second) return;
+    order.push_back(key);
+    while (order.size() > kBound) {
+      byKey.erase(order.front());
+      order.pop_front();
+    }
+  }
+};
+}  // namespace
+
+std::string Asset::thumbnailKey() const {
+  auto attributes = FileManager::attributesOfItemAtPath(path_);
+  if (!attributes) return {};
+  return path_ + "|" + std::to_string(attributes->modificationDate.timeIntervalSince1970()) + "|" +
+         std::to_string(attributes->size);
+}
+
+std::shared_ptr<ui::Image> Asset::cachedThumbnail() const {
+  std::string key = thumbnailKey();
+  return key.empty() ? nullptr : PhotoLibraryThumbnails::shared().find(key);
+}
+
 std::shared_ptr<ui::Image> Asset::thumbnail() const {
+  std::string key = thumbnailKey();
+  if (key.empty()) return nullptr;
+  if (auto cached = PhotoLibraryThumbnails::shared().find(key)) return cached;
+  auto made = makeThumbnail();
+  if (made) PhotoLibraryThumbnails::shared().store(key, made);
+  return made;
+}
+
+std::shared_ptr<ui::Image> Asset::makeThumbnail() const {
   auto image = fullResolutionImage();
   if (!image) return nullptr;
   double w = image->pixelWidth(), h = image->pixelHeight();

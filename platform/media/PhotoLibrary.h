@@ -67,12 +67,17 @@ class Asset {
   // 150 × 150 pixels, filled and cut from the middle. A video's picture is
   // its first frame.
   std::shared_ptr<ui::Image> thumbnail() const;
+  // The thumbnail when one was made for this file as it is now; nothing is
+  // decoded, so grids may ask on main.
+  std::shared_ptr<ui::Image> cachedThumbnail() const;
   // Fitted into 150 × 150 pixels, the shape kept.
   std::shared_ptr<ui::Image> aspectRatioThumbnail() const;
 
   static constexpr int kThumbnailPixels = 150;
 
  private:
+  std::string thumbnailKey() const;
+  std::shared_ptr<ui::Image> makeThumbnail() const;
   std::string url_, path_;
 };
 
