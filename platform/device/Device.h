@@ -46,11 +46,26 @@ class Device {
   // facts name none; nothing (logged) when that interface cannot be read.
   std::optional<std::array<uint8_t, 6>> macAddress() const;
 
+  // The proximity sensor: its state changes only while monitoring is on,
+  // and each change posts kProximityStateDidChangeNotification (object:
+  // none) on the posting thread. Switching monitoring off clears the state.
+  void setProximityMonitoringEnabled(bool enabled);
+  bool isProximityMonitoringEnabled() const;
+  bool proximityState() const;
+
   static constexpr const char* kVendorIdentifierFile = "identifierForVendor";
   static constexpr const char* kSharedIdentifierFile = "device-identifier";
 
  private:
   Device() = default;
 };
+
+inline constexpr const char* kProximityStateDidChangeNotification = "DeviceProximityStateDidChangeNotification";
+
+namespace testing {
+// Something comes near the sensor (or goes away); ignored while monitoring is
+// off, as on the phone. Posts the change, so audio routes follow.
+void simulateProximity(bool near);
+}  // namespace testing
 
 }  // namespace platform::device
