@@ -205,6 +205,65 @@ std::shared_ptr<ui::Image> firstFrameOfMovie(const std::string& path) {
   return AssetImageGenerator(asset).copyImageAtTime({});
 }
 
+bool exportPassthroughToMPEG4(const std::string& source, const std::string& target, std::optional<Error>* error) {
+  auto failWith = [&](const std::string& why) {
+    if (error) *error = Error::make("platform.media.ExportSession", -11800, why);
+    std::remove(target.c_str());
+    return false;
+  };
+  MovieInput input;
+  if (!input.open(source)) return failWith("the source is no movie");
+  for (unsigned i = 0; i < input.format->nb_streams; ++i) {
+    const AVCodecParameters* p = input.format->streams[i]->codecpar;
+    if (p->codec_type == AVMEDIA_TYPE_VIDEO && !movieFrameSizeFits(p->width, p->height))
+      return failWith("frame too large");
+  }
+  AVFormatContext* out = nullptr;
+  if (avformat_alloc_output_context2(&out, nullptr, "mp4", target.c_str()) < 0 || !out) return failWith("no muxer");
+  struct OutputCloser {
+    AVFormatContext* f;
+    ~OutputCloser() {
+      if (f->pb) avio_closep(&f->pb);
+      avformat_free_context(f);
+    }
+  } closer{out};
+  std::vector<int> map(input.format->nb_streams, -1);
+  for (unsigned i = 0; i < input.format->nb_streams; ++i) {
+    AVStream* in = input.format->streams[i];
+    if (in->codecpar->codec_type != AVMEDIA_TYPE_VIDEO && in->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+    AVStream* st = avformat_new_stream(out, nullptr);
+    if (!st || avcodec_parameters_copy(st->codecpar, in->codecpar) < 0) return failWith("cannot copy a stream");
+    st->codecpar->codec_tag = 0;
+    st->time_base = in->time_base;
+    size_t size = 0;
+    if (const uint8_t* m = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, &size); m && size >= 36)
+      if (uint8_t* copy = av_stream_new_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, size)) std::copy(m, m + size, copy);
+    map[i] = st->index;
+  }
+  if (avio_open(&out->pb, target.c_str(), AVIO_FLAG_WRITE) < 0) return failWith("cannot create the file");
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "movflags", "+faststart", 0);
+  int r = avformat_write_header(out, &options);
+  av_dict_free(&options);
+  if (r < 0) return failWith("cannot write the header");
+  MoviePacket packet;
+  while (av_read_frame(input.format, packet.packet) >= 0) {
+    int idx = packet.packet->stream_index;
+    if (idx < 0 || idx >= static_cast<int>(map.size()) || map[static_cast<size_t>(idx)] < 0) {
+      av_packet_unref(packet.packet);
+      continue;
+    }
+    AVStream* in = input.format->streams[idx];
+    AVStream* st = out->streams[map[static_cast<size_t>(idx)]];
+    av_packet_rescale_ts(packet.packet, in->time_base, st->time_base);
+    packet.packet->stream_index = st->index;
+    packet.packet->pos = -1;
+    if (av_interleaved_write_frame(out, packet.packet) < 0) return failWith("cannot write a packet");
+  }
+  if (av_write_trailer(out) < 0) return failWith("cannot finish the file");
+  return true;
+}
+
 std::string preferredVideoEncoderName() {
   return avcodec_find_encoder(AV_CODEC_ID_H264) ? "h264" : "mpeg4";
 }

@@ -123,6 +123,12 @@ class AssetWriter {
   std::unique_ptr<State> state_;
 };
 
+// Copies the streams of a movie into an MPEG-4 file without re-encoding,
+// the index in front so it plays while it downloads. False (and the error)
+// when the source does not read or the target cannot be written; no half
+// file is left behind.
+bool exportPassthroughToMPEG4(const std::string& source, const std::string& target, std::optional<Error>* error = nullptr);
+
 // The codec the writer uses for video, for tests to know what to expect.
 std::string preferredVideoEncoderName();
 
