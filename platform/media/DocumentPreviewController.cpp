@@ -95,10 +95,7 @@ void DocumentPreviewController::show() {
   ui::Rect b = view()->bounds();
   std::string mime = mimeTypeForExtension(path::extension(path_));
   if (!mime.empty()) {
-    if (!web_) {
-      web_ = web::WebView::initWithFrame(b);
-      view()->addSubview(web_);
-    }
+    makeWebView();
     web_->setHidden(false);
     std::string base = URL::fileURLWithPath(path_).absoluteString();
     if (mime == "text/plain") {
@@ -121,6 +118,36 @@ void DocumentPreviewController::show() {
   info_->setText(path::lastComponent(path_) + "\n" + size);
   info_->setHidden(false);
   display_ = Display::Info;
+}
+
+void DocumentPreviewController::makeWebView() {
+  if (web_) return;
+  web_ = web::WebView::initWithFrame(view()->bounds());
+  web_->setDelegate(std::static_pointer_cast<web::WebViewDelegate>(
+      std::static_pointer_cast<DocumentPreviewController>(sharedController())));
+  view()->addSubview(web_);
+}
+
+void DocumentPreviewController::showPlainTextForPath(const std::string& utf8, const std::string& path) {
+  if (info_) info_->setHidden(true);
+  path_ = path;
+  makeWebView();
+  web_->setHidden(false);
+  web_->loadDataMIMETypeTextEncodingNameBaseURL(Data::fromString(utf8), "text/plain", "UTF-8",
+                                                URL::fileURLWithPath(path).absoluteString());
+  display_ = Display::Web;
+}
+
+void DocumentPreviewController::webViewDidStartLoad(web::WebView&) {
+  if (auto d = delegate_.lock()) d->previewControllerDidStartLoad(*this);
+}
+
+void DocumentPreviewController::webViewDidFinishLoad(web::WebView&) {
+  if (auto d = delegate_.lock()) d->previewControllerDidFinishLoad(*this);
+}
+
+void DocumentPreviewController::webViewDidFailLoadWithError(web::WebView&, const Error& error) {
+  if (auto d = delegate_.lock()) d->previewControllerDidFailLoadWithError(*this, error);
 }
 
 void DocumentPreviewController::dismissPreview(bool animated) {

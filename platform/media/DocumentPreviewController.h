@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Error.h"
+#include "platform/web/WebView.h"
+
 namespace platform::ui {
 class Label;
-}
-namespace platform::web {
-class WebView;
 }
 
 namespace platform::media {
@@ -31,9 +31,13 @@ class PreviewDelegate {
   virtual ~PreviewDelegate() = default;
   virtual void previewControllerWillDismiss(DocumentPreviewController&) {}
   virtual void previewControllerDidDismiss(DocumentPreviewController&) {}
+  // The web view's loading of the shown item.
+  virtual void previewControllerDidStartLoad(DocumentPreviewController&) {}
+  virtual void previewControllerDidFinishLoad(DocumentPreviewController&) {}
+  virtual void previewControllerDidFailLoadWithError(DocumentPreviewController&, const Error&) {}
 };
 
-class DocumentPreviewController : public ui::ViewController {
+class DocumentPreviewController : public ui::ViewController, public web::WebViewDelegate {
  public:
   enum class Display { Nothing, Web, Info };
 
@@ -48,6 +52,9 @@ class DocumentPreviewController : public ui::ViewController {
   int currentPreviewItemIndex() const { return index_; }
   void setCurrentPreviewItemIndex(int index);
   void reloadData();
+  // Shows text the caller has already read and decoded, as plain text (so
+  // nothing in it runs), for `path`; the data source is not asked.
+  void showPlainTextForPath(const std::string& utf8, const std::string& path);
 
   Display display() const { return display_; }
   // The shown item's path ("" when none).
@@ -60,8 +67,13 @@ class DocumentPreviewController : public ui::ViewController {
   void viewDidLayoutSubviews() override;
   void dismissPreview(bool animated);
 
+  void webViewDidStartLoad(web::WebView&) override;
+  void webViewDidFinishLoad(web::WebView&) override;
+  void webViewDidFailLoadWithError(web::WebView&, const Error& error) override;
+
  private:
   void show();
+  void makeWebView();
 
   std::weak_ptr<PreviewDataSource> dataSource_;
   std::weak_ptr<PreviewDelegate> delegate_;

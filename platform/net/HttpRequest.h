@@ -121,6 +121,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void setTemporaryFileDownloadPath(std::string path) { downloadTemp_ = std::move(path); }
   std::string temporaryFileDownloadPath() const;
   void setAllowResumeForFileDownloads(bool on) { allowResume_ = on; }
+  bool allowResumeForFileDownloads() const { return allowResume_; }
   // For a caller that sends its own Range: a 206 must then start at `offset`
   // and is appended to the temporary file; -1 (the default) expects none.
   void setExpectedResumeOffset(long long offset) { expectedResumeOffset_ = offset; }

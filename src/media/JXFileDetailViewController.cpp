@@ -1,5 +1,6 @@
 #include "media/JXFileDetailViewController.h"
 
+#include "media/JXFileUtils.h"
 #include "platform/ui/Color.h"
 
 std::shared_ptr<JXFileDetailViewController> JXFileDetailViewController::initWithFile(std::shared_ptr<FileModel> file) {
@@ -11,10 +12,10 @@ std::shared_ptr<JXFileDetailViewController> JXFileDetailViewController::initWith
 
 void JXFileDetailViewController::viewDidLoad() {
   view()->setBackgroundColor(platform::ui::Color::whiteColor());
-  setTitle(file_->fileName().value_or(""));
+  setTitle(file_->name().value_or(""));
   nameLabel_ = platform::ui::Label::initWithFrame({10, 20, view()->bounds().size.width - 20, 40});
   nameLabel_->setNumberOfLines(2);
   nameLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
-  nameLabel_->setText(file_->fileName().value_or("") + "  " + file_->length().value_or(""));
+  nameLabel_->setText(file_->name().value_or("") + "  " + JXFileUtils::fileSize(file_->size()));
   view()->addSubview(nameLabel_);
 }

@@ -18,8 +18,8 @@
 #include "feed/DraftViewController.h"
 #include "feed/JXPersonDetailViewController.h"
 #include "feed/PostViewController.h"
-#include "feed/QZAttachmentViewController.h"
-#include "feed/QZProgressModalViewController.h"
+#include "media/QZAttachmentViewController.h"
+#include "media/QZProgressModalViewController.h"
 #include "feed/QZVideoPlayerController.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/QZNavigationController2.h"
@@ -215,7 +215,7 @@ void QZDefaultViewControllerContext::showProgressModalViewControllerInStatusSend
       });
 }
 
-void QZDefaultViewControllerContext::showAttachmentViewControllerSender(const std::shared_ptr<void>& source,
+void QZDefaultViewControllerContext::showAttachmentViewControllerSender(const std::shared_ptr<QZObject>& source,
                                                                         const std::shared_ptr<View>& sender) {
   pushFromSender(QZAttachmentViewController::initWithSource(source), sender, true);
 }

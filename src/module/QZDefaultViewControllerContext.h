@@ -77,7 +77,7 @@ class QZDefaultViewControllerContext : public platform::ui::ActionSheetDelegate,
   void showProgressModalViewControllerInStatusSender(const std::shared_ptr<QZAttachment>& attachment,
                                                      const std::shared_ptr<QZStatus>& status,
                                                      const std::shared_ptr<platform::ui::View>& sender);
-  void showAttachmentViewControllerSender(const std::shared_ptr<void>& source,
+  void showAttachmentViewControllerSender(const std::shared_ptr<QZObject>& source,
                                           const std::shared_ptr<platform::ui::View>& sender);
   void showForwardViewControllerSender(const std::shared_ptr<QZStatus>& status,
                                        const std::shared_ptr<platform::ui::View>& sender);

@@ -165,7 +165,7 @@ TEST_F(BubbleCellTest, FileBubbleHeightsFollowTheName) {
   auto cell = cellFor(chatMessage("f", "p02", 0, 8, "[文件]", {{"ext", "pdf"}, {"name", "report.pdf"}, {"size", "2048"}}));
   EXPECT_FALSE(cell->fileBackgroundView()->isHidden());
   EXPECT_DOUBLE_EQ(cell->bubbleImage()->frame().size.height, 62);
-  EXPECT_EQ(cell->fileSize()->text(), "2.0K");
+  EXPECT_EQ(cell->fileSize()->text(), "2.0 K");
   cell->dataInternal()->bubbleLabelSize = {100, 60};
   cell->setupInternalData();
   EXPECT_DOUBLE_EQ(cell->bubbleImage()->frame().size.height, 75);

@@ -297,7 +297,7 @@ TEST_F(ChatScreenTest, AFileOpensItsDetail) {
   cell->fileButtonClick();
   auto detail = top<JXFileDetailViewController>();
   ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->file()->fileName().value_or(""), "季度报告.doc");
+  EXPECT_EQ(detail->file()->name().value_or(""), "季度报告.doc");
   EXPECT_EQ(detail->file()->fileId().value_or(""), "file-1");
   EXPECT_FALSE(detail->isSpeciaFile());
 }

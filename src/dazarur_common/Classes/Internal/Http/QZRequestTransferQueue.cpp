@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Timer.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/NetErrors.h"
 #include "platform/net/NetworkQueue.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Image.h"
@@ -144,10 +145,16 @@ void QZRequestTransferQueue::queueRequestDidStart(const RequestPtr& request) {
 void QZRequestTransferQueue::queueRequestDidRecieveResponseHeaders(const RequestPtr& request) {
   WrapperPtr w = mappedRequestWrapperForRequest(request);
   if (!w || !w->method() || !w->method()->isGetMethod()) return;
-  long long length = -1;
-  for (const auto& [k, v] : request->responseHeaders())
-    if (k == "Content-Length") length = std::atoll(v.c_str());
-  activeProgressMonitorWithRequestContentLength(w, length);
+  long long length = -1, offset = 0;
+  const auto& headers = request->responseHeaders();
+  if (auto it = headers.find("Content-Length"); it != headers.end()) length = std::atoll(it->second.c_str());
+  // "bytes <start>-<end>/<total>": a resumed answer counts from its start.
+  if (auto it = headers.find("Content-Range"); it != headers.end() && request->responseStatusCode() == 206) {
+    auto pos = it->second.find_first_of("0123456789");
+    if (pos != std::string::npos) offset = std::atoll(it->second.c_str() + pos);
+  }
+  activeProgressMonitorWithRequestContentLength(w, length >= 0 && offset > 0 ? length + offset : length);
+  if (offset > 0 && length >= 0) w->progressMonitor()->setCurrentBytes(offset);
 }
 
 void QZRequestTransferQueue::activeProgressMonitorWithRequestContentLength(const WrapperPtr& wrapper, long long length) {
@@ -299,9 +306,15 @@ void QZRequestTransferQueue::queueRequestDidFinish(const RequestPtr& request) {
   deleteDownloadTempraryFileIfNeed(w);
 }
 
-// Whatever part of a failed download arrived is no file of ours.
+// Whatever part of a failed download arrived is no file of ours, unless
+// the download resumes: then it stays for the next try, except when the
+// server's answer did not continue it (the part is of no use any more).
 void QZRequestTransferQueue::queueRequestDidFail(const RequestPtr& request) {
-  if (WrapperPtr w = mappedRequestWrapperForRequest(request); w && w->isDownload()) deleteDownloadTempraryFileIfNeed(w);
+  WrapperPtr w = mappedRequestWrapperForRequest(request);
+  if (!w || !w->isDownload()) return;
+  const bool unusable = request->error() && request->error()->code == platform::net::kFileManagementError;
+  if (request->allowResumeForFileDownloads() && !unusable) return;
+  deleteDownloadTempraryFileIfNeed(w);
 }
 
 void QZRequestTransferQueue::moveItemFromPathToPath(const std::optional<std::string>& from,

@@ -235,6 +235,8 @@ void QZDudizServicesImpl::startDownloadWithDownloadDelegateCompletionBlock(
       [](const std::shared_ptr<QZRequestWrapper>& wrapper, const std::shared_ptr<platform::net::HttpRequest>& request) {
         request->setDownloadDestinationPath(wrapper->downloadDestinationPath().value_or(""));
         request->setTemporaryFileDownloadPath(wrapper->downloadTemporaryPath());
+        // A record added again goes on from its partial file.
+        request->setAllowResumeForFileDownloads(true);
       });
   doTransferAuthNeedCommunityNeed(w, true, false);
 }
