@@ -199,6 +199,133 @@ std::shared_ptr<ui::Image> AssetImageGenerator::copyImageAtTime(MediaTime time, 
   return image ? image->imageWithOrientationApplied() : nullptr;
 }
 
+struct FrameReader::State {
+  MovieInput input;
+  MovieCodec codec;
+  MoviePacket packet;
+  MovieFrame frame;
+  int stream = -1;
+  int rotation = 0;
+  AVRational timeBase{1, 1};
+  bool ended = false;
+  double lastTime = -1;
+  std::shared_ptr<ui::Image> last;
+  // A decoded frame waiting for its time.
+  std::shared_ptr<ui::Image> pending;
+  double pendingTime = -1;
+  bool drained = false;  // the file is read to its end; only the decoder's rest remains
+
+  bool open(const std::string& path) {
+    if (!input.open(path)) return false;
+    const AVCodec* decoder = nullptr;
+    stream = av_find_best_stream(input.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (stream < 0 || !decoder) return false;
+    AVStream* st = input.format->streams[stream];
+    if (!movieFrameSizeFits(st->codecpar->width, st->codecpar->height)) return false;
+    codec.context = avcodec_alloc_context3(decoder);
+    if (!codec.context || avcodec_parameters_to_context(codec.context, st->codecpar) < 0) return false;
+    codec.context->thread_count = 1;
+    if (avcodec_open2(codec.context, decoder, nullptr) < 0) return false;
+    timeBase = st->time_base;
+    rotation = movieStreamRotation(st);
+    return true;
+  }
+
+  std::shared_ptr<ui::Image> convert(AVFrame* f) {
+    if (!movieFrameSizeFits(f->width, f->height)) return nullptr;
+    int w = f->width, h = f->height;
+    SwsContext* sws = sws_getContext(w, h, static_cast<AVPixelFormat>(f->format), w, h, AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr);
+    if (!sws) return nullptr;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
+    int stride[4] = {w * 4, 0, 0, 0};
+    sws_scale(sws, f->data, f->linesize, 0, h, dst, stride);
+    sws_freeContext(sws);
+    for (auto& p : pixels) p |= 0xFF000000u;
+    auto image = ui::Image::imageWithPixels(w, h, std::move(pixels), 1, movieOrientationFor(rotation));
+    return image ? image->imageWithOrientationApplied() : nullptr;
+  }
+
+  // The next decoded frame and its time, or false at the end.
+  bool next(std::shared_ptr<ui::Image>& image, double& time) {
+    int budget = 2000;  // cut files: give up rather than spin
+    if (drained) {
+      int r = avcodec_receive_frame(codec.context, frame.frame);
+      if (r < 0) return false;
+      int64_t pts = frame.frame->best_effort_timestamp;
+      time = pts == AV_NOPTS_VALUE ? lastTime + 0.04 : pts * av_q2d(timeBase);
+      image = convert(frame.frame);
+      av_frame_unref(frame.frame);
+      return image != nullptr;
+    }
+    while (budget-- > 0) {
+      int r = avcodec_receive_frame(codec.context, frame.frame);
+      if (r >= 0) {
+        int64_t pts = frame.frame->best_effort_timestamp;
+        time = pts == AV_NOPTS_VALUE ? lastTime + 0.04 : pts * av_q2d(timeBase);
+        image = convert(frame.frame);
+        av_frame_unref(frame.frame);
+        if (!image) return false;
+        return true;
+      }
+      if (r == AVERROR_EOF || ended) return false;
+      if (av_read_frame(input.format, packet.packet) < 0) {
+        ended = true;
+        avcodec_send_packet(codec.context, nullptr);
+        // What the decoder still holds comes out now, then the end.
+        while (avcodec_receive_frame(codec.context, frame.frame) >= 0) {
+          int64_t pts = frame.frame->best_effort_timestamp;
+          time = pts == AV_NOPTS_VALUE ? lastTime + 0.04 : pts * av_q2d(timeBase);
+          image = convert(frame.frame);
+          av_frame_unref(frame.frame);
+          ended = false;  // keep draining on the next call
+          drained = true;
+          return image != nullptr;
+        }
+        return false;
+      }
+      if (packet.packet->stream_index == stream) avcodec_send_packet(codec.context, packet.packet);
+      av_packet_unref(packet.packet);
+    }
+    return false;
+  }
+};
+
+std::unique_ptr<FrameReader> FrameReader::open(const std::string& path) {
+  auto reader = std::unique_ptr<FrameReader>(new FrameReader());
+  reader->path_ = path;
+  reader->state_ = std::make_unique<State>();
+  if (!reader->state_->open(path)) return nullptr;
+  return reader;
+}
+
+FrameReader::~FrameReader() = default;
+
+std::shared_ptr<ui::Image> FrameReader::frameAt(double seconds) {
+  if (seconds < state_->lastTime) {
+    auto fresh = std::make_unique<State>();
+    if (!fresh->open(path_)) return nullptr;
+    state_ = std::move(fresh);
+  }
+  State& s = *state_;
+  while (true) {
+    if (!s.pending) {
+      double t = 0;
+      std::shared_ptr<ui::Image> image;
+      if (!s.next(image, t)) break;
+      s.pending = image;
+      s.pendingTime = t;
+    }
+    if (s.pendingTime > seconds && s.last) break;
+    s.last = s.pending;
+    s.lastTime = s.pendingTime;
+    s.pending.reset();
+  }
+  s.lastTime = std::max(s.lastTime, seconds);
+  return s.last;
+}
+
 std::shared_ptr<ui::Image> firstFrameOfMovie(const std::string& path) {
   auto asset = Asset::assetWithPath(path);
   if (!asset) return nullptr;

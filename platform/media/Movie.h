@@ -63,6 +63,25 @@ class AssetImageGenerator {
   std::shared_ptr<Asset> asset_;
 };
 
+// Reads a movie's pictures in order, for playback: each call decodes on to
+// the asked time. Used from one thread at a time (a player's decoding
+// queue); the frame-size bound holds as for Asset.
+class FrameReader {
+ public:
+  static std::unique_ptr<FrameReader> open(const std::string& path);
+  ~FrameReader();
+  // The last frame at or before `seconds`, upright; nullptr before the first
+  // or when nothing decodes. Going back reopens the file.
+  std::shared_ptr<ui::Image> frameAt(double seconds);
+
+  struct State;
+
+ private:
+  FrameReader() = default;
+  std::string path_;
+  std::unique_ptr<State> state_;
+};
+
 // The first frame of the movie at `path`, upright; nullptr when none.
 std::shared_ptr<ui::Image> firstFrameOfMovie(const std::string& path);
 

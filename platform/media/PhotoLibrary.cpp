@@ -282,10 +282,12 @@ std::optional<std::string> PhotoLibrary::writeIntoSavedPhotos(
 void PhotoLibrary::answerWrite(std::optional<std::string> file, WriteBlock done) const {
   std::optional<std::string> url;
   if (file) url = assetURLForPath(*file);
-  dispatch::mainQueue().async([done = std::move(done), url] {
+  const bool denied = accessDenied();
+  dispatch::mainQueue().async([done = std::move(done), url, denied] {
     if (url) NotificationCenter::defaultCenter().postNotification(kPhotoLibraryChangedNotification);
     if (!done) return;
     if (url) done(url, std::nullopt);
+    else if (denied) done(std::nullopt, Error::make(kErrorDomain, kAccessDenied, "User denied access"));
     else done(std::nullopt, Error::make(kErrorDomain, kWriteFailed, "The asset could not be written"));
   });
 }

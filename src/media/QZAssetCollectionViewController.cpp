@@ -467,6 +467,12 @@ void QZAssetCollectionViewController::takePhotoBtnClicked() {
   QZImagePickerController::presentCamera(std::static_pointer_cast<QZAssetCollectionViewController>(sharedController()));
 }
 
+void QZAssetCollectionViewController::imagePickerControllerDidFinishPickingMediaWithInfo(
+    platform::media::ImagePickerController& camera, const platform::media::PickerInfo& info) {
+  camera.dismissViewControllerAnimatedCompletion(true, nullptr);
+  imagePickerControllerDidFinishPickingImage(info.imageForKey(platform::media::kPickerOriginalImage));
+}
+
 void QZAssetCollectionViewController::imagePickerControllerDidFinishPickingImage(
     std::shared_ptr<platform::ui::Image> image) {
   platform::ui::ProgressHud::showHudAddedToAnimated(view(), true);

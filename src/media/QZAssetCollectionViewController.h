@@ -12,6 +12,7 @@
 #include "media/QZAssetCollectionViewControllerDelegate.h"
 #include "media/QZAssetImageView.h"
 #include "media/QZImagePickerAssetCell.h"
+#include "platform/media/ImagePickerController.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -27,7 +28,8 @@
 class QZAssetCollectionViewController : public platform::ui::ViewController,
                                         public platform::ui::TableViewDataSource,
                                         public platform::ui::TableViewDelegate,
-                                        public QZImagePickerAssetCellDelegate {
+                                        public QZImagePickerAssetCellDelegate,
+                                        public platform::media::ImagePickerControllerDelegate {
  public:
   static constexpr int kBottomBarTag = 10112;
   static constexpr double kStripHeight = 80, kBarHeight = 41, kThumbSize = 50, kThumbPitch = 55;
@@ -93,6 +95,8 @@ class QZAssetCollectionViewController : public platform::ui::ViewController,
 
   // The camera's photo: saved to the library, then picked.
   void imagePickerControllerDidFinishPickingImage(std::shared_ptr<platform::ui::Image> image);
+  void imagePickerControllerDidFinishPickingMediaWithInfo(platform::media::ImagePickerController& camera,
+                                                          const platform::media::PickerInfo& info) override;
 
   void loadView() override;
   void viewDidLoad() override;

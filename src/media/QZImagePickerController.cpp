@@ -121,10 +121,16 @@ std::vector<std::shared_ptr<platform::ui::BarButtonItem>> QZImagePickerControlle
 }
 
 void QZImagePickerController::presentCamera(const std::shared_ptr<QZAssetCollectionViewController>& grid) {
-  // The system camera picker is not part of this screen's platform layer
-  // yet; without it the camera tile does nothing.
-  (void)grid;
-  platform::log::info(kImagePickerTag, "no camera picker to present");
+  using namespace platform::media;
+  if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera)) {
+    platform::log::info(kImagePickerTag, "no camera");
+    return;
+  }
+  auto camera = ImagePickerController::init();
+  camera->setSourceType(ImagePickerSourceType::Camera);
+  camera->setAllowsEditing(false);
+  camera->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(grid));
+  grid->presentViewControllerAnimatedCompletion(camera, true, nullptr);
 }
 
 // ------------------------------------------------------------------ the list
@@ -188,11 +194,11 @@ std::shared_ptr<QZAssetCollectionViewController> QZImagePickerController::assetC
   grid_->delegate = std::static_pointer_cast<QZAssetCollectionViewControllerDelegate>(self());
   grid_->filterType = filterType;
   grid_->setShowsCancelButton(true);
-  grid_->setAllowsMultipleSelection(allowsMultipleSelection);
-  grid_->limitsMinimumNumberOfSelection = limitsMinimumNumberOfSelection;
-  grid_->limitsMaximumNumberOfSelection = limitsMaximumNumberOfSelection;
-  grid_->minimumNumberOfSelection = minimumNumberOfSelection;
-  grid_->maximumNumberOfSelection = maximumNumberOfSelection;
+  grid_->setAllowsMultipleSelection(allowsMultipleSelection_);
+  grid_->limitsMinimumNumberOfSelection = limitsMinimum_;
+  grid_->limitsMaximumNumberOfSelection = limitsMaximum_;
+  grid_->minimumNumberOfSelection = minimum_;
+  grid_->maximumNumberOfSelection = maximum_;
   return grid_;
 }
 
@@ -247,18 +253,22 @@ void QZImagePickerController::removeNoPermissionView() {
 // ------------------------------------------------------------------ results
 
 void QZImagePickerController::cancel() {
-  if (auto d = delegate.lock()) d->imagePickerControllerDidCancel(*this);
+  if (auto d = delegate_.lock()) d->imagePickerControllerDidCancel(*this);
 }
 
 std::string QZImagePickerController::assetURL(const platform::media::Asset& asset) { return asset.url(); }
 
-QZMediaInfo QZImagePickerController::mediaInfoFromAsset(const platform::media::Asset& asset) const {
-  return {asset.type(), asset.fullScreenImage(), assetURL(asset)};
+platform::media::PickerInfo QZImagePickerController::mediaInfoFromAsset(const platform::media::Asset& asset) const {
+  platform::media::PickerInfo info;
+  info.info[platform::media::kPickerMediaType] = asset.type();
+  info.info[platform::media::kPickerReferenceURL] = assetURL(asset);
+  info.originalImage = asset.fullScreenImage();
+  return info;
 }
 
 void QZImagePickerController::assetCollectionViewControllerDidFinishPickingAsset(
     QZAssetCollectionViewController&, std::shared_ptr<platform::media::Asset> asset) {
-  auto d = delegate.lock();
+  auto d = delegate_.lock();
   if (!d || !asset) return;
   d->imagePickerControllerWillFinishPickingMedia(*this);
   if (d->respondsToDidFinishPickingMedia()) d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, mediaInfoFromAsset(*asset));
@@ -268,36 +278,36 @@ void QZImagePickerController::assetCollectionViewControllerDidFinishPickingAsset
     QZAssetCollectionViewController&, std::vector<std::shared_ptr<platform::media::Asset>> assets) {
   // On the grid's background queue: the records are built here, the answer
   // goes to main.
-  auto d = delegate.lock();
+  auto d = delegate_.lock();
   if (!d) return;
   d->imagePickerControllerWillFinishPickingMedia(*this);
   if (!d->respondsToDidFinishPickingMedia()) return;
-  std::vector<QZMediaInfo> infos;
+  std::vector<platform::media::PickerInfo> infos;
   infos.reserve(assets.size());
   for (const auto& a : assets) infos.push_back(mediaInfoFromAsset(*a));
   std::weak_ptr<QZImagePickerController> weak = self();
   platform::dispatch::mainQueue().async([weak, infos = std::move(infos)] {
     auto self = weak.lock();
     if (!self) return;
-    if (auto d = self->delegate.lock()) d->imagePickerControllerDidFinishPickingMediaWithInfos(*self, infos);
+    if (auto d = self->delegate_.lock()) d->imagePickerControllerDidFinishPickingMediaWithInfo(*self, infos);
   });
 }
 
 void QZImagePickerController::assetCollectionViewControllerDidCancel(QZAssetCollectionViewController&) { cancel(); }
 
 std::optional<std::string> QZImagePickerController::descriptionForSelectingAllAssets(QZAssetCollectionViewController&) {
-  auto d = delegate.lock();
+  auto d = delegate_.lock();
   return d ? d->descriptionForSelectingAllAssets(*this) : std::nullopt;
 }
 
 std::optional<std::string> QZImagePickerController::descriptionForDeselectingAllAssets(
     QZAssetCollectionViewController&) {
-  auto d = delegate.lock();
+  auto d = delegate_.lock();
   return d ? d->descriptionForDeselectingAllAssets(*this) : std::nullopt;
 }
 
 std::optional<std::string> QZImagePickerController::assetCollectionViewControllerDescriptionForNumberOfPhotos(
     QZAssetCollectionViewController&, unsigned count) {
-  auto d = delegate.lock();
+  auto d = delegate_.lock();
   return d ? d->imagePickerControllerDescriptionForNumberOfPhotos(*this, count) : std::nullopt;
 }

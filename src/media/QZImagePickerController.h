@@ -35,13 +35,28 @@ class QZImagePickerController : public platform::ui::ViewController,
 
   static std::shared_ptr<QZImagePickerController> init();
 
-  std::weak_ptr<QZImagePickerControllerDelegate> delegate;
+  std::shared_ptr<QZImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<QZImagePickerControllerDelegate> d) { delegate_ = std::move(d); }
   int filterType = 1;
   bool showAssetView = true;
-  bool allowsMultipleSelection = false;
-  bool limitsMinimumNumberOfSelection = false, limitsMaximumNumberOfSelection = false;
-  unsigned minimumNumberOfSelection = 0, maximumNumberOfSelection = 1;
   std::vector<std::string> selectedAssetUrls;
+
+  // Copied into the grid when it is made.
+  bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
+  void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
+  bool limitsMinimumNumberOfSelection() const { return limitsMinimum_; }
+  void setLimitsMinimumNumberOfSelection(bool limits) { limitsMinimum_ = limits; }
+  bool limitsMaximumNumberOfSelection() const { return limitsMaximum_; }
+  void setLimitsMaximumNumberOfSelection(bool limits) { limitsMaximum_ = limits; }
+  unsigned minimumNumberOfSelection() const { return minimum_; }
+  void setMinimumNumberOfSelection(unsigned n) { minimum_ = n; }
+  unsigned maximumNumberOfSelection() const { return maximum_; }
+  // More than one allowed means several photos per pick, as the callers
+  // that ask for a maximum want them.
+  void setMaximumNumberOfSelection(unsigned n) {
+    maximum_ = n;
+    if (n > 1) allowsMultipleSelection_ = true;
+  }
 
   bool showsCancelButton() const { return showsCancelButton_; }
   void setShowsCancelButton(bool shows);
@@ -52,7 +67,7 @@ class QZImagePickerController : public platform::ui::ViewController,
   std::shared_ptr<QZAssetCollectionViewController> assetCollectionViewController();
 
   void cancel();
-  QZMediaInfo mediaInfoFromAsset(const platform::media::Asset& asset) const;
+  platform::media::PickerInfo mediaInfoFromAsset(const platform::media::Asset& asset) const;
   static std::string assetURL(const platform::media::Asset& asset);
   void showNoPermissionView();
   void removeNoPermissionView();
@@ -90,6 +105,10 @@ class QZImagePickerController : public platform::ui::ViewController,
   void enumerateGroups();
   std::shared_ptr<QZImagePickerController> self();
 
+  std::weak_ptr<QZImagePickerControllerDelegate> delegate_;
+  bool allowsMultipleSelection_ = false;
+  bool limitsMinimum_ = false, limitsMaximum_ = false;
+  unsigned minimum_ = 0, maximum_ = 1;
   bool showsCancelButton_ = false;
   std::shared_ptr<platform::media::PhotoLibrary> assetsLibrary_;
   std::vector<std::shared_ptr<platform::media::AssetsGroup>> assetsGroups_;

@@ -1,7 +1,7 @@
 #pragma once
 // What the callers of the module's photo picker hear. Every call is
 // optional: the defaults answer as a delegate that does not implement it.
-#include "platform/ui/Image.h"
+#include "platform/media/ImagePickerController.h"
 
 #include <memory>
 #include <optional>
@@ -10,17 +10,9 @@
 
 class QZImagePickerController;
 
-// One picked asset under the camera picker's keys, so callers read both
-// pickers' results alike; the picture travels beside the texts.
-struct QZMediaInfo {
-  static constexpr const char* kMediaTypeKey = "UIImagePickerControllerMediaType";
-  static constexpr const char* kOriginalImageKey = "UIImagePickerControllerOriginalImage";
-  static constexpr const char* kReferenceURLKey = "UIImagePickerControllerReferenceURL";
-
-  std::string mediaType;
-  std::shared_ptr<platform::ui::Image> originalImage;
-  std::string referenceURL;
-};
+// A pick is the camera picker's record (PickerInfo): the asset's type and
+// URL under its keys, the picture beside them, so callers read both pickers'
+// results alike.
 
 class QZImagePickerControllerDelegate {
  public:
@@ -30,10 +22,11 @@ class QZImagePickerControllerDelegate {
   // read for them.
   virtual bool respondsToDidFinishPickingMedia() const { return true; }
   // Single selection: one record, at once.
-  virtual void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController&, const QZMediaInfo&) {}
+  virtual void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController&,
+                                                                  const platform::media::PickerInfo&) {}
   // Multiple selection: the records in picking order, on a later turn of main.
-  virtual void imagePickerControllerDidFinishPickingMediaWithInfos(QZImagePickerController&,
-                                                                   const std::vector<QZMediaInfo>&) {}
+  virtual void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController&,
+                                                                  const std::vector<platform::media::PickerInfo>&) {}
   virtual void imagePickerControllerDidCancel(QZImagePickerController&) {}
   virtual std::optional<std::string> descriptionForSelectingAllAssets(QZImagePickerController&) { return std::nullopt; }
   virtual std::optional<std::string> descriptionForDeselectingAllAssets(QZImagePickerController&) { return std::nullopt; }

@@ -1,7 +1,7 @@
 #pragma once
 // A seeded photo library and the module's photo picker shown as the root of
 // a navigation controller in a 320-point window, with a delegate that keeps
-// what it heard.
+// what it heard. A record's URL and type are read under the picker keys.
 #include "media/QZImagePickerController.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/FileManager.h"
@@ -23,22 +23,27 @@ class RecordingPickerDelegate : public QZImagePickerControllerDelegate {
  public:
   bool answersFinish = true;
   int willFinish = 0, cancels = 0;
-  std::vector<QZMediaInfo> single;
-  std::vector<std::vector<QZMediaInfo>> multiple;
+  std::vector<platform::media::PickerInfo> single;
+  std::vector<std::vector<platform::media::PickerInfo>> multiple;
   bool multipleOnMain = false;
 
   void imagePickerControllerWillFinishPickingMedia(QZImagePickerController&) override { ++willFinish; }
   bool respondsToDidFinishPickingMedia() const override { return answersFinish; }
-  void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController&, const QZMediaInfo& info) override {
+  void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController&,
+                                                          const platform::media::PickerInfo& info) override {
     single.push_back(info);
   }
-  void imagePickerControllerDidFinishPickingMediaWithInfos(QZImagePickerController&,
-                                                           const std::vector<QZMediaInfo>& infos) override {
+  void imagePickerControllerDidFinishPickingMediaWithInfo(
+      QZImagePickerController&, const std::vector<platform::media::PickerInfo>& infos) override {
     multipleOnMain = platform::dispatch::isMainThread();
     multiple.push_back(infos);
   }
   void imagePickerControllerDidCancel(QZImagePickerController&) override { ++cancels; }
 };
+
+inline std::string pickedURL(const platform::media::PickerInfo& info) {
+  return info.info.value(platform::media::kPickerReferenceURL, std::string());
+}
 
 class PhotoPickerTest : public platform::testing::ModuleResourcesTest {
  protected:
@@ -76,14 +81,14 @@ class PhotoPickerTest : public platform::testing::ModuleResourcesTest {
   // The chat screen's settings unless told otherwise.
   void open(bool multiple = true, bool chatLimits = true) {
     picker = QZImagePickerController::init();
-    picker->delegate = delegate;
-    picker->allowsMultipleSelection = multiple;
+    picker->setDelegate(delegate);
+    picker->setAllowsMultipleSelection(multiple);
     if (multiple) {
-      picker->maximumNumberOfSelection = 9;
-      picker->limitsMaximumNumberOfSelection = true;
+      picker->setMaximumNumberOfSelection(9);
+      picker->setLimitsMaximumNumberOfSelection(true);
       if (chatLimits) {
-        picker->minimumNumberOfSelection = 1;
-        picker->limitsMinimumNumberOfSelection = true;
+        picker->setMinimumNumberOfSelection(1);
+        picker->setLimitsMinimumNumberOfSelection(true);
       }
     }
     picker->selectedAssetUrls = preselection;

@@ -153,8 +153,8 @@ TEST_F(PhotoPickerTest, MultiplePicksAtTheLimitAndTheHandBackInPickingOrder) {
   EXPECT_EQ(delegate->willFinish, 1);
   ASSERT_EQ(delegate->multiple[0].size(), 8u);
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(delegate->multiple[0][i].referenceURL, expected[i]);
-    EXPECT_EQ(delegate->multiple[0][i].mediaType, platform::media::kAssetTypePhoto);
+    EXPECT_EQ(photostest::pickedURL(delegate->multiple[0][i]), expected[i]);
+    EXPECT_EQ(delegate->multiple[0][i].mediaType(), platform::media::kAssetTypePhoto);
     EXPECT_TRUE(delegate->multiple[0][i].originalImage);
   }
   EXPECT_EQ(g->oldSelectedAssets().size(), 8u);
@@ -215,7 +215,7 @@ TEST_F(PhotoPickerTest, PreselectionOutsideTheAlbumSelectsNothing) {
   g->done();
   ASSERT_TRUE(platform::testing::runUntil([&] { return !delegate->multiple.empty(); }));
   ASSERT_EQ(delegate->multiple[0].size(), 1u);
-  EXPECT_EQ(delegate->multiple[0][0].referenceURL, urlOf(inside));
+  EXPECT_EQ(photostest::pickedURL(delegate->multiple[0][0]), urlOf(inside));
 }
 
 TEST_F(PhotoPickerTest, SinglePickIsOneRecordAtOnceAndTheTileStaysDark) {
@@ -228,7 +228,7 @@ TEST_F(PhotoPickerTest, SinglePickIsOneRecordAtOnceAndTheTileStaysDark) {
   ASSERT_TRUE(platform::testing::runUntil([&] { return tile->thumbnail() != nullptr; }));
   platform::testing::tap(tile);
   ASSERT_EQ(delegate->single.size(), 1u);
-  EXPECT_EQ(delegate->single[0].referenceURL, urlOf(path));
+  EXPECT_EQ(photostest::pickedURL(delegate->single[0]), urlOf(path));
   ASSERT_TRUE(delegate->single[0].originalImage);
   EXPECT_EQ(delegate->single[0].originalImage->pixelWidth(), 640) << "the full-screen picture";
   EXPECT_FALSE(tile->selected()) << "no mark in single selection";
@@ -245,7 +245,7 @@ TEST_F(PhotoPickerTest, ACameraPhotoJoinsThePicks) {
   g->imagePickerControllerDidFinishPickingImage(platform::ui::Image::imageWithPixels(64, 48, pixels));
   ASSERT_TRUE(platform::testing::runUntil([&] { return !delegate->multiple.empty(); }));
   ASSERT_EQ(delegate->multiple[0].size(), 2u) << "the earlier pick and the new photo";
-  EXPECT_NE(delegate->multiple[0][1].referenceURL.find("asset.JPG"), std::string::npos);
+  EXPECT_NE(photostest::pickedURL(delegate->multiple[0][1]).find("asset.JPG"), std::string::npos);
   EXPECT_TRUE(platform::testing::runUntil([&] { return !platform::ui::ProgressHud::hudForView(g->view()); }));
 
   // With single selection only the new photo goes back.
@@ -254,7 +254,7 @@ TEST_F(PhotoPickerTest, ACameraPhotoJoinsThePicks) {
   open(false);
   grid()->imagePickerControllerDidFinishPickingImage(platform::ui::Image::imageWithPixels(64, 48, pixels));
   ASSERT_TRUE(platform::testing::runUntil([&] { return !delegate->single.empty(); }));
-  EXPECT_NE(delegate->single[0].referenceURL.find("asset.JPG"), std::string::npos);
+  EXPECT_NE(photostest::pickedURL(delegate->single[0]).find("asset.JPG"), std::string::npos);
   EXPECT_TRUE(delegate->multiple.empty());
 }
 

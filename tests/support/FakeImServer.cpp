@@ -156,6 +156,7 @@ Value normalized(const Value& in) {
                                      {"fold", flagAt(a, "fold", false)},
                                      {"manager", flagAt(a, "manager", false)},
                                      {"unread", normalizedUnread(find(a, "unread"))}});
+    if (const Value* menu = find(a, "menu"); menu && menu->is_array()) out["publicAccounts"].back()["menu"] = *menu;
   }
   out["groups"] = Value::array();
   for (const Value& g : arrayAt(in, "groups")) {
@@ -412,6 +413,13 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     g["messages"].push_back(m);
     return m;
   };
+  // Everyone in the conversation but the sender: who has not read a message just sent.
+  auto othersIn = [&](const Value& g) {
+    int others = 0;
+    for (const Value& id : g["participantIds"])
+      if (id != myId) ++others;
+    return others;
+  };
   auto oneToOne = [&](const std::string& other) -> Value* {
     if (!personById(other)) return nullptr;
     for (Value& g : data_["groups"]) {
@@ -438,6 +446,10 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
                     {"participant", Value::array({Value{{"id", a["id"]}, {"name", a["name"]}, {"photoUrl", a["photoUrl"]},
                                                         {"status", kPublicAccountStatus}, {"eid", data_["company"]["eid"]}}})},
                     {"manager", flagAt(a, "manager", false) ? 1 : 0}};
+    if (const Value* menu = platform::find(a, "menu"); menu && menu->is_array()) {
+      record["menu"] = *menu;
+      record["participant"][0]["menu"] = *menu;
+    }
     if (!a["messages"].empty()) {
       const Value& last = a["messages"].back();
       record["lastMsgId"] = last["msgId"];
@@ -526,6 +538,17 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
       if (!m.contains("direction")) m["direction"] = m["fromUserId"] == myId ? 1 : 0;
     return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
   }
+  if (action == "/rxLite/convers/send.action" && intOf(p["msgType"]) == 9) {
+    // A menu event into a public account: kept, and the account answers it.
+    Value* a = account(p["toUserId"], p["groupId"]);
+    if (!a) return fakeImServerRefusal("公众号不存在", 1);
+    Value m = sendInto(*a, 9, p["content"], intOf(p["msgLen"]), paramOf(find(p.v, "param")));
+    const std::string reply = "已收到：" + std::string(p["content"]);
+    Value answer = {{"msgId", newId("m")}, {"fromUserId", (*a)["id"]}, {"sendTime", nowText()}, {"msgType", 2},
+                    {"content", reply}, {"msgLen", static_cast<int>(platform::text::toUtf16(reply).size())}};
+    (*a)["messages"].push_back(answer);
+    return fakeImServerEnvelope({{"groupId", (*a)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+  }
   if (action == "/rxLite/convers/send.action" || action == "/rxLite/convers/sendFile.action") {
     Value* g = memberGroup(p["groupId"]);
     if (!g && !p["toUserId"].empty()) g = oneToOne(p["toUserId"]);
@@ -537,10 +560,12 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
       content = p["fileExt"];
       Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
       files_[m["msgId"].get<std::string>()] = it->second.content;
-      return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+      return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]},
+                                   {"unreadUserCount", othersIn(*g)}});
     }
     Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
-    return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]}});
+    return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]},
+                                 {"unreadUserCount", othersIn(*g)}});
   }
   if (action == "/rxLite/convers/getContent.action") {
     for (const Value& g : data_["groups"])

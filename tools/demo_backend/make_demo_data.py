@@ -448,6 +448,24 @@ def add_favourites_and_saved_groups(data):
 
 add_favourites_and_saved_groups(data)
 
+
+def add_it_menu(data):
+    """信息中心's menu bar: a folder with an event, a page and a light app,
+    an event of its own, and the local gallery. A click is answered by the
+    account in its conversation."""
+    it = next(a for a in data["publicAccounts"] if a["id"] == "JX-it")
+    it["menu"] = [
+        {"name": "服务台", "id": "it-desk", "type": "menu", "sub": [
+            {"name": "报修", "id": "it-repair", "type": "click", "key": "it-repair"},
+            {"name": "帮助文档", "id": "it-help", "type": "view", "url": "http://127.0.0.1/help#top"},
+            {"name": "IT 应用", "id": "it-app", "type": "view", "url": "http://127.0.0.1/itapp", "appid": "10204"}]},
+        {"name": "值班查询", "id": "it-duty", "type": "click", "key": "it-duty"},
+        {"name": "相册", "id": "it-gallery", "type": "app", "ios": "vaporden://local?func=gallery",
+         "url": "http://127.0.0.1/gallery"},
+    ]
+
+add_it_menu(data)
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)

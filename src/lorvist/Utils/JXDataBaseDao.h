@@ -253,6 +253,12 @@ class JXDataBaseDao {
                                                                      const std::optional<std::string>& todoStatus);
   Records queryNotifyRecordsWithGroupId(const std::optional<std::string>& groupId);
   bool deleteRecordWithMsgId(const std::string& msgId);
+  // The row stored under `oldMsgId` replaced by `record` (under its own id),
+  // the conversation's last message moved with it: one transaction, so a
+  // failure leaves the old row as it was.
+  [[nodiscard]] bool replaceRecordWithMsgIdRecordPublicId(const std::string& oldMsgId,
+                                                          const std::shared_ptr<RecordDataModel>& record,
+                                                          const std::optional<std::string>& publicId);
   bool deleteRecordsWithGroupId(const std::string& groupId);
   bool updateAllRecordsToReadWithGroup(const std::shared_ptr<GroupDataModel>& group);
   bool updateNotifyRecordsToReadWithGroup(const std::shared_ptr<GroupDataModel>& group);

@@ -323,6 +323,21 @@ bool JXDataBaseDao::deleteRecordWithMsgId(const std::string& msgId) {
   return committed && ok;
 }
 
+bool JXDataBaseDao::replaceRecordWithMsgIdRecordPublicId(const std::string& oldMsgId,
+                                                         const std::shared_ptr<RecordDataModel>& record,
+                                                         const std::optional<std::string>& publicId) {
+  Context ctx = context();
+  if (oldMsgId.empty() || !record || record->msgId().empty() || !ctx.queue) return false;
+  bool ok = false;
+  bool committed = ctx.queue->inTransaction([&](Database& db, bool& rollback) {
+    db.setLogsErrors(true);
+    ok = db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoMessagesTM::kMessage) + " Where msgId = ?;", {oldMsgId}) &&
+         insertInDb(*record, std::string(), true, publicId, ctx, db);
+    rollback = !ok;
+  });
+  return committed && ok;
+}
+
 bool JXDataBaseDao::deleteRecordsWithGroupId(const std::string& groupId) {
   Context ctx = context();
   if (groupId.empty() || !ctx.queue) return false;

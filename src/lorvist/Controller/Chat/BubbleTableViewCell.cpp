@@ -270,6 +270,8 @@ void BubbleTableViewCell::buildViews() {
   fileTap->addTargetAction(self, &BubbleTableViewCell::fileButtonClick, "fileButtonClick:");
   fileButton_->addGestureRecognizer(fileTap);
   bubbleImage_->addSubview(fileButton_);
+
+  installMessageActions();
 }
 
 void BubbleTableViewCell::setDataInternal(std::shared_ptr<BubbleDataInternal> data) {

@@ -14,7 +14,10 @@
 #include "lorvist/Controller/Chat/BubbleVoiceView.h"
 #include "lorvist/Controller/Chat/JXNewsImage.h"
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
+#include "lorvist_common/net/JXWbClient.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -85,6 +88,30 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   void openLightAppWithUrlAppIdTitleShare(const std::string& url, const std::string& appId, const std::string& title,
                                           const std::shared_ptr<PUXBaseDataModel>& share);
   void fileButtonClick();
+  // ---- message actions ----
+  static constexpr const char* kCopyTitle = "复制";
+  static constexpr const char* kCollectTitle = "收藏";
+  static constexpr const char* kDeleteTitle = "删除";
+  static constexpr const char* kLongPressSource = "长按消息";
+  static constexpr const char* kCollectNotification = "File_Notify_CollectFile";
+  static constexpr const char* kJoinApproved = "审批入群成功";
+  static constexpr const char* kJoinApprovalFailed = "审批入群失败";
+  void bubbleBtnLongPressed(platform::ui::GestureRecognizer& recognizer);
+  // The bubble's edit menu: none while the message is being sent.
+  void longPressLogic();
+  void willHideEditMenu();
+  bool bubbleForwardAction(const std::string& actionName) override;
+  void collect();
+  void stowFileDidReceivedResult(const std::shared_ptr<JXWbClient>& client, const PUXConnectResult& result);
+  // The failed mark: the same record goes out again.
+  void reSend();
+  void actionBtnPressed(platform::ui::Control& button);
+  void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
+  void addGroupDidReceivedResult(const std::shared_ptr<TesselClient>& client, const PUXConnectResult& result);
+  const std::shared_ptr<platform::ui::ProgressHud>& hud();
+  static std::shared_ptr<platform::ui::ViewController> getCurrentVC();
+  void setAddGroupAry(std::vector<std::string> parts) { addGroupAry_ = std::move(parts); }
+
   // The parts of the last join-group link.
   const std::vector<std::string>& addGroupAry() const { return addGroupAry_; }
 
@@ -142,6 +169,7 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
 
  private:
   void buildViews();
+  void installMessageActions();
   double topOffset() const;
   bool isSent() const;
   void placeBubbleBesideAvatar(double top);
@@ -164,6 +192,9 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   std::weak_ptr<BubbleImageViewDelegate> msgDeleteDelegate_;
   std::vector<std::string> addGroupAry_;
   std::optional<std::string> pictureAddress_;
+  std::shared_ptr<JXWbClient> client_;
+  std::shared_ptr<TesselClient> addGroupClient_;
+  std::shared_ptr<platform::ui::ProgressHud> hud_;
 
   std::shared_ptr<BubbleTitleLabel> headerLabel_;
   std::shared_ptr<JXPersonHeaderView> headerView_;

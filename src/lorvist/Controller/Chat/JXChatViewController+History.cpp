@@ -141,7 +141,7 @@ void JXChatViewController::reloadTable(int newMessages) {
     if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
   });
   // The notice of a held-back menu event fades.
-  issending_ = false;
+  sending();
 }
 
 void JXChatViewController::scrollToLastBubble(bool animated) {
@@ -675,6 +675,7 @@ void JXChatViewController::scrollViewWillBeginDragging(platform::ui::ScrollView&
     keyboardShow_ = false;
   }
   if (inputBoardShow_) hideInputBoard();
+  if (menukeyboard_) cancelAllToolbarMenuSelection();
   if (emojiBoardShow_) emojiBoardShow_ = false;
 }
 

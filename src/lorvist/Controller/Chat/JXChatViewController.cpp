@@ -1,5 +1,7 @@
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 
+#include "lorvist/Controller/Chat/BubbleTableViewCell.h"
+
 #include "contacts/JXSelectPersonsView.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/Views/EmojiModal.h"
@@ -77,6 +79,7 @@ std::shared_ptr<JXChatViewController> JXChatViewController::initWithGroupPubAcco
   chat->pubAccount_ = pubAccount;
   chat->chatMode_ = mode;
   chat->titleText_ = titleForGroup(*group);
+  chat->reloadMenuData(group);
   return chat;
 }
 
@@ -327,6 +330,13 @@ void JXChatViewController::viewDidLoad() {
   // The plus board (the public-account menu bar comes with the menus).
   createInputBoard();
 
+  // A public account with a menu shows its menu bar in front.
+  reloadMenuData(group_);
+  if (ismenushow()) {
+    menuboardshow();
+    showMenuBarInFront();
+  }
+
   if (todo || (group_ && !group_->chatAvailable())) {
     toolbarImageView_->setHidden(true);
     toolbarMenuview_->setHidden(true);
@@ -410,6 +420,7 @@ std::shared_ptr<QZExpressionInputView> JXChatViewController::expressionInputView
     pemmu->strName = "Pemmu";
     pemmu->strImageName = "pemmu_logo";
     expressionInputView_->setArrayEmojiModals({standard, pemmu});
+    expressionInputView_->setDelegate(std::static_pointer_cast<QZExpressionInputViewDelegate>(self()));
   }
   return expressionInputView_;
 }
@@ -601,9 +612,6 @@ void JXChatViewController::addBtnClick() {
   }
 }
 
-// Picking and taking pictures come with the picture sending.
-void JXChatViewController::photoBtnClick() { platform::log::info(kChatViewControllerTag, "photo library asked"); }
-void JXChatViewController::cameraBtnClick() { platform::log::info(kChatViewControllerTag, "camera asked"); }
 
 void JXChatViewController::fileBtnClick() {
   auto files = JXMyFilesViewController::initWithDelegateSourceType(std::static_pointer_cast<JXMyFilesViewControllerDelegate>(self()), 0);
@@ -672,15 +680,11 @@ void JXChatViewController::notifyReadReceivedResult(const std::shared_ptr<Contac
 void JXChatViewController::handleEventModel(const std::shared_ptr<MessageTypeNewsEventsModel>& event) {
   if (!event) return;
   if (!event->event().empty()) {
-    // Event messages go out with the sending of the input.
-    platform::log::info(kChatViewControllerTag, "card event " + event->event());
+    eventclickWithname(event->event(), event->title());
     return;
   }
   if (event->url().empty()) return;
-  auto page = event->appid().empty() ? QZWebViewController::initWithUrlString(event->url())
-                                     : QZWebViewController::initWithUrlStringAppId(event->url(), event->appid());
-  page->setTitle(event->title());
-  if (auto nav = navigationController()) nav->pushViewControllerAnimated(page, true);
+  openwebMenuIdAppId(event->url(), event->title(), event->appid());
 }
 
 void JXChatViewController::showPhotoBrowser(const std::shared_ptr<platform::media::PhotoBrowser>& browser) {
@@ -706,6 +710,9 @@ void JXChatViewController::viewWillAppear(bool) {
                                   [weak](const platform::Notification& n) {
                                     if (auto chat = weak.lock()) chat->keyboardWillChangeFrame(n);
                                   });
+    center.addObserverOnMainQueue(this, BubbleTableViewCell::kCollectNotification, {}, [weak](const platform::Notification& n) {
+      if (auto chat = weak.lock()) chat->fileDidFinishedCollect(n);
+    });
     center.addObserverOnMainQueue(this, chatMode_ == kChatModeNormal ? kChatNeedUpdate : kChatPubNeedUpdate, {},
                                   [weak](const platform::Notification& n) {
                                     if (auto chat = weak.lock()) chat->needUpdate(n);
@@ -716,6 +723,8 @@ void JXChatViewController::viewWillAppear(bool) {
   // The first appearance has its first page on the way already.
   if (appeared_ && !isSendingFile_ && !isSendingImage_ && bubbleTable_) reloadTable(0);
   appeared_ = true;
+  pushingToChooseVC_ = false;
+  fetchDraft();
   applyTitle();
   if (auto nav = navigationController()) {
     const Rect b = nav->view()->bounds();
@@ -736,8 +745,10 @@ void JXChatViewController::viewDidAppear(bool) {
   if (firstParticipantId() == std::optional<std::string>(kChatBoardFirstAccount)) addBtnClick();
 }
 
-void JXChatViewController::alertViewClickedButtonAtIndex(platform::ui::AlertView&, int) {
-  // The forwarded content goes out with the sending of the input.
+void JXChatViewController::alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
+  if (!isForward_) return;
+  isForward_ = false;
+  if (index != alert.cancelButtonIndex()) sendForwardedContent();
 }
 
 void JXChatViewController::updateListRow() {
@@ -759,6 +770,9 @@ void JXChatViewController::updateListRow() {
 
 void JXChatViewController::viewWillDisappear(bool) {
   if (contentView_) {
+    // What is left unsent waits for the next visit.
+    if (contentView_->text().empty()) removeDraft();
+    else updateDraft(contentView_->text());
     contentView_->setDelegate(std::weak_ptr<platform::ui::TextViewDelegate>());
     contentView_->resignFirstResponder();
   }
@@ -768,6 +782,7 @@ void JXChatViewController::viewWillDisappear(bool) {
   center.removeObserver(this, platform::ui::kKeyboardWillChangeFrameNotification);
   center.removeObserver(this, kChatNeedUpdate);
   center.removeObserver(this, kChatPubNeedUpdate);
+  center.removeObserver(this, BubbleTableViewCell::kCollectNotification);
   updateListRow();
 }
 

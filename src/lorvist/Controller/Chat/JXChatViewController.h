@@ -15,15 +15,21 @@
 // at the very top (the to-do conversation: the bottom) reads one older page
 // (startLoading) while hasLastPage holds. Pages are built apart on the
 // history queue and applied to recordsList on main.
+#include "contacts/JXSelectPersonsView.h"
+#include "dazarur_common/Classes/Views/QZExpressionInputView.h"
 #include "lorvist/Controller/Chat/BubbleDataInternal.h"
 #include "lorvist/Controller/Chat/BubbleImageView.h"
 #include "lorvist/Controller/Chat/JXModifyGroupNameViewController.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/GroupDataModel.h"
 #include "lorvist_common/net/MessageNewsDataModel.h"
+#include "lorvist_common/net/PUXResultDataModel.h"
 #include "lorvist_common/net/PubAccountDataModel.h"
 #include "lorvist_common/net/RecordDataModel.h"
+#include "lorvist_common/net/JXmenuModel.h"
 #include "media/JXMyFilesViewController.h"
+#include "media/QZImagePickerController.h"
+#include "platform/media/ImagePickerController.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
@@ -37,6 +43,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,8 +52,7 @@
 #include <vector>
 
 class JXUnreadImageView;
-class QZExpressionInputView;
-class JXSelectPersonsView;
+class JXForwardDataModel;
 
 namespace platform::media {
 class PhotoBrowser;
@@ -60,7 +66,11 @@ class JXChatViewController : public platform::ui::ViewController,
                              public platform::ui::ProgressHudDelegate,
                              public BubbleImageViewDelegate,
                              public JXModifyGroupNameViewControllerDelegate,
-                             public JXMyFilesViewControllerDelegate {
+                             public JXMyFilesViewControllerDelegate,
+                             public QZExpressionInputViewDelegate,
+                             public JXSelectPersonsViewDelegate,
+                             public platform::media::ImagePickerControllerDelegate,
+                             public QZImagePickerControllerDelegate {
  public:
   static constexpr int kChatModeNormal = 1;
   static constexpr int kChatModePublicManager = 2;
@@ -205,6 +215,142 @@ class JXChatViewController : public platform::ui::ViewController,
   void bubbleDidDeleteMsgCell(BubbleImageView& bubble, BubbleTableViewCell* cell) override;
   void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
 
+  // ---- sending ----
+  // Every kind goes through sendWithRecordImage: the record (client id,
+  // state 1) is stored at once as its own echo, handed to the message
+  // sender, and on the answer takes the server's ids (state 0) or is marked
+  // failed (state 2) for a resend with the same record.
+  static constexpr const char* kSelfNickname = "我";
+  static constexpr unsigned kSentSoundId = 1004;
+  // The text of the input as a text message; blank text (spaces, tabs) is not sent.
+  void sendBtnClick();
+  void sendWithRecord(const std::shared_ptr<RecordDataModel>& record);
+  // The image is not read: a picture's bytes come from the image cache.
+  void sendWithRecordImage(const std::shared_ptr<RecordDataModel>& record,
+                           const std::shared_ptr<platform::ui::Image>& image);
+  // A failed message sent again, as it is.
+  void resendRecord(const std::shared_ptr<RecordDataModel>& record);
+  // The last row showing the message; -1 when none.
+  int rowOfTableView(const std::string& msgId) const;
+  // A text message of the signed-in user written now (state 1, new client id).
+  std::shared_ptr<RecordDataModel> textRecordWithContent(const std::string& text) const;
+  // What a successful send answer carries; nullopt when it cannot replace
+  // the client's ids (not a success, "data" not an object, no text "msgId").
+  struct SendAnswer {
+    std::string groupId, msgId, sendTime;
+    int unreadUserCount = 0;
+  };
+  static std::optional<SendAnswer> sendAnswerOfResult(const PUXResultDataModel& result);
+  bool isSendingEmoji() const { return isSendingEmoji_; }
+  void setIsSendingEmoji(bool sending) { isSendingEmoji_ = sending; }
+
+  // ---- typing ----
+  static constexpr size_t kTextPieceLength = 500;
+  static constexpr double kTextBoxMinHeight = 35;
+  static constexpr double kTextBoxMaxHeight = 95;
+  bool textViewShouldChangeTextInRangeReplacementText(platform::ui::TextView& textView, platform::ui::Range16 range,
+                                                      const std::string& text) override;
+  void textViewDidChange(platform::ui::TextView& textView) override;
+  bool textViewShouldEndEditing(platform::ui::TextView& textView) override;
+  // Fits the input box to its text, between 35 and 95 points; the table and the bar follow.
+  void changeTextViewFrame(platform::ui::TextView& textView);
+  // The text cut into pieces of at most `limit` UTF-16 units, between whole
+  // characters and never inside an expression code.
+  static std::vector<std::string> piecesOfText(const std::string& text, size_t limit);
+  // Every "@name" of the text, in order.
+  static std::vector<std::string> namesWithSourceText(const std::string& text);
+  // The ids of the members the text mentions, each once.
+  std::vector<std::string> mentionedIdsOfText(const std::string& text) const;
+  std::shared_ptr<RecordDataModel> returnKeyRecordWithContentNotifyTo(const std::string& piece,
+                                                                      const std::vector<std::string>& notifyTo) const;
+  // Inserts at the caret (replacing a selection).
+  void addTextText(platform::ui::TextView& textView, const std::string& text);
+  void expressionInputViewDidTapExpression(QZExpressionInputView& view, const std::string& code) override;
+  void didTapDeleteInExpressionInputView(QZExpressionInputView& view) override;
+  void didTapSendInExpressionInputView(QZExpressionInputView& view) override;
+  void fetchDraft();
+  void updateDraft(const std::string& text);
+  void removeDraft();
+  const std::string& content() const { return content_; }
+  void selectPersonViewDidConfirm(JXSelectPersonsView& view,
+                                  const std::vector<std::shared_ptr<PersonSimpleDataModel>>& persons) override;
+  void personHeaderLongPressedPerson(platform::ui::View& header, const std::shared_ptr<PersonSimpleDataModel>& person);
+  bool pushingToChooseVC() const { return pushingToChooseVC_; }
+  const std::shared_ptr<JXSelectPersonsView>& selectPersonsView() const { return selectPersonsView_; }
+
+  static constexpr const char* kCollectGuideKey = "CHAT_FILE_STOW_GUIDE";
+  static constexpr const char* kCollectGuideTitle = "收藏成功！";
+  static constexpr const char* kCollectGuideMessage = "请在应用中【我的文件】－【我收藏的】中查看。";
+  static constexpr const char* kCollectGuideButton = "知道了";
+  static constexpr const char* kCollected = "收藏成功";
+  static constexpr const char* kCollectFailed = "收藏失败";
+  void fileDidFinishedCollect(const platform::Notification& notification);
+
+  // ---- shares and expressions ----
+  void sendShareFile(const platform::Value& file);
+  void sendShareMessage(const std::shared_ptr<JXForwardDataModel>& forward);
+  void sendSharePicture(const std::shared_ptr<JXForwardDataModel>& forward);
+  void sendShareNew(const std::shared_ptr<JXForwardDataModel>& forward);
+  void sendEmojiFileWithExpressionCodeExpresstionType(const std::string& code, unsigned type);
+  const std::shared_ptr<JXForwardDataModel>& forwardData() const { return forward_; }
+  void setForwardData(std::shared_ptr<JXForwardDataModel> forward) { forward_ = std::move(forward); }
+
+  // ---- pictures ----
+  static constexpr size_t kMaxPickedPictures = 9;
+  // Flag 0: the camera; any other: the album picker (1 to 9 pictures).
+  void toImagePicker(int flag);
+  // Fits, compresses and sends one picture (off main, in call order); with
+  // `save` the sent picture also goes to the photo album.
+  void handleImageSavedPhotosAlbum(const std::shared_ptr<platform::ui::Image>& image, bool save);
+  void handleImages(const std::vector<platform::media::PickerInfo>& items);
+  static std::shared_ptr<platform::ui::Image> scaleImageToScale(const std::shared_ptr<platform::ui::Image>& image,
+                                                                double scale);
+  struct PreparedPicture {
+    std::shared_ptr<platform::ui::Image> image, thumbnail;
+    size_t bytes = 0;
+  };
+  // The picture as it is sent: fitted into 640 × 1096, JPEG 0.5 decoded back, and its thumbnail.
+  static std::optional<PreparedPicture> preparePicture(const std::shared_ptr<platform::ui::Image>& image);
+  void imagePickerControllerDidFinishPickingMediaWithInfo(platform::media::ImagePickerController& picker,
+                                                          const platform::media::PickerInfo& info) override;
+  void imagePickerControllerDidCancel(platform::media::ImagePickerController& picker) override;
+  void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController& picker,
+                                                          const std::vector<platform::media::PickerInfo>& info) override;
+  void imagePickerControllerDidCancel(QZImagePickerController& picker) override;
+  bool isSendingImage() const { return isSendingImage_; }
+  int picturesPending() const { return picturesPending_; }
+
+  // ---- public-account menus ----
+  static constexpr int kMenuToggleTag = 1000;
+  static constexpr int kMenuFirstItemTag = 1001;
+  static constexpr const char* kReceivingNotice = "消息收取中";
+  // The items of a menu text; none for text that is not a list of objects.
+  static std::vector<std::shared_ptr<JXmenuModel>> menuItemsOfText(const std::string& text);
+  void reloadMenuData(const std::shared_ptr<GroupDataModel>& group);
+  bool ismenushow() const;
+  void menuboardshow();
+  void menu(platform::ui::Control& sender);
+  void serveraction(platform::ui::Control& sender);
+  void cancelAllToolbarMenuSelection();
+  void showSecondaryMenuFromAnimated(const std::shared_ptr<platform::ui::View>& menuView, platform::ui::View& button,
+                                     bool animated);
+  void hideSecondaryMenuFromAnimated(const std::shared_ptr<platform::ui::View>& menuView, platform::ui::View& button,
+                                     bool animated);
+  void menuclickWithname(const std::string& key, const std::string& name);
+  void eventclickWithname(const std::string& event, const std::string& name);
+  void openwebMenuIdAppId(const std::string& url, const std::string& menuId, const std::string& appId);
+  void openappWithurl(const std::string& ios, const std::string& url);
+  // The sending of an event ends: the receiving notice goes.
+  void sending();
+  const std::shared_ptr<platform::ui::View>& noticeview();
+  static std::string menuEventParamWithKey(const std::string& key);
+  const std::vector<std::shared_ptr<JXmenuModel>>& menuarray() const { return menuarray_; }
+  const std::vector<std::shared_ptr<platform::ui::Button>>& toolbarBtnsArray() const { return toolbarBtnsArray_; }
+  const std::array<std::shared_ptr<platform::ui::ImageView>, 3>& menuPopups() const { return menuPopups_; }
+  bool menukeyboard() const { return menukeyboard_; }
+  bool issending() const { return issending_; }
+  const std::shared_ptr<platform::ui::ImageView>& toolbarMenuview() const { return toolbarMenuview_; }
+
   // ---- state (read by tests and the other halves) ----
   const std::vector<std::shared_ptr<RecordDataModel>>& recordsList() const { return recordsList_; }
   const std::vector<std::shared_ptr<BubbleDataInternal>>& bubbleArray() const { return bubbleArray_; }
@@ -271,6 +417,29 @@ class JXChatViewController : public platform::ui::ViewController,
   void readPage(int offset, int count, bool todoFilter,
                 std::function<void(std::vector<std::shared_ptr<RecordDataModel>>)> done);
   void updateListRow();
+  void showMemberPicker();
+  std::shared_ptr<RecordDataModel> ownRecordWithTypeContent(int type, const std::string& content) const;
+  void sendForwardedContent();
+  void sendPreparedPicture(const PreparedPicture& picture);
+  void finishPicking(const std::function<void()>& handle);
+  void dismissPickerThen(std::function<void()> done);
+  void dispatchMenuEntry(const std::string& type, const std::string& key, const std::string& name,
+                         const std::string& url, const std::string& menuId, const std::string& appId,
+                         const std::string& ios);
+  void applyMenuSelection(platform::ui::Button& button);
+  void showMenuBarInFront();
+  void sendEventMessage(const std::string& name, const std::string& param);
+  // Sending.
+  std::optional<platform::Data> payloadOfRecord(const RecordDataModel& record) const;
+  void applySendAnswer(const std::shared_ptr<RecordDataModel>& record, const std::optional<std::string>& toUserId,
+                       const std::shared_ptr<PUXResultDataModel>& result);
+  // The cache keys of a picture message's thumbnail and screen-size picture.
+  struct PictureKeys {
+    std::optional<std::string> thumbnail, screen;
+  };
+  static PictureKeys pictureKeysOfRecord(const RecordDataModel& record);
+  static void moveCachedPictures(const PictureKeys& from, const PictureKeys& to);
+  std::optional<std::string> storePublicId() const;
 
   // Conversation and mode.
   std::shared_ptr<GroupDataModel> group_;
@@ -321,4 +490,21 @@ class JXChatViewController : public platform::ui::ViewController,
   mutable std::unordered_map<std::string, TextGeometry> textGeometry_;
   bool appeared_ = false;
   std::shared_ptr<ContactClient> historyClient_, markAllMsgClient_;
+
+  // Sending.
+  bool isSendingEmoji_ = false;
+  std::string lastString_, currentString_, content_;
+  bool pushingToChooseVC_ = false;
+  std::shared_ptr<JXForwardDataModel> forward_;
+  std::shared_ptr<platform::dispatch::Queue> pictureQueue_;
+  int picturesPending_ = 0;
+  // Menus.
+  std::vector<std::shared_ptr<JXmenuModel>> menuarray_;
+  std::array<std::vector<std::shared_ptr<JXMenuEachModel>>, 3> menuSubs_;
+  std::array<std::shared_ptr<platform::ui::ImageView>, 3> menuPopups_;
+  std::vector<std::shared_ptr<platform::ui::Button>> toolbarBtnsArray_;
+  std::shared_ptr<platform::ui::Button> keyBoardBtn_, inputMenuButton_;
+  std::shared_ptr<platform::ui::View> noticeview_;
+  std::shared_ptr<ContactClient> sendMessageClient_;
+  bool menukeyboard_ = false;
 };

@@ -1,0 +1,175 @@
+// What a user does to one message: the long-press menu (copy, collect,
+// delete), the resend of a failed message, the rows of an attachment notice
+// and the answer to a join-group request.
+#include "lorvist/Controller/Chat/BubbleTableViewCell.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist_common/net/MessageAttachDataModel.h"
+#include "lorvist_common/net/MessageFileDataModel.h"
+#include "lorvist_common/tool/PUXSetting.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr const char* kBubbleActionsTag = "BubbleTableViewCell";
+constexpr const char* kBubbleActionsSuccess = "Success";
+constexpr const char* kBubbleActionsFail = "Fail";
+// The join-group request reads parts 1 to 5 of the link.
+constexpr size_t kBubbleActionsJoinParts = 6;
+
+bool bubbleActionsSucceeded(const std::shared_ptr<PUXConnect>& client, const PUXConnectResult& result) {
+  return client && !client->hasError() && result.envelope && result.envelope->success();
+}
+
+}  // namespace
+
+void BubbleTableViewCell::installMessageActions() {
+  auto self = selfAs<BubbleTableViewCell>();
+  auto press = platform::ui::LongPressGestureRecognizer::init();
+  press->addTargetAction(self, &BubbleTableViewCell::bubbleBtnLongPressed, "bubbleBtnLongPressed:");
+  bubbleImage_->setUserInteractionEnabled(true);
+  bubbleImage_->addGestureRecognizer(press);
+  sendFailueButton_->addTargetActionForControlEvents(self, &BubbleTableViewCell::reSend,
+                                                     platform::ui::kControlEventTouchUpInside, "reSend:");
+  actionButton1_->addTargetActionForControlEvents(self, &BubbleTableViewCell::actionBtnPressed,
+                                                  platform::ui::kControlEventTouchUpInside, "actionBtnPressed:");
+  actionButton2_->addTargetActionForControlEvents(self, &BubbleTableViewCell::actionBtnPressed,
+                                                  platform::ui::kControlEventTouchUpInside, "actionBtnPressed:");
+  std::weak_ptr<BubbleTableViewCell> weak = self;
+  platform::NotificationCenter::defaultCenter().addObserverOnMainQueue(
+      this, platform::ui::kMenuControllerWillHideMenuNotification, {}, [weak](const platform::Notification&) {
+        if (auto cell = weak.lock()) cell->willHideEditMenu();
+      });
+}
+
+void BubbleTableViewCell::bubbleBtnLongPressed(platform::ui::GestureRecognizer& recognizer) {
+  if (recognizer.state() == platform::ui::GestureRecognizerState::Began) longPressLogic();
+}
+
+void BubbleTableViewCell::longPressLogic() {
+  if (!dataInternal_ || !dataInternal_->record) return;
+  if (dataInternal_->record->msgRequestState() == RecordDataModel::kRequestInProgress) return;
+  bubbleImage_->setHighlighted(true);
+  using platform::ui::MenuItem;
+  std::vector<MenuItem> items;
+  std::weak_ptr<BubbleImageView> bubble = bubbleImage_;
+  auto perform = [bubble](const char* action) {
+    return [bubble, action] {
+      if (auto b = bubble.lock()) b->performActionWithSender(action, nullptr);
+    };
+  };
+  if (PUXSetting::sharedSetting()->allowMobileShare())
+    items.push_back(MenuItem::initWithTitleAction(kCopyTitle, "copyText:", perform("copyText:")));
+  items.push_back(MenuItem::initWithTitleAction(kCollectTitle, "collect:", perform("collect:")));
+  items.push_back(MenuItem::initWithTitleAction(kDeleteTitle, "deleteBubbleCell:", perform("deleteBubbleCell:")));
+  auto& menu = platform::ui::MenuController::sharedMenuController();
+  menu.setMenuItems(std::move(items));
+  bubbleImage_->becomeFirstResponder();
+  platform::ui::Rect target = bubbleImage_->frame();
+  target.origin.y += 5;
+  menu.setTargetRectInView(target, contentView());
+  menu.setMenuVisibleAnimated(true, true);
+  totaskSource = kLongPressSource;
+}
+
+void BubbleTableViewCell::willHideEditMenu() {
+  if (bubbleImage_ && bubbleImage_->isHighlighted()) bubbleImage_->setHighlighted(false);
+}
+
+bool BubbleTableViewCell::bubbleForwardAction(const std::string& actionName) {
+  if (actionName == "collect:") {
+    collect();
+    return true;
+  }
+  return false;
+}
+
+void BubbleTableViewCell::collect() {
+  if (!dataInternal_ || !dataInternal_->record || !dataInternal_->record->param()) return;
+  auto file = std::dynamic_pointer_cast<MessageFileDataModel>(dataInternal_->record->param()->paramObject());
+  if (!file) return;
+  client_ = JXWbClient::initWithTargetAction(
+      nullptr, puxAction(selfAs<BubbleTableViewCell>(), &BubbleTableViewCell::stowFileDidReceivedResult, "stowFileDidReceived:result:"));
+  client_->stowFile(file->file_id());
+}
+
+void BubbleTableViewCell::stowFileDidReceivedResult(const std::shared_ptr<JXWbClient>& client, const PUXConnectResult& result) {
+  const bool ok = bubbleActionsSucceeded(client, result);
+  platform::NotificationCenter::defaultCenter().postNotification(
+      kCollectNotification, std::make_shared<std::string>(ok ? kBubbleActionsSuccess : kBubbleActionsFail));
+}
+
+void BubbleTableViewCell::reSend() {
+  if (!dataInternal_ || !dataInternal_->record) return;
+  const auto& record = dataInternal_->record;
+  if (record->msgPlayType() == 1) return;
+  if (record->msgRequestState() != RecordDataModel::kRequestFailed) return;
+  if (record->msgType() == RecordDataModel::kVoice && !record->jxFilePath()) return;
+  auto chat = chatViewController();
+  if (!chat) return;
+  chat->resendRecord(record);
+  setupInternalData();
+}
+
+void BubbleTableViewCell::actionBtnPressed(platform::ui::Control& button) {
+  if (!dataInternal_ || !dataInternal_->record || !dataInternal_->record->param()) return;
+  auto attach = std::dynamic_pointer_cast<MessageAttachDataModel>(dataInternal_->record->param()->paramObject());
+  if (!attach || button.tag() < 0 || static_cast<size_t>(button.tag()) >= attach->attach().size()) return;
+  const auto& item = attach->attach()[static_cast<size_t>(button.tag())];
+  if (!item) return;
+  auto chat = chatViewController();
+  const std::string title = chat && chat->group() ? chat->group()->groupName() : std::string();
+  openWithUrlAppIdTitleShare(item->value(), item->appId(), title, nullptr);
+}
+
+void BubbleTableViewCell::alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) {
+  if (alert.tag() != kJoinGroupAlertTag) return;
+  if (addGroupAry_.size() < kBubbleActionsJoinParts) {
+    platform::log::warning(kBubbleActionsTag, "a join-group request without its parts is not sent");
+    return;
+  }
+  if (!addGroupClient_)
+    addGroupClient_ = TesselClient::initWithTargetAction(
+        nullptr, puxAction(selfAs<BubbleTableViewCell>(), &BubbleTableViewCell::addGroupDidReceivedResult, "addGroupDidReceived:result:"));
+  const auto& p = addGroupAry_;
+  addGroupClient_->AddGroupWithGroupIdEidCreatidGroupnameUpdatFlagAddid(p[3], p[5], p[2], p[1], index == 0 ? "Y" : "N", p[4]);
+}
+
+void BubbleTableViewCell::addGroupDidReceivedResult(const std::shared_ptr<TesselClient>& client, const PUXConnectResult& result) {
+  auto box = hud();
+  if (!box) return;
+  box->setLabelText(bubbleActionsSucceeded(client, result) ? kJoinApproved : kJoinApprovalFailed);
+  box->setMode(platform::ui::ProgressHudMode::Text);
+  box->hideAfterDelay(true, 1.0);
+}
+
+const std::shared_ptr<platform::ui::ProgressHud>& BubbleTableViewCell::hud() {
+  if (!hud_) {
+    auto screen = getCurrentVC();
+    if (!screen || !screen->view()) return hud_;
+    hud_ = platform::ui::ProgressHud::initWithView(screen->view());
+    screen->view()->addSubview(hud_);
+    hud_->show(true);
+  }
+  return hud_;
+}
+
+std::shared_ptr<platform::ui::ViewController> BubbleTableViewCell::getCurrentVC() {
+  auto& app = platform::ui::Application::sharedApplication();
+  auto window = app.keyWindow();
+  if (!window || window->windowLevel() != platform::ui::kWindowLevelNormal) {
+    for (const auto& w : app.windows())
+      if (w && w->windowLevel() == platform::ui::kWindowLevelNormal) {
+        window = w;
+        break;
+      }
+  }
+  if (!window) return nullptr;
+  if (!window->subviews().empty())
+    if (auto next = std::dynamic_pointer_cast<platform::ui::ViewController>(window->subviews().front()->nextResponder()))
+      return next;
+  return window->rootViewController();
+}

@@ -1,0 +1,239 @@
+// The send path of the chat screen: the echo row, the hand-over to the
+// message sender and what its answer changes.
+//
+// A record's request state, in words:
+//   1 sending  - set by whoever built the record (sendBtnClick, the pickers,
+//                resendRecord); sendWithRecordImage stores it as the echo.
+//   0 sent     - applySendAnswer on a success: the echo row is swapped for a
+//                row under the server's id in one store transaction; when
+//                the swap fails the row keeps the client id, at state 0.
+//   2 failed   - applySendAnswer on any failure, or at once when a picture
+//                has no bytes to send; resendRecord moves it back to 1.
+#include "lorvist/Controller/Chat/BubbleTableViewCell.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "lorvist_common/net/QZMessageHandler.h"
+#include "lorvist_common/tool/ContactUtils.h"
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "media/PixvaneCache.h"
+#include "media/PixvaneManager.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "platform/device/SystemSound.h"
+#include "platform/ui/Image.h"
+
+namespace {
+
+constexpr const char* kChatSendTag = "JXChatViewController";
+constexpr const char* kChatSendTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+// Spaces and tabs only: nothing worth sending (line breaks are content).
+bool chatSendIsBlank(const std::string& text) {
+  return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+bool chatSendIsSendable(int type) {
+  return type == RecordDataModel::kText || type == RecordDataModel::kVoice || type == RecordDataModel::kPicture ||
+         type == RecordDataModel::kFile;
+}
+
+std::optional<platform::URL> chatSendUrl(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return platform::URL::URLWithString(*text);
+}
+
+}  // namespace
+
+std::shared_ptr<RecordDataModel> JXChatViewController::textRecordWithContent(const std::string& text) const {
+  auto record = RecordDataModel::init();
+  record->setGroupId(group_ ? group_->groupId() : std::string());
+  record->setMsgType(RecordDataModel::kText);
+  record->setSendTime(platform::DateFormatter(kChatSendTimeFormat).stringFromDate(platform::Date::now()));
+  auto user = PUXConfig::sharedConfig()->user();
+  record->setFromUserId(user ? user->userId().value_or("") : std::string());
+  record->setStatus(1);
+  record->setContent(text);
+  record->setMsgRequestState(RecordDataModel::kRequestInProgress);
+  record->setMsgId(ContactUtils::uuid());
+  record->setNickname(kSelfNickname);
+  record->setMsgLen(static_cast<int>(platform::text::toUtf16(text).size()));
+  return record;
+}
+
+void JXChatViewController::sendBtnClick() {
+  if (!contentView_) return;
+  const std::string text = contentView_->text();
+  if (chatSendIsBlank(text)) return;
+  auto record = textRecordWithContent(text);
+  recordsList_.push_back(record);
+  sendWithRecord(record);
+  contentView_->setText("");
+  changeTextViewFrame(*contentView_);
+}
+
+void JXChatViewController::sendWithRecord(const std::shared_ptr<RecordDataModel>& record) {
+  sendWithRecordImage(record, nullptr);
+}
+
+void JXChatViewController::resendRecord(const std::shared_ptr<RecordDataModel>& record) {
+  if (!record || record->msgRequestState() != RecordDataModel::kRequestFailed) return;
+  record->setMsgRequestState(RecordDataModel::kRequestInProgress);
+  sendWithRecord(record);
+}
+
+int JXChatViewController::rowOfTableView(const std::string& msgId) const {
+  for (int i = static_cast<int>(bubbleArray_.size()) - 1; i >= 0; --i)
+    if (bubbleArray_[static_cast<size_t>(i)]->record && bubbleArray_[static_cast<size_t>(i)]->record->msgId() == msgId)
+      return i;
+  return -1;
+}
+
+std::optional<std::string> JXChatViewController::storePublicId() const { return publicId(); }
+
+std::optional<platform::Data> JXChatViewController::payloadOfRecord(const RecordDataModel& record) const {
+  if (record.msgType() == RecordDataModel::kVoice) {
+    // A kept voice file is already encoded and scrambled (the resend case).
+    if (auto path = record.jxFilePath()) return platform::Data::dataWithContentsOfFile(*path);
+    return std::nullopt;
+  }
+  if (record.msgType() != RecordDataModel::kPicture) return platform::Data();
+  auto manager = PixvaneManager::sharedManager();
+  auto cache = manager->imageCache();
+  const auto url = chatSendUrl(record.originalPictureUrl());
+  std::optional<platform::Data> encoded;
+  if (auto key = manager->cacheKeyForURLImageScale(url, isSendingEmoji_ ? 0 : 4)) {
+    if (auto image = cache->imageFromMemoryCacheForKey(*key))
+      encoded = isSendingEmoji_ ? platform::ui::PNGRepresentation(image) : platform::ui::JPEGRepresentation(image, 1.0);
+  }
+  if (!encoded) {
+    if (auto key = manager->cacheKeyForURLImageScale(url, 4))
+      if (auto image = cache->imageFromDiskCacheForKey(*key)) encoded = platform::ui::JPEGRepresentation(image, 1.0);
+  }
+  if (!encoded || encoded->empty()) return std::nullopt;
+  return ContactUtils::scrambleData(*encoded);
+}
+
+void JXChatViewController::sendWithRecordImage(const std::shared_ptr<RecordDataModel>& record,
+                                               const std::shared_ptr<platform::ui::Image>&) {
+  if (!record || !chatSendIsSendable(record->msgType())) return;
+  std::optional<std::string> toUserId;
+  if (group_ && group_->groupId().empty()) toUserId = firstParticipantId();
+  auto message = QZMessageModel::init();
+  message->groupId = group_ ? group_->groupId() : std::string();
+  message->toUserId = toUserId.value_or("");
+  message->content = record->content();
+  message->publicId = pubAccount_ ? pubAccount_->publicId().value_or("") : std::string();
+  message->messageType = record->msgType();
+  message->messageLength = record->msgLen();
+  message->clientMessageId = record->msgId();
+  message->param = record->param() && record->param()->paramString() ? *record->param()->paramString() : std::string();
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  auto payload = payloadOfRecord(*record);
+  if (!payload) {
+    // Sending nothing would give the others an empty picture: it fails here.
+    platform::log::error(kChatSendTag, "no bytes to send for message " + record->msgId());
+    record->setMsgRequestState(RecordDataModel::kRequestFailed);
+  }
+  message->sendData = payload.value_or(platform::Data());
+  if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
+    platform::log::warning(kChatSendTag, "the echo of message " + record->msgId() + " could not be stored");
+  if (payload) {
+    // The block keeps the screen, the record and the recipient until it has run.
+    auto me = self();
+    QZMessageHandler::messageHandler()->sendMessageChatModeBlock(
+        message, chatMode_,
+        [me, record, toUserId](const std::shared_ptr<QZMessageModel>&, const std::shared_ptr<PUXResultDataModel>& result) {
+          me->applySendAnswer(record, toUserId, result);
+        });
+  }
+  reloadData();
+  scrollToLastBubble(true);
+  if (contentView_) {
+    contentView_->setText("");
+    changeTextViewFrame(*contentView_);
+  }
+}
+
+std::optional<JXChatViewController::SendAnswer> JXChatViewController::sendAnswerOfResult(const PUXResultDataModel& result) {
+  if (!result.success()) return std::nullopt;
+  const platform::Value& data = result.data();
+  if (!data.is_object()) return std::nullopt;
+  auto text = [&](const char* key) {
+    const platform::Value* v = platform::find(data, key);
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+  };
+  SendAnswer answer;
+  answer.msgId = text("msgId");
+  if (answer.msgId.empty()) return std::nullopt;
+  answer.groupId = text("groupId");
+  answer.sendTime = text("sendTime");
+  if (const platform::Value* n = platform::find(data, "unreadUserCount")) {
+    if (n->is_number_integer()) answer.unreadUserCount = static_cast<int>(n->get<long long>());
+    else if (n->is_number()) answer.unreadUserCount = static_cast<int>(n->get<double>());
+    else if (n->is_string()) answer.unreadUserCount = std::atoi(n->get_ref<const std::string&>().c_str());
+  }
+  return answer;
+}
+
+JXChatViewController::PictureKeys JXChatViewController::pictureKeysOfRecord(const RecordDataModel& record) {
+  if (record.msgType() != RecordDataModel::kPicture) return {};
+  return {record.thumbnailPictureUrl(),
+          PixvaneManager::sharedManager()->cacheKeyForURLImageScale(chatSendUrl(record.originalPictureUrl()), 4)};
+}
+
+void JXChatViewController::moveCachedPictures(const PictureKeys& from, const PictureKeys& to) {
+  auto cache = PixvaneManager::sharedManager()->imageCache();
+  auto move = [cache](const std::optional<std::string>& old, const std::optional<std::string>& now) {
+    if (!old || !now || *old == *now) return;
+    cache->queryDiskCacheForKeyDone(*old, [cache, old = *old, now = *now](PixvaneCache::ImagePtr image, ImageCacheType) {
+      if (!image) return;
+      cache->storeImageForKey(image, now);
+      cache->removeImageForKeyFromDisk(old, true);
+    });
+  };
+  move(from.thumbnail, to.thumbnail);
+  move(from.screen, to.screen);
+}
+
+void JXChatViewController::applySendAnswer(const std::shared_ptr<RecordDataModel>& record,
+                                           const std::optional<std::string>& toUserId,
+                                           const std::shared_ptr<PUXResultDataModel>& result) {
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  const std::optional<SendAnswer> answer = result ? sendAnswerOfResult(*result) : std::nullopt;
+  if (answer) {
+    const std::string clientId = record->msgId();
+    const std::string clientGroupId = record->groupId(), clientTime = record->sendTime();
+    const PictureKeys clientKeys = pictureKeysOfRecord(*record);
+    record->setGroupId(answer->groupId);
+    record->setSendTime(answer->sendTime);
+    record->setMsgRequestState(RecordDataModel::kRequestDone);
+    record->setMsgId(answer->msgId);
+    if (dao->replaceRecordWithMsgIdRecordPublicId(clientId, record, storePublicId())) {
+      moveCachedPictures(clientKeys, pictureKeysOfRecord(*record));
+    } else {
+      // It went through: never shown as sending again, even under the client id.
+      platform::log::error(kChatSendTag, "the sent message " + clientId + " keeps its client id in the store");
+      record->setMsgId(clientId);
+      record->setGroupId(clientGroupId.empty() ? answer->groupId : clientGroupId);
+      record->setSendTime(clientTime);
+      if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
+        platform::log::error(kChatSendTag, "the sent message " + clientId + " could not be marked sent");
+    }
+    platform::device::SystemSound::play(kSentSoundId);
+  } else {
+    record->setMsgRequestState(RecordDataModel::kRequestFailed);
+    if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
+      platform::log::warning(kChatSendTag, "the failed message " + record->msgId() + " could not be stored");
+  }
+  const int row = rowOfTableView(record->msgId());
+  if (row >= 0 && row < static_cast<int>(bubbleArray_.size()) && bubbleTable_) {
+    auto cell = std::dynamic_pointer_cast<BubbleTableViewCell>(
+        bubbleTable_->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)));
+    if (cell) cell->setDataInternal(bubbleArray_[static_cast<size_t>(row)]);
+  }
+  record->setMsgUnreadCount(answer ? answer->unreadUserCount : 0);
+  reloadData();
+  scrollToLastBubble(true);
+}

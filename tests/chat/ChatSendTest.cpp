@@ -1,0 +1,239 @@
+// The send path against the fake IM server: the echo row, the server's ids,
+// failures that keep the echo for a resend, and what never goes out.
+#include "ChatFixture.h"
+
+#include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "platform/core/Intents.h"
+#include "platform/core/Regex.h"
+#include "platform/core/Text.h"
+#include "platform/db/Database.h"
+
+namespace chat {
+namespace {
+
+class ChatSendTest : public ChatTest {
+ protected:
+  void SetUp() override {
+    ChatTest::SetUp();
+    serveGroup("g1", "移动开发部", 2, {"p02", "p03"}, chatMessages("g1", 2));
+    g = group("g1", "移动开发部", 2, {"p02", "p03"});
+    storeGroup(g);
+    open(g);
+    platform::testing::clearIntents();
+  }
+
+  std::shared_ptr<RecordDataModel> stored(const std::string& msgId) {
+    for (const auto& r : dao()->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 1000))
+      if (r->msgId() == msgId) return r;
+    return nullptr;
+  }
+  int soundsPlayed() {
+    int n = 0;
+    for (const auto& i : platform::testing::intents())
+      if (i.kind == "sound" && i.payload.value("sound", 0) == 1004) ++n;
+    return n;
+  }
+  // Waits until the message is no longer sending.
+  void waitAnswered(const std::shared_ptr<RecordDataModel>& record) {
+    ASSERT_TRUE(runUntil([&] { return record->msgRequestState() != RecordDataModel::kRequestInProgress; }, 40));
+    platform::testing::drainMainQueue();
+  }
+  std::shared_ptr<RecordDataModel> typeAndSend(const std::string& text) {
+    chat->contentView()->setText(text);
+    const size_t before = chat->recordsList().size();
+    chat->sendBtnClick();
+    if (chat->recordsList().size() == before) return nullptr;
+    return chat->recordsList().back();
+  }
+
+  std::shared_ptr<GroupDataModel> g;
+};
+
+TEST_F(ChatSendTest, TextGoesOutWithItsEchoThenTakesTheServersIds) {
+  auto record = typeAndSend("你好😀");
+  ASSERT_TRUE(record);
+  // The echo is stored at once, sending, under a client id.
+  const std::string clientId = record->msgId();
+  EXPECT_TRUE(platform::text::Regex::make("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")->matchesWhole(clientId));
+  auto echo = stored(clientId);
+  ASSERT_TRUE(echo);
+  EXPECT_EQ(echo->msgRequestState(), RecordDataModel::kRequestInProgress);
+  EXPECT_EQ(echo->msgType(), 2);
+  EXPECT_EQ(echo->nickname(), "我");
+  EXPECT_EQ(echo->fromUserId(), "p01");
+  EXPECT_EQ(echo->msgLen(), 4);  // UTF-16 units: the emoji counts two
+  EXPECT_EQ(chat->rowOfTableView(clientId), static_cast<int>(chat->bubbleArray().size()) - 1);
+  EXPECT_EQ(chat->contentView()->text(), "");
+
+  waitAnswered(record);
+  EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestDone);
+  EXPECT_NE(record->msgId(), clientId);
+  EXPECT_FALSE(stored(clientId));
+  auto sent = stored(record->msgId());
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->msgRequestState(), RecordDataModel::kRequestDone);
+  EXPECT_EQ(sent->sendTime(), record->sendTime());
+  // Two others in the group have not read it yet.
+  EXPECT_EQ(record->msgUnreadCount(), 2);
+  EXPECT_EQ(soundsPlayed(), 1);
+  const Value messages = im->dataSet()["groups"][0]["messages"];
+  EXPECT_EQ(messages.back()["content"], "你好😀");
+  EXPECT_EQ(messages.back()["msgId"], record->msgId());
+  const auto bodies = bodiesAt("/rxLite/convers/send.action");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["clientMsgId"], clientId);
+  EXPECT_EQ(bodies[0]["toUserId"], "");
+}
+
+TEST_F(ChatSendTest, BlankTextIsNotSentButLineBreaksAre) {
+  struct Case {
+    const char* text;
+    bool sent;
+  } cases[] = {{"", false}, {"   ", false}, {" \t \t", false}, {"\n", true}, {" \n ", true}, {"a", true}};
+  for (const auto& c : cases) {
+    auto record = typeAndSend(c.text);
+    EXPECT_EQ(record != nullptr, c.sent) << "[" << c.text << "]";
+    if (record) waitAnswered(record);
+  }
+}
+
+TEST_F(ChatSendTest, OnlyTextVoicePictureAndFileKindsGo) {
+  for (int type : {0, 5, 6, 7, 9}) {
+    auto record = chat->textRecordWithContent("x");
+    record->setMsgType(type);
+    chat->sendWithRecord(record);
+    EXPECT_FALSE(stored(record->msgId())) << type;
+    EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestInProgress) << type;
+  }
+  platform::testing::drainMainQueue();
+  EXPECT_TRUE(bodiesAt("/rxLite/convers/send.action").empty());
+}
+
+// Answers that cannot replace the client's ids: the echo stays, failed, and can be sent again.
+TEST_F(ChatSendTest, UnusableAnswersMarkTheMessageFailedAndKeepTheEcho) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+  } cases[] = {
+      {"data a list", 200, R"({"success":true,"error":"","errorCode":0,"data":[1,2]})"},
+      {"msgId a number", 200, R"({"success":true,"error":"","errorCode":0,"data":{"msgId":17,"groupId":"g1"}})"},
+      {"no msgId", 200, R"({"success":true,"error":"","errorCode":0,"data":{"groupId":"g1","sendTime":"x"}})"},
+      {"cut body", 200, R"({"success":true,"error":"","errorCode":0,"data":{"msgId":"m9)"},
+      {"refused", 200, R"({"success":false,"error":"no","errorCode":1,"data":{}})"},
+      {"HTTP 500", 500, R"({"success":true,"error":"","errorCode":0,"data":{"msgId":"m9"}})"},
+  };
+  for (const auto& c : cases) {
+    answerRaw("rxLite/convers/send.action", [c] { return FakeServer::text(c.body, c.status, "application/json"); });
+    auto record = typeAndSend(std::string("失败 ") + c.name);
+    ASSERT_TRUE(record) << c.name;
+    const std::string clientId = record->msgId();
+    waitAnswered(record);
+    EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestFailed) << c.name;
+    EXPECT_EQ(record->msgId(), clientId) << c.name;
+    auto echo = stored(clientId);
+    ASSERT_TRUE(echo) << c.name;
+    EXPECT_EQ(echo->msgRequestState(), RecordDataModel::kRequestFailed) << c.name;
+  }
+  EXPECT_EQ(soundsPlayed(), 0);
+
+  // The server answers again: the same record goes out once more and takes its ids.
+  startServer(im->dataSet());
+  auto failed = chat->recordsList().back();
+  const std::string clientId = failed->msgId();
+  chat->resendRecord(failed);
+  EXPECT_EQ(failed->msgRequestState(), RecordDataModel::kRequestInProgress);
+  waitAnswered(failed);
+  EXPECT_EQ(failed->msgRequestState(), RecordDataModel::kRequestDone);
+  EXPECT_FALSE(stored(clientId));
+  EXPECT_TRUE(stored(failed->msgId()));
+  EXPECT_EQ(soundsPlayed(), 1);
+}
+
+TEST_F(ChatSendTest, NoServerMarksTheMessageFailed) {
+  im->stop();
+  auto record = typeAndSend("没有服务器");
+  ASSERT_TRUE(record);
+  waitAnswered(record);
+  EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestFailed);
+  EXPECT_TRUE(stored(record->msgId()));
+}
+
+// When the store cannot swap the rows, the sent message keeps its client id
+// and is no longer shown as sending.
+TEST_F(ChatSendTest, AFailedSwapKeepsTheClientIdAsSent) {
+  // The server's ids begin with "m": the store refuses every row under one.
+  auto table = dao()->tableNameWithTableType(6);
+  ASSERT_TRUE(table);
+  bool made = false;
+  ASSERT_TRUE(dao()->databaseQueue()->inDatabase([&](platform::db::Database& db) {
+    made = db.executeUpdate("CREATE TEMP TRIGGER refuse_server_ids BEFORE INSERT ON \"" + *table + "\"" +
+                            " WHEN NEW.msgId LIKE 'm%' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  }));
+  ASSERT_TRUE(made);
+  auto record = typeAndSend("换不了");
+  ASSERT_TRUE(record);
+  const std::string clientId = record->msgId();
+  waitAnswered(record);
+  EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestDone);
+  EXPECT_EQ(record->msgId(), clientId);
+  auto kept = stored(clientId);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->msgRequestState(), RecordDataModel::kRequestDone);
+  EXPECT_EQ(soundsPlayed(), 1);
+}
+
+TEST_F(ChatSendTest, ANewOneToOneConversationNamesItsRecipient) {
+  auto fresh = GroupDataModel::initWithParticipant(PersonSimpleDataModel::initWithDictionary({{"id", "p04"}, {"name", "成员p04"}}));
+  fresh->setGroupType(GroupDataModel::kOneToOne);
+  // The server does not know the conversation before its first message.
+  answerRaw("rxLite/convers/recordTimeline.action", [] {
+    return FakeServer::text(R"({"success":false,"error":"会话不存在","errorCode":1,"data":{}})", 200, "application/json");
+  });
+  window->setRootViewController(nullptr);
+  open(fresh);
+  auto record = typeAndSend("第一句");
+  ASSERT_TRUE(record);
+  waitAnswered(record);
+  const auto bodies = bodiesAt("/rxLite/convers/send.action");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["toUserId"], "p04");
+  EXPECT_EQ(bodies[0]["groupId"], "");
+  EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestDone);
+  EXPECT_FALSE(record->groupId().empty());
+}
+
+TEST_F(ChatSendTest, SendAnswersOfEveryShape) {
+  struct Case {
+    const char* name;
+    Value envelope;
+    std::optional<std::string> msgId;
+    int unread;
+  } cases[] = {
+      {"good", {{"success", true}, {"data", {{"msgId", "m1"}, {"groupId", "g"}, {"sendTime", "t"}, {"unreadUserCount", 3}}}}, "m1", 3},
+      {"count as text", {{"success", true}, {"data", {{"msgId", "m1"}, {"unreadUserCount", "4"}}}}, "m1", 4},
+      {"count missing", {{"success", true}, {"data", {{"msgId", "m1"}}}}, "m1", 0},
+      {"count a list", {{"success", true}, {"data", {{"msgId", "m1"}, {"unreadUserCount", Value::array()}}}}, "m1", 0},
+      {"groupId a number", {{"success", true}, {"data", {{"msgId", "m1"}, {"groupId", 5}}}}, "m1", 0},
+      {"msgId empty", {{"success", true}, {"data", {{"msgId", ""}}}}, std::nullopt, 0},
+      {"msgId null", {{"success", true}, {"data", {{"msgId", nullptr}}}}, std::nullopt, 0},
+      {"msgId an object", {{"success", true}, {"data", {{"msgId", Value::object()}}}}, std::nullopt, 0},
+      {"data text", {{"success", true}, {"data", "m1"}}, std::nullopt, 0},
+      {"data null", {{"success", true}, {"data", nullptr}}, std::nullopt, 0},
+      {"not a success", {{"success", false}, {"data", {{"msgId", "m1"}}}}, std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    auto result = PUXResultDataModel::initWithDictionary(c.envelope);
+    result->setSuccess(c.envelope["success"].get<bool>());
+    result->setData(c.envelope["data"]);
+    auto answer = JXChatViewController::sendAnswerOfResult(*result);
+    EXPECT_EQ(answer.has_value(), c.msgId.has_value()) << c.name;
+    if (answer && c.msgId) {
+      EXPECT_EQ(answer->msgId, *c.msgId) << c.name;
+      EXPECT_EQ(answer->unreadUserCount, c.unread) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace chat
