@@ -2,6 +2,7 @@
 
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Saturating.h"
 #include "platform/core/Url.h"
 #include "platform/net/NetErrors.h"
 
@@ -745,7 +746,8 @@ class Engine {
         curl_easy_setopt(e, CURLOPT_CAPATH, "/etc/ssl/certs");
       }
     }
-    long connectMs = static_cast<long>(std::max(0.001, s.timeout) * 1000);
+    // A caller's time-out may be any double: a huge one saturates.
+    long connectMs = platform::saturatingCast<long>(std::max(0.001, s.timeout) * 1000);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     if (s.acceptCompressed) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     if (!s.persistent) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);

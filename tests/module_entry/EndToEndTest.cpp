@@ -13,6 +13,7 @@
 #include "platform/net/HttpRequest.h"
 #include "support/Snapshot.h"
 #include "module/DIVadovOduZedorida.h"
+#include "module/JXPublicTimelineViewController.h"
 #include "module/JXTimelineViewController.h"
 #include "module/QZLeftTopNavBarButtonView.h"
 #include "platform/core/Json.h"
@@ -346,6 +347,42 @@ TEST_F(EndToEndTest, WithTheBackEndGoneAFailedActionShowsItsAlert) {
   auto alert = ui::AlertView::visibleAlerts()[0];
   EXPECT_EQ(alert->message(), JXTimelineViewController::kPinFailed);
   EXPECT_TRUE(alert->isVisible());
+}
+
+// With the back end gone, the folded public-account row still lists its
+// accounts, and a managed account whose user chats cannot be fetched opens
+// its own chat on the messages the store holds.
+TEST_F(EndToEndTest, WithTheBackEndGoneAPublicAccountOpensOnItsStoredMessages) {
+  launch();
+  auto list = enterModule();
+  ASSERT_TRUE(list);
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  auto top = [&] { return module_entry::topScreen(module->window()->rootViewController()); };
+  int folded = -1;
+  const auto rows = list->mArrayPublicAndGroups();
+  for (size_t i = 0; i < rows.size() && folded < 0; ++i)
+    if (!std::holds_alternative<std::shared_ptr<GroupDataModel>>(rows[i])) folded = static_cast<int>(i);
+  ASSERT_GE(folded, 0) << "no folded public-account row";
+  backend->stop();
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRowInSection(folded, 0));
+  std::shared_ptr<JXPublicTimelineViewController> accounts;
+  ASSERT_TRUE(runUntil([&] {
+    accounts = std::dynamic_pointer_cast<JXPublicTimelineViewController>(top());
+    return accounts && accounts->groups().size() >= 2;
+  }, 20)) << "the folded accounts did not come up";
+  int hr = -1;
+  for (size_t i = 0; i < accounts->groups().size(); ++i)
+    if (accounts->groups()[i]->groupId() == "pg02") hr = static_cast<int>(i);
+  ASSERT_GE(hr, 0) << "人事通知 is not among the folded accounts";
+  accounts->tableViewDidSelectRowAtIndexPath(*accounts->tableView(), ui::IndexPath::indexPathForRowInSection(hr, 0));
+  std::shared_ptr<JXChatViewController> chat;
+  ASSERT_TRUE(runUntil([&] {
+    chat = std::dynamic_pointer_cast<JXChatViewController>(top());
+    return chat && chat->pendingWork() == 0 && !chat->bubbleArray().empty();
+  }, 40)) << "the account's chat did not show its stored messages";
+  runFor(0.5);
+  platform::testing::saveSnapshot(module->window(), "public_account_back_end_gone");
+  EXPECT_EQ(chat->titleText(), "人事通知");
 }
 
 TEST_F(EndToEndTest, AGroupChatShowsItsHistoryPagesBackAndReceivesAColleaguesMessage) {

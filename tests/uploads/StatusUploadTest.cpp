@@ -5,6 +5,7 @@
 
 #include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
+#include "dazarur_common/Classes/Internal/Http/QZRequestWrapper.h"
 #include "dazarur_common/Classes/Model/V2/QZAttachment.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
@@ -215,6 +216,19 @@ TEST(StatusUploadClassTest, AVideoWithItsCoverSendsTheVideoIdBeforeTheCoverId) {
 class StatusUploadTest : public UploadsTest {
  protected:
   std::shared_ptr<QZUploadTaskHelper> pool() { return QZUploadTaskHelper::shareUploadTaskHelper(); }
+  // A post whose second picture never went up: nothing posted, the failure
+  // shown once, the draft kept for a resend, only the first file on the
+  // server and the pool empty.
+  void expectFailedWithOnlyTheFirstFileUp(const QZUploadTask& task, int draftId) {
+    EXPECT_TRUE(task.isFailed());
+    EXPECT_TRUE(requestsTo("statuses/update.json").empty());
+    EXPECT_EQ(overlayCount("×  微博发送失败，已经保存到草稿箱。"), 1);
+    auto kept = storedDraft(draftId);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->sending);
+    EXPECT_EQ(serverUploadCount(), 1u);
+    EXPECT_TRUE(pool()->taskPool().empty());
+  }
 };
 
 TEST_F(StatusUploadTest, ThreePicturesGoUpThenTheStatusWithProgressOnTheOverlay) {
@@ -329,16 +343,25 @@ TEST_F(StatusUploadTest, EnteringTheBackgroundDuringAnUploadFailsThePostOnce) {
   ASSERT_TRUE(runUntilEnded(task));
   runFor(0.3);  // the cancelled request's own answer changes nothing
   platform::NotificationCenter::defaultCenter().removeObserver(this);
-  EXPECT_TRUE(task->isFailed());
   EXPECT_EQ(finishedTimes, 1);
-  EXPECT_TRUE(requestsTo("statuses/update.json").empty());
-  EXPECT_EQ(overlayCount("×  微博发送失败，已经保存到草稿箱。"), 1);
-  auto kept = storedDraft(post.draft->draftId());
-  ASSERT_TRUE(kept);
-  EXPECT_FALSE(kept->sending);
   // The stalled upload never finished: the server kept only the first file.
-  EXPECT_EQ(serverUploadCount(), 1u);
-  EXPECT_TRUE(pool()->taskPool().empty());
+  expectFailedWithOnlyTheFirstFileUp(*task, post.draft->draftId());
+}
+
+TEST_F(StatusUploadTest, AStalledUploadThatTimesOutFailsThePostAndLeavesNoFile) {
+  setSwitches({.stallUpload = 2});
+  // The server never answers the second upload; a short time-out lets the
+  // test see what the user would see after half a minute.
+  QZRequestWrapper::setTimeOutSecondsForTesting(1.0);
+  struct Restore {
+    ~Restore() { QZRequestWrapper::setTimeOutSecondsForTesting(0); }
+  } restore;
+  auto post = picturePost("上传超时", 3);
+  auto task = QZStatusUploadTask::taskByDraftStatus(post.draft, post.status);
+  pool()->handleTaskEntityId(task, post.status->statusId);
+  ASSERT_TRUE(runUntilEnded(task));
+  EXPECT_EQ(requestsTo("multipart/upload.json").size(), 2u) << "nothing goes up after the failed picture";
+  expectFailedWithOnlyTheFirstFileUp(*task, post.draft->draftId());
 }
 
 TEST_F(StatusUploadTest, AStatusAlreadySentIsLeftToItsAnswerWhenTheAppGoesToTheBackground) {

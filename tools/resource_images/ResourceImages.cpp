@@ -239,6 +239,16 @@ Picture pictureFor(const std::string& file) {
               g.fillRect({0, 0, s.width, 0.5});
             }};
   if (n == "Cell_Separate_Line") return {{320, 1}, [](GraphicsContext& g, Size s) { g.setFillColor(rgb(0xDCE1E8)); g.fillRect({0, 0, s.width, s.height}); }};
+  // The chat bubbles repeat their middle between caps 10 and 4 points wide
+  // and 20 and 10 high: the corners stay inside the caps, so the one-point
+  // middle repeats without seams however wide the bubble is.
+  if (has(n, "Chat_LeftDialog_Background") || has(n, "Chat_RightDialog_Background"))
+    return {{15, 31}, [pressed, n](GraphicsContext& g, Size s) {
+              Color fill = has(n, "Right") ? rgb(0xA0E75A) : kWhite;
+              if (pressed) fill = rgb(0xD3D3D3);
+              roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 4, rgb(0xDCE1E8));
+              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 3.5, fill);
+            }};
   // Stretchable frames and bubbles.
   if (has(n, "Dialog_Background") || has(n, "repost_frame") || n == "sina" || n == "news_bg" ||
       has(n, "Search_Bar_Field") || has(n, "Chat_Voice_Volume") || has(n, "Voice_Delete_Background"))

@@ -6,6 +6,7 @@
 #include "platform/net/NetworkQueue.h"
 
 #include <chrono>
+#include <limits>
 
 using namespace nettest;
 using platform::Data;
@@ -269,6 +270,22 @@ TEST_F(HttpRequestTest, AStalledServerTimesOutWithCode2) {
     EXPECT_EQ(reports->errorCode, platform::net::kRequestTimedOutErrorType);
     EXPECT_GE(seconds, 0.29);
     EXPECT_LT(seconds, 2.0);
+  }
+}
+
+// A time-out from a caller's settings may be any size: a huge or infinite
+// one still lets the request run.
+TEST_F(HttpRequestTest, AnyTimeOutValueStillFetches) {
+  server.on("GET", "/quick", [](const auto&) { return FakeServer::text("here"); });
+  for (double timeout : {1e300, std::numeric_limits<double>::infinity(), 9.3e18}) {
+    SCOPED_TRACE(timeout);
+    auto r = HttpRequest::requestWithURL(url("/quick"));
+    r->setTimeOutSeconds(timeout);
+    auto reports = watch(r);
+    r->startAsynchronous();
+    ASSERT_TRUE(runUntil([&] { return reports->total() == 1; }));
+    EXPECT_EQ(reports->finished, 1);
+    EXPECT_EQ(r->responseString(), "here");
   }
 }
 

@@ -140,15 +140,24 @@ void QZRequestWrapper::buildHttpRequest() {
   bindRequestAuthorizationHeaderField();
 }
 
+namespace {
+double requestWrapperTimeOutOverride = 0;
+double requestWrapperTimeOut(double built) {
+  return requestWrapperTimeOutOverride > 0 ? requestWrapperTimeOutOverride : built;
+}
+}  // namespace
+
+void QZRequestWrapper::setTimeOutSecondsForTesting(double seconds) { requestWrapperTimeOutOverride = seconds; }
+
 void QZRequestWrapper::buildGetRequest(const std::string& url) {
   const std::string full = parameters_.empty() ? url : bindGetParametersToURL(url);
   httpRequest_ = platform::net::HttpRequest::requestWithURL(full);
-  httpRequest_->setTimeOutSeconds(kGetTimeOutSeconds);
+  httpRequest_->setTimeOutSeconds(requestWrapperTimeOut(kGetTimeOutSeconds));
 }
 
 void QZRequestWrapper::buildPostRequest(const std::string& url) {
   httpRequest_ = platform::net::HttpRequest::requestWithURL(url);
-  httpRequest_->setTimeOutSeconds(kPostTimeOutSeconds);
+  httpRequest_->setTimeOutSeconds(requestWrapperTimeOut(kPostTimeOutSeconds));
   httpRequest_->setPostFormat(postRequestFormDataFormat() ? platform::net::PostFormat::URLEncoded
                                                           : platform::net::PostFormat::Multipart);
   bindPostParametersToRequest(*httpRequest_);

@@ -33,6 +33,9 @@ class QZRequestWrapper : public std::enable_shared_from_this<QZRequestWrapper> {
 
   static constexpr double kGetTimeOutSeconds = 20.0;
   static constexpr double kPostTimeOutSeconds = 30.0;
+  // Tests that wait out a time-out make every request built afterwards use
+  // this many seconds instead (0 goes back to the time-outs above).
+  static void setTimeOutSecondsForTesting(double seconds);
   static constexpr const char* kUserAgentFormat =
       "deviceid:%@;os:iOS;osversion:;manufacturer:Apple;model:;network:;spn:;appversion:%@;screen:;";
 
