@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui_gtk/Display.h"
 #include "shell/MyAppDelegate.h"
+#include "media/UIImagePickerController_Addition.h"
 
 #include <fcntl.h>
 #include <glib-unix.h>
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
   }
   platform::ui::Display::install();
   lorvistConfigureCaptureSources();
+  installImagePickerStatusBarBehaviour();
   platform::log::info("app", "starting: home " + platform::AppHome::root() + ", resources " + init.resourcesPath);
   g_unix_signal_add(SIGTERM, lorvistQuitOnSignal, nullptr);
   g_unix_signal_add(SIGINT, lorvistQuitOnSignal, nullptr);
