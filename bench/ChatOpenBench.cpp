@@ -3,7 +3,9 @@
 // queue, the rows measured and the table laid out. Beside it, on the same
 // file in the same run, the bare SQLite query of the same 10 rows plus pango
 // measuring their texts at the bubble's width. The timeline request that
-// follows the first page is waited for outside the timing.
+// follows the first page is waited for outside the timing. The same chat
+// is opened again and again, and apart, each time after a memory warning
+// (nothing kept from the last open).
 #include "FakeImBenchSignIn.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -12,6 +14,7 @@
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Platform.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -104,7 +107,9 @@ ChatBenchWorld& chatBenchWorld() {
   return w;
 }
 
-void BM_ChatOpenToLaidOutCells(benchmark::State& state) {
+// With `cold`, every open starts after a memory warning: the texts kept
+// from the last open are gone, as for a chat not opened lately.
+void chatBenchOpen(benchmark::State& state, bool cold) {
   ChatBenchWorld& w = chatBenchWorld();
   if (!w.ready) {
     state.SkipWithError("the store could not be set up");
@@ -112,6 +117,11 @@ void BM_ChatOpenToLaidOutCells(benchmark::State& state) {
   }
   size_t cells = 0;
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      platform::NotificationCenter::defaultCenter().postNotification(platform::kApplicationDidReceiveMemoryWarningNotification);
+      state.ResumeTiming();
+    }
     auto chat = JXChatViewController::initWithGroupPubAccountMode(w.group, nullptr, JXChatViewController::kChatModeNormal);
     w.nav->pushViewControllerAnimated(chat, false);
     if (!platform::testing::runUntil([&] { return chat->bubbleArray().size() == 10; }, 10)) {
@@ -129,6 +139,10 @@ void BM_ChatOpenToLaidOutCells(benchmark::State& state) {
   }
   state.counters["cells"] = static_cast<double>(cells);
 }
+
+// The same chat opened again and again.
+void BM_ChatOpenToLaidOutCells(benchmark::State& state) { chatBenchOpen(state, false); }
+void BM_ChatFirstOpenToLaidOutCells(benchmark::State& state) { chatBenchOpen(state, true); }
 
 void BM_BareQueryAndPango(benchmark::State& state) {
   ChatBenchWorld& w = chatBenchWorld();
@@ -176,5 +190,6 @@ void BM_BareQueryAndPango(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ChatOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChatFirstOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareQueryAndPango)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

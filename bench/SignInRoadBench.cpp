@@ -1,5 +1,6 @@
 // The module's own sign-in by account and password, from the sign-in
-// button to the delegate's loginFinished for a user of one company, against
+// button to the delegate's loginFinished for a user of one company (signing
+// in again, and the first sign-in on a new device apart), against
 // the fake company servers with the demo data set (its other companies left
 // out) on loopback: the open-system sign-in and its answer naming the one
 // company, the sign-in with that company, the cloud authentication and the
@@ -69,6 +70,7 @@ struct RoadWorld {
   std::shared_ptr<platform::testing::FakeMicroblogAccountRoutes> routes;
   // The last round's requests, for the bare replay: the server's root and the request.
   std::vector<std::pair<std::string, FakeServer::Request>> lastRound;
+  std::string home;
   bool ready = false;
 
   RoadWorld() {
@@ -100,7 +102,8 @@ struct RoadWorld {
     std::ofstream(resources + "/zh-Hans.lproj/Localizable.strings")
         << roadReadText(std::string(BENCH_SOURCE_DIR) + "/app/resources/zh-Hans.lproj/Localizable.strings");
     platform::InitOptions options;
-    options.appHome = folder + "/home";
+    home = folder + "/home";
+    options.appHome = home;
     options.resourcesPath = resources;
     platform::init(options);
     ready = true;
@@ -123,50 +126,75 @@ RoadWorld& roadWorld() {
   return w;
 }
 
-// A device that never signed in: no stores, no accounts, no settings.
-void roadFreshStart() {
+// A started app without the objects of a sign-in. With `newDevice` the app
+// home goes too (no stores, no accounts, no settings: the first sign-in
+// on a device); without it the files of the last sign-in stay, as when
+// the same person signs in again.
+void roadFreshStart(bool newDevice) {
   QZDBManager::sharedDBManager().close();
   platform::testing::resetSingletons();
+  if (newDevice) {
+    std::error_code ignored;
+    fs::remove_all(roadWorld().home, ignored);
+  }
   QZManagerContextTesting::recreate();
 }
 
-void BM_SignInButtonToLoginFinished(benchmark::State& state) {
+// One sign-in from a fresh start; with `state`, the time from the button
+// to loginFinished is the state's. False when it did not finish.
+bool roadSignInOnce(bool newDevice, benchmark::State* state, double& longestTurn) {
+  auto& w = roadWorld();
+  roadFreshStart(newDevice);
+  auto delegate = std::make_shared<RoadFinished>();
+  JXOpenConfig::sharedConfig()->setLoginDelegate(delegate);
+  auto screen = QZAuthViewController::initWithLoginViewType(QZAuthViewController::kJobNumberLogin);
+  auto window = DIVadovOduZedorida::getAppDelegate()->window();
+  window->setRootViewController(QZNavigationController::initWithRootViewController(screen));
+  window->makeKeyAndVisible();
+  platform::testing::runUntil([&] { return screen->authViewControllerFlags().initialized; }, 3);
+  screen->userNameTextField()->setText("demo");
+  screen->passwordTextField()->setText("demo1234");
+  w.clearRequests();
+  auto watch = std::make_unique<module_entry::MainLoopWatch>();
+  if (state) state->ResumeTiming();
+
+  screen->signIn();
+  bool finished = platform::testing::runUntil([&] { return delegate->finished || delegate->failed; }, 15) &&
+                  !delegate->failed;
+
+  if (state) state->PauseTiming();
+  longestTurn = std::max(longestTurn, watch->longestTurn());
+  watch.reset();
+  w.keepRound();
+  QZManagerContext::globalManagerContext().unreadManager().invalidateRepeatTimer();
+  window->setRootViewController(nullptr);
+  platform::testing::runFor(0.05);
+  return finished;
+}
+
+void roadSignIn(benchmark::State& state, bool newDevice) {
   auto& w = roadWorld();
   if (!w.ready) return state.SkipWithError("the fakes did not start");
   double longestTurn = 0;
+  // Signing in again needs a sign-in before it.
+  if (!newDevice && !roadSignInOnce(true, nullptr, longestTurn)) return state.SkipWithError("the sign-in did not finish");
+  longestTurn = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    roadFreshStart();
-    auto delegate = std::make_shared<RoadFinished>();
-    JXOpenConfig::sharedConfig()->setLoginDelegate(delegate);
-    auto screen = QZAuthViewController::initWithLoginViewType(QZAuthViewController::kJobNumberLogin);
-    auto window = DIVadovOduZedorida::getAppDelegate()->window();
-    window->setRootViewController(QZNavigationController::initWithRootViewController(screen));
-    window->makeKeyAndVisible();
-    platform::testing::runUntil([&] { return screen->authViewControllerFlags().initialized; }, 3);
-    screen->userNameTextField()->setText("demo");
-    screen->passwordTextField()->setText("demo1234");
-    w.clearRequests();
-    auto watch = std::make_unique<module_entry::MainLoopWatch>();
-    state.ResumeTiming();
-
-    screen->signIn();
-    if (!platform::testing::runUntil([&] { return delegate->finished || delegate->failed; }, 15) || delegate->failed)
-      return state.SkipWithError("the sign-in did not finish");
-
-    state.PauseTiming();
-    longestTurn = std::max(longestTurn, watch->longestTurn());
-    watch.reset();
-    w.keepRound();
-    QZManagerContext::globalManagerContext().unreadManager().invalidateRepeatTimer();
-    window->setRootViewController(nullptr);
-    platform::testing::runFor(0.05);
+    if (!roadSignInOnce(newDevice, &state, longestTurn)) return state.SkipWithError("the sign-in did not finish");
     state.ResumeTiming();
   }
   state.counters["longest_turn_ms"] = longestTurn * 1000;
   state.counters["requests"] = static_cast<double>(w.lastRound.size());
 }
+
+// The same person signing in again: the files of the last sign-in are there.
+void BM_SignInButtonToLoginFinished(benchmark::State& state) { roadSignIn(state, false); }
 BENCHMARK(BM_SignInButtonToLoginFinished)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The first sign-in on a device: every store and file is made on the way.
+void BM_FirstSignInOnNewDevice(benchmark::State& state) { roadSignIn(state, true); }
+BENCHMARK(BM_FirstSignInOnNewDevice)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 size_t roadDiscard(char*, size_t size, size_t count, void*) { return size * count; }
 

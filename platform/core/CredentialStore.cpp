@@ -93,6 +93,7 @@ struct CredentialStore::State {
   struct PublicKey {
     Data key;
     Data ref;
+    bool operator==(const PublicKey&) const = default;
   };
   std::map<std::pair<std::string, std::string>, Data> items;
   std::map<std::string, PublicKey> keys;
@@ -184,6 +185,8 @@ CredentialStore::CredentialStore(std::string directory) : directory_(std::move(d
 CredentialStore::~CredentialStore() = default;
 
 bool CredentialStore::commitLocked(State next) {
+  // The file already holds exactly this: a durable write would buy nothing.
+  if (next.items == state_->items && next.keys == state_->keys) return true;
   if (!FileManager::createDirectoryAtPath(directory_)) return false;
   Data key = next.masterKey;
   if (key.empty()) {
@@ -233,6 +236,19 @@ bool CredentialStore::setItem(const std::string& service, const std::string& acc
   std::lock_guard lock(mutex_);
   State next = *state_;
   next.items[{service, account}] = value;
+  return commitLocked(std::move(next));
+}
+
+bool CredentialStore::apply(const std::vector<Change>& changes) {
+  for (const auto& change : changes) {
+    if (!storableName(change.service) || !storableName(change.account)) return false;
+  }
+  std::lock_guard lock(mutex_);
+  State next = *state_;
+  for (const auto& change : changes) {
+    if (change.value) next.items[{change.service, change.account}] = *change.value;
+    else next.items.erase({change.service, change.account});
+  }
   return commitLocked(std::move(next));
 }
 

@@ -3,7 +3,8 @@
 // keys by tag, kept encrypted in Library/credentials.bin (12-byte nonce,
 // AES-256-GCM ciphertext, 16-byte tag) under a random key in
 // Library/credentials.key. Both files are 0600 and replaced atomically on
-// every change. Values never reach a log. Any thread.
+// every change (a change that leaves the items as they are writes
+// nothing). Values never reach a log. Any thread.
 #include "platform/core/Data.h"
 
 #include <memory>
@@ -35,6 +36,17 @@ class CredentialStore {
     return setItem(service, account, Data::fromString(value));
   }
   [[nodiscard]] std::optional<std::string> string(const std::string& service, const std::string& account) const;
+
+  // One change of `apply`: the item set to `value`, or removed without one.
+  struct Change {
+    std::string service;
+    std::string account;
+    std::optional<Data> value;
+  };
+  // Every change in one write of the file: all of them are kept, or (when
+  // the write fails or a name is refused) none. A save of several items
+  // costs one write instead of one per item.
+  [[nodiscard]] bool apply(const std::vector<Change>& changes);
 
   // Stores `keyBytes` (PKCS#1 DER) under `tag` and gives its persistent
   // reference. An existing tag is kept as it is and nothing is returned,

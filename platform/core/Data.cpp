@@ -187,4 +187,26 @@ bool Data::writeToFileAtomically(const std::string& path, unsigned mode) const {
   return true;
 }
 
+bool Data::writeToFileAtomicallyIfChanged(const std::string& path, unsigned mode) const {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) {
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == bytes_.size();
+    if (same) {
+      std::vector<uint8_t> held(bytes_.size());
+      size_t got = 0;
+      while (got < held.size()) {
+        ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      same = got == held.size() && held == bytes_;
+    }
+    ::close(fd);
+    if (same) return true;
+  }
+  return writeToFileAtomically(path, mode);
+}
+
 }  // namespace platform

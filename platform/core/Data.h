@@ -47,6 +47,10 @@ class Data {
   // place. The file is created with `mode` (before the umask), so a private
   // file is never readable by others, not even for a moment.
   bool writeToFileAtomically(const std::string& path, unsigned mode = 0644) const;
+  // The same, except that a file already holding exactly these bytes is
+  // left as it is: saving unchanged settings costs a read, not a durable
+  // write.
+  bool writeToFileAtomicallyIfChanged(const std::string& path, unsigned mode = 0644) const;
 
   bool operator==(const Data& other) const = default;
 

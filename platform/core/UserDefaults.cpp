@@ -55,6 +55,28 @@ bool storable(const Value& v) {
   }
 }
 
+// Equal and of the same kinds all the way down: 1 and 1.0 compare equal
+// but are written as different property-list types.
+bool userDefaultsSameValue(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (!userDefaultsSameValue(a[i], b[i])) return false;
+    }
+    return true;
+  }
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      const Value* other = find(b, it.key());
+      if (!other || !userDefaultsSameValue(it.value(), *other)) return false;
+    }
+    return true;
+  }
+  return a == b;
+}
+
 std::string defaultsPath() {
   std::string id = Bundle::mainBundle()->bundleIdentifier();
   if (id.empty() || !path::isSafeComponent(id + ".plist")) id = AppHome::bundleIdentifier();
@@ -145,6 +167,8 @@ bool UserDefaults::setObjectForKey(const std::optional<Value>& value, const std:
     log::error(kUserDefaultsTag, "refused a value without property-list form for " + key);
     return false;
   }
+  // The same value again changes nothing the file would hold.
+  if (const Value* held = find(stored_, key); held && userDefaultsSameValue(*held, *value)) return true;
   stored_[key] = *value;
   dirty_ = true;
   return true;

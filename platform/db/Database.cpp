@@ -7,8 +7,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <unordered_map>
 
@@ -32,6 +34,12 @@ Database::Database(std::string path, std::unique_ptr<Impl> impl) : path_(std::mo
 Database::~Database() { close(); }
 
 std::unique_ptr<Database> Database::databaseWithPath(const std::string& path) {
+  // A file made by this open holds nothing yet: a crash while it is set up
+  // leaves a file the stores set aside and make again, so its setting up
+  // needs no syncing to the disk.
+  struct stat before {};
+  const bool made = path != ":memory:" && !path.empty() &&
+                    (::stat(path.c_str(), &before) != 0 ? errno == ENOENT : S_ISREG(before.st_mode) && before.st_size == 0);
   auto impl = std::make_unique<Impl>();
   try {
     impl->db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX,
@@ -46,6 +54,7 @@ std::unique_ptr<Database> Database::databaseWithPath(const std::string& path) {
     // WAL: a reader never waits for a writer; NORMAL syncing keeps every
     // committed transaction across a crash of the process.
     int mode = 0;
+    if (made) (void)db->executeUpdate("PRAGMA synchronous=OFF");
     auto rs = db->executeQuery("PRAGMA journal_mode=WAL");
     if (rs && rs->next()) mode = rs->stringForColumnIndex(0) == "wal" ? 1 : 0;
     if (rs) rs->close();

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace platform::db {
 
@@ -20,21 +22,31 @@ bool databaseFileEntryExists(const std::string& path) {
 
 }  // namespace
 
-DatabaseFileState databaseFileStateAtPath(const std::string& path) {
+DatabaseFileState databaseFileStateAtPath(const std::string& path, std::optional<int>* userVersion) {
+  if (userVersion) userVersion->reset();
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) return DatabaseFileState::Missing;
   if (!S_ISREG(st.st_mode)) return DatabaseFileState::Damaged;
   sqlite3* handle = nullptr;
   // Read-only and without creating anything: the check must not change the file.
   int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  // One row each: the count, then the user version.
+  std::vector<std::string> rows;
   if (rc == SQLITE_OK) {
     // Reading the schema reads the header and the first page: garbage and a
     // file cut inside its header fail here.
-    rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master; PRAGMA user_version;", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(
+        handle, "SELECT count(*) FROM sqlite_master; PRAGMA user_version;",
+        [](void* out, int columns, char** values, char**) {
+          static_cast<std::vector<std::string>*>(out)->push_back(columns > 0 && values[0] ? values[0] : "");
+          return 0;
+        },
+        &rows, nullptr);
   }
   sqlite3_close_v2(handle);
   switch (rc & 0xff) {
     case SQLITE_OK:
+      if (userVersion && rows.size() == 2) *userVersion = std::atoi(rows[1].c_str());
       return DatabaseFileState::Readable;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -60,8 +72,8 @@ std::optional<std::string> moveDatabaseFileAside(const std::string& path, const 
   return aside;
 }
 
-bool setAsideDamagedDatabaseFile(const std::string& path) {
-  if (databaseFileStateAtPath(path) != DatabaseFileState::Damaged) return true;
+bool setAsideDamagedDatabaseFile(const std::string& path, std::optional<int>* userVersion) {
+  if (databaseFileStateAtPath(path, userVersion) != DatabaseFileState::Damaged) return true;
   auto aside = moveDatabaseFileAside(path, path + ".damaged");
   if (!aside) {
     detail::logLine("The database " + path + " cannot be read nor moved aside");

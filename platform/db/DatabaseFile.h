@@ -11,8 +11,9 @@ namespace platform::db {
 enum class DatabaseFileState { Missing, Readable, Damaged };
 
 // Reads the file's header and schema on a connection of its own, which it
-// closes again; a missing file is no damage (SQLite makes a new one).
-DatabaseFileState databaseFileStateAtPath(const std::string& path);
+// closes again; a missing file is no damage (SQLite makes a new one). With
+// `userVersion`, a readable file's user version goes there.
+DatabaseFileState databaseFileStateAtPath(const std::string& path, std::optional<int>* userVersion = nullptr);
 
 // Renames the file with its journal files to `aside`, or `aside` + "-2",
 // "-3" … when that name is taken. The new path, or nothing when the file
@@ -20,7 +21,9 @@ DatabaseFileState databaseFileStateAtPath(const std::string& path);
 [[nodiscard]] std::optional<std::string> moveDatabaseFileAside(const std::string& path, const std::string& aside);
 
 // Moves a damaged file aside as "<path>.damaged" with a log line naming
-// where it went. false only when a damaged file is still at the path.
-[[nodiscard]] bool setAsideDamagedDatabaseFile(const std::string& path);
+// where it went. false only when a damaged file is still at the path. With
+// `userVersion`, a readable file's user version goes there (read on the
+// same connection, so a store need not open one more to ask).
+[[nodiscard]] bool setAsideDamagedDatabaseFile(const std::string& path, std::optional<int>* userVersion = nullptr);
 
 }  // namespace platform::db

@@ -1,12 +1,30 @@
 #include "platform/ui/Label.h"
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/core/Cache.h"
+#include "platform/core/Testing.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace platform::ui {
+
+namespace {
+
+platform::Cache<std::string, Size>& labelRecentSizes() {
+  static auto* sizes = [] {
+    auto* c = new platform::Cache<std::string, Size>;
+    c->setCountLimit(512);
+    platform::testing::registerSingletonReset("LabelRecentSizes", [c] { c->removeAllObjects(); });
+    return c;
+  }();
+  return *sizes;
+}
+
+}  // namespace
 
 std::shared_ptr<Label> Label::initWithFrame(const Rect& frame) {
   auto l = std::make_shared<Label>();
@@ -144,9 +162,22 @@ Size Label::sizeThatFits(Size size) const {
   if (text_.empty()) return {0, 0};
   double w = lines_ == 1 || size.width <= 0 ? std::numeric_limits<double>::infinity() : size.width;
   if (lines_ != 1 && preferredMaxWidth_ > 0 && size.width <= 0) w = preferredMaxWidth_;
+  // A plain text's size follows from its font, alignment, breaking, lines
+  // and width alone (not its colours): bars and cells ask for the same
+  // titles again and again.
+  std::string key;
+  if (!attributed_) {
+    char form[128];
+    std::snprintf(form, sizeof form, "%.17g|%.17g|%d|%d|%d|%d|", w, font_.pointSize(), font_.isBold() ? 1 : 0,
+                  static_cast<int>(alignment_), static_cast<int>(breakMode_), lines_);
+    key = form + font_.fontName() + '\x1f' + text_;
+    if (auto hit = labelRecentSizes().objectForKey(key)) return *hit;
+  }
   TextLayout layout(effectiveText(), {w, std::numeric_limits<double>::infinity()}, lines_);
   Size used = layout.suggestedFrameSize();
-  return {std::ceil(used.width - 1e-9), std::ceil(used.height - 1e-9)};
+  Size fits{std::ceil(used.width - 1e-9), std::ceil(used.height - 1e-9)};
+  if (!key.empty()) labelRecentSizes().setObjectForKey(fits, key);
+  return fits;
 }
 
 }  // namespace platform::ui

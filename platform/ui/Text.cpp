@@ -2,13 +2,16 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/UiLog.h"
+#include "platform/core/Cache.h"
 #include "platform/core/Saturating.h"
+#include "platform/core/Testing.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -508,6 +511,19 @@ AttributedString textPlain(const std::string& text, const Font& font, LineBreakM
 
 Size ceilSize(Size s) { return {std::ceil(s.width - 1e-9), std::ceil(s.height - 1e-9)}; }
 
+// Cells measure the same short texts (times, names) each time they are set
+// up: the latest measures are kept. Fonts are pinned, so a measure holds
+// for as long as the process runs.
+platform::Cache<std::string, Size>& textMeasurerRecentSizes() {
+  static auto* sizes = [] {
+    auto* c = new platform::Cache<std::string, Size>;
+    c->setCountLimit(512);
+    platform::testing::registerSingletonReset("TextMeasurerRecentSizes", [c] { c->removeAllObjects(); });
+    return c;
+  }();
+  return *sizes;
+}
+
 }  // namespace
 
 Size TextMeasurer::sizeWithFont(const std::string& text, const Font& font) {
@@ -527,8 +543,16 @@ Size TextMeasurer::sizeWithFontForWidthLineBreakMode(const std::string& text, co
 Size TextMeasurer::sizeWithFontConstrainedToSize(const std::string& text, const Font& font, Size max,
                                                  LineBreakMode mode) {
   if (text.empty()) return {0, 0};
+  char bounds[128];
+  std::snprintf(bounds, sizeof bounds, "%.17g|%.17g|%.17g|%d|%d|", max.width, max.height, font.pointSize(),
+                font.isBold() ? 1 : 0, static_cast<int>(mode));
+  const std::string key = bounds + font.fontName() + '\x1f' + text;
+  auto& sizes = textMeasurerRecentSizes();
+  if (auto hit = sizes.objectForKey(key)) return *hit;
   TextLayout l(textPlain(text, font, mode), max, 0);
-  return ceilSize(l.suggestedFrameSize());
+  Size measured = ceilSize(l.suggestedFrameSize());
+  sizes.setObjectForKey(measured, key);
+  return measured;
 }
 
 Rect TextMeasurer::boundingRectWithSize(const AttributedString& s, Size size, unsigned options) {

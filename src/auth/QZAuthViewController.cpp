@@ -54,6 +54,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <any>
+#include <atomic>
 
 using platform::Value;
 using platform::ui::Button;
@@ -575,9 +576,9 @@ void QZAuthViewController::tokenSignInFinished(const std::shared_ptr<UserDataMod
   // and the user's IM database takes longer than a turn of the main loop
   // may: both open on a background queue, the road goes on on main.
   std::weak_ptr<QZAuthViewController> weak = self();
-  platform::dispatch::globalQueue().async([weak, user, succeeded] {
-    if (succeeded) QZDBManager::sharedDBManager().tryConnectToCommunity(user->eid());
-    JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(authText(user->openId()), authText(user->eid()));
+  // The two stores are apart: they open side by side, and the road goes on
+  // when the later of them is open.
+  auto continueRoad = [weak, user, succeeded] {
     platform::dispatch::mainQueue().async([weak, user, succeeded] {
       auto s = weak.lock();
       if (!s) return;
@@ -595,6 +596,19 @@ void QZAuthViewController::tokenSignInFinished(const std::shared_ptr<UserDataMod
       s->authOrLoginBtn();
       JXSetting::sharedSetting()->setOpenIdEId(authText(user->openId()), authText(user->eid()));
     });
+  };
+  auto opening = std::make_shared<std::atomic<int>>(succeeded ? 2 : 1);
+  auto opened = [opening, continueRoad] {
+    if (opening->fetch_sub(1) == 1) continueRoad();
+  };
+  if (succeeded)
+    platform::dispatch::globalQueue().async([user, opened] {
+      QZDBManager::sharedDBManager().tryConnectToCommunity(user->eid());
+      opened();
+    });
+  platform::dispatch::globalQueue().async([user, opened] {
+    JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(authText(user->openId()), authText(user->eid()));
+    opened();
   });
 }
 

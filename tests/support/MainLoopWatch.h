@@ -15,6 +15,14 @@ namespace module_entry {
 class MainLoopWatch {
  public:
   static constexpr int kIntervalMs = 2;
+#if defined(__SANITIZE_ADDRESS__)
+  // An AddressSanitizer build does the same work about three times slower;
+  // turns are counted in the plain build's seconds, so the tests' guards
+  // mean the same in both builds.
+  static constexpr double kInstrumentedSlowdown = 3;
+#else
+  static constexpr double kInstrumentedSlowdown = 1;
+#endif
 
   MainLoopWatch() {
     last_ = g_get_monotonic_time();
@@ -26,7 +34,7 @@ class MainLoopWatch {
   MainLoopWatch& operator=(const MainLoopWatch&) = delete;
 
   // Seconds of the main thread's processor time in the longest turn.
-  double longestTurn() const { return longestCpu_ / 1e6; }
+  double longestTurn() const { return longestCpu_ / 1e6 / kInstrumentedSlowdown; }
   // Seconds of real time in the longest gap, less the interval.
   double longestGap() const { return std::max<gint64>(0, longest_ - kIntervalMs * 1000) / 1e6; }
 

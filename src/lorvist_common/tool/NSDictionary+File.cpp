@@ -6,7 +6,9 @@
 namespace NSDictionary_File {
 
 bool writeToArchivedFile(const platform::Value& dict, const std::string& path) {
-  return platform::KeyedArchiver::archiveRootValueToFile(dict, path);
+  // Settings are saved at every step of a sign-in, mostly unchanged.
+  auto data = platform::KeyedArchiver::archivedDataWithRootValue(dict);
+  return data && data->writeToFileAtomicallyIfChanged(path);
 }
 
 std::optional<platform::Value> dictionaryWithArchivedFile(const std::string& path) {

@@ -111,21 +111,26 @@ bool PUXConfig::saveConfig() {
   d["instanceName"] = instanceName;
   d["isLoginWithOpenAccount"] = isLoginWithOpenAccount;
 
-  auto s = configStore();
-  bool stored = true;
-  if (user_) {
-    auto data = platform::KeyedArchiver::archivedDataWithRootObject(*user_);
-    stored = data && s->setItem(PUXSetting::kCredentialService, kUserItem, *data);
-  } else if (s->item(PUXSetting::kCredentialService, kUserItem)) {
-    stored = s->removeItem(PUXSetting::kCredentialService, kUserItem);
-  }
-  stored = stored && s->setString(PUXSetting::kCredentialService, kLoginTokenItem, loginToken) &&
-           s->setString(PUXSetting::kCredentialService, kSsoTokenItem, ssoToken);
+  // The record and both tokens go in one write of the store.
+  std::optional<platform::Data> userData;
+  if (user_) userData = platform::KeyedArchiver::archivedDataWithRootObject(*user_);
+  bool stored = (!user_ || userData) &&
+                configStore()->apply({{PUXSetting::kCredentialService, kUserItem, userData},
+                                      {PUXSetting::kCredentialService, kLoginTokenItem,
+                                       platform::Data::fromString(loginToken)},
+                                      {PUXSetting::kCredentialService, kSsoTokenItem, platform::Data::fromString(ssoToken)}});
   if (!stored) {
     platform::log::error(kConfigTag, "could not write the credential store; the configuration file is left as it was");
     return false;
   }
-  return platform::PropertyList::write(d, platform::PropertyListFormat::XML, filePath());
+  // Saved at every step of a sign-in, mostly unchanged: an unchanged file
+  // costs a read, not a durable write.
+  auto file = platform::PropertyList::serialize(d, platform::PropertyListFormat::XML);
+  if (!file || !file->writeToFileAtomicallyIfChanged(filePath())) {
+    platform::log::error(kConfigTag, "could not write the configuration file");
+    return false;
+  }
+  return true;
 }
 
 void PUXConfig::clearConfig() {

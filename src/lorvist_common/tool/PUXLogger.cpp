@@ -64,6 +64,22 @@ std::string entryStamp() {
   return cached.text;
 }
 
+// A log's entries are appended without syncing the disk, so neither is its
+// header: a crash may lose the latest lines of a log, never anything else.
+bool loggerWriteHeader(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::string header = kLogHeader;
+  size_t written = 0;
+  while (written < header.size()) {
+    ssize_t n = ::write(fd, header.data() + written, header.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 && written == header.size();
+}
+
 std::string logFileName(const std::string& stamp) {
   std::string name = kLogFileFormat;
   return name.replace(name.find("%@"), 2, stamp);
@@ -148,7 +164,7 @@ std::shared_ptr<PUXLogger> PUXLogger::initWithLogLevel(int level) {
 std::string PUXLogger::createLogFile() {
   std::string path = platform::AppHome::documents() + logFileName(fileStamp());
   // Without the header the path is still kept: the first entry creates the file.
-  if (!platform::Data::fromString(kLogHeader).writeToFileAtomically(path))
+  if (!loggerWriteHeader(path))
     platform::log::error("PUXLogger", "could not create the log file " + path);
   removeOldLogFiles(platform::AppHome::documents(), kKeptLogFiles);
   return path;
@@ -159,7 +175,7 @@ void PUXLogger::rotate() {
   std::error_code ec;
   std::filesystem::rename(logPath_, logPath_ + ".1", ec);
   if (ec) platform::log::error("PUXLogger", "could not move the full log file aside: " + ec.message());
-  if (!platform::Data::fromString(kLogHeader).writeToFileAtomically(logPath_))
+  if (!loggerWriteHeader(logPath_))
     platform::log::error("PUXLogger", "could not start the log file again " + logPath_);
 }
 

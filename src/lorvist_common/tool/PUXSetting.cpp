@@ -118,8 +118,8 @@ bool PUXSetting::saveSetting() {
   d["appConfigs"] = appConfigs;
   bool written = NSDictionary_File::writeToArchivedFile(d, filePath());
   auto store = platform::CredentialStore::shared();
-  if (!store->setString(kCredentialService, kSettingPasswordItem, password) ||
-      !store->setString(kCredentialService, kSettingAccessTokenItem, accessToken))
+  if (!store->apply({{kCredentialService, kSettingPasswordItem, platform::Data::fromString(password)},
+                     {kCredentialService, kSettingAccessTokenItem, platform::Data::fromString(accessToken)}}))
     platform::log::error(kSettingTag, "could not store the account's secrets");
   return written;
 }

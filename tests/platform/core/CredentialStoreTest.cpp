@@ -59,6 +59,38 @@ TEST_F(CredentialStoreTest, ItemsSurviveReopeningAndStayEncrypted) {
   EXPECT_FALSE(logs().contains(kSecret));
 }
 
+TEST_F(CredentialStoreTest, ABatchOfChangesIsKeptWholeOrNotAtAll) {
+  auto store = CredentialStore::shared();
+  ASSERT_TRUE(store->setString("svc", "old", "1"));
+  ASSERT_TRUE(store->apply({{"svc", "a", Data::fromString("A")},
+                            {"svc", "b", Data::fromString("B")},
+                            {"svc", "old", std::nullopt},
+                            {"svc", "never-there", std::nullopt}}));
+  auto again = reopen();
+  EXPECT_EQ(again->string("svc", "a"), "A");
+  EXPECT_EQ(again->string("svc", "b"), "B");
+  EXPECT_FALSE(again->item("svc", "old"));
+
+  // A refused name anywhere in the batch refuses all of it.
+  EXPECT_FALSE(again->apply({{"svc", "a", Data::fromString("changed")}, {std::string("\0", 1), "x", Data()}}));
+  EXPECT_EQ(reopen()->string("svc", "a"), "A");
+
+  // Saving what the store holds already leaves its file as it is.
+  auto inode = [&] {
+    struct stat st {};
+    ::stat(file("credentials.bin").c_str(), &st);
+    return st.st_ino;
+  };
+  auto kept = inode();
+  store = CredentialStore::shared();
+  ASSERT_TRUE(store->apply({{"svc", "a", Data::fromString("A")}, {"svc", "old", std::nullopt}}));
+  ASSERT_TRUE(store->setString("svc", "b", "B"));
+  EXPECT_EQ(inode(), kept);
+  ASSERT_TRUE(store->setString("svc", "b", "B2"));
+  EXPECT_NE(inode(), kept);
+  EXPECT_EQ(reopen()->string("svc", "b"), "B2");
+}
+
 TEST_F(CredentialStoreTest, UndecryptableFileIsMovedAsideAndTheStoreStartsEmpty) {
   ASSERT_TRUE(CredentialStore::shared()->setString("svc", "password", kSecret));
   for (int variant = 0; variant < 3; ++variant) {

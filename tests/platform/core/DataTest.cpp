@@ -3,6 +3,7 @@
 #include "platform/core/Date.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -39,6 +40,28 @@ TEST(Data, AtomicWriteReplacesWhole) {
   EXPECT_EQ(Data::dataWithContentsOfFile(path)->toString(), "second");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   EXPECT_FALSE(Data::fromString("x").writeToFileAtomically((dir / "missing" / "f").string()));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Data, WriteIfChangedLeavesAFileHoldingTheSameBytes) {
+  auto dir = std::filesystem::temp_directory_path() / ("data-test-same-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto path = (dir / "f.bin").string();
+  auto inode = [&] {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_ino;
+  };
+  ASSERT_TRUE(Data::fromString("first").writeToFileAtomicallyIfChanged(path));  // no file yet
+  auto kept = inode();
+  ASSERT_TRUE(Data::fromString("first").writeToFileAtomicallyIfChanged(path));
+  EXPECT_EQ(inode(), kept);
+  // Same length, other bytes; then another length, longer and shorter.
+  for (const char* next : {"fir5t", "first and more", ""}) {
+    ASSERT_TRUE(Data::fromString(next).writeToFileAtomicallyIfChanged(path)) << next;
+    EXPECT_EQ(Data::dataWithContentsOfFile(path)->toString(), next);
+  }
+  EXPECT_FALSE(Data::fromString("x").writeToFileAtomicallyIfChanged((dir / "missing" / "f").string()));
   std::filesystem::remove_all(dir);
 }
 

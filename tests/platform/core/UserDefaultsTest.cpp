@@ -48,6 +48,24 @@ TEST_F(UserDefaultsTest, ValuesSurviveReopeningFromTheFile) {
   EXPECT_EQ(again->dictionaryForKey("dict"), (Value{{"nested", Value::array({1, "x"})}}));
 }
 
+TEST_F(UserDefaultsTest, SettingTheHeldValueAgainWritesNothing) {
+  auto d = UserDefaults::standardUserDefaults();
+  d->setObjectForKey(Value{{"n", 1}, {"list", Value::array({"x", 2})}}, "dict");
+  d->setIntegerForKey(1, "i");
+  ASSERT_TRUE(d->synchronize());
+  fs::remove(d->path());
+  // Equal values change nothing: there is nothing to write.
+  d->setObjectForKey(Value{{"list", Value::array({"x", 2})}, {"n", 1}}, "dict");
+  d->setIntegerForKey(1, "i");
+  ASSERT_TRUE(d->synchronize());
+  EXPECT_FALSE(fs::exists(d->path()));
+  // 1.0 equals 1 but is another type in the file.
+  d->setDoubleForKey(1.0, "i");
+  ASSERT_TRUE(d->synchronize());
+  ASSERT_TRUE(fs::exists(d->path()));
+  EXPECT_TRUE(reopen()->objectForKey("i")->is_number_float());
+}
+
 TEST_F(UserDefaultsTest, TypedGettersCoerceLikeThePhone) {
   auto d = UserDefaults::standardUserDefaults();
   d->setObjectForKey(Value(12), "n");

@@ -69,6 +69,22 @@ TEST_F(DatabaseFileTest, OnlyWhatSQLiteCannotReadCountsAsDamaged) {
   EXPECT_EQ(platform::db::databaseFileStateAtPath(dir_ + "/folder.db"), DatabaseFileState::Damaged);
 }
 
+TEST_F(DatabaseFileTest, TheCheckGivesAReadableFilesUserVersion) {
+  const std::string path = dir_ + "/versioned.db";
+  {
+    auto db = platform::db::Database::databaseWithPath(path);
+    ASSERT_TRUE(db && db->setUserVersion(7) && db->executeUpdate("CREATE TABLE t(x)"));
+  }
+  std::optional<int> version;
+  EXPECT_TRUE(platform::db::setAsideDamagedDatabaseFile(path, &version));
+  EXPECT_EQ(version, 7);
+  write(path, std::string(4096, 'x'));
+  EXPECT_EQ(platform::db::databaseFileStateAtPath(path, &version), DatabaseFileState::Damaged);
+  EXPECT_FALSE(version);
+  EXPECT_EQ(platform::db::databaseFileStateAtPath(dir_ + "/none.db", &version), DatabaseFileState::Missing);
+  EXPECT_FALSE(version);
+}
+
 TEST_F(DatabaseFileTest, MovingAsideKeepsEveryEarlierFileAndTheJournalBeside) {
   const std::string path = dir_ + "/x.db";
   for (const char* content : {"first", "second"}) {

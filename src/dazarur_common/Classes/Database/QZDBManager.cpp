@@ -208,7 +208,8 @@ bool QZDBManager::connect() {
 
   // A file SQLite cannot read would fail this and every later start: it is
   // kept aside and a new one made.
-  if (!platform::db::setAsideDamagedDatabaseFile(path)) {
+  std::optional<int> storedVersion;
+  if (!platform::db::setAsideDamagedDatabaseFile(path, &storedVersion)) {
     QZ_DB_LOG("Can not open the database with path=" + path);
     return false;
   }
@@ -220,11 +221,15 @@ bool QZDBManager::connect() {
     if (!kept) return false;
   }
 
-  // Availability check on a short-lived connection of its own.
+  // Availability: the version read by the check above, or else read on a
+  // short-lived connection of its own.
   bool available = false;
   if (platform::FileManager::fileExistsAtPath(path)) {
     bool outdated = false;
-    if (auto check = platform::db::Database::databaseWithPath(path)) {
+    if (storedVersion) {
+      if (static_cast<uint32_t>(*storedVersion) < required) outdated = true;
+      else available = true;
+    } else if (auto check = platform::db::Database::databaseWithPath(path)) {
       check->setLogsErrors(false);
       auto rs = check->executeQuery("PRAGMA user_version;");
       if (rs && rs->next()) {
@@ -260,6 +265,8 @@ bool QZDBManager::connect() {
     if (!setup)
       QZ_DB_LOG("Can not open the database with error code=" + std::to_string(SQLITE_CANTOPEN) + " message:" + path);
     const auto tables = ok ? QZDBSchema::tablesNameToSchema() : std::map<std::string, std::string>();
+    // The whole schema in one transaction: one commit, not one per table.
+    const bool grouped = ok && sqlite3_exec(setup->sqliteHandle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const auto& [statement, label] : tables) {
       char* error = nullptr;
       if (sqlite3_exec(setup->sqliteHandle(), statement.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -268,6 +275,15 @@ bool QZDBManager::connect() {
         ok = false;
         break;
       }
+    }
+    if (grouped) {
+      char* error = nullptr;
+      if (ok && sqlite3_exec(setup->sqliteHandle(), "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
+        QZ_DB_LOG(std::string("fail to create the tables. with error : ") + (error ? error : ""));
+        ok = false;
+      }
+      sqlite3_free(error);
+      if (!ok) (void)sqlite3_exec(setup->sqliteHandle(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
     bool carried = !hasOutdated;
     if (ok) {

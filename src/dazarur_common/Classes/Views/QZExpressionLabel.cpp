@@ -3,7 +3,9 @@
 #include "dazarur_common/Classes/Views/QZExpressionCode.h"
 #include "foundation/TwitterText.h"
 #include "foundation/UIDevice+Additions.h"
+#include "platform/core/Cache.h"
 #include "platform/core/Text.h"
+#include "platform/core/Testing.h"
 #include "platform/ui/HtmlText.h"
 #include "platform/core/Saturating.h"
 
@@ -271,8 +273,45 @@ std::string QZExpressionLabel::descriptionForTextAlignment(int alignment) {
   return "left";
 }
 
+namespace {
+
+// A chat row's text is measured, then drawn by its cell, and measured again
+// each time its chat opens: the latest texts keep their parsed form and
+// their sizes, so each is parsed and laid out once.
+struct ExpressionLabelRecentTexts {
+  platform::Cache<std::string, AttributedString> parsed;
+  platform::Cache<std::string, Size> sizes;
+  ExpressionLabelRecentTexts() {
+    parsed.setCountLimit(64);
+    sizes.setCountLimit(512);
+  }
+};
+
+ExpressionLabelRecentTexts& expressionLabelRecentTexts() {
+  static auto* recent = [] {
+    auto* r = new ExpressionLabelRecentTexts;
+    platform::testing::registerSingletonReset("QZExpressionLabelRecentTexts", [r] {
+      r->parsed.removeAllObjects();
+      r->sizes.removeAllObjects();
+    });
+    return r;
+  }();
+  return *recent;
+}
+
+std::string expressionLabelFontKey(const Font& font) {
+  return font.fontName() + '\x1f' + std::to_string(font.pointSize()) + (font.isBold() ? "b" : "") + '\x1f';
+}
+
+}  // namespace
+
 AttributedString QZExpressionLabel::attributedStringForHTML(const std::string& html, const Font& font) {
-  return HtmlText::attributedStringFromHtml(html, font);
+  auto& parsed = expressionLabelRecentTexts().parsed;
+  const std::string key = expressionLabelFontKey(font) + html;
+  if (auto hit = parsed.objectForKey(key)) return *hit;
+  AttributedString s = HtmlText::attributedStringFromHtml(html, font);
+  parsed.setObjectForKey(s, key);
+  return s;
 }
 
 // ---- the view -------------------------------------------------------------
@@ -324,12 +363,20 @@ Size QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentText
     const std::optional<std::string>& t, Size size, uint8_t type, int alignment, const Color& color,
     const Font& font) {
   if (!t) return {0, 0};
+  // Only the width bounds the measure.
+  char style[160];
+  std::snprintf(style, sizeof style, "%.17g|%d|%d|%.9g,%.9g,%.9g,%.9g|", size.width, type, alignment, color.red(), color.green(),
+                color.blue(), color.alpha());
+  const std::string key = style + expressionLabelFontKey(font) + *t;
+  auto& sizes = expressionLabelRecentTexts().sizes;
+  if (auto hit = sizes.objectForKey(key)) return *hit;
   auto s = attributedStringForHTML(
       convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(*t, type, alignment, color, font), font);
   double top = UIDevice_Additions::isAboveiOSVersion(7.0f) ? -2 : 0;
   Size laid = RichTextView::suggestedTextSize(s, size.width);
-  if (s.length() == 0) return {0, 0};
-  return {laid.width, std::ceil(laid.height + top - 1e-9)};
+  Size measured = s.length() == 0 ? Size{0, 0} : Size{laid.width, std::ceil(laid.height + top - 1e-9)};
+  sizes.setObjectForKey(measured, key);
+  return measured;
 }
 
 // ---- links ------------------------------------------------------------------

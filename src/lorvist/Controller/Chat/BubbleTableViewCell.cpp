@@ -283,8 +283,11 @@ void BubbleTableViewCell::setDataInternal(std::shared_ptr<BubbleDataInternal> da
 }
 
 void BubbleTableViewCell::setFrame(const Rect& frame) {
+  const double width = bounds().size.width;
   TableViewCell::setFrame(frame);
-  setupInternalData();
+  // The layout reads the cell's width only: the table moving the cell or
+  // giving it its row's height changes none of it.
+  if (frame.size.width != width) setupInternalData();
 }
 
 void BubbleTableViewCell::setChatViewController(const std::shared_ptr<JXChatViewController>& chat) {

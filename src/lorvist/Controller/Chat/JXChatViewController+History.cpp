@@ -16,8 +16,10 @@
 #include "lorvist_common/tool/ContactUtils.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "media/JXFileUtils.h"
+#include "platform/core/Cache.h"
 #include "platform/core/Date.h"
 #include "platform/core/DateFormatter.h"
+#include "platform/core/Locale.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Text.h"
@@ -42,6 +44,32 @@ std::shared_ptr<T> historyParam(const RecordDataModel& record) {
 
 Size historyMeasure(const std::string& text, const Font& font, Size max) {
   return platform::ui::TextMeasurer::sizeWithFontConstrainedToSize(text, font, max, platform::ui::LineBreakMode::WordWrap);
+}
+
+// One queue for every chat's history: its thread is there when a chat
+// opens, which a queue of its own would first have to start.
+std::shared_ptr<platform::dispatch::Queue> historyReadingQueue() {
+  static auto* queue = new std::shared_ptr<platform::dispatch::Queue>(
+      platform::dispatch::serialQueue(JXChatViewController::kHistoryQueueLabel));
+  return *queue;
+}
+
+// Every page read and every reopen builds the rows again, each reading its
+// send time: the times read are kept, by the locale and zone they were read
+// in (the formatter follows the device's, as a new one would).
+std::optional<platform::Date> historySendDate(const std::string& sent) {
+  static auto* formatter = new platform::DateFormatter("yyyy-MM-dd HH:mm:ss");
+  static auto* read = [] {
+    auto* c = new platform::Cache<std::string, std::optional<platform::Date>>;
+    c->setCountLimit(2048);
+    return c;
+  }();
+  const std::string key =
+      platform::Locale::current().localeIdentifier() + '\n' + platform::TimeZone::current().name() + '\n' + sent;
+  if (auto hit = read->objectForKey(key)) return *hit;
+  auto date = formatter->dateFromString(sent);
+  read->setObjectForKey(date, key);
+  return date;
 }
 
 // Characters as a person counts them (composed, so an emoji is one).
@@ -69,7 +97,7 @@ void JXChatViewController::readPage(int offset, int count, bool todoFilter,
   const std::optional<std::string> account = publicId();
   const bool todo = group_ && !group_->todoAvailable();
   const std::optional<std::string> filter = todotype_;
-  if (!historyQueue_) historyQueue_ = platform::dispatch::serialQueue(kHistoryQueueLabel);
+  if (!historyQueue_) historyQueue_ = historyReadingQueue();
   workStarted();
   std::weak_ptr<JXChatViewController> weak = self();
   historyQueue_->async([=, done = std::move(done)] {
@@ -524,7 +552,6 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
   const bool todo = group_ && group_->groupType() == GroupDataModel::kNoTodo;
   std::string me;
   if (auto user = PUXConfig::sharedConfig()->user()) me = user->userId().value_or("");
-  platform::DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
   double lastHeader = 0;  // 1970-01-01 00:00:00 UTC
   std::optional<std::string> previousDay;
   for (const auto& record : records) {
@@ -536,7 +563,7 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
     else if (chatMode_ == kChatModeNormal) row->personNameLabelHidden = !(group_ && group_->groupType() == GroupDataModel::kMultiPerson);
     else row->personNameLabelHidden = !(record->msgDirection() != 0 || (group_ && group_->groupType() == 4));
     if (!layoutRow(*row)) continue;
-    auto date = formatter.dateFromString(record->sendTime());
+    auto date = historySendDate(record->sendTime());
     if (todo) {
       // Day headers are given below, once the rows run newest first.
     } else if (date && date->timeIntervalSince1970() - lastHeader > kHistoryHeaderGap) {
@@ -557,7 +584,7 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
     for (auto& row : build.rows) {
       const std::string& sent = row->record->sendTime();
       const std::optional<std::string> day =
-          formatter.dateFromString(sent) ? std::optional<std::string>(sent.substr(0, 10)) : std::nullopt;
+          historySendDate(sent) ? std::optional<std::string>(sent.substr(0, 10)) : std::nullopt;
       if (!previousDay || (day && *day != *previousDay)) {
         row->header = ContactUtils::formatDateString(sent);
         row->cellHeight += kHistoryHeaderHeight;

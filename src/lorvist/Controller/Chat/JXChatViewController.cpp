@@ -177,7 +177,6 @@ void JXChatViewController::viewDidLoad() {
   barHeight_ = todo ? 0 : kBarHeight;
   const double B = barHeight_;
   if (todo) todotype_ = kTodoUndo;
-  historyQueue_ = platform::dispatch::serialQueue(kHistoryQueueLabel);
   view()->setBackgroundColor(Color::whiteColor());
   applyTitle();
   auto me = self();

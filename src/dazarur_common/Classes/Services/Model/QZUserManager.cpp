@@ -37,13 +37,17 @@ QZAppUserDefaultsAdapter& userManagerDefaults() {
 
 platform::CredentialStore& credentials() { return *platform::CredentialStore::shared(); }
 
-void storeSecret(const char* account, const std::optional<std::string>& value) {
-  if (value) {
-    if (!credentials().setString(QZUserManager::kCredentialService, account, *value))
-      platform::log::error("QZUserManager", "The credential store refused an account entry");
-  } else {
-    (void)credentials().removeItem(QZUserManager::kCredentialService, account);
-  }
+// The access token and the password together, in one write of the store;
+// a missing one is removed.
+void storeSecrets(const std::optional<std::string>& token, const std::optional<std::string>& password) {
+  auto change = [](const char* account, const std::optional<std::string>& value) {
+    return platform::CredentialStore::Change{
+        QZUserManager::kCredentialService, account,
+        value ? std::optional<platform::Data>(platform::Data::fromString(*value)) : std::nullopt};
+  };
+  if (!credentials().apply({change(QZUserManager::kSignedUserAccessTokenKey, token),
+                            change(QZUserManager::kSignedUserInfoCacheKey, password)}))
+    platform::log::error("QZUserManager", "The credential store refused an account entry");
 }
 
 }  // namespace
@@ -106,14 +110,12 @@ void QZUserManager::storeUserData() {
   if (token)
     tokenText = platform::json::write(platform::Value{{QZAuthToken::kKeyTokenKey, token->keyToken().value_or("")},
                                                       {QZAuthToken::kSecretTokenKey, token->secretToken().value_or("")}});
-  storeSecret(kSignedUserAccessTokenKey, tokenText);
-  storeSecret(kSignedUserInfoCacheKey, password);
+  storeSecrets(tokenText, password);
 }
 
 void QZUserManager::cleanUserData() {
   userManagerDefaults().removeObjectForKey(kAccountSettingsKey);
-  storeSecret(kSignedUserAccessTokenKey, std::nullopt);
-  storeSecret(kSignedUserInfoCacheKey, std::nullopt);
+  storeSecrets(std::nullopt, std::nullopt);
 }
 
 void QZUserManager::updateCurrentUser() {
