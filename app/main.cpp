@@ -11,15 +11,20 @@
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/device/ComposerHandOff.h"
+#include "platform/media/AudioInput.h"
+#include "platform/media/CameraSource.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui_gtk/Display.h"
 #include "shell/MyAppDelegate.h"
+#include "media/UIImagePickerController_Addition.h"
 
 #include <fcntl.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cerrno>
 #include <csignal>
@@ -112,6 +117,25 @@ int launchShell(const lorvist::AppOptions& o, const char* program) {
 
 }  // namespace
 
+// The run's camera and microphone: the pictures of $LORVIST_CAMERA_FRAMES
+// (a folder, by name) shown as the camera, and $LORVIST_MICROPHONE (a WAV
+// file) heard as the microphone.
+void lorvistConfigureCaptureSources() {
+  if (const char* folder = std::getenv("LORVIST_CAMERA_FRAMES"); folder && *folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::shared_ptr<platform::ui::Image>> frames;
+    for (const auto& n : names)
+      if (auto image = platform::ui::Image::imageWithContentsOfFile(n)) frames.push_back(image);
+    if (!frames.empty()) platform::media::CameraSource::setFrames(std::move(frames), 15);
+  }
+  if (const char* wav = std::getenv("LORVIST_MICROPHONE"); wav && *wav) {
+    if (!platform::media::AudioInput::setSource(wav)) platform::log::warning("app", std::string("no microphone from ") + wav);
+  }
+}
+
 int main(int argc, char** argv) {
   lorvist::AppOptions options = lorvist::parseOptions(argc, argv);
   if (!options.error.empty()) {
@@ -146,6 +170,8 @@ int main(int argc, char** argv) {
   // On a desktop of one's own, mail and texts go to the desktop's programs;
   // a headless run only records them.
   platform::device::setDesktopHandOff(!options.headless);
+  lorvistConfigureCaptureSources();
+  installImagePickerStatusBarBehaviour();
   platform::log::info("app", "starting: home " + platform::AppHome::root() + ", resources " + init.resourcesPath);
   g_unix_signal_add(SIGTERM, lorvistQuitOnSignal, nullptr);
   g_unix_signal_add(SIGINT, lorvistQuitOnSignal, nullptr);

@@ -249,6 +249,29 @@ overlay dazarur_conf.plist dazarur.pref.serverBaseURL "$microblog_url" \
   dazarur.pref.oAuthAccessTokenURL "$microblog_url/snsapi/oauth/access_token"
 overlay hybrid.plist pushLoginUserName "$user"
 
+# The photo library (once, so the user's own additions stay): a dozen
+# pictures and a clip in the saved photos, one more album; camera frames and
+# a tone as the microphone for this run.
+library="$home/Media/PhotoLibrary"
+if [[ ! -d "$library" ]] && command -v ffmpeg >/dev/null; then
+  mkdir -p "$library/Saved Photos" "$library/旅行"
+  for i in $(seq -w 1 12); do
+    ffmpeg -v error -y -f lavfi -i "testsrc2=size=1024x768:rate=1" -vf "hue=h=$((10#$i * 30))" -frames:v 1 \
+      "$library/Saved Photos/IMG_00$i.JPG"
+  done
+  ffmpeg -v error -y -f lavfi -i "testsrc=size=384x288:rate=25" -f lavfi -i "sine=frequency=440:sample_rate=44100" \
+    -t 3 -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "$library/Saved Photos/IMG_0013.MP4" || true
+  for i in 1 2 3; do
+    ffmpeg -v error -y -f lavfi -i "mandelbrot=size=800x600:rate=1" -frames:v 1 "$library/旅行/DSC_000$i.JPG"
+  done
+fi
+if command -v ffmpeg >/dev/null; then
+  mkdir -p "$run_dir/camera"
+  ffmpeg -v error -y -f lavfi -i "testsrc2=size=480x640:rate=15" -frames:v 15 "$run_dir/camera/frame%02d.png" || true
+  ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 10 -ac 1 "$run_dir/tone.wav" || true
+  export LORVIST_CAMERA_FRAMES="$run_dir/camera" LORVIST_MICROPHONE="$run_dir/tone.wav"
+fi
+
 app=("$build_dir/app/lorvist" --home "$home" --resources "$run_dir/resources" --script "pushPanel.setUser('$user')")
 # In a session of its own, so that stopping the run stops the whole of it
 # (under Xvfb: xvfb-run, the X server and the application).

@@ -21,15 +21,6 @@ namespace {
 constexpr double kBarHeight = 64;
 constexpr int kColumns = 4;
 
-bool isPhotoName(const std::string& ext) {
-  static const std::set<std::string> photos = {"png", "jpg", "jpeg", "gif", "bmp", "tif", "tiff", "heic", "webp"};
-  return photos.count(ext) > 0;
-}
-bool isVideoName(const std::string& ext) {
-  static const std::set<std::string> videos = {"mov", "mp4", "m4v", "3gp"};
-  return videos.count(ext) > 0;
-}
-
 }  // namespace
 
 std::shared_ptr<AlbumPickerController> AlbumPickerController::init() {
@@ -37,38 +28,15 @@ std::shared_ptr<AlbumPickerController> AlbumPickerController::init() {
 }
 
 std::vector<AssetsGroup> AlbumPickerController::groups() const {
-  std::vector<AssetsGroup> out;
-  auto library = PhotoLibrary::shared();
-  std::string root = library->rootPath();
-  auto names = FileManager::contentsOfDirectoryAtPath(root);
-  if (!names) return out;
-  std::sort(names->begin(), names->end());
-  for (const auto& name : *names) {
-    bool dir = false;
-    std::string p = path::append(root, name);
-    if (!FileManager::fileExistsAtPath(p, &dir) || !dir) continue;
-    AssetsGroup g{name, name == kSavedPhotosAlbumName ? kAssetsGroupSavedPhotos : kAssetsGroupAlbum, p};
-    if (g.type == kAssetsGroupSavedPhotos) out.insert(out.begin(), g);
-    else out.push_back(g);
-  }
-  return out;
+  return PhotoLibrary::shared()->groupsWithTypes(kAssetsGroupAll);
 }
 
 std::vector<std::shared_ptr<Asset>> AlbumPickerController::assetsOfGroup(const AssetsGroup& group) const {
-  std::vector<std::shared_ptr<Asset>> out;
-  auto library = PhotoLibrary::shared();
-  auto names = FileManager::contentsOfDirectoryAtPath(group.path);
-  if (!names) return out;
-  std::sort(names->begin(), names->end());
-  for (const auto& name : *names) {
-    std::string ext = text::lowercase(path::extension(name));
-    bool photo = isPhotoName(ext), video = isVideoName(ext);
-    if (!photo && !video) continue;
-    if ((filter_ == AssetsFilter::AllPhotos && !photo) || (filter_ == AssetsFilter::AllVideos && !video)) continue;
-    std::string p = path::append(group.path, name);
-    auto url = library->assetURLForPath(p);
-    if (url) out.push_back(std::make_shared<Asset>(*url, p));
-  }
+  AssetsGroup filtered = group;
+  filtered.setAssetsFilter(filter_);
+  auto out = filtered.assets();
+  // By file name, as this picker always listed them.
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->fileName() < b->fileName(); });
   return out;
 }
 

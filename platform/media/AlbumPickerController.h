@@ -18,19 +18,6 @@ class ScrollView;
 
 namespace platform::media {
 
-// The phone's group types.
-inline constexpr int kAssetsGroupAlbum = 2;
-inline constexpr int kAssetsGroupSavedPhotos = 16;
-inline constexpr const char* kSavedPhotosAlbumName = "Saved Photos";
-
-enum class AssetsFilter { AllAssets = 0, AllPhotos = 1, AllVideos = 2 };
-
-struct AssetsGroup {
-  std::string name;
-  int type = kAssetsGroupAlbum;
-  std::string path;
-};
-
 class AlbumPickerController;
 
 class AlbumPickerDelegate {

@@ -17,7 +17,8 @@ struct CameraState {
   double start = 0;
   bool available = true;
   bool torch = true;
-  std::shared_ptr<CaptureDevice> device;
+  bool front = true;
+  std::shared_ptr<CaptureDevice> device, frontDevice;
 };
 
 CameraState& state() {
@@ -29,7 +30,9 @@ CameraState& state() {
       c.fps = 15;
       c.available = true;
       c.torch = true;
+      c.front = true;
       c.device.reset();
+      c.frontDevice.reset();
     });
     return new CameraState;
   }();
@@ -81,10 +84,42 @@ std::shared_ptr<CaptureDevice> CaptureDevice::defaultVideoDevice() {
   return s.device;
 }
 
+std::vector<std::shared_ptr<CaptureDevice>> CaptureDevice::videoDevices() {
+  std::vector<std::shared_ptr<CaptureDevice>> out;
+  auto back = defaultVideoDevice();
+  if (!back) return out;
+  out.push_back(back);
+  CameraState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.front) {
+    if (!s.frontDevice) s.frontDevice = std::make_shared<CaptureDevice>(CaptureDevicePosition::Front);
+    out.push_back(s.frontDevice);
+  }
+  return out;
+}
+
 bool CaptureDevice::hasTorch() const {
+  if (position_ != CaptureDevicePosition::Back) return false;
   CameraState& s = state();
   std::lock_guard lock(s.mutex);
   return s.torch;
+}
+
+bool CaptureDevice::setFocusPointOfInterest(double, double) {
+  std::lock_guard lock(mutex_);
+  return locked_;
+}
+
+bool CaptureDevice::setFocusMode(FocusMode mode) {
+  std::lock_guard lock(mutex_);
+  if (!locked_ || mode == FocusMode::Locked) return false;
+  focus_ = mode;
+  return true;
+}
+
+FocusMode CaptureDevice::focusMode() const {
+  std::lock_guard lock(mutex_);
+  return focus_;
 }
 
 bool CaptureDevice::lockForConfiguration() {
@@ -116,6 +151,11 @@ void setTorchAvailable(bool available) {
   CameraState& s = state();
   std::lock_guard lock(s.mutex);
   s.torch = available;
+}
+void setFrontCameraAvailable(bool available) {
+  CameraState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.front = available;
 }
 }  // namespace testing
 

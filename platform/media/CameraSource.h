@@ -26,10 +26,28 @@ class CameraSource {
 // The phone's torch values.
 enum class TorchMode { Off = 0, On = 1, Auto = 2 };
 
+// The phone's device positions.
+enum class CaptureDevicePosition { Unspecified = 0, Back = 1, Front = 2 };
+// The phone's focus modes.
+enum class FocusMode { Locked = 0, AutoFocus = 1, ContinuousAutoFocus = 2 };
+
 class CaptureDevice {
  public:
+  explicit CaptureDevice(CaptureDevicePosition position = CaptureDevicePosition::Back) : position_(position) {}
   // The back camera; nullptr when there is no camera.
   static std::shared_ptr<CaptureDevice> defaultVideoDevice();
+  // The cameras, back first then front (both show the configured frames);
+  // empty without a camera.
+  static std::vector<std::shared_ptr<CaptureDevice>> videoDevices();
+
+  CaptureDevicePosition position() const { return position_; }
+  // Only the back camera has a torch.
+  bool isFocusPointOfInterestSupported() const { return true; }
+  bool isFocusModeSupported(FocusMode mode) const { return mode != FocusMode::Locked; }
+  // Ignored (false) unless locked.
+  bool setFocusPointOfInterest(double x, double y);
+  bool setFocusMode(FocusMode mode);
+  FocusMode focusMode() const;
 
   bool hasTorch() const;
   // Settings change only between these two.
@@ -41,12 +59,16 @@ class CaptureDevice {
 
  private:
   mutable std::mutex mutex_;
+  CaptureDevicePosition position_;
   bool locked_ = false;
   TorchMode mode_ = TorchMode::Off;
+  FocusMode focus_ = FocusMode::ContinuousAutoFocus;
 };
 
 namespace testing {
 void setTorchAvailable(bool available);
+// Whether a front camera exists beside the back one (it does unless told).
+void setFrontCameraAvailable(bool available);
 }
 
 }  // namespace platform::media

@@ -114,6 +114,30 @@ void ImagePickerController::setSourceType(ImagePickerSourceType type) {
 
 void ImagePickerController::viewDidLoad() { ui::NavigationController::viewDidLoad(); }
 
+namespace {
+ImagePickerController::AppearanceHook& pickerAppearanceHook() {
+  static ImagePickerController::AppearanceHook hook;
+  return hook;
+}
+}  // namespace
+
+void ImagePickerController::setAppearanceHook(AppearanceHook hook) { pickerAppearanceHook() = std::move(hook); }
+
+void ImagePickerController::viewDidAppear(bool animated) {
+  ui::NavigationController::viewDidAppear(animated);
+  if (auto& hook = pickerAppearanceHook()) hook(*this, Appearance::DidAppear);
+}
+
+void ImagePickerController::viewWillDisappear(bool animated) {
+  ui::NavigationController::viewWillDisappear(animated);
+  if (auto& hook = pickerAppearanceHook()) hook(*this, Appearance::WillDisappear);
+}
+
+void ImagePickerController::viewDidDisappear(bool animated) {
+  ui::NavigationController::viewDidDisappear(animated);
+  if (auto& hook = pickerAppearanceHook()) hook(*this, Appearance::DidDisappear);
+}
+
 std::vector<std::shared_ptr<Asset>> ImagePickerController::listedAssets() const {
   std::vector<std::shared_ptr<Asset>> assets;
   auto library = PhotoLibrary::shared();

@@ -7,6 +7,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/NavigationController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,15 @@ class ImagePickerController : public ui::NavigationController {
   void cancelButtonClicked();
 
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+  // One application-wide hook told when any picker appears or goes; an
+  // empty one removes it. Main thread only.
+  enum class Appearance { DidAppear, WillDisappear, DidDisappear };
+  using AppearanceHook = std::function<void(ImagePickerController&, Appearance)>;
+  static void setAppearanceHook(AppearanceHook hook);
 
   ImagePickerController();
 

@@ -225,6 +225,7 @@ std::shared_ptr<Image> decodeGif(const Data& data, double scale) {
   int W = gif->SWidth, H = gif->SHeight;
   std::vector<uint32_t> canvas(static_cast<size_t>(W) * H, 0);
   std::vector<std::shared_ptr<Image>> frames;
+  std::vector<double> delays;
   double total = 0;
   for (int i = 0; i < gif->ImageCount; ++i) {
     SavedImage& si = gif->SavedImages[i];
@@ -248,6 +249,7 @@ std::shared_ptr<Image> decodeGif(const Data& data, double scale) {
     frames.push_back(Image::imageWithPixels(W, H, canvas, scale));
     double delay = gcb.DelayTime > 1 ? gcb.DelayTime / 100.0 : 0.1;  // browsers treat 0 and 1 as 0.1 s
     total += delay;
+    delays.push_back(delay);
     if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
       for (int y = 0; y < d.Height; ++y)
         for (int x = 0; x < d.Width; ++x) {
@@ -261,7 +263,8 @@ std::shared_ptr<Image> decodeGif(const Data& data, double scale) {
   DGifCloseFile(gif, &err);
   if (frames.empty()) return nullptr;
   if (frames.size() == 1) return frames.front();
-  return Image::animatedImageWithImagesDuration(std::move(frames), total);
+  (void)total;
+  return Image::animatedImageWithImagesDurations(std::move(frames), std::move(delays));
 }
 
 bool isGif(const Data& d) { return d.length() >= 6 && std::memcmp(d.bytes(), "GIF8", 4) == 0; }
@@ -277,6 +280,7 @@ std::shared_ptr<Image> Image::copyMeta() const {
   img->pixels_ = pixels_;
   img->frames_ = frames_;
   img->duration_ = duration_;
+  img->frameDurations_ = frameDurations_;
   img->capInsets_ = capInsets_;
   img->leftCap_ = leftCap_;
   img->topCap_ = topCap_;
@@ -417,6 +421,22 @@ std::shared_ptr<Image> Image::animatedImageWithImagesDuration(std::vector<std::s
   img->frames_ = std::move(images);
   img->duration_ = duration;
   return img;
+}
+
+std::shared_ptr<Image> Image::animatedImageWithImagesDurations(std::vector<std::shared_ptr<Image>> images,
+                                                               std::vector<double> delays) {
+  if (images.size() != delays.size()) return nullptr;
+  double total = 0;
+  for (double d : delays) total += d;
+  auto img = animatedImageWithImagesDuration(std::move(images), total);
+  if (img && img->frames_.size() == delays.size()) img->frameDurations_ = std::move(delays);
+  return img;
+}
+
+std::vector<double> Image::frameDurations() const {
+  if (frameDurations_.size() == frames_.size()) return frameDurations_;
+  if (frames_.empty()) return {};
+  return std::vector<double>(frames_.size(), duration_ / static_cast<double>(frames_.size()));
 }
 
 Size Image::size() const {

@@ -46,6 +46,9 @@ class Image : public std::enable_shared_from_this<Image> {
                                                 double scale = 1,
                                                 ImageOrientation orientation = ImageOrientation::Up);
   static std::shared_ptr<Image> imageWithColorSize(const Color& color, Size size, double scale);
+  // Frames each shown for its own delay (seconds, one per frame).
+  static std::shared_ptr<Image> animatedImageWithImagesDurations(std::vector<std::shared_ptr<Image>> images,
+                                                                 std::vector<double> delays);
   // Frames shown one after another over `duration` seconds.
   static std::shared_ptr<Image> animatedImageWithImagesDuration(std::vector<std::shared_ptr<Image>> images,
                                                                 double duration);
@@ -62,6 +65,9 @@ class Image : public std::enable_shared_from_this<Image> {
 
   const std::vector<std::shared_ptr<Image>>& images() const { return frames_; }
   double duration() const { return duration_; }
+  // Each frame's own time on screen; the duration shared evenly when the
+  // frames came without their own.
+  std::vector<double> frameDurations() const;
   bool isAnimatedGif() const { return frames_.size() > 1; }
 
   // Caps are cut to whole points; the point after them stretches.
@@ -104,6 +110,7 @@ class Image : public std::enable_shared_from_this<Image> {
   std::vector<uint32_t> pixels_;
   std::vector<std::shared_ptr<Image>> frames_;
   double duration_ = 0;
+  std::vector<double> frameDurations_;
   EdgeInsets capInsets_;
   int leftCap_ = 0, topCap_ = 0;
   bool stretchable_ = false;

@@ -12,13 +12,17 @@ platform::Data rawGIF_ToSize(const platform::Data& data, platform::ui::Size size
   auto image = platform::ui::Image::imageWithData(data);
   if (!image) return data;
   std::vector<std::shared_ptr<platform::ui::Image>> frames = image->images();
-  if (frames.empty()) frames.push_back(image);
-  const double delay = frames.size() > 1 && image->duration() > 0 ? image->duration() / frames.size() : 0.1;
+  // Each frame keeps its own delay, so slow and quick frames stay so.
+  std::vector<double> delays = image->frameDurations();
+  if (frames.empty()) {
+    frames.push_back(image);
+    delays = {0.1};
+  }
   platform::ui::GifEncoder encoder;
-  for (const auto& frame : frames) {
-    platform::ui::Size s = frame->size();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    platform::ui::Size s = frames[i]->size();
     if (s.width < size.width && s.height < size.height) return data;
-    encoder.addFrame(UIImage_QZ_Utility::fastCropToSize(frame, size), delay);
+    encoder.addFrame(UIImage_QZ_Utility::fastCropToSize(frames[i], size), i < delays.size() ? delays[i] : 0.1);
   }
   auto encoded = encoder.encode();
   return encoded ? *encoded : data;

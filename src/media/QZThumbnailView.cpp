@@ -1,45 +1,160 @@
 #include "media/QZThumbnailView.h"
 
-#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
-#include "media/UIImageView+PixvaneScale.h"
+#include "dazarur_common/Classes/Model/V2/QZAttachment.h"
+#include "dazarur_common/Classes/Model/V2/QZImageDataSource.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSize.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
+#include "media/PixvaneManager.h"
 #include "platform/core/Url.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 
-using namespace platform::ui;
+#include <cstdio>
 
-std::shared_ptr<QZThumbnailView> QZThumbnailView::thumbnailViewWithSize(const std::shared_ptr<QZImageSize>& size) {
+using platform::ui::Rect;
+using platform::ui::Size;
+
+namespace {
+constexpr ImageLoadOptions kThumbnailLoadOptions = ImageLoadRetryFailed | ImageLoadLowPriority;
+constexpr double kThumbnailSide = 100;
+
+// The set's thumbnail address; a plain path is a picked picture not yet sent.
+std::optional<platform::URL> thumbnailAddress(const std::shared_ptr<QZImageDataSource>& source) {
+  if (!source) return std::nullopt;
+  auto text = source->thumbnailImageURL();
+  if (!text) return std::nullopt;
+  auto url = platform::URL::URLWithString(*text);
+  if (url && url->scheme() && !url->scheme()->empty()) return url;
+  if (!text->empty()) return platform::URL::fileURLWithPath(*text);
+  return std::nullopt;
+}
+}  // namespace
+
+std::shared_ptr<QZThumbnailView> QZThumbnailView::thumbnailViewWithSize(std::shared_ptr<QZImageSize> size) {
   auto v = std::make_shared<QZThumbnailView>();
-  v->thumbnailSize_ = size;
-  v->setClipsToBounds(true);
-  v->thumbnailView_ = ImageView::initWithFrame({});
-  v->thumbnailView_->setContentMode(ContentMode::ScaleAspectFill);
-  v->thumbnailView_->setClipsToBounds(true);
-  v->thumbnailView_->setBackgroundColor(Color(239 / 255.0, 239 / 255.0, 239 / 255.0, 1));
-  v->addSubview(v->thumbnailView_);
+  v->thumbnailSize_ = std::move(size);
+  v->buildSubviews();
   return v;
 }
 
-void QZThumbnailView::setImageDataSource(const std::shared_ptr<QZCompositeImageSource>& source) {
-  if (source == imageDataSource_) return;
-  imageDataSource_ = source;
-  loadThumbnail_ = false;
-  UIImageView_PixvaneScale::cancelCurrentImageLoad(thumbnailView_);
-  thumbnailView_->setImage(nullptr);
+QZThumbnailView::~QZThumbnailView() {
+  delegate_.reset();
+  if (loadOperation_) loadOperation_->cancel();
+}
+
+void QZThumbnailView::buildSubviews() {
+  setClipsToBounds(true);
+  thumbnailView_ = platform::ui::ImageView::initWithFrame(bounds());
+  thumbnailView_->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+  addSubview(thumbnailView_);
+  playImage_ = platform::ui::ImageView::initWithImage(platform::ui::Image::imageNamed("videoplay.png"));
+  playImage_->setHidden(true);
+  addSubview(playImage_);
+  sizeLabel_ = platform::ui::Label::init();
+  sizeLabel_->setBackgroundColor(platform::ui::Color::clearColor());
+  sizeLabel_->setTextAlignment(platform::ui::TextAlignment::Right);
+  sizeLabel_->setTextColor(platform::ui::Color::redColor());
+  sizeLabel_->setFont(platform::ui::Font::systemFontOfSize(12));
+  sizeLabel_->setHidden(true);
+  addSubview(sizeLabel_);
+  infoLabel_ = platform::ui::Label::init();
+  infoLabel_->setBackgroundColor(platform::ui::Color::clearColor());
+  infoLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
+  infoLabel_->setTextColor(platform::ui::Color::blackColor());
+  infoLabel_->setFont(platform::ui::Font::systemFontOfSize(14));
+  addSubview(infoLabel_);
+  activityView_ = platform::ui::ActivityIndicatorView::initWithActivityIndicatorStyle(
+      platform::ui::ActivityIndicatorViewStyle::Gray);
+  addSubview(activityView_);
+}
+
+Size QZThumbnailView::thumbnailSizeWithImageDataSource(const std::shared_ptr<QZImageDataSource>& source) {
+  if (!source || !source->hasImageSource()) return thumbnailDefaultSize();
+  auto url = thumbnailAddress(source);
+  if (!url) return thumbnailDefaultSize();
+  auto picture = PixvaneManager::sharedManager()->diskImageForURLOptions(url, ImageScaleOptionThumbnail);
+  if (!picture) return thumbnailDefaultSize();
+  Size s = picture->size();
+  if (s.width <= 0 || s.height <= 0) return thumbnailDefaultSize();
+  if (s.height > s.width) return {kThumbnailSide * s.width / s.height, kThumbnailSide};
+  return {kThumbnailSide, kThumbnailSide * s.height / s.width};
+}
+
+void QZThumbnailView::setImageDataSource(std::shared_ptr<QZImageDataSource> source) {
+  if (source != source_) {
+    source_ = std::move(source);
+    hasThumbnail_ = false;
+    loadThumbnail_ = false;
+  }
+  if (source_) startLoad();
+  else thumbnailView_->setImage(nullptr);
 }
 
 void QZThumbnailView::setLoadThumbnail(bool load) {
   if (load == loadThumbnail_) return;
   loadThumbnail_ = load;
-  if (!load || !imageDataSource_ || thumbnailView_->image()) return;
-  auto address = imageDataSource_->thumbnailImageURL();
-  auto url = address ? platform::URL::URLWithString(*address) : std::nullopt;
-  if (!url) return;
+  if (load && !hasThumbnail_) startLoad();
+}
+
+void QZThumbnailView::startLoad() {
+  updateThumbnail(nullptr);
   ++loadsStarted_;
-  UIImageView_PixvaneScale::setImageWithURLPlaceholderImageScaleOptions(thumbnailView_, url, nullptr,
-                                                                        ImageScaleOptionThumbnail,
-                                                                        ImageLoadRetryFailed | ImageLoadLowPriority);
+  auto url = thumbnailAddress(source_);
+  std::weak_ptr<QZThumbnailView> weak = selfAs<QZThumbnailView>();
+  loadOperation_ = PixvaneManager::sharedManager()->downloadWithURLOptionsImageScaleProgressCompleted(
+      url, kThumbnailLoadOptions, cacheImageType(), nullptr,
+      [weak, url](ImageLoadImagePtr image, std::optional<platform::Error>, std::optional<platform::URL> done,
+                  ImageCacheType, bool) {
+        auto self = weak.lock();
+        if (!self || !url || !done || !(*done == *url)) return;
+        // A late answer for a set since replaced is not this view's picture.
+        auto current = thumbnailAddress(self->source_);
+        if (!current || !(*current == *url)) return;
+        self->updateThumbnail(image);
+      });
+}
+
+void QZThumbnailView::updateThumbnail(const std::shared_ptr<platform::ui::Image>& image) {
+  if (image) {
+    hasThumbnail_ = true;
+    thumbnailView_->setImage(image);
+  } else {
+    thumbnailView_->setImage(defaultThumbnail());
+  }
+}
+
+bool QZThumbnailView::hasVideo() const { return status_ && status_->hasVideo(); }
+
+unsigned QZThumbnailView::cacheImageType() const { return ImageScaleOptionThumbnail; }
+
+std::shared_ptr<platform::ui::Image> QZThumbnailView::defaultThumbnail() const {
+  return platform::ui::Image::imageNamed("default_cell_thumbnail_bg.png");
+}
+
+std::shared_ptr<QZImageSize> QZThumbnailView::optimalImageSize() { return QZImageSize::defaultThumbnailImageSize(); }
+
+void QZThumbnailView::setStatus(std::shared_ptr<QZStatus> s) {
+  status_ = std::move(s);
+  setNeedsLayout();
 }
 
 void QZThumbnailView::layoutSubviews() {
   Button::layoutSubviews();
-  thumbnailView_->setFrame(bounds());
+  Size b = bounds().size;
+  thumbnailView_->setFrame({0, 0, b.width, b.height});
+  playImage_->setFrame({(b.width - 40) / 2, (b.height - 40) / 2, 40, 40});
+  bool video = hasVideo();
+  playImage_->setHidden(!video);
+  if (video && status_->attachments && !status_->attachments->empty() && status_->attachments->front()) {
+    sizeLabel_->setFrame({b.width - 80, b.height - 30, 60, 30});
+    sizeLabel_->setHidden(false);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lldkb", status_->attachments->front()->fileSize / 1024);
+    sizeLabel_->setText(std::string(text));
+  }
+  infoLabel_->setFrame({0, b.height / 2, b.width, 24});
+  Size a = activityView_->frame().size;
+  activityView_->setFrame({(b.width - a.width) / 2, b.height / 2 - a.height, a.width, a.height});
 }

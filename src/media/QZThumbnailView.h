@@ -1,34 +1,79 @@
 #pragma once
-// One picture of a record at a fixed size: an image view that loads the
-// first picture of its data source as a thumbnail once it is told to.
+// The tappable thumbnail of a picture set: the first picture's thumbnail
+// through the scale-keyed loader, with a play mark and the size of a
+// status's video over it.
+#include "dazarur_common/Classes/Services/Model/QZImageSourceLoader.h"
+#include "media/ImageLoadOperation.h"
+#include "media/QZThumbnailViewDelegate.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
-class QZCompositeImageSource;
-class QZImageSize;
+namespace platform::ui {
+class ActivityIndicatorView;
+class ImageView;
+class Label;
+}  // namespace platform::ui
+class QZStatus;
 
-class QZThumbnailView : public platform::ui::Button {
+class QZThumbnailView : public platform::ui::Button, public QZImageSourceLoader {
  public:
-  static std::shared_ptr<QZThumbnailView> thumbnailViewWithSize(const std::shared_ptr<QZImageSize>& size);
+  static std::shared_ptr<QZThumbnailView> thumbnailViewWithSize(std::shared_ptr<QZImageSize> size);
+  // The shown size: the longer side 100, from the loader's cached thumbnail.
+  static platform::ui::Size thumbnailSizeWithImageDataSource(const std::shared_ptr<QZImageDataSource>& source);
+  static platform::ui::Size thumbnailDefaultSize() { return {100, 100}; }
+  static platform::ui::Size defaultMinimalThumbnailSize() { return {30, 30}; }
+  ~QZThumbnailView() override;
 
-  const std::shared_ptr<QZCompositeImageSource>& imageDataSource() const { return imageDataSource_; }
-  // Shows nothing until `setLoadThumbnail(true)`.
-  void setImageDataSource(const std::shared_ptr<QZCompositeImageSource>& source);
+  void setImageDataSource(std::shared_ptr<QZImageDataSource> source);
+  void setImageDataSourceWithNoLoading(std::shared_ptr<QZImageDataSource> source) { source_ = std::move(source); }
   bool loadThumbnail() const { return loadThumbnail_; }
   void setLoadThumbnail(bool load);
-  // The image view the picture is shown in.
-  const std::shared_ptr<platform::ui::ImageView>& thumbnailView() const { return thumbnailView_; }
+  void loadThumbnailFromDisk() { startLoad(); }
+  void loadThumbnailFromNetwork() { startLoad(); }
+  bool hasThumbnail() const { return hasThumbnail_; }
+  bool hasVideo() const;
+  unsigned cacheImageType() const;
+  std::shared_ptr<platform::ui::Image> defaultThumbnail() const;
+  // Shows `image`; none puts the default picture back.
+  void updateThumbnail(const std::shared_ptr<platform::ui::Image>& image);
+
   const std::shared_ptr<QZImageSize>& thumbnailSize() const { return thumbnailSize_; }
-  int loadsStarted() const { return loadsStarted_; }
+  const std::shared_ptr<QZStatus>& status() const { return status_; }
+  void setStatus(std::shared_ptr<QZStatus> s);
+  std::shared_ptr<QZThumbnailViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<QZThumbnailViewDelegate> d) { delegate_ = std::move(d); }
+  const std::shared_ptr<platform::ui::ImageView>& thumbnailView() const { return thumbnailView_; }
+  const std::shared_ptr<platform::ui::ImageView>& playImage() const { return playImage_; }
+  const std::shared_ptr<platform::ui::Label>& sizeLabel() const { return sizeLabel_; }
+  const std::shared_ptr<ImageLoadOperation>& loadOperation() const { return loadOperation_; }
+  // How many loads were started, for owners that defer them.
+  unsigned loadsStarted() const { return loadsStarted_; }
+
+  // QZImageSourceLoader
+  std::shared_ptr<QZImageDataSource> getImageDataSource() override { return source_; }
+  std::shared_ptr<platform::ui::Image> defaultPlaceholderImage() override { return nullptr; }
+  std::shared_ptr<QZImageSize> optimalImageSize() override;
 
   void layoutSubviews() override;
 
  private:
+  void buildSubviews();
+  void startLoad();
+
+  std::shared_ptr<QZImageDataSource> source_;
   std::shared_ptr<QZImageSize> thumbnailSize_;
-  std::shared_ptr<QZCompositeImageSource> imageDataSource_;
   std::shared_ptr<platform::ui::ImageView> thumbnailView_;
+  std::shared_ptr<platform::ui::ImageView> playImage_;
+  std::shared_ptr<platform::ui::Label> sizeLabel_;
+  std::shared_ptr<platform::ui::Label> infoLabel_;
+  std::shared_ptr<platform::ui::ActivityIndicatorView> activityView_;
+  std::shared_ptr<QZStatus> status_;
+  std::weak_ptr<QZThumbnailViewDelegate> delegate_;
+  std::shared_ptr<ImageLoadOperation> loadOperation_;
+  bool hasThumbnail_ = false;
   bool loadThumbnail_ = false;
-  int loadsStarted_ = 0;
+  unsigned loadsStarted_ = 0;
 };

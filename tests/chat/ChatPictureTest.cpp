@@ -13,6 +13,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Interaction.h"
 #include "support/MainLoopWatch.h"
 
 namespace chat {
@@ -88,19 +89,41 @@ TEST_F(ChatPictureTest, NinePicturesFromTheAlbumGoInPickOrder) {
   chat->photoBtnClick();
   auto presented = std::dynamic_pointer_cast<QZNavigationController>(chat->presentedViewController());
   ASSERT_TRUE(presented);
-  auto picker = std::dynamic_pointer_cast<QZImagePickerController>(presented->topViewController());
+  auto picker = std::dynamic_pointer_cast<QZImagePickerController>(presented->viewControllers().front());
   ASSERT_TRUE(picker);
-  auto groups = picker->groups();
-  ASSERT_FALSE(groups.empty());
-  picker->openGroup(groups.front());
-  ASSERT_EQ(picker->currentAssets().size(), 10u);
+  // It opens on the saved photos at once.
+  auto grid = picker->assetCollectionViewController();
+  ASSERT_TRUE(runUntil([&] {
+    return presented->topViewController() == grid && grid->assets().size() == 10 && !chat->isTransitioning() &&
+           !presented->isTransitioning();
+  }));
+  window->layoutIfNeeded();
+  // Taps the tile of the i-th seeded picture ("IMG_000<i+1>.png").
+  auto tapPicture = [&](size_t i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%04zu.png", i + 1);
+    size_t k = 0;
+    while (k < grid->assets().size() && grid->assets()[k]->fileName() != name) ++k;
+    ASSERT_LT(k, grid->assets().size()) << name;
+    unsigned n = grid->numberOfColumns(), p = static_cast<unsigned>(k) + 1;  // the camera comes first
+    auto path = platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(p / n), 0);
+    grid->tableView()->scrollToRowAtIndexPathAtScrollPositionAnimated(path, platform::ui::TableViewScrollPosition::Middle,
+                                                                      false);
+    grid->tableView()->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<QZImagePickerAssetCell>(grid->tableView()->cellForRowAtIndexPath(path));
+    ASSERT_TRUE(cell);
+    platform::testing::tap(cell->assetAtIndex(p % n));
+  };
   const std::vector<size_t> order = {8, 0, 3, 5, 1, 9, 2, 7, 4};
-  for (size_t i : order) ASSERT_TRUE(picker->tapItemAtIndex(i));
+  for (size_t i : order) tapPicture(i);
+  ASSERT_EQ(grid->selectedAssets().size(), 9u);
   // A tenth is refused.
-  EXPECT_FALSE(picker->tapItemAtIndex(6));
+  tapPicture(6);
+  EXPECT_EQ(grid->selectedAssets().size(), 9u);
   module_entry::MainLoopWatch watch;
-  picker->tapDone();
-  EXPECT_TRUE(chat->isSendingImage());
+  grid->done();
+  // The picks come a turn later, read off main.
+  EXPECT_TRUE(runUntil([&] { return chat->isSendingImage() || !pictures().empty(); }));
   ASSERT_TRUE(runUntil([&] { return pictures().size() == 9 && allAnswered(); }, 60));
   EXPECT_LT(watch.longestTurn(), 0.5);
   EXPECT_TRUE(runUntil([&] { return !chat->isSendingImage(); }, 5));

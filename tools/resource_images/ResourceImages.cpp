@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -60,7 +61,9 @@ struct Picture {
 };
 
 Picture pictureFor(const std::string& file) {
+  // Pictures inside bundles are drawn by their own name.
   std::string n = file.substr(0, file.size() - 4);
+  if (auto slash = n.rfind('/'); slash != std::string::npos) n = n.substr(slash + 1);
   bool pressed = has(n, "_press") || has(n, "Highlight") || has(n, "_hl") || has(n, "Pressed");
   Color accent = accentFor(n);
   if (pressed) accent = accent.colorWithAlphaComponent(0.7);
@@ -387,6 +390,44 @@ Picture pictureFor(const std::string& file) {
               g.setFillColor(kGrey);
               for (int i = 0; i < 3; ++i) g.fillRect({10.0 + i * 12, 8.0 + (2 - i) * 5, 8, 20.0 - (2 - i) * 5});
             }};
+  // The photo grid: the mark over a picked tile, the camera tile, the
+  // no-permission picture and the bars' plates.
+  if (n == "overlay") return {{73, 73}, [](GraphicsContext& g, Size s) {
+                                g.setFillColor(kWhite.colorWithAlphaComponent(0.3));
+                                g.fillRect({0, 0, s.width, s.height});
+                                Rect badge{s.width - 26, 4, 22, 22};
+                                g.setFillColor(kGreen);
+                                g.fillEllipseInRect(badge);
+                                tick(g, badge, kWhite);
+                              }};
+  if (n == "dm_img_sendpic") return {{73, 73}, [](GraphicsContext& g, Size s) {
+                                       roundRect(g, {s.width * 0.25, s.height * 0.34, s.width * 0.5, s.height * 0.36}, 4,
+                                                 rgb(0x9A9A9A));
+                                       g.fillRect({s.width * 0.42, s.height * 0.28, s.width * 0.16, s.height * 0.08});
+                                       g.setFillColor(kWhite);
+                                       g.fillEllipseInRect({s.width * 0.4, s.height * 0.4, s.width * 0.2, s.height * 0.2});
+                                     }};
+  if (n == "no_photo_permission_v3") return {{200, 150}, [](GraphicsContext& g, Size s) {
+                                               roundRect(g, {40, 30, s.width - 80, s.height - 50}, 8, kGrey);
+                                               g.setFillColor(kWhite);
+                                               g.fillEllipseInRect({s.width / 2 - 20, s.height / 2 - 20, 40, 40});
+                                               g.setFillColor(kRed);
+                                               g.fillRect({s.width / 2 - 30, s.height / 2 - 2, 60, 4});
+                                             }};
+  if (n == "app_btn_addapp2_press") return {{20, 30}, [](GraphicsContext& g, Size s) {
+                                              roundRect(g, {0, 0, s.width, s.height}, 4, kBlue);
+                                            }};
+  if (n == "photos_back_btn_bg" || n == "photos_back_btn_bg_hl")
+    return {{30, 30}, [pressed](GraphicsContext& g, Size s) {
+              g.setStrokeColor(pressed ? kLight : kWhite);
+              g.setLineWidth(3);
+              g.setLineCap(LineCap::Round);
+              g.beginPath();
+              g.moveToPoint(s.width * 0.6, s.height * 0.25);
+              g.addLineToPoint(s.width * 0.35, s.height * 0.5);
+              g.addLineToPoint(s.width * 0.6, s.height * 0.75);
+              g.strokePath();
+            }};
   // Any other icon: a rounded square with a pale inner mark.
   return {{30, 30}, [accent](GraphicsContext& g, Size s) {
             roundRect(g, {2, 2, s.width - 4, s.height - 4}, 6, accent);
@@ -413,6 +454,7 @@ int main(int argc, char** argv) {
     // The name's own extension: animated sets are GIF files.
     std::string ext = name.substr(name.size() - 4);
     std::string path = out + "/" + name.substr(0, name.size() - 4) + "@2x" + ext;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     bool written = false;
     if (ext == ".gif") {
       GifEncoder gif;

@@ -265,7 +265,7 @@ void QZExtendStatusThumbnailsView::updateContent() {
     thumbnailView_->addGestureRecognizer(tap);
   }
   // The picture loads only when the row's loading pass asks.
-  thumbnailView_->setImageDataSource(node->imageSource());
+  thumbnailView_->setImageDataSourceWithNoLoading(node->imageSource());
   QZLayouterView::updateContent();
   thumbnailView_->setFrame(bounds());
 }

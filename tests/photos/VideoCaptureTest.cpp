@@ -1,0 +1,197 @@
+// Recording a clip from the configured camera and microphone.
+#include "media/QZVideoCaptureManager.h"
+#include "platform/core/FileManager.h"
+#include "platform/media/AudioInput.h"
+#include "platform/media/CameraSource.h"
+#include "platform/ui/Image.h"
+#include "support/ChildProcess.h"
+#include "support/PlatformTest.h"
+#include "support/RunLoopDriving.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+class VideoCaptureRecorder : public QZVideoCaptureManagerDelegate {
+ public:
+  std::atomic<int> willStart{0}, didStart{0}, willStop{0}, finished{0}, began{0};
+  std::atomic<bool> phasesOffMain{true};
+  std::mutex mutex;
+  std::vector<float> progress;
+
+  void note() {
+    if (platform::dispatch::isMainThread()) phasesOffMain = false;
+  }
+  void recordingWillStart() override { note(), ++willStart; }
+  void recordingDidStart() override { note(), ++didStart; }
+  void recordingWillStop() override { note(), ++willStop; }
+  void recordingDidStop() override {}
+  void captureManagerRecordingBegan(QZVideoCaptureManager&) override { ++began; }
+  void captureManagerRecordingFinished(QZVideoCaptureManager&) override { note(), ++finished; }
+  void captureManagerCaptureProgress(QZVideoCaptureManager&, float f) override {
+    EXPECT_TRUE(platform::dispatch::isMainThread());
+    std::lock_guard lock(mutex);
+    progress.push_back(f);
+  }
+};
+
+class VideoCaptureTest : public platform::testing::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    // Portrait camera pictures, red above blue, changing every frame like a
+    // real scene so the encoder spends its budget.
+    std::vector<std::shared_ptr<platform::ui::Image>> frames;
+    uint32_t x = 88172645u;
+    for (int f = 0; f < 12; ++f) {
+      std::vector<uint32_t> pixels(480 * 640);
+      for (int y = 0; y < 640; ++y)
+        for (int c = 0; c < 480; ++c) {
+          x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+          uint32_t noise = x & 0x3F;
+          pixels[static_cast<size_t>(y) * 480 + c] =
+              0xFF000000u | (y < 320 ? (0xC0u + noise) << 16 : (0xC0u + noise));
+        }
+      frames.push_back(platform::ui::Image::imageWithPixels(480, 640, std::move(pixels)));
+    }
+    platform::media::CameraSource::setFrames(frames, 30);
+    platform::media::AudioInput::setSource(platform::media::AudioInput::sine(440, 0.3));
+  }
+  void TearDown() override {
+    platform::media::AudioInput::clearSource();
+    PlatformTest::TearDown();
+  }
+
+  static nlohmann::json probe(const std::string& path) {
+    testsupport::ChildProcess p({"/usr/bin/ffprobe", "-v", "error", "-print_format", "json", "-show_streams",
+                                 "-show_format", path});
+    EXPECT_EQ(p.waitForExit(std::chrono::seconds(20)), 0) << p.output();
+    return nlohmann::json::parse(p.output(), nullptr, false);
+  }
+
+  std::shared_ptr<VideoCaptureRecorder> recorder = std::make_shared<VideoCaptureRecorder>();
+};
+
+}  // namespace
+
+TEST_F(VideoCaptureTest, FrameBudgetFollowsTheMaximum) {
+  struct Case {
+    std::optional<float> seconds;
+    int frames;
+  } cases[] = {{std::nullopt, 870}, {30.f, 870}, {2.5f, 72}, {1.f, 29}, {0.f, 0}};
+  for (const auto& c : cases) {
+    auto m = QZVideoCaptureManager::init();
+    if (c.seconds) m->setMaxSeconds(*c.seconds);
+    EXPECT_EQ(m->maxFrame(), c.frames);
+  }
+}
+
+TEST_F(VideoCaptureTest, AThreeSecondClipFromTheCameraIsAnMpeg4ThatFfprobeReads) {
+  auto m = QZVideoCaptureManager::init();
+  m->delegate = recorder;
+  m->setMaxSeconds(3);
+  m->setupAndStartCaptureSession();
+  std::string path = appHome() + "/clip.mp4";
+  m->startCaptureWithOutputPath(path);
+  // Before both inputs are ready a stop is ignored: the budget ends the clip.
+  m->stopRecording();
+  ASSERT_TRUE(platform::testing::runUntil([&] { return recorder->finished > 0; }, 15));
+  EXPECT_EQ(recorder->willStart, 1);
+  EXPECT_EQ(recorder->began, 1);
+  EXPECT_EQ(recorder->didStart, 1);
+  EXPECT_EQ(recorder->willStop, 1) << "budget stops repeat, one counts";
+  EXPECT_TRUE(recorder->phasesOffMain);
+  EXPECT_FALSE(m->isStarted());
+  EXPECT_TRUE(m->isRecording()) << "never goes back";
+  EXPECT_EQ(m->currentFrame(), 0);
+  EXPECT_FALSE(m->session()->isRunning());
+  {
+    std::lock_guard lock(recorder->mutex);
+    ASSERT_FALSE(recorder->progress.empty());
+    EXPECT_TRUE(std::is_sorted(recorder->progress.begin(), recorder->progress.end()));
+  }
+
+  auto info = probe(path);
+  ASSERT_TRUE(info.contains("streams")) << info.dump();
+  int videos = 0, audios = 0;
+  for (const auto& s : info["streams"]) {
+    if (s["codec_type"] == "video") {
+      ++videos;
+      EXPECT_EQ(s["width"], 288);
+      EXPECT_EQ(s["height"], 384);
+      double rate = std::stod(s["bit_rate"].get<std::string>());
+      EXPECT_GT(rate, 262144 * 0.4);
+      EXPECT_LT(rate, 262144 * 1.6);
+    } else if (s["codec_type"] == "audio") {
+      ++audios;
+      EXPECT_EQ(s["codec_name"], "aac");
+      EXPECT_EQ(s["sample_rate"], "44100");
+      EXPECT_EQ(s["channels"], 1);
+    }
+  }
+  EXPECT_EQ(videos, 1);
+  EXPECT_EQ(audios, 1);
+  EXPECT_NEAR(std::stod(info["format"]["duration"].get<std::string>()), 3.0, 0.35);
+  EXPECT_NEAR(QZVideoCaptureManager::secondsOfVideoOfPath(path), 3.0, 0.35);
+
+  // The first frame is upright: red above blue.
+  auto first = QZVideoCaptureManager::thumbnailImageForVideoAtTime(path, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->pixelWidth(), 288);
+  uint8_t top[4], bottom[4];
+  first->rgbaAt(144, 40, top);
+  first->rgbaAt(144, 340, bottom);
+  EXPECT_GT(top[0], 150);
+  EXPECT_GT(bottom[2], 150);
+
+  // One clip per manager: a second start writes nothing.
+  std::string again = appHome() + "/again.mp4";
+  m->startCaptureWithOutputPath(again);
+  m->movieWritingQueue()->sync([] {});
+  platform::testing::runFor(0.3);
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(again));
+  EXPECT_FALSE(QZVideoCaptureManager::thumbnailImageForVideoAtTime(appHome() + "/missing.mp4", 0));
+}
+
+TEST_F(VideoCaptureTest, WithoutACameraAudioNeverCountsAndNothingStarts) {
+  platform::media::CameraSource::setAvailable(false);
+  auto m = QZVideoCaptureManager::init();
+  m->delegate = recorder;
+  m->setMaxSeconds(0.5f);
+  m->setupAndStartCaptureSession();
+  EXPECT_FALSE(m->videoInput());
+  m->startCaptureWithOutputPath(appHome() + "/silent.mp4");
+  platform::testing::runFor(1.0);
+  m->movieWritingQueue()->sync([] {});
+  EXPECT_EQ(m->currentFrame(), 0);
+  EXPECT_FALSE(m->isRecording());
+  EXPECT_EQ(recorder->willStop, 0) << "no budget stop";
+  EXPECT_TRUE(m->isStarted());
+  m->pauseCaptureSession();
+}
+
+TEST_F(VideoCaptureTest, CameraSwitchAndTorch) {
+  auto m = QZVideoCaptureManager::init();
+  m->setupAndStartCaptureSession();
+  EXPECT_EQ(m->cameraCount(), 2u);
+  EXPECT_TRUE(m->hasTorch()) << "the back camera";
+  EXPECT_TRUE(m->switchCamera());
+  EXPECT_EQ(m->videoInput()->device()->position(), platform::media::CaptureDevicePosition::Front);
+  EXPECT_FALSE(m->hasTorch());
+  EXPECT_TRUE(m->switchCamera());
+  EXPECT_TRUE(m->hasTorch());
+  m->toggleTorch(true);
+  EXPECT_EQ(platform::media::CaptureDevice::defaultVideoDevice()->torchMode(), platform::media::TorchMode::On);
+  m->pauseCaptureSession();
+
+  platform::media::testing::setFrontCameraAvailable(false);
+  auto single = QZVideoCaptureManager::init();
+  single->setupAndStartCaptureSession();
+  EXPECT_FALSE(single->switchCamera());
+  EXPECT_EQ(single->videoInput()->device()->position(), platform::media::CaptureDevicePosition::Back);
+  single->pauseCaptureSession();
+}
