@@ -35,7 +35,7 @@ constexpr const char* kSortCell = "SortCell";
 constexpr const char* kGettingCell = "GetingCell";
 constexpr const char* kTipsCell = "tipsCell";
 constexpr const char* kRecentCell = "recentlyCell";
-constexpr double kRowHeight = 65, kHeaderHeight = 25;
+constexpr double kMyFilesViewControllerRowHeight = 65, kHeaderHeight = 25;
 
 struct MyFilesCategory {
   const char* title;
@@ -230,7 +230,7 @@ std::shared_ptr<TableViewCell> JXMyFilesViewController::tableViewCellForRowAtInd
         spinner->setTag(1);
         cell->contentView()->addSubview(spinner);
       }
-      const double h = myTableView_ ? myTableView_->frame().height() - 260 - kHeaderHeight : kRowHeight;
+      const double h = myTableView_ ? myTableView_->frame().height() - 260 - kHeaderHeight : kMyFilesViewControllerRowHeight;
       if (auto spinner = std::dynamic_pointer_cast<platform::ui::ActivityIndicatorView>(cell->contentView()->viewWithTag(1))) {
         spinner->setCenter({table.bounds().width() / 2, h / 2});
         spinner->startAnimating();
@@ -250,7 +250,7 @@ std::shared_ptr<TableViewCell> JXMyFilesViewController::tableViewCellForRowAtInd
       cell->contentView()->addSubview(label);
     }
     if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(cell->contentView()->viewWithTag(1))) {
-      const double h = myTableView_ ? myTableView_->frame().height() - 260 - kHeaderHeight : kRowHeight;
+      const double h = myTableView_ ? myTableView_->frame().height() - 260 - kHeaderHeight : kMyFilesViewControllerRowHeight;
       label->setFrame({0, 0, table.bounds().width(), h});
       label->setText(isSucced_ ? kNoRecent : kRecentFailed);
     }
@@ -271,7 +271,7 @@ std::shared_ptr<TableViewCell> JXMyFilesViewController::tableViewCellForRowAtInd
 std::optional<double> JXMyFilesViewController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& path) {
   if (path.section == 1 && recentlyFiles_.empty() && myTableView_)
     return myTableView_->frame().height() - 260 - kHeaderHeight;
-  return kRowHeight;
+  return kMyFilesViewControllerRowHeight;
 }
 
 std::optional<double> JXMyFilesViewController::tableViewHeightForHeaderInSection(TableView&, int section) {
