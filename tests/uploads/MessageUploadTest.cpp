@@ -153,7 +153,9 @@ TEST_F(MessageUploadTest, APictureMessageIsSentAndItsPictureReStoredUnderTheServ
   QZUploadTaskHelper::shareUploadTaskHelper()->handleTaskEntityId(task, m->messageId);
   EXPECT_EQ(m->messageState, 0x06);
   ASSERT_TRUE(runUntilEnded(task));
-  EXPECT_LT(watch.longestTurn(), 0.25);
+  // A loose guard, as elsewhere: the first turns of a cold process also
+  // fault in the libraries, which a run of the whole suite makes slow.
+  EXPECT_LT(watch.longestTurn(), 0.5) << "a turn took " << watch.longestTurn() << " s";
   ASSERT_TRUE(task->isSuccess());
   EXPECT_EQ(notices, (std::vector<std::string>{"TaskFinished(entity)", "messageTaskFinished YES", "TaskFinished(task)",
                                                "TaskHasRemoved"}));
