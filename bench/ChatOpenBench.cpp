@@ -47,42 +47,9 @@ struct ChatBenchWorld {
 
   ChatBenchWorld() {
     // The server knows the conversation without new messages: its answer changes nothing.
-    platform::Value data = platform::testing::FakeImServer::defaultDataSet();
-    data["groups"] = platform::Value::array({{{"groupId", kChatBenchGroup}, {"groupName", "项目组"}, {"groupType", 2},
-                                              {"status", 3}, {"participantIds", platform::Value::array({"p01", "p02", "p03"})},
-                                              {"messages", platform::Value::array()}}});
-    if (!fakeImBenchSignIn("chat-open-bench", data, home, im)) return;
-    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
-
-    group = GroupDataModel::init();
-    group->setGroupId(kChatBenchGroup);
-    group->setGroupType(GroupDataModel::kMultiPerson);
-    group->setGroupName("项目组");
-    std::vector<std::shared_ptr<PersonSimpleDataModel>> people;
-    for (const char* id : {"p02", "p03"}) {
-      auto p = PersonSimpleDataModel::init();
-      p->setPersonId(id);
-      p->setPersonName(std::string("同事") + id);
-      p->setStatus(3);
-      people.push_back(p);
-    }
-    group->setParticipant(people);
-    auto groups = GroupListDataModel::init();
-    groups->list().push_back(group);
-    JXDataBaseDao::Records messages;
-    for (int i = 0; i < kStoredMessages; ++i) {
-      auto r = RecordDataModel::init();
-      r->setMsgId("m" + std::to_string(i));
-      r->setSendTime(fakeImBenchTimeOf(i * 7));
-      r->setGroupId(kChatBenchGroup);
-      r->setMsgType(2);
-      r->setContent("第" + std::to_string(i) + "条消息：明天上午十点在三楼会议室讨论新版本的发布计划，请准时参加。");
-      r->setMsgLen(30);
-      r->setFromUserId(i % 3 ? "p02" : "p01");
-      r->setMsgDirection(i % 3 ? 0 : 1);
-      messages.push_back(r);
-    }
-    if (!dao->insertUpdatePrivateGroupList(groups) || !dao->insertRecordsPublicId(messages, std::nullopt)) return;
+    group = fakeImBenchGroupChat("chat-open-bench", kChatBenchGroup, kStoredMessages,
+                                 "消息：明天上午十点在三楼会议室讨论新版本的发布计划，请准时参加。", home, im);
+    if (!group) return;
 
     auto root = platform::ui::ViewController::init();
     nav = platform::ui::NavigationController::initWithRootViewController(root);

@@ -36,41 +36,9 @@ struct ChatSendBenchWorld {
   bool ready = false;
 
   ChatSendBenchWorld() {
-    platform::Value data = platform::testing::FakeImServer::defaultDataSet();
-    data["groups"] = platform::Value::array({{{"groupId", kSendBenchGroup}, {"groupName", "项目组"}, {"groupType", 2},
-                                              {"status", 3}, {"participantIds", platform::Value::array({"p01", "p02", "p03"})},
-                                              {"messages", platform::Value::array()}}});
-    if (!fakeImBenchSignIn("chat-send-bench", data, home, im)) return;
-    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
-    group = GroupDataModel::init();
-    group->setGroupId(kSendBenchGroup);
-    group->setGroupType(GroupDataModel::kMultiPerson);
-    group->setGroupName("项目组");
-    std::vector<std::shared_ptr<PersonSimpleDataModel>> people;
-    for (const char* id : {"p02", "p03"}) {
-      auto p = PersonSimpleDataModel::init();
-      p->setPersonId(id);
-      p->setPersonName(std::string("同事") + id);
-      p->setStatus(3);
-      people.push_back(p);
-    }
-    group->setParticipant(people);
-    auto groups = GroupListDataModel::init();
-    groups->list().push_back(group);
-    JXDataBaseDao::Records messages;
-    for (int i = 0; i < kSendBenchShown; ++i) {
-      auto r = RecordDataModel::init();
-      r->setMsgId("m" + std::to_string(i));
-      r->setSendTime(fakeImBenchTimeOf(i * 7));
-      r->setGroupId(kSendBenchGroup);
-      r->setMsgType(2);
-      r->setContent("第" + std::to_string(i) + "条：" + kSendBenchText);
-      r->setMsgLen(30);
-      r->setFromUserId(i % 3 ? "p02" : "p01");
-      r->setMsgDirection(i % 3 ? 0 : 1);
-      messages.push_back(r);
-    }
-    if (!dao->insertUpdatePrivateGroupList(groups) || !dao->insertRecordsPublicId(messages, std::nullopt)) return;
+    group = fakeImBenchGroupChat("chat-send-bench", kSendBenchGroup, kSendBenchShown,
+                                 std::string("：") + kSendBenchText, home, im);
+    if (!group) return;
     auto root = platform::ui::ViewController::init();
     nav = platform::ui::NavigationController::initWithRootViewController(root);
     window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());

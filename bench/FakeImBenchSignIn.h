@@ -4,6 +4,10 @@
 // signed in to it with the IM store open, and send times one minute apart.
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
+#include "lorvist_common/net/GroupDataModel.h"
+#include "lorvist_common/net/GroupListDataModel.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
+#include "lorvist_common/net/RecordDataModel.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
@@ -44,4 +48,49 @@ inline bool fakeImBenchSignIn(const std::string& name, const platform::Value& da
   JXSetting::sharedSetting()->setOpenIdEId("bench", "e1");
   platform::UserDefaults::standardUserDefaults()->setObjectForKey(platform::Value("FRISTINTOIBRENX"), "FRISTINTOIBRENX");
   return true;
+}
+
+// Signs p01 in (as above) to a server that knows the group `groupId`
+// (项目组: p01, p02, p03) without new messages, and stores the group with
+// `count` texts "第<i>条<text>" one every seven minutes, a third of them
+// p01's own. Nothing when a step failed.
+inline std::shared_ptr<GroupDataModel> fakeImBenchGroupChat(const std::string& name, const std::string& groupId,
+                                                            int count, const std::string& text, std::string& home,
+                                                            std::unique_ptr<platform::testing::FakeImServer>& im) {
+  platform::Value data = platform::testing::FakeImServer::defaultDataSet();
+  data["groups"] = platform::Value::array({{{"groupId", groupId}, {"groupName", "项目组"}, {"groupType", 2},
+                                            {"status", 3}, {"participantIds", platform::Value::array({"p01", "p02", "p03"})},
+                                            {"messages", platform::Value::array()}}});
+  if (!fakeImBenchSignIn(name, data, home, im)) return nullptr;
+  auto group = GroupDataModel::init();
+  group->setGroupId(groupId);
+  group->setGroupType(GroupDataModel::kMultiPerson);
+  group->setGroupName("项目组");
+  std::vector<std::shared_ptr<PersonSimpleDataModel>> people;
+  for (const char* id : {"p02", "p03"}) {
+    auto p = PersonSimpleDataModel::init();
+    p->setPersonId(id);
+    p->setPersonName(std::string("同事") + id);
+    p->setStatus(3);
+    people.push_back(p);
+  }
+  group->setParticipant(people);
+  auto groups = GroupListDataModel::init();
+  groups->list().push_back(group);
+  JXDataBaseDao::Records messages;
+  for (int i = 0; i < count; ++i) {
+    auto r = RecordDataModel::init();
+    r->setMsgId("m" + std::to_string(i));
+    r->setSendTime(fakeImBenchTimeOf(i * 7));
+    r->setGroupId(groupId);
+    r->setMsgType(2);
+    r->setContent("第" + std::to_string(i) + "条" + text);
+    r->setMsgLen(30);
+    r->setFromUserId(i % 3 ? "p02" : "p01");
+    r->setMsgDirection(i % 3 ? 0 : 1);
+    messages.push_back(r);
+  }
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  if (!dao->insertUpdatePrivateGroupList(groups) || !dao->insertRecordsPublicId(messages, std::nullopt)) return nullptr;
+  return group;
 }
