@@ -175,8 +175,13 @@ TEST_F(MessageUploadTest, APictureMessageIsSentAndItsPictureReStoredUnderTheServ
     auto d = cache->imageDataForURLImageType(url, type);
     return d ? d->length() : 0;
   };
-  ASSERT_TRUE(runUntil([&] { return bytes(*m->compositeImageSource->thumbnailImageURL(), QZCacheImageTypeThumbnail) > 0; }));
-  ASSERT_TRUE(runUntil([&] { return bytes(big, QZCacheImageTypeBlurredPreview) > 0; }));
+  // The cache writes its files off the main thread, in no set order.
+  ASSERT_TRUE(runUntil([&] {
+    return bytes(*m->compositeImageSource->thumbnailImageURL(), QZCacheImageTypeThumbnail) > 0 &&
+           bytes(*m->compositeImageSource->middleImageURL(), QZCacheImageTypeMiddle) > 0 &&
+           bytes(big, QZCacheImageTypeBlurredPreview) > 0 && bytes(big, QZCacheImageTypePreview) > 0 &&
+           bytes(big, QZCacheImageTypeOriginal) > 0;
+  }));
   EXPECT_EQ(bytes(big, QZCacheImageTypePreview), bytes(big, QZCacheImageTypeOriginal));
   EXPECT_LT(bytes(big, QZCacheImageTypeBlurredPreview), bytes(*m->compositeImageSource->middleImageURL(), QZCacheImageTypeMiddle));
   EXPECT_LT(bytes(*m->compositeImageSource->middleImageURL(), QZCacheImageTypeMiddle), bytes(big, QZCacheImageTypePreview));

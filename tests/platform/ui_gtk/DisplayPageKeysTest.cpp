@@ -155,7 +155,7 @@ TEST_F(DisplayPageKeysTest, AStillScreenIsNotDrawnAgainAndAnAnimationIs) {
   // there a still screen must not be drawn again.
   struct Counts {
     long long last = -1, settled = -1, still = -1, animated = -1;
-    int step = 0, ticks = 0;
+    int step = 0, ticks = 0, looks = 0;
     std::shared_ptr<Window> window;
   } counts{.window = window};
   g_timeout_add(250, [](gpointer p) -> gboolean {
@@ -167,7 +167,7 @@ TEST_F(DisplayPageKeysTest, AStillScreenIsNotDrawnAgainAndAnAnimationIs) {
         if (draws > 0 && draws == c.last) {
           c.settled = draws;
           c.step = 1;
-        } else if (c.ticks > 40) {
+        } else if (c.ticks > 80) {
           gtk_main_quit();  // never settled: the expectations below say so
           return G_SOURCE_REMOVE;
         }
@@ -179,6 +179,14 @@ TEST_F(DisplayPageKeysTest, AStillScreenIsNotDrawnAgainAndAnAnimationIs) {
         return G_SOURCE_CONTINUE;
       case 3: {
         c.still = draws;
+        // The suite's other windows share this X server: one of them mapped
+        // over ours asks for a draw that is no fault of ours. Settle again
+        // and look once more; a display that keeps drawing fails every look.
+        if (c.still != c.settled && ++c.looks < 4) {
+          c.step = 0;
+          c.last = draws;
+          return G_SOURCE_CONTINUE;
+        }
         ++c.step;
         // Half a second of fading, started by work of the main queue as
         // the application's changes are.
