@@ -428,6 +428,40 @@ Picture pictureFor(const std::string& file) {
               g.addLineToPoint(s.width * 0.6, s.height * 0.75);
               g.strokePath();
             }};
+  // The direct messages' bubbles: own on white, others on blue; plain
+  // rounded plates so they stretch from their middle.
+  if (n == "dm_cell_white_bg" || n == "dm_cell_blue_bg") {
+    const Color c = n == "dm_cell_white_bg" ? kWhite : rgb(0xCFE6FF);
+    return {{40, 40}, [c](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 8, rgb(0xC8C8C8));
+              roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 8, c);
+            }};
+  }
+  if (n.starts_with("dm_audio_cell_speaker_")) {
+    const int bars = n[22] - '0';
+    return {{16, 20}, [bars](GraphicsContext& g, Size s) {
+              g.setFillColor(kDark);
+              g.fillEllipseInRect({0, s.height * 0.35, s.width * 0.3, s.height * 0.3});
+              for (int i = 1; i <= 3; ++i)
+                if (bars == 0 || i <= bars) g.fillRect({s.width * (0.25 + 0.22 * i), s.height * (0.5 - 0.12 * i), 2, s.height * 0.24 * i});
+            }};
+  }
+  if (n == "dm_audio_cell_unread")
+    return {{8, 8}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+            }};
+  if (n == "dm_audio_cell_warning_v2")
+    return {{20, 20}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+              centredText(g, "!", 13, kWhite, {0, 0, s.width, s.height});
+            }};
+  if (n == "dm_record_btn_v3")
+    return {{20, 33}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 5, rgb(0xB4B4B4));
+              roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 5, rgb(0xF4F4F4));
+            }};
   // Any other icon: a rounded square with a pale inner mark.
   return {{30, 30}, [accent](GraphicsContext& g, Size s) {
             roundRect(g, {2, 2, s.width - 4, s.height - 4}, 6, accent);
