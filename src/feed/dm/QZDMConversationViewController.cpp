@@ -629,6 +629,13 @@ void QZDMConversationViewController::loadOlderMessages() {
       });
 }
 
+void QZDMConversationViewController::setMessages(Messages messages) {
+  messages.erase(std::remove(messages.begin(), messages.end(), nullptr), messages.end());
+  messages_ = std::move(messages);
+  sortMessages();
+  if (messagesTableView_) messagesTableView_->reloadData();
+}
+
 void QZDMConversationViewController::sortMessages() {
   std::stable_sort(messages_.begin(), messages_.end(), [](const auto& a, const auto& b) { return a->createdAt < b->createdAt; });
   std::stable_partition(messages_.begin(), messages_.end(), [](const auto& m) { return !conversationIsUnsent(*m); });

@@ -105,6 +105,8 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   // The id the screen works on: dmThreadID, else the thread object's.
   std::optional<std::string> currentThreadId() const;
   const Messages& messages() const { return messages_; }
+  // Replaces the rows as they stand, sorted (tests and the benchmark).
+  void setMessages(Messages messages);
   const std::optional<std::string>& nextSinceDMId() const { return nextSinceDMId_; }
   const std::shared_ptr<QZDMChatInputView>& chatInputView() const { return chatInputView_; }
   const std::shared_ptr<QZRefreshTableView>& messagesTableView() const { return messagesTableView_; }
