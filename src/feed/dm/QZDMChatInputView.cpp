@@ -170,7 +170,8 @@ void QZDMChatInputView::build() {
     extendView_->setAlpha(0);
     extendView_->textLabel()->setText(dmInputLocalized("DM_SNED_MESSAGE_WITH_EMAIL"));
     extendView_->setDelegate(std::static_pointer_cast<QZDMChatInputExtendViewDelegate>(self));
-    UIView_Blur::renderLayerWithViewWithBorder(extendView_, self, 2);
+    // A hairline on top; no blurred backing, whose opacity would undo the strip's hidden alpha.
+    UIView_Blur::setTopBorder(extendView_);
     contentView()->addSubview(extendView_);
 
     recordBtn_ = std::make_shared<QZDMRecordButton>();
