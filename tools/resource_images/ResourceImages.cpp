@@ -160,6 +160,25 @@ Picture pictureFor(const std::string& file) {
               centredText(g, warning ? "!" : "×", 28, kWhite, {5, 20, s.width - 10, s.width - 10});
             }};
   }
+  // The direct messages' bubbles: rounded plates with a thin rim that
+  // stretch from their centre; the map's stand-in: a pale street grid.
+  if (n.rfind("dm_cell_", 0) == 0 && n.ends_with("_bg")) {
+    const Color c = has(n, "blue") ? (pressed ? rgb(0x9CC8F5) : rgb(0xCFE6FF)) : (pressed ? rgb(0xDDDDDD) : kWhite);
+    return {{40, 40}, [c](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 10, rgb(0xD0D0D0));
+              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 9, c);
+            }};
+  }
+  if (n == "location_holder")
+    return {{110, 85}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xEDEAE2));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(kWhite);
+              for (double x = 10; x < s.width; x += 30) g.fillRect({x, 0, 4, s.height});
+              for (double y = 12; y < s.height; y += 26) g.fillRect({0, y, s.width, 4});
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({s.width / 2 - 5, s.height / 2 - 5, 10, 10});
+            }};
   // Expression pictures: a round face; the picture sets' cells are larger.
   bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete");
   bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;
