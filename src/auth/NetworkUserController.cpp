@@ -26,7 +26,8 @@ std::shared_ptr<NetworkUserController> NetworkUserController::initWithNibNameBun
 
 std::optional<NetworkUserController::Page> NetworkUserController::pageOfResults(const std::any& results) {
   const auto* map = std::any_cast<std::map<std::string, std::any>>(&results);
-  if (!map) return std::nullopt;
+  // An unreadable answer leaves an empty map: no page.
+  if (!map || (!map->count("users") && !map->count("nextCursor"))) return std::nullopt;
   Page page;
   if (auto it = map->find("users"); it != map->end())
     if (const auto* users = std::any_cast<std::shared_ptr<Users>>(&it->second); users && *users)
@@ -133,6 +134,7 @@ void NetworkUserController::loadUsers(bool refresh) {
   query->setParameterStringValue("count", kPageSize);
   query->setParameterStringValue("cursor", std::to_string(currentPage_));
   auto me = self();
+  ++requestsInFlight_;
   // The list stays alive until its answer is handled.
   QZServiceActionInvoker::invokeWithSenderActionPathQueryConfigBlockCompletionBlock(
       std::static_pointer_cast<QZServiceActionSender>(me), isFollowee_ ? kFriendsAction : kFollowersAction, query, nullptr,
@@ -141,6 +143,7 @@ void NetworkUserController::loadUsers(bool refresh) {
 }
 
 void NetworkUserController::usersDidLoad(bool refresh, const std::any& results) {
+  --requestsInFlight_;
   if (auto page = pageOfResults(results)) {
     currentPage_ = page->nextCursor;
     std::set<std::string> listed;

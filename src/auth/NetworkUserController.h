@@ -56,6 +56,8 @@ class NetworkUserController : public platform::ui::ViewController,
   const Users& contacts() const { return contacts_; }
   int currentPage() const { return currentPage_; }
   bool isLoadingMore() const { return isLoadingMore_; }
+  // A page request is on its way.
+  bool isRequesting() const { return requestsInFlight_ > 0; }
   bool haveFootView() const { return haveFootView_; }
   void setHaveFootView(bool have);
   const std::shared_ptr<QZRefreshTableView>& tableView();
@@ -97,5 +99,6 @@ class NetworkUserController : public platform::ui::ViewController,
   int currentPage_ = -1;
   bool isLoadingMore_ = false;
   bool haveFootView_ = false;
+  int requestsInFlight_ = 0;
   std::shared_ptr<QZRefreshTableView> tableView_;
 };
