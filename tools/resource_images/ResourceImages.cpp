@@ -160,15 +160,7 @@ Picture pictureFor(const std::string& file) {
               centredText(g, warning ? "!" : "×", 28, kWhite, {5, 20, s.width - 10, s.width - 10});
             }};
   }
-  // The direct messages' bubbles: rounded plates with a thin rim that
-  // stretch from their centre; the map's stand-in: a pale street grid.
-  if (n.rfind("dm_cell_", 0) == 0 && n.ends_with("_bg")) {
-    const Color c = has(n, "blue") ? (pressed ? rgb(0x9CC8F5) : rgb(0xCFE6FF)) : (pressed ? rgb(0xDDDDDD) : kWhite);
-    return {{40, 40}, [c](GraphicsContext& g, Size s) {
-              roundRect(g, {0, 0, s.width, s.height}, 10, rgb(0xD0D0D0));
-              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 9, c);
-            }};
-  }
+  // The map's stand-in in a location bubble: a pale street grid.
   if (n == "location_holder")
     return {{110, 85}, [](GraphicsContext& g, Size s) {
               g.setFillColor(rgb(0xEDEAE2));
@@ -446,6 +438,43 @@ Picture pictureFor(const std::string& file) {
               g.addLineToPoint(s.width * 0.35, s.height * 0.5);
               g.addLineToPoint(s.width * 0.6, s.height * 0.75);
               g.strokePath();
+            }};
+  // The direct messages' bubbles: own on white, others on blue; plain
+  // rounded plates so they stretch from their middle.
+  // Pressed: the white one greys, the blue one deepens.
+  if (n == "dm_cell_white_bg" || n == "dm_cell_blue_bg" || n == "dm_cell_gray_pressed_bg" ||
+      n == "dm_cell_blue_pressed_bg") {
+    const bool blue = has(n, "blue");
+    const Color c = blue ? (pressed ? rgb(0x9CC8F5) : rgb(0xCFE6FF)) : (pressed ? rgb(0xDDDDDD) : kWhite);
+    return {{40, 40}, [c](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 8, rgb(0xC8C8C8));
+              roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 8, c);
+            }};
+  }
+  if (n.starts_with("dm_audio_cell_speaker_")) {
+    const int bars = n[22] - '0';
+    return {{16, 20}, [bars](GraphicsContext& g, Size s) {
+              g.setFillColor(kDark);
+              g.fillEllipseInRect({0, s.height * 0.35, s.width * 0.3, s.height * 0.3});
+              for (int i = 1; i <= 3; ++i)
+                if (bars == 0 || i <= bars) g.fillRect({s.width * (0.25 + 0.22 * i), s.height * (0.5 - 0.12 * i), 2, s.height * 0.24 * i});
+            }};
+  }
+  if (n == "dm_audio_cell_unread")
+    return {{8, 8}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+            }};
+  if (n == "dm_audio_cell_warning_v2")
+    return {{20, 20}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+              centredText(g, "!", 13, kWhite, {0, 0, s.width, s.height});
+            }};
+  if (n == "dm_record_btn_v3")
+    return {{20, 33}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 5, rgb(0xB4B4B4));
+              roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 5, rgb(0xF4F4F4));
             }};
   // Any other icon: a rounded square with a pale inner mark.
   return {{30, 30}, [accent](GraphicsContext& g, Size s) {
