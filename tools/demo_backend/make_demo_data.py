@@ -665,6 +665,19 @@ def add_mentions_and_live_text(data):
 
 add_mentions_and_live_text(data)
 
+def add_avatar_link(data):
+    """In 新人培训 a link that opens the avatar screen, just before the
+    newest message, so the conversation list stays as it was."""
+    training = next(g for g in data["groups"] if g["groupId"] == "g22")["messages"]
+    last = max(m["sendTime"] for m in training)
+    when = datetime.datetime.strptime(last, "%Y-%m-%d %H:%M:%S") - datetime.timedelta(minutes=1)
+    training.insert(len(training) - 1, {
+        "msgId": msg_id(), "fromUserId": "p32", "sendTime": when.strftime("%Y-%m-%d %H:%M:%S"),
+        "msgType": 7, "content": "设置头像", "msgLen": 0, "param": {
+            "appId": "", "appName": "", "title": "设置头像", "content": "上传一张照片作为你的头像",
+            "thumbUrl": "", "webpageUrl": "vaporden://personalsetting", "lightAppId": ""}})
+
+add_avatar_link(data)
 def add_dm_threads(data):
     """Direct-message threads of the microblog side: the user and 张伟 with 30
     messages of every kind (texts, expressions, a link, pictures, a voice

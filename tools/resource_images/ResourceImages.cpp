@@ -160,6 +160,17 @@ Picture pictureFor(const std::string& file) {
               centredText(g, warning ? "!" : "×", 28, kWhite, {5, 20, s.width - 10, s.width - 10});
             }};
   }
+  // The map's stand-in in a location bubble: a pale street grid.
+  if (n == "location_holder")
+    return {{110, 85}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xEDEAE2));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(kWhite);
+              for (double x = 10; x < s.width; x += 30) g.fillRect({x, 0, 4, s.height});
+              for (double y = 12; y < s.height; y += 26) g.fillRect({0, y, s.width, 4});
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({s.width / 2 - 5, s.height / 2 - 5, 10, 10});
+            }};
   // Expression pictures: a round face; the picture sets' cells are larger.
   bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete");
   bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;
@@ -430,8 +441,11 @@ Picture pictureFor(const std::string& file) {
             }};
   // The direct messages' bubbles: own on white, others on blue; plain
   // rounded plates so they stretch from their middle.
-  if (n == "dm_cell_white_bg" || n == "dm_cell_blue_bg") {
-    const Color c = n == "dm_cell_white_bg" ? kWhite : rgb(0xCFE6FF);
+  // Pressed: the white one greys, the blue one deepens.
+  if (n == "dm_cell_white_bg" || n == "dm_cell_blue_bg" || n == "dm_cell_gray_pressed_bg" ||
+      n == "dm_cell_blue_pressed_bg") {
+    const bool blue = has(n, "blue");
+    const Color c = blue ? (pressed ? rgb(0x9CC8F5) : rgb(0xCFE6FF)) : (pressed ? rgb(0xDDDDDD) : kWhite);
     return {{40, 40}, [c](GraphicsContext& g, Size s) {
               roundRect(g, {0, 0, s.width, s.height}, 8, rgb(0xC8C8C8));
               roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 8, c);
