@@ -7,6 +7,7 @@
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "feed/dm/ChatBubbleCell.h"
 #include "media/QZPickedImage.h"
 #include "media/QZUploadTaskHelper.h"
 #include "platform/core/FileManager.h"
@@ -77,8 +78,14 @@ TEST_F(SendingTest, ARefusedMessageIsToldKeptFailedAndResentOrDeleted) {
   EXPECT_EQ(unsentIn(*screen->dmThreadID()).size(), 1u);
   EXPECT_EQ(screen->dmThreadID(), "tempThreadId+p01+p07");
 
-  // The menu: resend (0) and delete (1); while the resend runs a second one changes nothing.
-  screen->showFailedMessageMenu(m);
+  // The menu, from the failed sign of the message's bubble: resend (0) and
+  // delete (1); while the resend runs a second one changes nothing.
+  std::shared_ptr<ChatBubbleCell> bubble;
+  for (const auto& c : screen->messagesTableView()->visibleCells())
+    if (auto b = std::dynamic_pointer_cast<ChatBubbleCell>(c); b && b->message() == m) bubble = b;
+  ASSERT_TRUE(bubble);
+  EXPECT_EQ(bubble->delegate().get(), static_cast<ChatBubbleCellDelegate*>(screen.get()));
+  bubble->sendWarnningMessage();
   ASSERT_TRUE(screen->actionSheet());
   EXPECT_EQ(screen->actionSheet()->buttonTitleAtIndex(0), "重新发送");
   EXPECT_EQ(screen->actionSheet()->buttonTitleAtIndex(1), "删除");

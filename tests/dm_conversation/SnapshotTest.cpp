@@ -3,6 +3,7 @@
 #include "DMConversationFixture.h"
 
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
+#include "platform/ui/Image.h"
 #include "support/Snapshot.h"
 
 namespace dmconv {
@@ -17,6 +18,7 @@ class SnapshotTest : public DMConversationTest {
     }
     platform::ui::View::runLayoutPass();
     EXPECT_FALSE(platform::testing::saveSnapshot(window, name).empty()) << name;
+    EXPECT_TRUE(platform::ui::testing::missingImageNames().empty()) << name;
   }
 };
 
@@ -29,6 +31,9 @@ TEST_F(SnapshotTest, TheDemoThreadAFailedMessageAndTheBarsStates) {
   bar->send();
   auto failed = screen->messages().back();
   ASSERT_TRUE(runUntil([&] { return failed->isSendFailure() && !(failed->messageState & QZDMMessage::kStateSending); }, 10));
+  // The refusal's notice goes first.
+  advance(3);
+  runFor(0.1);
   draw("thread-with-failed-message");
   bar->moreButtonTapped();
   draw("bar-more");
