@@ -19,7 +19,7 @@
 using namespace platform::ui;
 
 namespace {
-using Messages = std::vector<std::shared_ptr<QZDMMessage>>;
+using DirectMessageCellViewMessages = std::vector<std::shared_ptr<QZDMMessage>>;
 
 std::shared_ptr<Label> rowLabel(double size, LineBreakMode mode) {
   auto l = Label::initWithFrame({});
@@ -32,18 +32,18 @@ std::shared_ptr<Label> rowLabel(double size, LineBreakMode mode) {
 }
 
 // The thread's unsent messages as the store keeps them, newest first.
-Messages unsentMessagesOf(const QZDMThread& thread) {
-  Messages found;
+DirectMessageCellViewMessages unsentMessagesOf(const QZDMThread& thread) {
+  DirectMessageCellViewMessages found;
   if (!thread.threadId) return found;
   const auto threadId = thread.threadId;
   QZDatabaseHelper::inDatabaseCompletionBlock(
       [threadId](platform::db::Database& db) -> std::any {
         auto dao = QZDudizDAOManager::globalDudizDAOManager().dmMessageDAO();
         auto list = dao ? dao->queryUnsendDMMessagesWithThreadIdDatabase(threadId, db) : std::nullopt;
-        return list.value_or(Messages{});
+        return list.value_or(DirectMessageCellViewMessages{});
       },
       [&found](const std::any& result) {
-        if (const auto* list = std::any_cast<Messages>(&result)) found = *list;
+        if (const auto* list = std::any_cast<DirectMessageCellViewMessages>(&result)) found = *list;
       });
   return found;
 }
@@ -86,7 +86,7 @@ void DirectMessageCellView::updateWithDMThread(const std::shared_ptr<QZDMThread>
   titleLabel_->setText(thread->subject.value_or(""));
   lastDateLabel_->setText("");
   bool timeSet = false;
-  const Messages unsent = unsentMessagesOf(*thread);
+  const DirectMessageCellViewMessages unsent = unsentMessagesOf(*thread);
   if (!unsent.empty() && unsent.front()) {
     const auto& newest = *unsent.front();
     const bool sending = QZUploadTaskHelper::shareUploadTaskHelper()->isTaskOnRunning(newest.messageId);
