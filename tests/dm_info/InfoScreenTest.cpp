@@ -10,11 +10,14 @@
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "feed/dm/QZDMParticipantGridCellView.h"
 #include "feed/dm/QZDMThreadMembersViewController.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "support/Snapshot.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace dmconv {
@@ -25,6 +28,19 @@ using platform::ui::IndexPath;
 
 class InfoScreenTest : public DMConversationTest {
  protected:
+  void SetUp() override {
+    DMConversationTest::SetUp();
+    // The screen's pictures outside the conversation's own.
+    namespace fs = std::filesystem;
+    const fs::path app = fs::path(std::getenv("PROJECT_SOURCE_DIR")) / "app/resources";
+    for (const char* name : {"page_controller_dot_active@2x.png", "page_controller_dot_normal@2x.png",
+                             "profile_edit_narrow_v3@2x.png", "default_tiny_user_avatar@2x.png",
+                             "user_default_portrait@2x.png"})
+      fs::copy_file(app / name, fs::path(resourcesPath()) / name, fs::copy_options::overwrite_existing);
+    platform::Bundle::resetForTesting();
+    // The module's bar is opaque, as the module sets it up.
+    navigation->navigationBar()->setTranslucent(false);
+  }
   static std::shared_ptr<QZDMThread> thread(const std::string& id, bool group, const std::string& subject = "",
                                             bool pinned = false) {
     auto t = QZDMThread::init();
@@ -47,8 +63,10 @@ class InfoScreenTest : public DMConversationTest {
   }
   static int sections(const std::shared_ptr<Info>& s) { return s->numberOfSectionsInTableView(*s->tableView()); }
   static std::string rowTitle(const std::shared_ptr<Info>& s, int section) {
-    auto cell = s->tableViewCellForRowAtIndexPath(*s->tableView(), IndexPath::indexPathForRowInSection(0, section));
-    return cell->textLabel()->text();
+    // The cell the table shows, so the screen's own cells stay as they are.
+    s->tableView()->layoutIfNeeded();
+    auto cell = s->tableView()->cellForRowAtIndexPath(IndexPath::indexPathForRowInSection(0, section));
+    return cell ? cell->textLabel()->text() : std::string("(no cell)");
   }
   std::shared_ptr<platform::ui::ActionSheet> shownSheet() const {
     for (const auto& v : window->subviews())

@@ -1,5 +1,6 @@
 // The paged participant grid on its own: slots, pages, heights, slot
 // centres and which taps reach the delegate.
+#include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "feed/dm/QZDMParticipantGridCellView.h"
 #include "feed/dm/QZDMParticipantPickerView.h"
 #include "platform/core/NotificationCenter.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,7 +26,13 @@ class GridSource : public QZDMparticipantPickerViewDataSource, public QZDMpartic
   std::vector<int> selected, deleted;
   int displayed = 0;
   int gridCount() override { return count; }
-  std::shared_ptr<View> gridCellView(int) override { return QZDMParticipantGridCellView::initWithFrame(boundsOfCell()); }
+  std::shared_ptr<View> gridCellView(int i) override {
+    auto tile = QZDMParticipantGridCellView::initWithFrame(boundsOfCell());
+    auto user = QZUser::init();
+    user->screenName = "成员" + std::to_string(i + 1);
+    tile->setUser(user);
+    return tile;
+  }
   std::shared_ptr<View> addButtonView() override { return QZAddingGridView::initWithFrame(boundsOfCell()); }
   std::shared_ptr<View> deleteButtonView() override { return QZDeletingGridView::initWithFrame(boundsOfCell()); }
   Rect boundsOfCell() override { return {0, 0, 60, 85}; }

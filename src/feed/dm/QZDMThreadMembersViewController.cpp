@@ -115,7 +115,7 @@ void QZDMThreadMembersViewController::viewDidLoad() {
   tableView_->setBackgroundColor(pattern);
   tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
   tableView_->setDataSource(self());
-  tableView_->setDelegate(self());
+  tableView_->setTableDelegate(self());
   root->addSubview(tableView_);
 }
 
@@ -537,18 +537,24 @@ std::shared_ptr<TableViewCell> QZDMThreadMembersViewController::tableViewCellFor
   if (!cell) {
     cell = TableViewCell::initWithStyleReuseIdentifier(TableViewCellStyle::Value1, kCellIdentifier);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    auto background = View::init();
-    background->setBackgroundColor(Color::whiteColor());
-    background->layer()->setBorderColor(kCellBorderGrey);
-    background->layer()->setBorderWidth(0.5);
-    cell->setBackgroundView(background);
     cell->textLabel()->setFont(Font::systemFontOfSize(16));
     cell->textLabel()->setBackgroundColor(Color::clearColor());
     cell->detailTextLabel()->setFont(Font::systemFontOfSize(14));
     cell->detailTextLabel()->setBackgroundColor(Color::clearColor());
   }
+  // A reused cell may have shown the switch or been the quit row.
+  if (switchCell_.lock() == cell) switchCell_.reset();
+  if (quitCell_.lock() == cell) quitCell_.reset();
   cell->setAccessoryView(nullptr);
   cell->detailTextLabel()->setText("");
+  if (!cell->backgroundView() || cell->backgroundView() == quitThreadBtn_) {
+    auto background = View::init();
+    background->setBackgroundColor(Color::whiteColor());
+    background->layer()->setBorderColor(kCellBorderGrey);
+    background->layer()->setBorderWidth(0.5);
+    cell->setBackgroundView(background);
+  }
+  cell->setBackgroundColor(Color::whiteColor());
   switch (rowOfSection(path.section)) {
     case Row::Name:
       cell->textLabel()->setText(kNameTitle);
@@ -566,6 +572,10 @@ std::shared_ptr<TableViewCell> QZDMThreadMembersViewController::tableViewCellFor
                                                     kControlEventValueChanged, "switchChanged");
       }
       syncSwitch();
+      // The switch leaves the cell that showed it before, so that cell's
+      // next use cannot take it away from this one.
+      if (auto before = switchCell_.lock(); before && before != cell) before->setAccessoryView(nullptr);
+      switchCell_ = cell;
       cell->setAccessoryView(theSwitch_);
       break;
     case Row::Quit: {
@@ -582,6 +592,8 @@ std::shared_ptr<TableViewCell> QZDMThreadMembersViewController::tableViewCellFor
         quitThreadBtn_->setUserInteractionEnabled(false);
         quitThreadBtn_->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
       }
+      if (auto before = quitCell_.lock(); before && before != cell) before->setBackgroundView(nullptr);
+      quitCell_ = cell;
       cell->setBackgroundView(quitThreadBtn_);
       break;
     }

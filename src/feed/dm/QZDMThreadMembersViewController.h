@@ -169,6 +169,8 @@ class QZDMThreadMembersViewController : public platform::ui::ViewController,
   std::shared_ptr<QZActivityIndicatorView> activityView_;
   std::shared_ptr<platform::ui::TableView> tableView_;
   std::shared_ptr<platform::ui::Switch> theSwitch_;
+  // The cells that show the switch and the quit button at present.
+  std::weak_ptr<platform::ui::TableViewCell> switchCell_, quitCell_;
   std::shared_ptr<platform::ui::Button> quitThreadBtn_;
   std::weak_ptr<QZDMConversationViewController> conversationViewController_;
   std::weak_ptr<QZUser> userToBeDeleted_;
