@@ -99,6 +99,19 @@ TEST_F(InfoScreenTest, AGroupOfMineOffersNamePinQuitAndTheDeleteTile) {
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "group-info").empty());
 }
 
+TEST_F(InfoScreenTest, AConversationOpenedByThreadIdPushesTheInfoScreen) {
+  auto conversation = openThread("t102");
+  runFor(0.5);
+  EXPECT_EQ(conversation->navigationItem()->rightBarButtonItems().size(), 2u);
+  conversation->showParticipants();
+  runFor(0.6);
+  auto info = std::dynamic_pointer_cast<Info>(navigation->topViewController());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->conversationViewController(), conversation);
+  EXPECT_EQ(info->title(), "短邮信息");
+  EXPECT_TRUE(runUntil([&] { return info->users().size() == 5u; }, 10)) << info->users().size();
+}
+
 TEST_F(InfoScreenTest, OneToOneAndSomeoneElsesGroupOfferNoDeleteTile) {
   auto pair = open(thread("t101", false), 2);
   EXPECT_EQ(sections(pair), 2);
