@@ -171,6 +171,60 @@ Picture pictureFor(const std::string& file) {
               g.setFillColor(kRed);
               g.fillEllipseInRect({s.width / 2 - 5, s.height / 2 - 5, 10, 10});
             }};
+  // The thread info screen: its faint backdrop, the grid's add and delete
+  // tiles, a tile's remove badge, the name row's edit mark and the grid's
+  // page dots.
+  if (n == "dm_info_bg")
+    return {{16, 16}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xEFEFF4));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(rgb(0xE6E6EB));
+              g.fillRect({0, 0, s.width / 2, s.height / 2});
+              g.fillRect({s.width / 2, s.height / 2, s.width / 2, s.height / 2});
+            }};
+  if (n == "dm_add_participant_btn" || n == "dm_delete_participant_btn") {
+    const bool add = has(n, "add");
+    return {{50, 50}, [add](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 4, rgb(0xC8C8C8));
+              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 4, kWhite);
+              g.setFillColor(kGrey);
+              g.fillRect({s.width * 0.25, s.height / 2 - 1.5, s.width * 0.5, 3});
+              if (add) g.fillRect({s.width / 2 - 1.5, s.height * 0.25, 3, s.height * 0.5});
+            }};
+  }
+  if (n == "dm_paticipant_delete")
+    return {{20, 20}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+              g.setFillColor(kWhite);
+              g.fillRect({s.width * 0.25, s.height / 2 - 1.5, s.width * 0.5, 3});
+            }};
+  if (n == "profile_edit_narrow_v3")
+    return {{16, 16}, [](GraphicsContext& g, Size s) {
+              g.setStrokeColor(kGrey);
+              g.setLineWidth(2);
+              g.beginPath();
+              g.moveToPoint(s.width * 0.2, s.height * 0.8);
+              g.addLineToPoint(s.width * 0.8, s.height * 0.2);
+              g.moveToPoint(s.width * 0.2, s.height * 0.9);
+              g.addLineToPoint(s.width * 0.8, s.height * 0.9);
+              g.strokePath();
+            }};
+  if (n == "page_controller_dot_active" || n == "page_controller_dot_normal") {
+    const Color c = has(n, "active") ? kGrey : rgb(0xD5D5D5);
+    return {{8, 8}, [c](GraphicsContext& g, Size s) {
+              g.setFillColor(c);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+            }};
+  }
+  if (n == "default_tiny_user_avatar")
+    return {{40, 40}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xD5D5D5));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(kWhite);
+              g.fillEllipseInRect({s.width * 0.32, s.height * 0.18, s.width * 0.36, s.height * 0.36});
+              g.fillEllipseInRect({s.width * 0.18, s.height * 0.58, s.width * 0.64, s.height * 0.6});
+            }};
   // Expression pictures: a round face; the picture sets' cells are larger.
   bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete");
   bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;

@@ -32,6 +32,7 @@
 #include "media/QZThumbnailView.h"
 #include "module/QZDefaultViewControllerContext.h"
 #include "dazarur_common/Classes/Views/QZRefreshTableViewSideViewTopForiPhone.h"
+#include "feed/dm/QZDMThreadMembersViewController.h"
 #include "foundation/QZAppUserDefaultsAdapter.h"
 #include "platform/ui/ProgressHud.h"
 #include "media/QZImagePickerController.h"
@@ -1377,7 +1378,16 @@ void QZDMConversationViewController::addParticipants() {
       });
 }
 
-void QZDMConversationViewController::showParticipants() {}
+void QZDMConversationViewController::showParticipants() {
+  auto info = QZDMThreadMembersViewController::init();
+  if (dmThread_ && dmThread_->threadId) {
+    info->setDmThread(dmThread_);
+  } else {
+    info->setDmThreadId(dmThreadID_);
+  }
+  info->setConversationViewController(self());
+  if (auto navigation = navigationController()) navigation->pushViewControllerAnimated(info, true);
+}
 
 void QZDMConversationViewController::subjectDidChange(const platform::Notification& n) {
   if (!n.userInfo.is_object()) return;

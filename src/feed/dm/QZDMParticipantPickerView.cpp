@@ -1,5 +1,6 @@
 #include "feed/dm/QZDMParticipantPickerView.h"
 
+#include "feed/dm/QZDMParticipantGridCellView.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
@@ -38,10 +39,10 @@ std::shared_ptr<QZDMParticipantPickerView> QZDMParticipantPickerView::initWithFr
   v->addSubview(v->pageConrol_);
   std::weak_ptr<QZDMParticipantPickerView> weak = v;
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(v.get(), kAvatarTouchedNotification, {}, [weak](const platform::Notification& n) {
+  center.addObserver(v.get(), QZDMParticipantGridCellView::kAvatarTouchedNotification, {}, [weak](const platform::Notification& n) {
     if (auto self = weak.lock()) self->avatarNotification(n);
   });
-  center.addObserver(v.get(), kShouldDeleteNotification, {}, [weak](const platform::Notification& n) {
+  center.addObserver(v.get(), QZDMParticipantGridCellView::kShouldDeleteNotification, {}, [weak](const platform::Notification& n) {
     if (auto self = weak.lock()) self->shouldDelete(n);
   });
   return v;

@@ -40,8 +40,6 @@ class QZDMparticipantPickerViewDelegate {
 class QZDMParticipantPickerView : public platform::ui::View, public platform::ui::ScrollViewDelegate {
  public:
   static constexpr int kColumns = 5, kRows = 3, kSlotsPerPage = 15;
-  static constexpr const char* kAvatarTouchedNotification = "dmPaticipantGridCellAvatarDidTouched";
-  static constexpr const char* kShouldDeleteNotification = "QZDMParticipantShouldDeleted";
 
   static std::shared_ptr<QZDMParticipantPickerView> initWithFrame(const platform::ui::Rect& frame);
   ~QZDMParticipantPickerView() override;
