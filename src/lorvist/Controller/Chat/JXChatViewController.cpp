@@ -24,6 +24,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "lorvist/Controller/Chat/JXChatSearchViewController.h"
 #include "platform/ui/Screen.h"
 #include "web/QZWebViewController.h"
 
@@ -354,6 +355,21 @@ void JXChatViewController::viewDidLoad() {
   labTodoTips_->setTextAlignment(TextAlignment::Center);
   labTodoTips_->setHidden(true);
   bubbleTable_->addSubview(labTodoTips_);
+
+  // The search strip, waiting above the list until the list is scrolled
+  // down (a history or to-do list has none).
+  if (!isHistory_ && !todo) {
+    searchViewController_ = JXChatSearchViewController::init();
+    searchViewController_->setController(me);
+    searchViewController_->setGroup(group_);
+    searchViewController_->setChatMode(chatMode_);
+    auto strip = searchViewController_->topView();
+    auto f = strip->frame();
+    f.origin.y = -f.size.height;
+    strip->setFrame(f);
+    view()->addSubview(strip);
+    topView_ = strip;
+  }
 
   // First page, then the server.
   std::weak_ptr<JXChatViewController> weak = me;
@@ -795,6 +811,8 @@ void JXChatViewController::viewWillDisappear(bool) {
 }
 
 void JXChatViewController::viewDidDisappear(bool) {
+  if (searchViewController_ && searchViewController_->mode() != JXChatSearchViewController::kModeClosed)
+    searchViewController_->dismissChatSearchView();
   auto module = DIVadovOduZedorida::getAppDelegate();
   if (module->activeChatViewController().get() == this) module->setActiveChatViewController({});
 }

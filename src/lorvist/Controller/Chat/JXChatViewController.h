@@ -62,6 +62,7 @@ namespace platform::media {
 class PhotoBrowser;
 }
 
+class JXChatSearchViewController;
 class JXChatViewController : public platform::ui::ViewController,
                              public platform::ui::TableViewDataSource,
                              public platform::ui::TableViewDelegate,
@@ -208,9 +209,16 @@ class JXChatViewController : public platform::ui::ViewController,
   // The geometry of one row (header allowance not included); false: no row
   // (an expired time-limited text).
   bool layoutRow(BubbleDataInternal& row) const;
+  // Whether a row of `record` leaves out the sender's name.
+  static bool personNameLabelHiddenFor(const RecordDataModel& record, const GroupDataModel* group, int chatMode);
+  // A news or notice row that is a to-do card.
+  static bool isTodoNews(const RecordDataModel& record);
+  // The time header of a send time; nullopt when the time does not parse.
+  static std::optional<std::string> sendTimeHeader(const std::string& sendTime);
   void scrollRowAnimated(int row, bool animated);
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
   void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
+  void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
   int numberOfSectionsInTableView(platform::ui::TableView&) override { return 1; }
   int tableViewNumberOfRowsInSection(platform::ui::TableView&, int section) override;
   std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(platform::ui::TableView& table,
@@ -431,6 +439,23 @@ class JXChatViewController : public platform::ui::ViewController,
   // A row deleted elsewhere: its first row here goes (same group only).
   void chatMessageDeletedGroup(const std::string& msgId, const std::string& groupId);
 
+  // ---- the in-chat search and its strip ----
+  const std::shared_ptr<JXChatSearchViewController>& searchViewController() const { return searchViewController_; }
+  std::shared_ptr<platform::ui::View> topView() const { return topView_.lock(); }
+  // The strip is sliding in or out: its taps are ignored meanwhile.
+  bool isTopViewAnimation() const { return isAnimation_; }
+  void chatSearchViewWillPresent();
+  void chatSearchViewWillDismiss();
+  std::shared_ptr<platform::ui::View> chatSearchViewPresentInMainView() const { return mainView_; }
+  // The strip slides away above the list (content scrolled up) or back in
+  // (scrolled down), and goes again 3 s after it came.
+  void scrollFullScreenScrollViewDidScrollUp();
+  void scrollFullScreenScrollViewDidScrollDown();
+  void dismissSearchBar();
+  static constexpr double kStripSlideDuration = 0.2;
+  static constexpr double kStripStaysFor = 3.0;
+  static constexpr double kStripGoesAtTopAfter = 0.5;
+
   // ---- state (read by tests and the other halves) ----
   const std::vector<std::shared_ptr<RecordDataModel>>& recordsList() const { return recordsList_; }
   const std::vector<std::shared_ptr<BubbleDataInternal>>& bubbleArray() const { return bubbleArray_; }
@@ -565,6 +590,14 @@ class JXChatViewController : public platform::ui::ViewController,
   // History.
   std::vector<std::shared_ptr<RecordDataModel>> recordsList_;
   std::vector<std::shared_ptr<BubbleDataInternal>> bubbleArray_;
+  std::shared_ptr<JXChatSearchViewController> searchViewController_;
+  std::weak_ptr<platform::ui::View> topView_;
+  bool isAnimation_ = false;
+  double lastScrollOffset_ = 0;
+  // Bumped by each scheduled hiding of the strip: only the newest one acts.
+  unsigned stripHideTicket_ = 0;
+  void scheduleDismissSearchBar(double delay);
+  void slideStrip(bool in);
   int limitSatrt_ = 0, limitSatrt2_ = 0, limitSatrt3_ = 0;
   bool hasLastPage_ = false, isLoading_ = false, todoRefilling_ = false;
   double lastContentSizeHeight_ = 0;
