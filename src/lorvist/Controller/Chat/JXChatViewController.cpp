@@ -371,6 +371,8 @@ void JXChatViewController::viewDidLoad() {
     topView_ = strip;
   }
 
+  checkLastPhoto(false);
+
   // First page, then the server.
   std::weak_ptr<JXChatViewController> weak = me;
   getRecordsFromDataBaseOnePage([weak](int count) {
@@ -513,6 +515,7 @@ void JXChatViewController::keyboardWillChangeFrame(const platform::Notification&
   const double H = chatScreenHeight();
   Rect table = bubbleTable_->frame(), bar = toolbarImageView_->frame(), board = inputBoardBGView_->frame();
   if (K.origin.y != H) {
+    hideViewLastPhoto();
     table.size.height = bubbleTableStartHeight_ - K.size.height;
     bar.origin.y = toolbarImageViewStartY_ - K.size.height;
     if (inputBoardShow_) {
@@ -544,6 +547,7 @@ void JXChatViewController::showInputBoard() {
   bar.origin.y = toolbarImageViewStartY_ - kInputBoardHeight;
   board.origin.y = inputBoardStartY_ - kInputBoardHeight;
   animateFrames(table, bar, board);
+  showViewLastPhoto();
 }
 
 void JXChatViewController::hideInputBoard() {
@@ -621,6 +625,7 @@ void JXChatViewController::emojiBtnClick() {
 void JXChatViewController::addBtnClick() {
   if (inputBoardShow_ && keyboardShow_) {
     contentView_->resignFirstResponder();
+    showViewLastPhoto();
   } else if (inputBoardShow_) {
     contentView_->becomeFirstResponder();
   } else if (!keyboardShow_) {
@@ -635,6 +640,7 @@ void JXChatViewController::addBtnClick() {
 
 
 void JXChatViewController::fileBtnClick() {
+  hideViewLastPhoto();
   auto files = JXMyFilesViewController::initWithDelegateSourceType(std::static_pointer_cast<JXMyFilesViewControllerDelegate>(self()), 0);
   files->setHidesBottomBarWhenPushed(true);
   if (auto nav = navigationController()) nav->pushViewControllerAnimated(files, true);
@@ -791,6 +797,7 @@ void JXChatViewController::updateListRow() {
 }
 
 void JXChatViewController::viewWillDisappear(bool) {
+  if (bShownViewLastPhoto_) hideViewLastPhoto();
   if (contentView_) {
     // What is left unsent waits for the next visit.
     if (contentView_->text().empty()) removeDraft();

@@ -18,6 +18,7 @@
 #include "contacts/JXSelectPersonsView.h"
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
 #include "lorvist/Controller/Chat/BubbleDataInternal.h"
+#include "media/Vistaroll.h"
 #include "lorvist/Controller/Chat/BubbleImageView.h"
 #include "lorvist/Controller/Chat/JXChatBannerView.h"
 #include "lorvist/Controller/Chat/JXModifyGroupNameViewController.h"
@@ -48,6 +49,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +79,8 @@ class JXChatViewController : public platform::ui::ViewController,
                              public platform::media::ImagePickerControllerDelegate,
                              public QZImagePickerControllerDelegate,
                              public PUXAudioRecorderDelegate,
-                             public JXChatBannerViewDelegate {
+                             public JXChatBannerViewDelegate,
+                             public VistarollDelegate {
  public:
   static constexpr int kChatModeNormal = 1;
   static constexpr int kChatModePublicManager = 2;
@@ -439,6 +442,41 @@ class JXChatViewController : public platform::ui::ViewController,
   // A row deleted elsewhere: its first row here goes (same group only).
   void chatMessageDeletedGroup(const std::string& msgId, const std::string& groupId);
 
+  // ---- the last photo ----
+  // A photo taken within the last minute and not offered before is offered
+  // on a card above the input bar when the plus board opens, for 10 s; a
+  // tap previews it, and the preview's send button sends it.
+  static constexpr const char* kMostRecentPhotoKey = "kMostRecentPhoto";
+  static constexpr const char* kLastPhotoText = "你可能要发送的图片";
+  static constexpr int kLastPhotoImageTag = 1020;
+  static constexpr double kLastPhotoFreshSeconds = 60;
+  static constexpr double kLastPhotoShownFor = 10.0;
+  void checkLastPhoto(bool show);
+  void showViewLastPhoto();
+  void hideViewLastPhoto();
+  void saveStatesOfLastPhoto();
+  bool bShowingViewLastPhoto() const;
+  const std::shared_ptr<platform::ui::View>& viewLastPhoto();
+  const std::vector<platform::media::Photo>& photos() const { return photos_; }
+  const std::vector<platform::media::Photo>& thumbs() const { return thumbs_; }
+  const std::shared_ptr<Vistaroll>& mwbrowser() const { return mwbrowser_; }
+  bool bShouldShowViewLastPhoto() const { return bShouldShowViewLastPhoto_; }
+  bool bShownViewLastPhoto() const { return bShownViewLastPhoto_; }
+  bool bSendOriginal() const { return bSendOriginal_; }
+  void buttonLastPhotoPressed();
+  void buttonPreviewPressed();
+  // One picture sent as a message naming its library asset ("id", "ext").
+  void handleImageSavedPhotosAlbumWithLibUrl(const std::shared_ptr<platform::ui::Image>& image, bool save,
+                                             const std::string& libUrl);
+  // The query parameters of a URL text; none without "?".
+  static std::map<std::string, std::string> translateURLParamToDictionary(const std::string& url);
+  unsigned numberOfPhotosInPhotoBrowser(platform::media::PhotoBrowser&) override;
+  std::optional<platform::media::Photo> photoBrowserPhotoAtIndex(platform::media::PhotoBrowser&, unsigned index) override;
+  bool photoBrowserIsPhotoSelectedAtIndex(platform::media::PhotoBrowser&, unsigned index) override;
+  void photoBrowserDidFinishModalPresentation(Vistaroll&) override;
+  void photoBrowserDidPressSendButton(Vistaroll&) override;
+  void photoBrowserDidChangeOriginalStates(Vistaroll&, bool original) override;
+
   // ---- the in-chat search and its strip ----
   const std::shared_ptr<JXChatSearchViewController>& searchViewController() const { return searchViewController_; }
   std::shared_ptr<platform::ui::View> topView() const { return topView_.lock(); }
@@ -525,7 +563,7 @@ class JXChatViewController : public platform::ui::ViewController,
   void showMemberPicker();
   std::shared_ptr<RecordDataModel> ownRecordWithTypeContent(int type, const std::string& content) const;
   void sendForwardedContent();
-  void sendPreparedPicture(const PreparedPicture& picture);
+  void sendPreparedPicture(const PreparedPicture& picture, const std::string& libUrl = std::string());
   void finishPicking(const std::function<void()>& handle);
   void dismissPickerThen(std::function<void()> done);
   void dispatchMenuEntry(const std::string& type, const std::string& key, const std::string& name,
@@ -590,6 +628,11 @@ class JXChatViewController : public platform::ui::ViewController,
   // History.
   std::vector<std::shared_ptr<RecordDataModel>> recordsList_;
   std::vector<std::shared_ptr<BubbleDataInternal>> bubbleArray_;
+  std::shared_ptr<platform::ui::View> viewLastPhoto_;
+  std::vector<platform::media::Photo> photos_, thumbs_;
+  std::string strMostRecentPhotoURL_;
+  bool bShouldShowViewLastPhoto_ = false, bShownViewLastPhoto_ = false, bSendOriginal_ = false;
+  std::shared_ptr<Vistaroll> mwbrowser_;
   std::shared_ptr<JXChatSearchViewController> searchViewController_;
   std::weak_ptr<platform::ui::View> topView_;
   bool isAnimation_ = false;
