@@ -725,6 +725,7 @@ void JXChatViewController::showPhotoBrowser(const std::shared_ptr<platform::medi
 
 void JXChatViewController::viewWillAppear(bool) {
   auto me = self();
+  adoptBackSwipe();
   std::weak_ptr<JXChatViewController> weak = me;
   if (contentView_) contentView_->setDelegate(std::static_pointer_cast<platform::ui::TextViewDelegate>(me));
   if (!observing_) {

@@ -80,7 +80,8 @@ class JXChatViewController : public platform::ui::ViewController,
                              public QZImagePickerControllerDelegate,
                              public PUXAudioRecorderDelegate,
                              public JXChatBannerViewDelegate,
-                             public VistarollDelegate {
+                             public VistarollDelegate,
+                             public platform::ui::GestureRecognizerDelegate {
  public:
   static constexpr int kChatModeNormal = 1;
   static constexpr int kChatModePublicManager = 2;
@@ -477,6 +478,13 @@ class JXChatViewController : public platform::ui::ViewController,
   void photoBrowserDidPressSendButton(Vistaroll&) override;
   void photoBrowserDidChangeOriginalStates(Vistaroll&, bool original) override;
 
+  // ---- the back swipe over the hold-to-talk button ----
+  // A pan that starts on the button does not take the screen back: it acts
+  // as the take's finger (inside sends, outside cancels).
+  const std::shared_ptr<platform::ui::GestureRecognizer>& panrecognizer() const { return panrecognizer_; }
+  bool gestureRecognizerShouldReceiveTouch(platform::ui::GestureRecognizer& recognizer, const platform::ui::Touch& touch) override;
+  void panGestureRecognizer(platform::ui::GestureRecognizer& recognizer);
+
   // ---- the in-chat search and its strip ----
   const std::shared_ptr<JXChatSearchViewController>& searchViewController() const { return searchViewController_; }
   std::shared_ptr<platform::ui::View> topView() const { return topView_.lock(); }
@@ -628,6 +636,10 @@ class JXChatViewController : public platform::ui::ViewController,
   // History.
   std::vector<std::shared_ptr<RecordDataModel>> recordsList_;
   std::vector<std::shared_ptr<BubbleDataInternal>> bubbleArray_;
+  std::shared_ptr<platform::ui::GestureRecognizer> panrecognizer_;
+  bool recordButtonHit(platform::ui::Point inView);
+  void adoptBackSwipe();
+  void restoreBackSwipeAction();
   std::shared_ptr<platform::ui::View> viewLastPhoto_;
   std::vector<platform::media::Photo> photos_, thumbs_;
   std::string strMostRecentPhotoURL_;
