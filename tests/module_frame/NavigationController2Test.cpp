@@ -314,5 +314,5 @@ TEST_F(NavigationController2Test, SharingAStatusOpensTheChooserOverTheTabs) {
   auto chooser = std::dynamic_pointer_cast<JXChooseContentViewController>(presented->topViewController());
   ASSERT_TRUE(chooser);
   EXPECT_EQ(chooser->type(), 4);
-  EXPECT_EQ(chooser->shareData()["webpageUrl"], "vaporden://status?id=p01-s1");
+  EXPECT_EQ(chooser->shareData()->dictionary()["webpageUrl"], "vaporden://status?id=p01-s1");
 }

@@ -104,7 +104,7 @@ std::shared_ptr<QZAppDataModel> QZAppDataModel::initWithDictionaryFromWeb(const 
   readText(dict, "packageName", app->packageName());
   if (present(dict, "deleted")) app->setDeleteAble(NSDictionary_QZ_Additions::boolForKey(dict, "deleted") ? "Yes" : "No");
   // The later rules win: a pid makes the type 5, an id makes the client id.
-  if (present(dict, "pid")) app->setAppType(kPidApp);
+  if (app->pid()) app->setAppType(kPidApp);
   if (app->appID() && present(dict, "appId")) app->setAppClientID(*app->appID() + "00");
   return app;
 }
