@@ -23,24 +23,15 @@
 #include "platform/ui/Window.h"
 #include "web/JXShareFinishView.h"
 #include "web/JXShareStartView.h"
+#include "web/QZBridgeOrigins.h"
 
 #include <cctype>
-#include <mutex>
 
 using namespace platform::ui;
 using platform::Value;
 using Text = std::optional<std::string>;
 
 namespace {
-
-std::mutex& callbackCheckMutex() {
-  static std::mutex m;
-  return m;
-}
-JXChooseContentViewController::CallbackCheck& callbackCheck() {
-  static JXChooseContentViewController::CallbackCheck check;
-  return check;
-}
 
 int lengthInCharacters(const std::string& text) { return static_cast<int>(platform::text::toUtf16(text).size()); }
 
@@ -57,19 +48,8 @@ bool answerSucceeded(const std::shared_ptr<ContactClient>& client, const PUXConn
 
 // ---- the checks on outside values ----
 
-void JXChooseContentViewController::setCallbackAddressCheck(CallbackCheck check) {
-  std::lock_guard<std::mutex> lock(callbackCheckMutex());
-  callbackCheck() = std::move(check);
-}
-
 bool JXChooseContentViewController::callbackAddressAllowed(const std::string& address) {
-  CallbackCheck check;
-  {
-    std::lock_guard<std::mutex> lock(callbackCheckMutex());
-    check = callbackCheck();
-  }
-  // Without a check nothing is posted: the user's ids go nowhere unvetted.
-  return check && check(address);
+  return QZBridgeOrigins::isAllowed(address);
 }
 
 std::optional<std::string> JXChooseContentViewController::wayBackAddress(const std::string& appId) {

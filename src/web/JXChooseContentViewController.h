@@ -128,9 +128,8 @@ class JXChooseContentViewController : public JXContentViewController,
   bool needSendLeaveMessage() const { return needSendLeaveMessage_; }
   const std::shared_ptr<platform::ui::AlertView>& confirmAlert() const { return confirmAlert_; }
 
-  // Where a share callback may be posted; set once by the web side.
-  using CallbackCheck = std::function<bool(const std::string& address)>;
-  static void setCallbackAddressCheck(CallbackCheck check);
+  // Where a share callback may be posted: an allowed origin of the web side
+  // (the company's servers, the configured list).
   static bool callbackAddressAllowed(const std::string& address);
   // The address back to the sharing application: "ovr<appId>://" for an id
   // of letters, digits, "+", "-" and "." only; nothing for any other.
