@@ -11,6 +11,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHud.h"
 #include "support/FakeServer.h"
+#include "support/MainLoopWatch.h"
+#include "contacts/QZChooseOrganizationViewController.h"
+#include "lorvist_common/tool/ContactUtils.h"
+#include "platform/core/Data.h"
+#include "platform/ui/Image.h"
+#include "web/QZChooseContentCollectionViewController.h"
 #include "support/Snapshot.h"
 #include "web/JXChooseContentViewController.h"
 #include "web/JXShareFinishView.h"
@@ -29,6 +35,12 @@ using Chooser = JXChooseContentViewController;
 
 struct Picked : JXChooseContentViewControllerDelegate {
   std::vector<std::string> calls;
+  void chooseContentViewGroup(JXChooseContentViewController&, const std::shared_ptr<GroupDataModel>& g) override {
+    calls.push_back("group:" + g->groupId());
+  }
+  void chooseContentViewPerson(JXChooseContentViewController&, const std::shared_ptr<PersonSimpleDataModel>& p) override {
+    calls.push_back("person:" + p->personId());
+  }
   void chooseContentViewPersons(JXChooseContentViewController& c, const Persons& persons) override {
     auto nav = c.navigationController();
     calls.push_back("persons:" + std::to_string(persons.size()) +
@@ -43,6 +55,8 @@ class ChooserFlowTest : public ContactScreensTest {
   void SetUp() override {
     ContactScreensTest::SetUp();
     storeGroups();
+    // The conversations' participants were stored bare; the full records again.
+    loadPersons(data_["persons"]);
     show(ViewController::init());
     Application::sharedApplication().setInstalledApplicationSchemes({"ovrnotes"});
     platform::testing::clearIntents();
@@ -110,8 +124,126 @@ class ChooserFlowTest : public ContactScreensTest {
             {"cellContent", "卡片摘要"}, {"webpageUrl", "http://apps.example.cn/a?x=1"}, {"lightAppId", "la-7"},
             {"callbackUrl", callback_ ? callback_->baseURL() + "/share/callback" : ""}};
   }
+  std::shared_ptr<Chooser> present(const std::shared_ptr<Chooser>& c) {
+    tabs_->presentViewControllerAnimatedCompletion(NavigationController::initWithRootViewController(c), false, nullptr);
+    EXPECT_TRUE(runUntil([&] { return c->isViewLoaded() && !tabs_->isTransitioning(); }));
+    View::runLayoutPass();
+    return c;
+  }
   std::unique_ptr<FakeServer> callback_;
 };
+
+TEST_F(ChooserFlowTest, APictureIsDecodedAndScrambledOffTheMainLoop) {
+  // A large picture: its Base64 text is what a page or an application hands over.
+  auto image = Image::imageWithColorSize(Color::greenColor(), {1600, 1200}, 1);
+  auto jpeg = JPEGRepresentation(image, 0.9);
+  ASSERT_TRUE(jpeg);
+  auto c = share({{"shareType", 2}, {"appId", "notes"}, {"appName", "相册"}, {"imageData", jpeg->base64()}});
+  module_entry::MainLoopWatch watch;
+  choose(*c, {"p06"});
+  auto dialog = overlayView<JXShareStartView>(*c);
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(runUntil([&] { return dialog->shareImageView()->image() != nullptr; }, 10));
+  dialog->sendButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  ASSERT_TRUE(runUntil([&] { return overlayView<JXShareFinishView>(*c) != nullptr; }, 10));
+  EXPECT_LT(watch.longestTurn(), 0.05);
+  auto uploads = im_->server().requestsTo("/rxLite/convers/sendFile.action");
+  if (uploads.empty()) uploads = im_->server().requestsTo("//rxLite/convers/sendFile.action");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].formValue("msgType"), "4");
+  EXPECT_EQ(uploads[0].formValue("fileExt"), "jpg");
+  EXPECT_EQ(uploads[0].formValue("msgLen"), std::to_string(jpeg->length()));
+  const std::string& sentBytes = uploads[0].files.at("upload").content;
+  auto scrambled = ContactUtils::scrambleData(*jpeg);
+  EXPECT_EQ(sentBytes, std::string(reinterpret_cast<const char*>(scrambled.bytes()), scrambled.length()));
+}
+
+TEST_F(ChooserFlowTest, ANewChatHandsOverTheConversationOrThePerson) {
+  auto picked = std::make_shared<Picked>();
+  auto c = Chooser::initWithTypeIsMult(Chooser::kNewChat, true);
+  c->setDelegate(picked);
+  present(c);
+  // p06 has a one-to-one conversation: no server call.
+  choose(*c, {"p06"});
+  ASSERT_TRUE(runUntil([&] { return !picked->calls.empty(); }));
+  EXPECT_EQ(picked->calls[0].rfind("group:", 0), 0u);
+  EXPECT_TRUE(bodiesAt("/rxLite/convers/createGroup.action").empty());
+  auto again = Chooser::initWithTypeIsMult(Chooser::kNewChat, true);
+  again->setDelegate(picked);
+  present(again);
+  auto stranger = PersonSimpleDataModel::init();
+  stranger->setPersonId("p98");
+  again->selectPersonsView()->addPerson(stranger);
+  again->selectPersonsView()->confirmButtonPressed();
+  ASSERT_TRUE(runUntil([&] { return picked->calls.size() == 2; }));
+  EXPECT_EQ(picked->calls[1], "person:p98");
+}
+
+TEST_F(ChooserFlowTest, TheShortcutsOpenTheDepartmentAndTheExistingConversations) {
+  PUXConfig::sharedConfig()->user()->setOrgId("o22");
+  auto c = present(Chooser::initWithTypeIsMult(Chooser::kBridge, true));
+  auto nav = c->navigationController();
+  c->tableViewDidSelectRowAtIndexPath(*c->tableView(), {0, 0});
+  ASSERT_TRUE(runUntil([&] { return !nav->isTransitioning(); }));
+  auto org = std::dynamic_pointer_cast<QZChooseOrganizationViewController>(nav->topViewController());
+  ASSERT_TRUE(org);
+  EXPECT_TRUE(org->isMult);
+  EXPECT_FALSE(org->blockCurrentUser);
+  nav->popViewControllerAnimated(false);
+  c->tableViewDidSelectRowAtIndexPath(*c->tableView(), {0, 1});
+  ASSERT_TRUE(runUntil([&] { return !nav->isTransitioning(); }));
+  auto list = std::dynamic_pointer_cast<JXGroupTimelineViewController>(nav->topViewController());
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(c->selectPersonsView()->isHidden());
+  // A conversation picked for the person picker: its members, into the same strip.
+  std::shared_ptr<GroupDataModel> team;
+  for (const auto& g : list->groups())
+    if (g->groupName() == "移动开发部") team = g;
+  ASSERT_TRUE(team);
+  c->groupTimelineGroup(*list, team);
+  ASSERT_TRUE(runUntil([&] { return !nav->isTransitioning(); }));
+  auto members = std::dynamic_pointer_cast<QZChooseContentCollectionViewController>(nav->topViewController());
+  ASSERT_TRUE(members);
+  EXPECT_EQ(members->title(), "移动开发部");
+  EXPECT_EQ(members->selectedPersonsView(), c->selectPersonsView());
+  EXPECT_TRUE(members->needAnalyticsEvent());
+  EXPECT_EQ(members->collectionDatas().size(), team->participant().size());
+}
+
+TEST_F(ChooserFlowTest, AConversationPickedForAShareGoesToTheDialog) {
+  auto c = share({{"shareType", 1}, {"text", "a"}});
+  auto list = JXGroupTimelineViewController::init();
+  auto group = GroupDataModel::init();
+  group->setGroupId("g07");
+  c->groupTimelineGroup(*list, group);
+  auto dialog = overlayView<JXShareStartView>(*c);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->group(), group);
+  EXPECT_FALSE(dialog->person());
+}
+
+TEST_F(ChooserFlowTest, AParticipantLookUpThatFailsLeavesTheStripEmpty) {
+  const Value answers[] = {
+      {{"success", false}, {"error", "x"}, {"errorCode", 1}, {"data", nullptr}},
+      {{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", "p03"}},
+      {{"success", true}, {"error", ""}, {"errorCode", 0}, {"data", {{"id", 3}, {"name", Value::array()}}}},
+      {{"success", "true"}, {"data", {{"id", "p03"}}}},
+  };
+  for (const Value& answer : answers) {
+    answerWith("/rxLite/personInfo.action", FakeServer::json(answer));
+    auto c = share({{"shareType", 1}, {"text", "a"}, {"participantIds", "p03"}});
+    ASSERT_TRUE(runUntil([&] { return !bodiesAt("/rxLite/personInfo.action").empty(); }));
+    platform::testing::runFor(0.3);
+    EXPECT_TRUE(c->selectPersonsView()->persons().empty()) << answer.dump();
+    c->cancel();
+    ASSERT_TRUE(runUntil([&] { return !tabs_->presentedViewController(); }));
+    im_->server().clearRequests();
+  }
+  answerWith("/rxLite/personInfo.action", FakeServer::text("{\"success\":true,\"da", 200, "application/json"));
+  auto cut = share({{"shareType", 1}, {"text", "a"}, {"participantIds", "p03"}});
+  platform::testing::runFor(0.5);
+  EXPECT_TRUE(cut->selectPersonsView()->persons().empty());
+}
 
 TEST_F(ChooserFlowTest, TheListsShowShortcutsFavouritesAndEveryoneByInitial) {
   auto c = share({{"shareType", 1}, {"text", "你好"}});
@@ -122,7 +254,9 @@ TEST_F(ChooserFlowTest, TheListsShowShortcutsFavouritesAndEveryoneByInitial) {
   std::vector<std::string> sections;
   for (const auto& s : c->dataArray()) sections.push_back(s->sectionName());
   ASSERT_FALSE(sections.empty());
-  EXPECT_TRUE(std::is_sorted(sections.begin(), sections.end() - (sections.back() == "#" ? 1 : 0)));
+  EXPECT_TRUE(std::is_sorted(sections.begin() + (sections.front() == "★ 收藏联系人" ? 1 : 0), sections.end()));
+  EXPECT_GE(sections.size(), 10u);
+  EXPECT_EQ(std::count(sections.begin(), sections.end(), "#"), 0);
   EXPECT_EQ(c->indexsArray().front(), "{search}");
   for (const auto& s : c->dataArray())
     for (const auto& p : s->contactArray()) EXPECT_NE(p->personId(), "p01");
@@ -180,6 +314,8 @@ TEST_F(ChooserFlowTest, ATextToOnePersonWithALeaveMessageThenTheWayBack) {
   // p06 has a one-to-one conversation.
   ASSERT_TRUE(dialog->group());
   EXPECT_EQ(dialog->person()->personId(), "p06");
+  EXPECT_EQ(c->progressHud()->window(), window_);
+  platform::testing::runFor(0.5);
   platform::testing::saveSnapshot(window_, "share-dialog");
   dialog->shareTextField()->setText("记得带电脑");
   dialog->sendButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
@@ -194,6 +330,7 @@ TEST_F(ChooserFlowTest, ATextToOnePersonWithALeaveMessageThenTheWayBack) {
   EXPECT_EQ(messages[1]["content"], "记得带电脑");
   EXPECT_EQ(messages[0]["groupId"], dialog->group()->groupId());
   auto done = overlayView<JXShareFinishView>(*c);
+  platform::testing::runFor(0.5);
   platform::testing::saveSnapshot(window_, "share-done");
   done->backButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
   ASSERT_TRUE(runUntil([&] { return !tabs_->presentedViewController() && openedWayBack() == 1; }));
