@@ -158,6 +158,25 @@ TEST_F(ChooserFlowTest, APictureIsDecodedAndScrambledOffTheMainLoop) {
   EXPECT_EQ(sentBytes, std::string(reinterpret_cast<const char*>(scrambled.bytes()), scrambled.length()));
 }
 
+TEST_F(ChooserFlowTest, AddingMembersReportsOnceClosedAndThePickerCancelReportsFirst) {
+  auto picked = std::make_shared<Picked>();
+  auto add = Chooser::initWithType(Chooser::kAddMembers);
+  add->setDelegate(picked);
+  present(add);
+  choose(*add, {"p05", "p07"});
+  ASSERT_TRUE(runUntil([&] { return !picked->calls.empty(); }));
+  EXPECT_EQ(picked->calls, (std::vector<std::string>{"persons:2:closed"}));
+  EXPECT_FALSE(tabs_->presentedViewController());
+
+  auto bridge = Chooser::initWithTypeIsMult(Chooser::kBridge, true);
+  bridge->setDelegate(picked);
+  present(bridge);
+  bridge->cancel();
+  EXPECT_EQ(picked->calls.back(), "cancel");
+  ASSERT_TRUE(runUntil([&] { return !tabs_->presentedViewController(); }));
+  EXPECT_TRUE(bridge->selectPersonsView()->superview() == nullptr);
+}
+
 TEST_F(ChooserFlowTest, ANewChatHandsOverTheConversationOrThePerson) {
   auto picked = std::make_shared<Picked>();
   auto c = Chooser::initWithTypeIsMult(Chooser::kNewChat, true);
