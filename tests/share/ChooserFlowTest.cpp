@@ -494,6 +494,28 @@ TEST_F(ChooserFlowTest, AStatusToSevenPersonsIsConfirmedThenSentIntoANewGroup) {
   EXPECT_FALSE(tabs_->presentedViewController());
 }
 
+TEST_F(ChooserFlowTest, AStatusToOnePersonWithoutAConversationOpensTheServersOne) {
+  std::vector<std::string> heard;
+  platform::NotificationCenter::defaultCenter().addObserver(this, "shareStatus", {}, [&](const platform::Notification& n) {
+    heard.push_back(n.object.as<GroupDataModel>() ? n.object.as<GroupDataModel>()->groupId() : "none");
+  });
+  auto c = share({{"shareType", 3}, {"title", "一条动态"}, {"thumbURL", "http://t/1.png"}}, 4);
+  choose(*c, {"p03"});
+  ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
+  AlertView::visibleAlerts()[0]->tapButtonAtIndex(1);
+  ASSERT_TRUE(runUntil([&] { return !heard.empty(); }, 10));
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  auto messages = sent();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_FALSE(messages[0].contains("groupId") && !messages[0]["groupId"].get<std::string>().empty());
+  EXPECT_EQ(messages[0]["toUserId"], "p03");
+  EXPECT_EQ(messages[0]["param"], (Value{{"title", "一条动态"}, {"thumbUrl", "http://t/1.png"}}));
+  // The conversation handed on holds only the answer's id.
+  EXPECT_FALSE(heard[0].empty());
+  EXPECT_NE(heard[0], "none");
+  EXPECT_TRUE(bodiesAt("/rxLite/convers/createGroup.action").empty());
+}
+
 TEST_F(ChooserFlowTest, NoInTheStatusAlertSendsNothingAndAForwardToAPersonIsHandedOn) {
   auto c = share({{"shareType", 3}, {"title", "t"}}, 4);
   choose(*c, {"p02"});
