@@ -5,6 +5,7 @@
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
 #include "foundation/QZEventAnalysis.h"
+#include "module/DIVadovOduZedorida.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 
@@ -23,6 +24,7 @@ std::shared_ptr<QZChooseContentCollectionViewController> QZChooseContentCollecti
 void QZChooseContentCollectionViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   auto me = self();
+  DIVadovOduZedorida::setExtendedLayout(me);
   const Rect b = view()->bounds();
   searchBar_ = QZSearchBar::initWithFrame({0, 0, b.width(), kSearchBarHeight});
   searchBar_->setDelegate(std::static_pointer_cast<QZSearchBarDelegate>(me));

@@ -176,6 +176,8 @@ TEST_F(MemberPickerTest, SingleChoiceRefusesASecondPerson) {
   auto cell = std::dynamic_pointer_cast<JXContactPersonMultipleChoiceCell>(picker->tableView()->cellForRowAtIndexPath({0, 2}));
   ASSERT_TRUE(cell);
   EXPECT_TRUE(cell->checked());
+  platform::testing::runFor(0.4);
+  View::runLayoutPass();
   platform::testing::saveSnapshot(window_, "member-picker");
   strip_->deletePerson(strip_->persons()[0]);
   EXPECT_FALSE(cell->checked());
