@@ -6,3 +6,9 @@ std::shared_ptr<JXChooseContentViewController> JXChooseContentViewController::in
   c->setTitle(kTitle);
   return c;
 }
+
+std::shared_ptr<JXChooseContentViewController> JXChooseContentViewController::initWithTypeIsMult(int type, bool isMult) {
+  auto c = initWithType(type);
+  c->isMult_ = isMult;
+  return c;
+}
