@@ -428,6 +428,12 @@ void WebView::evaluateJavaScriptCompletion(const std::string& script, Completion
     if (completion) completion(nullptr, Error::make(kErrorDomain, -1, "no web view"));
     return;
   }
+  if (!completion) {
+    // Nobody reads the result: WebKit sends none back.
+    webkit_web_view_evaluate_javascript(impl_->web(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+    return;
+  }
   auto* holder = new Completion(std::move(completion));
   webkit_web_view_evaluate_javascript(
       impl_->web(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,

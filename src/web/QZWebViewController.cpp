@@ -516,10 +516,9 @@ std::string QZWebViewController::answerScript(int callbackId, const Value& answe
 void QZWebViewController::returnResultArgs(int callbackId, const Value& answer) {
   const std::string script = answerScript(callbackId, answer);
   if (answerObserver_) answerObserver_(script);
-  std::weak_ptr<web::WebView> weak = webView_;
-  platform::dispatch::mainQueue().async([weak, script] {
-    if (auto w = weak.lock()) w->evaluateJavaScriptCompletion(script, nullptr);
-  });
+  // WebKit's evaluation is itself queued: the page runs the answer after the
+  // current work, and nothing here waits for it.
+  if (webView_) webView_->evaluateJavaScriptCompletion(script, nullptr);
 }
 
 void QZWebViewController::answerFailure(int callbackId, const std::string& error) {
@@ -967,19 +966,34 @@ void QZWebViewController::imagePickerControllerDidFinishPickingMediaWithInfo(pla
   } else {
     pending->encoded = true;
   }
-  auto shown = picker.presentingViewController() ? std::static_pointer_cast<ui::ViewController>(picker.sharedController())
-                                                 : nullptr;
   auto done = [pending, sendIfReady] {
     pending->closed = true;
     sendIfReady();
   };
-  if (shown) shown->dismissViewControllerAnimatedCompletion(true, done);
-  else done();
+  dismissPresented(picker.presentingViewController(), done);
+}
+
+void QZWebViewController::dismissPresented(const std::shared_ptr<ui::ViewController>& presenter,
+                                           std::function<void()> done) {
+  if (!presenter || !presenter->presentedViewController()) {
+    if (done) done();
+    return;
+  }
+  // A pick while the picker still slides in: it closes once it is shown.
+  if (presenter->isTransitioning()) {
+    std::weak_ptr<ui::ViewController> weak = presenter;
+    platform::dispatch::mainQueue().after(kTransitionRetry, [weak, done = std::move(done)]() mutable {
+      if (auto p = weak.lock()) dismissPresented(p, std::move(done));
+      else if (done) done();
+    });
+    return;
+  }
+  presenter->dismissViewControllerAnimatedCompletion(true, std::move(done));
 }
 
 void QZWebViewController::imagePickerControllerDidCancel(platform::media::ImagePickerController& picker) {
   answerPicker(webFailure("取消选择照片"));
-  if (picker.presentingViewController()) picker.dismissViewControllerAnimatedCompletion(true, nullptr);
+  dismissPresented(picker.presentingViewController(), nullptr);
 }
 
 // ---- share menu ----

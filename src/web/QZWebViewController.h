@@ -70,6 +70,7 @@ class QZWebViewController : public platform::ui::ViewController,
   static constexpr const char* kNotAllowed = "无权调用";
   static constexpr const char* kBadArguments = "参数不正确";
   static constexpr double kProgressBarHeight = 2;
+  static constexpr double kTransitionRetry = 0.05;
 
   static std::shared_ptr<QZWebViewController> initWithUrlString(const std::string& url);
   static std::shared_ptr<QZWebViewController> initWithUrlStringAppId(const std::string& url, const std::string& appId);
@@ -110,6 +111,8 @@ class QZWebViewController : public platform::ui::ViewController,
   void loadRequest();
   void setBackgroud(bool show);
   void back();
+  // The back button's action (the name its earlier callers use).
+  void goBack() { back(); }
   void close();
   void dismissSelf();
 
@@ -194,6 +197,8 @@ class QZWebViewController : public platform::ui::ViewController,
 
  private:
   std::shared_ptr<QZWebViewController> self();
+  // Dismisses what `presenter` shows, after a running transition; `done` once it is closed.
+  static void dismissPresented(const std::shared_ptr<platform::ui::ViewController>& presenter, std::function<void()> done);
   void makeWebView(const platform::ui::Rect& frame);
   void loadAddress(const std::string& address);
   void showBackAndClose();

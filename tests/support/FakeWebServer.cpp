@@ -94,18 +94,32 @@ const FakeWebCall kFakeWebCalls[] = {
 std::string FakeWebServer::bridgeScript() {
   return R"JS(
 var LorvistJSBridge = {
-  seq: 0, callbacks: {}, answers: [],
+  seq: 0, callbacks: {}, answers: [], busy: false, idle: 0,
   call: function (name, args, callback) {
     var id = ++this.seq;
     if (callback) this.callbacks[id] = callback;
-    var frame = document.createElement('iframe');
-    frame.style.display = 'none';
-    frame.src = 'lorvist:' + name + ':' + id + ':' + (args === undefined ? '' : encodeURIComponent(JSON.stringify(args)));
-    document.documentElement.appendChild(frame);
-    setTimeout(function () { frame.parentNode.removeChild(frame); }, 0);
+    var address = 'lorvist:' + name + ':' + id + ':' + (args === undefined ? '' : encodeURIComponent(JSON.stringify(args)));
+    // The page itself navigates when no call is on its way (the quickest);
+    // a call right behind another one goes through a frame of its own, so
+    // that neither navigation cancels the other.
+    if (!this.busy) {
+      this.busy = true;
+      var self = this;
+      this.idle = setTimeout(function () { self.busy = false; }, 100);
+      window.location.href = address;
+    } else {
+      var frame = document.createElement('iframe');
+      frame.style.display = 'none';
+      frame.src = address;
+      document.documentElement.appendChild(frame);
+      setTimeout(function () { frame.parentNode.removeChild(frame); }, 0);
+    }
     return id;
   },
   handleMessageFromJX: function (id, answer) {
+    // An answer: the module has seen the calls before it.
+    clearTimeout(this.idle);
+    this.busy = false;
     this.answers.push({id: id, answer: answer});
     var log = document.getElementById('answers');
     if (log) log.textContent = id + ' ' + JSON.stringify(answer) + '\n' + log.textContent;

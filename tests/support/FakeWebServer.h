@@ -31,7 +31,7 @@ class FakeWebServer {
   std::string inviteURL() const { return baseURL() + "/invite.html"; }
 
   // The page script: LorvistJSBridge.call(name, args) makes the call (a
-  // hidden frame navigates to the "lorvist:" address) and answers are kept
+  // navigation to the "lorvist:" address) and answers are kept
   // in LorvistJSBridge.answers ({id, answer}).
   static std::string bridgeScript();
   // The data set's news addresses on this host: "http://127.0.0.1/news/…"
