@@ -14,6 +14,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
+#include "support/MainLoopWatch.h"
 
 namespace dmconv {
 namespace {
@@ -159,6 +160,20 @@ TEST_F(SendingTest, OnlyTheSendingScreenActsOnItsMessagesAndOnlyItsThreadOnASubj
       Screen::kSubjectDidChangeNotification, {}, Value{{"threadId", *b->dmThreadID()}, {"subject", "周会"}});
   EXPECT_EQ(a->title(), titleOfA);
   EXPECT_EQ(b->title(), "周会(0人)");
+}
+
+TEST_F(SendingTest, OpeningSendingAndPollingTheDemoThreadBlockNoTurnOverFiftyMilliseconds) {
+  module_entry::MainLoopWatch watch;
+  auto screen = openThread("t101");
+  ASSERT_TRUE(runUntil([&] { return pageRequests("t101") == 1 && screen->messages().size() == 20; }, 10));
+  runFor(0.1);
+  auto m = type(screen, "收到，马上过来");
+  ASSERT_TRUE(m);
+  ASSERT_TRUE(runUntilSettled(m));
+  advance(30);
+  ASSERT_TRUE(runUntil([&] { return pageRequests("t101") >= 2; }, 10));
+  runFor(0.2);
+  EXPECT_LT(watch.longestTurn(), 0.05);
 }
 
 }  // namespace
