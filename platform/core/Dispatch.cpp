@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <future>
 #include <map>
@@ -49,6 +50,68 @@ void nameThread(const std::string& label) {
   pthread_setname_np(pthread_self(), name.c_str());
 }
 
+// Closed when the process exits. Libraries clean their globals up in their
+// own exit handlers (OpenSSL frees its method tables, for one), and a worker
+// still running a block then would use freed memory. The gate's exit handler
+// is registered after theirs, so it runs first: it lets running blocks end,
+// for a short while, and from then on the workers drop what they are given.
+class ExitGate {
+ public:
+  ExitGate() { std::atexit([] { exitGate().close(); }); }
+
+  // False once the gate is closed: the block is not to run.
+  bool enter() {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    ++running_;
+    ++tDepth;
+    return true;
+  }
+  void leave() {
+    std::lock_guard lock(mutex_);
+    --running_;
+    --tDepth;
+    if (closed_) ended_.notify_all();
+  }
+  bool isClosed() {
+    std::lock_guard lock(mutex_);
+    return closed_;
+  }
+  static ExitGate& exitGate();
+
+ private:
+  void close() {
+    std::unique_lock lock(mutex_);
+    closed_ = true;
+    // A block that called exit itself does not wait for itself.
+    ended_.wait_for(lock, std::chrono::seconds(1), [this] { return running_ <= tDepth; });
+  }
+
+  static thread_local int tDepth;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  int running_ = 0;
+  bool closed_ = false;
+};
+
+thread_local int ExitGate::tDepth = 0;
+
+ExitGate& ExitGate::exitGate() {
+  // Made with the first worker, after the libraries have set up their own
+  // exit handlers; never destroyed, since workers may outlive the handlers.
+  static auto* gate = new ExitGate;
+  return *gate;
+}
+
+// Runs `block` unless the process is exiting.
+void runGated(const Block& block) {
+  if (!block || !ExitGate::exitGate().enter()) return;
+  struct Leave {
+    ~Leave() { ExitGate::exitGate().leave(); }
+  } leave;
+  block();
+}
+
 // Runs delayed blocks meant for background queues under the system clock.
 class Delayer {
  public:
@@ -56,6 +119,7 @@ class Delayer {
     std::lock_guard lock(mutex_);
     if (!started_) {
       started_ = true;
+      ExitGate::exitGate();
       std::thread([this] { run(); }).detach();
     }
     waiting_.emplace(deadline, std::move(block));
@@ -79,7 +143,8 @@ class Delayer {
       Block block = std::move(waiting_.begin()->second);
       waiting_.erase(waiting_.begin());
       lock.unlock();
-      block();
+      runGated(block);
+      block = nullptr;
       lock.lock();
     }
   }
@@ -106,6 +171,11 @@ void scheduleBackgroundAfter(double seconds, Block run) {
 }
 
 void syncByWaiting(Queue& queue, const Block& block) {
+  // While the process exits the workers run nothing: the caller runs it.
+  if (ExitGate::exitGate().isClosed()) {
+    block();
+    return;
+  }
   std::promise<void> done;
   queue.async([&] {
     block();
@@ -193,6 +263,7 @@ class Pool {
   };
 
   void start() {
+    ExitGate::exitGate();
     unsigned n = std::max(2u, std::thread::hardware_concurrency());
     threads_ = n;
     for (unsigned i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
@@ -249,7 +320,7 @@ void Pool::work() {
     lock.unlock();
     {
       CurrentQueue current(item.queue, &item.queue->label());
-      if (item.block) item.block();
+      runGated(item.block);
     }
     item.block = nullptr;  // captures released before the lock is taken again
     lock.lock();
@@ -259,6 +330,7 @@ void Pool::work() {
 class SerialQueue final : public Queue, public std::enable_shared_from_this<SerialQueue> {
  public:
   explicit SerialQueue(std::string label) : state_(std::make_shared<State>()) {
+    ExitGate::exitGate();
     state_->label = std::move(label);
     thread_ = std::thread([state = state_] { run(*state); });
   }
@@ -322,7 +394,7 @@ class SerialQueue final : public Queue, public std::enable_shared_from_this<Seri
       Block block = std::move(state.blocks.front());
       state.blocks.pop_front();
       lock.unlock();
-      if (block) block();
+      runGated(block);
       block = nullptr;
       lock.lock();
     }

@@ -71,6 +71,8 @@ class JXPublicTimelineViewController : public platform::ui::ViewController,
   platform::ui::Point lastContentOffset() const { return lastContentOffset_; }
   const PublicAccountHud& hud() const { return hud_; }
   std::shared_ptr<ContactClient> contactClient();
+  // The queue the store reads run on (checks wait on it).
+  const std::shared_ptr<platform::dispatch::Queue>& readQueue() const { return queue_; }
 
  protected:
   JXPublicTimelineViewController() = default;

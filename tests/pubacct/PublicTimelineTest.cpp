@@ -39,6 +39,9 @@ TEST_F(PublicTimelineTest, AnEmptyStoreShowsNothingAndDraggingReadsNothing) {
   open();
   EXPECT_EQ(timeline->title(), "公共号");
   platform::testing::runFor(0.1);
+  // The reads of the opening are done and shown before the store fills.
+  timeline->readQueue()->sync([] {});
+  platform::testing::drainMainQueue();
   EXPECT_TRUE(timeline->groups().empty());
   storeFolded(3);
   dragDown();

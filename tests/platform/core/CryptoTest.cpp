@@ -1,9 +1,15 @@
 #include "platform/core/Crypto.h"
+#include "platform/core/Dispatch.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <thread>
 
 using namespace platform;
 using crypto::CipherOperation;
@@ -116,4 +122,26 @@ TEST(CryptoTest, RsaEncryptionDecryptsWithThePrivateKey) {
   EXPECT_FALSE(crypto::rsaPkcs1v15Encrypt(publicKey, Data::fromString(std::string(118, 'p'))));
   EXPECT_FALSE(crypto::rsaPkcs1v15Encrypt(Data::fromString("not a key"), plain));
   EXPECT_FALSE(crypto::rsaBlockSize(Data()));
+}
+
+TEST(CryptoTest, AProcessExitsCleanlyWhileItsQueuesStillHash) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Picture caches name their files by digest on their own queues and
+        // keep at it whatever the main thread does.
+        static std::atomic<int> rounds{0};
+        static std::function<void(dispatch::Queue&)> hash = [](dispatch::Queue& queue) {
+          for (int i = 0; i < 20; ++i) crypto::md5("a picture's cache key");
+          rounds.fetch_add(1, std::memory_order_relaxed);
+          queue.async([&queue] { hash(queue); });
+        };
+        // Kept for the process's life, as the caches keep theirs.
+        auto* serial = new std::shared_ptr<dispatch::Queue>(dispatch::serialQueue("test.hash"));
+        for (auto* queue : {&dispatch::globalQueue(), &dispatch::globalQueue(), &dispatch::globalQueue(), serial->get()})
+          queue->async([queue] { hash(*queue); });
+        while (rounds.load(std::memory_order_relaxed) < 400) std::this_thread::yield();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
