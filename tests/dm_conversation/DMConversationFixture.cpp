@@ -42,9 +42,8 @@ void DMConversationTest::SetUp() {
                 fs::copy_options::overwrite_existing);
   for (const auto& entry : fs::directory_iterator(app)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("dm_", 0) == 0 || name.rfind("close_btn_v3", 0) == 0 || name.rfind("seperator_v3", 0) == 0 ||
-        name.rfind("warning_icon", 0) == 0 || name.rfind("round_light_gray_bg", 0) == 0 ||
-        name.rfind("refresh_arrow_v3", 0) == 0 || name.rfind("default_cell_thumbnail_bg", 0) == 0)
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".png" || ext == ".gif"))
       fs::copy_file(entry.path(), fs::path(resourcesPath()) / name, fs::copy_options::overwrite_existing);
   }
   platform::Bundle::resetForTesting();

@@ -170,7 +170,8 @@ void QZDMChatInputView::build() {
     extendView_->setAlpha(0);
     extendView_->textLabel()->setText(dmInputLocalized("DM_SNED_MESSAGE_WITH_EMAIL"));
     extendView_->setDelegate(std::static_pointer_cast<QZDMChatInputExtendViewDelegate>(self));
-    UIView_Blur::renderLayerWithViewWithBorder(extendView_, self, 2);
+    // A hairline on top; no blurred backing, whose opacity would undo the strip's hidden alpha.
+    UIView_Blur::setTopBorder(extendView_);
     contentView()->addSubview(extendView_);
 
     recordBtn_ = std::make_shared<QZDMRecordButton>();
@@ -244,6 +245,12 @@ bool QZDMChatInputView::isActive() const {
 
 void QZDMChatInputView::layoutSubviews() {
   QZInputAlertView::layoutSubviews();
+  // Made while the centre was still of no size, the field would otherwise
+  // share each growth with its bottom margin.
+  if (inputImplView_ && centerView()) {
+    inputImplView_->setFrame(centerView()->bounds());
+    inputImplView_->layoutSubviews();
+  }
   layoutAttachedViews();
 }
 
@@ -318,8 +325,10 @@ void QZDMChatInputView::relayout() {
 double QZDMChatInputView::fittingTextViewHeight() const {
   auto t = textView();
   if (!t) return 0;
-  const double one = Font::systemFontOfSize(16).lineHeight() + 16;
-  const double h = t->sizeThatFits(Size{t->frame().width(), 1e6}).height;
+  // The text's own height with the growing field's 8 points of padding:
+  // one line stays within the bar's 46 points.
+  const double one = Font::systemFontOfSize(16).lineHeight() + 8;
+  const double h = t->sizeThatFits(Size{t->frame().width(), 1e6}).height - 8;
   return std::clamp(h, std::min(one, QZDefaultInputCenterView::maximumTextViewHeight()),
                     QZDefaultInputCenterView::maximumTextViewHeight());
 }
@@ -486,7 +495,8 @@ void QZDMChatInputView::makeFunctionView() {
       label->setBackgroundColor(Color::clearColor());
       label->setText(std::string(items[k].title));
       label->sizeToFit();
-      label->setFrame(Rect(x, b->frame().maxY() + 5, w, label->frame().height()));
+      const double lw = std::max(w, label->frame().width());
+      label->setFrame(Rect(x + (w - lw) / 2, b->frame().maxY() + 5, lw, label->frame().height()));
       functionView_->addSubview(label);
     }
   }

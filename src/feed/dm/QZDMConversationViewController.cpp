@@ -23,7 +23,14 @@
 #include "dazarur_common/Classes/Util/Audio/QZAudioRecordView.h"
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "dazarur_common/Classes/View/UIView+Blur.h"
+#include "dazarur_common/Classes/Views/QZAttachmentIndicatorView.h"
+#include "dazarur_common/Classes/Views/QZAvatarView.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
+#include "dazarur_common/Classes/Views/QZUserAvatarView.h"
+#include "feed/dm/ChatBubbleView.h"
+#include "media/QZAttachmentViewController.h"
+#include "media/QZThumbnailView.h"
+#include "module/QZDefaultViewControllerContext.h"
 #include "dazarur_common/Classes/Views/QZRefreshTableViewSideViewTopForiPhone.h"
 #include "feed/dm/QZDMThreadMembersViewController.h"
 #include "foundation/QZAppUserDefaultsAdapter.h"
@@ -63,7 +70,6 @@ constexpr const char* kMessagesAction = "/dm/:threadMessages";
 constexpr const char* kThreadAction = "/dm/:threadById";
 constexpr const char* kAddParticipantAction = "/dm/:addParticipant";
 constexpr double kConversationStampGap = 300;
-constexpr double kPlaceholderRowHeight = 64;
 
 std::string conversationLocalized(const std::string& key) {
   return platform::Bundle::mainBundle()->localizedString(key);
@@ -295,8 +301,9 @@ void QZDMConversationViewController::loadView() {
     chatInputView_->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleTopMargin);
   }
   chatInputView_->setFrame(Rect(0, b.height() - kInputBarHeight, b.width(), kInputBarHeight));
-  UIView_Blur::renderLayerWithViewWithBorder(chatInputView_, root, 6);
   root->addSubview(chatInputView_);
+  // Placed first, so the snapshot behind it is taken from where it sits.
+  UIView_Blur::renderLayerWithViewWithBorder(chatInputView_, root, 6);
 }
 
 void QZDMConversationViewController::viewWillAppear(bool) {
@@ -630,6 +637,13 @@ void QZDMConversationViewController::loadOlderMessages() {
       });
 }
 
+void QZDMConversationViewController::setMessages(Messages messages) {
+  messages.erase(std::remove(messages.begin(), messages.end(), nullptr), messages.end());
+  messages_ = std::move(messages);
+  sortMessages();
+  if (messagesTableView_) messagesTableView_->reloadData();
+}
+
 void QZDMConversationViewController::sortMessages() {
   std::stable_sort(messages_.begin(), messages_.end(), [](const auto& a, const auto& b) { return a->createdAt < b->createdAt; });
   std::stable_partition(messages_.begin(), messages_.end(), [](const auto& m) { return !conversationIsUnsent(*m); });
@@ -661,12 +675,10 @@ std::optional<double> QZDMConversationViewController::tableViewHeightForRowAtInd
   const auto& m = messages_[row];
   const double interval = intervalForRow(row);
   if (m->hasAudio()) return QZAudioBubbleCell::heightForAudioInMessage(m, interval);
-  const bool stamp = interval > kConversationStampGap || interval == -1;
-  m->setPropertyForKey(platform::Value(stamp), kNeedStampKey);
-  return kPlaceholderRowHeight + (stamp ? 30 : 0);
+  return ChatBubbleCell::directMessageHeightInCellInterval(*m, static_cast<int>(interval));
 }
 
-std::shared_ptr<TableViewCell> QZDMConversationViewController::tableViewCellForRowAtIndexPath(TableView&,
+std::shared_ptr<TableViewCell> QZDMConversationViewController::tableViewCellForRowAtIndexPath(TableView& table,
                                                                                           const IndexPath& path) {
   const size_t row = static_cast<size_t>(path.row);
   std::shared_ptr<QZDMMessage> m = row < messages_.size() ? messages_[row] : nullptr;
@@ -677,11 +689,96 @@ std::shared_ptr<TableViewCell> QZDMConversationViewController::tableViewCellForR
     cell->setMessage(m);
     return cell;
   }
-  auto cell = TableViewCell::initWithStyleReuseIdentifier(TableViewCellStyle::Default, "ChatBubbleCell");
+  auto cell = ChatBubbleCell::initWithStyleReuseIdentifier(TableViewCellStyle::Default, "ChatBubbleCell");
   cell->setBackgroundColor(Color::clearColor());
+  auto me = self();
+  cell->setDelegate(std::static_pointer_cast<ChatBubbleCellDelegate>(me));
+  std::weak_ptr<QZDMConversationViewController> weakMe = me;
+  if (const auto& details = cell->detailsView()) {
+    if (auto thumb = details->thumbnailView()) {
+      thumb->setDelegate(std::static_pointer_cast<QZThumbnailViewDelegate>(me));
+      std::weak_ptr<QZThumbnailView> weakThumb = thumb;
+      thumb->addActionForControlEvents(me, [weakMe, weakThumb](Control&) {
+        auto s = weakMe.lock();
+        auto t = weakThumb.lock();
+        if (s && t) s->didTapOnThumbnailView(t);
+      }, kControlEventTouchUpInside, "didTapOnThumbnailView:");
+    }
+    if (auto indicator = details->attachmentIndicatorView(); indicator && indicator->indicatorButton()) {
+      std::weak_ptr<View> weakButton = indicator->indicatorButton();
+      indicator->indicatorButton()->addActionForControlEvents(me, [weakMe, weakButton](Control&) {
+        auto s = weakMe.lock();
+        auto b = weakButton.lock();
+        if (s && b) s->didTapOnAttachmentView(b);
+      }, kControlEventTouchUpInside, "didTapOnAttachmentView:");
+    }
+  }
   cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-  if (m) cell->textLabel()->setText(m->message.value_or(""));
+  cell->setMessage(m);
+  if (!table.isDragging() && !table.isDecelerating()) {
+    if (auto avatar = cell->avatarView()) QZAvatarView::loadImageSourceForTableViewWithAvatarView(table, avatar);
+    if (const auto& details = cell->detailsView()) {
+      const auto& thumb = details->thumbnailView();
+      if (thumb && !thumb->isHidden() && !thumb->hasThumbnail() && !thumb->loadOperation()) thumb->setLoadThumbnail(true);
+    }
+  }
   return cell;
+}
+
+void QZDMConversationViewController::loadVisibleImages() {
+  if (!messagesTableView_) return;
+  QZAvatarView::loadImageSourceForTableView(*messagesTableView_);
+  for (const auto& c : messagesTableView_->visibleCells()) {
+    auto cell = std::dynamic_pointer_cast<ChatBubbleCell>(c);
+    if (!cell || !cell->detailsView()) continue;
+    const auto& thumb = cell->detailsView()->thumbnailView();
+    if (thumb && !thumb->isHidden() && !thumb->hasThumbnail() && !thumb->loadOperation()) thumb->setLoadThumbnail(true);
+  }
+}
+
+void QZDMConversationViewController::thumbnailViewDidLoadThumbnail(QZThumbnailView& view, bool) {
+  if (!messagesTableView_) return;
+  auto source = std::dynamic_pointer_cast<QZCompositeImageSource>(view.getImageDataSource());
+  if (!source) return;
+  auto entity = source->entity.lock();
+  if (!entity) return;
+  for (size_t i = 0; i < messages_.size(); ++i) {
+    if (messages_[i].get() != entity.get()) continue;
+    const IndexPath path{0, static_cast<int>(i)};
+    const auto visible = messagesTableView_->indexPathsForVisibleRows();
+    if (std::find(visible.begin(), visible.end(), path) != visible.end())
+      messagesTableView_->reloadRowsAtIndexPathsWithRowAnimation({path}, TableViewRowAnimation::None);
+    return;
+  }
+}
+
+void QZDMConversationViewController::didTapOnThumbnailView(const std::shared_ptr<QZThumbnailView>& view) {
+  if (!view) return;
+  auto source = std::dynamic_pointer_cast<QZCompositeImageSource>(view->getImageDataSource());
+  if (!source) return;
+  tappedOnImageDataSource_ = source;
+  showFromGallary_ = true;
+  std::vector<std::shared_ptr<View>> views;
+  if (view->thumbnailView()) views.push_back(view->thumbnailView());
+  QZDefaultViewControllerContext::defaultViewControllerContext()->showImagesStartIndexSrcImageViews(source, 0, views);
+}
+
+void QZDMConversationViewController::didTapOnAttachmentView(const std::shared_ptr<View>& view) {
+  if (!view || !messagesTableView_) return;
+  const Point origin = view->convertPointToView(Point{0, 0}, messagesTableView_.get());
+  auto path = messagesTableView_->indexPathForRowAtPoint(origin);
+  if (!path || path->row < 0 || static_cast<size_t>(path->row) >= messages_.size()) return;
+  const auto& m = messages_[static_cast<size_t>(path->row)];
+  if (m->hasAudio()) {
+    QZAudioController::sharedInstance()->playAudioForMessage(m);
+    return;
+  }
+  auto list = QZAttachmentViewController::initWithSource(m);
+  if (auto nav = navigationController()) nav->pushViewControllerAnimated(list, true);
+}
+
+void QZDMConversationViewController::didTapWarnningImageInChatBubbleCell(ChatBubbleCell& cell) {
+  showFailedMessageMenu(cell.message());
 }
 
 bool QZDMConversationViewController::qzRefresheTableViewReload(QZRefreshTableView&) {
@@ -707,9 +804,14 @@ void QZDMConversationViewController::scrollViewDidScroll(ScrollView& scrollView)
   if (messagesTableView_ && &scrollView == messagesTableView_.get()) messagesTableView_->qzRefreshTableViewDidScroll(scrollView);
 }
 
-void QZDMConversationViewController::scrollViewDidEndDraggingWillDecelerate(ScrollView& scrollView, bool) {
-  if (messagesTableView_ && &scrollView == messagesTableView_.get())
-    messagesTableView_->qzRefreshTableviewDidEndDraging(scrollView);
+void QZDMConversationViewController::scrollViewDidEndDraggingWillDecelerate(ScrollView& scrollView, bool decelerate) {
+  if (!messagesTableView_ || &scrollView != messagesTableView_.get()) return;
+  if (!decelerate) loadVisibleImages();
+  messagesTableView_->qzRefreshTableviewDidEndDraging(scrollView);
+}
+
+void QZDMConversationViewController::scrollViewDidEndDecelerating(ScrollView& scrollView) {
+  if (messagesTableView_ && &scrollView == messagesTableView_.get()) loadVisibleImages();
 }
 
 void QZDMConversationViewController::didChangeDMChatInputViewVisibleHeight(QZDMChatInputView& bar) {

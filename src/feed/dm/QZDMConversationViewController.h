@@ -19,6 +19,8 @@
 #include "dazarur_common/Classes/Views/QZRefreshTableView.h"
 #include "contacts/QZFrequentContactsPickViewController.h"
 #include "feed/dm/QZAudioBubbleCell.h"
+#include "feed/dm/ChatBubbleCell.h"
+#include "media/QZThumbnailViewDelegate.h"
 #include "feed/dm/QZDMChatInputView.h"
 #include "media/QZImagePickerControllerDelegate.h"
 #include "media/QZPicturePickedPreviewViewController.h"
@@ -33,6 +35,7 @@
 
 class QZAudioRecordView;
 class QZDMMessage;
+class QZCompositeImageSource;
 class QZDMThread;
 class QZUser;
 namespace platform {
@@ -53,6 +56,8 @@ class QZDMConversationViewController : public platform::ui::ViewController,
                                        public QZViewControllerNavigation,
                                        public QZDMChatInputViewDelegate,
                                        public QZAudioBubbleCellDelegate,
+                                       public ChatBubbleCellDelegate,
+                                       public QZThumbnailViewDelegate,
                                        public QZPicturePickedPreviewViewControllerDelegate,
                                        public QZImagePickerControllerDelegate,
                                        public platform::media::ImagePickerControllerDelegate,
@@ -105,6 +110,8 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   // The id the screen works on: dmThreadID, else the thread object's.
   std::optional<std::string> currentThreadId() const;
   const Messages& messages() const { return messages_; }
+  // Replaces the rows as they stand, sorted (tests and the benchmark).
+  void setMessages(Messages messages);
   const std::optional<std::string>& nextSinceDMId() const { return nextSinceDMId_; }
   const std::shared_ptr<QZDMChatInputView>& chatInputView() const { return chatInputView_; }
   const std::shared_ptr<QZRefreshTableView>& messagesTableView() const { return messagesTableView_; }
@@ -155,6 +162,7 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   std::optional<std::optional<platform::Date>> qzRefresheTableViewLastUpdatedDate(QZRefreshTableView&) override;
   void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
   void scrollViewDidEndDraggingWillDecelerate(platform::ui::ScrollView& scrollView, bool decelerate) override;
+  void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
 
   // ---- input bar ----
   void sendContentsInDMChatInputView(QZDMChatInputView& bar) override;
@@ -200,6 +208,15 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   // ---- failed messages ----
   void audioBubbleCellTapInSpeaker(QZAudioBubbleCell&) override {}
   void audioBubbleCellTapInWarning(QZAudioBubbleCell& cell) override;
+  void didTapWarnningImageInChatBubbleCell(ChatBubbleCell& cell) override;
+  // A bubble's picture finished loading: its row is reloaded when visible.
+  void thumbnailViewDidLoadThumbnail(QZThumbnailView& view, bool loaded) override;
+  // A bubble's picture: the photo browser over that message's pictures.
+  void didTapOnThumbnailView(const std::shared_ptr<QZThumbnailView>& view);
+  // A bubble's attachment bar: a voice plays, anything else lists its files.
+  void didTapOnAttachmentView(const std::shared_ptr<platform::ui::View>& view);
+  // The avatars and pictures of the visible rows, once the table stops.
+  void loadVisibleImages();
   // The failed-message menu for a message (the bubbles' warning sign).
   void showFailedMessageMenu(const std::shared_ptr<QZDMMessage>& message);
   void actionSheetClickedButtonAtIndex(platform::ui::ActionSheet&, int index) override;
@@ -247,6 +264,7 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   bool recording_ = false;
   bool initialized_ = false, initialWithID_ = false, didReceiveMemoryWarning_ = false;
   bool couldNotAddParticipant_ = false, showingImagePicker_ = false, showFromGallary_ = false;
+  std::shared_ptr<QZCompositeImageSource> tappedOnImageDataSource_;
   bool shouldLoadMessage_ = false, navigateToPrevious_ = false, loadingNewer_ = false;
   unsigned doAddingParticipiant_ = 0;
 };
