@@ -1,5 +1,7 @@
 #include "module/QZLeftTeamMenuViewController.h"
 
+#include "feed/screens/QZSearchViewControllerNew.h"
+
 #include "dazarur_common/Classes/Database/DAO/QZDraftDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZUserDAO.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
@@ -391,6 +393,12 @@ void QZLeftTeamMenuViewController::hideLeftView() {
   titleView_->resetActionButtonRotate();
   toggleWorkGroupInfoViewAnimatedWithSender(false, nullptr);
   ModuleFrameLinks::hideLeftMenu();
+}
+
+void QZLeftTeamMenuViewController::leftTitleViewSearchButtonClicked(QZLeftTitleView&, Button&) {
+  auto search = QZSearchViewControllerNew::initWithSearchMaskType(3);
+  search->setShouldDelayShowKeyBoard(true);
+  zoomInViewController(search);
 }
 
 void QZLeftTeamMenuViewController::leftTitleViewAvatarViewClicked(QZLeftTitleView&, View* avatar) {
