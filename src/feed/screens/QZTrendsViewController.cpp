@@ -141,7 +141,8 @@ QZTrendsViewController::Topics QZTrendsViewController::mergeTopics(const Topics&
                                                                    bool loadMore) {
   Topics merged = listed;
   if (loadMore) {
-    merged.insert(merged.end(), answer.begin(), answer.end());
+    for (const auto& topic : answer)
+      if (topic) merged.push_back(topic);
     return merged;
   }
   for (const auto& topic : answer) {
