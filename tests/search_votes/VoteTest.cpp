@@ -14,7 +14,7 @@
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Model/V2/QZVote.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceVoteActionHander.h"
-#include "module/QZDefaultViewControllerContext.h"
+#include "module/DIVadovOduZedorida.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -123,6 +123,7 @@ class VoteScreenTest : public SearchVotesTest {
   std::shared_ptr<QZVoteViewController> openVote(const std::string& id) {
     auto vote = QZVoteViewController::initWithNibNameBundle(std::string(QZVoteViewController::kNibName));
     vote->setVoteId(id);
+    DIVadovOduZedorida::setExtendedLayout(vote);  // as the feed router pushes it
     push(vote);
     return vote;
   }

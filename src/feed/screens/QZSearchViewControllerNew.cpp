@@ -17,6 +17,7 @@
 #include "dazarur_common/Classes/Views/QZSearchBarScopeBar.h"
 #include "lorvist/Function/T9/T9.h"
 #include "lorvist/Function/T9/T9SearchResult.h"
+#include "module/DIVadovOduZedorida.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Format.h"
 #include "platform/core/Timer.h"
@@ -91,6 +92,7 @@ std::string QZSearchViewControllerNew::emptyText() const {
 // ---- the screen ----
 
 void QZSearchViewControllerNew::viewDidLoad() {
+  DIVadovOduZedorida::setExtendedLayout(self());
   auto root = view();
   root->setBackgroundColor(searchGrey(240));
   const double W = root->bounds().width(), H = root->bounds().height();

@@ -10,6 +10,7 @@
 #include "feed/screens/QZTrendCell.h"
 #include "foundation/NSString+QZ_Additions.h"
 #include "foundation/QZCommon.h"
+#include "module/DIVadovOduZedorida.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Format.h"
 #include "platform/core/Text.h"
@@ -149,6 +150,7 @@ std::string QZTrendEditorViewController::inputText() const { return searchBar_ ?
 
 void QZTrendEditorViewController::loadView() {
   setView(View::initWithFrame(Screen::mainScreen().applicationFrame()));
+  DIVadovOduZedorida::setExtendedLayout(self());
   auto root = view();
   std::weak_ptr<QZTrendEditorViewController> weak = self();
   navigationItem()->setLeftBarButtonItems(QZCommon::leftNavigationItemWithTargetAction(self(), [weak] {

@@ -23,12 +23,12 @@ std::shared_ptr<QZVoteTitleView> QZVoteTitleView::initWithFrame(const Rect& fram
   auto v = std::make_shared<QZVoteTitleView>();
   v->setFrame(frame);
   v->setBackgroundColor(voteTitleGrey(250));
-  v->countBgImageView_ = ImageView::initWithFrame({15, 10, 65, 43});
+  v->countBgImageView_ = ImageView::initWithFrame({15, 28, 65, 43});
   v->countBgImageView_->setBackgroundColor(Color::whiteColor());
   v->countBgImageView_->layer()->setBorderColor(voteTitleGrey(203));
   v->countBgImageView_->layer()->setBorderWidth(3);
   v->addSubview(v->countBgImageView_);
-  v->voteCount_ = Label::initWithFrame({15, 10, 65, 43});
+  v->voteCount_ = Label::initWithFrame({15, 28, 65, 43});
   v->voteCount_->setTextAlignment(TextAlignment::Center);
   v->voteCount_->setFont(Font::boldSystemFontOfSize(20));
   v->voteCount_->setBackgroundColor(Color::clearColor());

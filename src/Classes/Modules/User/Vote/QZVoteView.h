@@ -105,7 +105,7 @@ class QZVoteView : public platform::ui::View,
   static constexpr const char* kRevoteTitle = "重新投票";
   static constexpr const char* kRefreshTitle = "刷新";
   static constexpr const char* kToolBarImageName = "vote_tool_bar_bg_v3.png";
-  static constexpr double kTitleHeight = 63;
+  static constexpr double kTitleHeight = 99;
   static constexpr double kBarHeight = 56;
   static constexpr double kTableHeightLoss = 163;
 
