@@ -4,6 +4,7 @@
 // wrong shape, and the side menu's way in.
 #include "SearchVotesFixture.h"
 
+#include "contacts/JXPersonDetailViewController.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Views/QZActivityIndicatorView.h"
 #include "dazarur_common/Classes/Views/QZSearchBarScopeBar.h"
@@ -129,6 +130,7 @@ TEST_F(SearchScreenTest, ThePeopleScopeSearchesLocallyAndWaitsForThePersonData) 
   ASSERT_TRUE(settle(screen));
   EXPECT_TRUE(screen->statuses().empty());
 
+  loadDemoPersons();
   JXInitializationManager_testing::setFirstInitializing(true);
   screen->searchBarTextDidBeginEditing(*screen->searchBar());
   ASSERT_TRUE(screen->activityView());
@@ -152,8 +154,18 @@ TEST_F(SearchScreenTest, ThePeopleScopeSearchesLocallyAndWaitsForThePersonData) 
   EXPECT_TRUE(demoRequestsTo("users/search.json").empty());
   screen->searchBar()->setText("林");
   screen->searchBarTextDidChange(*screen->searchBar());
+  ASSERT_FALSE(screen->userHits().empty());
   platform::ui::View::runLayoutPass();
   platform::testing::saveSnapshot(window, "search-people-scope");
+
+  // A picked colleague opens the person detail.
+  screen->tableView()->reloadData();
+  platform::ui::View::runLayoutPass();
+  screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), platform::ui::IndexPath::indexPathForRowInSection(0, 0));
+  runFor(0.5);
+  auto detail = std::dynamic_pointer_cast<JXPersonDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
 }
 
 TEST_F(SearchScreenTest, TheTopicScreenSearchesItsKeywordsOnceAndOnlyOnTheFirstAppearance) {

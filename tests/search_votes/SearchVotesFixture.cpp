@@ -1,7 +1,10 @@
 #include "SearchVotesFixture.h"
 
 #include "platform/ui/NavigationController.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Json.h"
+#include "platform/core/Path.h"
 #include "support/FakeMicroblogDirectoryRoutes.h"
 #include "support/FakeMicroblogServer.h"
 
@@ -49,6 +52,21 @@ Value SearchVotesTest::statusesPage(int n, const std::string& word) {
     page.push_back(s);
   }
   return page;
+}
+
+void SearchVotesTest::loadDemoPersons() {
+  auto data = microblogDataSet();
+  ASSERT_TRUE(data);
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  dao->setOpenIdEId("u1", "e1");
+  const std::string path = platform::path::append(appHome(), "demo-persons.dat");
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (const Value& p : (*data)["persons"]) out << platform::json::write(p).value_or("{}") << "\n";
+    out << platform::json::write(Value{{"count", (*data)["persons"].size()}}).value_or("{}") << "\n";
+  }
+  std::string time;
+  ASSERT_GT(dao->initializeWithDataFilePathUpdateTime(path, &time), -1);
 }
 
 std::shared_ptr<platform::ui::AlertView> SearchVotesTest::topAlert() {

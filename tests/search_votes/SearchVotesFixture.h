@@ -32,6 +32,8 @@ class SearchVotesTest : public feed_rows::TimelineTest {
   // The alert on screen, or nothing.
   static std::shared_ptr<platform::ui::AlertView> topAlert();
   static void dismissAlerts();
+  // The demo company's persons in the IM store, for the local person search.
+  void loadDemoPersons();
 };
 
 }  // namespace search_votes
