@@ -9,6 +9,7 @@
 #include "support/FakeMicroblogServer.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -21,6 +22,12 @@ void SearchVotesTest::SetUp() {
   std::ifstream in(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources/zh-Hans.lproj/Localizable.strings");
   writeResource("zh-Hans.lproj/Localizable.strings", std::string(std::istreambuf_iterator<char>(in), {}));
   platform::Bundle::resetForTesting();
+  // The application's pictures, so the snapshots show the screens as drawn.
+  namespace fs = std::filesystem;
+  const fs::path from = fs::path(std::getenv("PROJECT_SOURCE_DIR")) / "app/resources";
+  for (const auto& entry : fs::directory_iterator(from))
+    if (entry.path().extension() == ".png")
+      fs::copy_file(entry.path(), fs::path(resourcesPath()) / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 void SearchVotesTest::TearDown() {
