@@ -6,6 +6,7 @@
 
 #include "contacts/JXPersonDetailViewController.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
+#include "dazarur_common/Classes/Model/V2/QZTopic.h"
 #include "dazarur_common/Classes/Views/QZActivityIndicatorView.h"
 #include "dazarur_common/Classes/Views/QZSearchBarScopeBar.h"
 #include "feed/screens/QZSearchViewControllerNew.h"
@@ -216,7 +217,7 @@ TEST_F(SearchScreenTest, WrongAnswersEndInTheNoMatchViewOrTheErrorBox) {
     topics->searchBar()->setText("年");
     topics->searchBarSearchButtonClicked(*topics->searchBar());
     ASSERT_TRUE(runUntil([&] { return !topics->hasRequests(); })) << c.what;
-    for (const auto& t : topics->topicHits()) EXPECT_TRUE(t) << c.what;
+    for (const auto& t : topics->topicHits()) EXPECT_TRUE(t && t->name && !t->name->empty()) << c.what;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "dazarur_common/Classes/Database/DAO/QZTopicDAO.h"
 #include "dazarur_common/Classes/Database/QZDatabaseHelper.h"
 #include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
+#include "dazarur_common/Classes/Model/V2/QZCompositeParser.h"
 #include "dazarur_common/Classes/Model/V2/QZTopic.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "feed/screens/QZTrendEditorViewController.h"
@@ -176,6 +177,58 @@ TEST_F(SearchVotesTest, TheTopicsListShowsStoredTopicsFirstThenLoadsOneMorePage)
   EXPECT_EQ(screen->trends()->size(), before);
   platform::ui::View::runLayoutPass();
   platform::testing::saveSnapshot(window, "topics-list");
+}
+
+}  // namespace
+}  // namespace search_votes
+
+namespace search_votes {
+namespace {
+
+// Topic answers of the wrong shape, cut short or refused: the picker keeps
+// its topics and the list keeps its topics; nothing crashes.
+TEST_F(SearchVotesTest, WrongTopicAnswersKeepWhatIsListed) {
+  struct Case {
+    const char* what;
+    FakeServer::Response answer;
+  };
+  const std::vector<Case> cases = {
+      {"an object", FakeServer::json({{"topics", "x"}})},
+      {"a number", FakeServer::json(Value(7))},
+      {"items of wrong types", FakeServer::json(Value::array({1, "x", nullptr, Value{{"id", 3}, {"name", Value::array()}}}))},
+      {"an empty list", FakeServer::json(Value::array())},
+      {"cut short", FakeServer::text("[{\"id\":\"tp1\",\"name\":\"年", 200, "application/json")},
+      {"a refusal", FakeServer::json({{"code", 500}}, 500)},
+  };
+  auto picker = QZTrendEditorViewController::initWithNibNameBundle();
+  push(picker);
+  ASSERT_TRUE(runUntil([&] { return picker->topics().size() == 20; }));
+  for (const auto& c : cases) {
+    answerNext("trends/default.json", c.answer);
+    picker->listDefaultTrends();
+    ASSERT_TRUE(runUntil([&] { return demoRequestsTo("trends/default.json").size() >= 2; })) << c.what;
+    runFor(0.3);
+    EXPECT_EQ(picker->topics().size(), 20u) << c.what;
+  }
+  for (const std::any& wrong : {std::any(), std::any(3), std::any(QZCompositeParser::List<QZTopic>())})
+    picker->handleResponseTopics(wrong);
+  EXPECT_EQ(picker->topics().size(), 20u);
+
+  auto list = QZTrendsViewController::initWithTrendsType(1);
+  auto user = QZUser::init();
+  user->userId = std::string("p01");
+  list->setUser(user);
+  push(list);
+  list->loadUserData();
+  ASSERT_TRUE(runUntil([&] { return list->trends() && list->trends()->size() == 20; }));
+  for (const auto& c : cases) {
+    const size_t asked = demoRequestsTo("trends.json").size();
+    answerNext("trends.json", c.answer);
+    list->qzRefresheTableViewReload(*list->tableView());
+    ASSERT_TRUE(runUntil([&] { return demoRequestsTo("trends.json").size() == asked + 1; })) << c.what;
+    runFor(0.3);
+    EXPECT_EQ(list->trends()->size(), 20u) << c.what;
+  }
 }
 
 }  // namespace

@@ -240,8 +240,9 @@ void QZSearchViewControllerNew::_handleSearchHits(const std::any& results, bool 
     n = list->size();
   } else {
     const auto& list = *std::any_cast<SearchTopicList>(&results);
+    // A topic without a name is nothing to show (an answer of the wrong shape).
     for (const auto& t : *list)
-      if (t) topicHits_.push_back(t);
+      if (t && t->name && !t->name->empty()) topicHits_.push_back(t);
     n = list->size();
   }
   if (tableView_) tableView_->reloadData();

@@ -164,8 +164,9 @@ void QZTrendsViewController::didReceiveTrends(const std::any& results,
   const auto* list = std::any_cast<TrendsTopicList>(&results);
   if (response && response->isValidResponse() && list && *list) {
     Topics answer;
+    // A topic without a name is nothing to list (an answer of the wrong shape).
     for (const auto& t : **list)
-      if (t) answer.push_back(t);
+      if (t && t->name && !t->name->empty()) answer.push_back(t);
     if (isRecentlyTrends()) {
       recentlyTrends_ = answer;
     } else if (userId) {
