@@ -130,6 +130,15 @@ TEST(TopicsMerge, RepeatsMoveToTheFrontByIdAndLoadMoreAppends) {
   EXPECT_EQ(names(QZTrendsViewController::mergeTopics({}, {a, nullptr}, false)), std::vector<std::string>{"甲"});
 }
 
+TEST_F(SearchVotesTest, AListMadeBeforeItsUserHasNoPullUp) {
+  auto screen = QZTrendsViewController::initWithTrendsType(1);
+  (void)screen->view();
+  auto user = QZUser::init();
+  user->userId = std::string("p01");
+  screen->setUser(user);
+  EXPECT_EQ(screen->tableView()->type(), QZRefreshTableView::kTypeTop);
+}
+
 TEST_F(SearchVotesTest, TheTopicsListShowsStoredTopicsFirstThenLoadsOneMorePage) {
   // A topic stored earlier, which the server does not list.
   auto old = QZTopic::init();

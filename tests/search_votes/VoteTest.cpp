@@ -244,6 +244,20 @@ TEST_F(VoteScreenTest, AFailedVoteSaysSoAndLeavesRefreshWorking) {
   EXPECT_EQ(topAlert()->message(), "噢，出了点问题，投票不成功，稍后再试一下吧");
   dismissAlerts();
   EXPECT_FALSE(screen->isVoting());
+  // While a vote is on its way, refresh asks nothing.
+  FakeServer::Response slow = FakeServer::json({{"code", 500}}, 500);
+  slow.delay = 0.5;
+  answerNext("vote/vote.json", slow);
+  screen->voteView()->reloadData();
+  choose(screen, 0);
+  const size_t before = demoRequestsTo("vote/result/vote-1.json").size();
+  screen->voteView()->voteAction();
+  ASSERT_TRUE(screen->isVoting());
+  screen->QZVoteViewRefreshActionWith(*screen->voteView());
+  ASSERT_TRUE(runUntil([&] { return topAlert() != nullptr; }));
+  EXPECT_EQ(demoRequestsTo("vote/result/vote-1.json").size(), before);
+  dismissAlerts();
+  ASSERT_FALSE(screen->isVoting());
   const size_t fetches = demoRequestsTo("vote/result/vote-1.json").size();
   screen->QZVoteViewRefreshActionWith(*screen->voteView());
   ASSERT_TRUE(runUntil([&] { return demoRequestsTo("vote/result/vote-1.json").size() == fetches + 1; }));
@@ -320,6 +334,15 @@ TEST(VoteResults, TheKindOfAnAnswer) {
         << c.what;
   }
   EXPECT_EQ(QZVoteViewController::resultKindOf(std::any(3), nullptr), Kind::kNothing);
+  // A count below 0 reads as no votes, not as four thousand million.
+  std::shared_ptr<QZVote> negative;
+  ASSERT_EQ(QZVoteViewController::resultKindOf(
+                QZServiceVoteActionHander::voteResultOfJSON(
+                    Value{{"id", "v"}, {"items", Value::array({{{"id", "a"}, {"count", -5}}})}}),
+                &negative),
+            Kind::kVote);
+  ASSERT_TRUE(negative->voteOptions);
+  EXPECT_EQ(negative->voteOptions->at(0)->count, 0u);
 }
 
 }  // namespace
