@@ -169,6 +169,19 @@ TEST_F(SearchScreenTest, ThePeopleScopeSearchesLocallyAndWaitsForThePersonData) 
   EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
 }
 
+TEST_F(SearchScreenTest, ThePeopleOnlySearchShowsThePickedColleaguesProfile) {
+  loadDemoPersons();
+  auto screen = openSearch(2);
+  EXPECT_TRUE(screen->isSearchUsers());
+  screen->searchUser(std::string("林晓明"));
+  ASSERT_FALSE(screen->userHits().empty());
+  platform::ui::View::runLayoutPass();
+  screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), platform::ui::IndexPath::indexPathForRowInSection(0, 0));
+  std::shared_ptr<JXPersonDetailViewController> person;
+  ASSERT_TRUE(runUntil([&] { return (person = std::dynamic_pointer_cast<JXPersonDetailViewController>(navigation->topViewController())) != nullptr; }));
+  EXPECT_EQ(person->userId(), "p01");
+}
+
 TEST_F(SearchScreenTest, TheTopicScreenSearchesItsKeywordsOnceAndOnlyOnTheFirstAppearance) {
   auto screen = QZSearchViewControllerNew::initWithSearchMaskType(4);
   screen->setKeywords(std::string("年"));

@@ -69,7 +69,10 @@ void SearchVotesTest::loadDemoPersons() {
   const std::string path = platform::path::append(appHome(), "demo-persons.dat");
   {
     std::ofstream out(path, std::ios::binary);
-    for (const Value& p : (*data)["persons"]) out << platform::json::write(p).value_or("{}") << "\n";
+    for (Value p : (*data)["persons"]) {
+      p["wbUserId"] = p["id"];  // the demo colleagues' microblog ids are their own
+      out << platform::json::write(p).value_or("{}") << "\n";
+    }
     out << platform::json::write(Value{{"count", (*data)["persons"].size()}}).value_or("{}") << "\n";
   }
   std::string time;

@@ -17,7 +17,10 @@
 #include "dazarur_common/Classes/Views/QZSearchBarScopeBar.h"
 #include "lorvist/Function/T9/T9.h"
 #include "lorvist/Function/T9/T9SearchResult.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "module/DIVadovOduZedorida.h"
+#include "module/QZDefaultViewControllerContext.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Format.h"
 #include "platform/core/Timer.h"
@@ -559,6 +562,10 @@ void QZSearchViewControllerNew::searchBarCancelButtonClicked(QZSearchBar& bar) {
 // ---- its own delegate ----
 
 void QZSearchViewControllerNew::searchViewControllerNewDidSelectUser(QZSearchViewControllerNew&,
-                                                                     const std::shared_ptr<T9SearchResult>&) {
-  // People-only search is not opened anywhere; its hits carry no microblog user to show.
+                                                                     const std::shared_ptr<T9SearchResult>& hit) {
+  // The colleague's microblog profile, when the IM record names one.
+  auto person = hit ? JXDataBaseDao::sharedDatabaseDaoInstance()->queryPersonWithResult(hit) : nullptr;
+  if (!person || person->wbUserId().empty()) return;
+  if (auto router = QZDefaultViewControllerContext::defaultViewControllerContext())
+    router->showUserProfileViewControllerByUserIdSender(person->wbUserId(), view());
 }
