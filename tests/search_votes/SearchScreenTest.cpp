@@ -220,7 +220,9 @@ TEST_F(SearchScreenTest, WrongAnswersEndInTheNoMatchViewOrTheErrorBox) {
     ASSERT_TRUE(settle(screen)) << c.what;
     for (const auto& s : screen->statuses()) EXPECT_TRUE(s) << c.what;
     EXPECT_FALSE(screen->moreButton()) << c.what;
-    if (screen->statuses().empty()) EXPECT_TRUE(screen->tableView()->backgroundView()) << c.what;
+    if (screen->statuses().empty()) {
+      EXPECT_TRUE(screen->tableView()->backgroundView()) << c.what;
+    }
   }
   // The topic scope alike.
   auto topics = QZSearchViewControllerNew::initWithSearchMaskType(4);

@@ -10,6 +10,7 @@
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "feed/screens/QZTrendEditorViewController.h"
 #include "feed/screens/QZTrendsViewController.h"
+#include "module/DIVadovOduZedorida.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -72,6 +73,7 @@ TEST_F(SearchVotesTest, ThePickerFiltersTheDefaultTopicsAndHandsBackThePick) {
   EXPECT_EQ(picker->displayTopics(), (Names{"年", "年终总结", "年会筹备"}));
   EXPECT_FALSE(picker->footerView()->isHidden());
   EXPECT_TRUE(picker->searchButton()->isEnabled());
+  runFor(0.4);  // the loading box fades out
   platform::ui::View::runLayoutPass();
   platform::testing::saveSnapshot(window, "topic-picker-filtered");
 
@@ -154,6 +156,7 @@ TEST_F(SearchVotesTest, TheTopicsListShowsStoredTopicsFirstThenLoadsOneMorePage)
   auto user = QZUser::init();
   user->userId = std::string("p01");
   screen->setUser(user);
+  DIVadovOduZedorida::setExtendedLayout(screen);  // as a screen of its own
   push(screen);
   answerNext("trends.json", FakeServer::json(Value::array({{{"id", "tp2"}, {"name", "新品发布"}}})));
   screen->loadUserData();
@@ -165,6 +168,7 @@ TEST_F(SearchVotesTest, TheTopicsListShowsStoredTopicsFirstThenLoadsOneMorePage)
   EXPECT_EQ(queryOf(demoRequestsTo("trends.json").at(0), "page"), "<none>");
   EXPECT_EQ(screen->trends()->front()->name, "新品发布");
 
+  answerNext("trends.json", FakeServer::json(Value::array({{{"id", "tp3"}, {"name", "团建活动"}}})));
   screen->qzRefresheTableViewLoadMore(*screen->tableView());
   ASSERT_TRUE(runUntil([&] { return screen->pageCursor() == 3; }));
   EXPECT_EQ(queryOf(demoRequestsTo("trends.json").at(1), "page"), "2");

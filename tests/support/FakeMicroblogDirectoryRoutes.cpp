@@ -296,7 +296,9 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> fakeMicroblogDirectoryRoutes
 std::optional<FakeMicroblogDirectoryRoutesResponse> trends(const FakeMicroblogDirectoryRoutesAction& a) {
   const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
-  if (r.method == "GET" && (a.path == "trends.json" || a.path == "trends/default.json" ||
+  // A user's topics come 20 a page, as the topics list asks for them.
+  if (r.method == "GET" && a.path == "trends.json") return FakeServer::json(pageOf(topicListMatching(data, ""), r));
+  if (r.method == "GET" && (a.path == "trends/default.json" ||
                             a.path == "trends/fresh.json" || a.path == "trends/recently.json" ||
                             a.path == "trends/weekly.json"))
     return topicsMatching(data, "");
