@@ -14,7 +14,10 @@
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Model/V2/QZVote.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceVoteActionHander.h"
+#include "dazarur_common/Classes/Views/QZAccountTipView.h"
 #include "module/DIVadovOduZedorida.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/StatusBarOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -190,6 +193,9 @@ TEST_F(VoteScreenTest, AParticipantChoosesVotesAndSharesTheResult) {
   EXPECT_EQ(view.totalNumberOfVotes(), 3);
   topAlert()->tapButtonAtIndex(1);
   ASSERT_TRUE(runUntil([&] { return demoRequestsTo("vote/share.json").size() == 1; }));
+  auto overlay = DIVadovOduZedorida::getAppDelegate()->getOverlay();
+  ASSERT_TRUE(overlay);
+  ASSERT_TRUE(runUntil([&] { return overlay->currentMessage() == "分享成功"; }));
   // The fresh vote is stored.
   ASSERT_TRUE(runUntil([&] { return stored("vote-1") && stored("vote-1")->votedVote(); }));
   platform::ui::View::runLayoutPass();
@@ -231,6 +237,19 @@ TEST_F(VoteScreenTest, ADeletedVoteIsStoredAsDeletedAndSaysSo) {
     ASSERT_TRUE(screen->vote()) << id;
     EXPECT_TRUE(screen->isVoteHasBeenDelect()) << id;
     ASSERT_TRUE(runUntil([&] { return stored(id) && stored(id)->isDeleted(); })) << id;
+    // The tip saying so sits on its own window, the key one.
+    std::shared_ptr<QZAccountTipView> tip;
+    ASSERT_TRUE(runUntil([&] {
+      auto key = platform::ui::Application::sharedApplication().keyWindow();
+      if (!key) return false;
+      for (const auto& v : key->subviews())
+        if (auto t = std::dynamic_pointer_cast<QZAccountTipView>(v)) tip = t;
+      return tip != nullptr;
+    })) << id;
+    EXPECT_EQ(tip->message(), QZVoteViewController::kDeletedText) << id;
+    EXPECT_EQ(std::string(QZVoteViewController::kDeletedText), "投票已删除");
+    tip->buttonAction();
+    runFor(0.4);
   }
 }
 
@@ -271,6 +290,9 @@ TEST_F(VoteScreenTest, AFailedVoteSaysSoAndLeavesRefreshWorking) {
                                {"myVote", Value::array({{{"id", "vote-1-a"}}})}}));
   screen->voteView()->voteAction();
   ASSERT_TRUE(runUntil([&] { return topAlert() && topAlert()->message() == "该投票已结束，参与不了了"; }));
+  // The ended vote is stored before the test's database closes.
+  ASSERT_TRUE(runUntil([&] { return stored("vote-1") && stored("vote-1")->isEnded; }));
+  dismissAlerts();
 }
 
 // Result answers of the wrong shape, without "vote" or "code", with huge or
