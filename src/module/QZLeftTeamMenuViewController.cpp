@@ -1,5 +1,7 @@
 #include "module/QZLeftTeamMenuViewController.h"
 
+#include "feed/screens/QZSearchViewControllerNew.h"
+
 #include "dazarur_common/Classes/Database/DAO/QZDraftDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZUserDAO.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
@@ -393,6 +395,12 @@ void QZLeftTeamMenuViewController::hideLeftView() {
   ModuleFrameLinks::hideLeftMenu();
 }
 
+void QZLeftTeamMenuViewController::leftTitleViewSearchButtonClicked(QZLeftTitleView&, Button&) {
+  auto search = QZSearchViewControllerNew::initWithSearchMaskType(3);
+  search->setShouldDelayShowKeyBoard(true);
+  zoomInViewController(search);
+}
+
 void QZLeftTeamMenuViewController::leftTitleViewAvatarViewClicked(QZLeftTitleView&, View* avatar) {
   auto* animated = dynamic_cast<QZAnimationAvatarView*>(avatar);
   if (!animated) return;
@@ -478,6 +486,9 @@ void QZLeftTeamMenuViewController::zoomInViewController(const std::shared_ptr<Vi
   zoomed->setFrame(view()->frame());
   zoomed->setAlpha(0);
   zoomed->setTransform(AffineTransform::makeScale(kZoomedOutScale, kZoomedOutScale));
+  // The zoomed screen appears as a presented one would: told before and after.
+  auto nav = nav_;
+  nav->beginAppearanceTransition(true, true);
   superview->addSubview(zoomed);
   std::weak_ptr<QZLeftTeamMenuViewController> weak = self();
   View::animateWithDurationAnimationsCompletion(
@@ -486,7 +497,8 @@ void QZLeftTeamMenuViewController::zoomInViewController(const std::shared_ptr<Vi
         zoomed->setTransform(AffineTransform::makeScale(1, 1));
         zoomed->setAlpha(1);
       },
-      [weak](bool) {
+      [weak, nav](bool) {
+        nav->endAppearanceTransition();
         auto s = weak.lock();
         if (!s) return;
         s->setSuperViewGestureEnabled(false);
@@ -498,6 +510,8 @@ void QZLeftTeamMenuViewController::zoomOutViewControllerWithCompletion(std::func
   if (isAnimationing_ || !nav_ || !nav_->view()->superview()) return;
   isAnimationing_ = 1;
   auto zoomed = nav_->view();
+  auto nav = nav_;
+  nav->beginAppearanceTransition(false, true);
   std::weak_ptr<QZLeftTeamMenuViewController> weak = self();
   View::animateWithDurationAnimationsCompletion(
       kZoomDuration,
@@ -505,8 +519,9 @@ void QZLeftTeamMenuViewController::zoomOutViewControllerWithCompletion(std::func
         zoomed->setTransform(AffineTransform::makeScale(kZoomedOutScale, kZoomedOutScale));
         zoomed->setAlpha(0);
       },
-      [weak, zoomed, completion](bool) {
+      [weak, zoomed, nav, completion](bool) {
         zoomed->removeFromSuperview();
+        nav->endAppearanceTransition();
         if (auto s = weak.lock()) {
           s->setSuperViewGestureEnabled(true);
           s->isAnimationing_ = 0;

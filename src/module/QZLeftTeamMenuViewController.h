@@ -124,7 +124,8 @@ class QZLeftTeamMenuViewController : public platform::ui::ViewController,
   void createTeamButtonClicked() override {}
   void joinTeamButtonClicked() override {}
   void invitedTeamsClicked() override {}
-  void leftTitleViewSearchButtonClicked(QZLeftTitleView&, platform::ui::Button&) override {}
+  // The status and people search, zoomed in over the menu.
+  void leftTitleViewSearchButtonClicked(QZLeftTitleView&, platform::ui::Button&) override;
   void leftTitleViewSettingButtonClicked(QZLeftTitleView&, platform::ui::Button&) override {}
   void leftTitleViewInfoCenterButtonClicked(QZLeftTitleView&, platform::ui::Button&) {}
   void leftTitleViewAvatarViewClicked(QZLeftTitleView& view, platform::ui::View* avatar) override;

@@ -1,6 +1,6 @@
 #include "module/QZNavigationControllerForSearch.h"
 
-#include "feed/QZSearchViewControllerNew.h"
+#include "feed/screens/QZSearchViewControllerNew.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/QZNavigationController2.h"
 #include "platform/ui/NavigationBar.h"

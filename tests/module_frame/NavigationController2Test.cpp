@@ -2,7 +2,7 @@
 
 #include "dazarur_common/Classes/View/UIViewController+QZViewControllerNavigation.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
-#include "feed/QZSearchViewControllerNew.h"
+#include "feed/screens/QZSearchViewControllerNew.h"
 #include "module/QZDefaultViewControllerContext.h"
 #include "web/JXChooseContentViewController.h"
 #include "web/JXShareManager.h"

@@ -124,6 +124,10 @@ void fakeMicroblogDirectoryRoutesSeed(Value& data) {
   const char* const kTopics[] = {"年终总结", "新品发布", "团建活动", "技术分享", "客户拜访"};
   for (int i = 0; i < 5; ++i)
     topics.push_back({{"id", platform::format("tp%d", {i + 1})}, {"name", kTopics[i]}, {"hot", i < 2}, {"new", i == 4}});
+  // The data set's own topics, when it has them.
+  if (data.contains("microblog") && data["microblog"].is_object() && data["microblog"].contains("topics") &&
+      data["microblog"]["topics"].is_array())
+    topics = data["microblog"]["topics"];
   data["topics"] = topics;
   data["followedTopics"] = Value::array({"tp1", "tp3"});
 
@@ -164,11 +168,15 @@ void fakeMicroblogDirectoryRoutesSeed(Value& data) {
   data["emailConfig"] = {{"server", "mail.lanhe.example"}, {"port", 993}, {"ssl", true}};
 }
 
-FakeMicroblogDirectoryRoutesResponse topicsMatching(const Value& data, const std::string& q) {
+Value topicListMatching(const Value& data, const std::string& q) {
   Value out = Value::array();
   for (const Value& t : data["topics"])
     if (q.empty() || contains(fakeMicroblogDirectoryRoutesText(t, "name"), q)) out.push_back(t);
-  return FakeServer::json(out);
+  return out;
+}
+
+FakeMicroblogDirectoryRoutesResponse topicsMatching(const Value& data, const std::string& q) {
+  return FakeServer::json(topicListMatching(data, q));
 }
 
 Value usersMatching(const Value& data, const std::string& q, const std::string& except) {
@@ -288,11 +296,16 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> fakeMicroblogDirectoryRoutes
 std::optional<FakeMicroblogDirectoryRoutesResponse> trends(const FakeMicroblogDirectoryRoutesAction& a) {
   const FakeMicroblogDirectoryRoutesRequest& r = a.request;
   Value& data = a.data;
-  if (r.method == "GET" && (a.path == "trends.json" || a.path == "trends/default.json" ||
+  // A user's topics come 20 a page, as the topics list asks for them.
+  if (r.method == "GET" && a.path == "trends.json") return FakeServer::json(pageOf(topicListMatching(data, ""), r));
+  if (r.method == "GET" && (a.path == "trends/default.json" ||
                             a.path == "trends/fresh.json" || a.path == "trends/recently.json" ||
                             a.path == "trends/weekly.json"))
     return topicsMatching(data, "");
-  if (r.method == "GET" && a.path == "trends/search.json") return topicsMatching(data, fakeMicroblogDirectoryRoutesParam(r, "q"));
+  // Searches page by "count" and "page", as the statuses search does.
+  if (r.method == "GET" && a.path == "trends/search.json") {
+    return FakeServer::json(pageOf(topicListMatching(data, fakeMicroblogDirectoryRoutesParam(r, "q")), r));
+  }
   if (r.method == "GET" && a.path == "trends/statuses.json") {
     Value statuses = Value::array();
     const std::string companyName = fakeMicroblogDirectoryRoutesText(data["company"], "name");

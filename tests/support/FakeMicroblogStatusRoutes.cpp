@@ -230,9 +230,25 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
   }
   if (path == "statuses/search.json") {
     const std::string q = argument(r, "q");
-    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
+    Value found = statusesWhere(data, [&](const Value& s) {
       return !q.empty() && fakeMicroblogStatusRoutesText(s, "text").find(q) != std::string::npos;
-    })));
+    });
+    // The data set's own statuses are found too, as the timelines show them.
+    if (const Value* microblog = find(data, "microblog"))
+      if (const Value* own = find(*microblog, "statuses"); own && own->is_array())
+        for (const Value& s : *own) {
+          if (q.empty() || !s.is_object() || fakeMicroblogStatusRoutesText(s, "text").find(q) == std::string::npos) continue;
+          const Value* person = personOf(data, fakeMicroblogStatusRoutesText(s, "userId"));
+          if (!person) continue;
+          Value status = s;
+          status.erase("userId");
+          status.erase("comments");
+          if (!find(status, "favorited")) status["favorited"] = false;
+          if (!find(status, "truncated")) status["truncated"] = false;
+          status["user"] = FakeMicroblogServer::userOf(*person, fakeMicroblogStatusRoutesText(data["company"], "name"));
+          found.push_back(status);
+        }
+    return FakeServer::json(fakeMicroblogStatusRoutesPage(r, found));
   }
   if (std::string id = idIn(path, "statuses/forwards/"); !id.empty()) {
     return FakeServer::json(fakeMicroblogStatusRoutesPage(r, statusesWhere(data, [&](const Value& s) {
@@ -418,6 +434,8 @@ std::optional<FakeMicroblogStatusRoutesResponse> votes(const FakeMicroblogStatus
   if (std::string id = idIn(a.path, "vote/result/"); r.method == "GET" && !id.empty()) {
     Value* vote = voteById(data, id);
     if (!vote) return fakeMicroblogStatusRoutesRefusal(404, "The vote does not exist.");
+    // A vote withdrawn on the server answers its result with code 500.
+    if (vote->value("deleted", false)) return FakeServer::json({{"code", 500}, {"message", "The vote was deleted."}});
     Value answer = *vote;
     answer["code"] = 0;
     Value mine = Value::array();
@@ -430,7 +448,7 @@ std::optional<FakeMicroblogStatusRoutesResponse> votes(const FakeMicroblogStatus
   }
   if (r.method == "POST" && (a.path == "vote/vote.json" || a.path == "vote/share.json")) {
     Value* vote = voteById(data, argument(r, "id"));
-    if (!vote) return fakeMicroblogStatusRoutesRefusal(404, "The vote does not exist.");
+    if (!vote || vote->value("deleted", false)) return fakeMicroblogStatusRoutesRefusal(404, "The vote does not exist.");
     if (a.path == "vote/share.json") return FakeServer::json({{"success", true}});
     if ((*vote)["end"] == true) return FakeServer::json({{"success", false}, {"error", "The vote has ended."}});
     Value chosen = Value::array();
@@ -556,6 +574,21 @@ void seed(Value& data, const std::string& pictureBase) {
              {"items", Value::array({Value{{"id", "vote-2-a"}, {"name", "爬山"}, {"count", 0}},
                                      Value{{"id", "vote-2-b"}, {"name", "桌游"}, {"count", 0}},
                                      Value{{"id", "vote-2-c"}, {"name", "聚餐"}, {"count", 0}}})}}});
+  // The data set's own votes, when it has them, name their creator by id.
+  if (const Value* microblog = find(data, "microblog"))
+    if (const Value* own = find(*microblog, "votes"); own && own->is_array()) {
+      Value votes = Value::array();
+      for (const Value& v : *own) {
+        if (!v.is_object()) continue;
+        Value vote = v;
+        const Value* person = personOf(data, fakeMicroblogStatusRoutesText(v, "createrId"));
+        vote["creater"] = person ? fakeMicroblogStatusRoutesUserOf(data, *person) : Value::object();
+        vote.erase("createrId");
+        if (!vote["ballots"].is_object()) vote["ballots"] = Value::object();
+        votes.push_back(vote);
+      }
+      data["votes"] = votes;
+    }
 }
 
 void setUploadSwitches(FakeMicroblogServer& server, const UploadSwitches& switches) {

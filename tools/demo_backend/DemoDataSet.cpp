@@ -225,6 +225,25 @@ void check(Checker& c, const Value& data) {
       });
     });
   }
+  if (const Value* microblog = c.object(data, "", "microblog", false)) {
+    std::set<std::string> voteIds, topicIds;
+    objects(c, *microblog, "microblog", "votes", false, [&](const Value& v, const std::string& at) {
+      unique(c, voteIds, c.text(v, at, "id", true, true), at + ".id");
+      c.text(v, at, "name", true, true);
+      if (!personIds.count(c.text(v, at, "createrId"))) c.fail(at + ".createrId", "names nobody");
+      c.integer(v, at, "maxVoteItemCount", true, 1);
+      c.integer(v, at, "participantCount", false, 0);
+      objects(c, v, at, "items", true, [&](const Value& item, const std::string& here) {
+        c.text(item, here, "id", true, true);
+        c.text(item, here, "name", true, true);
+        c.integer(item, here, "count", true, 0);
+      });
+    });
+    objects(c, *microblog, "microblog", "topics", false, [&](const Value& t, const std::string& at) {
+      unique(c, topicIds, c.text(t, at, "id", true, true), at + ".id");
+      c.text(t, at, "name", true, true);
+    });
+  }
   if (const Value* documents = c.object(data, "", "documents", false)) {
     objects(c, *documents, "documents", "boxes", false, [&](const Value& b, const std::string& at) {
       c.text(b, at, "id", true, true);

@@ -743,6 +743,49 @@ def add_dm_threads(data):
 
 add_dm_threads(data)
 
+
+def add_votes_and_topics(data):
+    """The votes of the statuses and one of every other kind: single and
+    multiple choice, ended, created by the demo user, and one deleted on
+    the server (its result answers "code" 500). "ballots" holds who chose
+    what. Then 20 topics for the topic picker, search and list."""
+    base = 1797400800000  # 16 Dec 2026, 10:00 in Beijing
+    day = 86400000
+
+    def vote(vid, name, creator, most, created, deadline, ended, items, ballots, **extra):
+        v = {"id": vid, "name": name, "createrId": creator, "maxVoteItemCount": most,
+             "participantCount": len(ballots), "createTime": base + created * day,
+             "deadline": base + deadline * day, "end": ended, "initStatusId": "",
+             "items": [{"id": "%s-%s" % (vid, chr(97 + i)), "name": text, "count": count}
+                       for i, (text, count) in enumerate(items)],
+             "ballots": ballots}
+        v.update(extra)
+        return v
+
+    data["microblog"]["votes"] = [
+        vote("vote-1", "年会地点投票", person(8), 1, -1, 7, False, [("湖边酒店", 1), ("山间民宿", 1)],
+             {person(4): ["vote-1-a"], person(5): ["vote-1-b"]}),
+        vote("vote-2", "周五团建活动", person(8), 2, -3, -1, True, [("爬山", 3), ("桌游", 1), ("聚餐", 4)],
+             {person(4): ["vote-2-a", "vote-2-c"], person(5): ["vote-2-c"], person(6): ["vote-2-a", "vote-2-b"],
+              person(7): ["vote-2-a", "vote-2-c"], person(9): ["vote-2-c"]}),
+        vote("vote-3", "新年礼品选哪些", person(3), 3, -2, 10, False,
+             [("保温杯", 2), ("蓝牙音箱", 1), ("电影票", 0), ("购物卡", 3)],
+             {person(4): ["vote-3-a", "vote-3-d"], person(6): ["vote-3-a", "vote-3-b", "vote-3-d"],
+              person(7): ["vote-3-d"]}),
+        vote("vote-4", "移动开发部聚餐时间", ME, 1, -1, 5, False, [("周四晚上", 1), ("周五晚上", 2), ("周六中午", 0)],
+             {person(5): ["vote-4-a"], person(6): ["vote-4-b"], person(7): ["vote-4-b"]}),
+        vote("vote-5", "已撤回的投票", person(10), 1, -5, 2, False, [("同意", 0), ("反对", 0)], {},
+             deleted=True),
+    ]
+    names = ["年终总结", "新品发布", "团建活动", "技术分享", "客户拜访", "年会筹备", "移动办公", "产品评审",
+             "周报", "招聘", "安全生产", "读书会", "健身打卡", "市场活动", "华东区", "版本发布",
+             "测试用例", "用户反馈", "节能减排", "新员工培训"]
+    data["microblog"]["topics"] = [{"id": "tp%d" % (i + 1), "name": n, "hot": i < 2, "new": i == 4}
+                                   for i, n in enumerate(names)]
+
+
+add_votes_and_topics(data)
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)

@@ -225,6 +225,39 @@ Picture pictureFor(const std::string& file) {
               g.fillEllipseInRect({s.width * 0.32, s.height * 0.18, s.width * 0.36, s.height * 0.36});
               g.fillEllipseInRect({s.width * 0.18, s.height * 0.58, s.width * 0.64, s.height * 0.6});
             }};
+  // The vote screen: check boxes by state, the choice-kind tags, the bar's
+  // ground and the hint icon.
+  if (n.rfind("vote_check_box_", 0) == 0)
+    return {{20, 20}, [n](GraphicsContext& g, Size s) {
+              const bool chosen = has(n, "selected");
+              const bool fixed = has(n, "can_not");
+              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 3, fixed ? rgb(0xC8C8C8) : (chosen ? kBlue : kGrey));
+              roundRect(g, {2.5, 2.5, s.width - 5, s.height - 5}, 2, chosen ? (fixed ? rgb(0xC8C8C8) : kBlue) : kWhite);
+              if (chosen) tick(g, {0, 0, s.width, s.height}, kWhite);
+            }};
+  if (n == "vote_multiple_select_v3" || n == "vote_single_select_v3")
+    return {{34, 15}, [n](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 3, has(n, "multiple") ? kBlue : kGreen);
+              centredText(g, has(n, "multiple") ? "多选" : "单选", 10, kWhite, {0, 0, s.width, s.height});
+            }};
+  if (n == "vote_tool_bar_bg_v3")
+    return {{20, 20}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xF7F7F7));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(rgb(0xD5D5D5));
+              g.fillRect({0, 0, s.width, 1});
+            }};
+  if (n == "vote_alert_icon_v3")
+    return {{16, 16}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xFF9249));
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+              centredText(g, "!", 12, kWhite, {0, 0, s.width, s.height});
+            }};
+  if (n == "trend_edit_seperator_v3")
+    return {{2, 2}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xDDDDDD));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
   // Expression pictures: a round face; the picture sets' cells are larger.
   bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete");
   bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;

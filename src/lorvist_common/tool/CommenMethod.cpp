@@ -1,5 +1,7 @@
 #include "lorvist_common/tool/CommenMethod.h"
 
+#include <map>
+
 #include "auth/ProfileViewController.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "foundation/AppWideState.h"
@@ -83,4 +85,23 @@ void CommenMethod::removeCheckVesionFinishNotification(const void* observer) {
 
 void CommenMethod::postCheckVesionFinishNotification() {
   platform::NotificationCenter::defaultCenter().postNotification(kCheckVersionFinishNotification);
+}
+
+namespace {
+std::map<std::string, CommenMethod::NibBuilder>& commenMethodNibBuilders() {
+  static std::map<std::string, CommenMethod::NibBuilder> builders;
+  return builders;
+}
+}  // namespace
+
+void CommenMethod::registerNibBuilder(const std::string& className, NibBuilder builder) {
+  commenMethodNibBuilders()[className] = std::move(builder);
+}
+
+std::shared_ptr<platform::ui::View> CommenMethod::getMainViewFromNibOwner(const std::string& className,
+                                                                          const std::shared_ptr<void>& owner) {
+  const auto& builders = commenMethodNibBuilders();
+  auto it = builders.find(className);
+  if (it == builders.end() || !it->second) return nullptr;
+  return it->second(owner);
 }

@@ -9,7 +9,8 @@
 
 namespace platform::ui {
 class Label;
-}
+class View;
+}  // namespace platform::ui
 
 class CommenMethod {
  public:
@@ -32,6 +33,14 @@ class CommenMethod {
                                                                                    bool isFirstCheck);
   // Pushes the user's profile onto the top screen's navigation.
   static void jumToProfileViewControllerWithUserName(const std::optional<std::string>& userName);
+
+  // The interface files: a builder per class name makes the file's first
+  // top-level view for an owner (which the builder may wire outlets to).
+  using NibBuilder = std::function<std::shared_ptr<platform::ui::View>(const std::shared_ptr<void>& owner)>;
+  static void registerNibBuilder(const std::string& className, NibBuilder builder);
+  // Nothing when no file of that name is registered.
+  static std::shared_ptr<platform::ui::View> getMainViewFromNibOwner(const std::string& className,
+                                                                     const std::shared_ptr<void>& owner);
 
   // `observer` keys the removal.
   static void addCheckVesionFinishNotificationAction(const void* observer, std::function<void()> action);

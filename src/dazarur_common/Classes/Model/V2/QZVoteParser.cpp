@@ -4,6 +4,8 @@
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
 #include "dazarur_common/Classes/Model/V2/QZVote.h"
 
+#include <algorithm>
+
 using namespace QZRecordReading;
 
 std::shared_ptr<QZVote> QZVoteParser::parse(const Value& dict) const {
@@ -42,7 +44,8 @@ std::shared_ptr<QZVoteParser::Options> QZVoteParser::parseAsVoteOptions(const Va
     auto o = QZVoteOption::init();
     o->optionId = text(item, "id");
     o->name = text(item, "name");
-    o->count = static_cast<unsigned>(integer(item, "count"));
+    // A count below 0 is no count at all.
+    o->count = static_cast<unsigned>(std::max(0, integer(item, "count")));
     options->push_back(std::move(o));
   }
   return options;
