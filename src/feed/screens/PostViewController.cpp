@@ -4,9 +4,12 @@
 #include "dazarur_common/Classes/Database/DAO/QZCompositeImageSourceDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZDraftDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZStatusDAO.h"
+#include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Database/QZDatabaseHelper.h"
 #include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/View/QZNavigationController.h"
@@ -33,6 +36,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Text.h"
+#include "platform/core/Timer.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
@@ -558,9 +562,6 @@ void PostViewController::send() {
   const auto imagePaths = pickedImageCachePath_;
   putAttachmentsIntoDraft();
   draft_->content = content;
-  auto status = draft_->sendingStatusVideoPath(imagePaths, videoPath_);
-  if (photosChanged_) draft_->resetUploadFlag();
-  if (draft_->saved) removeStaleLocalCopies(status->statusId.value_or(""), status->groupId.has_value());
   // The draft is in the table before the task has it, so nothing typed is
   // lost whatever happens to the task; the task marks it sending itself.
   draft_->sending = false;
@@ -577,10 +578,55 @@ void PostViewController::send() {
         return stored;
       },
       nullptr);
+  // The status reads the picture files: it is made once every file of the
+  // pictures is written (a reloaded draft's may still be on their way).
+  auto me = self();
+  auto video = videoPath_;
+  const bool wasSaved = draft_->saved;
+  pendingSend_ = [me, imagePaths, video, wasSaved] {
+    auto status = me->draft_->sendingStatusVideoPath(imagePaths, video);
+    if (me->photosChanged_) me->draft_->resetUploadFlag();
+    if (wasSaved) me->removeStaleLocalCopies(status->statusId.value_or(""), status->groupId.has_value());
+    handOverWhenCached(me->draft_, status, 0);
+  };
   removeDraftFlags();
-  auto task = QZStatusUploadTask::taskByDraftStatus(draft_, status);
-  QZUploadTaskHelper::shareUploadTaskHelper()->handleTaskEntityId(task, status->statusId);
+  sendWhenPicturesAreWritten();
   dismiss();
+}
+
+void PostViewController::handOverWhenCached(const std::shared_ptr<QZDraft>& draft,
+                                            const std::shared_ptr<QZStatus>& status, int attempt) {
+  // The status's pictures are copied into the picture cache on the cache's
+  // own queue; the upload reads them there, so it starts once they are in.
+  bool cached = true;
+  if (status->compositeImageSource && status->compositeImageSource->imageSources())
+    for (const auto& source : *status->compositeImageSource->imageSources()) {
+      auto path = QZCacheUtlities::imageFullPathForCacheKeyImageType(QZCache::cacheKeyForURL(source->original),
+                                                                      QZCacheImageTypeOriginal);
+      if (path && !platform::FileManager::fileExistsAtPath(*path)) cached = false;
+    }
+  if (!cached && attempt < kCacheWaitAttempts) {
+    static int owner;
+    platform::performAfterDelay(&owner, "post.cached." + status->statusId.value_or(""), 0.02,
+                                [draft, status, attempt] { handOverWhenCached(draft, status, attempt + 1); });
+    return;
+  }
+  auto task = QZStatusUploadTask::taskByDraftStatus(draft, status);
+  QZUploadTaskHelper::shareUploadTaskHelper()->handleTaskEntityId(task, status->statusId);
+}
+
+void PostViewController::sendWhenPicturesAreWritten() {
+  if (!pendingSend_ || pendingLookups_ > 0) return;
+  if (!operationQueue_ || operationQueue_->operationCount() == 0) {
+    auto run = std::move(pendingSend_);
+    pendingSend_ = nullptr;
+    run();
+    return;
+  }
+  // Behind every write on the serial queue, then back on the main thread.
+  auto run = std::make_shared<std::function<void()>>(std::move(pendingSend_));
+  pendingSend_ = nullptr;
+  operationQueue_->addOperationWithBlock([run] { platform::performOnMainThread([run] { (*run)(); }, false); });
 }
 
 void PostViewController::removeStaleLocalCopies(const std::string& statusId, bool group) {
@@ -830,13 +876,22 @@ void PostViewController::setPickedImage(const std::vector<std::string>& assetURL
   pickedImageCachePath_.insert(pickedImageCachePath_.end(), paths.begin(), paths.end());
   std::weak_ptr<PostViewController> weak = std::static_pointer_cast<PostViewController>(sharedController());
   auto library = platform::media::PhotoLibrary::shared();
+  pendingLookups_ += assetURLs.size();
   for (size_t i = 0; i < assetURLs.size(); ++i) {
     const std::string id = assetURLs[i], path = paths[i];
     library->assetForURLResultBlockFailureBlock(
         id,
         [weak, generation, path, id](std::shared_ptr<platform::media::Asset> asset) {
           auto self = weak.lock();
-          if (!self || self->reloadGeneration_ != generation) return;
+          if (!self) return;
+          struct Answered {
+            std::shared_ptr<PostViewController> editor;
+            ~Answered() {
+              --editor->pendingLookups_;
+              editor->sendWhenPicturesAreWritten();
+            }
+          } answered{self};
+          if (self->reloadGeneration_ != generation) return;
           auto image = asset ? asset->fullScreenImage() : nullptr;
           if (!image) {
             self->dropReloadedPicture(id, path);
@@ -857,7 +912,10 @@ void PostViewController::setPickedImage(const std::vector<std::string>& assetURL
           platform::log::info("PostViewController", "picture of a stored draft not found: " + error.domain + " " +
                                                         std::to_string(error.code));
           auto self = weak.lock();
-          if (self && self->reloadGeneration_ == generation) self->dropReloadedPicture(id, path);
+          if (!self) return;
+          --self->pendingLookups_;
+          if (self->reloadGeneration_ == generation) self->dropReloadedPicture(id, path);
+          self->sendWhenPicturesAreWritten();
         });
   }
 }

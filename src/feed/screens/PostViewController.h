@@ -36,6 +36,7 @@ class DraftViewController;
 class QZDraft;
 class QZImagePickerController;
 class QZImagePostPreviewView;
+class QZStatus;
 
 class PostViewController : public platform::ui::ViewController,
                            public platform::ui::GrowingTextViewDelegate,
@@ -208,6 +209,11 @@ class PostViewController : public platform::ui::ViewController,
   void removeStaleLocalCopies(const std::string& statusId, bool group);
   void deleteFilesOnQueue(std::vector<std::string> paths);
   void dropReloadedPicture(const std::string& id, const std::string& path);
+  // Hands the task over once no picture of the post is still being read or written.
+  void sendWhenPicturesAreWritten();
+  static constexpr int kCacheWaitAttempts = 250;
+  static void handOverWhenCached(const std::shared_ptr<QZDraft>& draft, const std::shared_ptr<QZStatus>& status,
+                                 int attempt);
   std::shared_ptr<platform::OperationQueue> pictureQueue();
   void replaceTextKeepingHeight(const std::function<void()>& edit);
 
@@ -236,4 +242,6 @@ class PostViewController : public platform::ui::ViewController,
   std::shared_ptr<platform::OperationQueue> operationQueue_;
   // Reload answers of the photo library for an earlier identifier list are dropped.
   unsigned long long reloadGeneration_ = 0;
+  size_t pendingLookups_ = 0;
+  std::function<void()> pendingSend_;
 };
