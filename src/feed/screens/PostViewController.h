@@ -19,6 +19,7 @@
 #include "media/QZImagePostPreviewViewDelegate.h"
 #include "media/QZVideoPickerViewDelegate.h"
 #include "platform/core/Data.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/AlertView.h"
