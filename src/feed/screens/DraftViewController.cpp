@@ -82,21 +82,7 @@ void DraftViewController::viewDidDisappear(bool animated) {
 bool DraftViewController::isEmptyEnabled() const { return emptyItem_ && emptyItem_->isEnabled(); }
 
 void DraftViewController::resetSendingDraftsWithoutTask() {
-  auto userId = draftListUserId();
-  if (!userId) return;
-  auto pool = QZUploadTaskHelper::shareUploadTaskHelper();
-  QZDatabaseHelper::inDatabaseCompletionBlock(
-      [userId, pool](platform::db::Database& db) -> std::any {
-        auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
-        auto sending = dao->queryAllDraftsWithAuthorIdTypeDatabase(userId, QZDraftDAO::kKindSending, db);
-        if (!sending) return true;
-        for (const auto& d : *sending) {
-          if (pool && pool->isTaskOnRunning(std::to_string(d->draftId()))) continue;
-          (void)dao->updateDraftWithIdSendingTypeDatabase(d->draftId(), 0, db);
-        }
-        return true;
-      },
-      nullptr);
+  QZDraftManager::shareDraftManager().resetSendingDraftsWithoutTask();
 }
 
 void DraftViewController::reloadDB() {

@@ -5,6 +5,11 @@
 #include "dazarur_common/Classes/Database/QZDBLog.h"
 #include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "media/QZUploadTaskHelper.h"
+
+#include <string>
 
 QZDraftManager& QZDraftManager::shareDraftManager() {
   static QZDraftManager* manager = new QZDraftManager;
@@ -38,4 +43,22 @@ void QZDraftManager::deleteDraftsCompletionBlock(const std::vector<std::shared_p
         return success;
       },
       completion);
+}
+
+void QZDraftManager::resetSendingDraftsWithoutTask() {
+  auto userId = QZManagerContext::globalManagerContext().userManager().currentUserId();
+  if (!userId) return;
+  auto pool = QZUploadTaskHelper::shareUploadTaskHelper();
+  QZDatabaseHelper::inDatabaseCompletionBlock(
+      [userId, pool](platform::db::Database& db) -> std::any {
+        auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
+        auto sending = dao->queryAllDraftsWithAuthorIdTypeDatabase(userId, QZDraftDAO::kKindSending, db);
+        if (!sending) return true;
+        for (const auto& d : *sending) {
+          if (!d || (pool && pool->isTaskOnRunning(std::to_string(d->draftId())))) continue;
+          (void)dao->updateDraftWithIdSendingTypeDatabase(d->draftId(), 0, db);
+        }
+        return true;
+      },
+      nullptr);
 }
