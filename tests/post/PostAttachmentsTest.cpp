@@ -229,3 +229,43 @@ TEST_F(PostAttachmentsTest, TheBarSpreadsItsVisibleButtonsAndTheVideoHintStopsFo
 
 }  // namespace
 }  // namespace post
+
+namespace post {
+namespace {
+
+TEST_F(PostAttachmentsTest, PicturesAndAVideoExcludeEachOther) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  auto bar = editor->actionMenuView();
+  editor->savePickedImage(picture(100, 100));
+  bar->menuButtonItemAction(*bar->menuButtonItemAtIndex(QZPostActionMenuView::kVideo));
+  runFor(0.2);
+  EXPECT_FALSE(nav->presentedViewController()->presentedViewController());  // no recorder
+  EXPECT_FALSE(bar->menuButtonItemAtIndex(QZPostActionMenuView::kVideo)->isSelected());
+  editor->removeLocalCachedPickImage();
+
+  // A recorded clip: the picture sheet offers nothing but "取消".
+  const std::string clip = appHome() + "/clip.mp4";
+  ASSERT_TRUE(platform::Data::fromString(std::string(1572864, 'v')).writeToFileAtomically(clip));
+  editor->videoCaptureFinishedFilePath(true, clip);
+  EXPECT_EQ(editor->videoPath(), clip);
+  EXPECT_EQ(editor->videoSize(), "1.50MB");
+  EXPECT_TRUE(bar->menuButtonItemAtIndex(QZPostActionMenuView::kVideo)->isSelected());
+  editor->showPhotoActionOptions();
+  ASSERT_TRUE(editor->currentSheet());
+  EXPECT_EQ(editor->currentSheet()->numberOfButtons(), 1);
+  EXPECT_EQ(editor->currentSheet()->buttonTitleAtIndex(0), "取消");
+  editor->currentSheet()->tapButtonAtIndex(0);
+  // Deleting the clip of a new post deletes its file.
+  editor->deleteButtonClicked();
+  EXPECT_FALSE(editor->videoPath());
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(clip));
+
+  // A cancelled recording leaves no video and no file.
+  ASSERT_TRUE(platform::Data::fromString("v").writeToFileAtomically(clip));
+  editor->videoCaptureFinishedFilePath(false, clip);
+  EXPECT_FALSE(editor->videoPath());
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(clip));
+}
+
+}  // namespace
+}  // namespace post

@@ -565,19 +565,7 @@ void PostViewController::send() {
   // The draft is in the table before the task has it, so nothing typed is
   // lost whatever happens to the task; the task marks it sending itself.
   draft_->sending = false;
-  auto d = draft_;
-  QZDatabaseHelper::inDatabaseCompletionBlock(
-      [d](platform::db::Database& db) -> std::any {
-        auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
-        if (d->saved) {
-          d->realMask();
-          return dao->updateDraftDatabase(d, db);
-        }
-        bool stored = dao->saveDraftDatabase(d, db);
-        if (stored) d->saved = true;
-        return stored;
-      },
-      nullptr);
+  storeDraft();
   // The status reads the picture files: it is made once every file of the
   // pictures is written (a reloaded draft's may still be on their way).
   auto me = self();
@@ -629,6 +617,22 @@ void PostViewController::sendWhenPicturesAreWritten() {
   operationQueue_->addOperationWithBlock([run] { platform::performOnMainThread([run] { (*run)(); }, false); });
 }
 
+void PostViewController::storeDraft() {
+  auto d = draft_;
+  QZDatabaseHelper::inDatabaseCompletionBlock(
+      [d](platform::db::Database& db) -> std::any {
+        auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
+        if (d->saved) {
+          d->realMask();
+          return dao->updateDraftDatabase(d, db);
+        }
+        bool stored = dao->saveDraftDatabase(d, db);
+        if (stored) d->saved = true;
+        return stored;
+      },
+      nullptr);
+}
+
 void PostViewController::removeStaleLocalCopies(const std::string& statusId, bool group) {
   QZDatabaseHelper::inDatabaseCompletionBlock(
       [statusId, group](platform::db::Database& db) -> std::any {
@@ -678,19 +682,7 @@ void PostViewController::saveAsDraft() {
   }
   draft_->content = content;
   putAttachmentsIntoDraft();
-  auto d = draft_;
-  QZDatabaseHelper::inDatabaseCompletionBlock(
-      [d](platform::db::Database& db) -> std::any {
-        auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
-        if (d->saved) {
-          d->realMask();
-          return dao->updateDraftDatabase(d, db);
-        }
-        bool stored = dao->saveDraftDatabase(d, db);
-        if (stored) d->saved = true;
-        return stored;
-      },
-      nullptr);
+  storeDraft();
   if (auto list = draftViewController()) {
     removeDraftFlags();
     list->didSaveDraftToDatabase(draft_);

@@ -207,6 +207,8 @@ class PostViewController : public platform::ui::ViewController,
   void keyboardWillShow();
   void keyboardWillHide();
   void statusesProgress(const platform::Notification& note);
+  // Inserts the draft, or updates it (mask recomputed) when it is stored.
+  void storeDraft();
   void removeStaleLocalCopies(const std::string& statusId, bool group);
   void deleteFilesOnQueue(std::vector<std::string> paths);
   void dropReloadedPicture(const std::string& id, const std::string& path);
