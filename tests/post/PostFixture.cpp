@@ -22,6 +22,15 @@ void PostTest::SetUp() {
   auto table = platform::Data::dataWithContentsOfFile(strings);
   ASSERT_TRUE(table);
   writeResource("zh-Hans.lproj/Localizable.strings", std::string(table->view()));
+  // The editor's action bar and strip icons, so snapshots show them.
+  for (const char* name : {"post_menu_icon_locate", "post_menu_icon_pic", "post_menu_icon_video",
+                           "post_menu_icon_at", "post_menu_icon_topic", "post_expression_btn",
+                           "post_menu_line_v2", "common_btn_close", "videoplay"}) {
+    const std::string file = std::string(name) + "@2x.png";
+    if (auto png = platform::Data::dataWithContentsOfFile(std::string(std::getenv("PROJECT_SOURCE_DIR")) +
+                                                          "/app/resources/" + file))
+      writeResource(file, std::string(png->view()));
+  }
   window = DIVadovOduZedorida::getAppDelegate()->window();
   window->makeKeyAndVisible();
   root = platform::ui::ViewController::init();
