@@ -12,6 +12,8 @@
 #include "media/QZImagePostPreviewView.h"
 #include "platform/core/Data.h"
 #include "platform/core/FileManager.h"
+#include "platform/media/CameraSource.h"
+#include "platform/media/ImagePickerController.h"
 #include "platform/ui/Image.h"
 #include "support/MainLoopWatch.h"
 
@@ -176,6 +178,7 @@ TEST_F(PostAttachmentsTest, VideoSizesAndTheTenthCameraPicture) {
   EXPECT_EQ(PostViewController::videoSizeText(1048575), "1023KB");
   EXPECT_EQ(PostViewController::videoSizeText(1572864), "1.50MB");
   EXPECT_EQ(PostViewController::videoSizeText(0), "0KB");
+  platform::media::CameraSource::setAvailable(true);
   auto editor = openEditor(QZDraft::kNewStatus);
   for (int i = 0; i < 9; ++i) editor->savePickedImage(picture(10, 10));
   editor->showPhotoActionOptions();
@@ -184,11 +187,37 @@ TEST_F(PostAttachmentsTest, VideoSizesAndTheTenthCameraPicture) {
   int camera = -1;
   for (int i = 0; i < sheet->numberOfButtons(); ++i)
     if (sheet->buttonTitleAtIndex(i) == "拍照") camera = i;
-  if (camera >= 0) {
-    sheet->tapButtonAtIndex(camera);
-    EXPECT_FALSE(nav->presentedViewController()->presentedViewController());  // nothing opened
-    EXPECT_TRUE(QZErrorDisplayView::isShowing());
-  }
+  ASSERT_GE(camera, 0);
+  sheet->tapButtonAtIndex(camera);
+  EXPECT_FALSE(nav->presentedViewController()->presentedViewController());  // nothing opened
+  EXPECT_TRUE(QZErrorDisplayView::isShowing());
+}
+
+// A camera picture goes to the saved photos, joins the identifiers and the
+// strip under the text, and gets its file off the main thread.
+TEST_F(PostAttachmentsTest, ACameraPictureJoinsTheStripWithItsFile) {
+  platform::media::CameraSource::setAvailable(true);
+  platform::media::CameraSource::setFrames({picture(4000, 3000)});
+  auto editor = openEditor(QZDraft::kNewStatus);
+  editor->showImagePicker(true);
+  ASSERT_TRUE(runUntil([&] { return editor->presentedViewController() != nullptr; }, 5));
+  auto camera = std::dynamic_pointer_cast<platform::media::ImagePickerController>(editor->presentedViewController());
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(camera->sourceType(), platform::media::ImagePickerSourceType::Camera);
+  runFor(0.6);  // the camera slides in before a picture can be taken
+  module_entry::MainLoopWatch watch;
+  ASSERT_TRUE(platform::testing::simulateTakePhoto(*camera));
+  ASSERT_TRUE(runUntil([&] { return editor->selectedImagesAssetUrl().size() == 1; }, 10));
+  editor->waitForPictureWrites();
+  EXPECT_LT(watch.longestTurn(), 0.05);
+  ASSERT_EQ(editor->pickedImageCachePath().size(), 1u);
+  auto written = Image::imageWithContentsOfFile(editor->pickedImageCachePath()[0]);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->size().width, 800);
+  EXPECT_EQ(editor->textView()->attachedView(), editor->imagePreviewView());
+  EXPECT_FALSE(editor->imagePreviewView()->isHidden());
+  EXPECT_TRUE(runUntil([&] { return !editor->presentedViewController(); }, 5));
+  platform::media::CameraSource::setFrames({});
 }
 
 TEST_F(PostAttachmentsTest, TheBarSpreadsItsVisibleButtonsAndTheVideoHintStopsForGood) {
