@@ -9,6 +9,7 @@
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "media/QZUploadTaskHelper.h"
 
+#include <set>
 #include <string>
 
 QZDraftManager& QZDraftManager::shareDraftManager() {
@@ -48,14 +49,18 @@ void QZDraftManager::deleteDraftsCompletionBlock(const std::vector<std::shared_p
 void QZDraftManager::resetSendingDraftsWithoutTask() {
   auto userId = QZManagerContext::globalManagerContext().userManager().currentUserId();
   if (!userId) return;
-  auto pool = QZUploadTaskHelper::shareUploadTaskHelper();
+  // The pool is read here, on the main thread, and not made when there is none.
+  std::set<std::string> running;
+  if (auto pool = QZUploadTaskHelper::sharedIfMade())
+    for (const auto& [id, task] : pool->taskPool())
+      if (pool->isTaskOnRunning(id)) running.insert(id);
   QZDatabaseHelper::inDatabaseCompletionBlock(
-      [userId, pool](platform::db::Database& db) -> std::any {
+      [userId, running](platform::db::Database& db) -> std::any {
         auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
         auto sending = dao->queryAllDraftsWithAuthorIdTypeDatabase(userId, QZDraftDAO::kKindSending, db);
         if (!sending) return true;
         for (const auto& d : *sending) {
-          if (!d || (pool && pool->isTaskOnRunning(std::to_string(d->draftId())))) continue;
+          if (!d || running.count(std::to_string(d->draftId()))) continue;
           (void)dao->updateDraftWithIdSendingTypeDatabase(d->draftId(), 0, db);
         }
         return true;
