@@ -17,19 +17,7 @@
 namespace post {
 namespace {
 
-class PostEndToEndTest : public PostTest {
- protected:
-  std::optional<Value> microblogDataSet() const override {
-    const std::string path = std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tools/demo_backend/data/demo-company.json";
-    auto bytes = platform::Data::dataWithContentsOfFile(path);
-    if (!bytes) return std::nullopt;
-    return platform::json::parse(bytes->view());
-  }
-  void SetUp() override {
-    PostTest::SetUp();
-    QZDudizServicesContext::defaultContext()->getQZDudizServices()->setCurrentCommunityDomain(std::string("102"));
-  }
-};
+class PostEndToEndTest : public uploads::OnTheDemoCompany<PostTest> {};
 
 TEST_F(PostEndToEndTest, ForwardingADemoStatusLeavesItOnTheServerAndNoDraft) {
   auto timeline = invokeAndWait("/statuses/:publicTimeline");

@@ -1,6 +1,7 @@
 #include "feed/screens/PostViewController.h"
 
 #include "dazarur_common/Classes/Database/DAO/QZAttachmentDAO.h"
+#include "dazarur_common/Classes/Database/QZDraftManager.h"
 #include "dazarur_common/Classes/Database/DAO/QZCompositeImageSourceDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZDraftDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZStatusDAO.h"
@@ -84,6 +85,13 @@ Range16 postEditorCharacterBefore(const std::u16string& s, size_t at) {
   size_t start = at - 1;
   if (start > 0 && (s[start] & 0xFC00) == 0xDC00 && (s[start - 1] & 0xFC00) == 0xD800) --start;
   return {start, at - start};
+}
+
+// What a deletion without a caret takes from the end: an expression code
+// ending there whole, else the last character.
+Range16 postEditorLastCut(const std::u16string& u) {
+  auto codes = postEditorExpressionCodes(u);
+  return (!codes.empty() && codes.back().end() == u.size()) ? codes.back() : postEditorCharacterBefore(u, u.size());
 }
 
 std::string postEditorReplacing(const std::string& s, Range16 range, const std::string& with) {
@@ -440,9 +448,7 @@ void PostViewController::didTapDeleteInExpressionInputView(QZExpressionInputView
   replaceTextKeepingHeight([&] {
     std::u16string u = text::toUtf16(t);
     if (!caret_.found()) {
-      auto codes = postEditorExpressionCodes(u);
-      Range16 cut = (!codes.empty() && codes.back().end() == u.size()) ? codes.back()
-                                                                        : postEditorCharacterBefore(u, u.size());
+      Range16 cut = postEditorLastCut(u);
       u.erase(cut.location, cut.length);
     } else {
       size_t at = std::min(caret_.location, u.size());
@@ -468,9 +474,7 @@ bool PostViewController::growingTextViewShouldChangeTextInRangeReplacementText(G
   caret_ = view.selectedRange();
   std::u16string u = text::toUtf16(t);
   if (!caret_.found()) {
-    auto codes = postEditorExpressionCodes(u);
-    Range16 cut = (!codes.empty() && codes.back().end() == u.size()) ? codes.back()
-                                                                      : postEditorCharacterBefore(u, u.size());
+    Range16 cut = postEditorLastCut(u);
     u.erase(cut.location, cut.length);
     view.setText(text::fromUtf16(u));
     return false;
@@ -618,19 +622,7 @@ void PostViewController::sendWhenPicturesAreWritten() {
 }
 
 void PostViewController::storeDraft() {
-  auto d = draft_;
-  QZDatabaseHelper::inDatabaseCompletionBlock(
-      [d](platform::db::Database& db) -> std::any {
-        auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
-        if (d->saved) {
-          d->realMask();
-          return dao->updateDraftDatabase(d, db);
-        }
-        bool stored = dao->saveDraftDatabase(d, db);
-        if (stored) d->saved = true;
-        return stored;
-      },
-      nullptr);
+  QZDraftManager::shareDraftManager().storeDraft(draft_);
 }
 
 void PostViewController::removeStaleLocalCopies(const std::string& statusId, bool group) {

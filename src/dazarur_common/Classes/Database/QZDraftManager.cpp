@@ -67,3 +67,19 @@ void QZDraftManager::resetSendingDraftsWithoutTask() {
       },
       nullptr);
 }
+
+void QZDraftManager::storeDraft(const std::shared_ptr<QZDraft>& draft) {
+  if (!draft) return;
+  QZDatabaseHelper::inDatabaseCompletionBlock(
+      [draft](platform::db::Database& db) -> std::any {
+        auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
+        if (draft->saved) {
+          draft->realMask();
+          return dao->updateDraftDatabase(draft, db);
+        }
+        bool stored = dao->saveDraftDatabase(draft, db);
+        if (stored) draft->saved = true;
+        return stored;
+      },
+      nullptr);
+}

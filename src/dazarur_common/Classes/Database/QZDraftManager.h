@@ -19,4 +19,7 @@ class QZDraftManager {
   // task (the program ended mid-send) are marked not sending, so the drafts
   // list shows them again. Main thread; nothing without a user or database.
   void resetSendingDraftsWithoutTask();
+  // Stores the draft on the database queue: a new row the first time (then
+  // it counts as saved), its changing fields after.
+  void storeDraft(const std::shared_ptr<QZDraft>& draft);
 };
