@@ -52,11 +52,13 @@ void StatusBarOverlay::show(const std::string& message, MessageType type, bool a
   } else {
     setAlpha(1);
   }
+  timed_ = duration > 0;
   if (duration <= 0) return;
   std::weak_ptr<StatusBarOverlay> weak = selfAs<StatusBarOverlay>();
   performAfterDelay(this, kOverlayHideKey, duration, [weak, generation, animated] {
     auto self = weak.lock();
     if (!self || self->generation_ != generation) return;
+    if (!self->queue_.empty()) return self->finishTimedMessage();
     if (!animated) return self->hide();
     animateWithDurationAnimationsCompletion(
         kFadeDuration, [self] { self->setAlpha(0); },
@@ -68,20 +70,50 @@ void StatusBarOverlay::show(const std::string& message, MessageType type, bool a
 }
 
 void StatusBarOverlay::postImmediateMessageAnimated(const std::string& message, bool animated) {
+  queue_.clear();
   show(message, MessageType::Activity, animated, 0);
 }
 
 void StatusBarOverlay::postImmediateFinishMessageDurationAnimated(const std::string& message, double duration,
                                                                  bool animated) {
+  queue_.clear();
   show(message, MessageType::Finish, animated, duration);
 }
 
 void StatusBarOverlay::postImmediateErrorMessageDurationAnimated(const std::string& message, double duration,
                                                                 bool animated) {
+  queue_.clear();
   show(message, MessageType::Error, animated, duration);
 }
 
+void StatusBarOverlay::enqueue(const std::string& message, MessageType type, bool animated, double duration) {
+  if (timed_ && isShowingMessage()) {
+    queue_.push_back({message, type, animated, duration});
+    return;
+  }
+  show(message, type, animated, duration);
+}
+
+void StatusBarOverlay::postMessageAnimated(const std::string& message, bool animated) {
+  enqueue(message, MessageType::Activity, animated, 0);
+}
+
+void StatusBarOverlay::postFinishMessageDurationAnimated(const std::string& message, double duration, bool animated) {
+  enqueue(message, MessageType::Finish, animated, duration);
+}
+
+void StatusBarOverlay::finishTimedMessage() {
+  if (queue_.empty()) return hide();
+  // An ongoing message that a later one would replace at once is skipped.
+  while (queue_.size() > 1 && queue_.front().duration <= 0) queue_.erase(queue_.begin());
+  Queued next = queue_.front();
+  queue_.erase(queue_.begin());
+  show(next.message, next.type, next.animated, next.duration);
+}
+
 void StatusBarOverlay::hide() {
+  queue_.clear();
+  timed_ = false;
   cancelPreviousPerformRequests(this, kOverlayHideKey);
   ++generation_;
   type_ = MessageType::None;

@@ -29,6 +29,12 @@ class StatusBarOverlay : public View {
   // Shown at once and hidden after `duration` seconds.
   void postImmediateFinishMessageDurationAnimated(const std::string& message, double duration, bool animated);
   void postImmediateErrorMessageDurationAnimated(const std::string& message, double duration, bool animated);
+  // Queued forms: while a finish or error message still counts down its
+  // duration, they wait for it and show in the order posted; otherwise they
+  // show at once like the immediate forms.
+  void postMessageAnimated(const std::string& message, bool animated);
+  void postFinishMessageDurationAnimated(const std::string& message, double duration, bool animated);
+  size_t queuedMessageCount() const { return queue_.size(); }
   void hide();
 
   const std::string& currentMessage() const { return current_; }
@@ -41,6 +47,17 @@ class StatusBarOverlay : public View {
  private:
   friend const std::vector<std::string>& overlayMessagesOf(const StatusBarOverlay& overlay);
   void show(const std::string& message, MessageType type, bool animated, double duration);
+  void enqueue(const std::string& message, MessageType type, bool animated, double duration);
+  // Shows the next queued message, or hides when none waits.
+  void finishTimedMessage();
+  struct Queued {
+    std::string message;
+    MessageType type;
+    bool animated;
+    double duration;
+  };
+  std::vector<Queued> queue_;
+  bool timed_ = false;
 
   std::shared_ptr<Label> label_;
   std::string current_;

@@ -71,7 +71,7 @@ void TextView::refresh() {
   double w = textWidth(bounds().width());
   double h = textHeight(w);
   label_->setFrame({containerInset_.left + padding_, containerInset_.top, w, h});
-  Size content{bounds().width(), containerInset_.top + h + containerInset_.bottom};
+  Size content{bounds().width(), containerInset_.top + h + bottomExtension_ + containerInset_.bottom};
   if (!(contentSize() == content)) setContentSize(content);
   setNeedsDisplay();
 }
@@ -106,6 +106,13 @@ void TextView::setTextContainerInset(EdgeInsets i) {
   containerInset_ = i;
   refresh();
 }
+
+void TextView::setContentBottomExtension(double h) {
+  bottomExtension_ = std::max(0.0, h);
+  refresh();
+}
+
+double TextView::textBottom() const { return containerInset_.top + textHeight(textWidth(bounds().width())); }
 
 void TextView::setLineFragmentPadding(double p) {
   padding_ = p;

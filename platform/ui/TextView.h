@@ -55,6 +55,12 @@ class TextView : public ScrollView, public TextInput {
   void setTextContainerInset(EdgeInsets i);
   double lineFragmentPadding() const { return padding_; }
   void setLineFragmentPadding(double p);
+  // Room kept below the laid-out text in the content size (for a view that
+  // follows the text, such as the growing text view's attached view).
+  double contentBottomExtension() const { return bottomExtension_; }
+  void setContentBottomExtension(double h);
+  // The bottom edge of the laid-out text in content coordinates.
+  double textBottom() const;
 
   std::shared_ptr<TextViewDelegate> textViewDelegate() const { return textDelegate_.lock(); }
   // Also the scroll delegate.
@@ -108,6 +114,7 @@ class TextView : public ScrollView, public TextInput {
   TextAlignment alignment_ = TextAlignment::Left;
   EdgeInsets containerInset_{8, 0, 8, 0};
   double padding_ = 5;
+  double bottomExtension_ = 0;
   bool editable_ = true, selectable_ = true, editing_ = false;
   Range16 selection_{0, 0};
   std::shared_ptr<Label> label_;

@@ -248,19 +248,7 @@ void QZStatusUploadTask::taskDisFailed() {
 }
 
 void QZStatusUploadTask::saveDraft() {
-  auto d = draft();
-  if (!d) return;
-  QZDatabaseHelper::inDatabaseCompletionBlock(
-      [d](platform::db::Database& db) -> std::any {
-        auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
-        if (d->saved) {
-          d->realMask();
-          return dao->updateDraftDatabase(d, db);
-        }
-        dao->saveDraftDatabase(d, db);
-        return true;
-      },
-      nullptr);
+  QZDraftManager::shareDraftManager().storeDraft(draft());
 }
 
 bool QZStatusUploadTask::shouldSaveStatus() {

@@ -31,6 +31,8 @@ std::shared_ptr<QZUploadTaskHelper> QZUploadTaskHelper::shareUploadTaskHelper() 
   return instance;
 }
 
+std::shared_ptr<QZUploadTaskHelper> QZUploadTaskHelper::sharedIfMade() { return uploadPoolInstance(); }
+
 QZUploadTaskHelper::~QZUploadTaskHelper() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void QZUploadTaskHelper::observe() {

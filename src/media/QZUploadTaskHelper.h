@@ -16,6 +16,8 @@ class QZUploadTaskHelper : public std::enable_shared_from_this<QZUploadTaskHelpe
   static constexpr const char* kTaskHasRemovedNotification = "TaskHasRemoved";
 
   static std::shared_ptr<QZUploadTaskHelper> shareUploadTaskHelper();
+  // The pool when one was made, without making it (nothing runs without it).
+  static std::shared_ptr<QZUploadTaskHelper> sharedIfMade();
   ~QZUploadTaskHelper();
 
   // Nothing for no id, "-1", or an id that already has a task.

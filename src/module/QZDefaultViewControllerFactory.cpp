@@ -1,6 +1,6 @@
 #include "module/QZDefaultViewControllerFactory.h"
 
-#include "feed/PostViewController.h"
+#include "feed/screens/PostViewController.h"
 #include "module/DIVadovOduZedorida.h"
 
 std::shared_ptr<PostViewController> QZDefaultViewControllerFactory::getPostViewController() const {

@@ -7,7 +7,7 @@
 #include "dazarur_common/Classes/Services/Model/QZSession.h"
 #include "dazarur_common/Classes/Views/QZBadgeIndicatorView.h"
 #include "dazarur_common/Classes/Views/QZRefreshTableView.h"
-#include "feed/DraftViewController.h"
+#include "feed/screens/DraftViewController.h"
 #include "feed/screens/QZMessageViewCell.h"
 #include "feed/screens/QZSendingStatusFailedMessagePromtView.h"
 #include "feed/screens/QZTipView.h"

@@ -327,6 +327,18 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
   return std::nullopt;
 }
 
+// The status-update switch: while set, "statuses/update.json" is held
+// without an answer; each held request is counted.
+std::optional<FakeMicroblogStatusRoutesResponse> stalledStatusUpdate(Value& data, const std::string& path) {
+  const Value* switches = find(data, "testSwitches");
+  if (path != "statuses/update.json" || !switches || !switches->value("stallStatusUpdate", false)) return std::nullopt;
+  if (!data["counters"].is_object()) data["counters"] = Value::object();
+  data["counters"]["statusUpdateStalls"] = data["counters"].value("statusUpdateStalls", 0LL) + 1;
+  FakeMicroblogStatusRoutesResponse stalled;
+  stalled.stall = true;
+  return stalled;
+}
+
 std::optional<FakeMicroblogStatusRoutesResponse> statusesPost(const FakeMicroblogStatusRoutesAction& a) {
   const auto& r = a.request;
   Value& data = a.data;
@@ -335,6 +347,7 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesPost(const FakeMicroblo
   const Value* person = personOf(data, me);
   if (path == "statuses/update.json" || path == "attendance/share_sign.json" || path == "statuses/repost.json") {
     if (!person) return fakeMicroblogStatusRoutesRefusal(404, "The user does not exist.");
+    if (auto stalled = stalledStatusUpdate(data, path)) return stalled;
     Value status = FakeMicroblogServer::statusOf(*person, 0, fakeMicroblogStatusRoutesText(data["company"], "name"));
     status["id"] = nextId(data, "statuses", me + "-n");
     status["text"] = argument(r, "status");
@@ -629,6 +642,19 @@ void install(FakeMicroblogServer& server) {
     if (auto answer = votes(a)) return answer;
     return friendships(a);
   });
+}
+
+void setStatusUpdateStall(FakeMicroblogServer& server, bool stall) {
+  server.changeDataSet([&](Value& data) {
+    if (!data["testSwitches"].is_object()) data["testSwitches"] = Value::object();
+    data["testSwitches"]["stallStatusUpdate"] = stall;
+  });
+}
+
+long long statusUpdateStalls(FakeMicroblogServer& server) {
+  Value data = server.dataSet();
+  const Value* counters = find(data, "counters");
+  return counters && counters->is_object() ? counters->value("statusUpdateStalls", 0LL) : 0;
 }
 
 }  // namespace FakeMicroblogStatusRoutes

@@ -36,6 +36,10 @@ void setUploadSwitches(FakeMicroblogServer& server, const UploadSwitches& switch
 // How many statuses, comments and group statuses the server holds with
 // exactly this text.
 int statusCountWithText(FakeMicroblogServer& server, const std::string& statusText);
+// While set, every "statuses/update.json" is held without an answer (kept
+// apart from the upload switches, which reset it); how many were held.
+void setStatusUpdateStall(FakeMicroblogServer& server, bool stall);
+long long statusUpdateStalls(FakeMicroblogServer& server);
 }  // namespace FakeMicroblogStatusRoutes
 
 }  // namespace platform::testing

@@ -26,19 +26,7 @@
 namespace uploads {
 namespace {
 
-class DemoPostTest : public UploadsTest {
- protected:
-  std::optional<Value> microblogDataSet() const override {
-    const std::string path = std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tools/demo_backend/data/demo-company.json";
-    auto bytes = platform::Data::dataWithContentsOfFile(path);
-    if (!bytes) return std::nullopt;
-    return platform::json::parse(bytes->view());
-  }
-  void SetUp() override {
-    UploadsTest::SetUp();
-    QZDudizServicesContext::defaultContext()->getQZDudizServices()->setCurrentCommunityDomain(std::string("102"));
-  }
-};
+class DemoPostTest : public OnTheDemoCompany<UploadsTest> {};
 
 TEST_F(DemoPostTest, APostWithThreePicturesShowsInTheDemoTimelineFromTheCache) {
   ASSERT_EQ(microblog_->dataSet()["company"]["name"], Value("蓝河科技有限公司"));

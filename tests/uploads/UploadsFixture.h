@@ -5,10 +5,16 @@
 #include "StatusesFixture.h"
 
 #include "dazarur_common/Classes/Internal/QZUploadTask.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesImpl.h"
+#include "platform/core/Data.h"
+#include "platform/core/Json.h"
 #include "platform/ui/StatusBarOverlay.h"
 #include "support/FakeMicroblogStatusRoutes.h"
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +58,22 @@ class UploadsTest : public StatusesTest {
   void setSwitches(const UploadSwitches& switches);
   int serverStatusesWithText(const std::string& text);
   size_t serverUploadCount();
+};
+
+// A suite of these on the demo company's data set, in its community "102".
+template <class Suite>
+class OnTheDemoCompany : public Suite {
+ protected:
+  std::optional<Value> microblogDataSet() const override {
+    const std::string path = std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tools/demo_backend/data/demo-company.json";
+    auto bytes = platform::Data::dataWithContentsOfFile(path);
+    if (!bytes) return std::nullopt;
+    return platform::json::parse(bytes->view());
+  }
+  void SetUp() override {
+    Suite::SetUp();
+    QZDudizServicesContext::defaultContext()->getQZDudizServices()->setCurrentCommunityDomain(std::string("102"));
+  }
 };
 
 }  // namespace uploads

@@ -2,9 +2,11 @@
 
 #include "dazarur_common/Classes/Database/QZDBLog.h"
 #include "dazarur_common/Classes/Database/QZDBSchema.h"
+#include "dazarur_common/Classes/Database/QZDraftManager.h"
 #include "foundation/QZConfigurationContext.h"
 #include "foundation/QZUtility.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Path.h"
 #include "platform/core/Testing.h"
@@ -158,7 +160,10 @@ bool QZDBManager::tryConnectToCommunity(const std::optional<std::string>& commun
     setCommunityId(communityId);
   }
   if (databaseQueue()) return false;
-  return connect();
+  if (!connect()) return false;
+  // A start of the store: no post of an earlier run can still be sending.
+  if (platform::isMainThread()) QZDraftManager::shareDraftManager().resetSendingDraftsWithoutTask();
+  return true;
 }
 
 bool QZDBManager::isConnectingWithCommunity(const std::optional<std::string>& communityId) const {

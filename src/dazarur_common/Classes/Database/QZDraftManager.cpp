@@ -5,6 +5,12 @@
 #include "dazarur_common/Classes/Database/QZDBLog.h"
 #include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "media/QZUploadTaskHelper.h"
+
+#include <set>
+#include <string>
 
 QZDraftManager& QZDraftManager::shareDraftManager() {
   static QZDraftManager* manager = new QZDraftManager;
@@ -38,4 +44,42 @@ void QZDraftManager::deleteDraftsCompletionBlock(const std::vector<std::shared_p
         return success;
       },
       completion);
+}
+
+void QZDraftManager::resetSendingDraftsWithoutTask() {
+  auto userId = QZManagerContext::globalManagerContext().userManager().currentUserId();
+  if (!userId) return;
+  // The pool is read here, on the main thread, and not made when there is none.
+  std::set<std::string> running;
+  if (auto pool = QZUploadTaskHelper::sharedIfMade())
+    for (const auto& [id, task] : pool->taskPool())
+      if (pool->isTaskOnRunning(id)) running.insert(id);
+  QZDatabaseHelper::inDatabaseCompletionBlock(
+      [userId, running](platform::db::Database& db) -> std::any {
+        auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
+        auto sending = dao->queryAllDraftsWithAuthorIdTypeDatabase(userId, QZDraftDAO::kKindSending, db);
+        if (!sending) return true;
+        for (const auto& d : *sending) {
+          if (!d || running.count(std::to_string(d->draftId()))) continue;
+          (void)dao->updateDraftWithIdSendingTypeDatabase(d->draftId(), 0, db);
+        }
+        return true;
+      },
+      nullptr);
+}
+
+void QZDraftManager::storeDraft(const std::shared_ptr<QZDraft>& draft) {
+  if (!draft) return;
+  QZDatabaseHelper::inDatabaseCompletionBlock(
+      [draft](platform::db::Database& db) -> std::any {
+        auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
+        if (draft->saved) {
+          draft->realMask();
+          return dao->updateDraftDatabase(draft, db);
+        }
+        bool stored = dao->saveDraftDatabase(draft, db);
+        if (stored) draft->saved = true;
+        return stored;
+      },
+      nullptr);
 }

@@ -15,4 +15,11 @@ class QZDraftManager {
   // the calling thread before this returns; not at all for no drafts.
   void deleteDraftsCompletionBlock(const std::vector<std::shared_ptr<QZDraft>>& drafts,
                                    const QZDatabaseHelper::CompletionBlock& completion);
+  // The signed-in user's drafts marked sending whose post runs in no upload
+  // task (the program ended mid-send) are marked not sending, so the drafts
+  // list shows them again. Main thread; nothing without a user or database.
+  void resetSendingDraftsWithoutTask();
+  // Stores the draft on the database queue: a new row the first time (then
+  // it counts as saved), its changing fields after.
+  void storeDraft(const std::shared_ptr<QZDraft>& draft);
 };

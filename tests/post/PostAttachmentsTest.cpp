@@ -1,0 +1,300 @@
+// The editor's pictures: sizes and the JPEG rule, writing on the editor's
+// own queue, a stored draft's pictures reloaded in identifier order, the
+// preview's deletions, the video size texts and the action bar.
+#include "PostFixture.h"
+
+#include "dazarur_common/Classes/Model/V2/QZDraft.h"
+#include "dazarur_common/Classes/Services/Model/QZSession.h"
+#include "dazarur_common/Classes/View/QZNavigationController.h"
+#include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
+#include "feed/screens/QZPostActionMenuView.h"
+#include "feed/screens/QZPostPhotoPreviewController.h"
+#include "media/QZImagePostPreviewView.h"
+#include "platform/core/Data.h"
+#include "platform/core/FileManager.h"
+#include "platform/media/CameraSource.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/ui/Image.h"
+#include "support/MainLoopWatch.h"
+
+#include <chrono>
+#include <string>
+
+namespace post {
+namespace {
+
+using platform::ui::Image;
+
+class PostAttachmentsTest : public PostTest {};
+
+TEST_F(PostAttachmentsTest, PicturesAreRedrawnForEightHundredBySixHundredAndKeptUnderTheJpegRule) {
+  // The shared box scaling fits the picture's longer side to the box's, so a
+  // tall picture is redrawn to 800 high.
+  struct Case {
+    int w, h;
+    int outW, outH;
+  };
+  const Case cases[] = {{4000, 3000, 800, 600}, {700, 900, 622, 800}, {640, 480, 640, 480}, {801, 100, 800, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const std::string path = appHome() + "/p-" + std::to_string(c.w);
+    ASSERT_TRUE(PostViewController::writePictureFile(picture(c.w, c.h), path));
+    auto back = Image::imageWithContentsOfFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->size().width, c.outW, 1);
+    EXPECT_NEAR(back->size().height, c.outH, 1);
+  }
+  // 200 KB exactly stays at quality 1; above it the picture is encoded again.
+  EXPECT_FALSE(PostViewController::isCompressed(platform::Data::fromString(std::string(200 * 1024, 'x'))));
+  EXPECT_FALSE(PostViewController::isCompressed(platform::Data::fromString(std::string(201 * 1024 - 1, 'x'))));
+  EXPECT_TRUE(PostViewController::isCompressed(platform::Data::fromString(std::string(205 * 1024, 'x'))));
+  // A noisy 800 × 600 picture is well over 200 KB at quality 1: its file is the 0.75 one.
+  std::vector<uint32_t> noise(800 * 600);
+  uint32_t seed = 7;
+  for (auto& p : noise) p = 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8);
+  auto noisy = Image::imageWithPixels(800, 600, noise);
+  const auto full = platform::ui::JPEGRepresentation(noisy, 1.0), reduced = platform::ui::JPEGRepresentation(noisy, 0.75);
+  ASSERT_TRUE(full && reduced && PostViewController::isCompressed(*full));
+  ASSERT_TRUE(PostViewController::writePictureFile(noisy, appHome() + "/noisy"));
+  EXPECT_EQ(platform::FileManager::attributesOfItemAtPath(appHome() + "/noisy")->size, reduced->length());
+}
+
+TEST_F(PostAttachmentsTest, PicturesAreWrittenOnTheEditorsQueueAndDeletingCancelsWaitingWrites) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  std::vector<std::shared_ptr<Image>> big;
+  for (int i = 0; i < 4; ++i) big.push_back(picture(4000, 3000, 0xFF000000u + i));
+  module_entry::MainLoopWatch watch;
+  for (auto& p : big) editor->savePickedImage(p);
+  // The paths are given out at once, the files come later off the main thread.
+  ASSERT_EQ(editor->pickedImageCachePath().size(), 4u);
+  runFor(0.3);
+  EXPECT_LT(watch.longestTurn(), 0.05);
+  editor->waitForPictureWrites();
+  for (const auto& p : editor->pickedImageCachePath()) EXPECT_TRUE(platform::FileManager::fileExistsAtPath(p)) << p;
+
+  // Writes still waiting are cancelled and nothing is left behind.
+  for (int i = 0; i < 6; ++i) editor->savePickedImage(picture(4000, 3000));
+  auto paths = editor->pickedImageCachePath();
+  editor->removeLocalCachedPickImage();
+  EXPECT_TRUE(editor->pickedImageCachePath().empty());
+  editor->waitForPictureWrites();
+  for (const auto& p : paths) EXPECT_FALSE(platform::FileManager::fileExistsAtPath(p)) << p;
+}
+
+TEST_F(PostAttachmentsTest, AStoredDraftsPicturesGetTheirPathsInIdentifierOrder) {
+  const std::vector<std::string> ids = {libraryPicture(100, 50), libraryPicture(200, 50), libraryPicture(300, 50),
+                                        "platform-asset://gone"};
+  auto editor = PostViewController::init();
+  editor->setPickedImage(ids);
+  // The paths exist at once, one per identifier, in order.
+  ASSERT_EQ(editor->pickedImageCachePath().size(), 4u);
+  auto d = QZDraft::initWithType(QZDraft::kNewStatus);
+  d->saved = true;
+  editor->setDraft(d);
+  nav->presentViewControllerAnimatedCompletion(QZNavigationController::initWithRootViewController(editor), false, nullptr);
+  ASSERT_TRUE(runUntil([&] { return editor->selectedImagesAssetUrl().size() == 3; }, 10));
+  editor->waitForPictureWrites();
+  // The identifier the library does not know went with its path.
+  ASSERT_EQ(editor->pickedImageCachePath().size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(editor->selectedImagesAssetUrl()[i], ids[i]);
+    auto written = Image::imageWithContentsOfFile(editor->pickedImageCachePath()[i]);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->size().width, 100 * (i + 1));
+  }
+  EXPECT_FALSE(editor->imagePreviewView()->isHidden());
+  EXPECT_EQ(editor->textView()->attachedView(), editor->imagePreviewView());
+}
+
+TEST_F(PostAttachmentsTest, ThePreviewDeletesPagesAndReportsWhatIsLeft) {
+  struct Result : QZPostPhotoPreviewDelegate {
+    int calls = 0;
+    bool done = false;
+    UserInfo info;
+    void postPhotoPreviewDoneUserInfo(QZPostPhotoPreviewController&, bool d, const UserInfo& i) override {
+      ++calls;
+      done = d;
+      info = i;
+    }
+  };
+  auto result = std::make_shared<Result>();
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3; ++i) {
+    paths.push_back(appHome() + "/page" + std::to_string(i));
+    ASSERT_TRUE(PostViewController::writePictureFile(picture(300, 200, 0xFF000000u + 80 * i), paths.back()));
+  }
+  auto preview = QZPostPhotoPreviewController::init();
+  preview->delegate = result;
+  preview->setCachedImageURLs(paths);
+  preview->setCachedAssetURLs({"a0", "a1", "a2"});
+  preview->currentIndex = 2;
+  nav->presentViewControllerAnimatedCompletion(preview, false, nullptr);
+  runFor(0.2);
+  // The last page of three: the new last page shows.
+  preview->deletePhoto();
+  EXPECT_EQ(preview->currentIndex, 1u);
+  EXPECT_EQ(preview->cachedAssetURLs(), (std::vector<std::string>{"a0", "a1"}));
+  preview->currentIndex = 0;
+  preview->deletePhoto();
+  EXPECT_EQ(preview->currentIndex, 0u);
+  EXPECT_EQ(preview->cachedImageURLs(), (std::vector<std::string>{paths[1]}));
+  runFor(1.0);  // the throw-away animation ends and its layer goes
+  EXPECT_FALSE(preview->transitionLayer());
+  EXPECT_EQ(result->calls, 0);
+  preview->deletePhoto();  // the only one left: done with two empty lists
+  EXPECT_EQ(result->calls, 1);
+  EXPECT_TRUE(result->done);
+  EXPECT_TRUE(result->info.cachedImageURLs.empty() && result->info.cachedAssetURLs.empty());
+}
+
+TEST_F(PostAttachmentsTest, ThePreviewsResultThinsTheEditorsPictures) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  std::vector<platform::media::PickerInfo> picks;
+  for (int i = 0; i < 3; ++i) {
+    platform::media::PickerInfo p;
+    p.info[platform::media::kPickerReferenceURL] = libraryPicture(100 + i, 100);
+    p.originalImage = picture(100 + i, 100);
+    picks.push_back(p);
+  }
+  editor->handelImages(picks);
+  editor->waitForPictureWrites();
+  auto paths = editor->pickedImageCachePath();
+  auto ids = editor->selectedImagesAssetUrl();
+  ASSERT_EQ(paths.size(), 3u);
+  editor->handlePreviewResult({ids[0], ids[2]}, {paths[0], paths[2]});
+  editor->waitForPictureWrites();
+  EXPECT_EQ(editor->selectedImagesAssetUrl(), (std::vector<std::string>{ids[0], ids[2]}));
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(paths[1]));
+  EXPECT_TRUE(platform::FileManager::fileExistsAtPath(paths[2]));
+  editor->handlePreviewResult({}, {});
+  editor->waitForPictureWrites();
+  EXPECT_TRUE(editor->selectedImagesAssetUrl().empty());
+  EXPECT_TRUE(editor->imagePreviewView()->isHidden());
+  EXPECT_FALSE(editor->actionMenuView()->menuButtonItemAtIndex(QZPostActionMenuView::kPictures)->isSelected());
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(paths[0]));
+}
+
+TEST_F(PostAttachmentsTest, VideoSizesAndTheTenthCameraPicture) {
+  EXPECT_EQ(PostViewController::videoSizeText(1048575), "1023KB");
+  EXPECT_EQ(PostViewController::videoSizeText(1572864), "1.50MB");
+  EXPECT_EQ(PostViewController::videoSizeText(0), "0KB");
+  platform::media::CameraSource::setAvailable(true);
+  auto editor = openEditor(QZDraft::kNewStatus);
+  for (int i = 0; i < 9; ++i) editor->savePickedImage(picture(10, 10));
+  editor->showPhotoActionOptions();
+  auto sheet = editor->currentSheet();
+  ASSERT_TRUE(sheet);
+  int camera = -1;
+  for (int i = 0; i < sheet->numberOfButtons(); ++i)
+    if (sheet->buttonTitleAtIndex(i) == "拍照") camera = i;
+  ASSERT_GE(camera, 0);
+  sheet->tapButtonAtIndex(camera);
+  EXPECT_FALSE(nav->presentedViewController()->presentedViewController());  // nothing opened
+  EXPECT_TRUE(QZErrorDisplayView::isShowing());
+}
+
+// A camera picture goes to the saved photos, joins the identifiers and the
+// strip under the text, and gets its file off the main thread.
+TEST_F(PostAttachmentsTest, ACameraPictureJoinsTheStripWithItsFile) {
+  platform::media::CameraSource::setAvailable(true);
+  platform::media::CameraSource::setFrames({picture(4000, 3000)});
+  auto editor = openEditor(QZDraft::kNewStatus);
+  editor->showImagePicker(true);
+  ASSERT_TRUE(runUntil([&] { return editor->presentedViewController() != nullptr; }, 5));
+  auto camera = std::dynamic_pointer_cast<platform::media::ImagePickerController>(editor->presentedViewController());
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(camera->sourceType(), platform::media::ImagePickerSourceType::Camera);
+  runFor(0.6);  // the camera slides in before a picture can be taken
+  module_entry::MainLoopWatch watch;
+  ASSERT_TRUE(platform::testing::simulateTakePhoto(*camera));
+  ASSERT_TRUE(runUntil([&] { return editor->selectedImagesAssetUrl().size() == 1; }, 10));
+  editor->waitForPictureWrites();
+  EXPECT_LT(watch.longestTurn(), 0.05);
+  ASSERT_EQ(editor->pickedImageCachePath().size(), 1u);
+  auto written = Image::imageWithContentsOfFile(editor->pickedImageCachePath()[0]);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->size().width, 800);
+  EXPECT_EQ(editor->textView()->attachedView(), editor->imagePreviewView());
+  EXPECT_FALSE(editor->imagePreviewView()->isHidden());
+  EXPECT_TRUE(runUntil([&] { return !editor->presentedViewController(); }, 5));
+  platform::media::CameraSource::setFrames({});
+}
+
+TEST_F(PostAttachmentsTest, TheBarSpreadsItsVisibleButtonsAndTheVideoHintStopsForGood) {
+  auto bar = QZPostActionMenuView::initWithFrame({0, 0, 320, 44});
+  bar->layoutIfNeeded();
+  ASSERT_EQ(bar->menuItems().size(), 6u);
+  const int tags[] = {100, 101, 105, 102, 103, 104};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->menuItems()[i]->tag(), tags[i]);
+  // A forward's bar: three buttons in three equal slots.
+  for (unsigned i : {0u, 1u, 2u}) bar->menuButtonItemHiddenAtIndex(true, i);
+  const unsigned layouts = bar->layoutCount();
+  bar->menuButtonItemHiddenAtIndex(true, 0);  // already hidden: no new layout
+  EXPECT_EQ(bar->layoutCount(), layouts);
+  for (unsigned k = 0; k < 3; ++k)
+    EXPECT_NEAR(bar->menuItems()[3 + k]->center().x, 320.0 / 3 * k + 320.0 / 6, 0.5);
+  // Two buttons share a centred band 200 wide.
+  bar->menuButtonItemHiddenAtIndex(true, 5);
+  EXPECT_NEAR(bar->menuItems()[3]->center().x, 60 + 50, 0.5);
+  EXPECT_NEAR(bar->menuItems()[4]->center().x, 60 + 150, 0.5);
+  EXPECT_EQ(bar->menuButtonItemAtIndex(6), nullptr);
+
+  // A tap on the location button only flips its look.
+  auto restored = QZPostActionMenuView::initWithFrame({0, 0, 320, 44});
+  restored->menuButtonItemAction(*restored->menuItems()[0]);
+  EXPECT_TRUE(restored->menuItems()[0]->isSelected());
+
+  restored->startVedioAnimation();
+  EXPECT_TRUE(restored->isLocationAnimating());
+  restored->explicitlyStopVedioAnimation();
+  EXPECT_FALSE(restored->isLocationAnimating());
+  auto again = QZPostActionMenuView::initWithFrame({0, 0, 320, 44});
+  again->startVedioAnimation();
+  EXPECT_FALSE(again->isLocationAnimating());
+  auto stored = QZSession::globalSession()->getPropertyForKeyFromMemoryCache(std::string(QZPostActionMenuView::kVideoHintKey), false);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, Value(false));
+}
+
+}  // namespace
+}  // namespace post
+
+namespace post {
+namespace {
+
+TEST_F(PostAttachmentsTest, PicturesAndAVideoExcludeEachOther) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  auto bar = editor->actionMenuView();
+  editor->savePickedImage(picture(100, 100));
+  bar->menuButtonItemAction(*bar->menuButtonItemAtIndex(QZPostActionMenuView::kVideo));
+  runFor(0.2);
+  EXPECT_FALSE(nav->presentedViewController()->presentedViewController());  // no recorder
+  EXPECT_FALSE(bar->menuButtonItemAtIndex(QZPostActionMenuView::kVideo)->isSelected());
+  editor->removeLocalCachedPickImage();
+
+  // A recorded clip: the picture sheet offers nothing but "取消".
+  const std::string clip = appHome() + "/clip.mp4";
+  ASSERT_TRUE(platform::Data::fromString(std::string(1572864, 'v')).writeToFileAtomically(clip));
+  editor->videoCaptureFinishedFilePath(true, clip);
+  EXPECT_EQ(editor->videoPath(), clip);
+  EXPECT_EQ(editor->videoSize(), "1.50MB");
+  EXPECT_TRUE(bar->menuButtonItemAtIndex(QZPostActionMenuView::kVideo)->isSelected());
+  editor->showPhotoActionOptions();
+  ASSERT_TRUE(editor->currentSheet());
+  EXPECT_EQ(editor->currentSheet()->numberOfButtons(), 1);
+  EXPECT_EQ(editor->currentSheet()->buttonTitleAtIndex(0), "取消");
+  editor->currentSheet()->tapButtonAtIndex(0);
+  // Deleting the clip of a new post deletes its file.
+  editor->deleteButtonClicked();
+  EXPECT_FALSE(editor->videoPath());
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(clip));
+
+  // A cancelled recording leaves no video and no file.
+  ASSERT_TRUE(platform::Data::fromString("v").writeToFileAtomically(clip));
+  editor->videoCaptureFinishedFilePath(false, clip);
+  EXPECT_FALSE(editor->videoPath());
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(clip));
+}
+
+}  // namespace
+}  // namespace post
