@@ -177,7 +177,7 @@ void QZAppTutorialsViewController::viewDidLoad() {
   signInButton_->addTargetActionForControlEvents(self(), &QZAppTutorialsViewController::_signIn,
                                                  kControlEventTouchUpInside, "_signIn:");
   contentView_->addSubview(signInButton_);
-  tileView_->reloadData();
+  tileView_->resetStageContentSize();
 }
 
 void QZAppTutorialsViewController::viewWillAppear(bool animated) {

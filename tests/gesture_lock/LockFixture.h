@@ -32,12 +32,16 @@ class LockTest : public signin::SignInTest {
   // `screen` inside a module navigation controller presented over the root.
   std::shared_ptr<platform::ui::NavigationController> presentInNavigation(
       const std::shared_ptr<platform::ui::ViewController>& screen);
+
+ public:
   // The finger through the centres of the dots of `digits`, then lifted.
   static void draw(PPLockView& view, const std::string& digits);
   // The same with real touches sent through the application.
   static void drawWithTouches(PPLockView& view, const std::string& digits);
   // The centre of dot `dot` in the view's coordinates.
   static platform::ui::Point centreOf(int dot);
+
+ protected:
   // The window's root screen, or the first screen of its navigation stack, as a T.
   template <class T>
   static std::shared_ptr<T> screenOf() {

@@ -20,7 +20,7 @@ using namespace gesture_lock;
 
 namespace {
 
-std::shared_ptr<platform::UserDefaults> defaults() { return platform::UserDefaults::standardUserDefaults(); }
+std::shared_ptr<platform::UserDefaults> lockScreensTestDefaults() { return platform::UserDefaults::standardUserDefaults(); }
 
 class LockScreensTest : public LockTest {
  protected:
@@ -121,7 +121,7 @@ TEST_F(LockScreensTest, ChangingAPatternPostsNothingAndTheLockCanBeTurnedOff) {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 
   // "取消密码": keeping it changes nothing; turning it off keeps the pattern.
-  defaults()->setIntegerForKey(3, "failCount");
+  lockScreensTestDefaults()->setIntegerForKey(3, "failCount");
   for (bool turnOff : {false, true}) {
     setUp = openSetUp(true);
     setUp->cancelPatternLock();
@@ -134,7 +134,7 @@ TEST_F(LockScreensTest, ChangingAPatternPostsNothingAndTheLockCanBeTurnedOff) {
     sheet->tapButtonAtIndex(turnOff ? sheet->destructiveButtonIndex() : sheet->cancelButtonIndex());
     runFor(0.5);
     EXPECT_EQ(QZLockControl::shared()->isSetDone(), !turnOff);
-    EXPECT_EQ(defaults()->integerForKey("failCount"), turnOff ? 0 : 3);
+    EXPECT_EQ(lockScreensTestDefaults()->integerForKey("failCount"), turnOff ? 0 : 3);
     EXPECT_EQ(isPresented(nav), !turnOff);
     EXPECT_TRUE(DIVadovOduZedorida::getAppDelegate()->window()->isKeyWindow());
   }
@@ -149,7 +149,7 @@ TEST_F(LockScreensTest, WrongPatternsCountDownAndTheFifthLeavesOnlyTheWayOut) {
   for (int left : {4, 3, 2, 1}) {
     tryPattern(*unlock, "8765");
     EXPECT_EQ(unlock->tipsLabel()->text(), "密码错误，还可以再输入 " + std::to_string(left) + " 次 ");
-    EXPECT_EQ(defaults()->integerForKey("failCount"), 5 - left);
+    EXPECT_EQ(lockScreensTestDefaults()->integerForKey("failCount"), 5 - left);
   }
   platform::testing::saveSnapshot(DIVadovOduZedorida::getAppDelegate()->window(), "gesture_unlock_one_left");
   EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
@@ -171,7 +171,7 @@ TEST_F(LockScreensTest, WrongPatternsCountDownAndTheFifthLeavesOnlyTheWayOut) {
   QZLockControl::waitForStoreWrites();
   platform::testing::resetSingletons();
   platform::UserDefaults::resetForTesting();
-  EXPECT_EQ(defaults()->integerForKey("failCount"), 5);
+  EXPECT_EQ(lockScreensTestDefaults()->integerForKey("failCount"), 5);
   unlock = openUnlock();
   alerts = platform::ui::AlertView::visibleAlerts();
   ASSERT_EQ(alerts.size(), 1u);
@@ -184,18 +184,18 @@ TEST_F(LockScreensTest, TheRightPatternAfterThreeWrongOnesLetsInAndResetsTheCoun
   auto unlock = openUnlock();
   EXPECT_EQ(unlock->nameL()->frame().y(), unlock->portraitIV()->frame().maxY() + 19);
   for (int i = 0; i < 3; ++i) tryPattern(*unlock, "876");
-  EXPECT_EQ(defaults()->integerForKey("failCount"), 3);
+  EXPECT_EQ(lockScreensTestDefaults()->integerForKey("failCount"), 3);
   module_entry::MainLoopWatch watch;
   drawWithTouches(*unlock->lockView(), "0124");
   ASSERT_TRUE(runUntil([&] { return !isPresented(unlock); }, 10));
-  EXPECT_EQ(defaults()->integerForKey("failCount"), 0);
+  EXPECT_EQ(lockScreensTestDefaults()->integerForKey("failCount"), 0);
   // The hash's rounds ran off the main loop.
   EXPECT_LT(watch.longestTurn(), 0.050) << watch.longestTurn();
 }
 
 TEST_F(LockScreensTest, AForgottenPatternAsksThenSignsOutAndTurnsTheLockOff) {
   keepPattern("0124");
-  defaults()->setIntegerForKey(2, "failCount");
+  lockScreensTestDefaults()->setIntegerForKey(2, "failCount");
   auto unlock = openUnlock();
   unlock->forgetPwAction();
   auto alerts = platform::ui::AlertView::visibleAlerts();
@@ -215,7 +215,7 @@ TEST_F(LockScreensTest, AForgottenPatternAsksThenSignsOutAndTurnsTheLockOff) {
   alerts[0]->tapButtonAtIndex(other);
   ASSERT_TRUE(runUntil([&] { return screenOf<QZAuthViewController>() != nullptr; }, 10));
   EXPECT_FALSE(QZLockControl::shared()->isSetDone());
-  EXPECT_EQ(defaults()->integerForKey("failCount"), 0);
+  EXPECT_EQ(lockScreensTestDefaults()->integerForKey("failCount"), 0);
 }
 
 }  // namespace
