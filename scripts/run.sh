@@ -95,16 +95,16 @@ if [[ -f "$ports_file" ]]; then
 fi
 for setting in ${LORVIST_PORTS:-}; do
   name="${setting%%=*}" port="${setting#*=}"
-  if [[ ! "$name" =~ ^(broker|files|im|cloud|microblog|pictures)$ || ! "$port" =~ ^[0-9]+$ ]] ||
+  if [[ ! "$name" =~ ^(broker|files|im|cloud|microblog|pictures|web)$ || ! "$port" =~ ^[0-9]+$ ]] ||
      ((port < 1 || port > 65535)); then
-    echo "run: LORVIST_PORTS takes name=port pairs (broker, files, im, cloud, microblog, pictures): $setting" >&2
+    echo "run: LORVIST_PORTS takes name=port pairs (broker, files, im, cloud, microblog, pictures, web): $setting" >&2
     exit 2
   fi
   ports[$name]="$port"
 done
 save_ports() {
   local name
-  for name in broker files im cloud microblog pictures; do
+  for name in broker files im cloud microblog pictures web; do
     if [[ -n "${ports[$name]:-}" ]]; then echo "$name ${ports[$name]}"; fi
   done >"$ports_file"
 }
@@ -187,7 +187,7 @@ echo "broker: 127.0.0.1:$port (log $run_dir/broker/mosquitto.log)"
 backend=("$build_dir/tools/demo_backend"
   --app "$(plist_text "$resources/BrenxSDK.plist" BrenxAPPName)"
   --microblog-conf "$resources/dazarur_conf.plist")
-for name in files im cloud microblog pictures; do
+for name in files im cloud microblog pictures web; do
   if [[ -n "${ports[$name]:-}" ]]; then backend+=(--port "$name=${ports[$name]}"); fi
 done
 if [[ -n "${LORVIST_DEMO_DATA:-}" ]]; then backend+=(--data "$LORVIST_DEMO_DATA"); fi
@@ -205,7 +205,7 @@ if ! grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null; then
   exit 1
 fi
 server() { awk -v name="$1" '$1 == name {print $2}' "$run_dir/backend/servers.txt"; }
-for name in files im cloud microblog pictures; do
+for name in files im cloud microblog pictures web; do
   # "http://127.0.0.1:<port>/…" or "127.0.0.1:<port>".
   address="$(server "$name")"
   address="${address#*://}"
@@ -217,7 +217,7 @@ files_url="$(server files)"
 cloud_host="$(server cloud)"
 microblog_url="$(server microblog)"
 echo "back end: files $files_url, IM $(server im), cloud http://$cloud_host, microblog $microblog_url," \
-     "pictures $(server pictures) (log $run_dir/backend/backend.log)"
+     "pictures $(server pictures), web $(server web) (log $run_dir/backend/backend.log)"
 echo "ports of $home: $ports_file"
 
 # The resources of this run: links to the staged ones (one process), with
@@ -242,7 +242,11 @@ overlay() {
 overlay BrenxSDK.plist BrenxSDK_Push_PlugIn_ServerURL "127.0.0.1:$port" \
   BrenxSDK_FileService_ServerURL "$files_url"
 # The cloud host hands out the IM server's URL when a user signs in.
-overlay Info.plist PUXCloudAuthDefaultHost "$cloud_host" PUXAppConfigBaseURL "http://$cloud_host/"
+# The company's web host: its pages may call the module's own functions,
+# and the terms page of the about screen is one of them.
+web_url="$(server web)"
+overlay Info.plist PUXCloudAuthDefaultHost "$cloud_host" PUXAppConfigBaseURL "http://$cloud_host/" \
+  QZWebBridgeAllowedOrigins "$web_url" QZTermsOfUseURL "$web_url/terms.html"
 overlay dazarur_conf.plist dazarur.pref.serverBaseURL "$microblog_url" \
   dazarur.pref.oAuthRequestTokenURL "$microblog_url/snsapi/oauth/request_token" \
   dazarur.pref.oAuthAuthorizationURL "$microblog_url/snsapi/oauth/authorize" \

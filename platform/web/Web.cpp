@@ -43,7 +43,24 @@ void WebsiteData::setEphemeral(bool e) {
 
 bool WebsiteData::isEphemeral() { return ephemeral; }
 
-void WebsiteData::clearAll(std::function<void()> done) {
+void WebsiteData::clearAll(std::function<void()> done) { clearTypes(WEBKIT_WEBSITE_DATA_ALL, std::move(done)); }
+
+void WebsiteData::removeAllCachedResponses(std::function<void()> done) {
+  clearTypes(static_cast<int>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE), std::move(done));
+}
+
+std::string defaultUserAgent() {
+  if (!isAvailable()) return "";
+  // A settings object of its own: WebKit's agent for this platform, without
+  // a page and without running a script.
+  WebKitSettings* settings = webkit_settings_new();
+  const char* agent = webkit_settings_get_user_agent(settings);
+  std::string out = agent ? agent : "";
+  g_object_unref(settings);
+  return out;
+}
+
+void WebsiteData::clearTypes(int types, std::function<void()> done) {
   auto* holder = new std::function<void()>(std::move(done));
   if (!isAvailable()) {
     if (*holder) (*holder)();
@@ -52,7 +69,7 @@ void WebsiteData::clearAll(std::function<void()> done) {
   }
   WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(detail::sharedContext());
   webkit_website_data_manager_clear(
-      manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+      manager, static_cast<WebKitWebsiteDataTypes>(types), 0, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         auto* fn = static_cast<std::function<void()>*>(data);
         GError* error = nullptr;

@@ -1,5 +1,8 @@
 #include "platform/web/WebView.h"
 
+#include <cctype>
+#include <string_view>
+
 #include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -48,6 +51,61 @@ std::string schemeOf(const std::string& url) {
 }
 
 // Requests that belong to other applications of the phone.
+// What WebKit takes as a User-Agent value: products ("name/version") and
+// comments ("(…)", nesting allowed) separated by blanks.
+bool isTokenChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+bool isProductList(const std::string& s) {
+  size_t i = 0;
+  bool any = false;
+  while (i < s.size()) {
+    if (s[i] == ' ' || s[i] == '\t') {
+      ++i;
+      continue;
+    }
+    if (s[i] == '(') {
+      int depth = 0;
+      for (; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7f) return false;
+        if (c == '(') ++depth;
+        else if (c == ')' && --depth == 0) break;
+      }
+      if (depth != 0) return false;
+      ++i;
+    } else {
+      const size_t start = i;
+      while (i < s.size() && isTokenChar(s[i])) ++i;
+      if (i == start) return false;
+      if (i < s.size() && s[i] == '/') {
+        const size_t version = ++i;
+        while (i < s.size() && isTokenChar(s[i])) ++i;
+        if (i == version) return false;
+      }
+      if (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '(') return false;
+    }
+    any = true;
+  }
+  return any;
+}
+// An agent WebKit would refuse, in a form it takes: its leading product,
+// then the rest as one comment (its own brackets made square).
+std::string headerSafeUserAgent(const std::string& agent) {
+  if (isProductList(agent)) return agent;
+  size_t i = 0;
+  while (i < agent.size() && (isTokenChar(agent[i]) || agent[i] == '/')) ++i;
+  std::string product = agent.substr(0, i), rest;
+  for (char c : agent.substr(i)) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\') continue;
+    rest += c == '(' ? '[' : c == ')' ? ']' : c;
+  }
+  while (!rest.empty() && (rest.front() == ';' || rest.front() == ' ')) rest.erase(rest.begin());
+  if (product.empty()) product = "Mozilla/5.0";
+  std::string out = rest.empty() ? product : product + " (" + rest + ")";
+  return isProductList(out) ? out : std::string();
+}
+
 bool isIntentScheme(const std::string& scheme) { return scheme == "tel" || scheme == "sms" || scheme == "mailto"; }
 
 // What WebKit can show; anything else would only end on an error page.
@@ -235,7 +293,7 @@ WebView::WebView() : impl_(std::make_unique<Impl>()) {
   // Pages of the application read their neighbours from file URLs.
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   if (auto agent = UserDefaults::standardUserDefaults()->stringForKey(kUserAgentDefaultsKey); agent && !agent->empty())
-    webkit_settings_set_user_agent(settings, agent->c_str());
+    if (const std::string safe = headerSafeUserAgent(*agent); !safe.empty()) webkit_settings_set_user_agent(settings, safe.c_str());
 
   WebKitUserScript* script = webkit_user_script_new(kKeyboardScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -370,6 +428,12 @@ void WebView::evaluateJavaScriptCompletion(const std::string& script, Completion
     if (completion) completion(nullptr, Error::make(kErrorDomain, -1, "no web view"));
     return;
   }
+  if (!completion) {
+    // Nobody reads the result: WebKit sends none back.
+    webkit_web_view_evaluate_javascript(impl_->web(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+    return;
+  }
   auto* holder = new Completion(std::move(completion));
   webkit_web_view_evaluate_javascript(
       impl_->web(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
@@ -426,7 +490,9 @@ std::string WebView::customUserAgent() const {
 
 void WebView::setCustomUserAgent(const std::string& agent) {
   if (impl_->view)
-    webkit_settings_set_user_agent(webkit_web_view_get_settings(impl_->web()), agent.empty() ? nullptr : agent.c_str());
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(impl_->web()),
+                                   agent.empty() || headerSafeUserAgent(agent).empty() ? nullptr
+                                                                                       : headerSafeUserAgent(agent).c_str());
 }
 
 void WebView::setMediaPlaybackRequiresUserAction(bool m) {

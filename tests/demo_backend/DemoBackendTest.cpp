@@ -324,7 +324,7 @@ TEST_F(DemoBackendTest, TheImServerCountsUnreadMessagesAndMarkingReadClearsThem)
 // taken port or a bad setting is refused with its name.
 TEST_F(DemoBackendTest, ServersListenOnTheGivenPortsAndAPortThatIsTakenIsNamed) {
   auto first = start();
-  ASSERT_EQ(first.size(), 5u) << backend->output();
+  ASSERT_EQ(first.size(), 6u) << backend->output();
   std::vector<std::string> given;
   for (const auto& [name, address] : first) {
     // "http://127.0.0.1:<port>/…" or "127.0.0.1:<port>".
@@ -437,3 +437,40 @@ TEST(DemoDataSetTest, ThePictureBaseIsPutIntoEveryText) {
 }
 
 }  // namespace
+
+// The company's web host: the public accounts' news links name it, the light
+// application's address comes from the cloud host, and the page tokens and
+// person look-ups answer from the data set.
+TEST_F(DemoBackendTest, TheWebHostServesTheNewsTheLightApplicationAndItsAnswers) {
+  auto servers = start();
+  const std::string web = servers["web"], cloud = "http://" + servers["cloud"], im = servers["im"];
+  ASSERT_FALSE(web.empty());
+  const std::string token = "demo-token-p01";
+  // A news link of the public account's messages.
+  Value news = post(im + "rxLite/convers/public/recordTimeline.action", {{"publicId", "JX-news"}}, kMe).json();
+  std::string article;
+  for (const Value& m : news["data"]["list"])
+    if (m.contains("param") && m["param"].is_object() && m["param"].contains("list"))
+      for (const Value& n : m["param"]["list"])
+        if (article.empty() && n.contains("url") && n["url"].is_string()) article = n["url"];
+  ASSERT_EQ(article.rfind(web + "/news/", 0), 0u) << article;
+  Answer page = get(article);
+  EXPECT_EQ(page.status, 200) << article;
+  EXPECT_NE(page.contentType.find("text/html"), std::string::npos);
+  EXPECT_NE(page.body.find("蓝河科技"), std::string::npos);
+  Value app = post(cloud + "/3vav/getLightAppURL.action", {{"appid", "10299"}, {"openToken", token}, {"urlParam", ""}}).json();
+  ASSERT_EQ(app["data"]["url"], web + "/lightapp/10299.html");
+  Answer lightApp = get(app["data"]["url"].get<std::string>());
+  EXPECT_EQ(lightApp.status, 200);
+  for (const char* call : {"getNetworkType", "getPersonInfo", "setWebViewTitle", "selectPerson", "shareText", "shareApp"})
+    EXPECT_NE(lightApp.body.find(std::string("id=\"") + call + "\""), std::string::npos) << call;
+  EXPECT_EQ(get(web + "/terms.html").status, 200);
+  EXPECT_EQ(get(web + "/invite.html").status, 200);
+  EXPECT_EQ(post(web + "/lightapp/share-callback", Value::object()).json()["success"], true);
+  Value pageToken = post(cloud + "/openauth/getpubacctoken", {{"opentoken", token}, {"pubaccid", "JX-news"}}).json();
+  EXPECT_EQ(pageToken["data"]["nonce"], 12);
+  EXPECT_EQ(post(cloud + "/openauth/getpubacctoken", {{"opentoken", "nobody"}, {"pubaccid", "JX-news"}}).json()["success"], false);
+  Value persons = post(cloud + "/openaccess/user/getPersonsByOids", {{"oids", "open-p02,open-p03"}, {"token", token}}).json();
+  ASSERT_EQ(persons["data"].size(), 2u);
+  EXPECT_EQ(persons["data"][0]["id"], "p02");
+}

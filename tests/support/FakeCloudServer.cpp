@@ -48,6 +48,11 @@ void FakeCloudServer::setImServerURL(std::string url) {
   imServerURL_ = std::move(url);
 }
 
+void FakeCloudServer::setWebBaseURL(std::string url) {
+  std::lock_guard lock(mutex_);
+  webBaseURL_ = std::move(url);
+}
+
 void FakeCloudServer::setInstructionsForUser(const std::string& userName, const Value& list) {
   std::lock_guard lock(mutex_);
   instructions_[userName] = list;
@@ -106,6 +111,13 @@ FakeCloudServerResponse FakeCloudServer::handle(const std::string& action, const
   if (action == "/appRecommendations.action" || action == "/appRecommendJX.action" || action == "/appTabJX2.action")
     return fakeCloudServerEnvelope({{"list", Value::array()}, {"count", 0}});
   if (action == "/customerPublicKey.action") return fakeCloudServerEnvelope({{"publicKey", ""}});
+  if (action == "/getLightAppURL.action" && !webBaseURL_.empty()) {
+    // Only the applications of the company; the given address parameter rides along.
+    const std::string appid = textAt(p, "appid"), param = textAt(p, "urlParam");
+    if (appid.empty() || appid.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz-_") != std::string::npos)
+      return fakeCloudServerRefusal("应用不存在", 1);
+    return fakeCloudServerEnvelope({{"url", webBaseURL_ + "/lightapp/" + appid + ".html" + (param.empty() ? "" : "?" + param)}});
+  }
   if (action == "/getLightAppURL.action")
     return fakeCloudServerEnvelope({{"url", "http://127.0.0.1/lightapp/" + textAt(p, "appid") + "?" + textAt(p, "urlParam")}});
   if (action == "/appOpenToken.action") return fakeCloudServerEnvelope({{"openToken", "app-" + textAt(p, "openId")}});

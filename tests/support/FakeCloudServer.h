@@ -34,6 +34,10 @@ class FakeCloudServer {
   FakeOpenSystemServer& openSystem() { return openSystem_; }
 
   void setImServerURL(std::string url);
+  // The web host whose light applications "/getLightAppURL.action" names
+  // ("<base>/lightapp/<app id>.html" with the address parameter as query);
+  // without one the answer names a page on 127.0.0.1.
+  void setWebBaseURL(std::string url);
   // Instructions waiting for a user; delivered once.
   void setInstructionsForUser(const std::string& userName, const Value& list);
   // The logo bytes and their time; the first "lastUpdateTime" ask after a
@@ -52,6 +56,7 @@ class FakeCloudServer {
   mutable std::mutex mutex_;
   Value data_;
   std::string imServerURL_;
+  std::string webBaseURL_;
   std::map<std::string, Value> instructions_;
   std::map<std::string, int> failures_;
 };

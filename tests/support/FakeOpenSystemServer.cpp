@@ -351,6 +351,40 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::handle(const std::string& pat
       for (const char* k : {"id", "name", "department", "jobTitle", "photoUrl", "defaultPhone", "orgId"}) answer[k] = (*person)[k];
       answer["wbUserId"] = (*person)["id"];
       return fakeOpenSystemServerEnvelope(answer);
+    } else if (path == "/openauth/getpubacctoken") {
+      // A page token for a signed-in person's public-account page.
+      const Value* person = personBy("token", fakeOpenSystemServerTextAt(p, "opentoken"));
+      if (!person) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);
+      if (fakeOpenSystemServerTextAt(p, "pubaccid").empty()) return fakeOpenSystemServerRefusal("公共号不存在", 1);
+      return fakeOpenSystemServerEnvelope({{"opentoken", "page-" + (*person)["id"].get<std::string>() + "-" +
+                                                             fakeOpenSystemServerTextAt(p, "pubaccid")},
+                                           {"nonce", 12},
+                                           {"timestamp", 1400000000000LL}});
+    } else if (path == "/openaccess/user/getPersonsByOids") {
+      // The persons of open ids (a text of ids separated by commas, or a list).
+      if (!personBy("token", fakeOpenSystemServerTextAt(p, "token"))) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);
+      std::vector<std::string> oids;
+      const Value* given = find(p, "oids");
+      if (given && given->is_array()) {
+        for (const Value& o : *given)
+          if (o.is_string()) oids.push_back(o.get<std::string>());
+      } else if (given && given->is_string()) {
+        std::string text = given->get<std::string>(), word;
+        for (char c : text + ",") {
+          if (c == ',') {
+            if (!word.empty()) oids.push_back(word);
+            word.clear();
+          } else {
+            word += c;
+          }
+        }
+      }
+      Value found = Value::array();
+      for (const std::string& oid : oids)
+        if (const Value* person = personBy("openId", oid))
+          found.push_back({{"id", (*person)["id"]}, {"openId", (*person)["openId"]}, {"name", (*person)["name"]},
+                           {"photoUrl", (*person)["photoUrl"]}});
+      return fakeOpenSystemServerEnvelope(found);
     } else if (path == "/openauth2/api/createcontext") {
       const Value* person = personBy("token", r.header("openToken"));
       if (!person) return fakeOpenSystemServerRefusal("登录已失效，请重新登录", 2);

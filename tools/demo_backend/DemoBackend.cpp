@@ -3,14 +3,15 @@
 // server, the cloud authentication server with the open-system API on its
 // root, the microblog server (REST under "/snsapi", the document service and
 // the file pictures of chat messages on the same host), the maker's file
-// server and the picture server. What the application sends (messages,
+// server, the picture server and the company's web host (news articles, the
+// light application, the terms and invite pages). What the application sends (messages,
 // posts, uploads) is kept in memory for the run. Prints one line per server,
 // "<name> <address>", then "ready", and serves until SIGINT or SIGTERM.
 //   demo_backend [--app <application name>] [--data <data set JSON>]
 //                [--microblog-conf <the microblog client's property list>]
 //                [--port <server>=<port>]...
 // Each server listens on a free port of 127.0.0.1, or on the one --port
-// gives it (servers files, im, cloud, microblog, pictures), so that a run
+// gives it (servers files, im, cloud, microblog, pictures, web), so that a run
 // started again, or by hand, answers at the addresses the application kept.
 // A few workers a server: one user's application is all it serves.
 //                [--extra-persons <count>]
@@ -28,6 +29,7 @@
 #include "platform/core/PropertyList.h"
 #include "support/FakeCloudServer.h"
 #include "support/FakeDocumentServer.h"
+#include "support/FakeWebServer.h"
 #include "support/FakeFileServer.h"
 #include "support/FakeImServer.h"
 #include "support/FakeLeftMenuRoutes.h"
@@ -61,7 +63,7 @@ constexpr int kMaxExtraPersons = 1000000;
 constexpr const char* kConsumerKeyKey = "dazarur.deploy.oAuthConsumerKey";
 constexpr const char* kConsumerSecretKey = "dazarur.deploy.oAuthConsumerSecret";
 constexpr size_t kDemoWorkersPerServer = 6;
-constexpr const char* kDemoServerNames[] = {"files", "im", "cloud", "microblog", "pictures"};
+constexpr const char* kDemoServerNames[] = {"files", "im", "cloud", "microblog", "pictures", "web"};
 
 // A voice file for every voice message, kept as the client keeps them (AMR,
 // scrambled): a tone gliding up and down over the message's length (1 to
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
     else if (hasValue && std::strcmp(argv[i], "--port") == 0) {
       if (!demoReadPort(argv[++i], ports)) {
         std::fprintf(stderr, "demo_backend: --port takes <server>=<port> (servers files, im, cloud, microblog, "
-                             "pictures; ports 1 to 65535), not %s\n", argv[i]);
+                             "pictures, web; ports 1 to 65535), not %s\n", argv[i]);
         return 2;
       }
     } else {
@@ -196,8 +198,12 @@ int main(int argc, char** argv) {
 
   platform::testing::FakePictureServer pictures;
   if (!started("pictures", pictures.start(portOf("pictures")))) return 1;
-  const Value data =
+  const Value pictured =
       demo::withPictureBase(demo::withExtraPersons(*reading.dataSet, extraPersons), pictures.baseURL());
+  // The web host first: the news links of the data set name it.
+  platform::testing::FakeWebServer webHost(pictured);
+  if (!started("web", webHost.start(portOf("web")))) return 1;
+  const Value data = platform::testing::FakeWebServer::withWebBase(pictured, webHost.baseURL());
 
   platform::testing::FakeFileServer files;
   // Something to download and to ask the size of before anything was uploaded.
@@ -228,8 +234,10 @@ int main(int argc, char** argv) {
     return 1;
   // The IM server URL ends with "/", as the company's does.
   cloud.setImServerURL(im.baseURL() + "/");
-  std::printf("files %s\nim %s/\ncloud %s\nmicroblog %s\npictures %s\nready\n", files.baseURL().c_str(),
-              im.baseURL().c_str(), cloud.host().c_str(), microblog.baseURL().c_str(), pictures.baseURL().c_str());
+  cloud.setWebBaseURL(webHost.baseURL());
+  std::printf("files %s\nim %s/\ncloud %s\nmicroblog %s\npictures %s\nweb %s\nready\n", files.baseURL().c_str(),
+              im.baseURL().c_str(), cloud.host().c_str(), microblog.baseURL().c_str(), pictures.baseURL().c_str(),
+              webHost.baseURL().c_str());
   std::fflush(stdout);
   int signal = 0;
   sigwait(&stopSignals, &signal);
@@ -238,5 +246,6 @@ int main(int argc, char** argv) {
   im.stop();
   files.stop();
   pictures.stop();
+  webHost.stop();
   return 0;
 }

@@ -1,0 +1,168 @@
+// How long a page's "getPersonInfo" takes through the in-app web view's
+// script bridge: from the page's "lorvist:" navigation (the demo light
+// application's page script) through the navigation decision, the
+// allowed-origin check, the answer's JSON and its evaluation, to the page's
+// callback; beside the bare WebKit round trip in the same run and the same
+// page: a script message handler that answers with
+// webkit_web_view_evaluate_javascript. Both start from a native evaluation
+// of the page's call and end at the callback's message. Run under a display
+// (xvfb-run).
+#include "lorvist_common/net/UserDataModel.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "lorvist_common/tool/PUXSetting.h"
+#include "platform/core/Json.h"
+#include "platform/core/Platform.h"
+#include "platform/core/PropertyList.h"
+#include "support/FakeWebServer.h"
+#include "support/WebTesting.h"
+#include "web/QZWebViewController.h"
+
+#include <benchmark/benchmark.h>
+#include <glib.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* kPageAddress = "http://127.0.0.1:9/lightapp/bench.html";
+
+std::string benchPage() {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>" +
+         platform::testing::FakeWebServer::bridgeScript() + R"JS(
+function probe(n) { window.webkit.messageHandlers.benchProbe.postMessage(n); }
+function viaBridge() { LorvistJSBridge.call('getPersonInfo', {}, function (a) { if (a.success === 'true') probe(1); }); }
+function viaBare() { window.webkit.messageHandlers.bare.postMessage(++LorvistJSBridge.seq); }
+function bareAnswer(id, answer) { if (answer.success === 'true') probe(2); }
+)JS" + "</script></head><body>bench</body></html>";
+}
+
+struct World {
+  std::string folder;
+  std::shared_ptr<QZWebViewController> page;
+  std::shared_ptr<platform::ui::Window> window;
+  long bridgeCount = 0, bareCount = 0;
+  Clock::time_point bridgeStamp, bareStamp;
+  bool ready = false;
+
+  template <class F>
+  bool runUntil(F done) {
+    guint tick = g_timeout_add(1, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!done() && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(tick);
+    return done();
+  }
+
+  World() {
+    folder = (std::filesystem::temp_directory_path() / "script-bridge-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return;
+    std::filesystem::create_directories(folder + "/resources");
+    platform::InitOptions options;
+    options.appHome = folder + "/home";
+    options.resourcesPath = folder + "/resources";
+    platform::init(options);
+    if (!testsupport::setUpWebViews()) return;
+    if (!platform::PropertyList::write({{"CFBundleIdentifier", "com.example.bench"},
+                                        {"QZWebBridgeAllowedOrigins", "http://127.0.0.1:9"}},
+                                       platform::PropertyListFormat::XML, folder + "/resources/Info.plist"))
+      return;
+    auto user = UserDataModel::init();
+    user->setToken("bench-token");
+    user->setName("林晓明");
+    user->setOId("open-p01");
+    user->setEid("10109");
+    PUXConfig::sharedConfig()->setUser(user);
+
+    page = QZWebViewController::initWithUrlString("about:blank");
+    page->view()->setFrame({0, 0, 320, 568});
+    auto web = page->webView();
+    if (!web) return;
+    web->addScriptMessageHandler("benchProbe", [this](const platform::Value& v) {
+      if (v == 1) {
+        bridgeStamp = Clock::now();
+        ++bridgeCount;
+      } else if (v == 2) {
+        bareStamp = Clock::now();
+        ++bareCount;
+      }
+    });
+    auto* view = static_cast<WebKitWebView*>(web->nativeWidget());
+    // The bare round trip: the same answer the bridge makes, written by hand.
+    web->addScriptMessageHandler("bare", [view](const platform::Value& id) {
+      const std::string script =
+          "bareAnswer(" + platform::json::write(id).value_or("0") +
+          ",{\"success\":\"true\",\"data\":{\"name\":\"林晓明\",\"openId\":\"open-p01\",\"eid\":\"10109\",\"gender\":0}});";
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    });
+    web->loadHTMLStringBaseURL(benchPage(), kPageAddress);
+    ready = runUntil([&] { return !web->isLoading() && web->URL() == kPageAddress; });
+  }
+  ~World() {
+    page.reset();
+    platform::shutdown();
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+// One round trip; its time, or a negative one when no answer came.
+double once(World& w, bool bridge) {
+  auto* view = static_cast<WebKitWebView*>(w.page->webView()->nativeWidget());
+  const long before = bridge ? w.bridgeCount : w.bareCount;
+  const auto start = Clock::now();
+  webkit_web_view_evaluate_javascript(view, bridge ? "viaBridge()" : "viaBare()", -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+  if (!w.runUntil([&] { return (bridge ? w.bridgeCount : w.bareCount) > before; })) return -1;
+  return std::chrono::duration<double>((bridge ? w.bridgeStamp : w.bareStamp) - start).count();
+}
+
+// Every iteration makes both round trips, in turn, so that both see the same
+// machine; each benchmark reports its own, with both medians and their ratio.
+void roundTrip(benchmark::State& state, bool bridge) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("no display to make web views on");
+    return;
+  }
+  std::vector<double> own, bridgeSamples, bareSamples;
+  bool first = true;
+  for (auto _ : state) {
+    const double a = once(w, first), b = once(w, !first);
+    if (a < 0 || b < 0) {
+      state.SkipWithError("no answer reached the page");
+      break;
+    }
+    const double viaBridge = first ? a : b, viaBare = first ? b : a;
+    first = !first;
+    bridgeSamples.push_back(viaBridge * 1e6);
+    bareSamples.push_back(viaBare * 1e6);
+    state.SetIterationTime(bridge ? viaBridge : viaBare);
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["bridge_median_us"] = median(bridgeSamples);
+  state.counters["bare_median_us"] = median(bareSamples);
+  if (median(bareSamples) > 0) state.counters["ratio"] = median(bridgeSamples) / median(bareSamples);
+}
+
+void BM_GetPersonInfoThroughTheBridge(benchmark::State& state) { roundTrip(state, true); }
+void BM_BareWebKitRoundTrip(benchmark::State& state) { roundTrip(state, false); }
+
+BENCHMARK(BM_GetPersonInfoThroughTheBridge)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_BareWebKitRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
+
+BENCHMARK_MAIN();

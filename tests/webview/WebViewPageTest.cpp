@@ -1,0 +1,433 @@
+// The web view with real pages: the three kinds, the navigation bar, the
+// share menu, the pickers and the light application of the web host calling
+// the bridge end to end.
+#include "WebViewFixture.h"
+
+#include "lorvist_common/net/MessageNewsDataModel.h"
+#include "module/ModuleFrameLinks.h"
+#include "module/OrvelTabBarController.h"
+#include "platform/core/Data.h"
+#include "platform/core/Intents.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "support/MainLoopWatch.h"
+#include "support/Snapshot.h"
+#include "web/JXChooseContentViewController.h"
+
+#include <map>
+
+namespace webview {
+namespace {
+
+using platform::testing::runUntil;
+
+class WebViewPageTest : public WebViewTest {
+ protected:
+  void TearDown() override {
+    ModuleFrameLinks_testing::setTabBarController(nullptr);
+    WebViewTest::TearDown();
+  }
+  // The screen in a tab bar (the share chooser is presented from it), its view loaded.
+  std::shared_ptr<QZWebViewController> open(std::shared_ptr<QZWebViewController> screen) {
+    show(std::move(screen));
+    tabs = OrvelTabBarController::initWithViewControllersImageArray({nav}, {});
+    ModuleFrameLinks_testing::setTabBarController(tabs);
+    window->setRootViewController(tabs);
+    page->view();
+    return page;
+  }
+  // What the page's script kept of the answers.
+  Value pageAnswers() {
+    return page->webView()->stringByEvaluatingJavaScriptFromString("JSON.stringify(LorvistJSBridge.answers)").empty()
+               ? Value::array()
+               : platform::json::parse(page->webView()->stringByEvaluatingJavaScriptFromString(
+                                           "JSON.stringify(LorvistJSBridge.answers)"))
+                     .value_or(Value::array());
+  }
+  // Runs a bridge call from the page's own script and waits for `answersWanted` answers in the page.
+  void pageCalls(const std::string& name, const std::string& args) {
+    page->webView()->evaluateJavaScriptCompletion("LorvistJSBridge.call('" + name + "'," + args + ")", nullptr);
+  }
+  bool waitForPageAnswers(size_t count, double timeout = 10) {
+    return runUntil([&] { return pageAnswers().size() >= count; }, timeout);
+  }
+  std::shared_ptr<OrvelTabBarController> tabs;
+};
+
+TEST_F(WebViewPageTest, KindsAndTheirAddresses) {
+  // "www." gets "http://"; the kinds follow the initialisers.
+  auto plain = QZWebViewController::initWithUrlString("www.example.cn/a");
+  EXPECT_EQ(plain->url(), "http://www.example.cn/a");
+  EXPECT_EQ(plain->webUrl(), "http://www.example.cn/a");
+  EXPECT_EQ(QZWebViewController::initWithUrlString("ftp://www.x")->url(), "ftp://www.x");
+  EXPECT_EQ(QZWebViewController::initWithUrlStringPubAccIdMenuId("http://a", "", "m")->type(), QZWebViewController::kPlainPage);
+  EXPECT_EQ(QZWebViewController::initWithUrlStringPubAccIdMenuId("http://a", "", "m")->menuId(), "m");
+  EXPECT_EQ(QZWebViewController::initWithUrlStringPubAccIdMenuId("http://a", "JX-news", "")->type(),
+            QZWebViewController::kPublicAccountPage);
+  EXPECT_EQ(QZWebViewController::initWithUrlStringAppId("", "10299")->type(), QZWebViewController::kLightApp);
+  EXPECT_TRUE(QZWebViewController::initWithUrlStringAppId("", "10299")->canLoadUrl());
+  EXPECT_FALSE(QZWebViewController::initWithUrlStringPubAccIdMenuId("", "JX-news", "m")->canLoadUrl());
+  EXPECT_FALSE(QZWebViewController::initWithUrlString("")->canLoadUrl());
+}
+
+TEST_F(WebViewPageTest, NothingLoadableShowsTheCloudAndAsksNoServer) {
+  auto p = QZWebViewController::initWithUrlStringPubAccIdMenuId("", "JX-news", "m");
+  auto account = PersonSimpleDataModel::init();
+  account->setShare(true);
+  p->setPersonDataModel(account);
+  open(p);
+  ASSERT_TRUE(page->backgroundView());
+  EXPECT_FALSE(page->backgroundView()->isHidden());
+  EXPECT_FALSE(page->webView());
+  EXPECT_FALSE(page->rightButton());
+  EXPECT_EQ(cloud->server().requestCount("/openauth/getpubacctoken"), 0u);
+  bool found = false;
+  for (const auto& v : page->backgroundView()->subviews())
+    if (auto l = std::dynamic_pointer_cast<platform::ui::Label>(v)) found = found || l->text() == QZWebViewController::kNotInCloud;
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-cloud").empty());
+}
+
+TEST_F(WebViewPageTest, APublicAccountPageIsSignedWithEncodedTokenParameters) {
+  // A token that holds "&" and "=" stays one parameter.
+  cloud->server().on("POST", "/openauth/getpubacctoken", [](const platform::testing::FakeServer::Request&) {
+    return platform::testing::FakeServer::json(
+        {{"success", true}, {"errorCode", 0}, {"error", ""},
+         {"data", {{"opentoken", "a&b=c#d"}, {"nonce", 12}, {"timestamp", 1400000000000LL}}}});
+  });
+  const std::string article = webHost->baseURL() + "/news/0-0.html?from=chat";
+  open(QZWebViewController::initWithUrlStringPubAccIdMenuId(article, "JX-news", "pubmessagelink"));
+  ASSERT_TRUE(runUntil([&] { return !page->openedAddress().empty(); }, 10));
+  EXPECT_EQ(page->openedAddress(), article + "&opentoken=a%26b%3Dc%23d&nonce=12&timestamp=1400000000000&openid=open-p01"
+                                              "&eid=10109&pubaccid=JX-news");
+  auto body = cloud->server().lastRequest("/openauth/getpubacctoken")->json().value_or(Value::object());
+  EXPECT_EQ(body["pubaccid"], "JX-news");
+  EXPECT_EQ(body["menuid"], "pubmessagelink");
+  ASSERT_TRUE(waitForPage(page->webView(), "opentoken="));
+  EXPECT_EQ(page->webUrl(), article);  // the browser gets the address without the token
+  // A refusal loads the plain address.
+  cloud->server().on("POST", "/openauth/getpubacctoken", [](const platform::testing::FakeServer::Request&) {
+    return platform::testing::FakeServer::json({{"success", false}, {"errorCode", 1}, {"error", "x"}, {"data", "x"}});
+  });
+  open(QZWebViewController::initWithUrlStringPubAccIdMenuId(article, "JX-news", "m"));
+  ASSERT_TRUE(runUntil([&] { return !page->openedAddress().empty(); }, 10));
+  EXPECT_EQ(page->openedAddress(), article);
+}
+
+TEST_F(WebViewPageTest, LightApplicationAnswersOfEveryShape) {
+  struct Case {
+    const char* given;
+    Value data;  // the answer's "data"
+    bool background;
+    std::string loaded;  // "" when nothing loads
+  } cases[] = {
+      {"", Value{{"url", nullptr}}, true, ""},
+      {"", Value{{"url", ""}}, true, ""},
+      {"", Value::object(), true, ""},
+      {"", Value{{"url", 5}}, true, ""},
+      {"", Value("text"), true, ""},
+      {"", Value{{"url", "{web}/lightapp/10299.html"}}, false, "{web}/lightapp/10299.html"},
+      {"{web}/terms.html", Value{{"url", "{web}/lightapp/10299.html"}}, false, "{web}/lightapp/10299.html"},
+      {"{web}/terms.html", Value{{"url", nullptr}}, false, "{web}/terms.html"},
+  };
+  auto fill = [&](std::string s) {
+    if (auto at = s.find("{web}"); at != std::string::npos) s.replace(at, 5, webHost->baseURL());
+    return s;
+  };
+  for (const auto& c : cases) {
+    Value data = c.data;
+    if (data.is_object() && data.contains("url") && data["url"].is_string()) data["url"] = fill(data["url"]);
+    cloud->server().on("POST", "/3vav/getLightAppURL.action", [data](const platform::testing::FakeServer::Request&) {
+      return platform::testing::FakeServer::json({{"success", true}, {"errorCode", 0}, {"error", ""}, {"data", data}});
+    });
+    const size_t before = cloud->server().requestCount("/3vav/getLightAppURL.action");
+    open(QZWebViewController::initWithUrlStringAppId(fill(c.given), "10299"));
+    ASSERT_TRUE(runUntil([&] { return cloud->server().requestCount("/3vav/getLightAppURL.action") > before; }, 10));
+    const bool settled = runUntil([&] { return !page->openedAddress().empty() || (page->backgroundView() && !page->backgroundView()->isHidden()); }, 10);
+    EXPECT_TRUE(settled) << c.data.dump();
+    EXPECT_EQ(page->backgroundView() && !page->backgroundView()->isHidden(), c.background) << c.data.dump();
+    EXPECT_EQ(page->openedAddress(), fill(c.loaded)) << c.data.dump();
+    EXPECT_EQ(page->url(), fill(c.given).empty() ? fill(c.loaded) : fill(c.given)) << c.data.dump();
+  }
+  auto body = cloud->server().lastRequest("/3vav/getLightAppURL.action")->json().value_or(Value::object());
+  EXPECT_EQ(body["appid"], "10299");
+  EXPECT_EQ(body["mid"], "10109");
+}
+
+TEST_F(WebViewPageTest, BackWalksThePagesThenCloses) {
+  open(QZWebViewController::initWithUrlString(webHost->termsURL()));
+  ASSERT_TRUE(waitForPage(page->webView(), "terms.html"));
+  // The page's title becomes the screen's.
+  ASSERT_TRUE(runUntil([&] { return page->title() == "iBrenx使用协议"; }, 5));
+  EXPECT_EQ(page->navigationItem()->leftBarButtonItems().size(), 1u);
+  page->webView()->evaluateJavaScriptCompletion("document.getElementById('lightapp').click()", nullptr);
+  ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/"));
+  page->back();
+  ASSERT_TRUE(waitForPage(page->webView(), "terms.html"));
+  auto items = page->navigationItem()->leftBarButtonItems();
+  ASSERT_EQ(items.size(), 3u);
+  auto close = std::dynamic_pointer_cast<platform::ui::Button>(items[2]->customView());
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->titleForState(platform::ui::kControlStateNormal).value_or(""), "关闭");
+  page->viewWillAppear(false);
+  EXPECT_EQ(page->navigationItem()->leftBarButtonItems().size(), 1u);
+  EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-page").empty());
+}
+
+TEST_F(WebViewPageTest, TheReportScreenClosesOnAppBackOnly) {
+  for (const char* title : {"我的报表", "别的"}) {
+    auto p = QZWebViewController::initWithUrlString(webHost->termsURL());
+    p->setTitle(title);
+    open(p);
+    ASSERT_TRUE(waitForPage(page->webView(), "terms.html"));
+    const bool report = std::string(title) == "我的报表";
+    platform::web::URLRequest r{webHost->baseURL() + "/appBack", webHost->baseURL() + "/appBack", true};
+    EXPECT_EQ(page->webViewShouldStartLoadWithRequestNavigationType(*page->webView(), r, platform::web::NavigationType::LinkClicked),
+              !report) << title;
+    // A bridge address is still allowed after the bridge saw it.
+    platform::web::URLRequest b{"lorvist:close2:1:", webHost->termsURL(), false};
+    if (!report) EXPECT_TRUE(page->webViewShouldStartLoadWithRequestNavigationType(*page->webView(), b, platform::web::NavigationType::Other));
+  }
+}
+
+TEST_F(WebViewPageTest, TheShareMenuForwardsTheArticleOrOpensTheBrowser) {
+  const std::string article = webHost->baseURL() + "/news/0-0.html";
+  auto account = PersonSimpleDataModel::init();
+  account->setPersonName("公司新闻");
+  account->setPhotoUrl("http://127.0.0.1/pictures/public-news.png");
+  account->setShare(true);
+  struct Case {
+    std::string text, content;
+  } cases[] = {{std::string(39, 'x'), std::string(39, 'x')},
+               {std::string(40, 'x'), std::string(38, 'x') + "..."},
+               {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
+                "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八..."}};
+  for (const auto& c : cases) {
+    auto news = MessageNewsEachDataModel::init();
+    news->setTitle("蓝河科技荣获年度创新企业");
+    news->setText(c.text);
+    news->setUrl(article);
+    auto p = QZWebViewController::initWithUrlStringPubAccIdMenuId(article, "JX-news", "pubmessagelink");
+    p->setPersonDataModel(account);
+    p->setShareNewsDataModel(news);
+    EXPECT_EQ(p->forwardPayload(), (Value{{"shareType", 3}, {"appName", "公司新闻"},
+                                          {"thumbURL", "http://127.0.0.1/pictures/public-news.png"},
+                                          {"title", "蓝河科技荣获年度创新企业"}, {"content", c.content}, {"webpageUrl", article}}));
+  }
+  auto news = MessageNewsEachDataModel::init();
+  news->setTitle("蓝河科技荣获年度创新企业");
+  news->setUrl(article);
+  auto p = QZWebViewController::initWithUrlStringPubAccIdMenuId(article, "JX-news", "pubmessagelink");
+  p->setPersonDataModel(account);
+  p->setShareNewsDataModel(news);
+  open(p);
+  ASSERT_TRUE(page->rightButton());
+  ASSERT_TRUE(waitForPage(page->webView(), "opentoken="));
+  page->showShareActionSheet();
+  EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-share-menu").empty());
+  // "在浏览器中打开": the address without the token parameters.
+  platform::testing::clearIntents();
+  EXPECT_TRUE(page->shareActionWithTitle("在浏览器中打开"));
+  ASSERT_FALSE(platform::testing::intents().empty());
+  EXPECT_EQ(platform::testing::intents().back().url, article);
+  // "转发": the chooser for status and link sharing, over the tab bar.
+  EXPECT_TRUE(page->shareActionWithTitle("转发"));
+  ASSERT_TRUE(runUntil([&] { return tabs->presentedViewController() != nullptr; }, 5));
+  auto presented = std::dynamic_pointer_cast<platform::ui::NavigationController>(tabs->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto chooser = std::dynamic_pointer_cast<JXChooseContentViewController>(presented->topViewController());
+  ASSERT_TRUE(chooser);
+  EXPECT_EQ(chooser->type(), 4);
+  EXPECT_EQ(chooser->shareData()->dictionary()["shareType"], 3);
+  EXPECT_FALSE(page->shareActionWithTitle("取消"));
+  EXPECT_FALSE(page->jsBridgeActionWithTitle("取消"));
+
+  // Without the share flag: no button; with it but no article: the link images, no action.
+  account->setShare(false);
+  auto none = QZWebViewController::initWithUrlStringPubAccIdMenuId(article, "JX-news", "m");
+  none->setPersonDataModel(account);
+  none->setShareNewsDataModel(news);
+  none->view();
+  EXPECT_FALSE(none->rightButton());
+  account->setShare(true);
+  auto link = QZWebViewController::initWithUrlStringPubAccIdMenuId(article, "JX-news", "m");
+  link->setPersonDataModel(account);
+  link->view();
+  ASSERT_TRUE(link->rightButton());
+  EXPECT_TRUE(link->rightButton()->actionsForControlEvents(platform::ui::kControlEventTouchUpInside).empty());
+}
+
+TEST_F(WebViewPageTest, PicturesComeBackAsSmallJpegInCrlfBase64AfterThePickerClosed) {
+  open(QZWebViewController::initWithUrlString(webHost->lightAppURL()));
+  ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/"));
+  call("fetchAvatar", 21, "{}", page->webView()->URL());
+  // The sheet: the album (and the camera when there is one), then the cancel button.
+  page->jsBridgeActionWithTitle("相册");
+  ASSERT_TRUE(runUntil([&] { return page->navigationController()->presentedViewController() != nullptr; }, 5));
+  auto picker = std::dynamic_pointer_cast<platform::media::ImagePickerController>(
+      page->navigationController()->presentedViewController());
+  ASSERT_TRUE(picker);
+  EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-picture-picker").empty());
+  platform::media::PickerInfo info;
+  info.originalImage = platform::ui::Image::imageWithColorSize(platform::ui::Color::redColor(), {640, 480}, 1);
+  module_entry::MainLoopWatch watch;
+  page->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, info);
+  EXPECT_TRUE(answers.empty());  // not before the picker has closed
+  ASSERT_TRUE(runUntil([&] { return !answers.empty(); }, 10));
+  EXPECT_LT(watch.longestTurn(), 0.05);
+  auto [id, answer] = answerOf(answers.back());
+  EXPECT_EQ(id, 21);
+  EXPECT_EQ(answer["success"], "true");
+  EXPECT_EQ(answer["data"]["fileExt"], "png");
+  const std::string text = answer["data"]["fileData"].get<std::string>();
+  const size_t firstBreak = text.find("\r\n");
+  EXPECT_EQ(firstBreak, 64u);
+  auto bytes = platform::Data::fromBase64(text);
+  ASSERT_TRUE(bytes);
+  ASSERT_GT(bytes->length(), 3u);
+  EXPECT_EQ(bytes->bytes()[0], 0xFF);
+  EXPECT_EQ(bytes->bytes()[1], 0xD8);
+  // Cancelling answers at once.
+  answers.clear();
+  call("selectPic", 22, "{}", page->webView()->URL());
+  page->imagePickerControllerDidCancel(*picker);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answerOf(answers[0]).second["error"], "取消选择照片");
+}
+
+TEST_F(WebViewPageTest, ThePersonPickerAnswersTheCallThatOpenedItWhileThePageStays) {
+  open(QZWebViewController::initWithUrlString(webHost->lightAppURL()));
+  ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/"));
+  const std::string here = page->webView()->URL();
+  call("selectPerson", 31, R"({"isMulti":true})", here);
+  ASSERT_TRUE(runUntil([&] { return page->presentedViewController() != nullptr; }, 5));
+  auto presented = std::dynamic_pointer_cast<platform::ui::NavigationController>(page->presentedViewController());
+  auto chooser = std::dynamic_pointer_cast<JXChooseContentViewController>(presented->topViewController());
+  ASSERT_TRUE(chooser);
+  EXPECT_EQ(chooser->type(), 5);
+  EXPECT_TRUE(chooser->isMult());
+  // Another call meanwhile does not take the picker's answer.
+  call("getNetworkType", 32, "", here);
+  auto p2 = dao()->queryPersonWithPersonId("p02");
+  auto p3 = dao()->queryPersonWithPersonId("p03");
+  page->chooseContentViewPersons(*chooser, {p2, p3});
+  auto [id, answer] = answerOf(answers.back());
+  EXPECT_EQ(id, 31);
+  EXPECT_EQ(answer["data"]["persons"],
+            (Value::array({Value{{"personId", "p02"}, {"personName", "王丽"}, {"avatarUrl", "http://127.0.0.1/pictures/p02.png"}},
+                           Value{{"personId", "p03"}, {"personName", "张伟"}, {"avatarUrl", "http://127.0.0.1/pictures/p03.png"}}})));
+  // An empty choice and a cancel.
+  call("selectPerson", 33, "{}", here);
+  page->chooseContentViewPersons(*chooser, {});
+  EXPECT_EQ(answerOf(answers.back()).second, (Value{{"success", "false"}, {"error", "选人失败"}, {"errorCode", "1"}}));
+  call("selectPerson", 34, "{}", here);
+  page->cancelChoosePerson();
+  EXPECT_EQ(answerOf(answers.back()), (std::pair<int, Value>{34, Value{{"success", "false"}, {"error", "取消选人"}, {"errorCode", "1"}}}));
+  // The page went to another origin: the answer is dropped.
+  call("selectPerson", 35, "{}", here);
+  const size_t before = answers.size();
+  page->webView()->loadRequest({"http://localhost:" + std::to_string(webHost->server().port()) + "/terms.html", "", true});
+  ASSERT_TRUE(waitForPage(page->webView(), "localhost"));
+  page->chooseContentViewPersons(*chooser, {p2});
+  EXPECT_EQ(answers.size(), before);
+}
+
+TEST_F(WebViewPageTest, PersonLookUpOpensTheDetailOrTellsWhyNot) {
+  open(QZWebViewController::initWithUrlString(webHost->lightAppURL()));
+  ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/"));
+  const std::string here = page->webView()->URL();
+  // The first call makes the look-up; two ids: only the first is asked for.
+  call("personInfo", 41, R"({"openId":"open-p02,open-p03"})", here);
+  ASSERT_TRUE(runUntil([&] { return nav->viewControllers().size() == 2; }, 10));
+  auto body = cloud->server().lastRequest("/openaccess/user/getPersonsByOids")->json().value_or(Value::object());
+  EXPECT_EQ(body["oids"], "open-p02");
+  EXPECT_TRUE(answers.empty());
+  nav->popViewControllerAnimated(false);
+  // In the store without an account: not found.
+  storePerson("p04", false);
+  call("chat", 42, R"({"openId":"open-p04"})", here);
+  ASSERT_TRUE(runUntil([&] { return !answers.empty(); }, 10));
+  EXPECT_EQ(answerOf(answers.back()), (std::pair<int, Value>{42, Value{{"success", "false"}, {"error", "无法找到员工"}, {"errorCode", "1"}}}));
+  // Answers of the wrong shape.
+  struct Case {
+    platform::testing::FakeServer::Response response;
+    const char* error;
+  } cases[] = {
+      {platform::testing::FakeServer::json({{"success", true}, {"errorCode", 0}, {"error", ""}, {"data", Value::object()}}), "返回值格式错误"},
+      {platform::testing::FakeServer::json({{"success", true}, {"errorCode", 0}, {"error", ""}, {"data", Value::array()}}), "返回值格式错误"},
+      {platform::testing::FakeServer::json({{"success", true}, {"errorCode", 0}, {"error", ""}, {"data", Value::array({5, "x", Value{{"id", 7}}})}}), "无法找到员工"},
+      {platform::testing::FakeServer::json({{"success", false}, {"errorCode", 3}, {"error", "没有权限"}, {"data", nullptr}}), "没有权限"},
+      {platform::testing::FakeServer::text("{\"success\":tr", 200, "application/json"), nullptr},
+      {platform::testing::FakeServer::json(Value::array({1, 2})), nullptr},
+  };
+  int id = 50;
+  for (const auto& c : cases) {
+    cloud->server().on("POST", "/openaccess/user/getPersonsByOids", [r = c.response](const platform::testing::FakeServer::Request&) { return r; });
+    answers.clear();
+    call("personInfo", ++id, R"({"openId":"open-p02"})", here);
+    ASSERT_TRUE(runUntil([&] { return !answers.empty(); }, 10)) << id;
+    auto [cb, answer] = answerOf(answers.back());
+    EXPECT_EQ(cb, id);
+    EXPECT_EQ(answer["success"], "false");
+    if (c.error) EXPECT_EQ(answer["error"], c.error) << id;
+    else EXPECT_FALSE(answer["error"].get<std::string>().empty()) << id;
+  }
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(WebViewPageTest, TheLightApplicationCallsTheBridgeEndToEnd) {
+  module_entry::MainLoopWatch watch;
+  open(QZWebViewController::initWithUrlStringAppId("", FakeWebServer::kLightAppId));
+  ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/10299.html"));
+  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_EQ(page->type(), QZWebViewController::kLightApp);
+  pageCalls("getNetworkType", "{}");
+  ASSERT_TRUE(waitForPageAnswers(1));
+  pageCalls("getPersonInfo", "{}");
+  ASSERT_TRUE(waitForPageAnswers(2));
+  pageCalls("setWebViewTitle", "{title:'轻应用示例 A:B'}");
+  ASSERT_TRUE(runUntil([&] { return page->title() == "轻应用示例 A:B"; }, 5));
+  pageCalls("selectPerson", "{isMulti:true}");
+  ASSERT_TRUE(runUntil([&] { return page->presentedViewController() != nullptr; }, 5));
+  auto presented = std::dynamic_pointer_cast<platform::ui::NavigationController>(page->presentedViewController());
+  auto chooser = std::dynamic_pointer_cast<JXChooseContentViewController>(presented->topViewController());
+  ASSERT_TRUE(chooser);
+  page->chooseContentViewPersons(*chooser, {dao()->queryPersonWithPersonId("p02"), dao()->queryPersonWithPersonId("p03")});
+  presented->dismissViewControllerAnimatedCompletion(false, nullptr);
+  ASSERT_TRUE(waitForPageAnswers(3));
+  Value got = pageAnswers();
+  EXPECT_EQ(got[0]["answer"]["success"], "true");
+  EXPECT_TRUE(got[0]["answer"]["data"].contains("network_type"));
+  EXPECT_EQ(got[1]["answer"]["data"]["name"], "林晓明");
+  EXPECT_EQ(got[2]["id"], 4);
+  EXPECT_EQ(got[2]["answer"]["data"]["persons"].size(), 2u);
+  EXPECT_EQ(got[2]["answer"]["data"]["persons"][1]["personName"], "张伟");
+  // The text share opens the share chooser with the page's payload.
+  page->webView()->evaluateJavaScriptCompletion("document.getElementById('shareText').click()", nullptr);
+  ASSERT_TRUE(runUntil([&] { return tabs->presentedViewController() != nullptr; }, 5));
+  auto share = std::dynamic_pointer_cast<platform::ui::NavigationController>(tabs->presentedViewController());
+  auto shareChooser = std::dynamic_pointer_cast<JXChooseContentViewController>(share->topViewController());
+  ASSERT_TRUE(shareChooser);
+  EXPECT_EQ(shareChooser->type(), 2);
+  EXPECT_EQ(shareChooser->shareData()->dictionary()["text"], "来自轻应用示例的一段文字");
+  EXPECT_EQ(pageAnswers().size(), 3u);  // an accepted share answers nothing
+  EXPECT_LT(watch.longestTurn(), 0.05);
+
+  // The same page from another origin is refused.
+  share->dismissViewControllerAnimatedCompletion(false, nullptr);
+  page->webView()->loadRequest({"http://localhost:" + std::to_string(webHost->server().port()) + "/lightapp/10299.html", "", true});
+  ASSERT_TRUE(waitForPage(page->webView(), "localhost"));
+  pageCalls("getPersonInfo", "{}");
+  pageCalls("getNetworkType", "{}");
+  ASSERT_TRUE(waitForPageAnswers(2));
+  // Answers by the ids of the calls (1 and 2 on the new page): the order they come in may differ.
+  std::map<int, Value> byId;
+  for (const Value& a : pageAnswers()) byId[a["id"].get<int>()] = a["answer"];
+  EXPECT_EQ(byId[1], (Value{{"success", "false"}, {"error", "无权调用"}, {"errorCode", "1"}}));
+  EXPECT_EQ(byId[2]["success"], "true");
+}
+
+}  // namespace
+}  // namespace webview
