@@ -156,6 +156,18 @@ TEST_F(AvatarTest, APickedAvatarReachesTheLeftMenuAlsoAfterTheScreenWasLeft) {
   EXPECT_TRUE(weak.expired());  // the answer let go of the screen
 }
 
+TEST_F(AvatarTest, AnUploadAnswerThatIsNoUserSaysItFailed) {
+  auto screen = openAvatarScreen();
+  for (const char* body : {"[]", "{}", R"({"id":["p01"]})", R"({"id":"p01","profile_image_url":"ht)", "\"p01\"", "null"}) {
+    QZNotificationView::defaultMessageNotificationView()->dismiss();  // the next banner is a new one
+    ASSERT_TRUE(runUntil([&] { return bannerText().empty(); }, 3));
+    profileRoutes_->overrideAnswer("account/update_profile_image.json", body, 200);
+    pick(screen->pipeline(), photo(60, 60));
+    ASSERT_TRUE(runUntil([&] { return bannerText() == text("UPDATE_USER_AVATAR_DID_FAIL"); }, 5)) << body;
+    EXPECT_FALSE(QZManagerContext::globalManagerContext().userManager().currentUser()->profileImageUrl) << body;
+  }
+}
+
 TEST_F(AvatarTest, AFailedUploadSaysSoAndAPendingReductionBlocksTheButton) {
   auto screen = openAvatarScreen();
   profileRoutes_->overrideAnswer("account/update_profile_image.json", "{\"message\":\"busy\"}", 500);

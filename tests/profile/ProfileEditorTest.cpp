@@ -135,6 +135,21 @@ TEST_F(ProfileEditorTest, AFailedAnswerKeepsTheEditorOpenAndRowsWorkAgainOnceThe
   EXPECT_EQ(avatarRequests(), 2u);
 }
 
+TEST_F(ProfileEditorTest, ANameAnswerThatIsNoUserKeepsTheEditorOpen) {
+  auto editor = openEditor();
+  for (const char* body : {"[]", "{}", R"({"id":["p01"]})", R"({"id":"p01","name":"晓)", "\"p01\"", "null"}) {
+    profileRoutes_->overrideAnswer("account/update_profile.json", body, 200);
+    editor->updateUsername("晓明");
+    editor->doSave();
+    ASSERT_TRUE(runUntil([&] { return editor->finishedCount() == 0; }, 5)) << body;
+    runFor(0.2);
+    EXPECT_TRUE(editorShown()) << body;
+    EXPECT_TRUE(editor->saveButtonEnabled()) << body;
+  }
+  EXPECT_EQ(QZManagerContext::globalManagerContext().userManager().currentUser()->screenName,
+            std::optional<std::string>("林晓明"));
+}
+
 TEST_F(ProfileEditorTest, CancellingAsksOnlyAfterAChangeAndOkayDropsIt) {
   auto editor = openEditor();
   editor->doCancel();

@@ -106,6 +106,21 @@ TEST_F(ProfileScreenTest, FollowingFlipsTheTitleAndTakesTheReturnedCountsAFailur
   EXPECT_FALSE(p->indicator()->isAnimating());
 }
 
+TEST_F(ProfileScreenTest, AFollowAnswerThatIsNoUserKeepsTheButtonAndTheCounts) {
+  auto p = open(ProfileViewController::initWithUserId("p09"));
+  ASSERT_TRUE(settled(p));
+  const std::string followers = p->tabItems()[1]->value();
+  // A success status with a body of the wrong kind, without the user's id or cut short.
+  for (const char* body : {"[]", "{}", R"({"id":["p09"]})", R"({"id":"p09","screen_na)", "\"p09\"", "null"}) {
+    profileRoutes_->overrideAnswer("friendships/create.json", body, 200);
+    p->friendButtonPress();
+    ASSERT_TRUE(runUntil([&] { return p->friendButton()->isEnabled(); }, 5)) << body;
+    EXPECT_FALSE(p->following()) << body;
+    EXPECT_EQ(p->friendButton()->titleForState(platform::ui::kControlStateNormal), std::optional<std::string>("加关注")) << body;
+    EXPECT_EQ(p->tabItems()[1]->value(), followers) << body;
+  }
+}
+
 TEST_F(ProfileScreenTest, TheMessageButtonOpensTheThreadWithBothUsers) {
   auto me = userWithId(kMe);
   me->screenName = "林晓明";
