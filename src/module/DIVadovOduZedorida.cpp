@@ -136,8 +136,10 @@ void DIVadovOduZedorida::start() {
     T9::sharedInstance();
     platform::text::preparePinyin();
   });
-  // Only over the main view: without an account the sign-in screen stays.
-  if (firstEntry && hasImToken()) showFirstEntryTimeline();
+  // Only over the main view: without an account the sign-in screen stays,
+  // and the guide of a new version stays until it ends.
+  const bool guideShown = std::dynamic_pointer_cast<QZAnimateGuidViewController>(window_->rootViewController()) != nullptr;
+  if (firstEntry && hasImToken() && !guideShown) showFirstEntryTimeline();
   window_->setWindowLevel(0);
   window_->makeKeyAndVisible();
   observeOnce();

@@ -3,6 +3,7 @@
 // the avatars the first stored even after the picture cache was emptied; a
 // SIGTERM stops the application, the broker and the back end; a home that
 // cannot be written is refused with one line naming it.
+#include "platform/core/PropertyList.h"
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
 
@@ -95,6 +96,14 @@ class RunCommandTest : public platform::testing::PlatformTest {
 
 TEST_F(RunCommandTest, TwoRunsOnOneHomeKeepTheirPortsAndShowAvatarsBothTimes) {
   const std::vector<std::string> openModule{"--script", "pushPanel.openMessages('demo')", "--screenshot-delay", "6"};
+  // The animated guide of this client version counts as seen, so the first
+  // run also opens on the list and its avatars.
+  auto info = platform::PropertyList::readFile(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources/Info.plist");
+  ASSERT_TRUE(info);
+  fs::create_directories(home + "/Library/Preferences");
+  ASSERT_TRUE(platform::PropertyList::write(
+      platform::Value{{"qz:last_show_guide_version_key", (*info)["CFBundleShortVersionString"]}},
+      platform::PropertyListFormat::XML, home + "/Library/Preferences/" + (*info)["CFBundleIdentifier"].get<std::string>() + ".plist"));
   auto first = run("first", openModule);
   ASSERT_EQ(first->waitForExit(120s), 0) << first->output();
   EXPECT_TRUE(first->waitForLine("broker: 127.0.0.1:", 1s)) << first->output();

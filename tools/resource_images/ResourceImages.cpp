@@ -264,7 +264,7 @@ Picture pictureFor(const std::string& file) {
             }};
   // The guide's and the intro's pages: a pale page with its number, titles
   // as text plates, the pictures that fly as larger icons.
-  if (n.rfind("page", 0) == 0 || n.rfind("tutorials_", 0) == 0) {
+  if ((n.size() > 4 && n.rfind("page", 0) == 0 && n[4] >= '1' && n[4] <= '6') || n.rfind("tutorials_", 0) == 0) {
     const bool tall = has(n, "568h") || n == "page1_bg" || n == "page6_h";
     const bool page = has(n, "_bg") && n != "page5_bg" ? true : n.rfind("tutorials_", 0) == 0 || n.rfind("page6", 0) == 0;
     if (n == "page5_btn")
