@@ -352,7 +352,10 @@ void ProfileViewController::loadUser() {
 }
 
 std::string ProfileViewController::failureMessageForResponse(const std::shared_ptr<QZResponseWrapper>& response) {
-  auto json = response ? response->responseAsJSONObject() : std::nullopt;
+  return failureMessageForJSON(response ? response->responseAsJSONObject() : std::nullopt);
+}
+
+std::string ProfileViewController::failureMessageForJSON(const std::optional<platform::Value>& json) {
   if (!json) return profileText(kLoadFailed);
   const platform::Value* message = json->is_object() ? platform::find(*json, "message") : nullptr;
   if (!message || message->is_null()) return profileText(kNoSuchUser);

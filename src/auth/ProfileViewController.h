@@ -18,6 +18,7 @@
 #include "dazarur_common/Classes/Services/Model/QZServiceActionSender.h"
 #include "dazarur_common/Classes/View/UIViewController+QZViewControllerNavigation.h"
 #include "dazarur_common/Classes/Views/QZAnimationAvatarView.h"
+#include "platform/core/Value.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -73,6 +74,8 @@ class ProfileViewController : public platform::ui::ViewController,
   // The banner text for a failed record answer: "该用户不存在" for a JSON
   // answer without "message" or naming the unknown user, else "获取数据错误".
   static std::string failureMessageForResponse(const std::shared_ptr<QZResponseWrapper>& response);
+  // The same from the answer read as JSON (nothing: not JSON).
+  static std::string failureMessageForJSON(const std::optional<platform::Value>& json);
 
   const std::shared_ptr<QZUser>& user() const { return user_; }
   const std::optional<std::string>& userName() const { return userName_; }

@@ -1,5 +1,6 @@
 #include "module/QZLeftTeamMenuViewController.h"
 
+#include "auth/QZSettingListViewController.h"
 #include "feed/screens/QZSearchViewControllerNew.h"
 
 #include "dazarur_common/Classes/Database/DAO/QZDraftDAO.h"
@@ -365,6 +366,10 @@ std::optional<double> QZLeftTeamMenuViewController::tableViewHeightForRowAtIndex
 
 void QZLeftTeamMenuViewController::leftMenuCellSenderAtIndex(QZLeftMenuCell& cell, Button&, unsigned index) {
   if (index >= cell.models().size()) return;
+  if (cell.models()[index]->title == kSettingTitle) {
+    zoomInViewController(QZSettingListViewController::init());
+    return;
+  }
   const unsigned type = cell.models()[index]->type;
   const auto permission = PUXSetting::sharedSetting()->hasInvitePermission();
   const std::string invite = permission && permission->is_string() ? permission->get<std::string>()

@@ -1,10 +1,12 @@
 // The chat against the shipped demo company: 移动开发部's unseen mentions
 // and its live time-limited text, a return-key text through the back end,
-// and a click on 信息中心's menu.
+// a click on 信息中心's menu and 新人培训's link to the avatar screen.
 #include "ChatFixture.h"
 
+#include "auth/QZAvatarSettingViewController.h"
 #include "lorvist/Controller/Chat/JXChatBannerView.h"
 #include "lorvist/Controller/Chat/JXRoundProgressView.h"
+#include "lorvist_common/tool/PUXSetting.h"
 #include "platform/core/Json.h"
 #include "support/Snapshot.h"
 
@@ -122,6 +124,33 @@ TEST_F(ChatDemoTest, AClickOnTheITMenuIsSentAsAnEvent) {
   ASSERT_TRUE(runUntil([&] { return events().size() == 1; }, 10));
   EXPECT_EQ(events()[0]["content"], "值班查询");
   EXPECT_EQ(events()[0]["groupId"], "pg03");
+}
+
+TEST_F(ChatDemoTest, TheTrainingGroupsAvatarLinkOpensTheAvatarScreen) {
+  const Value& g = demoGroup("g22");
+  ASSERT_TRUE(g.is_object() && g.contains("messages"));
+  Value people = Value::array();
+  for (const Value& id : g["participantIds"])
+    if (id != "p01") people.push_back({{"id", id}, {"name", nameOf(id)}, {"status", 3}});
+  auto model = GroupDataModel::initWithDictionary({{"groupId", "g22"}, {"groupName", g["groupName"]},
+                                                   {"groupType", g["groupType"]}, {"status", 3}, {"participant", people}});
+  storeGroup(model);
+  open(model);
+  std::string linkId;
+  for (const Value& m : g["messages"])
+    if (m.contains("param") && m["param"].contains("webpageUrl") && m["param"]["webpageUrl"] == "vaporden://personalsetting")
+      linkId = m["msgId"].get<std::string>();
+  ASSERT_FALSE(linkId.empty()) << "the demo data carries the avatar link";
+  const int row = chat->rowOfTableView(linkId);
+  ASSERT_GE(row, 0);
+  auto cell = std::dynamic_pointer_cast<BubbleTableViewCell>(
+      chat->bubbleTable()->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)));
+  ASSERT_TRUE(cell);
+  cell->bubbleBtnTapPressed();
+  ASSERT_TRUE(platform::testing::runUntil(
+      [&] { return std::dynamic_pointer_cast<QZAvatarSettingViewController>(nav->topViewController()) != nullptr; }))
+      << (nav->topViewController() ? typeid(*nav->topViewController()).name() : "none");
+  EXPECT_EQ(PUXSetting::sharedSetting()->showAvatarFlag, 1);  // the prompt is not offered again
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // list, its answers to company changes, and a snapshot for looking at.
 #include "LeftMenuFixture.h"
 
+#include "auth/QZSettingListViewController.h"
 #include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
 #include "dazarur_common/Classes/Model/V2/QZCommunity.h"
 #include "dazarur_common/Classes/Model/V2/QZUnread.h"
@@ -93,8 +94,14 @@ TEST_F(LeftMenuControllerTest, TheGridHoldsTheOneSettingsButton) {
   m->setBIsAdmin(true);
   m->reloadIcons();
   EXPECT_EQ(m->datasoure().size(), 1u);
-  // No tap on it opens anything, whatever the invitation parameter says.
+  // A tap zooms the settings list in, whatever the invitation parameter says.
+  auto window = platform::ui::Window::initWithFrame({0, 0, 320, 568});
+  window->makeKeyAndVisible();
+  window->addSubview(m->view());
   m->leftMenuCellSenderAtIndex(*cell, *cell->buttons()[0], 0);
+  ASSERT_TRUE(m->nav());
+  EXPECT_TRUE(std::dynamic_pointer_cast<QZSettingListViewController>(m->nav()->topViewController()));
+  ASSERT_TRUE(runUntil([&] { return !m->isAnimationing(); }));
 }
 
 TEST_F(LeftMenuControllerTest, AnUnusableAnswerChangesNothing) {

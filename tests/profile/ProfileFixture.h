@@ -59,6 +59,11 @@ class ProfileTest : public PlatformTest {
                   platform::testing::microblogConfPlist(microblog_->baseURL(), kConsumerKey, kConsumerSecret));
     writeResource("Common.bundle/Conf/action_paths.plist", readSource("app/resources/Common.bundle/Conf/action_paths.plist"));
     writeResource("zh-Hans.lproj/Localizable.strings", readSource("app/resources/zh-Hans.lproj/Localizable.strings"));
+    // The pictures the snapshots show.
+    for (const char* name : {"user_profile_bg_v3", "user_avatar_placeholder_v3", "user_profile_follow_btn_bg_v3",
+                             "user_profile_dm_btn_bg_v3", "navigationItem_back", "common_img_vector", "Setting_info_backgroud",
+                             "user_default_portrait", "profile_edit_arrow"})
+      writeResource(std::string(name) + "@2x.png", readSource("app/resources/" + std::string(name) + "@2x.png"));
     platform::Bundle::resetForTesting();
     platform::testing::resetSingletons();
     QZManagerContextTesting::recreate();

@@ -224,6 +224,7 @@ Picture pictureFor(const std::string& file) {
               g.setFillColor(kWhite);
               g.fillEllipseInRect({s.width * 0.32, s.height * 0.18, s.width * 0.36, s.height * 0.36});
               g.fillEllipseInRect({s.width * 0.18, s.height * 0.58, s.width * 0.64, s.height * 0.6});
+            }};
   // The gesture lock: a dark backdrop, the grid's rings and centre marks,
   // the preview's dots and the avatar's ring.
   if (n == "key_img_bg")

@@ -33,6 +33,7 @@
 #include "web/QZWebViewController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 using platform::ui::Color;
@@ -1016,7 +1017,15 @@ void BubbleTableViewCell::openWithUrlAppIdTitleShare(const std::string& url, con
     return;
   }
   int kind = 0;
-  NSString_Scheme::schemeInfoWithType(url, kind);
+  // The platform's link detector finds web links only: a module link of one
+  // word (not a join-group link) is read by the module's scheme as it is.
+  const bool moduleLink = url.starts_with(NSString_Scheme::kModuleScheme) && !url.starts_with(NSString_Scheme::kAddGroupLink) &&
+                          std::none_of(url.begin(), url.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+  if (moduleLink) {
+    NSString_Scheme::vaporDenSchemeWithType(url, kind);
+  } else {
+    NSString_Scheme::schemeInfoWithType(url, kind);
+  }
   switch (kind) {
     case 1:
     case 3:
