@@ -2,12 +2,14 @@
 
 #include "platform/core/Log.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/provider.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 
+#include <climits>
 #include <memory>
 #include <mutex>
 
@@ -107,6 +109,23 @@ Data hmacSha1(const Data& key, const Data& in) {
     return Data();
   }
   return Data(out, len);
+}
+
+std::optional<Data> pbkdf2HmacSha256(const Data& secret, const Data& salt, unsigned rounds, size_t length) {
+  if (rounds == 0 || length == 0 || rounds > static_cast<unsigned>(INT_MAX) || length > static_cast<size_t>(INT_MAX))
+    return std::nullopt;
+  Data out{std::vector<uint8_t>(length)};
+  if (!PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(secret.bytes()), static_cast<int>(secret.length()),
+                         salt.bytes(), static_cast<int>(salt.length()), static_cast<int>(rounds), EVP_sha256(),
+                         static_cast<int>(length), out.mutableBytes()))
+    return std::nullopt;
+  return out;
+}
+
+bool constantTimeEquals(const Data& a, const Data& b) {
+  if (a.length() != b.length()) return false;
+  if (a.empty()) return true;
+  return CRYPTO_memcmp(a.bytes(), b.bytes(), a.length()) == 0;
 }
 
 std::optional<Data> randomBytes(size_t count) {

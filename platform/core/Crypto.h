@@ -15,6 +15,14 @@ Data sha256(const Data& in);
 Data hmacSha1(const Data& key, const Data& in);
 inline Data md5(std::string_view text) { return md5(Data::fromString(text)); }
 
+// PBKDF2 with HMAC-SHA256: `length` bytes derived from the secret, the salt
+// and `rounds` iterations. Nothing for zero rounds or length, or when
+// OpenSSL fails.
+std::optional<Data> pbkdf2HmacSha256(const Data& secret, const Data& salt, unsigned rounds, size_t length);
+
+// Equal lengths and bytes, in time that depends only on the lengths.
+bool constantTimeEquals(const Data& a, const Data& b);
+
 // Cryptographically strong random bytes; nothing when the generator fails.
 std::optional<Data> randomBytes(size_t count);
 

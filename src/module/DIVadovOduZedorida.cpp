@@ -1,6 +1,9 @@
 #include "module/DIVadovOduZedorida.h"
 
+#include "auth/QZAnimateGuidViewController.h"
+#include "auth/QZAppTutorialsViewController.h"
 #include "auth/QZAuthViewController.h"
+#include "auth/QZGestureEnterViewController.h"
 #include "auth/QZLinkInviteConfig.h"
 #include "auth/QZLockControl.h"
 #include "auth/QZSVNLoginItem.h"
@@ -26,7 +29,9 @@
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
 #include "lorvist_common/tool/ResettableShared.h"
+#include "module/CheckVersionService.h"
 #include "module/JXInitializationManager.h"
+#include "module/QZVersionCheck.h"
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "module/JXTimelineViewController.h"
 #include "contacts/JXContactContentViewController.h"
@@ -36,6 +41,8 @@
 #include "module/QZNavigationController2.h"
 #include "module/QZTimelineManager.h"
 #include "module/QZDudizGlobals.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Date.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Text.h"
 #include "platform/core/FileManager.h"
@@ -134,6 +141,8 @@ void DIVadovOduZedorida::start() {
   window_->setWindowLevel(0);
   window_->makeKeyAndVisible();
   observeOnce();
+  // The stop time is unset in a new process: a kept pattern is asked for.
+  if (hasImToken()) (void)checkGestureLock();
 }
 
 void DIVadovOduZedorida::_setupXT() {
@@ -186,16 +195,75 @@ void DIVadovOduZedorida::observeOnce() {
   center.addObserverOnMainQueue(this, kUserLogoutNotification, {}, [weak](const platform::Notification&) {
     if (auto self = weak.lock()) self->signOut();
   });
+  center.addObserverOnMainQueue(this, kApplicationWillResignActiveNotification, {},
+                                [weak](const platform::Notification&) {
+                                  if (auto self = weak.lock()) self->applicationWillResignActive();
+                                });
+  center.addObserverOnMainQueue(this, kApplicationDidBecomeActiveNotification, {}, [weak](const platform::Notification&) {
+    if (auto self = weak.lock()) self->CheckMDMlist();
+  });
+}
+
+// --- the lock ------------------------------------------------------------------
+
+namespace {
+double secondsSinceReferenceDate() { return platform::Clock::current().now() - platform::Date::kReferenceDateOffset; }
+}  // namespace
+
+void DIVadovOduZedorida::applicationWillResignActive() {
+  auto signing = QZSession::globalSession()->property(QZSession::kUserIsSigningKey);
+  if (signing && platform::boolOf(*signing)) QZManagerContext::globalManagerContext().unreadManager().stop();
+  QZLockControl::shared()->setStopTime(secondsSinceReferenceDate());
+}
+
+void DIVadovOduZedorida::CheckMDMlist() { (void)checkGestureLock(); }
+
+bool DIVadovOduZedorida::checkGestureLock() {
+  auto lock = QZLockControl::shared();
+  if (!lock->isSetDone()) return false;
+  if (secondsSinceReferenceDate() - lock->stopTime() <= kLockAfterSeconds) return false;
+  if (!window_ || !window_->rootViewController()) return false;
+  // Over whatever the window presents; one unlock screen at a time.
+  auto top = window_->rootViewController();
+  while (auto presented = top->presentedViewController()) top = presented;
+  if (std::dynamic_pointer_cast<QZGestureEnterViewController>(top)) return false;
+  top->presentViewControllerAnimatedCompletion(QZGestureEnterViewController::init(), true, nullptr);
+  return true;
 }
 
 // --- the main view -----------------------------------------------------------
 
 std::optional<bool> DIVadovOduZedorida::shouldShowAppTutorialsViewController() {
-  // The module ships no first-run guide: the main view always follows.
-  return false;
+  if (!QZAnimateGuidViewController::shouldShowGuideView()) return false;
+  showAppTutorialsViewController();
+  return true;
 }
 
-bool DIVadovOduZedorida::showGuideViewController() { return true; }
+void DIVadovOduZedorida::dismissAuthViewController() {
+  if (QZAnimateGuidViewController::shouldShowGuideView()) showAppTutorialsViewController();
+  else showTimelineViewController();
+}
+
+void DIVadovOduZedorida::showAppTutorialsViewController() {
+  window_->setRootViewController(QZAnimateGuidViewController::initWithInApp(false));
+}
+
+std::shared_ptr<NavigationController> DIVadovOduZedorida::showAppIntroViewController(bool hasStageAnimation) {
+  return QZNavigationController2::initWithRootViewController(
+      QZAppTutorialsViewController::initWithHasStageAnimation(hasStageAnimation));
+}
+
+bool DIVadovOduZedorida::showGuideViewController() {
+  window_->setRootViewController(showAppIntroViewController(false));
+  return true;
+}
+
+void DIVadovOduZedorida::checkVersion(bool userAsked) {
+  QZVersionCheck::checkUpdate(userAsked);
+  if (!checkVersionService_) checkVersionService_ = CheckVersionService::init();
+  checkVersionService_->run();
+  checkedClientLatestVersion_ = true;
+}
 
 bool DIVadovOduZedorida::showMainViewController() {
   showTimelineViewController();

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+class CheckVersionService;
 class CompanyDataModel;
 class JXChatViewController;
 class JXOpenSystemClient;
@@ -86,6 +87,25 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   std::optional<bool> shouldShowAppTutorialsViewController() override;
   bool showGuideViewController() override;
   bool showMainViewController() override;
+
+  // After sign-in: the animated guide when it is due for this client
+  // version (it then replaces the main screens), else the main screens.
+  void dismissAuthViewController();
+  void showAppTutorialsViewController();
+  // The intro pages inside a module navigation controller, not presented.
+  std::shared_ptr<platform::ui::NavigationController> showAppIntroViewController(bool hasStageAnimation);
+  // The version check the user asked for (`userAsked`) or the module's own.
+  void checkVersion(bool userAsked);
+
+  // The lock: the moment the application goes inactive is kept; when it
+  // becomes active again with a pattern set and more than 300 s passed (or
+  // at the module's first start in a process), the unlock screen covers the
+  // module's window.
+  static constexpr double kLockAfterSeconds = 300.0;
+  void applicationWillResignActive();
+  void CheckMDMlist();
+  // Presents the unlock screen when the lock is due; true when it did.
+  bool checkGestureLock();
 
   // The main view after sign-in.
   void showTimelineViewController();
@@ -196,6 +216,7 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   std::shared_ptr<JXOpenSystemClient> openClient_;
   std::shared_ptr<TesselClient> tesselClient_;
   std::shared_ptr<QZActivityIndicatorView> activityView_;
+  std::shared_ptr<CheckVersionService> checkVersionService_;
   bool observing_ = false;
 };
 

@@ -105,11 +105,13 @@ void JXBaseLogic::loginFinished(const std::shared_ptr<PUXResultDataModel>& resul
   // delegate without these operations (the sign-in bridge) shows nothing.
   auto d = delegate();
   if (!d) return;
-  if (d->shouldShowAppTutorialsViewController()) {
-    auto module = DIVadovOduZedorida::getAppDelegate();
-    if (module->shouldShowAppTutorialsViewController().value_or(false)) return;
-    module->showMainViewController();
-  }
+  // Asking records the guide's version: the module is asked once.
+  std::optional<bool> answer = d->shouldShowAppTutorialsViewController();
+  if (!answer) return;
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  if (d.get() != static_cast<JXBaseLogicDelegate*>(module.get())) answer = module->shouldShowAppTutorialsViewController();
+  if (answer.value_or(false)) return;
+  module->showMainViewController();
 }
 
 void JXBaseLogic::loginByChangeAccount() {

@@ -160,6 +160,89 @@ Picture pictureFor(const std::string& file) {
               centredText(g, warning ? "!" : "×", 28, kWhite, {5, 20, s.width - 10, s.width - 10});
             }};
   }
+  // The gesture lock: a dark backdrop, the grid's rings and centre marks,
+  // the preview's dots and the avatar's ring.
+  if (n == "key_img_bg")
+    return {{320, 568}, [](GraphicsContext& g, Size s) {
+              for (int y = 0; y < static_cast<int>(s.height); y += 4) {
+                double t = y / s.height;
+                g.setFillColor(Color(0.08 + 0.05 * t, 0.16 + 0.08 * t, 0.30 + 0.10 * t));
+                g.fillRect({0, static_cast<double>(y), s.width, 4});
+              }
+            }};
+  if (n.rfind("key_circle", 0) == 0) {
+    const bool wrong = has(n, "wrong"), top = has(n, "2_press"), pressedRing = has(n, "press");
+    return {{85, 85}, [wrong, top, pressedRing](GraphicsContext& g, Size s) {
+              const Color c = wrong ? kRed : pressedRing ? kBlue : kWhite.colorWithAlphaComponent(0.8);
+              if (top) {
+                g.setFillColor(c);
+                g.fillEllipseInRect({s.width / 2 - 12, s.height / 2 - 12, 24, 24});
+                return;
+              }
+              g.setStrokeColor(c);
+              g.setLineWidth(2);
+              g.strokeEllipseInRect({4, 4, s.width - 8, s.height - 8});
+            }};
+  }
+  if (n == "key_img_dot_white" || n == "key_img_dot_blue" || n == "dot_gray" || n == "dot_black" ||
+      n == "app_intro_page_control_normal_v3" || n == "app_intro_page_control_selected_v3") {
+    const Color c = n == "key_img_dot_blue" ? kBlue : n == "key_img_dot_white" ? kWhite
+                    : (n == "dot_black" || has(n, "selected")) ? kDark : kGrey;
+    const double side = n.rfind("key_img_dot", 0) == 0 ? 10 : 6;
+    return {{side, side}, [c](GraphicsContext& g, Size s) { g.setFillColor(c); g.fillEllipseInRect({0, 0, s.width, s.height}); }};
+  }
+  if (n == "key_img_touxiang")
+    return {{70, 70}, [](GraphicsContext& g, Size s) {
+              g.setStrokeColor(kWhite);
+              g.setLineWidth(3);
+              g.strokeEllipseInRect({1.5, 1.5, s.width - 3, s.height - 3});
+            }};
+  // The guide's and the intro's pages: a pale page with its number, titles
+  // as text plates, the pictures that fly as larger icons.
+  if (n.rfind("page", 0) == 0 || n.rfind("tutorials_", 0) == 0) {
+    const bool tall = has(n, "568h") || n == "page1_bg" || n == "page6_h";
+    const bool page = has(n, "_bg") && n != "page5_bg" ? true : n.rfind("tutorials_", 0) == 0 || n.rfind("page6", 0) == 0;
+    if (n == "page5_btn")
+      return {{111, 22}, [](GraphicsContext& g, Size s) { roundRect(g, {0, 0, s.width, s.height}, 4, kBlue); }};
+    if (has(n, "label") || n == "page5_bg")
+      return {{200, 30}, [n](GraphicsContext& g, Size s) { centredText(g, n.substr(0, 5), 18, kDark, {0, 0, s.width, s.height}); }};
+    if (page) {
+      const Size size = n == "page2_bg" || n == "page3_bg" || n == "page4_bg" ? Size{260, 200}
+                        : Size{320, tall ? 568.0 : 480.0};
+      return {size, [n, accent](GraphicsContext& g, Size s) {
+                g.setFillColor(accent.colorWithAlphaComponent(0.25));
+                g.fillRect({0, 0, s.width, s.height});
+                centredText(g, n.substr(0, n.find('_') == std::string::npos ? n.size() : n.find('_') + 3), 22, kDark,
+                            {0, 0, s.width, s.height});
+              }};
+    }
+    return {{80, 80}, [accent](GraphicsContext& g, Size s) {
+              roundRect(g, {2, 2, s.width - 4, s.height - 4}, 14, accent);
+              g.setFillColor(kWhite.colorWithAlphaComponent(0.85));
+              g.fillEllipseInRect({s.width * 0.3, s.height * 0.3, s.width * 0.4, s.height * 0.4});
+            }};
+  }
+  if (n == "app_intro_seperator_v3") return {{320, 1}, [](GraphicsContext& g, Size s) { g.setFillColor(rgb(0xD5D5D5)); g.fillRect({0, 0, s.width, s.height}); }};
+  if (n == "app_intro_btn_v3" || n == "app_intro_btn_hl_v3" || n == "start_dudiz_btn_bg" ||
+      n == "start_dudiz_btn_highlighted_bg") {
+    const Size size = n.rfind("start", 0) == 0 ? Size{160, 40} : Size{85, 25};
+    return {size, [pressed](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 5, pressed ? rgb(0x1F5FB8) : kBlue);
+            }};
+  }
+  // The About screen: the backdrop along the bottom, the logo, the badge.
+  if (n == "about_bg_v3")
+    return {{320, 120}, [](GraphicsContext& g, Size s) { g.setFillColor(rgb(0xE8F1FC)); g.fillRect({0, 0, s.width, s.height}); }};
+  if (n == "about_logo_v3")
+    return {{120, 120}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {10, 10, s.width - 20, s.height - 20}, 22, kBlue);
+              centredText(g, "iB", 40, kWhite, {0, 0, s.width, s.height});
+            }};
+  if (n == "icon_newVersion")
+    return {{30, 14}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 7, kRed);
+              centredText(g, "NEW", 8, kWhite, {0, 0, s.width, s.height});
+            }};
   // Expression pictures: a round face; the picture sets' cells are larger.
   bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete");
   bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;
