@@ -1,5 +1,7 @@
 #include "web/QZWebViewController.h"
 
+#include "auth/QZAboutViewController.h"
+#include "auth/QZGestureSettingViewController.h"
 #include "auth/QZLinkInviteConfig.h"
 #include "contacts/JXPersonDetailViewController.h"
 #include "contacts/QZChooseOrganizationViewController.h"
@@ -76,8 +78,14 @@ std::optional<bool> webBoolArg(const Value& args, const char* key) {
 Value webFailure(const std::string& error) { return {{"success", "false"}, {"error", error}, {"errorCode", "1"}}; }
 Value webSuccess(const Value& data) { return {{"success", "true"}, {"data", data}}; }
 
+// The screens a page may open by the name of their class: the About screen
+// and the gesture-lock set-up.
 std::map<std::string, QZWebViewController::ScreenMaker>& localFunctionTable() {
-  static std::map<std::string, QZWebViewController::ScreenMaker> table;
+  static std::map<std::string, QZWebViewController::ScreenMaker> table = {
+      {"QZAboutViewController", [] { return std::static_pointer_cast<ui::ViewController>(QZAboutViewController::init()); }},
+      {"QZGestureSettingViewController",
+       [] { return std::static_pointer_cast<ui::ViewController>(QZGestureSettingViewController::init()); }},
+  };
   return table;
 }
 

@@ -228,3 +228,43 @@ TEST_F(WebViewTest, TheUserAgentIsRegisteredOnceWithTheDevicesFactsAndWebKitsOwn
 
 }  // namespace
 }  // namespace webview
+
+namespace webview {
+namespace {
+
+TEST_F(BridgeCallTest, LocalFunctionOpensTheNamedScreensOneAtATimeUntilItCloses) {
+  struct Case {
+    const char* args;
+    const char* screen;  // the class named; "" when nothing opens
+    bool presented;
+  } cases[] = {
+      {R"({"name":"QZAboutViewController"})", "QZAboutViewController", false},
+      {R"({"name":"QZGestureSettingViewController","switch":"present"})", "QZGestureSettingViewController", true},
+      {R"({"name":"signin"})", "", false},
+      {R"({"name":"invite"})", "", false},
+      {R"({"name":"JXChatViewController"})", "", false},
+  };
+  for (const auto& c : cases) {
+    show(QZWebViewController::initWithUrlString(webHost->lightAppURL()));
+    call("localFunction", 1, c.args, allowed());
+    platform::testing::drainMainQueue();
+    const bool opened = *c.screen != 0;
+    EXPECT_EQ(page->functionViewController() != nullptr, opened) << c.args;
+    EXPECT_EQ(nav->viewControllers().size(), opened && !c.presented ? 2u : 1u) << c.args;
+    EXPECT_EQ(page->presentedViewController() != nullptr, opened && c.presented) << c.args;
+    if (!opened || c.presented) continue;
+    // While it is open, a second call opens nothing; once it closed, it opens again.
+    call("localFunction", 2, c.args, allowed());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(platform::testing::runUntil([&] { return nav->viewControllers().size() == 1; }, 5));
+    page->viewWillAppear(false);
+    EXPECT_FALSE(page->functionViewController());
+    call("localFunction", 3, c.args, allowed());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+  }
+  EXPECT_TRUE(answers.empty());
+}
+
+}  // namespace
+}  // namespace webview
