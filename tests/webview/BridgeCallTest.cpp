@@ -3,6 +3,8 @@
 #include "WebViewFixture.h"
 
 #include "auth/QZLinkInviteConfig.h"
+#include "media/DocumentFileModel.h"
+#include "media/JXMyFilesViewController.h"
 #include "platform/core/Intents.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/web/Web.h"
@@ -264,6 +266,47 @@ TEST_F(BridgeCallTest, LocalFunctionOpensTheNamedScreensOneAtATimeUntilItCloses)
     EXPECT_EQ(nav->viewControllers().size(), 2u);
   }
   EXPECT_TRUE(answers.empty());
+}
+
+}  // namespace
+}  // namespace webview
+
+namespace webview {
+namespace {
+
+TEST_F(BridgeCallTest, TheFilesScreensChoiceAnswersTheCallWithMinutesAndByteCounts) {
+  call("selectFile", 61, "{}", allowed());
+  ASSERT_TRUE(platform::testing::runUntil([&] { return nav->viewControllers().size() == 2; }, 5));
+  auto files = std::dynamic_pointer_cast<JXMyFilesViewController>(nav->topViewController());
+  ASSERT_TRUE(files);
+  EXPECT_EQ(page->functionViewController(), files);
+  call("selectFile", 62, "{}", allowed());  // held: nothing more opens
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+  // What the files screen hands over as it sends, for two chosen files.
+  auto a = DocumentFileModel::init();
+  a->fileId = "d01", a->fileName = "需求说明.docx", a->fileExt = "docx", a->length = 1048576;
+  a->time = platform::Date::dateWithTimeIntervalSince1970(1765000000.0 + 37);
+  auto b = DocumentFileModel::init();
+  b->fileId = "d02", b->fileName = "b.txt", b->fileExt = "txt", b->length = 0;
+  page->sendShareFile(a->dictionaryFromFileModel());
+  page->sendShareFile(b->dictionaryFromFileModel());
+  page->setIsSendingFile(true);
+  page->setIsSendingFile(false);
+  auto got = answersTo(61);
+  ASSERT_EQ(got.size(), 1u);
+  const Value& list = got[0]["data"]["files"];
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], (Value{{"fileId", "d01"}, {"fileName", "需求说明.docx"}, {"fileExt", "docx"},
+                           {"fileTime", a->timeText()}, {"fileSize", "1048576"}}));
+  EXPECT_EQ(a->timeText().size(), std::string("2025-12-06 13:47").size());
+  EXPECT_EQ(list[1]["fileSize"], "0");
+  // An empty choice is an empty list.
+  call("selectFile", 63, "{}", allowed());
+  nav->popToRootViewControllerAnimated(false);
+  page->viewWillAppear(false);
+  call("selectFile", 64, "{}", allowed());
+  page->setIsSendingFile(false);
+  EXPECT_EQ(answersTo(64).at(0)["data"]["files"], Value::array());
 }
 
 }  // namespace
