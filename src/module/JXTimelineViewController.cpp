@@ -68,9 +68,10 @@ void JXTimelineViewController::setUp() {
   item->setSelectedImage(JXImageUtil::tabBarItemImageWithIndexState(0, 4));
   std::weak_ptr<JXTimelineViewController> weak = self();
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserverOnMainQueue(this, kForwardGroupMessageNotification, {}, [weak](const platform::Notification& n) {
-    if (auto s = weak.lock()) s->openChatFromNotification(n, true);
-  });
+  for (const char* name : {kForwardGroupMessageNotification, kForwardPersonMessageNotification})
+    center.addObserverOnMainQueue(this, name, {}, [weak](const platform::Notification& n) {
+      if (auto s = weak.lock()) s->openChatFromNotification(n, true);
+    });
   for (const char* name : {kShareGroupMessageNotification, kShareStatusNotification})
     center.addObserverOnMainQueue(this, name, {}, [weak](const platform::Notification& n) {
       if (auto s = weak.lock()) s->openChatFromNotification(n, false);
@@ -102,7 +103,7 @@ void JXTimelineViewController::toChooseViewControllerWithShareData(const std::sh
     return;
   }
   auto chooser = JXChooseContentViewController::initWithType(kShareChooseType);
-  if (shareData) chooser->setShareData(shareData->dictionary());
+  chooser->setShareData(shareData ? shareData : JXShareDataModel::init());
   tabs->presentViewControllerAnimatedCompletion(QZNavigationController::initWithRootViewController(chooser), true, {});
 }
 
@@ -117,7 +118,24 @@ void JXTimelineViewController::chooseContentViewPerson(const std::shared_ptr<voi
 }
 
 void JXTimelineViewController::openChatFromNotification(const platform::Notification& n, bool forward) {
-  // The chooser hands the conversation as the notification's object, or as
+  // The chooser's forwards carry the target and the record together.
+  if (auto notice = n.object.as<JXForwardNotice>()) {
+    std::shared_ptr<JXChatViewController> chat;
+    if (notice->group)
+      chat = JXChatViewController::initWithGroupPubAccountMode(notice->group, nullptr, JXChatViewController::kChatModeNormal);
+    else if (notice->person)
+      chat = JXChatViewController::initWithParticipant(notice->person);
+    if (!chat) {
+      platform::log::warning(kTimelineViewControllerTag, n.name + " without a target");
+      return;
+    }
+    chat->setIsForward(true);
+    chat->setForwardData(notice->forwardDM);
+    if (n.userInfo.is_object() && n.userInfo.contains("forwardDM")) chat->setForwardDM(n.userInfo["forwardDM"]);
+    pushScreen(chat);
+    return;
+  }
+  // Otherwise the conversation comes as the notification's object, or as
   // a record under "group" in the user info.
   auto group = n.object.as<GroupDataModel>();
   if (!group && n.userInfo.is_object() && n.userInfo.contains("group") && n.userInfo["group"].is_object())

@@ -68,6 +68,7 @@ class JXTimelineViewController : public platform::ui::ViewController,
   static constexpr const char* kNeedUpdateNotification = "needUpdate";
   static constexpr const char* kReloadNotification = "reloadTimeLineGroupTable";
   static constexpr const char* kForwardGroupMessageNotification = "forwardGroupMessage";
+  static constexpr const char* kForwardPersonMessageNotification = "forwardPersonMessage";
   static constexpr const char* kShareGroupMessageNotification = "shareGroupMessage";
   static constexpr const char* kShareStatusNotification = "shareStatus";
   static constexpr const char* kTitle = "消息";

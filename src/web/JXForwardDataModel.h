@@ -14,8 +14,14 @@ class JXForwardDataModel : public PUXBaseDataModel {
   static constexpr int kNews = 4;
 
   static std::shared_ptr<JXForwardDataModel> init() { return std::make_shared<JXForwardDataModel>(); }
+  // "message" (a text), "forwardType" (a number or a numeric text) and, for
+  // a file only, "messageFileDM" (the file record). Anything but a
+  // dictionary leaves the defaults for the caller to fill.
+  static std::shared_ptr<JXForwardDataModel> initWithDictionary(const platform::Value& dictionary);
 
   PUX_PROPERTY(int, forwardType, setForwardType) = 0;
+  // For a file: its name.
+  PUX_PROPERTY(std::string, message, setMessage);
   // For a file: its MessageFileDataModel.
   PUX_PROPERTY(std::shared_ptr<PUXBaseDataModel>, paramObject, setParamObject);
   PUX_PROPERTY(std::string, contentString, setContentString);

@@ -13,6 +13,7 @@
 #include "module/QZNavigationController2.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 
 #include <gtest/gtest.h>
@@ -291,7 +292,12 @@ TEST_F(NavigationController2Test, TheChooserKeepsTheBarItemsItMadeItself) {
   EXPECT_EQ(asRoot->navigationItem()->leftBarButtonItems(), (std::vector<std::shared_ptr<BarButtonItem>>{own}));
   auto pushed = JXChooseContentViewController::initWithType(3);
   nav->pushViewControllerAnimated(pushed, false);
-  EXPECT_TRUE(pushed->navigationItem()->leftBarButtonItems().empty());
+  // No back item of the navigation's: only the chooser's own "关闭".
+  const auto items = pushed->navigationItem()->leftBarButtonItems();
+  ASSERT_EQ(items.size(), 1u);
+  auto close = std::dynamic_pointer_cast<platform::ui::Button>(items[0]->customView());
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->titleForState(platform::ui::kControlStateNormal), "关闭");
 }
 
 TEST_F(NavigationController2Test, SharingAStatusOpensTheChooserOverTheTabs) {
@@ -314,5 +320,5 @@ TEST_F(NavigationController2Test, SharingAStatusOpensTheChooserOverTheTabs) {
   auto chooser = std::dynamic_pointer_cast<JXChooseContentViewController>(presented->topViewController());
   ASSERT_TRUE(chooser);
   EXPECT_EQ(chooser->type(), 4);
-  EXPECT_EQ(chooser->shareData()["webpageUrl"], "vaporden://status?id=p01-s1");
+  EXPECT_EQ(chooser->shareData()->dictionary()["webpageUrl"], "vaporden://status?id=p01-s1");
 }

@@ -88,7 +88,7 @@ TEST_F(LogicTest, SharingOpensTheChooserOverTheTabBarFromTheFirstTab) {
   auto chooser = std::dynamic_pointer_cast<JXChooseContentViewController>(shown->topViewController());
   ASSERT_TRUE(chooser);
   EXPECT_EQ(chooser->type(), 2);
-  EXPECT_EQ(chooser->shareData(), payload);
+  EXPECT_EQ(chooser->shareData()->dictionary(), payload);
   // A second share while the chooser is up is refused, not stacked.
   JX()->timelineToChooseWithShareData(JXShareDataModel::init());
   EXPECT_EQ(tabs->presentedViewController(), shown);

@@ -8,6 +8,7 @@
 #include "module/QZPublicTopCell.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
+#include "web/JXChooseContentViewController.h"
 
 namespace timeline {
 namespace {
@@ -225,6 +226,24 @@ TEST_F(TimelineActionsTest, ChooserNotificationsOpenTheChosenChat) {
                                                                    {{"group", groupJson("g01", "李四", 1, timeAt(1))}});
   ASSERT_TRUE(topChat());
   EXPECT_EQ(topChat()->group()->groupId(), "g01");
+}
+
+TEST_F(TimelineActionsTest, AForwardToAPersonOpensHisChatInForwardModeWithTheRecord) {
+  nav->popToRootViewControllerAnimated(false);
+  auto person = PersonSimpleDataModel::init();
+  person->setPersonId("p02");
+  person->setPersonName("李四");
+  auto record = JXForwardDataModel::init();
+  record->setForwardType(JXForwardDataModel::kText);
+  record->setContentString("转发的话");
+  auto notice = std::make_shared<JXForwardNotice>(JXForwardNotice{nullptr, person, record});
+  platform::NotificationCenter::defaultCenter().postNotification("forwardPersonMessage", notice,
+                                                                   {{"forwardDM", {{"forwardType", 2}}}});
+  ASSERT_TRUE(topChat());
+  EXPECT_TRUE(topChat()->isForward());
+  EXPECT_EQ(topChat()->forwardData(), record);
+  EXPECT_EQ(topChat()->forwardDM(), (Value{{"forwardType", 2}}));
+  EXPECT_TRUE(topChat()->hidesBottomBarWhenPushed());
 }
 
 TEST_F(TimelineActionsTest, TheWebApplicationsPendingChatOpensAPersonOrANewGroup) {

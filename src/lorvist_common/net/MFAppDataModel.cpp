@@ -32,6 +32,17 @@ std::shared_ptr<MFAppDataModel> MFAppDataModel::initWithDictionary(const platfor
   return app;
 }
 
+std::shared_ptr<MFAppDataModel> MFAppDataModel::initWithDictionary2(const platform::Value& dict) {
+  auto app = std::make_shared<MFAppDataModel>();
+  if (!applyBase(dict, *app)) return nullptr;
+  applyInt(dict, "appStatus", app->appStatus());
+  applyText(dict, "appClientSchema", app->appClientSchema());
+  applyText(dict, "appDldURL", app->appDldURL());
+  applyText(dict, "appClientVersion", app->appVersion());
+  applyText(dict, "appNote", app->appDescribe());
+  return app;
+}
+
 std::shared_ptr<MFWebAppDataModel> MFWebAppDataModel::initWithDictionary(const platform::Value& dict) {
   auto app = std::make_shared<MFWebAppDataModel>();
   if (!applyBase(dict, *app)) return nullptr;

@@ -8,6 +8,9 @@ class MFAppDataModel : public BaseAppDataModel {
   // The catalogue keys, then "appStatus", "appClientSchema", "downloadURL"
   // and "appClientVersion"; no record for anything but a dictionary.
   static std::shared_ptr<MFAppDataModel> initWithDictionary(const platform::Value& dict);
+  // The personal-list form: "appDldURL" for the download address and
+  // "appNote" in place of the catalogue's description.
+  static std::shared_ptr<MFAppDataModel> initWithDictionary2(const platform::Value& dict);
 
   PUX_PROPERTY(int, appStatus, setAppStatus) = 0;
   PUX_PROPERTY(std::optional<std::string>, appClientSchema, setAppClientSchema);
