@@ -119,6 +119,9 @@ class Application : public Responder {
 
   // The start and the end of the process (applicationMain, the display).
   void launchWithOptions(const Value& options);
+  // The desktop window minimised or shown again: the application goes to
+  // the background and comes back, as a phone application would.
+  void desktopWindowIconified(bool iconified) { iconified ? enterBackground() : enterForeground(); }
   // What the process was launched with (null before the launch).
   const Value& launchOptions() const { return launchOptions_; }
   void terminate();

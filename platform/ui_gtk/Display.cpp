@@ -148,6 +148,13 @@ gboolean onKeyRelease(GtkWidget* window, GdkEventKey* e, gpointer) {
   return state().im && gtk_im_context_filter_keypress(state().im, e);
 }
 
+// Minimising the window sends the application to the background.
+gboolean onWindowState(GtkWidget*, GdkEventWindowState* e, gpointer) {
+  if (e->changed_mask & GDK_WINDOW_STATE_ICONIFIED)
+    Application::sharedApplication().desktopWindowIconified((e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0);
+  return FALSE;
+}
+
 gboolean onFocus(GtkWidget*, GdkEventFocus* e, gpointer) {
   if (auto* im = state().im) e->in ? gtk_im_context_focus_in(im) : gtk_im_context_focus_out(im);
   return FALSE;
@@ -245,6 +252,7 @@ int Display::run(double zoom) {
   g_signal_connect(window, "key-release-event", G_CALLBACK(onKeyRelease), nullptr);
   g_signal_connect(window, "focus-in-event", G_CALLBACK(onFocus), nullptr);
   g_signal_connect(window, "focus-out-event", G_CALLBACK(onFocus), nullptr);
+  g_signal_connect(window, "window-state-event", G_CALLBACK(onWindowState), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   s.im = gtk_im_multicontext_new();
   g_signal_connect(s.im, "commit", G_CALLBACK(onCommit), nullptr);

@@ -9,14 +9,13 @@
 #include "auth/QZAppTutorialsViewController.h"
 #include "auth/QZGestureEnterViewController.h"
 #include "auth/QZLockControl.h"
-#include "dazarur_common/Classes/Services/Model/QZSession.h"
-#include "foundation/QZCommon.h"
 #include "lorvist/Utils/JXSetting.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "support/GuideSeen.h"
 
 using namespace gesture_lock;
 
@@ -40,11 +39,6 @@ class ModuleLockTest : public LockTest {
     user->setToken(im->tokenOf("p01"));
     PUXConfig::sharedConfig()->setUser(user);
     JXSetting::sharedSetting()->setOpenIdEId("open-p01", "10109");
-  }
-  static void recordGuideShown() {
-    QZSession::globalSession()->savePropertyForKeyStoreToMemoryCache(
-        platform::Value(QZCommon::clientVersion()), std::string(QZAnimateGuidViewController::kLastShowGuideVersionKey),
-        true);
   }
   // Moves the manual clock along while the loop runs, up to `condition`.
   bool pump(const std::function<bool()>& condition, double timeout = 5) {
@@ -93,7 +87,7 @@ TEST_F(ModuleLockTest, MoreThanThreeHundredSecondsAwayBringsTheUnlockScreenOnce)
 
 TEST_F(ModuleLockTest, ANewRunWithAPatternStartsOnTheUnlockScreenAndSignOutTurnsTheLockOff) {
   signInIm();
-  recordGuideShown();
+  platform::testing::recordGuideSeen();
   keepPattern("0124");
   platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, DIVadovOduZedorida::kFirstEntryKey);
   module()->start();

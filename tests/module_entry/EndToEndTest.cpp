@@ -4,6 +4,7 @@
 // module's window comes up over the page with its tab's root screen, no turn
 // of the main loop stalls meanwhile, and the top-left button brings the page
 // back.
+#include "support/GuideSeen.h"
 #include "support/MainLoopWatch.h"
 #include "ScreenWalk.h"
 
@@ -146,6 +147,7 @@ class EndToEndTest : public PlatformTest {
     });
     overlay("hybrid.plist", [&](Value& v) { v["Preferences"]["pushLoginUserName"] = kDemoUser; });
     platform::testing::resetSingletons();
+    platform::testing::recordGuideSeen();
   }
   void TearDown() override {
     for (auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndexAnimated(0, false);

@@ -1,5 +1,7 @@
 #include "ModuleLogicFixture.h"
 
+#include "support/GuideSeen.h"
+
 #include "lorvist/Utils/JXSetting.h"
 #include "lorvist_common/net/TesselClient.h"
 #include "lorvist_common/net/UserDataModel.h"
@@ -26,6 +28,7 @@ void ModuleLogicTest::SetUp() {
   settings->userName = "zhangsan";
   settings->setUrl(im.baseURL() + "/");
   signInIm("p01");
+  platform::testing::recordGuideSeen();
 }
 
 void ModuleLogicTest::TearDown() {

@@ -4,10 +4,7 @@
 // and the module's window to wait on.
 #include "SignInFixture.h"
 
-#include "auth/QZAnimateGuidViewController.h"
 #include "auth/QZCompanyChoseViewController.h"
-#include "dazarur_common/Classes/Services/Model/QZSession.h"
-#include "foundation/QZCommon.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/PropertyList.h"
@@ -16,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "support/ChildProcess.h"
+#include "support/GuideSeen.h"
 #include "support/Snapshot.h"
 
 #include <cctype>
@@ -87,10 +85,7 @@ class SignInEndToEndTest : public SignInTest {
     prepareSignInState();
     platform::UserDefaults::standardUserDefaults()->setBoolForKey(true, DIVadovOduZedorida::kFirstEntryKey);
     // The guide of this version counts as seen: the list follows the sign-in.
-    if (guideAlreadyShown())
-      QZSession::globalSession()->savePropertyForKeyStoreToMemoryCache(
-          platform::Value(QZCommon::clientVersion()), std::string(QZAnimateGuidViewController::kLastShowGuideVersionKey),
-          true);
+    if (guideAlreadyShown()) platform::testing::recordGuideSeen();
   }
   virtual bool guideAlreadyShown() const { return true; }
   void TearDown() override {
