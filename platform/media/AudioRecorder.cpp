@@ -190,7 +190,7 @@ void AudioRecorder::pump() {
 }
 
 void AudioRecorder::writeSamples(const std::vector<int16_t>& samples) {
-  if (!file_) return;
+  if (!file_ || samples.empty()) return;
   std::vector<uint8_t> raw;
   raw.reserve(samples.size() * 2);
   for (int16_t s : samples) recorderPutLE(raw, static_cast<uint16_t>(s), 2);

@@ -108,7 +108,10 @@ void Player::scheduleEnd() {
   std::weak_ptr<Player> weak = shared_from_this();
   unsigned g = generation_;
   auto check = std::make_shared<std::function<void()>>();
-  *check = [weak, g, check] {
+  // The check holds itself only through the wake-up it schedules, so the
+  // chain is freed once it stops.
+  std::weak_ptr<std::function<void()>> again = check;
+  *check = [weak, g, again] {
     auto self = weak.lock();
     if (!self || self->generation_ != g || self->rate_ <= 0 || !self->item_) return;
     if (self->item_->status() == PlayerItemStatus::Failed) return;
@@ -122,7 +125,7 @@ void Player::scheduleEnd() {
       return;
     }
     // Wakes at the end (or soon, while the item is still being read).
-    dispatch::mainQueue().after(std::max(0.01, remaining), [check] { (*check)(); });
+    if (auto next = again.lock()) dispatch::mainQueue().after(std::max(0.01, remaining), [next] { (*next)(); });
   };
   dispatch::mainQueue().async([check] { (*check)(); });
 }

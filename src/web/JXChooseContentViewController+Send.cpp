@@ -327,7 +327,11 @@ void JXChooseContentViewController::sendText(const Text& groupId, const Text& to
   Text paramTextValue;
   if (param) {
     paramTextValue = paramText(*param);
-    if (!paramTextValue) return;
+    // Nothing goes out with parameters that cannot be written (a text that is no UTF-8).
+    if (!paramTextValue) {
+      showFailure(kSendFailed);
+      return;
+    }
   }
   sendMessageClient_->toSendMsgWithGroupIDToUserIDMsgTypeContentMsgLentParamClientMsgId(
       groupId, toUser, msgType, text, lengthInCharacters(text), paramTextValue, ContactUtils::uuid());
@@ -338,6 +342,10 @@ void JXChooseContentViewController::sendPicture(const Text& groupId, const Text&
     sendMessageClient_ = ContactClient::initWithTargetAction(
         self(), puxAction(self(), &JXChooseContentViewController::sendMessageDidReceivedResult, "sendMessageDidReceived:result:"));
   const Text param = paramText(Value{{"appId", shareData_->appId}});
+  if (!param) {
+    showFailure(kSendFailed);
+    return;
+  }
   std::weak_ptr<JXChooseContentViewController> weak = self();
   // Decoded and scrambled off the main thread; sent from it.
   platform::dispatch::globalQueue().async([weak, base64, groupId, toUser, param] {

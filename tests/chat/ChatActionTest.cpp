@@ -4,6 +4,7 @@
 #include "ChatFixture.h"
 
 #include "lorvist/Controller/Chat/BubbleImageView.h"
+#include "lorvist/Controller/Chat/QZBubbleCellNewButton.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/MenuController.h"
@@ -155,6 +156,60 @@ TEST_F(ChatActionTest, SavedFilesShowTheGuideOnceThenANotice) {
   EXPECT_EQ(chat->progressHud()->labelText(), "收藏成功");
   post("Fail");
   EXPECT_EQ(chat->progressHud()->labelText(), "收藏失败");
+}
+
+// A news card of three articles: a long press on any of them offers only
+// "删除", which takes the whole news message.
+class ChatArticleMenuTest : public ChatTest {
+ protected:
+  void SetUp() override {
+    ChatTest::SetUp();
+    auto article = [](const std::string& title) {
+      return Value{{"title", title}, {"text", title + "正文"}, {"date", "2026-12-01"}, {"name", ""}, {"url", "http://n.example/"}};
+    };
+    Value messages = chatMessages("g1", 2);
+    messages.push_back(chatMessage("g1-news", "p02", 400, 6, "新闻",
+                                   {{"model", 3}, {"list", Value::array({article("头条"), article("第二条"), article("第三条")})}}));
+    serveGroup("g1", "移动开发部", 2, {"p02", "p03"}, messages);
+    auto g = group("g1", "移动开发部", 2, {"p02", "p03"});
+    storeGroup(g);
+    open(g);
+  }
+  std::shared_ptr<BubbleTableViewCell> newsCell() {
+    const int row = chat->rowOfTableView("g1-news");
+    if (row < 0) return nullptr;
+    return std::dynamic_pointer_cast<BubbleTableViewCell>(
+        chat->bubbleTable()->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)));
+  }
+};
+
+TEST_F(ChatArticleMenuTest, AnyArticleOffersOnlyDeleteWhichTakesTheWholeMessage) {
+  auto cell = newsCell();
+  ASSERT_TRUE(cell);
+  std::vector<std::shared_ptr<QZBubbleCellNewButton>> articles{cell->newsbtn()};
+  for (const auto& v : cell->newsbackview()->subviews())
+    if (auto b = std::dynamic_pointer_cast<QZBubbleCellNewButton>(v)) articles.push_back(b);
+  ASSERT_EQ(articles.size(), 3u);
+  for (const char* action : {"copy:", "cut:", "paste:", "select:", "selectAll:", "delete:", "collect:"})
+    EXPECT_FALSE(articles[2]->canPerformActionWithSender(action, nullptr)) << action;
+  EXPECT_TRUE(articles[2]->canPerformActionWithSender("deleteNews:", nullptr));
+  EXPECT_TRUE(articles[2]->canBecomeFirstResponder());
+
+  auto& menu = platform::ui::MenuController::sharedMenuController();
+  menu.setMenuVisible(false);
+  auto press = articles[2]->gestureRecognizers().front();
+  press->setState(platform::ui::GestureRecognizerState::Began);
+  cell->newButtonLongPressed(*press);
+  EXPECT_EQ(cell->currentButtonIndex, 2u);
+  ASSERT_TRUE(menu.isMenuVisible());
+  ASSERT_EQ(menu.menuItems().size(), 1u);
+  EXPECT_EQ(menu.menuItems()[0].title, "删除");
+
+  const size_t rows = chat->bubbleArray().size();
+  menu.menuItems()[0].fn();
+  EXPECT_EQ(chat->rowOfTableView("g1-news"), -1);
+  EXPECT_EQ(chat->bubbleArray().size(), rows - 1);
+  EXPECT_EQ(storedCount("g1"), rows - 1);
 }
 
 }  // namespace

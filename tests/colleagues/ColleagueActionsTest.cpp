@@ -409,7 +409,7 @@ TEST_F(ColleagueActionsTest, DamagedDeviceBooksAreReadAsFarAsTheyGo) {
   } cases[] = {
       {"empty", "", 0},
       {"not a card", "hello\nworld\n", 0},
-      {"bytes", std::string("\x00\xff\xfe\x01BEGIN:VCARD\x00", 16), 0},
+      {"bytes", std::string("\x00\xff\xfe\x01" "BEGIN:VCARD\x00", 16), 0},
       {"no end: read to the end of the file", "BEGIN:VCARD\nN:张;伟;;;\nTEL:13800000006\n", 1},
       {"end without begin", "N:张;伟;;;\nEND:VCARD\n", 0},
       {"a number without a value", "BEGIN:VCARD\nN:张;伟;;;\nTEL;TYPE=mobile:\nEND:VCARD\n", 1},

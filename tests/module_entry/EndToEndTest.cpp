@@ -603,7 +603,10 @@ TEST_F(ColleaguesEndToEndTest, TheColleagueTabOpensACardThatMergesIntoTheDeviceB
   const ui::Point at = platform::testing::screenCenterOf(cell);
   auto began = ui::Event::touchEvent(ui::TouchPhase::Began, at);
   ui::Application::sharedApplication().sendEvent(began);
+  // The menu comes as the press is recognised: a slow (instrumented) build
+  // may need longer than the press's own time.
   runFor(QZRecentlyColleagueViewController::kLongPressSeconds + 0.15);
+  (void)runUntil([&] { return home->actionHelper()->actionSheet() != nullptr; }, 10);
   auto ended = ui::Event::touchEvent(ui::TouchPhase::Ended, at);
   ui::Application::sharedApplication().sendEvent(ended);
   auto sheet = home->actionHelper()->actionSheet();

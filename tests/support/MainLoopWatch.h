@@ -16,10 +16,13 @@ class MainLoopWatch {
  public:
   static constexpr int kIntervalMs = 2;
 #if defined(__SANITIZE_ADDRESS__)
-  // An AddressSanitizer build does the same work about three times slower;
-  // turns are counted in the plain build's seconds, so the tests' guards
-  // mean the same in both builds.
-  static constexpr double kInstrumentedSlowdown = 3;
+  // An AddressSanitizer build does the same work slower: about three times
+  // in general, but the sanitizer script also records a whole stack on
+  // every allocation (for its leak reports), which makes allocation-heavy
+  // turns (parsing, laying out text) fifteen times slower and more. Turns
+  // are counted in the plain build's seconds, so the tests' guards mean
+  // the same in both builds.
+  static constexpr double kInstrumentedSlowdown = 15;
 #else
   static constexpr double kInstrumentedSlowdown = 1;
 #endif

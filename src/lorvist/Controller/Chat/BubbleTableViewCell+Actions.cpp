@@ -76,6 +76,41 @@ void BubbleTableViewCell::longPressLogic() {
   totaskSource = kLongPressSource;
 }
 
+void BubbleTableViewCell::makeArticleButton(QZBubbleCellNewButton& button) {
+  auto self = selfAs<BubbleTableViewCell>();
+  auto press = platform::ui::LongPressGestureRecognizer::init();
+  press->addTargetAction(self, &BubbleTableViewCell::newButtonLongPressed, "newButtonLongPressed:");
+  button.addGestureRecognizer(press);
+  button.setForwardDelegate(std::static_pointer_cast<BubbleImageViewForwardDelegate>(self));
+  button.setCell(self);
+  button.setDeleteDelegate(msgDeleteDelegate_);
+  button.setBubbleImageView(bubbleImage_);
+  button.setRecord(dataInternal_ ? dataInternal_->record : nullptr);
+}
+
+void BubbleTableViewCell::newButtonLongPressed(platform::ui::GestureRecognizer& recognizer) {
+  auto button = std::dynamic_pointer_cast<QZBubbleCellNewButton>(recognizer.view());
+  if (!button) return;
+  currentButtonIndex = static_cast<unsigned>(std::max(0, button->tag()));
+  if (recognizer.state() != platform::ui::GestureRecognizerState::Began) return;
+  if (!dataInternal_ || !dataInternal_->record ||
+      dataInternal_->record->msgRequestState() == RecordDataModel::kRequestInProgress)
+    return;
+  // The cell's current message and delete target, also for a reused cell.
+  button->setRecord(dataInternal_->record);
+  button->setDeleteDelegate(msgDeleteDelegate_);
+  std::weak_ptr<QZBubbleCellNewButton> weak = button;
+  auto& menu = platform::ui::MenuController::sharedMenuController();
+  menu.setMenuItems({platform::ui::MenuItem::initWithTitleAction(kDeleteTitle, QZBubbleCellNewButton::kDeleteAction, [weak] {
+    if (auto b = weak.lock()) b->performActionWithSender(QZBubbleCellNewButton::kDeleteAction, nullptr);
+  })});
+  button->becomeFirstResponder();
+  const auto& from = button->tag() != 0 ? newsbackview_ : newsview_;
+  const platform::ui::Rect target = from ? from->convertRectToView(button->frame(), this) : button->frame();
+  menu.setTargetRectInView(target, selfAs<BubbleTableViewCell>());
+  menu.setMenuVisibleAnimated(true, true);
+}
+
 void BubbleTableViewCell::willHideEditMenu() {
   if (bubbleImage_ && bubbleImage_->isHighlighted()) bubbleImage_->setHighlighted(false);
 }

@@ -233,7 +233,7 @@ void BubbleTableViewCell::buildViews() {
   arrowView_->setContentMode(ContentMode::ScaleAspectFit);
   arrowView_->setHidden(true);
   newsview_->addSubview(arrowView_);
-  newsbtn_ = Button::buttonWithType(ButtonType::Custom);
+  newsbtn_ = QZBubbleCellNewButton::button();
   newsbtn_->setTag(0);
   newsbtn_->addTargetActionForControlEvents(self, &BubbleTableViewCell::newsclick, kControlEventTouchUpInside, "newsclick:");
   newsview_->addSubview(newsbtn_);
@@ -641,6 +641,10 @@ void BubbleTableViewCell::layoutSeveralArticles(const std::vector<std::shared_pt
   newsbackview_->setFrame({9, 148, W - 20, 74.0 * static_cast<double>(list.size() - 1)});
   newsbackview_->setBackgroundColor(Color::clearColor());
   newsbtn_->setFrame({0, 0, newsview_->frame().size.width, 144});
+  if (!newsbtnPressable_) {
+    newsbtnPressable_ = true;
+    makeArticleButton(*newsbtn_);
+  }
   for (const auto& sub : newsbackview_->subviews()) sub->removeFromSuperview();
   auto self = selfAs<BubbleTableViewCell>();
   for (size_t i = 1; i < list.size(); ++i) {
@@ -666,9 +670,10 @@ void BubbleTableViewCell::layoutSeveralArticles(const std::vector<std::shared_pt
     date->setFrame({5, y + 49, 260, 10});
     date->setText(article->date());
     newsbackview_->addSubview(date);
-    auto button = platform::ui::Button::buttonWithType(platform::ui::ButtonType::Custom);
+    auto button = QZBubbleCellNewButton::button();
     button->setFrame({5, y, 260, 74});
     button->setTag(static_cast<int>(i));
+    makeArticleButton(*button);
     button->addTargetActionForControlEvents(self, &BubbleTableViewCell::newsclick, platform::ui::kControlEventTouchUpInside,
                                             "newsclick:");
     newsbackview_->addSubview(button);

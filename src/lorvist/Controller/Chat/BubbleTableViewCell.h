@@ -15,6 +15,7 @@
 #include "lorvist/Controller/Chat/JXNewsImage.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist/Controller/Chat/JXRoundProgressView.h"
+#include "lorvist/Controller/Chat/QZBubbleCellNewButton.h"
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
 #include "lorvist_common/net/JXWbClient.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -113,6 +114,8 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   static constexpr const char* kJoinApproved = "审批入群成功";
   static constexpr const char* kJoinApprovalFailed = "审批入群失败";
   void bubbleBtnLongPressed(platform::ui::GestureRecognizer& recognizer);
+  // The article menu of a news card: "删除" only.
+  void newButtonLongPressed(platform::ui::GestureRecognizer& recognizer);
   // The bubble's edit menu: none while the message is being sent.
   void longPressLogic();
   void willHideEditMenu();
@@ -166,7 +169,7 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   const std::shared_ptr<platform::ui::View>& payview() const { return payview_; }
   const std::shared_ptr<platform::ui::ImageView>& opinionview() const { return opinionview_; }
   const std::shared_ptr<platform::ui::Label>& user() const { return user_; }
-  const std::shared_ptr<platform::ui::Button>& newsbtn() const { return newsbtn_; }
+  const std::shared_ptr<QZBubbleCellNewButton>& newsbtn() const { return newsbtn_; }
   const std::shared_ptr<platform::ui::View>& shareBackgroundView() const { return shareBackgroundView_; }
   const std::shared_ptr<platform::ui::Label>& shareTitleLabel() const { return shareTitleLabel_; }
   const std::shared_ptr<platform::ui::ImageView>& shareThumbImageView() const { return shareThumbImageView_; }
@@ -238,7 +241,10 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   std::shared_ptr<platform::ui::View> businessview_, collectview_, payview_;
   std::shared_ptr<platform::ui::Label> buscontent_, collectcontent_, paycontent_;
   std::shared_ptr<platform::ui::ImageView> opinionview_, arrowView_;
-  std::shared_ptr<platform::ui::Button> newsbtn_;
+  std::shared_ptr<QZBubbleCellNewButton> newsbtn_;
+  bool newsbtnPressable_ = false;
+  // Gives an article button of a news card its long press and delegates.
+  void makeArticleButton(QZBubbleCellNewButton& button);
   std::shared_ptr<platform::ui::View> shareBackgroundView_;
   std::shared_ptr<platform::ui::Label> shareTitleLabel_;
   std::shared_ptr<platform::ui::ImageView> shareThumbImageView_;

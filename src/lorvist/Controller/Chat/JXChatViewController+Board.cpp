@@ -1,7 +1,11 @@
 // The paged plus board, the watermark and the search's deletion callback.
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist/Controller/Chat/JXChatSearchViewController.h"
 #include "lorvist/Controller/Chat/QZChatInputBoardView.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageRenderer.h"
 #include "platform/ui/Screen.h"
@@ -78,4 +82,79 @@ void JXChatViewController::chatMessageDeletedGroup(const std::string& msgId, con
   if (it == bubbleArray_.end()) return;
   bubbleArray_.erase(it);
   if (bubbleTable_) bubbleTable_->reloadData();
+}
+
+// ---------------------------------------------------------------------------
+// The search strip
+
+void JXChatViewController::chatSearchViewWillPresent() {
+  if (contentView_ && contentView_->isFirstResponder()) contentView_->resignFirstResponder();
+  platform::NotificationCenter::defaultCenter().removeObserver(this, platform::ui::kKeyboardWillChangeFrameNotification);
+}
+
+void JXChatViewController::chatSearchViewWillDismiss() {
+  std::weak_ptr<JXChatViewController> weak = self();
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.removeObserver(this, platform::ui::kKeyboardWillChangeFrameNotification);
+  center.addObserverOnMainQueue(this, platform::ui::kKeyboardWillChangeFrameNotification, {},
+                                [weak](const platform::Notification& n) {
+                                  if (auto chat = weak.lock()) chat->keyboardWillChangeFrame(n);
+                                });
+}
+
+void JXChatViewController::slideStrip(bool in) {
+  auto strip = topView_.lock();
+  if (!strip) return;
+  isAnimation_ = true;
+  std::weak_ptr<JXChatViewController> weak = self();
+  platform::ui::View::animateWithDurationAnimationsCompletion(
+      kStripSlideDuration,
+      [strip, in] {
+        auto f = strip->frame();
+        f.origin.y = in ? 0 : -f.size.height;
+        strip->setFrame(f);
+      },
+      [weak, in](bool) {
+        auto chat = weak.lock();
+        if (!chat) return;
+        chat->isAnimation_ = false;
+        if (in) chat->scheduleDismissSearchBar(kStripStaysFor);
+      });
+}
+
+void JXChatViewController::scrollFullScreenScrollViewDidScrollUp() {
+  auto strip = topView_.lock();
+  if (!strip || isAnimation_ || strip->frame().origin.y < 0) return;
+  if (searchViewController_ && searchViewController_->mode() != JXChatSearchViewController::kModeClosed) return;
+  slideStrip(false);
+}
+
+void JXChatViewController::scrollFullScreenScrollViewDidScrollDown() {
+  auto strip = topView_.lock();
+  if (!strip || isAnimation_ || strip->frame().origin.y >= 0) return;
+  if (searchViewController_ && searchViewController_->mode() != JXChatSearchViewController::kModeClosed) return;
+  slideStrip(true);
+}
+
+void JXChatViewController::dismissSearchBar() { scrollFullScreenScrollViewDidScrollUp(); }
+
+void JXChatViewController::scheduleDismissSearchBar(double delay) {
+  const unsigned ticket = ++stripHideTicket_;
+  std::weak_ptr<JXChatViewController> weak = self();
+  platform::dispatch::mainQueue().after(delay, [weak, ticket] {
+    auto chat = weak.lock();
+    if (chat && chat->stripHideTicket_ == ticket) chat->dismissSearchBar();
+  });
+}
+
+void JXChatViewController::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {
+  if (&scrollView != bubbleTable_.get()) return;
+  const double y = scrollView.contentOffset().y;
+  // Only the user's own dragging says which way the list goes.
+  if (scrollView.isDragging()) {
+    if (y > lastScrollOffset_) scrollFullScreenScrollViewDidScrollUp();
+    else if (y < lastScrollOffset_) scrollFullScreenScrollViewDidScrollDown();
+  }
+  lastScrollOffset_ = y;
+  if (y < 1 && topView_.lock()) scheduleDismissSearchBar(kStripGoesAtTopAfter);
 }

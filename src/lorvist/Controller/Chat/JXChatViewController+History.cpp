@@ -547,6 +547,26 @@ bool JXChatViewController::layoutRow(BubbleDataInternal& row) const {
   return true;
 }
 
+bool JXChatViewController::personNameLabelHiddenFor(const RecordDataModel& record, const GroupDataModel* group,
+                                                   int chatMode) {
+  if (auto user = PUXConfig::sharedConfig()->user(); user && user->userId() && !user->userId()->empty() &&
+                                                     record.fromUserId() == *user->userId())
+    return true;
+  if (chatMode == kChatModeNormal) return !(group && group->groupType() == GroupDataModel::kMultiPerson);
+  return !(record.msgDirection() != 0 || (group && group->groupType() == 4));
+}
+
+bool JXChatViewController::isTodoNews(const RecordDataModel& record) {
+  if (record.msgType() != 6) return false;
+  auto news = historyParam<MessageNewsDataModel>(record);
+  return news && news->model() == 1 && news->todoNotify();
+}
+
+std::optional<std::string> JXChatViewController::sendTimeHeader(const std::string& sendTime) {
+  if (!historySendDate(sendTime)) return std::nullopt;
+  return ContactUtils::jxDateFormatter(sendTime);
+}
+
 JXChatViewController::RowsBuild JXChatViewController::buildRows(
     const std::vector<std::shared_ptr<RecordDataModel>>& records) const {
   RowsBuild build;
@@ -561,8 +581,7 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
     row->group = group_;
     row->record = record;
     if (!me.empty() && record->fromUserId() == me) row->personNameLabelHidden = true;
-    else if (chatMode_ == kChatModeNormal) row->personNameLabelHidden = !(group_ && group_->groupType() == GroupDataModel::kMultiPerson);
-    else row->personNameLabelHidden = !(record->msgDirection() != 0 || (group_ && group_->groupType() == 4));
+    else row->personNameLabelHidden = personNameLabelHiddenFor(*record, group_.get(), chatMode_);
     if (!layoutRow(*row)) continue;
     auto date = historySendDate(record->sendTime());
     if (todo) {

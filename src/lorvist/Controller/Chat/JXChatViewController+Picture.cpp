@@ -7,6 +7,8 @@
 // so the messages go out in the order the pictures were picked.
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist_common/net/MessageParamDataModel.h"
+#include "lorvist_common/net/MessageShareTextOrImageDataModel.h"
 #include "media/PixvaneCache.h"
 #include "media/PixvaneManager.h"
 #include "media/QZImagePickerController.h"
@@ -63,9 +65,20 @@ std::optional<JXChatViewController::PreparedPicture> JXChatViewController::prepa
   return picture;
 }
 
-void JXChatViewController::sendPreparedPicture(const PreparedPicture& picture) {
+void JXChatViewController::sendPreparedPicture(const PreparedPicture& picture, const std::string& libUrl) {
   auto record = ownRecordWithTypeContent(RecordDataModel::kPicture, kChatPictureContent);
   record->setMsgLen(static_cast<int>(picture.bytes));
+  // A photo of the library names its asset.
+  const auto query = translateURLParamToDictionary(libUrl);
+  if (auto id = query.find("id"), ext = query.find("ext"); id != query.end() && ext != query.end()) {
+    auto asset = MessageShareTextOrImageDataModel::init();
+    asset->setName(id->second);
+    asset->setExt(ext->second);
+    auto param = MessageParamDataModel::init();
+    param->setType(RecordDataModel::kPicture);
+    param->setParamObject(asset);
+    record->setParam(param);
+  }
   recordsList_.push_back(record);
   const PictureKeys keys = pictureKeysOfRecord(*record);
   auto cache = PixvaneManager::sharedManager()->imageCache();
@@ -75,11 +88,16 @@ void JXChatViewController::sendPreparedPicture(const PreparedPicture& picture) {
 }
 
 void JXChatViewController::handleImageSavedPhotosAlbum(const std::shared_ptr<platform::ui::Image>& image, bool save) {
+  handleImageSavedPhotosAlbumWithLibUrl(image, save, std::string());
+}
+
+void JXChatViewController::handleImageSavedPhotosAlbumWithLibUrl(const std::shared_ptr<platform::ui::Image>& image,
+                                                                 bool save, const std::string& libUrl) {
   if (!image) return;
   if (!pictureQueue_) pictureQueue_ = platform::dispatch::serialQueue(kChatPictureQueue);
   std::weak_ptr<JXChatViewController> weak = self();
   ++picturesPending_;
-  pictureQueue_->async([weak, image, save] {
+  pictureQueue_->async([weak, image, save, libUrl] {
     auto picture = preparePicture(image);
     if (picture && save)
       platform::dispatch::globalQueue().async([shown = picture->image] {
@@ -88,11 +106,11 @@ void JXChatViewController::handleImageSavedPhotosAlbum(const std::shared_ptr<pla
               if (error) platform::log::warning(kChatPictureTag, "the photo could not be saved to the album");
             });
       });
-    platform::dispatch::mainQueue().async([weak, picture = std::move(picture)] {
+    platform::dispatch::mainQueue().async([weak, picture = std::move(picture), libUrl] {
       auto chat = weak.lock();
       if (!chat) return;
       --chat->picturesPending_;
-      if (picture) chat->sendPreparedPicture(*picture);
+      if (picture) chat->sendPreparedPicture(*picture, libUrl);
       else platform::log::error(kChatPictureTag, "a picked picture could not be compressed");
     });
   });
@@ -120,8 +138,14 @@ void JXChatViewController::toImagePicker(int flag) {
   presentViewControllerAnimatedCompletion(QZNavigationController::initWithRootViewController(picker), true, nullptr);
 }
 
-void JXChatViewController::photoBtnClick() { toImagePicker(1); }
-void JXChatViewController::cameraBtnClick() { toImagePicker(0); }
+void JXChatViewController::photoBtnClick() {
+  hideViewLastPhoto();
+  toImagePicker(1);
+}
+void JXChatViewController::cameraBtnClick() {
+  hideViewLastPhoto();
+  toImagePicker(0);
+}
 
 void JXChatViewController::finishPicking(const std::function<void()>& handle) {
   if (isSendingImage_) return;

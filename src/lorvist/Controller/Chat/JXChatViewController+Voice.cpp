@@ -5,6 +5,8 @@
 #include "dazarur_common/Classes/Util/Audio/AmrFileCodec.h"
 #include "lorvist/Controller/Chat/BubbleTableViewCell.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "module/QZNavigationController2.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "lorvist/Controller/Chat/PUXAudioPlayer.h"
 #include "lorvist_common/tool/ContactUtils.h"
 #include "lorvist_common/net/UserDataModel.h"
@@ -324,4 +326,75 @@ std::shared_ptr<BubbleTableViewCell> JXChatViewController::findNextUnReadSpeechC
         bubbleTable_->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(row), 0)));
   }
   return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The back swipe over the hold-to-talk button
+
+namespace {
+constexpr const char* kBackSwipeAction = "panned:";
+constexpr const char* kChatPanAction = "panGestureRecognizer:";
+}  // namespace
+
+void JXChatViewController::adoptBackSwipe() {
+  if (!isViewLoaded()) return;
+  for (const auto& g : view()->gestureRecognizers()) {
+    if (!std::dynamic_pointer_cast<platform::ui::PanGestureRecognizer>(g)) continue;
+    const auto names = g->actionNames();
+    if (std::find(names.begin(), names.end(), kBackSwipeAction) == names.end() &&
+        std::find(names.begin(), names.end(), kChatPanAction) == names.end())
+      continue;
+    panrecognizer_ = g;
+    g->setDelegate(std::static_pointer_cast<platform::ui::GestureRecognizerDelegate>(self()));
+    g->removeTargetAction(this, kChatPanAction);
+    g->addTargetAction(self(), &JXChatViewController::panGestureRecognizer, kChatPanAction);
+    return;
+  }
+}
+
+bool JXChatViewController::recordButtonHit(platform::ui::Point inView) {
+  if (!recordButton_ || recordButton_->isHidden() || !recordButton_->superview()) return false;
+  const auto frame = recordButton_->superview()->convertRectToView(recordButton_->frame(), view().get());
+  return frame.containsPoint(inView);
+}
+
+void JXChatViewController::restoreBackSwipeAction() {
+  auto nav = std::dynamic_pointer_cast<QZNavigationController2>(navigationController());
+  if (!panrecognizer_ || !nav) return;
+  const auto names = panrecognizer_->actionNames();
+  if (std::find(names.begin(), names.end(), kBackSwipeAction) == names.end())
+    panrecognizer_->addTargetAction(nav, &QZNavigationController2::panned, kBackSwipeAction);
+}
+
+bool JXChatViewController::gestureRecognizerShouldReceiveTouch(platform::ui::GestureRecognizer& recognizer,
+                                                               const platform::ui::Touch& touch) {
+  if (recordButtonHit(touch.locationInView(view().get()))) {
+    recognizer.removeTargetAction(nullptr, kBackSwipeAction);
+    recognizer.removeTargetAction(this, kChatPanAction);
+    recognizer.addTargetAction(self(), &JXChatViewController::panGestureRecognizer, kChatPanAction);
+  }
+  return true;
+}
+
+void JXChatViewController::panGestureRecognizer(platform::ui::GestureRecognizer& recognizer) {
+  if (!recordButton_) return;
+  const bool inside = recordButtonHit(recognizer.locationInView(view().get()));
+  switch (recognizer.state()) {
+    case platform::ui::GestureRecognizerState::Ended:
+    case platform::ui::GestureRecognizerState::Cancelled:
+    case platform::ui::GestureRecognizerState::Failed:
+      restoreBackSwipeAction();
+      if (inside) recordTouchUpInside(*recordButton_);
+      else recordTouchUpOutside(*recordButton_);
+      break;
+    case platform::ui::GestureRecognizerState::Changed:
+      recordButton_->setHighlighted(inside);
+      if (inside) recordTouchDragEnger(*recordButton_);
+      else showDelSendView();
+      break;
+    case platform::ui::GestureRecognizerState::Began:
+      if (!inside) showDelSendView();
+      break;
+    default: break;
+  }
 }

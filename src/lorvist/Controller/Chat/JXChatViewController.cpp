@@ -24,6 +24,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "lorvist/Controller/Chat/JXChatSearchViewController.h"
 #include "platform/ui/Screen.h"
 #include "web/QZWebViewController.h"
 
@@ -355,6 +356,23 @@ void JXChatViewController::viewDidLoad() {
   labTodoTips_->setHidden(true);
   bubbleTable_->addSubview(labTodoTips_);
 
+  // The search strip, waiting above the list until the list is scrolled
+  // down (a history or to-do list has none).
+  if (!isHistory_ && !todo) {
+    searchViewController_ = JXChatSearchViewController::init();
+    searchViewController_->setController(me);
+    searchViewController_->setGroup(group_);
+    searchViewController_->setChatMode(chatMode_);
+    auto strip = searchViewController_->topView();
+    auto f = strip->frame();
+    f.origin.y = -f.size.height;
+    strip->setFrame(f);
+    view()->addSubview(strip);
+    topView_ = strip;
+  }
+
+  checkLastPhoto(false);
+
   // First page, then the server.
   std::weak_ptr<JXChatViewController> weak = me;
   getRecordsFromDataBaseOnePage([weak](int count) {
@@ -497,6 +515,7 @@ void JXChatViewController::keyboardWillChangeFrame(const platform::Notification&
   const double H = chatScreenHeight();
   Rect table = bubbleTable_->frame(), bar = toolbarImageView_->frame(), board = inputBoardBGView_->frame();
   if (K.origin.y != H) {
+    hideViewLastPhoto();
     table.size.height = bubbleTableStartHeight_ - K.size.height;
     bar.origin.y = toolbarImageViewStartY_ - K.size.height;
     if (inputBoardShow_) {
@@ -528,6 +547,7 @@ void JXChatViewController::showInputBoard() {
   bar.origin.y = toolbarImageViewStartY_ - kInputBoardHeight;
   board.origin.y = inputBoardStartY_ - kInputBoardHeight;
   animateFrames(table, bar, board);
+  showViewLastPhoto();
 }
 
 void JXChatViewController::hideInputBoard() {
@@ -605,6 +625,7 @@ void JXChatViewController::emojiBtnClick() {
 void JXChatViewController::addBtnClick() {
   if (inputBoardShow_ && keyboardShow_) {
     contentView_->resignFirstResponder();
+    showViewLastPhoto();
   } else if (inputBoardShow_) {
     contentView_->becomeFirstResponder();
   } else if (!keyboardShow_) {
@@ -619,6 +640,7 @@ void JXChatViewController::addBtnClick() {
 
 
 void JXChatViewController::fileBtnClick() {
+  hideViewLastPhoto();
   auto files = JXMyFilesViewController::initWithDelegateSourceType(std::static_pointer_cast<JXMyFilesViewControllerDelegate>(self()), 0);
   files->setHidesBottomBarWhenPushed(true);
   if (auto nav = navigationController()) nav->pushViewControllerAnimated(files, true);
@@ -703,6 +725,7 @@ void JXChatViewController::showPhotoBrowser(const std::shared_ptr<platform::medi
 
 void JXChatViewController::viewWillAppear(bool) {
   auto me = self();
+  adoptBackSwipe();
   std::weak_ptr<JXChatViewController> weak = me;
   if (contentView_) contentView_->setDelegate(std::static_pointer_cast<platform::ui::TextViewDelegate>(me));
   if (!observing_) {
@@ -775,6 +798,7 @@ void JXChatViewController::updateListRow() {
 }
 
 void JXChatViewController::viewWillDisappear(bool) {
+  if (bShownViewLastPhoto_) hideViewLastPhoto();
   if (contentView_) {
     // What is left unsent waits for the next visit.
     if (contentView_->text().empty()) removeDraft();
@@ -795,6 +819,8 @@ void JXChatViewController::viewWillDisappear(bool) {
 }
 
 void JXChatViewController::viewDidDisappear(bool) {
+  if (searchViewController_ && searchViewController_->mode() != JXChatSearchViewController::kModeClosed)
+    searchViewController_->dismissChatSearchView();
   auto module = DIVadovOduZedorida::getAppDelegate();
   if (module->activeChatViewController().get() == this) module->setActiveChatViewController({});
 }

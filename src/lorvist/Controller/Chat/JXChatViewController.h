@@ -18,6 +18,7 @@
 #include "contacts/JXSelectPersonsView.h"
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
 #include "lorvist/Controller/Chat/BubbleDataInternal.h"
+#include "media/Vistaroll.h"
 #include "lorvist/Controller/Chat/BubbleImageView.h"
 #include "lorvist/Controller/Chat/JXChatBannerView.h"
 #include "lorvist/Controller/Chat/JXModifyGroupNameViewController.h"
@@ -48,6 +49,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +64,7 @@ namespace platform::media {
 class PhotoBrowser;
 }
 
+class JXChatSearchViewController;
 class JXChatViewController : public platform::ui::ViewController,
                              public platform::ui::TableViewDataSource,
                              public platform::ui::TableViewDelegate,
@@ -76,7 +79,9 @@ class JXChatViewController : public platform::ui::ViewController,
                              public platform::media::ImagePickerControllerDelegate,
                              public QZImagePickerControllerDelegate,
                              public PUXAudioRecorderDelegate,
-                             public JXChatBannerViewDelegate {
+                             public JXChatBannerViewDelegate,
+                             public VistarollDelegate,
+                             public platform::ui::GestureRecognizerDelegate {
  public:
   static constexpr int kChatModeNormal = 1;
   static constexpr int kChatModePublicManager = 2;
@@ -208,9 +213,16 @@ class JXChatViewController : public platform::ui::ViewController,
   // The geometry of one row (header allowance not included); false: no row
   // (an expired time-limited text).
   bool layoutRow(BubbleDataInternal& row) const;
+  // Whether a row of `record` leaves out the sender's name.
+  static bool personNameLabelHiddenFor(const RecordDataModel& record, const GroupDataModel* group, int chatMode);
+  // A news or notice row that is a to-do card.
+  static bool isTodoNews(const RecordDataModel& record);
+  // The time header of a send time; nullopt when the time does not parse.
+  static std::optional<std::string> sendTimeHeader(const std::string& sendTime);
   void scrollRowAnimated(int row, bool animated);
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
   void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
+  void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
   int numberOfSectionsInTableView(platform::ui::TableView&) override { return 1; }
   int tableViewNumberOfRowsInSection(platform::ui::TableView&, int section) override;
   std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(platform::ui::TableView& table,
@@ -431,6 +443,65 @@ class JXChatViewController : public platform::ui::ViewController,
   // A row deleted elsewhere: its first row here goes (same group only).
   void chatMessageDeletedGroup(const std::string& msgId, const std::string& groupId);
 
+  // ---- the last photo ----
+  // A photo taken within the last minute and not offered before is offered
+  // on a card above the input bar when the plus board opens, for 10 s; a
+  // tap previews it, and the preview's send button sends it.
+  static constexpr const char* kMostRecentPhotoKey = "kMostRecentPhoto";
+  static constexpr const char* kLastPhotoText = "你可能要发送的图片";
+  static constexpr int kLastPhotoImageTag = 1020;
+  static constexpr double kLastPhotoFreshSeconds = 60;
+  static constexpr double kLastPhotoShownFor = 10.0;
+  void checkLastPhoto(bool show);
+  void showViewLastPhoto();
+  void hideViewLastPhoto();
+  void saveStatesOfLastPhoto();
+  bool bShowingViewLastPhoto() const;
+  const std::shared_ptr<platform::ui::View>& viewLastPhoto();
+  const std::vector<platform::media::Photo>& photos() const { return photos_; }
+  const std::vector<platform::media::Photo>& thumbs() const { return thumbs_; }
+  const std::shared_ptr<Vistaroll>& mwbrowser() const { return mwbrowser_; }
+  bool bShouldShowViewLastPhoto() const { return bShouldShowViewLastPhoto_; }
+  bool bShownViewLastPhoto() const { return bShownViewLastPhoto_; }
+  bool bSendOriginal() const { return bSendOriginal_; }
+  void buttonLastPhotoPressed();
+  void buttonPreviewPressed();
+  // One picture sent as a message naming its library asset ("id", "ext").
+  void handleImageSavedPhotosAlbumWithLibUrl(const std::shared_ptr<platform::ui::Image>& image, bool save,
+                                             const std::string& libUrl);
+  // The query parameters of a URL text; none without "?".
+  static std::map<std::string, std::string> translateURLParamToDictionary(const std::string& url);
+  unsigned numberOfPhotosInPhotoBrowser(platform::media::PhotoBrowser&) override;
+  std::optional<platform::media::Photo> photoBrowserPhotoAtIndex(platform::media::PhotoBrowser&, unsigned index) override;
+  bool photoBrowserIsPhotoSelectedAtIndex(platform::media::PhotoBrowser&, unsigned index) override;
+  void photoBrowserDidFinishModalPresentation(Vistaroll&) override;
+  void photoBrowserDidPressSendButton(Vistaroll&) override;
+  void photoBrowserDidChangeOriginalStates(Vistaroll&, bool original) override;
+
+  // ---- the back swipe over the hold-to-talk button ----
+  // A pan that starts on the button does not take the screen back: it acts
+  // as the take's finger (inside sends, outside cancels).
+  const std::shared_ptr<platform::ui::GestureRecognizer>& panrecognizer() const { return panrecognizer_; }
+  bool gestureRecognizerShouldReceiveTouch(platform::ui::GestureRecognizer& recognizer, const platform::ui::Touch& touch) override;
+  void panGestureRecognizer(platform::ui::GestureRecognizer& recognizer);
+
+  // ---- the in-chat search and its strip ----
+  const std::shared_ptr<JXChatSearchViewController>& searchViewController() const { return searchViewController_; }
+  std::shared_ptr<platform::ui::View> topView() const { return topView_.lock(); }
+  // The strip is sliding in or out: its taps are ignored meanwhile.
+  bool isTopViewAnimation() const { return isAnimation_; }
+  void chatSearchViewWillPresent();
+  void chatSearchViewWillDismiss();
+  std::shared_ptr<platform::ui::View> chatSearchViewPresentInMainView() const { return mainView_; }
+  // The strip slides away above the list (content scrolled up) or back in
+  // (scrolled down), and goes again 3 s after it came.
+  void scrollFullScreenScrollViewDidScrollUp();
+  void scrollFullScreenScrollViewDidScrollDown();
+  void dismissSearchBar();
+  static constexpr double kStripSlideDuration = 0.2;
+  static constexpr double kStripStaysFor = 3.0;
+  static constexpr double kStripGoesAtTopAfter = 0.5;
+
   // ---- state (read by tests and the other halves) ----
   const std::vector<std::shared_ptr<RecordDataModel>>& recordsList() const { return recordsList_; }
   const std::vector<std::shared_ptr<BubbleDataInternal>>& bubbleArray() const { return bubbleArray_; }
@@ -500,7 +571,7 @@ class JXChatViewController : public platform::ui::ViewController,
   void showMemberPicker();
   std::shared_ptr<RecordDataModel> ownRecordWithTypeContent(int type, const std::string& content) const;
   void sendForwardedContent();
-  void sendPreparedPicture(const PreparedPicture& picture);
+  void sendPreparedPicture(const PreparedPicture& picture, const std::string& libUrl = std::string());
   void finishPicking(const std::function<void()>& handle);
   void dismissPickerThen(std::function<void()> done);
   void dispatchMenuEntry(const std::string& type, const std::string& key, const std::string& name,
@@ -565,6 +636,23 @@ class JXChatViewController : public platform::ui::ViewController,
   // History.
   std::vector<std::shared_ptr<RecordDataModel>> recordsList_;
   std::vector<std::shared_ptr<BubbleDataInternal>> bubbleArray_;
+  std::shared_ptr<platform::ui::GestureRecognizer> panrecognizer_;
+  bool recordButtonHit(platform::ui::Point inView);
+  void adoptBackSwipe();
+  void restoreBackSwipeAction();
+  std::shared_ptr<platform::ui::View> viewLastPhoto_;
+  std::vector<platform::media::Photo> photos_, thumbs_;
+  std::string strMostRecentPhotoURL_;
+  bool bShouldShowViewLastPhoto_ = false, bShownViewLastPhoto_ = false, bSendOriginal_ = false;
+  std::shared_ptr<Vistaroll> mwbrowser_;
+  std::shared_ptr<JXChatSearchViewController> searchViewController_;
+  std::weak_ptr<platform::ui::View> topView_;
+  bool isAnimation_ = false;
+  double lastScrollOffset_ = 0;
+  // Bumped by each scheduled hiding of the strip: only the newest one acts.
+  unsigned stripHideTicket_ = 0;
+  void scheduleDismissSearchBar(double delay);
+  void slideStrip(bool in);
   int limitSatrt_ = 0, limitSatrt2_ = 0, limitSatrt3_ = 0;
   bool hasLastPage_ = false, isLoading_ = false, todoRefilling_ = false;
   double lastContentSizeHeight_ = 0;
