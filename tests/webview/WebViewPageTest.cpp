@@ -397,6 +397,10 @@ TEST_F(WebViewPageTest, PersonLookUpOpensTheDetailOrTellsWhyNot) {
 }
 
 TEST_F(WebViewPageTest, TheLightApplicationCallsTheBridgeEndToEnd) {
+  // WebKit's processes start with the first page of the process: not ours to guard.
+  auto warm = platform::web::WebView::initWithFrame({0, 0, 320, 480});
+  warm->loadHTMLStringBaseURL("<p>warm</p>", webHost->baseURL() + "/warm.html");
+  ASSERT_TRUE(runUntil([&] { return !warm->isLoading() && warm->URL().find("warm") != std::string::npos; }, 10));
   open(QZWebViewController::initWithUrlStringAppId("", FakeWebServer::kLightAppId));
   // From the made web view on (WebKit's own start of its processes aside).
   module_entry::MainLoopWatch watch;
