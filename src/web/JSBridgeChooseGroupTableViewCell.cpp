@@ -32,6 +32,11 @@ void JSBridgeChooseGroupTableViewCell::build() {
       },
       platform::ui::kControlEventTouchUpInside, "childGroupButtonClicked:");
   contentView()->addSubview(childButton_);
+  bottomLine_ = platform::ui::View::init();
+  bottomLine_->setBackgroundColor(platform::ui::Color::colorWithRedGreenBlueAlpha(203 / 255.0, 203 / 255.0, 203 / 255.0, 1));
+  contentView()->addSubview(bottomLine_);
+  // The button lies over the arrow and the rest.
+  contentView()->bringSubviewToFront(childButton_);
 }
 
 void JSBridgeChooseGroupTableViewCell::setCheckedAnimated(bool checked, bool animated) {
@@ -41,20 +46,19 @@ void JSBridgeChooseGroupTableViewCell::setCheckedAnimated(bool checked, bool ani
 
 void JSBridgeChooseGroupTableViewCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
-  const auto b = contentView()->bounds();
-  // The mark is as big as its picture.
-  auto picture = selectStateView_->selectStateImageView()->image();
-  platform::ui::Rect mark({}, picture ? picture->size() : platform::ui::Size{22, 22});
-  mark.origin = {15, (b.height() - mark.height()) / 2};
-  selectStateView_->setFrame(mark);
-  const double x = std::max(mark.maxX(), 15.0) + 12;
-  childButton_->setFrame({b.width() - 50, 0, 50, b.height()});
-  auto arrow = arrow_->frame();
-  arrow.origin = {b.width() - 25 - arrow.width() / 2, (b.height() - arrow.height()) / 2};
-  arrow_->setFrame(arrow);
-  countLabel_->sizeToFit();
-  auto count = countLabel_->frame();
-  count.origin = {b.width() - 55 - count.width(), (b.height() - count.height()) / 2};
-  countLabel_->setFrame(count);
-  groupLabelOne_->setFrame({x, 0, std::max(0.0, count.minX() - 8 - x), b.height()});
+  const double w = contentView()->bounds().width();
+  selectStateView_->setFrame({3, 0, 30, kHeight});
+  arrow_->setFrame({w - 24, 26, 12, 12});
+  childButton_->setFrame({w - 50, 0, 50, kHeight});
+  bottomLine_->setFrame({0, kHeight - 1, w, 1});
+  // The head count, when there is one, ends the name's place.
+  double nameWidth = std::max(0.0, w - 86);
+  if (!countLabel_->text().empty()) {
+    countLabel_->sizeToFit();
+    auto count = countLabel_->frame();
+    count.origin = {36 + nameWidth - count.width(), (kHeight - count.height()) / 2};
+    countLabel_->setFrame(count);
+    nameWidth = std::max(0.0, count.minX() - 8 - 36);
+  }
+  groupLabelOne_->setFrame({36, 0, nameWidth, kHeight});
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A department row of the chooser's web modes: a check mark, the name, the
-// head count, and an arrow at the right that opens the department.
+// A department row of the chooser's web modes, 65 points high: a check mark,
+// the name, the head count, an arrow at the right whose button opens the
+// department's children, and a grey line at the bottom.
 #include "dazarur_common/Classes/Views/JXSelectStateView.h"
 #include "lorvist_common/net/JXOrgTreeDataModel.h"
 #include "platform/ui/Button.h"
@@ -21,6 +22,7 @@ class JSBridgeChooseGroupTableViewCell : public platform::ui::TableViewCell {
  public:
   static constexpr const char* kIdentifier = "JSBridgeChooseGroupTableViewCell";
   static constexpr const char* kArrowImage = "JSBridgeAction";
+  static constexpr double kHeight = 65;
 
   using TableViewCell::TableViewCell;
   static std::shared_ptr<JSBridgeChooseGroupTableViewCell> initWithStyleReuseIdentifier(
@@ -37,6 +39,11 @@ class JSBridgeChooseGroupTableViewCell : public platform::ui::TableViewCell {
   const std::shared_ptr<platform::ui::Label>& groupLabelOne() const { return groupLabelOne_; }
   const std::shared_ptr<platform::ui::Label>& countLabel() const { return countLabel_; }
   const std::shared_ptr<platform::ui::Button>& childButton() const { return childButton_; }
+  const std::shared_ptr<platform::ui::Button>& childGroupButton() const { return childButton_; }
+  const std::shared_ptr<platform::ui::ImageView>& actionImageView() const { return arrow_; }
+  const std::shared_ptr<platform::ui::View>& bottomLineView() const { return bottomLine_; }
+  // Built from a layout file: the same subviews.
+  void awakeFromNib() { if (!groupLabelOne_) build(); }
   const std::shared_ptr<JXSelectStateView>& selectStateView() const { return selectStateView_; }
 
   void layoutSubviews() override;
@@ -50,4 +57,5 @@ class JSBridgeChooseGroupTableViewCell : public platform::ui::TableViewCell {
   std::shared_ptr<platform::ui::Label> groupLabelOne_, countLabel_;
   std::shared_ptr<platform::ui::ImageView> arrow_;
   std::shared_ptr<platform::ui::Button> childButton_;
+  std::shared_ptr<platform::ui::View> bottomLine_;
 };

@@ -1,5 +1,7 @@
 #include "web/QZWebViewController.h"
 
+#include "auth/QZAboutViewController.h"
+#include "auth/QZGestureSettingViewController.h"
 #include "auth/QZLinkInviteConfig.h"
 #include "contacts/JXPersonDetailViewController.h"
 #include "contacts/QZChooseOrganizationViewController.h"
@@ -76,8 +78,14 @@ std::optional<bool> webBoolArg(const Value& args, const char* key) {
 Value webFailure(const std::string& error) { return {{"success", "false"}, {"error", error}, {"errorCode", "1"}}; }
 Value webSuccess(const Value& data) { return {{"success", "true"}, {"data", data}}; }
 
+// The screens a page may open by the name of their class: the About screen
+// and the gesture-lock set-up.
 std::map<std::string, QZWebViewController::ScreenMaker>& localFunctionTable() {
-  static std::map<std::string, QZWebViewController::ScreenMaker> table;
+  static std::map<std::string, QZWebViewController::ScreenMaker> table = {
+      {"QZAboutViewController", [] { return std::static_pointer_cast<ui::ViewController>(QZAboutViewController::init()); }},
+      {"QZGestureSettingViewController",
+       [] { return std::static_pointer_cast<ui::ViewController>(QZGestureSettingViewController::init()); }},
+  };
   return table;
 }
 
@@ -781,7 +789,9 @@ void QZWebViewController::callSelectPerson(const Value& args) {
 void QZWebViewController::callSelectFile() {
   if (functionViewController_) return;
   beginPickerCall();
-  auto files = JXMyFilesViewController::initWithDelegateSourceType({}, 0);
+  chosenFiles_ = Value::array();
+  auto files = JXMyFilesViewController::initWithDelegateSourceType(
+      std::static_pointer_cast<JXMyFilesViewControllerDelegate>(self()), 0);
   files->setHidesBottomBarWhenPushed(true);
   holdFunctionScreen(files);
   if (auto nav = navigationController()) nav->pushViewControllerAnimated(files, true);
@@ -883,6 +893,23 @@ std::optional<bool> QZWebViewController::selectOrgArray(const Departments& depar
 std::optional<bool> QZWebViewController::selectDeptsArray(const Departments& departments) {
   answerPicker(selectDeptsAnswer(departments));
   return true;
+}
+
+void QZWebViewController::sendShareFile(const Value& file) {
+  if (!file.is_object()) return;
+  auto text = [&](const char* key) { return webTextArg(file, key).value_or(""); };
+  chosenFiles_.push_back({{"fileId", text("file_id")},
+                          {"fileName", text("name")},
+                          {"fileExt", text("ext")},
+                          {"fileTime", text("uploadDate")},
+                          {"fileSize", text("size")}});
+}
+
+void QZWebViewController::setIsSendingFile(bool sending) {
+  if (sending) return;
+  Value files = std::move(chosenFiles_);
+  chosenFiles_ = Value::array();
+  answerPicker(webSuccess(Value{{"files", files}}));
 }
 
 void QZWebViewController::theSelectedFiles(const std::vector<ChosenFile>& files) {

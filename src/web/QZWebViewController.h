@@ -16,6 +16,7 @@
 // The share menu of a public account's article ("转发", "在浏览器中打开")
 // sits on the right of the navigation bar when the account allows sharing.
 #include "contacts/QZChooseOrganizationViewControllerJSBridgeDelegate.h"
+#include "media/JXMyFilesViewController.h"
 #include "lorvist_common/net/PUXConnect.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "platform/core/Value.h"
@@ -46,7 +47,8 @@ class QZWebViewController : public platform::ui::ViewController,
                             public platform::ui::AlertViewDelegate,
                             public platform::media::ImagePickerControllerDelegate,
                             public JXChooseContentViewControllerDelegate,
-                            public QZChooseOrganizationViewControllerJSBridgeDelegate {
+                            public QZChooseOrganizationViewControllerJSBridgeDelegate,
+                            public JXMyFilesViewControllerDelegate {
  public:
   // The page kinds.
   static constexpr int kPlainPage = 0;
@@ -183,6 +185,10 @@ class QZWebViewController : public platform::ui::ViewController,
     unsigned long long length = 0;
   };
   void theSelectedFiles(const std::vector<ChosenFile>& files);
+  // The files screen hands its choice over as it sends: one record a file
+  // ({"file_id", "name", "ext", "size", "uploadDate"}), then the walk back.
+  void sendShareFile(const platform::Value& file) override;
+  void setIsSendingFile(bool sending) override;
   static platform::Value dictionaryWithPerson(const PersonSimpleDataModel& person);
   void setupTabBeforetimelineToChat();
   // The picture answer's "fileData": JPEG at 0.2, 64-column CRLF Base64.
@@ -249,5 +255,6 @@ class QZWebViewController : public platform::ui::ViewController,
   std::string pickerOrigin_;
   // The page that made the call being run.
   std::string callingPage_;
+  platform::Value chosenFiles_ = platform::Value::array();
   std::function<void(const std::string&)> answerObserver_;
 };

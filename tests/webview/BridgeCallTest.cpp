@@ -3,6 +3,8 @@
 #include "WebViewFixture.h"
 
 #include "auth/QZLinkInviteConfig.h"
+#include "media/DocumentFileModel.h"
+#include "media/JXMyFilesViewController.h"
 #include "platform/core/Intents.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/web/Web.h"
@@ -224,6 +226,87 @@ TEST_F(WebViewTest, TheUserAgentIsRegisteredOnceWithTheDevicesFactsAndWebKitsOwn
   const std::string sent = view->customUserAgent();
   EXPECT_EQ(sent.rfind("Nuvo/0.9.3 (", 0), 0u) << sent;
   EXPECT_NE(sent.find(";Apple;"), std::string::npos) << sent;
+}
+
+}  // namespace
+}  // namespace webview
+
+namespace webview {
+namespace {
+
+TEST_F(BridgeCallTest, LocalFunctionOpensTheNamedScreensOneAtATimeUntilItCloses) {
+  struct Case {
+    const char* args;
+    const char* screen;  // the class named; "" when nothing opens
+    bool presented;
+  } cases[] = {
+      {R"({"name":"QZAboutViewController"})", "QZAboutViewController", false},
+      {R"({"name":"QZGestureSettingViewController","switch":"present"})", "QZGestureSettingViewController", true},
+      {R"({"name":"signin"})", "", false},
+      {R"({"name":"invite"})", "", false},
+      {R"({"name":"JXChatViewController"})", "", false},
+  };
+  for (const auto& c : cases) {
+    show(QZWebViewController::initWithUrlString(webHost->lightAppURL()));
+    call("localFunction", 1, c.args, allowed());
+    platform::testing::drainMainQueue();
+    const bool opened = *c.screen != 0;
+    EXPECT_EQ(page->functionViewController() != nullptr, opened) << c.args;
+    EXPECT_EQ(nav->viewControllers().size(), opened && !c.presented ? 2u : 1u) << c.args;
+    EXPECT_EQ(page->presentedViewController() != nullptr, opened && c.presented) << c.args;
+    if (!opened || c.presented) continue;
+    // While it is open, a second call opens nothing; once it closed, it opens again.
+    call("localFunction", 2, c.args, allowed());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(platform::testing::runUntil([&] { return nav->viewControllers().size() == 1; }, 5));
+    page->viewWillAppear(false);
+    EXPECT_FALSE(page->functionViewController());
+    call("localFunction", 3, c.args, allowed());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+  }
+  EXPECT_TRUE(answers.empty());
+}
+
+}  // namespace
+}  // namespace webview
+
+namespace webview {
+namespace {
+
+TEST_F(BridgeCallTest, TheFilesScreensChoiceAnswersTheCallWithMinutesAndByteCounts) {
+  call("selectFile", 61, "{}", allowed());
+  ASSERT_TRUE(platform::testing::runUntil([&] { return nav->viewControllers().size() == 2; }, 5));
+  auto files = std::dynamic_pointer_cast<JXMyFilesViewController>(nav->topViewController());
+  ASSERT_TRUE(files);
+  EXPECT_EQ(page->functionViewController(), files);
+  call("selectFile", 62, "{}", allowed());  // held: nothing more opens
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+  // What the files screen hands over as it sends, for two chosen files.
+  auto a = DocumentFileModel::init();
+  a->fileId = "d01", a->fileName = "需求说明.docx", a->fileExt = "docx", a->length = 1048576;
+  a->time = platform::Date::dateWithTimeIntervalSince1970(1765000000.0 + 37);
+  auto b = DocumentFileModel::init();
+  b->fileId = "d02", b->fileName = "b.txt", b->fileExt = "txt", b->length = 0;
+  page->sendShareFile(a->dictionaryFromFileModel());
+  page->sendShareFile(b->dictionaryFromFileModel());
+  page->setIsSendingFile(true);
+  page->setIsSendingFile(false);
+  auto got = answersTo(61);
+  ASSERT_EQ(got.size(), 1u);
+  const Value& list = got[0]["data"]["files"];
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], (Value{{"fileId", "d01"}, {"fileName", "需求说明.docx"}, {"fileExt", "docx"},
+                           {"fileTime", a->timeText()}, {"fileSize", "1048576"}}));
+  EXPECT_EQ(a->timeText().size(), std::string("2025-12-06 13:47").size());
+  EXPECT_EQ(list[1]["fileSize"], "0");
+  // An empty choice is an empty list.
+  call("selectFile", 63, "{}", allowed());
+  nav->popToRootViewControllerAnimated(false);
+  page->viewWillAppear(false);
+  call("selectFile", 64, "{}", allowed());
+  page->setIsSendingFile(false);
+  EXPECT_EQ(answersTo(64).at(0)["data"]["files"], Value::array());
 }
 
 }  // namespace
