@@ -7,8 +7,6 @@
 using namespace platform::ui;
 
 namespace {
-constexpr double kGifRingSide = 40, kGifRingLeft = 140;
-constexpr double kGifRingStartProgress = 0.01;
 constexpr const char* kGifMimeType = "image/gif";
 
 // The hold's timer id as the resume script wants it; nothing for an answer
@@ -26,7 +24,13 @@ void QZGifTileViewCell::setUpWithIdentifier(const std::string& identifier) {
   imageType_ = kImageTypeInitial;
 }
 
-QZGifTileViewCell::~QZGifTileViewCell() { releaseWebView(); }
+QZGifTileViewCell::~QZGifTileViewCell() {
+  // The views around it are going too: the page is only emptied.
+  if (!webView_) return;
+  webView_->loadHTMLStringBaseURL("", "");
+  webView_->stopLoading();
+  webView_->setDelegate({});
+}
 
 void QZGifTileViewCell::createWebView() {
   webView_ = platform::web::WebView::initWithFrame({});
@@ -113,24 +117,10 @@ void QZGifTileViewCell::startGif() {
 }
 
 void QZGifTileViewCell::setProgressViewWithVisible(bool visible) {
-  if (!visible) {
-    if (progressView_) {
-      progressView_->removeFromSuperview();
-      progressView_.reset();
-    }
-    return;
-  }
-  if (!progressView_) {
-    progressView_ = QZCircularProgressView::initWithFrame({});
-    addSubview(progressView_);
-    progressView_->setProgress(kGifRingStartProgress);
-  }
-  progressView_->setFrame(frameForProgressView());
+  QZCircularProgressView::setVisibleOn(progressView_, *this, visible, frameForProgressView());
 }
 
-Rect QZGifTileViewCell::frameForProgressView() const {
-  return {kGifRingLeft, (bounds().height() - kGifRingSide) / 2, kGifRingSide, kGifRingSide};
-}
+Rect QZGifTileViewCell::frameForProgressView() const { return QZCircularProgressView::pageFrame(bounds()); }
 
 void QZGifTileViewCell::didTapOnWebView(GestureRecognizer&) {
   ++tapCount_;

@@ -491,20 +491,29 @@ void QZPhotoGalleryViewController::imageDataSourceLoaderDidFinishLoadCacheKeySuc
   cell->loadImageDataImageType(substitute ? *substitute : defaultPlaceholderImageData(), QZGifTileViewCell::kImageTypeFailed);
 }
 
-void QZPhotoGalleryViewController::imageSourceLoaderWithCacheKeyProgressMonitor(
-    const std::string& key, const std::shared_ptr<QZRequestProgressMonitor>& monitor) {
-  auto cell = std::dynamic_pointer_cast<QZPhotoPreviewTileViewCell>(tileView_ ? tileView_->centerTileViewCell() : nullptr);
-  if (!cell || !monitor || cacheKeyForURL(photoURLAt(pageIndexOf(*cell))) != key) return;
+namespace {
+// The centre page of that kind, when `urlOf` gives it the key, shows the
+// download's progress.
+template <class PageCell, class URLOf>
+void showCentreProgress(const std::shared_ptr<QZTileView>& tile, const std::string& key,
+                        const std::shared_ptr<QZRequestProgressMonitor>& monitor, URLOf urlOf) {
+  auto cell = std::dynamic_pointer_cast<PageCell>(tile ? tile->centerTileViewCell() : nullptr);
+  if (!cell || !monitor || urlOf(QZPhotoGalleryViewController::pageIndexOf(*cell)) != key) return;
   if (!cell->progressView()) cell->setProgressViewWithVisible(true);
   cell->progressView()->setProgress(monitor->finishedPercent());
+}
+}  // namespace
+
+void QZPhotoGalleryViewController::imageSourceLoaderWithCacheKeyProgressMonitor(
+    const std::string& key, const std::shared_ptr<QZRequestProgressMonitor>& monitor) {
+  showCentreProgress<QZPhotoPreviewTileViewCell>(tileView_, key, monitor,
+                                                 [this](int page) { return cacheKeyForURL(photoURLAt(page)); });
 }
 
 void QZPhotoGalleryViewController::imageDataSourceLoaderWithCacheKeyProgressMonitor(
     const std::string& key, const std::shared_ptr<QZRequestProgressMonitor>& monitor) {
-  auto cell = std::dynamic_pointer_cast<QZGifTileViewCell>(tileView_ ? tileView_->centerTileViewCell() : nullptr);
-  if (!cell || !monitor || cacheKeyForURL(middleURLAt(pageIndexOf(*cell))) != key) return;
-  if (!cell->progressView()) cell->setProgressViewWithVisible(true);
-  cell->progressView()->setProgress(monitor->finishedPercent());
+  showCentreProgress<QZGifTileViewCell>(tileView_, key, monitor,
+                                        [this](int page) { return cacheKeyForURL(middleURLAt(page)); });
 }
 
 // ---- sharpening and paging ----

@@ -55,7 +55,7 @@ inline std::shared_ptr<QZCompositeImageSource> pictureSet(const std::vector<Pict
   return QZCompositeImageSource::initWithImageSources(std::move(sources));
 }
 
-inline std::shared_ptr<platform::ui::Image> plainPicture(int w, int h, uint32_t argb) {
+inline std::shared_ptr<platform::ui::Image> solidPicture(int w, int h, uint32_t argb) {
   return platform::ui::Image::imageWithPixels(w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, argb));
 }
 

@@ -26,7 +26,7 @@ class GifListener : public QZGifTileViewCellDelegate {
   void didDisplayGifImageInGifTileViewCell(QZGifTileViewCell&) override { ++shown; }
 };
 
-platform::Data gifTileViewCellTestPicture(int w, int h, const char* extension = "gif") {
+platform::Data gifPicture(int w, int h, const char* extension = "gif") {
   return platform::Data::fromString(*platform::testing::FakePictureServer::generatedPicture(
       "/pictures/" + std::to_string(w) + "x" + std::to_string(h) + "/p." + extension));
 }
@@ -71,13 +71,13 @@ class GifTileViewCellTest : public PlatformTest {
 };
 
 TEST_F(GifTileViewCellTest, FreezingAndResumingHappenOnlyFromTheirStates) {
-  shown(gifTileViewCellTestPicture(120, 90), Gif::kImageTypeLoading);
+  shown(gifPicture(120, 90), Gif::kImageTypeLoading);
   cell->stopGif();
   EXPECT_EQ(cell->imageType(), Gif::kImageTypeLoading);
   cell->startGif();
   EXPECT_EQ(cell->imageType(), Gif::kImageTypeLoading);
 
-  shown(gifTileViewCellTestPicture(120, 90), Gif::kImageTypePlaying);
+  shown(gifPicture(120, 90), Gif::kImageTypePlaying);
   cell->startGif();
   EXPECT_EQ(cell->imageType(), Gif::kImageTypePlaying);
   EXPECT_FALSE(cell->jsIntervalID());
@@ -99,7 +99,7 @@ TEST_F(GifTileViewCellTest, FreezingAndResumingHappenOnlyFromTheirStates) {
 }
 
 TEST_F(GifTileViewCellTest, OnlyALoneTapIsToldAndOnlyAfterTheWindow) {
-  shown(gifTileViewCellTestPicture(120, 90), Gif::kImageTypePlaying);
+  shown(gifPicture(120, 90), Gif::kImageTypePlaying);
   struct Case {
     int taps, told;
   } cases[] = {{1, 1}, {2, 0}, {3, 0}};
@@ -121,10 +121,10 @@ TEST_F(GifTileViewCellTest, StatesThroughLoadsParkingAndReuse) {
   EXPECT_FALSE(cell->showProgress());
   EXPECT_FALSE(cell->webView()) << "made with the first picture";
   // Without the switch a substitute shows no ring.
-  cell->loadImageDataImageType(gifTileViewCellTestPicture(40, 40, "png"), Gif::kImageTypeLoading);
+  cell->loadImageDataImageType(gifPicture(40, 40, "png"), Gif::kImageTypeLoading);
   EXPECT_FALSE(cell->progressView());
   cell->setShowProgress(true);
-  const auto thumb = gifTileViewCellTestPicture(60, 60, "jpg");
+  const auto thumb = gifPicture(60, 60, "jpg");
   cell->loadImageDataImageType(thumb, Gif::kImageTypeLoading);
   ASSERT_TRUE(cell->progressView());
   EXPECT_EQ(cell->progressView()->superview(), cell) << "on the cell, not the content view";
@@ -134,7 +134,7 @@ TEST_F(GifTileViewCellTest, StatesThroughLoadsParkingAndReuse) {
   EXPECT_FALSE(cell->webViewScrollEnabled());
   EXPECT_FALSE(cell->webView()->scalesPageToFit());
 
-  shown(gifTileViewCellTestPicture(120, 90), Gif::kImageTypePlaying);
+  shown(gifPicture(120, 90), Gif::kImageTypePlaying);
   EXPECT_FALSE(cell->progressView());
   EXPECT_TRUE(cell->webViewScrollEnabled());
   EXPECT_TRUE(cell->webView()->scalesPageToFit());
@@ -173,7 +173,7 @@ TEST_F(GifTileViewCellTest, ThePageScriptFitsThePictureWebKitDrew) {
   } cases[] = {{120, 90, "gif"}, {800, 600, "gif"}, {300, 1200, "gif"}, {50, 80, "png"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.kind);
-    shown(gifTileViewCellTestPicture(c.w, c.h, c.kind), Gif::kImageTypeLoading);
+    shown(gifPicture(c.w, c.h, c.kind), Gif::kImageTypeLoading);
     auto p = page();
     ASSERT_EQ(p.value("n", 0), 1) << p.dump();
     EXPECT_EQ(p.value("nw", 0), c.w) << "decoded by WebKit";

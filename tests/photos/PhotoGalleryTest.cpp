@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Label.h"
+#include "platform/web/WebView.h"
 #include "support/MainLoopWatch.h"
 #include "support/Snapshot.h"
 
@@ -132,8 +133,8 @@ TEST_F(PhotoGalleryTest, ACachedPageShowsLowQualityUntilPagingHasRestedHalfASeco
   auto set = pictureSet(photos(3, "cached"));
   const auto big = *set->bigImageURLs();
   for (int i : {1, 2}) {
-    cache(big[i], QZCacheImageTypePreview, plainPicture(320, 480, 0xFF2266AAu));
-    cache(big[i], QZCacheImageTypeBlurredPreview, plainPicture(320, 480, 0xFF2266AAu), 0.0f);
+    cache(big[i], QZCacheImageTypePreview, solidPicture(320, 480, 0xFF2266AAu));
+    cache(big[i], QZCacheImageTypeBlurredPreview, solidPicture(320, 480, 0xFF2266AAu), 0.0f);
   }
   open(set, 0);
   ASSERT_EQ(photoPage(1)->imageType(), Cell::kImageTypePreview);
@@ -164,8 +165,8 @@ TEST_F(PhotoGalleryTest, ACachedPageShowsLowQualityUntilPagingHasRestedHalfASeco
 TEST_F(PhotoGalleryTest, ASingleTapClosesTheGalleryEvenOverTheFullSizeView) {
   auto set = pictureSet(photos(2, "full"));
   const auto big = *set->bigImageURLs();
-  cache(big[0], QZCacheImageTypePreview, plainPicture(320, 480, 0xFF884422u));
-  cache(big[0], QZCacheImageTypeOriginal, plainPicture(1000, 1500, 0xFF884422u));
+  cache(big[0], QZCacheImageTypePreview, solidPicture(320, 480, 0xFF884422u));
+  cache(big[0], QZCacheImageTypeOriginal, solidPicture(1000, 1500, 0xFF884422u));
   open(set, 0);
   ASSERT_TRUE(runUntil([&] { return gallery->zoomButton()->isEnabled(); }));
   auto zoom = gallery->zoomButton();
@@ -244,7 +245,7 @@ TEST_F(PhotoGalleryTest, AFailedDownloadShowsTheBoxAndTheSubstitute) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.big);
     std::string middle = pictures.pictureURL(120, 180, "middle" + std::to_string(c.middleCached));
-    if (c.middleCached) cache(middle, QZCacheImageTypeMiddle, plainPicture(120, 180, 0xFF00AA00u));
+    if (c.middleCached) cache(middle, QZCacheImageTypeMiddle, solidPicture(120, 180, 0xFF00AA00u));
     open(pictureSet({{"", middle, c.big}}), 0);
     ASSERT_TRUE(runUntil([&] { return photoPage(0)->imageType() == 0; }, 10));
     auto shown = photoPage(0)->imageView()->image();
@@ -322,11 +323,24 @@ TEST_F(PhotoGalleryTest, ListsShorterThanThePagesLeaveTheLastPagesWithoutAddress
 }
 
 TEST_F(PhotoGalleryTest, PagingOverRealDownloadsKeepsTheMainLoopTurning) {
+  // WebKit starts its processes with the first web view of a program (over
+  // 100 ms here): that start belongs to no page of the gallery.
+  {
+    auto warm = platform::web::WebView::initWithFrame({0, 0, 10, 10});
+    window->addSubview(warm);
+    warm->loadHTMLStringBaseURL("<p>", "");
+    bool done = false;
+    warm->evaluateJavaScriptCompletion("1", [&](const platform::Value&, const std::optional<platform::Error>&) { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done; }, 10));
+    warm->removeFromSuperview();
+  }
+  // Pictures larger than the preview size, so that every page goes through
+  // the scaled, full-size and low-quality copies.
   std::vector<Picture> set;
   for (int i = 0; i < 6; ++i)
-    set.push_back(i == 3 ? generated(pictures, 160, 120, "loop-gif", true) : generated(pictures, 1280, 1920, "loop" + std::to_string(i)));
-  open(pictureSet(set), 0);
+    set.push_back(i == 3 ? generated(pictures, 160, 120, "loop-gif", true) : generated(pictures, 700, 1050, "loop" + std::to_string(i)));
   module_entry::MainLoopWatch watch;
+  open(pictureSet(set), 0);
   for (int i = 0; i < 5; ++i) {
     page(+1);
     runFor(0.7);
@@ -336,8 +350,9 @@ TEST_F(PhotoGalleryTest, PagingOverRealDownloadsKeepsTheMainLoopTurning) {
     runFor(0.2);
   }
   ASSERT_TRUE(runUntil([&] { return photoPage(0) && photoPage(0)->imageType() == Cell::kImageTypeReal; }, 10));
-  EXPECT_EQ(pictures.requestCount("/pictures/1280x1920/loop5.jpg"), 1u);
+  EXPECT_EQ(pictures.requestCount("/pictures/700x1050/loop5.jpg"), 1u);
   EXPECT_EQ(pictures.requestCount("/pictures/160x120/loop-gif.gif"), 1u);
+  EXPECT_TRUE(QZCache::sharedCache()->hasImageForURLImageType(set[5].big, QZCacheImageTypeBlurredPreview));
   EXPECT_LT(watch.longestTurn(), 0.05) << "longest real gap " << watch.longestGap() << " s";
 }
 

@@ -20,7 +20,7 @@ class OriginTaps : public QZPhotoOriginViewDelegate {
   void photoOriginViewDidTapWithCount(QZPhotoOriginView&, unsigned count) override { counts.push_back(count); }
 };
 
-std::shared_ptr<platform::ui::Image> photoOriginViewTestPlainPicture(int w, int h) {
+std::shared_ptr<platform::ui::Image> plainPicture(int w, int h) {
   return platform::ui::Image::imageWithPixels(w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0xFF336699u));
 }
 
@@ -54,7 +54,7 @@ TEST_F(PhotoOriginViewTest, LimitsAndFirstScaleFollowThePictureSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     auto v = QZPhotoOriginView::initWithFrame({0, 0, 320, 480});
-    v->updateIamgeView(c.w ? photoOriginViewTestPlainPicture(c.w, c.h) : nullptr);
+    v->updateIamgeView(c.w ? plainPicture(c.w, c.h) : nullptr);
     EXPECT_EQ(v->isFit(), c.fit);
     EXPECT_EQ(v->doubleTapEnabled(), c.doubleTap);
     EXPECT_NEAR(v->scrollView()->minimumZoomScale(), c.minimum, 1e-9);
@@ -79,7 +79,7 @@ TEST_F(PhotoOriginViewTest, APictureWithoutAreaCountsAsNone) {
   EXPECT_DOUBLE_EQ(v->scrollView()->maximumZoomScale(), 1.0);
   EXPECT_DOUBLE_EQ(v->scrollView()->zoomScale(), 1.0);
   // A real picture afterwards replaces the box.
-  v->updateIamgeView(photoOriginViewTestPlainPicture(2000, 1500));
+  v->updateIamgeView(plainPicture(2000, 1500));
   EXPECT_FALSE(v->progressIndicator());
 }
 
@@ -87,7 +87,7 @@ TEST_F(PhotoOriginViewTest, DoubleTapsSwapFitAndLargestZoomAndEveryTapIsTold) {
   auto v = shown();
   auto taps = std::make_shared<OriginTaps>();
   v->setDelegate(taps);
-  v->updateIamgeView(photoOriginViewTestPlainPicture(2000, 1500));
+  v->updateIamgeView(plainPicture(2000, 1500));
   ASSERT_NEAR(v->scrollView()->zoomScale(), 6.25, 1e-9);
   platform::testing::tap({100, 200}, 2);
   platform::testing::runFor(0.5);
@@ -103,7 +103,7 @@ TEST_F(PhotoOriginViewTest, DoubleTapsSwapFitAndLargestZoomAndEveryTapIsTold) {
   EXPECT_EQ(taps->counts, (std::vector<unsigned>{2, 2, 1}));
 
   // A small picture: double taps leave the zoom alone but are still told.
-  v->updateIamgeView(photoOriginViewTestPlainPicture(200, 150));
+  v->updateIamgeView(plainPicture(200, 150));
   platform::testing::tap({160, 240}, 2);
   platform::testing::runFor(0.5);
   EXPECT_NEAR(v->scrollView()->zoomScale(), 1.0, 1e-9);
