@@ -59,10 +59,11 @@ std::shared_ptr<QZPhotoGalleryViewController> QZPhotoGalleryViewController::pres
     const std::shared_ptr<ViewController>& presenter, const std::shared_ptr<QZImageDataSource>& imageSet,
     unsigned index) {
   if (!presenter || !imageSet) return nullptr;
+  std::vector<std::string> urls = imageSet->bigImageURLs().value_or(std::vector<std::string>{});
+  if (urls.empty()) return nullptr;
   auto g = initWithNibNameBundle();
   g->setImageDataSource(imageSet);
-  std::vector<std::string> urls = imageSet->bigImageURLs().value_or(std::vector<std::string>{});
-  g->setCurrentIndex(urls.empty() ? 0 : std::min<unsigned>(index, static_cast<unsigned>(urls.size() - 1)));
+  g->setCurrentIndex(std::min<unsigned>(index, static_cast<unsigned>(urls.size() - 1)));
   g->setPhotoSourceURLs(std::move(urls));
   presenter->presentViewControllerAnimatedCompletion(g, true, nullptr);
   return g;

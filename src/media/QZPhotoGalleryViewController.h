@@ -64,7 +64,8 @@ class QZPhotoGalleryViewController : public platform::ui::ViewController,
 
   static std::shared_ptr<QZPhotoGalleryViewController> initWithNibNameBundle();
   // Opens the gallery over `presenter` on the set's full-size pictures, at
-  // page `index` (clamped to the pages there are). Nothing without a set.
+  // page `index` (clamped to the pages there are). Nothing without a set
+  // or without pictures.
   static std::shared_ptr<QZPhotoGalleryViewController> presentFrom(
       const std::shared_ptr<platform::ui::ViewController>& presenter, const std::shared_ptr<QZImageDataSource>& imageSet,
       unsigned index);

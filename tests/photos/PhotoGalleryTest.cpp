@@ -4,6 +4,7 @@
 // paging over real downloads.
 #include "GalleryFixture.h"
 
+#include "dazarur_common/Classes/Internal/Http/QZRequestProgressMonitor.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "dazarur_common/Classes/Views/QZNotificationView.h"
 #include "media/QZPhotoOriginView.h"
@@ -98,6 +99,9 @@ TEST_F(PhotoGalleryTest, OpensAtTheAskedPageWithItsTitle) {
     EXPECT_EQ(g->zoomButton()->superview(), g->view());
     EXPECT_EQ(g->saveButton()->superview(), g->headerBar());
   }
+  // A set without pictures opens nothing.
+  EXPECT_FALSE(QZPhotoGalleryViewController::presentFrom(root, pictureSet({}), 0));
+  EXPECT_FALSE(root->presentedViewController());
 }
 
 TEST_F(PhotoGalleryTest, ADownloadedPhotoSharpensAndTheStatusBarComesBack) {
@@ -232,6 +236,57 @@ TEST_F(PhotoGalleryTest, AFinishedDownloadUpdatesOnlyTheFirstPageOfItsAddress) {
   EXPECT_EQ(pictures.requestCount("/pictures/200x300/twice.jpg"), 1u);
 }
 
+TEST_F(PhotoGalleryTest, ProgressAndLateAnswersReachOnlyTheirOwnVisiblePage) {
+  pictures.setDelay(2);
+  auto set = pictureSet({generated(pictures, 200, 300, "slow0"), generated(pictures, 200, 300, "slow1"),
+                         generated(pictures, 120, 90, "slow-gif", true)});
+  open(set, 0);
+  ASSERT_TRUE(photoPage(0)->progressView());
+  ASSERT_TRUE(photoPage(1)->progressView());
+  const auto big = *set->bigImageURLs();
+  auto monitor = QZRequestProgressMonitor::initWithNameSourceMaxBytes("", "", 1000);
+  monitor->setCurrentBytes(400);
+  gallery->imageSourceLoaderWithCacheKeyProgressMonitor(QZCache::cacheKeyForURL(big[1]), monitor);
+  EXPECT_DOUBLE_EQ(photoPage(1)->progressView()->progress(), 0.01) << "not the centre page";
+  gallery->imageDataSourceLoaderWithCacheKeyProgressMonitor(QZCache::cacheKeyForURL(big[0]), monitor);
+  EXPECT_DOUBLE_EQ(photoPage(0)->progressView()->progress(), 0.01) << "not an animated page";
+  gallery->imageSourceLoaderWithCacheKeyProgressMonitor(QZCache::cacheKeyForURL(big[0]), monitor);
+  EXPECT_NEAR(photoPage(0)->progressView()->progress(), 0.4, 1e-6);
+
+  // Answers for addresses no visible page shows: the box for a failure, no
+  // page touched.
+  gallery->imageSourceLoaderDidFinishLoadCacheKeySucceed(solidPicture(10, 10, 0xFF000000u), "no-such-key", true);
+  gallery->imageDataSourceLoaderDidFinishLoadCacheKeySucceed(std::nullopt, QZCache::cacheKeyForURL(set->middleImageURLs()->at(2)), false);
+  EXPECT_TRUE(QZErrorDisplayView::isShowing());
+  EXPECT_EQ(photoPage(0)->imageType(), Cell::kImageTypePlaceholder);
+  EXPECT_EQ(photoPage(1)->imageType(), Cell::kImageTypePlaceholder);
+  gallery->dismissPhotoGalleryViewController();
+  ASSERT_TRUE(runUntil([&] { return closed(); }));
+  pictures.setDelay(0);
+}
+
+TEST_F(PhotoGalleryTest, SavingBeforeTheFullSizePictureIsThereOnlyFetchesIt) {
+  // Pages of previews whose full-size pictures have addresses of their own.
+  auto set = std::make_shared<RaggedSet>();
+  set->bigs = std::vector<std::string>{pictures.pictureURL(900, 1200, "full-only")};
+  auto g = QZPhotoGalleryViewController::initWithNibNameBundle();
+  g->setImageDataSource(set);
+  g->setPhotoSourceURLs({pictures.pictureURL(200, 300, "preview-only")});
+  gallery = g;
+  root->presentViewControllerAnimatedCompletion(g, true, nullptr);
+  ASSERT_TRUE(runUntil([&] { return photoPage(0) && photoPage(0)->imageType() == Cell::kImageTypeReal; }, 10));
+  const size_t before = savedPhotos().size();
+  gallery->savePhoto();
+  ASSERT_TRUE(runUntil([&] { return QZCache::sharedCache()->hasImageForURLImageType(set->bigs->at(0), QZCacheImageTypeOriginal); }, 10));
+  runFor(0.3);
+  EXPECT_EQ(pictures.requestCount("/pictures/900x1200/full-only.jpg"), 1u);
+  EXPECT_EQ(savedPhotos().size(), before) << "nothing written while it downloads";
+  EXPECT_EQ(photoPage(0)->imageType(), Cell::kImageTypeReal);
+  // Once there, the next save writes it.
+  gallery->savePhoto();
+  EXPECT_TRUE(runUntil([&] { return savedPhotos().size() == before + 1; }, 5));
+}
+
 TEST_F(PhotoGalleryTest, AFailedDownloadShowsTheBoxAndTheSubstitute) {
   pictures.addPicture("/broken.jpg", "not a picture");
   struct Case {
@@ -264,8 +319,14 @@ TEST_F(PhotoGalleryTest, AFailedDownloadShowsTheBoxAndTheSubstitute) {
     }
     gallery->dismissPhotoGalleryViewController();
     ASSERT_TRUE(runUntil([&] { return closed(); }));
-    runFor(2.2);  // the box goes
+    ASSERT_TRUE(runUntil([&] { return !QZErrorDisplayView::isShowing(); }, 3));  // room for the next box
   }
+  // An animated page: its thumbnail data, else the placeholder's.
+  open(pictureSet({{"", pictures.baseURL() + "/missing.gif", pictures.baseURL() + "/missing-big.gif", true}}), 0);
+  ASSERT_TRUE(runUntil([&] { return gifPage(0)->imageType() == QZGifTileViewCell::kImageTypeFailed; }, 10));
+  EXPECT_TRUE(QZErrorDisplayView::isShowing());
+  EXPECT_FALSE(gifPage(0)->progressView());
+  EXPECT_FALSE(gallery->saveButton()->isEnabled());
 }
 
 TEST_F(PhotoGalleryTest, SaveWritesTheFullSizePictureAndShowsTheBanner) {
