@@ -250,7 +250,8 @@ overlay Info.plist PUXCloudAuthDefaultHost "$cloud_host" PUXAppConfigBaseURL "ht
 overlay dazarur_conf.plist dazarur.pref.serverBaseURL "$microblog_url" \
   dazarur.pref.oAuthRequestTokenURL "$microblog_url/snsapi/oauth/request_token" \
   dazarur.pref.oAuthAuthorizationURL "$microblog_url/snsapi/oauth/authorize" \
-  dazarur.pref.oAuthAccessTokenURL "$microblog_url/snsapi/oauth/access_token"
+  dazarur.pref.oAuthAccessTokenURL "$microblog_url/snsapi/oauth/access_token" \
+  dazarur.pref.staticMapBaseURL "$(server pictures)/staticmap"
 overlay hybrid.plist pushLoginUserName "$user"
 
 # The photo library (once, so the user's own additions stay): a dozen

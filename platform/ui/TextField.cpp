@@ -91,12 +91,18 @@ std::shared_ptr<Button> TextField::clearButton() {
   return clearButton_;
 }
 
+void TextField::setAdjustsFontSizeToFitWidth(bool a) {
+  adjustsFontSize_ = a;
+  refresh();
+}
+
 void TextField::refresh() {
   if (textLabel_) {
     textLabel_->setText(shownText());
     textLabel_->setFont(font_);
     textLabel_->setTextColor(textColor_);
     textLabel_->setTextAlignment(alignment_);
+    textLabel_->setAdjustsFontSizeToFitWidth(adjustsFontSize_);
     placeholderLabel_->setText(placeholder_);
     placeholderLabel_->setFont(font_);
     placeholderLabel_->setTextAlignment(alignment_);

@@ -74,6 +74,9 @@ class TextField : public Control, public TextInput {
   void setRightViewMode(TextFieldViewMode m);
   bool clearsOnBeginEditing() const { return clearsOnBegin_; }
   void setClearsOnBeginEditing(bool c) { clearsOnBegin_ = c; }
+  // The text shrinks to fit the field's width, down to the label's minimum.
+  bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+  void setAdjustsFontSizeToFitWidth(bool a);
   void setSecureTextEntry(bool secure) override;
   bool isEditing() const { return editing_; }
 
@@ -145,7 +148,7 @@ class TextField : public Control, public TextInput {
   std::shared_ptr<Label> textLabel_, placeholderLabel_;
   std::shared_ptr<Button> clearButton_;
   Range16 selection_{0, 0};
-  bool clearsOnBegin_ = false, editing_ = false;
+  bool clearsOnBegin_ = false, editing_ = false, adjustsFontSize_ = false;
   std::weak_ptr<TextFieldDelegate> delegate_;
 };
 

@@ -1,6 +1,8 @@
 #include "auth/QZNetworkUserBaseCell.h"
 
+#include "dazarur_common/Classes/View/ResourceManager.h"
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
+#include "dazarur_common/Classes/Views/QZUserAvatarView.h"
 #include "module/QZDefaultViewControllerContext.h"
 
 using platform::ui::Color;
@@ -24,10 +26,13 @@ std::shared_ptr<QZNetworkUserBaseCell> QZNetworkUserBaseCell::initWithStyleReuse
 }
 
 void QZNetworkUserBaseCell::setUp() {
-  avatarView_ = QZAvatarView::avatarView();
+  setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
+  setBackgroundColor(ResourceManager::defaultRowBackGroudColor());
+  avatarView_ = QZUserAvatarView::avatarView();
   avatarView_->setFrame({10, 0, 48, 48});
-  avatarView_->addTargetActionForControlEvents(selfAs<QZNetworkUserBaseCell>(), &QZNetworkUserBaseCell::avatarTapped,
-                                               kControlEventTouchUpInside, "avatarTapped:");
+  avatarView_->addTargetActionForControlEvents(selfAs<QZNetworkUserBaseCell>(), &QZNetworkUserBaseCell::showUserProfile,
+                                               kControlEventTouchUpInside, "showUserProfile:");
+  avatarView_->setEnabled(allowedShowUserProfile_);
   contentView()->addSubview(avatarView_);
   nameLabel_ = Label::init();
   nameLabel_->setFont(Font::systemFontOfSize(16));
@@ -36,16 +41,17 @@ void QZNetworkUserBaseCell::setUp() {
   contentView()->addSubview(nameLabel_);
   departmentLabel_ = Label::init();
   departmentLabel_->setFont(Font::systemFontOfSize(14));
-  departmentLabel_->setTextColor(colorWithRGB(0x808080));
+  departmentLabel_->setTextColor(Color::blackColor());
   departmentLabel_->setBackgroundColor(Color::clearColor());
   departmentLabel_->setHighlightedTextColor(Color::whiteColor());
   contentView()->addSubview(departmentLabel_);
   separatorView_ = View::init();
-  separatorView_->setBackgroundColor(colorWithRGB(0xDDDDDD));
+  separatorView_->setBackgroundColor(colorWithRGB(0xCBCBCB));
   addSubview(separatorView_);
 }
 
 void QZNetworkUserBaseCell::setUser(const std::shared_ptr<QZUser>& user) {
+  if (user == user_) return;
   user_ = user;
   avatarView_->setAvatarDataSource(user);
   nameLabel_->setText(user && user->username ? *user->username : std::string());
@@ -53,7 +59,13 @@ void QZNetworkUserBaseCell::setUser(const std::shared_ptr<QZUser>& user) {
   setNeedsLayout();
 }
 
-void QZNetworkUserBaseCell::avatarTapped() {
+void QZNetworkUserBaseCell::setAllowedShowUserProfile(bool allowed) {
+  if (allowed == allowedShowUserProfile_) return;
+  allowedShowUserProfile_ = allowed;
+  avatarView_->setEnabled(allowed);
+}
+
+void QZNetworkUserBaseCell::showUserProfile() {
   if (!allowedShowUserProfile_ || !user_) return;
   if (auto context = QZDefaultViewControllerContext::defaultViewControllerContext())
     context->showUserProfileViewControllerSender(user_, avatarView_);
@@ -76,7 +88,7 @@ void QZNetworkUserBaseCell::layoutSubviews() {
   const Rect b = bounds();
   const Rect content = contentView()->bounds();
   avatarView_->setFrame({10, (content.height() - 48) / 2, 48, 48});
-  nameLabel_->setFrame({68, (b.height() - 16) / 2 - 12, std::max(0.0, content.width() - 73), 16});
-  departmentLabel_->setFrame({68, nameLabel_->frame().minY() + 28, std::max(0.0, content.width() - 73), 16});
+  nameLabel_->setFrame({68, 10, std::max(0.0, b.width() - 68), 16});
+  departmentLabel_->setFrame({68, 38, 195, 15});
   separatorView_->setFrame({0, b.height() - 0.5, b.width(), 0.5});
 }

@@ -37,4 +37,7 @@ class QZConfiguration {
   virtual Text getOAuthAuthorizationURL() const = 0;
   virtual Text getOAuthAccessTokenURL() const = 0;
   virtual Names getNewFunctions() const = 0;
+  // The static-map picture service the location bubbles ask; nothing when
+  // none is configured.
+  virtual Text getStaticMapBaseURL() const { return std::nullopt; }
 };

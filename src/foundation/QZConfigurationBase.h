@@ -50,6 +50,7 @@ class QZConfigurationBase : public QZConfiguration {
   Text getOAuthAuthorizationURL() const override { return oAuthAuthorizationURL_; }
   Text getOAuthAccessTokenURL() const override { return oAuthAccessTokenURL_; }
   Names getNewFunctions() const override { return newFunctions_; }
+  Text getStaticMapBaseURL() const override { return staticMapBaseURL_; }
 
   void setApplicationName(Text v) { applicationName_ = std::move(v); }
   void setDebug(bool v) { debug_ = v; }
@@ -75,6 +76,7 @@ class QZConfigurationBase : public QZConfiguration {
   void setOAuthAuthorizationURL(Text v) { oAuthAuthorizationURL_ = std::move(v); }
   void setOAuthAccessTokenURL(Text v) { oAuthAccessTokenURL_ = std::move(v); }
   void setNewFunctions(Names v) { newFunctions_ = std::move(v); }
+  void setStaticMapBaseURL(Text v) { staticMapBaseURL_ = std::move(v); }
 
   QZConfigurationBase();
   ~QZConfigurationBase() override = default;
@@ -108,4 +110,5 @@ class QZConfigurationBase : public QZConfiguration {
   Text oAuthAuthorizationURL_;
   Text oAuthAccessTokenURL_;
   Names newFunctions_;
+  Text staticMapBaseURL_;
 };

@@ -115,6 +115,7 @@ void QZPropertyConfiguration::loadDictionary(const Value& dict) {
   if (auto url = propertyConfigurationTextAt(dict, kOAuthRequestTokenURLKey)) setOAuthRequestTokenURL(url);
   if (auto url = propertyConfigurationTextAt(dict, kOAuthAuthorizationURLKey)) setOAuthAuthorizationURL(url);
   if (auto url = propertyConfigurationTextAt(dict, kOAuthAccessTokenURLKey)) setOAuthAccessTokenURL(url);
+  if (auto url = propertyConfigurationTextAt(dict, kStaticMapBaseURLKey)) setStaticMapBaseURL(url);
   if (const Value* list = platform::find(dict, kNewFunctionsKey); list && list->is_array()) {
     std::vector<std::string> names;
     for (const auto& name : *list)

@@ -26,6 +26,7 @@ class QZPropertyConfiguration : public QZConfigurationBase {
   static constexpr const char* kOAuthAuthorizationURLKey = "dazarur.pref.oAuthAuthorizationURL";
   static constexpr const char* kOAuthAccessTokenURLKey = "dazarur.pref.oAuthAccessTokenURL";
   static constexpr const char* kNewFunctionsKey = "dazarur.pref.newFunctions";
+  static constexpr const char* kStaticMapBaseURLKey = "dazarur.pref.staticMapBaseURL";
 
   // The defaults only.
   static std::shared_ptr<QZPropertyConfiguration> init();

@@ -107,7 +107,7 @@ void QZMessageUploadTask::main() {
     taskDisFailed(messageUploadLocalized(kSendFailedKey));
     return;
   }
-  m->messageState = QZDMMessage::kStateUndelivered | QZDMMessage::kStateSending;
+  m->setMessageState(QZDMMessage::kStateUndelivered | QZDMMessage::kStateSending);
   Request r = requestOfMessage(*m, isSendEmail);
   auto self = std::static_pointer_cast<QZMessageUploadTask>(shared_from_this());
   requestInFlight_ = true;
@@ -192,8 +192,7 @@ void QZMessageUploadTask::taskDisFailed(const std::string& errorText) {
   if (isEnded()) return;
   auto self = shared_from_this();
   if (auto m = message()) {
-    m->messageState &= ~(QZDMMessage::kStateUndelivered | QZDMMessage::kStateSending);
-    m->messageState |= QZDMMessage::kStateUndelivered;
+    m->setMessageState((m->messageState & ~QZDMMessage::kStateSending) | QZDMMessage::kStateUndelivered);
   }
   auto failed = std::make_shared<QZUploadNotice>();
   failed->entity = message();
@@ -207,8 +206,7 @@ void QZMessageUploadTask::taskDidSuccess() {
   if (isEnded() || isCanceled()) return;
   auto self = shared_from_this();
   if (auto m = message()) {
-    m->messageState &= ~(QZDMMessage::kStateSending | QZDMMessage::kStateDelivered);
-    m->messageState |= QZDMMessage::kStateDelivered;
+    m->setMessageState((m->messageState & ~QZDMMessage::kStateSending) | QZDMMessage::kStateDelivered);
   }
   auto entity = std::make_shared<QZUploadNotice>();
   entity->entity = message();

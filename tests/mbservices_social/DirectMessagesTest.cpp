@@ -74,7 +74,9 @@ TEST_F(DirectMessagesTest, EveryActionByItsTable) {
          const auto& list = as<Messages>(c);
          ASSERT_TRUE(list);
          ASSERT_EQ(list->size(), 2u);
-         EXPECT_EQ((*list)[0]->messageId, "dm02");
+         // Newest first, as the server pages them.
+         EXPECT_EQ((*list)[0]->messageId, "dm03");
+         EXPECT_EQ((*list)[1]->messageId, "dm02");
        }},
       {"/dm/:threadByIdNewMessage", query("text=晚上聚餐&send_email=false&thread=t01", {{"threadId", "t01"}}), "POST",
        1, "direct_messages/thread/t01/new_msg.json",

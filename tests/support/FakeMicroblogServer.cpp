@@ -80,6 +80,10 @@ FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string co
   // The colleague address book's landlines, second mobiles, favourites and frequent colleagues.
   if (const Value* book = find(dataSet, "colleagueAddressBook"); book && book->is_object())
     data_["colleagueAddressBook"] = *book;
+  // The direct-message threads of the data set, and where its new messages' ids start.
+  if (const Value* threads = find(dataSet, "dmThreads"); threads && threads->is_array()) data_["dmThreads"] = *threads;
+  if (const Value* next = find(dataSet, "dmNextMessage"); next && next->is_number_integer())
+    data_["dmNextMessage"] = *next;
   // The network id the cloud sign-in hands out names the company too.
   if (const Value* cloud = find(dataSet, "cloud"); cloud && cloud->is_object() && find(*cloud, "wbNetworkId"))
     networkId_ = fakeMicroblogServerText(*cloud, "wbNetworkId");

@@ -42,7 +42,7 @@ Value fakeMicroblogSocialRoutesUserOf(const Value& data, const std::string& id) 
           {"department", fakeMicroblogSocialRoutesText(*p, "department")},
           {"job_title", fakeMicroblogSocialRoutesText(*p, "jobTitle")},
           {"companyName", fakeMicroblogSocialRoutesText(data["company"], "name")},
-          {"profile_image_url", ""}};
+          {"profile_image_url", fakeMicroblogSocialRoutesText(*p, "photoUrl")}};
 }
 
 Value statusFor(const Value& data, const std::string& personId, int index) {
@@ -103,7 +103,8 @@ Value threadJSON(const Value& data, const Value& t, const std::string& viewer) {
                {"update_at", t.value("update_at", 0)}};
   Value photos = Value::array();
   for (const Value& id : t["participants"])
-    if (id != viewer) photos.push_back(platform::format("http://127.0.0.1/avatar/%@", {id.get<std::string>()}));
+    if (id != viewer)
+      if (const Value* p = personIn(data, id.get<std::string>())) photos.push_back(fakeMicroblogSocialRoutesText(*p, "photoUrl"));
   out["participants_photo"] = photos;
   if (!t["messages"].empty()) out["last"] = messageJSON(data, t, t["messages"].back(), viewer);
   return out;
@@ -257,11 +258,17 @@ Value newMessage(Value& data, Value& thread, const FakeMicroblogSocialRoutesActi
   return messageJSON(data, thread, m, a.personId);
 }
 
-// A new thread with the sender and the named participants.
+// A new thread with the sender and the named participants; a pair that
+// already has its one-to-one thread goes on in it.
 Value& openThread(Value& data, const FakeMicroblogSocialRoutesAction& a) {
   Value participants = Value::array({a.personId});
   for (const std::string& id : commaList(fakeMicroblogSocialRoutesParam(a.request, "participants")))
     if (id != a.personId && personIn(data, id)) participants.push_back(id);
+  if (participants.size() == 2)
+    for (Value& t : data["dmThreads"])
+      if (!t.value("multi", false) && t["participants"].size() == 2 && isParticipant(t, a.personId) &&
+          isParticipant(t, participants[1].get<std::string>()))
+        return t;
   const int n = static_cast<int>(data["dmThreads"].size()) + 1;
   data["dmThreads"].push_back({{"id", platform::format("t%02d", {n})},
                                {"subject", ""},
@@ -344,6 +351,8 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
       out.push_back(messageJSON(data, *t, msg, a.personId));
     }
     if (static_cast<int>(out.size()) > count) out.erase(out.begin(), out.end() - count);
+    // Pages are newest first, as the server sends them.
+    std::reverse(out.begin(), out.end());
     return FakeServer::json(out);
   }
   if (r.method != "POST") return std::nullopt;

@@ -59,6 +59,13 @@ std::optional<std::string> FakePictureServer::generatedPicture(const std::string
   return bytes->toString();
 }
 
+std::optional<std::string> FakePictureServer::staticMapPicture(const std::string& size) {
+  int w = 0, h = 0;
+  char rest = 0;
+  if (std::sscanf(size.c_str(), "%d*%d%c", &w, &h, &rest) != 2) return std::nullopt;
+  return generatedPicture("/pictures/" + std::to_string(w) + "x" + std::to_string(h) + "/staticmap.png");
+}
+
 void FakePictureServer::addPicture(const std::string& path, std::string body, std::string contentType, int status,
                                    double delay) {
   FakeServer::Response r;
@@ -81,6 +88,15 @@ FakeServer::Response FakePictureServer::answer(const FakeServer::Request& reques
   if (auto it = added_.find(request.path); it != added_.end()) {
     auto r = it->second;
     r.delay = std::max(r.delay, delay);
+    return r;
+  }
+  if (request.path == kStaticMapPath) {
+    auto size = request.query.find("size");
+    lock.unlock();
+    auto map = size == request.query.end() ? std::nullopt : staticMapPicture(size->second);
+    if (!map || request.method != "GET") return FakeServer::statusOnly(404);
+    auto r = FakeServer::text(*map, 200, "image/png");
+    r.delay = delay;
     return r;
   }
   auto cached = generated_.find(request.path);

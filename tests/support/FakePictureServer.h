@@ -28,6 +28,12 @@ class FakePictureServer {
   // The bytes a generated path answers (nothing for a path of no picture).
   static std::optional<std::string> generatedPicture(const std::string& path);
 
+  // The static-map service: "/staticmap?size=<w>*<h>&…" answers a PNG of
+  // that size (a map of no size, or over 4096, is a 404).
+  static constexpr const char* kStaticMapPath = "/staticmap";
+  std::string staticMapBaseURL() const { return baseURL() + kStaticMapPath; }
+  static std::optional<std::string> staticMapPicture(const std::string& size);
+
   // Answers `body` at `path` with a status and a type, after `delay` seconds.
   void addPicture(const std::string& path, std::string body, std::string contentType = "image/jpeg",
                   int status = 200, double delay = 0);

@@ -35,6 +35,7 @@
 #include "support/FakeLeftMenuRoutes.h"
 #include "support/FakeMicroblogAttachmentRoutes.h"
 #include "support/FakeMicroblogDirectoryRoutes.h"
+#include "support/FakeMicroblogProfileRoutes.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/FakeMicroblogSocialRoutes.h"
 #include "support/FakeMicroblogStatusRoutes.h"
@@ -218,7 +219,9 @@ int main(int argc, char** argv) {
   });
   auto leftMenuRoutes = platform::testing::FakeLeftMenuRoutes::install(cloud, data);
   platform::testing::FakeMicroblogServer microblog(consumerKey, consumerSecret, data);
-  // Every microblog action the service handlers call.
+  // Every microblog action the service handlers call; the profile actions
+  // (paged follows, records with counts, new names and avatars) go first.
+  platform::testing::FakeMicroblogProfileRoutes::install(microblog);
   platform::testing::FakeMicroblogStatusRoutes::install(microblog);
   platform::testing::addMicroblogSocialRoutes(microblog);
   platform::testing::FakeMicroblogDirectoryRoutes::install(microblog);

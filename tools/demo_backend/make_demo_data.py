@@ -665,6 +665,84 @@ def add_mentions_and_live_text(data):
 
 add_mentions_and_live_text(data)
 
+def add_avatar_link(data):
+    """In 新人培训 a link that opens the avatar screen, just before the
+    newest message, so the conversation list stays as it was."""
+    training = next(g for g in data["groups"] if g["groupId"] == "g22")["messages"]
+    last = max(m["sendTime"] for m in training)
+    when = datetime.datetime.strptime(last, "%Y-%m-%d %H:%M:%S") - datetime.timedelta(minutes=1)
+    training.insert(len(training) - 1, {
+        "msgId": msg_id(), "fromUserId": "p32", "sendTime": when.strftime("%Y-%m-%d %H:%M:%S"),
+        "msgType": 7, "content": "设置头像", "msgLen": 0, "param": {
+            "appId": "", "appName": "", "title": "设置头像", "content": "上传一张照片作为你的头像",
+            "thumbUrl": "", "webpageUrl": "vaporden://personalsetting", "lightAppId": ""}})
+
+add_avatar_link(data)
+def add_dm_threads(data):
+    """Direct-message threads of the microblog side: the user and 张伟 with 30
+    messages of every kind (texts, expressions, a link, pictures, a voice
+    with its AMR file, a location, a document and a system line), a pinned
+    group of five and a group of fifteen. Message ids grow with time; new
+    messages of a run are numbered from dmNextMessage on."""
+    import base64
+    # Four seconds of 12.2 kbit/s AMR frames (silence is enough for a length).
+    amr = b"#!AMR\n" + (b"\x3c" + b"\x00" * 31) * 200
+    data["attachmentFiles"]["files/attachments/dm-voice-1"] = {"base64": base64.b64encode(amr).decode()}
+    colleague = "p06"
+
+    def when(n):
+        # Some messages come minutes apart, some hours: stamps show between them.
+        hour, minute = 9 + n // 6, (n % 6) * 9
+        return "Wed Dec 16 %02d:%02d:00 +0800 2026" % (hour, minute)
+
+    kinds = ["text", "expression", "picture", "text", "voice", "link", "location", "pictures", "document",
+             "system"]
+    texts = ["明天上午的评审材料准备好了吗？", "[呵呵] 差不多了，还差一页总结", "分享图片", "好的，我晚上再看一遍",
+             "[语音]", "设计稿在这里 http://127.0.0.1/design/review", "我在公司楼下", "分享图片",
+             "[1个文件]", "张伟 邀请 林晓明 加入了会话"]
+    messages = []
+    for n in range(30):
+        kind = kinds[n % len(kinds)]
+        sender = ME if n % 2 else colleague
+        m = {"id": "dm%d" % (1001 + n), "text": texts[n % len(texts)], "sender_id": sender,
+             "created_at": when(n)}
+        if kind in ("picture", "pictures"):
+            count = 1 if kind == "picture" else 3
+            m["pictures"] = [{"fileId": "dmpic-%d-%d" % (n, j),
+                              "thumbnail_pic": "%s/pictures/120x120/dm-%d-%d.jpg" % (PICS, n, j),
+                              "bmiddle_pic": "%s/pictures/440x330/dm-%d-%d.jpg" % (PICS, n, j),
+                              "original_pic": "%s/pictures/1280x960/dm-%d-%d.jpg" % (PICS, n, j)}
+                             for j in range(count)]
+        elif kind == "voice":
+            m["attachment"] = [{"fileId": "dm-voice-1", "fileName": "voice-%d.amr" % n,
+                                "url": "/files/attachments/dm-voice-1", "fileSize": len(amr)}]
+        elif kind == "location":
+            m.update({"address": "杭州市西湖区文三路 90 号", "latitude": 30.28, "longitude": 120.15})
+        elif kind == "document":
+            m["attachment"] = [{"fileId": "att-pdf", "fileName": "季度报告.pdf", "url": "/files/attachments/att-pdf",
+                                "fileSize": 2048}]
+        elif kind == "system":
+            m["system"] = True
+            m["text"] = "加入了会话"
+        messages.append(m)
+    members5 = [ME, "p02", "p03", "p07", "p08"]
+    members15 = [ME] + ["p%02d" % i for i in range(2, 16)]
+    data["dmThreads"] = [
+        {"id": "t101", "subject": "", "multi": False, "creator": colleague, "participants": [ME, colleague],
+         "unread": 2, "unreadFor": ME, "messages": messages},
+        {"id": "t102", "subject": "版本发布小组", "multi": True, "top": True, "creator": ME,
+         "participants": members5,
+         "messages": [{"id": "dm1101", "text": "今晚八点发版，大家留意群消息", "sender_id": "p02",
+                       "created_at": "Wed Dec 16 17:30:00 +0800 2026"}]},
+        {"id": "t103", "subject": "年会筹备", "multi": True, "creator": "p03", "participants": members15,
+         "messages": [{"id": "dm1201", "text": "节目报名截止到周五", "sender_id": "p03",
+                       "created_at": "Wed Dec 16 18:05:00 +0800 2026"}]},
+    ]
+    data["dmNextMessage"] = 2001
+
+
+add_dm_threads(data)
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)

@@ -160,6 +160,71 @@ Picture pictureFor(const std::string& file) {
               centredText(g, warning ? "!" : "×", 28, kWhite, {5, 20, s.width - 10, s.width - 10});
             }};
   }
+  // The map's stand-in in a location bubble: a pale street grid.
+  if (n == "location_holder")
+    return {{110, 85}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xEDEAE2));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(kWhite);
+              for (double x = 10; x < s.width; x += 30) g.fillRect({x, 0, 4, s.height});
+              for (double y = 12; y < s.height; y += 26) g.fillRect({0, y, s.width, 4});
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({s.width / 2 - 5, s.height / 2 - 5, 10, 10});
+            }};
+  // The thread info screen: its faint backdrop, the grid's add and delete
+  // tiles, a tile's remove badge, the name row's edit mark and the grid's
+  // page dots.
+  if (n == "dm_info_bg")
+    return {{16, 16}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xEFEFF4));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(rgb(0xE6E6EB));
+              g.fillRect({0, 0, s.width / 2, s.height / 2});
+              g.fillRect({s.width / 2, s.height / 2, s.width / 2, s.height / 2});
+            }};
+  if (n == "dm_add_participant_btn" || n == "dm_delete_participant_btn") {
+    const bool add = has(n, "add");
+    return {{50, 50}, [add](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 4, rgb(0xC8C8C8));
+              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 4, kWhite);
+              g.setFillColor(kGrey);
+              g.fillRect({s.width * 0.25, s.height / 2 - 1.5, s.width * 0.5, 3});
+              if (add) g.fillRect({s.width / 2 - 1.5, s.height * 0.25, 3, s.height * 0.5});
+            }};
+  }
+  if (n == "dm_paticipant_delete")
+    return {{20, 20}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+              g.setFillColor(kWhite);
+              g.fillRect({s.width * 0.25, s.height / 2 - 1.5, s.width * 0.5, 3});
+            }};
+  if (n == "profile_edit_narrow_v3")
+    return {{16, 16}, [](GraphicsContext& g, Size s) {
+              g.setStrokeColor(kGrey);
+              g.setLineWidth(2);
+              g.beginPath();
+              g.moveToPoint(s.width * 0.2, s.height * 0.8);
+              g.addLineToPoint(s.width * 0.8, s.height * 0.2);
+              g.moveToPoint(s.width * 0.2, s.height * 0.9);
+              g.addLineToPoint(s.width * 0.8, s.height * 0.9);
+              g.strokePath();
+            }};
+  if (n == "page_controller_dot_active" || n == "page_controller_dot_normal") {
+    const Color c = has(n, "active") ? kGrey : rgb(0xD5D5D5);
+    return {{8, 8}, [c](GraphicsContext& g, Size s) {
+              g.setFillColor(c);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+            }};
+  }
+  if (n == "default_tiny_user_avatar")
+    return {{40, 40}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xD5D5D5));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(kWhite);
+              g.fillEllipseInRect({s.width * 0.32, s.height * 0.18, s.width * 0.36, s.height * 0.36});
+              g.fillEllipseInRect({s.width * 0.18, s.height * 0.58, s.width * 0.64, s.height * 0.6});
+            }};
   // Expression pictures: a round face; the picture sets' cells are larger.
   bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete");
   bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;
@@ -427,6 +492,43 @@ Picture pictureFor(const std::string& file) {
               g.addLineToPoint(s.width * 0.35, s.height * 0.5);
               g.addLineToPoint(s.width * 0.6, s.height * 0.75);
               g.strokePath();
+            }};
+  // The direct messages' bubbles: own on white, others on blue; plain
+  // rounded plates so they stretch from their middle.
+  // Pressed: the white one greys, the blue one deepens.
+  if (n == "dm_cell_white_bg" || n == "dm_cell_blue_bg" || n == "dm_cell_gray_pressed_bg" ||
+      n == "dm_cell_blue_pressed_bg") {
+    const bool blue = has(n, "blue");
+    const Color c = blue ? (pressed ? rgb(0x9CC8F5) : rgb(0xCFE6FF)) : (pressed ? rgb(0xDDDDDD) : kWhite);
+    return {{40, 40}, [c](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 8, rgb(0xC8C8C8));
+              roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 8, c);
+            }};
+  }
+  if (n.starts_with("dm_audio_cell_speaker_")) {
+    const int bars = n[22] - '0';
+    return {{16, 20}, [bars](GraphicsContext& g, Size s) {
+              g.setFillColor(kDark);
+              g.fillEllipseInRect({0, s.height * 0.35, s.width * 0.3, s.height * 0.3});
+              for (int i = 1; i <= 3; ++i)
+                if (bars == 0 || i <= bars) g.fillRect({s.width * (0.25 + 0.22 * i), s.height * (0.5 - 0.12 * i), 2, s.height * 0.24 * i});
+            }};
+  }
+  if (n == "dm_audio_cell_unread")
+    return {{8, 8}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+            }};
+  if (n == "dm_audio_cell_warning_v2")
+    return {{20, 20}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+              centredText(g, "!", 13, kWhite, {0, 0, s.width, s.height});
+            }};
+  if (n == "dm_record_btn_v3")
+    return {{20, 33}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 5, rgb(0xB4B4B4));
+              roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 5, rgb(0xF4F4F4));
             }};
   // Any other icon: a rounded square with a pale inner mark.
   return {{30, 30}, [accent](GraphicsContext& g, Size s) {

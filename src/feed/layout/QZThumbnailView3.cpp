@@ -35,21 +35,45 @@ std::shared_ptr<QZThumbnailImageView3> QZThumbnailImageView3::initWithFrame(cons
   v->setContentMode(ContentMode::Center);
   v->setUserInteractionEnabled(true);
   v->setClipsToBounds(true);
-  v->playView_ = ImageView::initWithImage(Image::imageNamed(kVideoPlayImage));
-  v->playView_->setTag(kVideoPlayTag);
-  v->playView_->setFrame({0, 0, 33, 33});
-  v->playView_->setHidden(true);
-  v->addSubview(v->playView_);
-  v->sizeLabel_ = Label::initWithFrame({frame.width() - 67, frame.height() - 22, 60, 20});
-  v->sizeLabel_->layer()->setCornerRadius(10);
-  v->sizeLabel_->setClipsToBounds(true);
-  v->sizeLabel_->setBackgroundColor(Color(0, 0, 0, 0.5));
-  v->sizeLabel_->setTextColor(Color::whiteColor());
-  v->sizeLabel_->setFont(Font::boldSystemFontOfSize(12));
-  v->sizeLabel_->setTextAlignment(TextAlignment::Center);
-  v->sizeLabel_->setHidden(true);
-  v->addSubview(v->sizeLabel_);
+  addVideoHintViews(*v, v->playView_, v->sizeLabel_);
   return v;
+}
+
+void QZThumbnailImageView3::addVideoHintViews(ImageView& square, std::shared_ptr<ImageView>& play,
+                                              std::shared_ptr<Label>& size) {
+  const Rect frame = square.frame();
+  play = ImageView::initWithImage(Image::imageNamed(kVideoPlayImage));
+  play->setTag(kVideoPlayTag);
+  play->setFrame({(frame.width() - 33) / 2, (frame.height() - 33) / 2, 33, 33});
+  play->setHidden(true);
+  square.addSubview(play);
+  size = Label::initWithFrame({frame.width() - 67, frame.height() - 22, 60, 20});
+  size->layer()->setCornerRadius(10);
+  size->setClipsToBounds(true);
+  size->setBackgroundColor(Color(0, 0, 0, 0.5));
+  size->setTextColor(Color::whiteColor());
+  size->setFont(Font::boldSystemFontOfSize(12));
+  size->setTextAlignment(TextAlignment::Center);
+  size->setHidden(true);
+  square.addSubview(size);
+}
+
+void QZThumbnailImageView3::layoutGifBadge(ImageView& square, bool gif) {
+  auto badge = square.viewWithTag(kGifBadgeTag);
+  if (!gif) {
+    if (badge) badge->setHidden(true);
+    return;
+  }
+  const Rect b = square.bounds();
+  if (!badge) {
+    auto icon = Image::imageNamed(kGifBadgeImage);
+    Size s = icon ? icon->size() : Size{};
+    badge = ImageView::initWithImage(icon);
+    badge->setTag(kGifBadgeTag);
+    badge->setFrame({b.width() - s.width - 5, b.height() - s.height, s.width, s.height});
+    square.addSubview(badge);
+  }
+  badge->setHidden(false);
 }
 
 QZThumbnailImageView3::~QZThumbnailImageView3() {
@@ -142,20 +166,7 @@ void QZThumbnailImageView3::layoutSubviews() {
   auto source = imageSource();
   const bool gif = source && source->fileType.size() >= 9 &&
                    source->fileType.compare(source->fileType.size() - 9, 9, "image/gif") == 0;
-  auto badge = viewWithTag(kGifBadgeTag);
-  if (gif) {
-    if (!badge) {
-      auto icon = Image::imageNamed(kGifBadgeImage);
-      Size s = icon ? icon->size() : Size{};
-      badge = ImageView::initWithImage(icon);
-      badge->setTag(kGifBadgeTag);
-      badge->setFrame({b.width() - s.width - 5, b.height() - s.height, s.width, s.height});
-      addSubview(badge);
-    }
-    badge->setHidden(false);
-  } else if (badge) {
-    badge->setHidden(true);
-  }
+  layoutGifBadge(*this, gif);
 }
 
 // ---- grid ----

@@ -66,6 +66,11 @@ class QZThumbnailImageView3 : public platform::ui::ImageView {
   // "500KB", "1.50MB".
   std::string videoSize() const;
   static std::string videoSizeText(long long bytes);
+  // The hidden play mark and size label of a square (shared with the
+  // squares of the message picture block), and its GIF badge at layout.
+  static void addVideoHintViews(platform::ui::ImageView& square, std::shared_ptr<platform::ui::ImageView>& play,
+                                std::shared_ptr<platform::ui::Label>& size);
+  static void layoutGifBadge(platform::ui::ImageView& square, bool gif);
 
   int cacheImageType() const { return 1; }
   std::shared_ptr<platform::ui::Image> defaultThumbnail() const { return nullptr; }

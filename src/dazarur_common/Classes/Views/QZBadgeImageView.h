@@ -3,7 +3,7 @@
 // a numbered badge at one of nine positions (6, the lower right, by default).
 #include "dazarur_common/Classes/Model/V2/QZDMThread.h"
 #include "dazarur_common/Classes/Model/V2/QZInbox.h"
-#include "feed/QZDMThreadAvatarView.h"
+#include "feed/dm/QZDMThreadAvatarView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 

@@ -38,11 +38,23 @@ bool QZDMMessage::shouldDisplayTimeStamp(const Messages& messages) const {
   return previous && createdAt - previous->createdAt > kTimeStampGap;
 }
 
+void QZDMMessage::setMessageState(int state) {
+  if (state == messageState) return;
+  const int old = messageState;
+  messageState = state;
+  didChangeValueForKey("messageState", old, state);
+}
+
+std::any QZDMMessage::valueForKey(const std::string& key) const {
+  if (key == "messageState") return messageState;
+  return {};
+}
+
 void QZDMMessage::poulatedByMessage(QZDMMessage& other) {
   messageId = other.messageId;
   message = other.message;
   isSystemMessage = other.isSystemMessage;
-  messageState = other.messageState;
+  setMessageState(other.messageState);
   unread = other.unread;
   latitude = other.latitude;
   longitude = other.longitude;

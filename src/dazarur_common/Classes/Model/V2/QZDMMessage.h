@@ -1,6 +1,7 @@
 #pragma once
 // One message of a direct-message thread, with its send and play state.
 #include "dazarur_common/Classes/Model/V2/QZObject.h"
+#include "platform/core/KeyValueObservable.h"
 
 #include <memory>
 #include <optional>
@@ -11,7 +12,11 @@ class QZUser;
 class QZAttachment;
 class QZCompositeImageSource;
 
-class QZDMMessage : public QZObject, public std::enable_shared_from_this<QZDMMessage> {
+// `messageState` is observable under "messageState" (an int) when it is
+// changed through `setMessageState`.
+class QZDMMessage : public QZObject,
+                    public platform::KeyValueObservable,
+                    public std::enable_shared_from_this<QZDMMessage> {
  public:
   using Text = std::optional<std::string>;
   using Messages = std::vector<std::shared_ptr<QZDMMessage>>;
@@ -32,6 +37,9 @@ class QZDMMessage : public QZObject, public std::enable_shared_from_this<QZDMMes
   double createdAt = 0;
   bool isSystemMessage = false;
   int messageState = 0;
+  // Sets the state and tells its observers when it changed.
+  void setMessageState(int state);
+  std::any valueForKey(const std::string& key) const override;
   bool unread = false;
   float latitude = 0, longitude = 0;
   Text address;

@@ -1,5 +1,7 @@
 #include "dazarur_common/Classes/Model/V2/QZDMThreadParser.h"
 
+#include <algorithm>
+
 #include "dazarur_common/Classes/Model/V2/QZDMThread.h"
 #include "dazarur_common/Classes/Model/V2/QZRecordReading.h"
 #include "dazarur_common/Classes/Model/V2/QZUserParser.h"
@@ -80,6 +82,24 @@ std::shared_ptr<QZDMThread> QZDMThreadParser::parseSingle(const Value& dict) con
   const Value& sender = object(last, "sender");
   if (!sender.is_null()) t->latestSender = parserWithClass<QZUserParser>()->parseAsSimple(sender);
   _formatThreadSubjectDefaultSubjectRecipientSender(*t, text(dict, "subject"), object(last, "recipient"), sender);
+  // Who is in the thread, by id: the participants when the answer lists
+  // them, else the two ends of a one-to-one thread's last message.
+  std::vector<std::string> ids;
+  const Value& participants = object(dict, "participants");
+  if (participants.is_array()) {
+    for (const Value& p : participants)
+      if (auto id = text(p, "id"); id && !id->empty()) ids.push_back(*id);
+  } else if (!t->isPublic) {
+    for (const Value* end : {&sender, &object(last, "recipient")})
+      if (auto id = text(*end, "id"); id && !id->empty()) ids.push_back(*id);
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  if (!ids.empty()) {
+    std::string joined;
+    for (const auto& id : ids) joined += (joined.empty() ? "" : ",") + id;
+    t->participantIDs = joined;
+  }
   return t;
 }
 

@@ -9,6 +9,7 @@
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "platform/core/Text.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 
 using namespace SQLiteStatement_Extensions;
@@ -16,7 +17,6 @@ using namespace SQLiteStatement_Extensions;
 namespace {
 constexpr unsigned kKeptMessages = 20;
 // A shared picture's text, which marks an unsent picture message.
-constexpr const char* kSharedPictureText = "分享图片";
 constexpr int kStateSendFailed = 2;
 
 QZDudizDAOManager& daos() { return QZDudizDAOManager::globalDudizDAOManager(); }
@@ -220,7 +220,10 @@ std::optional<QZDMMessageDAO::Messages> QZDMMessageDAOImpl::queryUnsendDMMessage
     auto& m = row.message;
     if (m->extraSourceMask) _queryDMMessageExtraSourceDatabase(m, db);
     if (row.filePath) {
-      if (!m->message || m->message->find(kSharedPictureText) != std::string::npos) {
+      // A voice take is kept as an AMR file; any other file is a picture,
+      // whatever text was typed with it.
+      const bool voice = platform::text::hasSuffix(*row.filePath, ".amr");
+      if (!voice) {
         auto picture = QZImageSource::init();
         picture->thumbnail = picture->middle = picture->original = *row.filePath;
         m->compositeImageSource = QZCompositeImageSource::initWithImageSources({picture});

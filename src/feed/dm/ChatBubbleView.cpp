@@ -1,0 +1,532 @@
+#include "feed/dm/ChatBubbleView.h"
+
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSize.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZUser.h"
+#include "dazarur_common/Classes/Views/QZAttachmentIndicatorView.h"
+#include "dazarur_common/Classes/Views/QZExpressionLabel.h"
+#include "dazarur_common/Classes/Views/QZUserAvatarView.h"
+#include "feed/dm/ChatBubbleCell.h"
+#include "feed/dm/QZThumbnailView2.h"
+#include "feed/layout/QZLayouterView.h"
+#include "foundation/NSDate+QZ_Additions.h"
+#include "foundation/QZConfigurationContext.h"
+#include "foundation/QZUtility.h"
+#include "media/QZThumbnailView.h"
+#include "module/DIVadovOduZedorida.h"
+#include "module/QZDefaultViewControllerContext.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Format.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace platform::ui;
+
+namespace {
+const Color kStampGrey{203 / 255.0, 203 / 255.0, 203 / 255.0, 1};
+const Color kNameGrey{109 / 255.0, 109 / 255.0, 109 / 255.0, 1};
+constexpr double kAvatarSide = 40;
+constexpr double kMapWidth = 220, kMapHeight = 170;
+constexpr double kMenuArrowFlipY = 110;
+
+std::string bubbleText(const char* key) {
+  auto bundle = platform::Bundle::mainBundle();
+  return bundle ? bundle->localizedString(key) : std::string();
+}
+
+size_t picturesOf(const QZDMMessage& m) {
+  return m.compositeImageSource && m.compositeImageSource->imageSources()
+             ? m.compositeImageSource->imageSources()->size()
+             : 0;
+}
+
+// A size fitted into a 100-point box, never larger.
+Size fittedInto100(Size s) {
+  if (!(s.width > 0) || !(s.height > 0) || !std::isfinite(s.width) || !std::isfinite(s.height)) return {0, 0};
+  if (s.width <= 100 && s.height <= 100) return s;
+  const double k = std::min(100 / s.width, 100 / s.height);
+  return {s.width * k, s.height * k};
+}
+}  // namespace
+
+std::shared_ptr<ChatBubbleView> ChatBubbleView::initWithFrame(const Rect& frame) {
+  auto v = std::make_shared<ChatBubbleView>();
+  v->setFrame(frame);
+  return v;
+}
+
+std::shared_ptr<ChatBubbleView> ChatBubbleView::initWithFrameCell(const Rect& frame,
+                                                                 const std::shared_ptr<ChatBubbleCell>& cell) {
+  auto v = initWithFrame(frame);
+  v->cell_ = cell;
+  v->setupDirectMessageDetailsView();
+  return v;
+}
+
+ChatBubbleView::~ChatBubbleView() {
+  if (monitoringMenuControllerHide_) platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+double ChatBubbleView::dmAttachmentsIndicatorButtonHeight() {
+  return QZAttachmentIndicatorView::defaultAttachmentIndicatorViewHeight();
+}
+
+std::optional<std::string> ChatBubbleView::staticMapRequestURL(const std::optional<std::string>& base,
+                                                               double longitude, double latitude,
+                                                               bool highResolution) {
+  // A point that is no number has no map; the placeholder stays.
+  if (!base || base->empty() || !std::isfinite(longitude) || !std::isfinite(latitude)) return std::nullopt;
+  return platform::format("%@?size=%@&center=%f,%f&zoom=%d&markers=%f,%f,red",
+                          {*base, std::string(highResolution ? "440*340" : "220*170"), longitude, latitude,
+                           highResolution ? 16 : 13, longitude, latitude});
+}
+
+std::shared_ptr<QZDMMessage> ChatBubbleView::message() const {
+  auto c = cell();
+  return c ? c->message() : nullptr;
+}
+
+bool ChatBubbleView::isPictureOnly(const QZDMMessage& m) const {
+  return thumbnailView_ && !thumbnailView_->isHidden() && picturesOf(m) == 1 && m.message &&
+         *m.message == kPictureOnlyText;
+}
+
+void ChatBubbleView::setupDirectMessageDetailsView() {
+  setClipsToBounds(true);
+  auto self = selfAs<ChatBubbleView>();
+  bgImageView_ = ImageView::initWithFrame({});
+  addSubview(bgImageView_);
+
+  avatarView_ = QZUserAvatarView::avatarView();
+  avatarView_->setFrame({0, 0, kAvatarSide, kAvatarSide});
+  avatarView_->addTargetActionForControlEvents(self, &ChatBubbleView::showUserProfile, kControlEventTouchUpInside,
+                                               "showUserProfile:");
+  addSubview(avatarView_);
+
+  createdAtLabel_ = Label::initWithFrame({});
+  createdAtLabel_->setFont(Font::systemFontOfSize(12));
+  createdAtLabel_->setTextColor(Color::whiteColor());
+  createdAtLabel_->setBackgroundColor(kStampGrey);
+  createdAtLabel_->setAlpha(0.8);
+  createdAtLabel_->setTextAlignment(TextAlignment::Center);
+  createdAtLabel_->setLineBreakMode(LineBreakMode::TruncateTail);
+  createdAtLabel_->layer()->setCornerRadius(5);
+  createdAtLabel_->setClipsToBounds(true);
+  createdAtLabel_->setHidden(true);
+  addSubview(createdAtLabel_);
+
+  nameLabel_ = Label::initWithFrame({});
+  nameLabel_->setFont(Font::systemFontOfSize(12));
+  nameLabel_->setTextColor(kNameGrey);
+  nameLabel_->setBackgroundColor(Color::clearColor());
+  addSubview(nameLabel_);
+
+  std::weak_ptr<ChatBubbleView> weak = self;
+  detailsLabel_ = QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed(
+      {}, QZExpressionLabelTypeExpression | QZExpressionLabelTypeURL, [weak](const std::string& url) {
+        if (auto v = weak.lock()) v->openLink(url);
+      });
+  addSubview(detailsLabel_);
+
+  thumbnailView_ = QZThumbnailView::thumbnailViewWithSize(QZImageSize::imageSize({100, 100}));
+  thumbnailView_->setHidden(true);
+  addSubview(thumbnailView_);
+  thumbnailView2_ = QZThumbnailView2::thumbnailViewWithSize(QZImageSize::imageSize({100, 100}));
+  thumbnailView2_->setHidden(true);
+  addSubview(thumbnailView2_);
+
+  multipleImageFlagView_ = ImageView::initWithImage(Image::imageNamed(kManyPicturesBadge));
+  multipleImageFlagView_->setHidden(true);
+  addSubview(multipleImageFlagView_);
+
+  attachmentIndicatorView_ = QZAttachmentIndicatorView::initWithFrame({0, 0, 160, 56});
+  if (auto divider = Image::imageNamed(kAttachmentsDivider)) {
+    const Size s = divider->size();
+    attachmentIndicatorView_->setDividerImage(divider->stretchableImageWithLeftCapWidthTopCapHeight(
+        static_cast<int>(s.width / 2), static_cast<int>(s.height / 2)));
+  }
+  attachmentIndicatorView_->setHidden(true);
+  addSubview(attachmentIndicatorView_);
+
+  indicatorView_ = ActivityIndicatorView::initWithActivityIndicatorStyle(ActivityIndicatorViewStyle::Gray);
+  indicatorView_->setHidden(true);
+  addSubview(indicatorView_);
+  messageSendFailedImageView_ = ImageView::initWithImage(Image::imageNamed(kFailedIcon));
+  messageSendFailedImageView_->setHidden(true);
+  addSubview(messageSendFailedImageView_);
+
+  auto tapper = TapGestureRecognizer::init();
+  tapper->setCancelsTouchesInView(false);
+  tapper->addTargetAction(self, &ChatBubbleView::tap, "tap:");
+  addGestureRecognizer(tapper);
+  auto press = LongPressGestureRecognizer::init();
+  press->setMinimumPressDuration(0.35);
+  press->addTargetAction(self, &ChatBubbleView::didLongPress, "didLongPress:");
+  addGestureRecognizer(press);
+}
+
+void ChatBubbleView::setupMap(QZDMMessage& m) {
+  auto self = selfAs<ChatBubbleView>();
+  if (!mapRenderView_) {
+    mapRenderView_ = QZMapRenderView::initWithFrame({0, 0, kMapWidth, kMapHeight});
+    mapRenderView_->setDelegate(self);
+    mapRenderView_->layer()->setCornerRadius(20);
+    mapRenderView_->setClipsToBounds(true);
+    addSubview(mapRenderView_);
+  }
+  std::optional<std::string> base;
+  if (auto context = QZConfigurationContext::getCurrentConfigurationContext())
+    if (auto conf = context->getDefaultPlistInstance()) base = conf->getStaticMapBaseURL();
+  const bool highResolution = QZUtility::defaultUtility()->isHighResolutionDevice();
+  auto request = staticMapRequestURL(base, m.longitude, m.latitude, highResolution);
+  std::shared_ptr<QZCompositeImageSource> source;
+  if (request) {
+    auto picture = QZImageSource::init();
+    picture->thumbnail = *request;
+    source = QZCompositeImageSource::initWithImageSources({picture});
+  }
+  mapRenderView_->setImageDataSource(source);
+  // No address to ask: the place stands as the placeholder.
+  if (!source) mapRenderView_->updateImage(nullptr);
+  if (!mapAddressLabel_) {
+    mapAddressLabel_ = Label::initWithFrame({});
+    mapAddressLabel_->setFont(Font::systemFontOfSize(16));
+    mapAddressLabel_->setNumberOfLines(1);
+    mapAddressLabel_->setTextAlignment(TextAlignment::Center);
+    mapAddressLabel_->setBackgroundColor(Color::clearColor());
+    addSubview(mapAddressLabel_);
+  }
+  mapAddressLabel_->setTextColor(Color::blackColor());
+  mapAddressLabel_->setText(m.address.value_or(""));
+  mapAddressLabel_->sizeToFit();
+  auto tapper = TapGestureRecognizer::init();
+  tapper->addTargetAction(self, &ChatBubbleView::mapRenderViewTapped, "mapRenderViewTapped:");
+  mapRenderView_->addGestureRecognizer(tapper);
+}
+
+void ChatBubbleView::refresh() {
+  auto m = message();
+  if (!m) return;
+  postByMe_ = m->sender && DIVadovOduZedorida::isLoginUserID(m->sender->userId);
+  const bool location = m->hasLocationInfo();
+  if (location) setupMap(*m);
+  if (mapRenderView_) mapRenderView_->setHidden(!location);
+  if (mapAddressLabel_) mapAddressLabel_->setHidden(!location);
+  determinUploading();
+
+  const bool stamp = platform::boolOf(m->propertyForKey(ChatBubbleCell::kNeedStampKey), false);
+  createdAtLabel_->setHidden(!stamp);
+  if (stamp) {
+    createdAtLabel_->setText(NSDate_QZ_Additions::formatMonthOrDaySince1970(m->createdAt));
+    createdAtLabel_->sizeToFit();
+  }
+  const platform::Value body = m->propertyForKey(ChatBubbleCell::kTextBodyKey);
+  const std::string text = body.is_string() ? body.get<std::string>() : m->message.value_or("");
+
+  toggleVisibleState(m->isSystemMessage);
+  if (m->isSystemMessage) {
+    detailsLabel_->layer()->setCornerRadius(10);
+    detailsLabel_->setAlpha(0.8);
+    detailsLabel_->setBackgroundColor(kStampGrey);
+    detailsLabel_->setTextColor(Color::whiteColor());
+    detailsLabel_->setTextAlignment(1);
+    detailsLabel_->setFont(Font::systemFontOfSize(12));
+    detailsLabel_->setText(text);
+    detailsLabel_->setHidden(false);
+    nameLabel_->setHidden(true);
+    multipleImageFlagView_->setHidden(true);
+    thumbnailView_->setHidden(true);
+    thumbnailView2_->setHidden(true);
+    attachmentIndicatorView_->setHidden(true);
+    setNeedsLayout();
+    return;
+  }
+  detailsLabel_->layer()->setCornerRadius(0);
+  detailsLabel_->setAlpha(1);
+  detailsLabel_->setBackgroundColor(Color::clearColor());
+  detailsLabel_->setTextColor(Color::blackColor());
+  detailsLabel_->setTextAlignment(0);
+  detailsLabel_->setFont(Font::systemFontOfSize(16));
+  detailsLabel_->setText(text);
+  nameLabel_->setHidden(false);
+  nameLabel_->setText(m->sender ? m->sender->screenName.value_or(m->sender->username.value_or("")) : "");
+  avatarView_->setAvatarDataSource(m->sender);
+  changeMessageBodyBackgroundImage(false);
+
+  const auto& pictures = m->compositeImageSource;
+  const bool hasPictures = pictures && pictures->hasImageSource();
+  thumbnailView_->setImageDataSource(hasPictures ? pictures : nullptr);
+  thumbnailView_->setHidden(!hasPictures);
+  const Size t = QZThumbnailView::thumbnailSizeWithImageDataSource(hasPictures ? pictures : nullptr);
+  thumbnailView_->setFrame({0, 0, t.width, t.height});
+  multipleImageFlagView_->setHidden(!(hasPictures && pictures->hasManyImageSource()));
+  thumbnailView2_->setHidden(true);
+
+  const unsigned attachments = m->attachments ? static_cast<unsigned>(m->attachments->size()) : 0;
+  attachmentIndicatorView_->setAttachmentsCount(attachments);
+  attachmentIndicatorView_->setHidden(attachments == 0);
+  setNeedsLayout();
+}
+
+void ChatBubbleView::determinUploading() {
+  auto m = message();
+  if (!m) return;
+  if (m->isSending()) {
+    setShowLoadingOrNot(true);
+    messageSendFailedImageView_->setHidden(true);
+  } else {
+    setShowLoadingOrNot(false);
+    messageSendFailedImageView_->setHidden(!m->isSendFailure());
+  }
+}
+
+void ChatBubbleView::setShowLoadingOrNot(bool show) {
+  indicatorView_->setHidden(!show);
+  if (show) {
+    indicatorView_->startAnimating();
+  } else {
+    indicatorView_->stopAnimating();
+  }
+}
+
+void ChatBubbleView::toggleVisibleState(bool hidden) {
+  avatarView_->setHidden(hidden);
+  thumbnailView_->setHidden(hidden);
+  thumbnailView2_->setHidden(hidden);
+  multipleImageFlagView_->setHidden(hidden);
+  bgImageView_->setHidden(hidden);
+}
+
+void ChatBubbleView::changeMessageBodyBackgroundImage(bool pressed) {
+  const char* name = postByMe_ ? (pressed ? kOwnBubblePressed : kOwnBubble)
+                               : (pressed ? kOtherBubblePressed : kOtherBubble);
+  auto image = Image::imageNamed(name);
+  if (image) {
+    const Size s = image->size();
+    image = image->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width / 2),
+                                                                static_cast<int>(s.height / 2));
+  }
+  bgImageView_->setImage(image);
+}
+
+Size ChatBubbleView::thumbnailImageSize() const {
+  auto image = thumbnailView_->thumbnailView() ? thumbnailView_->thumbnailView()->image() : nullptr;
+  const Size s = image ? image->size() : Size{};
+  // Without any picture the ratio is unknown; the box keeps its square.
+  if (!(s.width > 0) || !(s.height > 0) || !std::isfinite(s.width) || !std::isfinite(s.height)) return {100, 100};
+  const double r = s.height / s.width;
+  if (r > 1) return {100 / r, 100};
+  return {100, 100 * r};
+}
+
+void ChatBubbleView::layoutBackgroundImageView() {
+  auto m = message();
+  if (!m) return;
+  const Size content = ChatBubbleCell::directMessageSizeInCell(*m);
+  const bool thumbShown = !thumbnailView_->isHidden();
+  const bool indicatorShown = !attachmentIndicatorView_->isHidden();
+  const size_t pictures = picturesOf(*m);
+  double w = content.width;
+  if (thumbShown && pictures > 0) {
+    const double c = thumbnailView_->frame().width() + 20;
+    if (w < c) {
+      w = c;
+      if (pictures > 1) w += 20;
+    }
+  }
+  double width = (w < 160 && indicatorShown) ? 196 : w + 36;
+  double height = content.height + 22 + (indicatorShown ? 60 : 0);
+  if (isPictureOnly(*m)) {
+    const Size t = thumbnailImageSize();
+    const double r = t.height / t.width;
+    if (t.height > t.width) {
+      width = 100 / r + 35;
+      height = 125;
+    } else {
+      width = 135;
+      height = 100 * r + 25;
+    }
+  } else if (thumbShown) {
+    height += fittedInto100(thumbnailView_->frame().size).height + 10;
+  }
+  if (m->hasLocationInfo()) height = 213;
+  height = std::max(height, kAvatarSide + (postByMe_ ? 8 : 4));
+  const Rect avatar = avatarView_->frame();
+  const double x = postByMe_ ? avatar.x() - 8 - width : avatar.maxX() + 8;
+  bgImageView_->setFrame({x, nameLabel_->frame().maxY() + 5, width, height});
+}
+
+void ChatBubbleView::layoutSubviews() {
+  View::layoutSubviews();
+  auto m = message();
+  if (!m) return;
+  const double W = bounds().width();
+  const double S = Screen::mainScreen().bounds().width();
+  double top = 0;
+  if (!createdAtLabel_->isHidden()) {
+    const Size fit = createdAtLabel_->sizeThatFits({S, 1000});
+    const double width = fit.width + 10;
+    createdAtLabel_->setFrame({(S - width) / 2 + 3, 0, width, fit.height});
+    top = 36;
+  }
+  const Size content = ChatBubbleCell::directMessageSizeInCell(*m);
+  if (m->isSystemMessage) {
+    detailsLabel_->setFrame({(S - content.width) / 2, top + 5, content.width, content.height});
+    return;
+  }
+  avatarView_->setFrame({postByMe_ ? W - 48 : 8, top, kAvatarSide, kAvatarSide});
+  const Size name = nameLabel_->sizeThatFits({W, 100});
+  const Rect avatar = avatarView_->frame();
+  nameLabel_->setFrame({postByMe_ ? avatar.x() - 16 - name.width : avatar.maxX() + 16, top, name.width, name.height});
+
+  layoutBackgroundImageView();
+  const Rect bubble = bgImageView_->frame();
+  for (const auto& side : {std::static_pointer_cast<View>(indicatorView_),
+                           std::static_pointer_cast<View>(messageSendFailedImageView_)}) {
+    const Size s = side->frame().size;
+    const double x = postByMe_ ? bubble.x() - 5 - s.width : bubble.maxX() + 5;
+    const double cy = side == indicatorView_ ? bounds().height() / 2 : bubble.y() + bubble.height() / 2;
+    side->setFrame({x, cy - s.height / 2, s.width, s.height});
+  }
+
+  const bool thumbShown = !thumbnailView_->isHidden();
+  const Size fittedThumb = thumbShown ? fittedInto100(thumbnailView_->frame().size) : Size{0, 0};
+  const double textX = bubble.x() + (postByMe_ ? 16 : 20);
+  double textY = bubble.y() + 10;
+  if (bubble.height() == kAvatarSide + (postByMe_ ? 8 : 6))
+    textY = bubble.y() + (bubble.height() - fittedThumb.height - content.height) / 2 + 2;
+  detailsLabel_->setFrame({textX, textY, content.width, content.height});
+
+  const bool location = m->hasLocationInfo();
+  detailsLabel_->setHidden(location);
+  if (location && mapRenderView_) {
+    auto shown = mapRenderView_->imageView()->image();
+    const bool tiny = shown && shown->size().width == 50 && shown->size().height == 50;
+    const Size map = tiny ? Size{50, 50} : Size{kMapWidth, kMapHeight};
+    mapRenderView_->setFrame({bubble.x() + (bubble.width() - map.width) / 2,
+                              bubble.y() + (bubble.height() - map.height - 23) * 0.6, map.width, map.height});
+    if (mapAddressLabel_)
+      mapAddressLabel_->setFrame({bubble.x() + (bubble.width() - kMapWidth) / 2, bubble.maxY() - 23, kMapWidth, 18});
+  }
+
+  const size_t pictures = picturesOf(*m);
+  const bool oneWithText = pictures == 1 && m->message && !m->message->empty();
+  double y = bubble.y() + 4;
+  if (!oneWithText) y += content.height + 15;
+  if (thumbShown) {
+    const Size t = thumbnailImageSize();
+    Point at{textX, y};
+    if (oneWithText) {
+      if (*m->message == kPictureOnlyText) {
+        detailsLabel_->setHidden(true);
+        at = {bubble.x() + (bubble.width() - t.width) / 2, y + (bubble.height() - t.height) / 2};
+      } else {
+        y += content.height + 15;
+        at = {textX, y};
+      }
+    }
+    thumbnailView_->setFrame({at.x, at.y, t.width, t.height});
+    if (!multipleImageFlagView_->isHidden()) {
+      const Size b = multipleImageFlagView_->frame().size;
+      multipleImageFlagView_->setFrame(
+          {bubble.x() + bubble.width() - b.width - 10, at.y + t.height - b.height, b.width, b.height});
+    }
+    y = at.y + t.height + 5;
+  }
+  if (!attachmentIndicatorView_->isHidden())
+    attachmentIndicatorView_->setFrame({textX, y, content.width > 160 ? content.width : 160, 56});
+}
+
+// ---- touches ----
+
+void ChatBubbleView::showUserProfile() {
+  auto m = message();
+  if (!m || !m->sender) return;
+  QZDefaultViewControllerContext::defaultViewControllerContext()->showUserProfileViewControllerSender(m->sender,
+                                                                                                     avatarView_);
+}
+
+void ChatBubbleView::tap(GestureRecognizer& recognizer) {
+  if (messageSendFailedImageView_->isHidden()) return;
+  const Point p = recognizer.locationInView(this);
+  if (!messageSendFailedImageView_->frame().containsPoint(p)) return;
+  if (auto c = cell()) c->sendWarnningMessage();
+}
+
+void ChatBubbleView::mapRenderViewTapped(GestureRecognizer&) {
+  auto m = message();
+  if (!m) return;
+  QZDefaultViewControllerContext::defaultViewControllerContext()->showMapViewControllerSender(m, sharedView());
+}
+
+void ChatBubbleView::openLink(const std::string& url) { QZFeedLinkOpening::openUrlFromView(url, sharedView()); }
+
+bool ChatBubbleView::canPerformActionWithSender(const std::string& actionName, const std::shared_ptr<void>&) const {
+  return actionName == kCopyTextAction || actionName == kConvertToTaskAction;
+}
+
+void ChatBubbleView::didLongPress(GestureRecognizer& recognizer) {
+  auto m = message();
+  if (!m || m->isSystemMessage || !m->message || m->message->empty()) return;
+  if (*m->message == bubbleText(kSharingPhotosKey) || *m->message == bubbleText(kSharingLocationKey)) return;
+  if (recognizer.state() != GestureRecognizerState::Began) return;
+  const Point p = recognizer.locationInView(this);
+  const Rect bubble = bgImageView_->frame();
+  if (!bubble.containsPoint(p)) return;
+  auto& menu = MenuController::sharedMenuController();
+  if (!becomeFirstResponder() || menu.isMenuVisible()) return;
+  std::weak_ptr<ChatBubbleView> weak = selfAs<ChatBubbleView>();
+  menu.setMenuItems({MenuItem::initWithTitleAction(bubbleText(kCopyTextKey), kCopyTextAction,
+                                                   [weak] {
+                                                     if (auto v = weak.lock()) v->copyText();
+                                                   }),
+                     MenuItem::initWithTitleAction(bubbleText(kForwardToTaskKey), kConvertToTaskAction, [weak] {
+                       if (auto v = weak.lock()) v->convertToTask();
+                     })});
+  menu.setTargetRectInView({bubble.x() + bubble.width() / 2, p.y, 0, 0}, sharedView());
+  double yInWindow = p.y;
+  if (auto w = window()) yInWindow = convertPointToView(p, w.get()).y;
+  menu.setArrowDirection(yInWindow < kMenuArrowFlipY ? MenuControllerArrowDirection::Down
+                                                     : MenuControllerArrowDirection::Up);
+  menu.setMenuVisibleAnimated(true, true);
+  changeMessageBodyBackgroundImage(true);
+  addMenuControllerHideNotification();
+}
+
+void ChatBubbleView::copyText() { Pasteboard::generalPasteboard().setString(detailsLabel_->text()); }
+
+void ChatBubbleView::addMenuControllerHideNotification() {
+  if (monitoringMenuControllerHide_) return;
+  monitoringMenuControllerHide_ = true;
+  std::weak_ptr<ChatBubbleView> weak = selfAs<ChatBubbleView>();
+  platform::NotificationCenter::defaultCenter().addObserver(this, kMenuControllerWillHideMenuNotification, {},
+                                                            [weak](const platform::Notification&) {
+                                                              if (auto v = weak.lock()) v->menuControllerWillHide();
+                                                            });
+}
+
+void ChatBubbleView::removeMenuControllerHideNotification() {
+  if (!monitoringMenuControllerHide_) return;
+  monitoringMenuControllerHide_ = false;
+  platform::NotificationCenter::defaultCenter().removeObserver(this, kMenuControllerWillHideMenuNotification);
+}
+
+void ChatBubbleView::menuControllerWillHide() {
+  removeMenuControllerHideNotification();
+  resignFirstResponder();
+  changeMessageBodyBackgroundImage(false);
+}
+
+void ChatBubbleView::mapRenderViewDidLoadImage(QZMapRenderView&, const std::shared_ptr<Image>&) { setNeedsLayout(); }

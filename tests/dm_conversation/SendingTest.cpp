@@ -1,0 +1,180 @@
+// Sending from the conversation: a text, a picture and their ends (the
+// server's thread for a temporary one, the error of a refused one), resend
+// and delete of a failed message, and only the sending screen acting on
+// its messages' ends.
+#include "DMConversationFixture.h"
+
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "feed/dm/ChatBubbleCell.h"
+#include "media/QZPickedImage.h"
+#include "media/QZUploadTaskHelper.h"
+#include "platform/core/FileManager.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "support/MainLoopWatch.h"
+
+namespace dmconv {
+namespace {
+
+class SendingTest : public DMConversationTest {
+ protected:
+  std::shared_ptr<QZDMMessage> type(const std::shared_ptr<Screen>& screen, const std::string& text) {
+    auto bar = screen->chatInputView();
+    bar->textView()->setText(text);
+    const size_t before = screen->messages().size();
+    // The keyboard's send key.
+    EXPECT_FALSE(bar->textViewShouldChangeTextInRangeReplacementText(*bar->textView(), {text.size(), 0}, "\n"));
+    if (screen->messages().size() != before + 1) return nullptr;
+    return screen->messages().back();
+  }
+  void refuseMessages(const Value& answer) {
+    microblog_->changeDataSet([&](Value& d) { d["testSwitches"]["messageRefusal"] = answer; });
+  }
+  bool runUntilSettled(const std::shared_ptr<QZDMMessage>& m) {
+    return runUntil([&] { return !(m->messageState & QZDMMessage::kStateSending); }, 10);
+  }
+};
+
+TEST_F(SendingTest, ATextToATemporaryThreadGoesIntoThePairsThreadAndTheUpdateBringsItsHistory) {
+  auto screen = openWith("p06", "张伟");
+  ASSERT_EQ(screen->dmThreadID(), "tempThreadId+p01+p06");
+  // Nothing typed: nothing sent.
+  EXPECT_FALSE(type(screen, ""));
+  auto m = type(screen, "周五的评审改到下午");
+  ASSERT_TRUE(m);
+  // Stored among the unsent ones before its task runs: a kill now leaves it failed.
+  auto stored = unsentIn("tempThreadId+p01+p06");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->messageId, m->messageId);
+  EXPECT_EQ(stored[0]->message, "周五的评审改到下午");
+  EXPECT_TRUE(m->messageState & QZDMMessage::kStateSending);
+  EXPECT_TRUE(screen->chatInputView()->textView()->text().empty()) << "the bar is cleared";
+  ASSERT_TRUE(runUntilSettled(m));
+  EXPECT_TRUE(m->messageState & QZDMMessage::kStateDelivered);
+  EXPECT_EQ(screen->dmThreadID(), "t101") << "the pair's own thread";
+  EXPECT_TRUE(unsentIn("tempThreadId+p01+p06").empty());
+  const Value t101 = fakeThread("t101");
+  ASSERT_TRUE(t101.is_object());
+  EXPECT_EQ(t101["messages"].back().value("text", ""), "周五的评审改到下午");
+  EXPECT_EQ(t101["messages"].size(), 31u);
+  // The next update asks the server's thread for its newest page.
+  advance(30);
+  ASSERT_TRUE(runUntil([&] { return pageRequests("t101") == 1 && screen->messages().size() >= 20; }, 10));
+  EXPECT_EQ(screen->messages().size(), 20u);
+  EXPECT_EQ(screen->messages().back()->message, "周五的评审改到下午");
+}
+
+TEST_F(SendingTest, ARefusedMessageIsToldKeptFailedAndResentOrDeleted) {
+  refuseMessages({{"code", 400}, {"message", "对方不在线"}});
+  auto screen = openWith("p07", "李娜");
+  auto m = type(screen, "在吗");
+  ASSERT_TRUE(m);
+  ASSERT_TRUE(runUntilSettled(m));
+  runFor(0.1);
+  EXPECT_EQ(errorBoxText(), "对方不在线");
+  EXPECT_TRUE(m->isSendFailure());
+  EXPECT_EQ(unsentIn(*screen->dmThreadID()).size(), 1u);
+  EXPECT_EQ(screen->dmThreadID(), "tempThreadId+p01+p07");
+
+  // The menu, from the failed sign of the message's bubble: resend (0) and
+  // delete (1); while the resend runs a second one changes nothing.
+  std::shared_ptr<ChatBubbleCell> bubble;
+  for (const auto& c : screen->messagesTableView()->visibleCells())
+    if (auto b = std::dynamic_pointer_cast<ChatBubbleCell>(c); b && b->message() == m) bubble = b;
+  ASSERT_TRUE(bubble);
+  EXPECT_EQ(bubble->delegate().get(), static_cast<ChatBubbleCellDelegate*>(screen.get()));
+  bubble->sendWarnningMessage();
+  ASSERT_TRUE(screen->actionSheet());
+  EXPECT_EQ(screen->actionSheet()->buttonTitleAtIndex(0), "重新发送");
+  EXPECT_EQ(screen->actionSheet()->buttonTitleAtIndex(1), "删除");
+  EXPECT_EQ(screen->actionSheet()->destructiveButtonIndex(), 1);
+  screen->actionSheet()->tapButtonAtIndex(0);
+  EXPECT_TRUE(m->messageState & QZDMMessage::kStateSending);
+  auto pool = QZUploadTaskHelper::shareUploadTaskHelper();
+  auto running = pool->taskPool().at(*m->messageId);
+  screen->resendMessage(m);
+  EXPECT_EQ(pool->taskPool().at(*m->messageId), running);
+  ASSERT_TRUE(runUntilSettled(m));
+  EXPECT_TRUE(m->isSendFailure());
+
+  advance(3);
+  runFor(0.1);
+  screen->showFailedMessageMenu(m);
+  screen->actionSheet()->tapButtonAtIndex(1);
+  ASSERT_TRUE(runUntil([&] { return screen->messages().empty(); }));
+  EXPECT_TRUE(unsentIn("tempThreadId+p01+p07").empty());
+
+  // Resent after the server takes messages again.
+  refuseMessages(nullptr);
+  auto again = type(screen, "在吗？");
+  ASSERT_TRUE(again && runUntilSettled(again));
+  EXPECT_TRUE(again->isSendFailure() == false);
+}
+
+TEST_F(SendingTest, APictureGoesAtOnceAndADeletedFailedOneTakesItsFileAlong) {
+  refuseMessages({{"code", 400}, {"message", "图片太大"}});
+  auto screen = openWith("p08", "孙浩");
+  auto picture = platform::ui::Image::imageWithColorSize(platform::ui::Color::redColor(), {1600, 1200}, 1);
+  screen->chatInputView()->setPickedPhoto(picture);
+  ASSERT_TRUE(runUntil([&] { return screen->messages().size() == 1; }, 10)) << "sent once the picture is optimised";
+  auto m = screen->messages()[0];
+  EXPECT_EQ(m->message, "分享图片");
+  ASSERT_TRUE(m->compositeImageSource && m->compositeImageSource->lastImageSource());
+  const std::string path = m->compositeImageSource->lastImageSource()->thumbnail;
+  EXPECT_TRUE(platform::FileManager::fileExistsAtPath(path));
+  auto kept = platform::ui::Image::imageWithContentsOfFile(path);
+  ASSERT_TRUE(kept);
+  EXPECT_LE(kept->size().width * kept->scale(), 800);
+  EXPECT_LE(kept->size().height * kept->scale(), 600);
+  EXPECT_FALSE(screen->chatInputView()->pickedImage()) << "the bar let the picture go";
+  ASSERT_TRUE(runUntilSettled(m));
+  EXPECT_TRUE(m->isSendFailure());
+  EXPECT_TRUE(platform::FileManager::fileExistsAtPath(path)) << "a failed picture keeps its file for the resend";
+  // Read again from the store it is still a picture.
+  auto stored = unsentIn(*screen->dmThreadID());
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(stored[0]->hasPicture());
+  screen->deleteFailedMessage(m);
+  ASSERT_TRUE(runUntil([&] { return screen->messages().empty(); }));
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(path));
+}
+
+TEST_F(SendingTest, OnlyTheSendingScreenActsOnItsMessagesAndOnlyItsThreadOnASubject) {
+  auto a = openWith("p06", "张伟");
+  auto b = openWith("p07", "李娜");
+  refuseMessages({{"code", 400}, {"message", "拒收"}});
+  auto failed = type(b, "第一条");
+  ASSERT_TRUE(failed && runUntilSettled(failed));
+  refuseMessages(nullptr);
+  auto sent = type(b, "第二条");
+  ASSERT_TRUE(sent && runUntilSettled(sent));
+  EXPECT_EQ(a->dmThreadID(), "tempThreadId+p01+p06") << "A keeps its own thread";
+  EXPECT_NE(b->dmThreadID(), "tempThreadId+p01+p07");
+
+  // A subject change names its thread; the other screen keeps its title.
+  const auto titleOfA = a->title();
+  platform::NotificationCenter::defaultCenter().postNotification(
+      Screen::kSubjectDidChangeNotification, {}, Value{{"threadId", *b->dmThreadID()}, {"subject", "周会"}});
+  EXPECT_EQ(a->title(), titleOfA);
+  EXPECT_EQ(b->title(), "周会(0人)");
+}
+
+TEST_F(SendingTest, OpeningSendingAndPollingTheDemoThreadBlockNoTurnOverFiftyMilliseconds) {
+  module_entry::MainLoopWatch watch;
+  auto screen = openThread("t101");
+  ASSERT_TRUE(runUntil([&] { return pageRequests("t101") == 1 && screen->messages().size() == 20; }, 10));
+  runFor(0.1);
+  auto m = type(screen, "收到，马上过来");
+  ASSERT_TRUE(m);
+  ASSERT_TRUE(runUntilSettled(m));
+  advance(30);
+  ASSERT_TRUE(runUntil([&] { return pageRequests("t101") >= 2; }, 10));
+  runFor(0.2);
+  EXPECT_LT(watch.longestTurn(), 0.05);
+}
+
+}  // namespace
+}  // namespace dmconv
