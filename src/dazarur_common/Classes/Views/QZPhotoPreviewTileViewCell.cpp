@@ -52,6 +52,27 @@ void QZCircularProgressView::drawRect(GraphicsContext& g, const Rect&) {
   g.strokePath();
 }
 
+Rect QZCircularProgressView::pageFrame(const Rect& pageBounds) {
+  return {kRingLeft, (pageBounds.height() - kRingSide) / 2, kRingSide, kRingSide};
+}
+
+void QZCircularProgressView::setVisibleOn(std::shared_ptr<QZCircularProgressView>& ring, View& host, bool visible,
+                                          const Rect& frame) {
+  if (!visible) {
+    if (ring) {
+      ring->removeFromSuperview();
+      ring.reset();
+    }
+    return;
+  }
+  if (!ring) {
+    ring = initWithFrame({});
+    host.addSubview(ring);
+    ring->setProgress(kRingStartProgress);
+  }
+  ring->setFrame(frame);
+}
+
 // ---- the page ----
 
 void QZPhotoPreviewTileViewCell::setUpWithIdentifier(const std::string& identifier) {
@@ -108,24 +129,10 @@ std::shared_ptr<Image> QZPhotoPreviewTileViewCell::previewImage() const {
 }
 
 void QZPhotoPreviewTileViewCell::setProgressViewWithVisible(bool visible) {
-  if (!visible) {
-    if (progressView_) {
-      progressView_->removeFromSuperview();
-      progressView_.reset();
-    }
-    return;
-  }
-  if (!progressView_) {
-    progressView_ = QZCircularProgressView::initWithFrame({});
-    addSubview(progressView_);
-    progressView_->setProgress(kRingStartProgress);
-  }
-  progressView_->setFrame(frameForProgressView());
+  QZCircularProgressView::setVisibleOn(progressView_, *this, visible, frameForProgressView());
 }
 
-Rect QZPhotoPreviewTileViewCell::frameForProgressView() const {
-  return {kRingLeft, (bounds().height() - kRingSide) / 2, kRingSide, kRingSide};
-}
+Rect QZPhotoPreviewTileViewCell::frameForProgressView() const { return QZCircularProgressView::pageFrame(bounds()); }
 
 bool QZPhotoPreviewTileViewCell::canScrollImage() const {
   if (!zoomable(imageType()) || !imageView_ || !imageView_->image()) return false;

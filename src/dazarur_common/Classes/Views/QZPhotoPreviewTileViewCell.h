@@ -20,6 +20,14 @@ class QZCircularProgressView : public platform::ui::View {
   void setProgress(double progress);
   void drawRect(platform::ui::GraphicsContext& g, const platform::ui::Rect& rect) override;
 
+  // The ring of a gallery page: 40 points, 140 from the left, centred
+  // vertically in the page's bounds.
+  static platform::ui::Rect pageFrame(const platform::ui::Rect& pageBounds);
+  // Shows the ring on `host` (made at 0.01 on first showing) at `frame`, or
+  // removes and drops it.
+  static void setVisibleOn(std::shared_ptr<QZCircularProgressView>& ring, platform::ui::View& host, bool visible,
+                           const platform::ui::Rect& frame);
+
  private:
   double progress_ = 0;
 };
