@@ -26,7 +26,7 @@ using testsupport::ChildProcess;
 using namespace std::chrono_literals;
 
 // The test main sets both folders.
-std::string backendPath() { return std::string(std::getenv("PROJECT_BINARY_DIR")) + "/tools/demo_backend"; }
+std::string demoBackendTestBackendPath() { return std::string(std::getenv("PROJECT_BINARY_DIR")) + "/tools/demo_backend"; }
 std::string shippedPath() { return std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tools/demo_backend/data/demo-company.json"; }
 constexpr const char* kConsumerKey = "demo-consumer";
 constexpr const char* kConsumerSecret = "demo-consumer-secret";
@@ -59,7 +59,7 @@ Answer post(const std::string& url, const Value& body, httplib::Headers headers 
   return {r->status, r->body, r->get_header_value("Content-Type")};
 }
 
-Answer get(const std::string& url, httplib::Headers headers = {}) {
+Answer demoBackendTestGet(const std::string& url, httplib::Headers headers = {}) {
   auto [host, path] = split(url);
   httplib::Client client(host);
   auto r = client.Get(path, headers);
@@ -71,7 +71,7 @@ class DemoBackendTest : public platform::testing::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    ASSERT_TRUE(std::filesystem::exists(backendPath())) << backendPath() << " is not built";
+    ASSERT_TRUE(std::filesystem::exists(demoBackendTestBackendPath())) << demoBackendTestBackendPath() << " is not built";
     conf = appHome() + "/dazarur_conf.plist";
     ASSERT_TRUE(platform::PropertyList::write(
         Value{{"dazarur.deploy.oAuthConsumerKey", kConsumerKey}, {"dazarur.deploy.oAuthConsumerSecret", kConsumerSecret}},
@@ -80,7 +80,7 @@ class DemoBackendTest : public platform::testing::PlatformTest {
 
   // Starts the back end; its servers by name.
   std::map<std::string, std::string> start(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{backendPath(), "--app", "lorvist", "--microblog-conf", conf};
+    std::vector<std::string> args{demoBackendTestBackendPath(), "--app", "lorvist", "--microblog-conf", conf};
     args.insert(args.end(), extra.begin(), extra.end());
     backend = std::make_unique<ChildProcess>(args);
     std::map<std::string, std::string> servers;
@@ -152,7 +152,7 @@ TEST_F(DemoBackendTest, EveryServerAnswersFromTheShippedDataSet) {
     for (const Value& m : g["messages"])
       if (m["msgType"] == 4 && pictureId.empty()) pictureId = m["msgId"];
   ASSERT_FALSE(pictureId.empty());
-  Answer picture = get(im + "rxLite/convers/httpGetImage.action?msgId=" + pictureId + "&width=90&height=90");
+  Answer picture = demoBackendTestGet(im + "rxLite/convers/httpGetImage.action?msgId=" + pictureId + "&width=90&height=90");
   EXPECT_EQ(picture.status, 200);
   EXPECT_EQ(picture.contentType, "image/jpeg");
 
@@ -160,7 +160,7 @@ TEST_F(DemoBackendTest, EveryServerAnswersFromTheShippedDataSet) {
   std::string url = microblog + "/snsapi/" + data["company"]["eid"].get<std::string>() + "/statuses/user_timeline.json";
   std::string signature = platform::net::OAuth1::authorizationHeader(
       "GET", url, {}, kConsumerKey, kConsumerSecret, user["oauth_token"], user["oauth_token_secret"], "n1", "1");
-  Answer timeline = get(url, {{"Authorization", signature}});
+  Answer timeline = demoBackendTestGet(url, {{"Authorization", signature}});
   ASSERT_EQ(timeline.status, 200) << timeline.body;
   size_t own = 0;
   for (const Value& s : data["microblog"]["statuses"]) own += s["userId"] == "p01";
@@ -177,12 +177,12 @@ TEST_F(DemoBackendTest, EveryServerAnswersFromTheShippedDataSet) {
   // The picture server: the avatar of the data set's first person.
   std::string avatar = data["persons"][0]["photoUrl"];
   ASSERT_EQ(avatar.rfind("{pictures}", 0), 0u);
-  Answer face = get(servers["pictures"] + avatar.substr(10));
+  Answer face = demoBackendTestGet(servers["pictures"] + avatar.substr(10));
   EXPECT_EQ(face.status, 200);
   EXPECT_EQ(face.contentType, "image/png");
 
   // The maker's file server: its welcome file.
-  Answer size = get(servers["files"] + "querysize?fileUUID=welcome&appName=lorvist");
+  Answer size = demoBackendTestGet(servers["files"] + "querysize?fileUUID=welcome&appName=lorvist");
   EXPECT_EQ(size.status, 200) << size.body;
 }
 
@@ -201,7 +201,7 @@ TEST_F(DemoBackendTest, BadRequestsGetEachServersOwnRefusal) {
                         {{"eid", "102"}, {"userName", "demo"}, {"password", ""}, {"appClientId", "999"}}).json();
   EXPECT_EQ(stranger["success"], false);
   // Microblog: unsigned is 401 with its code and message.
-  Answer unsigned_ = get(servers["microblog"] + "/snsapi/102/statuses/user_timeline.json");
+  Answer unsigned_ = demoBackendTestGet(servers["microblog"] + "/snsapi/102/statuses/user_timeline.json");
   EXPECT_EQ(unsigned_.status, 401);
   EXPECT_EQ(unsigned_.json()["code"], 401);
   // Documents of someone unknown.
@@ -284,13 +284,13 @@ TEST_F(DemoBackendTest, ADataSetOfTheWrongShapeIsRefusedWithWhereItIsWrong) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ChildProcess run({backendPath(), "--data", writeFile("bad.json", c.content)});
+    ChildProcess run({demoBackendTestBackendPath(), "--data", writeFile("bad.json", c.content)});
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.waitForExit(10s), 2) << run.output();
     EXPECT_NE(run.output().find("is refused: " + c.error), std::string::npos) << run.output();
     EXPECT_EQ(run.output().find("ready"), std::string::npos);
   }
-  ChildProcess missing({backendPath(), "--data", appHome() + "/missing.json"});
+  ChildProcess missing({demoBackendTestBackendPath(), "--data", appHome() + "/missing.json"});
   EXPECT_EQ(missing.waitForExit(10s), 2);
   EXPECT_NE(missing.output().find("cannot be read"), std::string::npos) << missing.output();
 }
@@ -336,14 +336,14 @@ TEST_F(DemoBackendTest, ServersListenOnTheGivenPortsAndAPortThatIsTakenIsNamed) 
   auto second = start(given);
   EXPECT_EQ(second, first) << backend->output();
   const std::string avatar = second["pictures"] + "/pictures/64x64/p01.png";
-  EXPECT_EQ(get(avatar).status, 200) << avatar;
+  EXPECT_EQ(demoBackendTestGet(avatar).status, 200) << avatar;
 
   // The same ports again, while the second still listens.
-  ChildProcess taken({backendPath(), given[0], given[1], given[2], given[3]});
+  ChildProcess taken({demoBackendTestBackendPath(), given[0], given[1], given[2], given[3]});
   EXPECT_EQ(taken.waitForExit(10s), 1) << taken.output();
   EXPECT_NE(taken.output().find("cannot listen on 127.0.0.1:"), std::string::npos) << taken.output();
   for (const char* bad : {"chat=8000", "im=0", "im=70000", "im=", "im"}) {
-    ChildProcess refused({backendPath(), "--port", bad});
+    ChildProcess refused({demoBackendTestBackendPath(), "--port", bad});
     EXPECT_EQ(refused.waitForExit(10s), 2) << bad << "\n" << refused.output();
     EXPECT_NE(refused.output().find("--port takes"), std::string::npos) << refused.output();
   }
@@ -454,18 +454,18 @@ TEST_F(DemoBackendTest, TheWebHostServesTheNewsTheLightApplicationAndItsAnswers)
       for (const Value& n : m["param"]["list"])
         if (article.empty() && n.contains("url") && n["url"].is_string()) article = n["url"];
   ASSERT_EQ(article.rfind(web + "/news/", 0), 0u) << article;
-  Answer page = get(article);
+  Answer page = demoBackendTestGet(article);
   EXPECT_EQ(page.status, 200) << article;
   EXPECT_NE(page.contentType.find("text/html"), std::string::npos);
   EXPECT_NE(page.body.find("蓝河科技"), std::string::npos);
   Value app = post(cloud + "/3vav/getLightAppURL.action", {{"appid", "10299"}, {"openToken", token}, {"urlParam", ""}}).json();
   ASSERT_EQ(app["data"]["url"], web + "/lightapp/10299.html");
-  Answer lightApp = get(app["data"]["url"].get<std::string>());
+  Answer lightApp = demoBackendTestGet(app["data"]["url"].get<std::string>());
   EXPECT_EQ(lightApp.status, 200);
   for (const char* call : {"getNetworkType", "getPersonInfo", "setWebViewTitle", "selectPerson", "shareText", "shareApp"})
     EXPECT_NE(lightApp.body.find(std::string("id=\"") + call + "\""), std::string::npos) << call;
-  EXPECT_EQ(get(web + "/terms.html").status, 200);
-  EXPECT_EQ(get(web + "/invite.html").status, 200);
+  EXPECT_EQ(demoBackendTestGet(web + "/terms.html").status, 200);
+  EXPECT_EQ(demoBackendTestGet(web + "/invite.html").status, 200);
   EXPECT_EQ(post(web + "/lightapp/share-callback", Value::object()).json()["success"], true);
   Value pageToken = post(cloud + "/openauth/getpubacctoken", {{"opentoken", token}, {"pubaccid", "JX-news"}}).json();
   EXPECT_EQ(pageToken["data"]["nonce"], 12);

@@ -5,6 +5,7 @@
 // and went to the drafts. A tip the user closed stays closed until what it
 // says changes; a refresh that starts loading hides both.
 #include "dazarur_common/Classes/Services/Model/QZUnreadListener.h"
+#include "platform/core/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
