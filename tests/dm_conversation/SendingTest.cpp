@@ -8,7 +8,10 @@
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
 #include "feed/dm/ChatBubbleCell.h"
+#include "dazarur_common/Classes/Model/V2/QZImageSize.h"
+#include "media/QZPhotoGalleryViewController.h"
 #include "media/QZPickedImage.h"
+#include "media/QZThumbnailView.h"
 #include "media/QZUploadTaskHelper.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/NotificationCenter.h"
@@ -140,6 +143,29 @@ TEST_F(SendingTest, APictureGoesAtOnceAndADeletedFailedOneTakesItsFileAlong) {
   screen->deleteFailedMessage(m);
   ASSERT_TRUE(runUntil([&] { return screen->messages().empty(); }));
   EXPECT_FALSE(platform::FileManager::fileExistsAtPath(path));
+}
+
+TEST_F(SendingTest, APicturesTapOpensTheGalleryOnItsSetAndTheThreadKeepsItsPlace) {
+  auto screen = openWith("p08", "孙浩");
+  screen->chatInputView()->setPickedPhoto(platform::ui::Image::imageWithColorSize(platform::ui::Color::redColor(), {800, 600}, 1));
+  ASSERT_TRUE(runUntil([&] { return screen->messages().size() == 1; }, 10));
+  auto set = screen->messages()[0]->compositeImageSource;
+  ASSERT_TRUE(set);
+  auto thumb = QZThumbnailView::thumbnailViewWithSize(QZImageSize::defaultThumbnailImageSize());
+  thumb->setImageDataSourceWithNoLoading(set);
+  screen->didTapOnThumbnailView(thumb);
+  auto gallery = std::dynamic_pointer_cast<QZPhotoGalleryViewController>(screen->presentedViewController());
+  ASSERT_TRUE(gallery) << "the gallery is presented over the thread";
+  EXPECT_EQ(gallery->photoSourceURLs(), set->bigImageURLs().value_or(std::vector<std::string>{}));
+  advance(1);
+  ASSERT_TRUE(runUntil([&] { return !screen->isTransitioning(); }, 5));
+  EXPECT_EQ(gallery->imageDataSource(), set) << "the gallery asks the thread for the tapped set";
+  const auto offset = screen->messagesTableView()->contentOffset();
+  gallery->dismissPhotoGalleryViewController();
+  advance(1);
+  ASSERT_TRUE(runUntil([&] { return !screen->presentedViewController(); }, 5));
+  runFor(0.3);
+  EXPECT_EQ(screen->messagesTableView()->contentOffset().y, offset.y);
 }
 
 TEST_F(SendingTest, OnlyTheSendingScreenActsOnItsMessagesAndOnlyItsThreadOnASubject) {

@@ -757,10 +757,17 @@ void QZDMConversationViewController::didTapOnThumbnailView(const std::shared_ptr
   auto source = std::dynamic_pointer_cast<QZCompositeImageSource>(view->getImageDataSource());
   if (!source) return;
   tappedOnImageDataSource_ = source;
+  auto gallery = QZPhotoGalleryViewController::initWithNibNameBundle();
+  gallery->setDataSource(std::static_pointer_cast<QZPhotoGalleryViewControllerDataSource>(self()));
+  gallery->setPhotoSourceURLs(source->bigImageURLs().value_or(std::vector<std::string>{}));
+  // The next appearance keeps the thread where it was.
   showFromGallary_ = true;
-  std::vector<std::shared_ptr<View>> views;
-  if (view->thumbnailView()) views.push_back(view->thumbnailView());
-  QZDefaultViewControllerContext::defaultViewControllerContext()->showImagesStartIndexSrcImageViews(source, 0, views);
+  presentViewControllerAnimatedCompletion(gallery, true, nullptr);
+}
+
+std::shared_ptr<QZImageDataSource> QZDMConversationViewController::imageSourceForPhotoGalleryViewController(
+    QZPhotoGalleryViewController&) {
+  return tappedOnImageDataSource_;
 }
 
 void QZDMConversationViewController::didTapOnAttachmentView(const std::shared_ptr<View>& view) {

@@ -23,6 +23,7 @@
 #include "media/QZThumbnailViewDelegate.h"
 #include "feed/dm/QZDMChatInputView.h"
 #include "media/QZImagePickerControllerDelegate.h"
+#include "media/QZPhotoGalleryViewController.h"
 #include "media/QZPicturePickedPreviewViewController.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/AlertView.h"
@@ -64,7 +65,8 @@ class QZDMConversationViewController : public platform::ui::ViewController,
                                        public platform::ui::ActionSheetDelegate,
                                        public platform::ui::AlertViewDelegate,
                                        public platform::ui::GestureRecognizerDelegate,
-                                       public QZFrequentContactsPickViewControllerDelegate {
+                                       public QZFrequentContactsPickViewControllerDelegate,
+                                       public QZPhotoGalleryViewControllerDataSource {
  public:
   using Users = std::vector<std::shared_ptr<QZUser>>;
   using Messages = std::vector<std::shared_ptr<QZDMMessage>>;
@@ -213,6 +215,8 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   void thumbnailViewDidLoadThumbnail(QZThumbnailView& view, bool loaded) override;
   // A bubble's picture: the photo browser over that message's pictures.
   void didTapOnThumbnailView(const std::shared_ptr<QZThumbnailView>& view);
+  // The gallery a picture tap opened asks for the tapped picture set.
+  std::shared_ptr<QZImageDataSource> imageSourceForPhotoGalleryViewController(QZPhotoGalleryViewController&) override;
   // A bubble's attachment bar: a voice plays, anything else lists its files.
   void didTapOnAttachmentView(const std::shared_ptr<platform::ui::View>& view);
   // The avatars and pictures of the visible rows, once the table stops.
