@@ -3,6 +3,8 @@
 // stored before the task has it), and leaving with or without a draft.
 #include "PostFixture.h"
 
+#include "feed/screens/QZTrendEditorViewController.h"
+
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
@@ -141,6 +143,24 @@ TEST_F(PostEditorTest, MentionsTopicsAndExpressionsGoInAtTheCaretAndBackspaceTak
   EXPECT_EQ(tv->text(), "b");
   editor->didTapDeleteInExpressionInputView(*editor->expressionView());  // caret at 0: nothing
   EXPECT_EQ(tv->text(), "b");
+}
+
+TEST_F(PostEditorTest, TheTopicButtonPushesThePickerWhoseTopicGoesInUnchanged) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  auto bar = editor->actionMenuView();
+  ASSERT_TRUE(bar);
+  std::shared_ptr<platform::ui::Button> topic;
+  for (const auto& item : bar->menuItems())
+    if (item->tag() == QZPostActionMenuView::kTopicTag) topic = item;
+  ASSERT_TRUE(topic);
+  topic->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+  auto pushed = editor->navigationController()->topViewController();
+  auto picker = std::dynamic_pointer_cast<QZTrendEditorViewController>(pushed);
+  ASSERT_TRUE(picker) << "the topic picker is pushed over the editor";
+  ASSERT_EQ(picker->delegate().get(), static_cast<QZTrendEditorViewControllerDelegate*>(editor.get()));
+  editor->textView()->setText("新年");
+  picker->delegate()->trendEditorViewControllerDidPickTopicText(*picker, "#年会#");
+  EXPECT_EQ(editor->textView()->text(), "新年#年会#");
 }
 
 TEST_F(PostEditorTest, AForwardWithoutTextGoesOutAsForwardAndItsDraftIsStoredBeforeTheTaskRuns) {

@@ -525,9 +525,20 @@ void PostViewController::postActionMenuViewClickOnMenuItem(QZPostActionMenuView&
       switchExpressionView();
       bar.setExpressButtonHighlighted(isExpressionViewShown_ || !textView_->isFirstResponder());
       break;
-    default:  // location keeps its flipped look; topics come from the topic picker
+    case QZPostActionMenuView::kTopicTag:
+      importPopularTopic();
+      break;
+    default:  // location keeps its flipped look
       break;
   }
+}
+
+void PostViewController::importPopularTopic() {
+  auto nav = navigationController();
+  if (!nav) return;
+  auto picker = QZTrendEditorViewController::initWithNibNameBundle();
+  picker->setDelegate(std::static_pointer_cast<QZTrendEditorViewControllerDelegate>(self()));
+  nav->pushViewControllerAnimated(picker, true);
 }
 
 void PostViewController::checkButtonTapped(Button& checkBox) {

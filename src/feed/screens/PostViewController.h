@@ -15,6 +15,7 @@
 #include "feed/dm/QZDMChatInputExtendView.h"
 #include "feed/screens/QZPostActionMenuView.h"
 #include "feed/screens/QZPostPhotoPreviewController.h"
+#include "feed/screens/QZTrendEditorViewController.h"
 #include "media/QZImagePickerControllerDelegate.h"
 #include "media/QZImagePostPreviewViewDelegate.h"
 #include "media/QZVideoPickerViewDelegate.h"
@@ -50,7 +51,8 @@ class PostViewController : public platform::ui::ViewController,
                            public QZImagePickerControllerDelegate,
                            public platform::media::ImagePickerControllerDelegate,
                            public QZVideoPickerViewDelegate,
-                           public QZPostPhotoPreviewDelegate {
+                           public QZPostPhotoPreviewDelegate,
+                           public QZTrendEditorViewControllerDelegate {
  public:
   static constexpr unsigned kMaxWordLimit = 1000;
   static constexpr unsigned kMaxPictures = 9;
@@ -107,6 +109,11 @@ class PostViewController : public platform::ui::ViewController,
   void switchExpressionView();
   // The topic picker's answer: inserted unchanged.
   void trendEditorViewControllerDidPickTopicText(const std::string& text) { appendText(text); }
+  void trendEditorViewControllerDidPickTopicText(QZTrendEditorViewController&, const std::string& text) override {
+    appendText(text);
+  }
+  // The topic button: the topic picker is pushed with the editor as its delegate.
+  void importPopularTopic();
 
   unsigned maxwordLimit() const { return maxwordLimit_; }
   platform::ui::Range16 caret() const { return caret_; }
