@@ -48,7 +48,7 @@ set(PROJECT_UNITY_BATCH 10 CACHE STRING "Sources per batch")
 # Test folders change less often than the library and need no speed of their
 # own, so their batches are larger and less optimised (the code under test is
 # the libraries', built as they are).
-set(PROJECT_TEST_UNITY_BATCH 20 CACHE STRING "Test sources per batch")
+set(PROJECT_TEST_UNITY_BATCH 40 CACHE STRING "Test sources per batch")
 
 # The platform and system libraries are shared, so that the test executables,
 # the benchmarks and the application link them instead of each carrying a
