@@ -217,6 +217,8 @@ std::vector<AssetsGroup> PhotoLibrary::groupsWithTypes(int types) const {
   std::vector<AssetsGroup> out;
   if (accessDenied()) return out;
   std::string root = rootPath();
+  // A library nothing was ever saved to has no folder yet: it is empty.
+  if (!FileManager::fileExistsAtPath(root)) return out;
   auto names = FileManager::contentsOfDirectoryAtPath(root);
   if (!names) return out;
   std::sort(names->begin(), names->end());
@@ -405,6 +407,7 @@ std::optional<std::string> PhotoLibrary::pathForAssetURL(const std::string& text
     if (item.name == "id") id = item.value;
   if (!id) return std::nullopt;
   std::string root = rootPath();
+  if (!FileManager::fileExistsAtPath(root)) return std::nullopt;
   auto albums = FileManager::contentsOfDirectoryAtPath(root);
   if (!albums) return std::nullopt;
   for (const auto& album : *albums) {

@@ -4,6 +4,7 @@
 #include "chat/ChatFixture.h"
 
 #include "contacts/JXPersonDetailViewController.h"
+#include "contacts/JXSelectPersonsView.h"
 #include "lorvist/Controller/Chat/JXChatDetailViewController.h"
 #include "media/JXFileDetailViewController.h"
 #include "platform/core/Intents.h"
@@ -162,6 +163,29 @@ TEST_F(ChatScreenTest, LeavingMarksTheConversationRead) {
   nav->popViewControllerAnimated(false);
   platform::testing::drainMainQueue();
   EXPECT_EQ(dao()->queryPrivateGroupWithGroupId("g1")->unreadCount(), 0);
+}
+
+TEST_F(ChatScreenTest, LeavingTakesThePersonStripOffTheNavigationView) {
+  auto strips = [&] {
+    size_t n = 0;
+    for (const auto& v : nav->view()->subviews()) n += std::dynamic_pointer_cast<JXSelectPersonsView>(v) != nullptr;
+    return n;
+  };
+  openGroup(chatMessages("g1", 2));
+  for (int visit = 0; visit < 3; ++visit) {
+    if (visit > 0) {
+      nav->pushViewControllerAnimated(chat, false);
+      settle();
+    }
+    EXPECT_EQ(strips(), 1u) << "one hidden strip while the chat is shown";
+    // A screen pushed over the chat keeps it.
+    nav->pushViewControllerAnimated(platform::ui::ViewController::init(), false);
+    platform::testing::drainMainQueue();
+    EXPECT_EQ(strips(), 1u);
+    nav->popToRootViewControllerAnimated(false);
+    platform::testing::drainMainQueue();
+    EXPECT_EQ(strips(), 0u) << "visit " << visit;
+  }
 }
 
 TEST_F(ChatScreenTest, TheDetailButtonOpensTheSettingsOrTheAccountsPage) {

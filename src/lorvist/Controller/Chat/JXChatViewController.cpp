@@ -818,6 +818,12 @@ void JXChatViewController::viewWillDisappear(bool) {
   updateListRow();
 }
 
+void JXChatViewController::didMoveToParentViewController(const std::shared_ptr<platform::ui::ViewController>& parent) {
+  // The person strip sits on the navigation view for the screens pushed over
+  // the chat; a chat taken off the stack takes it along.
+  if (!parent && selectPersonsView_) selectPersonsView_->removeFromSuperview();
+}
+
 void JXChatViewController::viewDidDisappear(bool) {
   if (searchViewController_ && searchViewController_->mode() != JXChatSearchViewController::kModeClosed)
     searchViewController_->dismissChatSearchView();

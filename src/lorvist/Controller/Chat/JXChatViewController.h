@@ -543,6 +543,7 @@ class JXChatViewController : public platform::ui::ViewController,
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
+  void didMoveToParentViewController(const std::shared_ptr<platform::ui::ViewController>& parent) override;
 
  protected:
   JXChatViewController() = default;
