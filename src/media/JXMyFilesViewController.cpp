@@ -4,23 +4,30 @@
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/View/UIButton+JX.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/net/CompanyDataModel.h"
+#include "lorvist_common/net/PersonSimpleDataModel.h"
 #include "media/DocumentFileModel.h"
 #include "media/FileModel.h"
 #include "media/JXFileCell.h"
 #include "media/JXFileDetailViewController.h"
 #include "media/JXFileListViewController.h"
 #include "media/JXMyFileListViewController.h"
+#include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
+#include "web/AppsClient.h"
 
 #include <algorithm>
 
@@ -292,11 +299,64 @@ std::shared_ptr<platform::ui::View> JXMyFilesViewController::tableViewViewForHea
   return label;
 }
 
+namespace {
+
+void pushFileAssistantChat(JXMyFilesViewController& files, const std::shared_ptr<PersonSimpleDataModel>& account) {
+  auto chat = JXChatViewController::initWithParticipant(account);
+  if (!chat) return;
+  chat->setHidesBottomBarWhenPushed(true);
+  if (auto nav = files.navigationController()) nav->pushViewControllerAnimated(chat, true);
+}
+
+}  // namespace
+
+void JXMyFilesViewController::openFileTransferAssistant() {
+  if (auto known = JXDataBaseDao::sharedDatabaseDaoInstance()->queryPersonWithPersonId(kFileAssistantId)) {
+    pushFileAssistantChat(*this, known);
+    return;
+  }
+  auto window = platform::ui::Application::sharedApplication().keyWindow();
+  if (window) {
+    if (assistantHud_) assistantHud_->hide(false);
+    assistantHud_ = platform::ui::ProgressHud::showHudAddedToAnimated(window, true);
+    assistantHud_->setMode(platform::ui::ProgressHudMode::Text);
+    assistantHud_->setLabelText(kFileAssistantWorking);
+    assistantHud_->setRemoveFromSuperViewOnHide(true);
+  }
+  if (!assistantClient_) {
+    auto me = std::static_pointer_cast<JXMyFilesViewController>(shared_from_this());
+    assistantClient_ = AppsClient::initWithTargetAction(
+        me, puxAction(me, &JXMyFilesViewController::fileAssistantDidReceivedResult, "fileAssistantDidReceived:result:"));
+  }
+  assistantClient_->getPublicAccount(std::string(kFileAssistantId));
+}
+
+void JXMyFilesViewController::fileAssistantDidReceivedResult(const std::shared_ptr<AppsClient>& client,
+                                                             const PUXConnectResult& result) {
+  if (assistantHud_) {
+    assistantHud_->hide(true);
+    assistantHud_.reset();
+  }
+  std::shared_ptr<PersonSimpleDataModel> account;
+  if (client && !client->hasError() && result.envelope && result.envelope->success() &&
+      result.envelope->data().is_object())
+    account = PersonSimpleDataModel::initWithDictionary(result.envelope->data());
+  if (!account || account->personId().empty()) {
+    platform::ui::AlertView::initWithTitleMessage(kAlertTitle, kNetworkAlert, {}, std::string(kAlertButton), {})->show();
+    return;
+  }
+  if (!JXDataBaseDao::sharedDatabaseDaoInstance()->insertPersonSimple(account))
+    platform::log::error("JXMyFilesViewController", "the file-transfer assistant was not stored");
+  pushFileAssistantChat(*this, account);
+}
+
 void JXMyFilesViewController::tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
   table.deselectRowAtIndexPathAnimated(path, true);
   auto self = std::static_pointer_cast<JXMyFilesViewController>(shared_from_this());
   if (path.section == 0) {
-    if (categoryOfRow(path.row) == 1) {
+    if (categoryOfRow(path.row) == 0) {
+      openFileTransferAssistant();
+    } else if (categoryOfRow(path.row) == 1) {
       auto list = JXFileListViewController::initWithFolderId("0");
       list->setHidesBottomBarWhenPushed(true);
       list->backTitleArr.push_back(kTitle);

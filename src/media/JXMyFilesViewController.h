@@ -18,7 +18,12 @@
 
 class JXMyFilesViewController;
 
+class AppsClient;
 class DocumentFileModel;
+class PersonSimpleDataModel;
+namespace platform::ui {
+class ProgressHud;
+}
 
 // What the document lists ask of whoever owns the mode and the picks. Each
 // call is optional: an owner that does not answer is as if absent.
@@ -59,6 +64,12 @@ class JXMyFilesViewController : public platform::ui::ViewController,
   static constexpr const char* kRecentType = "recent";
   static constexpr int kPageSize = 20;
   static constexpr double kSendBarHeight = 55;
+  // The file-transfer assistant: the public account "传文件到电脑" chats with.
+  static constexpr const char* kFileAssistantId = "JX-0060b6fb-b5e9-4764-a36d-e3be66276586";
+  static constexpr const char* kFileAssistantWorking = "处理中...";
+  static constexpr const char* kAlertTitle = "提醒";
+  static constexpr const char* kNetworkAlert = "网络有问题，请检测网络连接。";
+  static constexpr const char* kAlertButton = "确定";
 
   // Source type 0 picks files to send into the delegate's chat; 1 browses.
   static std::shared_ptr<JXMyFilesViewController> initWithDelegateSourceType(
@@ -86,6 +97,10 @@ class JXMyFilesViewController : public platform::ui::ViewController,
   void getRecentlyFiles();
   void recentlyFilesDidReceivedResult(const std::shared_ptr<JXWbClient>& client, const PUXConnectResult& result);
   void modelChage();
+  // Opens the chat with the file-transfer assistant, fetching the account
+  // first when the store does not have it.
+  void openFileTransferAssistant();
+  void fileAssistantDidReceivedResult(const std::shared_ptr<AppsClient>& client, const PUXConnectResult& result);
   void send();
   void back();
 
@@ -125,6 +140,8 @@ class JXMyFilesViewController : public platform::ui::ViewController,
   Files recentlyFiles_, selectedFiles_;
   int currentIndex_ = 1;
   std::shared_ptr<JXWbClient> client_;
+  std::shared_ptr<AppsClient> assistantClient_;
+  std::shared_ptr<platform::ui::ProgressHud> assistantHud_;
   std::shared_ptr<QZRefreshTableView> myTableView_;
   std::shared_ptr<platform::ui::ImageView> sendBGView_;
   std::weak_ptr<platform::ui::View> barWindow_;
