@@ -155,10 +155,15 @@ void JXMyFilesViewController::viewDidLoad() {
     sendBtn_->layer()->setCornerRadius(5);
     sendBtn_->titleLabel()->setFont(platform::ui::Font::systemFontOfSize(15));
     sendBtn_->setTitleColorForState(Color::whiteColor(), platform::ui::kControlStateNormal);
-    sendBtn_->setTitleForState(kSend, platform::ui::kControlStateNormal);
-    sendBtn_->addActionForControlEvents(
-        self, [weak](platform::ui::Control&) { if (auto s = weak.lock()) s->send(); },
-        platform::ui::kControlEventTouchUpInside, "send");
+    sendBtn_->setTitleForState(fromJSBridge_ ? kConfirm : kSend, platform::ui::kControlStateNormal);
+    if (fromJSBridge_)
+      sendBtn_->addActionForControlEvents(
+          self, [weak](platform::ui::Control&) { if (auto s = weak.lock()) s->confirm(); },
+          platform::ui::kControlEventTouchUpInside, "backToWebView");
+    else
+      sendBtn_->addActionForControlEvents(
+          self, [weak](platform::ui::Control&) { if (auto s = weak.lock()) s->send(); },
+          platform::ui::kControlEventTouchUpInside, "send");
     sendBGView_->addSubview(sendBtn_);
     refreshSendButton();
     if (auto window = platform::ui::Application::sharedApplication().keyWindow()) {
@@ -492,7 +497,21 @@ void JXMyFilesViewController::send() {
   if (sendBGView_) sendBGView_->removeFromSuperview();
 }
 
+void JXMyFilesViewController::confirm() {
+  if (auto bridge = JSBridgeDelegate_.lock()) bridge->theSelectedFiles(selectedFiles_);
+  if (sendBGView_) sendBGView_->removeFromSuperview();
+  auto nav = navigationController();
+  auto web = fromViewController_.lock();
+  if (!nav || !web) return;
+  const auto& stack = nav->viewControllers();
+  if (std::find(stack.begin(), stack.end(), web) != stack.end()) nav->popToViewControllerAnimated(web, true);
+}
+
 void JXMyFilesViewController::back() {
+  // Opened by the bridge, what this screen presents goes first. Asked of a
+  // screen that presents nothing, a dismissal would close the presented
+  // module the web view lives in.
+  if (fromJSBridge_ && presentedViewController()) dismissViewControllerAnimatedCompletion(true, nullptr);
   if (allowSend_ && !isPreviewed_) modelChage();
   if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }

@@ -46,6 +46,14 @@ class JXMyFilesViewControllerDelegate {
   virtual void setIsSendingFile(bool) {}
 };
 
+// The web view that opened the screen for its "selectFile" call: the
+// confirmed picks, in picking order.
+class JXMyFilesViewControllerJSBridgeDelegate {
+ public:
+  virtual ~JXMyFilesViewControllerJSBridgeDelegate() = default;
+  virtual void theSelectedFiles(const std::vector<std::shared_ptr<DocumentFileModel>>& files) = 0;
+};
+
 class JXMyFilesViewController : public platform::ui::ViewController,
                                 public JXMyFilesViewControllerDelegate,
                                 public QZRefreshTableViewDataSource,
@@ -58,6 +66,7 @@ class JXMyFilesViewController : public platform::ui::ViewController,
   static constexpr const char* kToSendMode = "发送模式";
   static constexpr const char* kToPreviewMode = "预览模式";
   static constexpr const char* kSend = "发送";
+  static constexpr const char* kConfirm = "确认";
   static constexpr const char* kRecentHeader = "     最近文件";
   static constexpr const char* kNoRecent = "暂无最近文件";
   static constexpr const char* kRecentFailed = "获取最近文件失败，轻触重新加载";
@@ -91,6 +100,13 @@ class JXMyFilesViewController : public platform::ui::ViewController,
   const std::shared_ptr<platform::ui::Button>& rightButton() const { return rightButton_; }
   // The category entry a row of section 0 stands for.
   int categoryOfRow(int row) const { return allowSend_ ? row + 1 : row; }
+  // Opened by the web view's bridge: the send button confirms the picks to
+  // the bridge delegate and walks back to `fromViewController`. Set before
+  // the view loads.
+  bool fromJSBridge() const { return fromJSBridge_; }
+  void setFromJSBridge(bool fromBridge) { fromJSBridge_ = fromBridge; }
+  void setFromViewController(std::weak_ptr<platform::ui::ViewController> screen) { fromViewController_ = std::move(screen); }
+  void setJSBridgeDelegate(std::weak_ptr<JXMyFilesViewControllerJSBridgeDelegate> d) { JSBridgeDelegate_ = std::move(d); }
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -102,6 +118,8 @@ class JXMyFilesViewController : public platform::ui::ViewController,
   void openFileTransferAssistant();
   void fileAssistantDidReceivedResult(const std::shared_ptr<AppsClient>& client, const PUXConnectResult& result);
   void send();
+  // "确认": the picks go to the web view, which is walked back to.
+  void confirm();
   void back();
 
   // What the document lists ask of this screen.
@@ -140,6 +158,9 @@ class JXMyFilesViewController : public platform::ui::ViewController,
   Files recentlyFiles_, selectedFiles_;
   int currentIndex_ = 1;
   std::shared_ptr<JXWbClient> client_;
+  bool fromJSBridge_ = false;
+  std::weak_ptr<platform::ui::ViewController> fromViewController_;
+  std::weak_ptr<JXMyFilesViewControllerJSBridgeDelegate> JSBridgeDelegate_;
   std::shared_ptr<AppsClient> assistantClient_;
   std::shared_ptr<platform::ui::ProgressHud> assistantHud_;
   std::shared_ptr<QZRefreshTableView> myTableView_;

@@ -18,6 +18,7 @@
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
 #include "media/FileModel.h"
+#include "media/DocumentFileModel.h"
 #include "media/JXFileDetailViewController.h"
 #include "media/JXMyFilesViewController.h"
 #include "module/DIVadovOduZedorida.h"
@@ -789,10 +790,11 @@ void QZWebViewController::callSelectPerson(const Value& args) {
 void QZWebViewController::callSelectFile() {
   if (functionViewController_) return;
   beginPickerCall();
-  chosenFiles_ = Value::array();
-  auto files = JXMyFilesViewController::initWithDelegateSourceType(
-      std::static_pointer_cast<JXMyFilesViewControllerDelegate>(self()), 0);
+  auto files = JXMyFilesViewController::initWithDelegateSourceType({}, 0);
   files->setHidesBottomBarWhenPushed(true);
+  files->setFromJSBridge(true);
+  files->setFromViewController(self());
+  files->setJSBridgeDelegate(std::static_pointer_cast<JXMyFilesViewControllerJSBridgeDelegate>(self()));
   holdFunctionScreen(files);
   if (auto nav = navigationController()) nav->pushViewControllerAnimated(files, true);
 }
@@ -807,6 +809,7 @@ void QZWebViewController::callShowFile(const Value& args) {
   auto file = FileModel::initWithDictionary(record);
   auto detail = JXFileDetailViewController::initWithFile(file);
   detail->setHidesBottomBarWhenPushed(true);
+  detail->setIsFromJSBridge(true);
   auto nav = QZNavigationController2::initWithRootViewController(detail);
   holdFunctionScreen(nav);
   presentViewControllerAnimatedCompletion(nav, true, nullptr);
@@ -895,32 +898,16 @@ std::optional<bool> QZWebViewController::selectDeptsArray(const Departments& dep
   return true;
 }
 
-void QZWebViewController::sendShareFile(const Value& file) {
-  if (!file.is_object()) return;
-  auto text = [&](const char* key) { return webTextArg(file, key).value_or(""); };
-  chosenFiles_.push_back({{"fileId", text("file_id")},
-                          {"fileName", text("name")},
-                          {"fileExt", text("ext")},
-                          {"fileTime", text("uploadDate")},
-                          {"fileSize", text("size")}});
-}
-
-void QZWebViewController::setIsSendingFile(bool sending) {
-  if (sending) return;
-  Value files = std::move(chosenFiles_);
-  chosenFiles_ = Value::array();
-  answerPicker(webSuccess(Value{{"files", files}}));
-}
-
-void QZWebViewController::theSelectedFiles(const std::vector<ChosenFile>& files) {
+void QZWebViewController::theSelectedFiles(const std::vector<std::shared_ptr<DocumentFileModel>>& files) {
   Value entries = Value::array();
-  platform::DateFormatter formatter("yyyy-MM-dd HH:mm");
-  for (const auto& f : files)
-    entries.push_back({{"fileId", f.fileId},
-                       {"fileName", f.fileName},
-                       {"fileExt", f.fileExt},
-                       {"fileTime", formatter.stringFromDate(platform::Date::dateWithTimeIntervalSince1970(f.time))},
-                       {"fileSize", std::to_string(f.length)}});
+  for (const auto& f : files) {
+    if (!f) continue;
+    entries.push_back({{"fileId", f->fileId.value_or("")},
+                       {"fileName", f->fileName.value_or("")},
+                       {"fileExt", f->fileExt.value_or("")},
+                       {"fileTime", f->timeText()},
+                       {"fileSize", std::to_string(f->length)}});
+  }
   answerPicker(webSuccess(Value{{"files", entries}}));
 }
 

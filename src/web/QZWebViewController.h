@@ -48,7 +48,7 @@ class QZWebViewController : public platform::ui::ViewController,
                             public platform::media::ImagePickerControllerDelegate,
                             public JXChooseContentViewControllerDelegate,
                             public QZChooseOrganizationViewControllerJSBridgeDelegate,
-                            public JXMyFilesViewControllerDelegate {
+                            public JXMyFilesViewControllerJSBridgeDelegate {
  public:
   // The page kinds.
   static constexpr int kPlainPage = 0;
@@ -178,17 +178,9 @@ class QZWebViewController : public platform::ui::ViewController,
                                const std::shared_ptr<PersonSimpleDataModel>& person) override;
   std::optional<bool> selectOrgArray(const Departments& departments) override;
   std::optional<bool> selectDeptsArray(const Departments& departments) override;
-  // The files screen's choice: {"fileId", "fileName", "fileExt", "fileTime", "fileSize"} each.
-  struct ChosenFile {
-    std::string fileId, fileName, fileExt;
-    double time = 0;  // seconds since 1970
-    unsigned long long length = 0;
-  };
-  void theSelectedFiles(const std::vector<ChosenFile>& files);
-  // The files screen hands its choice over as it sends: one record a file
-  // ({"file_id", "name", "ext", "size", "uploadDate"}), then the walk back.
-  void sendShareFile(const platform::Value& file) override;
-  void setIsSendingFile(bool sending) override;
+  // The files screen's confirmed choice, answered as {"fileId", "fileName",
+  // "fileExt", "fileTime", "fileSize"} each.
+  void theSelectedFiles(const std::vector<std::shared_ptr<DocumentFileModel>>& files) override;
   static platform::Value dictionaryWithPerson(const PersonSimpleDataModel& person);
   void setupTabBeforetimelineToChat();
   // The picture answer's "fileData": JPEG at 0.2, 64-column CRLF Base64.
@@ -255,6 +247,5 @@ class QZWebViewController : public platform::ui::ViewController,
   std::string pickerOrigin_;
   // The page that made the call being run.
   std::string callingPage_;
-  platform::Value chosenFiles_ = platform::Value::array();
   std::function<void(const std::string&)> answerObserver_;
 };

@@ -335,6 +335,12 @@ TEST_F(VoteScreenTest, WrongResultAnswersKeepTheStoredVote) {
     }
   }
   EXPECT_FALSE(stored("vote-1")->isDeleted());
+  // A tip still up holds its window and its window holds it: closed with
+  // its button, as the user would.
+  for (const auto& w : platform::ui::Application::sharedApplication().windows())
+    for (const auto& v : w->subviews())
+      if (auto tip = std::dynamic_pointer_cast<QZAccountTipView>(v)) tip->buttonAction();
+  runFor(1);
 }
 
 TEST(VoteResults, TheKindOfAnAnswer) {

@@ -129,8 +129,15 @@ void installIm(FakeImServer& im, const Value& dataSet) {
     return fakePublicAccountRoutesEnvelope(Value::object());
   });
   route("/rxLite/convers/pubacct/publicAccountInfo.action", [byId](Directory& d, const Value& p) {
-    Value* a = byId(d, fakePublicAccountRoutesTextAt(p, "id"));
-    return a ? fakePublicAccountRoutesEnvelope(*a) : fakePublicAccountRoutesRefusal("公共号不存在", 1);
+    const std::string id = fakePublicAccountRoutesTextAt(p, "id");
+    Value* a = byId(d, id);
+    if (a) return fakePublicAccountRoutesEnvelope(*a);
+    // Every company has the file-transfer assistant, though no data set
+    // lists it among its conversations.
+    if (id == "JX-0060b6fb-b5e9-4764-a36d-e3be66276586")
+      return fakePublicAccountRoutesEnvelope({{"id", id}, {"name", "文件传输助手"}, {"photoUrl", ""}, {"subscribe", "1"},
+                                              {"canUnsubscribe", "0"}});
+    return fakePublicAccountRoutesRefusal("公共号不存在", 1);
   });
 }
 

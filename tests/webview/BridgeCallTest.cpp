@@ -4,6 +4,7 @@
 
 #include "auth/QZLinkInviteConfig.h"
 #include "media/DocumentFileModel.h"
+#include "media/JXFileDetailViewController.h"
 #include "media/JXMyFilesViewController.h"
 #include "platform/core/Intents.h"
 #include "platform/core/UserDefaults.h"
@@ -274,7 +275,29 @@ TEST_F(BridgeCallTest, LocalFunctionOpensTheNamedScreensOneAtATimeUntilItCloses)
 namespace webview {
 namespace {
 
-TEST_F(BridgeCallTest, TheFilesScreensChoiceAnswersTheCallWithMinutesAndByteCounts) {
+TEST_F(BridgeCallTest, ShowFileOpensTheFileDetailModallyWithABackThatClosesIt) {
+  call("showFile", 71, R"({"fileId":"d01","fileName":"需求说明.docx","fileExt":"docx","fileSize":1048576,"fileTime":7})",
+       allowed());
+  ASSERT_TRUE(platform::testing::runUntil([&] { return page->presentedViewController() != nullptr; }, 5));
+  auto presented = std::dynamic_pointer_cast<platform::ui::NavigationController>(page->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto detail = std::dynamic_pointer_cast<JXFileDetailViewController>(presented->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_TRUE(detail->isFromJSBridge());
+  EXPECT_EQ(detail->file()->fileId(), std::optional<std::string>("d01"));
+  EXPECT_EQ(detail->file()->name(), std::optional<std::string>("需求说明.docx"));
+  ASSERT_TRUE(platform::testing::runUntil([&] { return !page->isTransitioning(); }, 5));
+  detail->view();
+  auto item = detail->navigationItem()->leftBarButtonItem();
+  ASSERT_TRUE(item);
+  auto back = std::dynamic_pointer_cast<platform::ui::Button>(item->customView());
+  ASSERT_TRUE(back) << "the bridge's detail has its own back button";
+  back->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+  ASSERT_TRUE(platform::testing::runUntil([&] { return page->presentedViewController() == nullptr; }, 5));
+  EXPECT_TRUE(answersTo(71).empty()) << "showFile answers nothing";
+}
+
+TEST_F(BridgeCallTest, TheFilesScreensConfirmedChoiceAnswersTheCallWithMinutesAndByteCounts) {
   call("selectFile", 61, "{}", allowed());
   ASSERT_TRUE(platform::testing::runUntil([&] { return nav->viewControllers().size() == 2; }, 5));
   auto files = std::dynamic_pointer_cast<JXMyFilesViewController>(nav->topViewController());
@@ -282,16 +305,18 @@ TEST_F(BridgeCallTest, TheFilesScreensChoiceAnswersTheCallWithMinutesAndByteCoun
   EXPECT_EQ(page->functionViewController(), files);
   call("selectFile", 62, "{}", allowed());  // held: nothing more opens
   EXPECT_EQ(nav->viewControllers().size(), 2u);
-  // What the files screen hands over as it sends, for two chosen files.
+  EXPECT_TRUE(files->fromJSBridge());
+  ASSERT_TRUE(files->sendBtn());
+  EXPECT_EQ(files->sendBtn()->titleForState(platform::ui::kControlStateNormal), std::optional<std::string>("确认"));
+  // Two files picked and confirmed.
   auto a = DocumentFileModel::init();
   a->fileId = "d01", a->fileName = "需求说明.docx", a->fileExt = "docx", a->length = 1048576;
   a->time = platform::Date::dateWithTimeIntervalSince1970(1765000000.0 + 37);
   auto b = DocumentFileModel::init();
   b->fileId = "d02", b->fileName = "b.txt", b->fileExt = "txt", b->length = 0;
-  page->sendShareFile(a->dictionaryFromFileModel());
-  page->sendShareFile(b->dictionaryFromFileModel());
-  page->setIsSendingFile(true);
-  page->setIsSendingFile(false);
+  files->fileDidSelected(a);
+  files->fileDidSelected(b);
+  files->sendBtn()->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
   auto got = answersTo(61);
   ASSERT_EQ(got.size(), 1u);
   const Value& list = got[0]["data"]["files"];
@@ -300,12 +325,23 @@ TEST_F(BridgeCallTest, TheFilesScreensChoiceAnswersTheCallWithMinutesAndByteCoun
                            {"fileTime", a->timeText()}, {"fileSize", "1048576"}}));
   EXPECT_EQ(a->timeText().size(), std::string("2025-12-06 13:47").size());
   EXPECT_EQ(list[1]["fileSize"], "0");
-  // An empty choice is an empty list.
+  ASSERT_TRUE(platform::testing::runUntil([&] { return nav->topViewController() == page && !nav->isTransitioning(); }, 5))
+      << "the confirmation walks back to the page";
+  EXPECT_FALSE(files->sendBGView()->superview()) << "the send bar leaves the window";
+  // Back without a choice answers nothing and leaves the page open; an
+  // empty confirmation is an empty list.
+  page->viewWillAppear(false);
   call("selectFile", 63, "{}", allowed());
-  nav->popToRootViewControllerAnimated(false);
+  ASSERT_TRUE(platform::testing::runUntil([&] { return nav->viewControllers().size() == 2; }, 5));
+  auto again = std::dynamic_pointer_cast<JXMyFilesViewController>(nav->topViewController());
+  ASSERT_TRUE(again);
+  again->back();
+  ASSERT_TRUE(platform::testing::runUntil([&] { return nav->topViewController() == page && !nav->isTransitioning(); }, 5));
+  EXPECT_TRUE(answersTo(63).empty());
   page->viewWillAppear(false);
   call("selectFile", 64, "{}", allowed());
-  page->setIsSendingFile(false);
+  ASSERT_TRUE(platform::testing::runUntil([&] { return nav->viewControllers().size() == 2; }, 5));
+  std::dynamic_pointer_cast<JXMyFilesViewController>(nav->topViewController())->confirm();
   EXPECT_EQ(answersTo(64).at(0)["data"]["files"], Value::array());
 }
 

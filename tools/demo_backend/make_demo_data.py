@@ -228,10 +228,6 @@ def add_directory_flags(accounts):
     accounts.append({"id": "JX-10000", "name": "服务助手", "groupId": "pg04",
                      "messages": [notice("JX-10000", "欢迎使用蓝河移动办公")],
                      "subscribe": "1", "canUnsubscribe": "0", "manager": False, "fold": False})
-    # The file-transfer assistant my files' "传文件到电脑" chats with; no
-    # conversation until the user opens it.
-    accounts.append({"id": "JX-0060b6fb-b5e9-4764-a36d-e3be66276586", "name": "文件传输助手", "messages": [],
-                     "subscribe": "1", "canUnsubscribe": "0", "manager": False, "fold": False})
 
 
 add_directory_flags(public_accounts)
@@ -429,7 +425,7 @@ def add_what_a_user_expects(data):
     file stays as it was."""
     unread = {"g02": 2, "g07": 5, "g08": 12, "g11": 3, "g13": 1, "pg02": 1}
     for record in data["groups"] + data["publicAccounts"]:
-        if record.get("groupId") in unread:
+        if record["groupId"] in unread:
             record["unread"] = {ME: unread[record["groupId"]]}
     news_account = next(a for a in data["publicAccounts"] if a["id"] == "JX-news")
     last = news_account["messages"][-1]["sendTime"]

@@ -137,7 +137,7 @@ TEST(CryptoTest, AProcessExitsCleanlyWhileItsQueuesStillHash) {
           queue.async([&queue] { hash(queue); });
         };
         // Kept for the process's life, as the caches keep theirs.
-        auto* serial = new std::shared_ptr<dispatch::Queue>(dispatch::serialQueue("test.hash"));
+        static auto* serial = new std::shared_ptr<dispatch::Queue>(dispatch::serialQueue("test.hash"));
         for (auto* queue : {&dispatch::globalQueue(), &dispatch::globalQueue(), &dispatch::globalQueue(), serial->get()})
           queue->async([queue] { hash(*queue); });
         while (rounds.load(std::memory_order_relaxed) < 400) std::this_thread::yield();
