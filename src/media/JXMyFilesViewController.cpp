@@ -8,6 +8,7 @@
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/net/CompanyDataModel.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
+#include "foundation/QZEventAnalysis.h"
 #include "media/DocumentFileModel.h"
 #include "media/FileModel.h"
 #include "media/JXFileCell.h"
@@ -47,11 +48,12 @@ constexpr double kMyFilesViewControllerRowHeight = 65, kHeaderHeight = 25;
 struct MyFilesCategory {
   const char* title;
   const char* icon;
+  const char* event;
 };
-constexpr MyFilesCategory kCategories[] = {{"传文件到电脑", "file_img_assistance"},
-                                           {"我上传的", "file_img_upload"},
-                                           {"我下载的", "file_img_download"},
-                                           {"我收藏的", "file_img_collection"}};
+constexpr MyFilesCategory kCategories[] = {{"传文件到电脑", "file_img_assistance", "myfile_extrans"},
+                                           {"我上传的", "file_img_upload", "myfile_upload"},
+                                           {"我下载的", "file_img_download", "myfile_download"},
+                                           {"我收藏的", "file_img_collection", "myfile_favorite"}};
 
 Color myFilesRgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
 
@@ -359,6 +361,7 @@ void JXMyFilesViewController::tableViewDidSelectRowAtIndexPath(TableView& table,
   table.deselectRowAtIndexPathAnimated(path, true);
   auto self = std::static_pointer_cast<JXMyFilesViewController>(shared_from_this());
   if (path.section == 0) {
+    QZEventAnalysis::event(kCategories[std::clamp(categoryOfRow(path.row), 0, 3)].event);
     if (categoryOfRow(path.row) == 0) {
       openFileTransferAssistant();
     } else if (categoryOfRow(path.row) == 1) {

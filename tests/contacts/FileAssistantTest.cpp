@@ -9,6 +9,8 @@
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/TableView.h"
 
+#include <algorithm>
+
 namespace {
 
 using platform::testing::FakeServer;
@@ -56,6 +58,18 @@ TEST_F(FileAssistantTest, TheTransferRowOpensTheAssistantsChatFetchedOnceThenFro
   EXPECT_EQ(nav_->viewControllers().size(), 2u);
   EXPECT_FALSE(hudOnWindow());
   EXPECT_EQ(bodiesAt(kFileAssistantInfo).size(), 1u);
+}
+
+TEST_F(FileAssistantTest, EachCategoryRowIsCountedByItsEvent) {
+  auto files = openMyFiles();
+  const char* events[] = {"myfile_extrans", "myfile_upload", "myfile_download", "myfile_favorite"};
+  for (int row = 0; row < 4; ++row) {
+    files->tableViewDidSelectRowAtIndexPath(*files->myTableView(), platform::ui::IndexPath::indexPathForRowInSection(row, 0));
+    ASSERT_TRUE(runUntil([&] { return nav_->viewControllers().size() == 2; })) << row;
+    nav_->popToRootViewControllerAnimated(false);
+    const auto names = eventNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), events[row]), names.end()) << events[row];
+  }
 }
 
 TEST_F(FileAssistantTest, FailedAndWrongShapedAnswersSayTheNetworkHasAProblem) {
