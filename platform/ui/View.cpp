@@ -438,7 +438,20 @@ void View::setNeedsLayout() {
   layer_->needsLayout_ = true;
   auto weak = weak_from_this();
   if (weak.expired()) return;  // not owned yet: layoutIfNeeded still sees the flag
-  pending().push_back(std::static_pointer_cast<View>(weak.lock()));
+  auto& queue = pending();
+  // A view asks again and again while it is built; one entry in a row is
+  // enough, as the pass lays out each root once, in the order first asked.
+  const bool repeated = !queue.empty() && !queue.back().owner_before(weak) && !weak.owner_before(queue.back());
+  if (!repeated) {
+    // Views gone before the pass leave their entries behind, and an entry
+    // keeps its view's memory: drop them once the queue has doubled.
+    static size_t compactAt = 1024;
+    if (queue.size() >= compactAt) {
+      std::erase_if(queue, [](const std::weak_ptr<View>& w) { return w.expired(); });
+      compactAt = std::max<size_t>(1024, queue.size() * 2);
+    }
+    queue.push_back(std::static_pointer_cast<View>(weak.lock()));
+  }
   if (!gPassScheduled && isMainThread()) {
     gPassScheduled = true;
     dispatch::mainQueue().async([] { View::runLayoutPass(); });
