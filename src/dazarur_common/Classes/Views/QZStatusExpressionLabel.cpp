@@ -68,8 +68,7 @@ Size QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignme
   const std::string key = statusLabelMeasureKey(*t, size, type, alignment, color, font);
   auto& sizes = statusLabelRecentSizes();
   if (auto hit = sizes.objectForKey(key)) return *hit;
-  auto s = attributedStringForHTML(
-      convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(*t, type, alignment, color, font), font);
+  auto s = attributedStringForText(*t, type, alignment, color, font);
   Size measured{0, 0};
   if (s.length() != 0) {
     Size laid = RichTextView::suggestedTextSize(s, size.width, 0, LineBreakMode::TruncateTail);
