@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "support/Snapshot.h"
 
 namespace search_votes {
@@ -87,6 +88,26 @@ TEST_F(SearchVotesTest, ThePickerFiltersTheDefaultTopicsAndHandsBackThePick) {
   picker->searchBarTextDidChange(*picker->searchBar());
   EXPECT_EQ(picker->displayTopics().size(), 20u);
   EXPECT_TRUE(picker->footerView()->isHidden());
+}
+
+// The picker's table stays in editing; a tap on a row still picks it and
+// no row offers a delete.
+TEST_F(SearchVotesTest, ATapOnARowOfThePickersEditingTablePicksIt) {
+  auto delegate = std::make_shared<PickerDelegate>();
+  auto picker = QZTrendEditorViewController::initWithNibNameBundle();
+  picker->setDelegate(delegate);
+  push(picker);
+  ASSERT_TRUE(runUntil([&] { return picker->topics().size() == 20; }));
+  auto table = picker->tableView();
+  EXPECT_TRUE(table->isEditing());
+  const auto row = platform::ui::IndexPath::indexPathForRowInSection(1, 0);
+  platform::ui::testing::swipeToDelete(*table, row);
+  EXPECT_FALSE(table->indexPathShowingDeleteConfirmation());
+  platform::ui::testing::tapRowAtIndexPath(*table, row);
+  EXPECT_EQ(delegate->picked, std::vector<std::string>{"#" + picker->displayTopics()[1] + "#"});
+  EXPECT_TRUE(table->indexPathsForSelectedRows().empty()) << "the row is deselected at once";
+  runFor(0.5);
+  EXPECT_NE(navigation->topViewController(), picker);
 }
 
 TEST_F(SearchVotesTest, APickInTheTopicSearchLeavesBothScreens) {
