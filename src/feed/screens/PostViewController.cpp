@@ -16,6 +16,7 @@
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "dazarur_common/Classes/Views/QZNotificationView.h"
+#include "feed/QZVideoPlayerController.h"
 #include "feed/screens/DraftViewController.h"
 #include "foundation/NSString+QZ_Additions.h"
 #include "foundation/QZCommon.h"
@@ -1052,6 +1053,21 @@ void PostViewController::imagePostPreviewDidTapAtIndex(QZImagePostPreviewView&, 
   preview->setCachedImageURLs(pickedImageCachePath_);
   preview->setCachedAssetURLs(selectedImagesAssetUrl_);
   presentViewControllerAnimatedCompletion(preview, true, nullptr);
+}
+
+void PostViewController::videoThumbnailDidTapped() {
+  if (!videoPath_ || videoPath_->empty()) return;
+  auto player = QZVideoPlayerController::init();
+  player->setDelegate(std::static_pointer_cast<QZVideoPlayerManagerDelegate>(self()));
+  player->setLocalFileURL(*videoPath_);
+  presentViewControllerAnimatedCompletion(player, true, nullptr);
+}
+
+void PostViewController::videoPlayFinished(QZVideoPlayerManager*) {
+  // The back button reports the end twice: only a page still shown goes.
+  auto player = std::dynamic_pointer_cast<QZVideoPlayerController>(presentedViewController());
+  if (!player || isTransitioning()) return;
+  dismissViewControllerAnimatedCompletion(true, nullptr);
 }
 
 void PostViewController::postPhotoPreviewDoneUserInfo(QZPostPhotoPreviewController&, bool done,

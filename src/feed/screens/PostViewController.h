@@ -18,6 +18,7 @@
 #include "feed/screens/QZTrendEditorViewController.h"
 #include "media/QZImagePickerControllerDelegate.h"
 #include "media/QZImagePostPreviewViewDelegate.h"
+#include "media/QZVideoPlayerManagerDelegate.h"
 #include "media/QZVideoPickerViewDelegate.h"
 #include "platform/core/Data.h"
 #include "platform/core/NotificationCenter.h"
@@ -52,7 +53,8 @@ class PostViewController : public platform::ui::ViewController,
                            public platform::media::ImagePickerControllerDelegate,
                            public QZVideoPickerViewDelegate,
                            public QZPostPhotoPreviewDelegate,
-                           public QZTrendEditorViewControllerDelegate {
+                           public QZTrendEditorViewControllerDelegate,
+                           public QZVideoPlayerManagerDelegate {
  public:
   static constexpr unsigned kMaxWordLimit = 1000;
   static constexpr unsigned kMaxPictures = 9;
@@ -191,6 +193,10 @@ class PostViewController : public platform::ui::ViewController,
   void imagePostPreviewDidTapAtIndex(QZImagePostPreviewView&, unsigned index) override;
   void imagePostPreviewDidTapAddedButton(QZImagePostPreviewView&, bool) override { showImagePicker(false); }
   void deleteButtonClicked() override;
+  // The video cover: the video page plays the clip; its end closes it.
+  bool implementsVideoThumbnailDidTapped() const override { return true; }
+  void videoThumbnailDidTapped() override;
+  void videoPlayFinished(QZVideoPlayerManager*) override;
   void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController&,
                                                           const std::vector<platform::media::PickerInfo>& picked) override;
   void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController&,
