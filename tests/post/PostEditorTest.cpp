@@ -12,6 +12,7 @@
 #include "feed/screens/QZPostActionMenuView.h"
 #include "media/QZUploadTaskHelper.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "support/FakeMicroblogStatusRoutes.h"
 #include "support/MainLoopWatch.h"
@@ -161,6 +162,40 @@ TEST_F(PostEditorTest, TheTopicButtonPushesThePickerWhoseTopicGoesInUnchanged) {
   editor->textView()->setText("新年");
   picker->delegate()->trendEditorViewControllerDidPickTopicText(*picker, "#年会#");
   EXPECT_EQ(editor->textView()->text(), "新年#年会#");
+}
+
+// Memory pressure while the topic picker covers the editor: the editor's
+// view goes, its text waits in the backup with the picked topic, and the
+// view built on return shows both; an editor on screen keeps its view.
+TEST_F(PostEditorTest, AnUnloadedEditorKeepsItsTextAndThePickedTopicForItsReturn) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  auto& app = platform::ui::Application::sharedApplication();
+  editor->textView()->setText("新年");
+  platform::ui::testing::receiveMemoryWarning(app);
+  EXPECT_FALSE(editor->isViewUnloaded()) << "on screen it stays";
+  ASSERT_TRUE(editor->textView());
+
+  editor->importPopularTopic();
+  runFor(0.6);
+  auto picker = std::dynamic_pointer_cast<QZTrendEditorViewController>(editor->navigationController()->topViewController());
+  ASSERT_TRUE(picker);
+  platform::ui::testing::receiveMemoryWarning(app);
+  ASSERT_TRUE(editor->isViewUnloaded());
+  EXPECT_FALSE(editor->isViewLoaded());
+  EXPECT_FALSE(editor->textView());
+  EXPECT_EQ(editor->contentBackup(), "新年");
+
+  picker->didSelectTopicWithText("年会");  // pops back to the editor
+  EXPECT_EQ(editor->contentBackup(), "新年#年会#");
+  runFor(0.6);
+  ASSERT_TRUE(editor->isViewLoaded());
+  ASSERT_TRUE(editor->textView());
+  EXPECT_EQ(editor->textView()->text(), "新年#年会#");
+  EXPECT_FALSE(editor->isViewUnloaded());
+  EXPECT_EQ(editor->wordLimitsLabel()->text(), "995") << "four wide characters and two narrow ones";
+  EXPECT_TRUE(editor->isSendEnabled());
+  ASSERT_TRUE(editor->actionMenuView());
+  EXPECT_EQ(editor->title(), PostViewController::kTitleNew);
 }
 
 TEST_F(PostEditorTest, AForwardWithoutTextGoesOutAsForwardAndItsDraftIsStoredBeforeTheTaskRuns) {

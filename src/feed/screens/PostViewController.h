@@ -170,6 +170,13 @@ class PostViewController : public platform::ui::ViewController,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // Under memory pressure a view off screen goes: a non-empty text is kept
+  // in `contentBackup`, text added meanwhile joins it, and the view built
+  // again on return shows it.
+  void didReceiveMemoryWarning() override;
+  void viewDidUnload();
+  bool isViewUnloaded() const { return viewUnloaded_; }
+  const std::optional<std::string>& contentBackup() const { return contentBackup_; }
 
   bool growingTextViewShouldBeginEditing(platform::ui::GrowingTextView&) override { return true; }
   bool growingTextViewShouldEndEditing(platform::ui::GrowingTextView&) override { return true; }
@@ -248,6 +255,8 @@ class PostViewController : public platform::ui::ViewController,
   bool initialized_ = true;
   bool sendEnabled_ = false;
   bool dismissed_ = false;
+  bool viewUnloaded_ = false;
+  std::optional<std::string> contentBackup_;
 
   std::vector<std::string> pickedImageCachePath_;
   std::vector<std::string> selectedImagesAssetUrl_;
