@@ -14,6 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Interaction.h"
 #include "support/FakeMicroblogStatusRoutes.h"
 #include "support/MainLoopWatch.h"
 #include "support/Snapshot.h"
@@ -196,6 +197,31 @@ TEST_F(PostEditorTest, AnUnloadedEditorKeepsItsTextAndThePickedTopicForItsReturn
   EXPECT_TRUE(editor->isSendEnabled());
   ASSERT_TRUE(editor->actionMenuView());
   EXPECT_EQ(editor->title(), PostViewController::kTitleNew);
+}
+
+// The location button flips its look and nothing else: no screen, no sheet,
+// and the stored draft has no place.
+TEST_F(PostEditorTest, TheLocationButtonOnlyFlipsItsLook) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  auto location = editor->actionMenuView()->menuButtonItemAtIndex(QZPostActionMenuView::kLocation);
+  ASSERT_TRUE(location && !location->isHidden());
+  platform::testing::tap(location);
+  runFor(0.3);
+  EXPECT_TRUE(location->isSelected());
+  EXPECT_EQ(editor->navigationController()->topViewController(), editor);
+  EXPECT_FALSE(editor->currentSheet());
+  platform::testing::tap(location);
+  EXPECT_FALSE(location->isSelected());
+  platform::testing::tap(location);
+  editor->textView()->setText("在会议室");
+  editor->saveAsDraft();
+  auto stored = storedDrafts();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_FALSE(stored[0]->address);
+  EXPECT_FALSE(stored[0]->hasLoationInfo());
+  EXPECT_EQ(stored[0]->coordinate.latitude, 0);
+  EXPECT_EQ(stored[0]->coordinate.longitude, 0);
+  EXPECT_TRUE(location->isSelected());
 }
 
 TEST_F(PostEditorTest, AForwardWithoutTextGoesOutAsForwardAndItsDraftIsStoredBeforeTheTaskRuns) {
