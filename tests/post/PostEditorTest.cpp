@@ -199,6 +199,34 @@ TEST_F(PostEditorTest, AnUnloadedEditorKeepsItsTextAndThePickedTopicForItsReturn
   EXPECT_EQ(editor->title(), PostViewController::kTitleNew);
 }
 
+// Pictures that arrive while the editor's view is gone show on its return,
+// beside the kept text.
+TEST_F(PostEditorTest, PicturesPickedWhileTheViewIsUnloadedShowOnItsReturn) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  editor->textView()->setText("团建照片");
+  editor->importPopularTopic();
+  runFor(0.6);
+  platform::ui::testing::receiveMemoryWarning(platform::ui::Application::sharedApplication());
+  ASSERT_TRUE(editor->isViewUnloaded());
+
+  platform::media::PickerInfo pick;
+  pick.info[platform::media::kPickerReferenceURL] = libraryPicture(640, 480);
+  pick.info[platform::media::kPickerMediaType] = platform::media::kMediaTypeImage;
+  pick.originalImage = picture(640, 480);
+  editor->handelImages({pick});
+  editor->navigationController()->popViewControllerAnimated(false);
+  runFor(0.6);
+  ASSERT_TRUE(editor->textView());
+  EXPECT_EQ(editor->textView()->text(), "团建照片");
+  ASSERT_TRUE(editor->imagePreviewView());
+  EXPECT_FALSE(editor->imagePreviewView()->isHidden());
+  EXPECT_EQ(editor->textView()->attachedView(), editor->imagePreviewView());
+  EXPECT_EQ(editor->selectedImagesAssetUrl().size(), 1u);
+  EXPECT_TRUE(runUntil([&] { return editor->pickedImageCachePath().size() == 1; }, 5));
+  EXPECT_TRUE(editor->actionMenuView()->menuButtonItemAtIndex(QZPostActionMenuView::kPictures)->isSelected());
+  EXPECT_TRUE(editor->isSendEnabled());
+}
+
 // The location button flips its look and nothing else: no screen, no sheet,
 // and the stored draft has no place.
 TEST_F(PostEditorTest, TheLocationButtonOnlyFlipsItsLook) {
