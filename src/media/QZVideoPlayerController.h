@@ -41,6 +41,8 @@ class QZVideoPlayerController : public platform::ui::ViewController,
   static constexpr int kPlayAreaTag = 10002;
   static constexpr const char* kModalViewShowNotification = "QZModalViewShowNotification";
   static constexpr const char* kModalViewHideNotification = "QZModalViewHideNotification";
+  // The phone's cross-dissolve modal transition, kept for the presenter.
+  static constexpr int kCrossDissolveTransition = 2;
 
   // Registers the page's listener with the shared download manager.
   static std::shared_ptr<QZVideoPlayerController> init();
@@ -81,6 +83,7 @@ class QZVideoPlayerController : public platform::ui::ViewController,
   const std::shared_ptr<QZDownload>& download() const { return download_; }
   bool isLoading() const { return isLoading_; }
   double topY() const { return topY_; }
+  int modalTransitionStyle() const { return kCrossDissolveTransition; }
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
