@@ -1,7 +1,7 @@
 // The demo thread's newest three-picture message, with its pictures served
 // by the picture server: a tap opens the gallery on it; its pages sharpen,
 // the second is animated, and the third's full-size view shows its
-// 2560 x 1920 original.
+// 2560 x 1920 original, which saving writes into the saved photos.
 #include "DMConversationFixture.h"
 
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
@@ -14,11 +14,17 @@
 #include "media/QZPhotoGalleryViewController.h"
 #include "media/QZPhotoOriginView.h"
 #include "media/QZThumbnailView.h"
+#include "platform/core/FileManager.h"
+#include "platform/core/Path.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "support/FakePictureServer.h"
 #include "support/Snapshot.h"
 #include "support/WebTesting.h"
+
+#include <algorithm>
 
 namespace dmconv {
 namespace {
@@ -50,7 +56,7 @@ class DemoPicturesTest : public DMConversationTest {
   platform::testing::FakePictureServer pictures;
 };
 
-TEST_F(DemoPicturesTest, AMessagesPicturesPageInTheGalleryAnimatedAndFullSize) {
+TEST_F(DemoPicturesTest, AMessagesPicturesPageInTheGalleryAnimatedAtFullSizeAndSaved) {
   auto screen = openThread("t101");
   ASSERT_TRUE(runUntil([&] { return screen->messages().size() == 20; }, 10));
   std::shared_ptr<QZDMMessage> message;
@@ -108,6 +114,23 @@ TEST_F(DemoPicturesTest, AMessagesPicturesPageInTheGalleryAnimatedAndFullSize) {
   EXPECT_DOUBLE_EQ(origin->imageView()->image()->size().height, 1920);
   EXPECT_EQ(pictures.requestCount("/pictures/2560x1920/dm-27-2.jpg"), 1u);
   EXPECT_NE(platform::testing::saveSnapshot(window, "demo-thread-full-size"), "");
+
+  // Saved, the big original goes into the saved photos as it came.
+  gallery->showOrDismissOriginalView(gallery->zoomButton());
+  const std::string saved = platform::path::append(platform::media::PhotoLibrary::shared()->rootPath(),
+                                                   platform::media::kSavedPhotosAlbumName);
+  auto files = [&] { return platform::FileManager::contentsOfDirectoryAtPath(saved).value_or(std::vector<std::string>{}); };
+  const auto before = files();
+  gallery->savePhoto();
+  ASSERT_TRUE(runUntil([&] { return files().size() == before.size() + 1; }, 10));
+  std::string written;
+  for (const auto& name : files())
+    if (std::find(before.begin(), before.end(), name) == before.end()) written = name;
+  auto picture = platform::ui::Image::imageWithContentsOfFile(platform::path::append(saved, written));
+  ASSERT_TRUE(picture) << written;
+  EXPECT_DOUBLE_EQ(picture->size().width, 2560);
+  EXPECT_DOUBLE_EQ(picture->size().height, 1920);
+  EXPECT_EQ(pictures.requestCount("/pictures/2560x1920/dm-27-2.jpg"), 1u) << "saving reuses the fetched original";
   gallery->dismissPhotoGalleryViewController();
   advance(1);
   EXPECT_TRUE(runUntil([&] { return !screen->presentedViewController(); }, 5));
