@@ -9,7 +9,7 @@
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "feed/screens/QZPostActionMenuView.h"
 #include "feed/screens/QZPostPhotoPreviewController.h"
-#include "feed/QZVideoPlayerController.h"
+#include "media/QZVideoPlayerController.h"
 #include "media/QZImagePostPreviewView.h"
 #include "media/QZVideoPlayerManager.h"
 #include "platform/core/Data.h"
@@ -326,12 +326,14 @@ TEST_F(PostAttachmentsTest, TheVideoCoverPlaysTheClipUntilItEndsOrTheBackButton)
   editor->videoThumbnailDidTapped();
   ASSERT_TRUE(page());
   EXPECT_EQ(page()->localFileURL(), clip);
-  EXPECT_EQ(page()->delegate(), editor);
+  EXPECT_EQ(page()->delegate().lock(), editor);
   ASSERT_TRUE(runUntil([&] { return QZVideoPlayerManager::sharedInstance()->isPlaying(); }, 3));
   ASSERT_TRUE(runUntil([&] { return !editor->presentedViewController(); }, 6)) << "the end closes the page";
 
   editor->videoThumbnailDidTapped();
   ASSERT_TRUE(runUntil([&] { return QZVideoPlayerManager::sharedInstance()->isPlaying(); }, 3));
+  // The clip starts before the page has slid in; the back button is for a shown page.
+  ASSERT_TRUE(runUntil([&] { return !editor->isTransitioning(); }, 3));
   page()->backToPreView();
   runFor(0.6);
   EXPECT_FALSE(editor->presentedViewController());

@@ -16,7 +16,7 @@
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "dazarur_common/Classes/Views/QZNotificationView.h"
-#include "feed/QZVideoPlayerController.h"
+#include "media/QZVideoPlayerController.h"
 #include "feed/screens/DraftViewController.h"
 #include "foundation/NSString+QZ_Additions.h"
 #include "foundation/QZCommon.h"
