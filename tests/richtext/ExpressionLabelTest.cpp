@@ -286,7 +286,7 @@ TEST_F(ExpressionLabelTest, Measuring) {
 // The colour a text is measured in leaves its size alone.
 TEST_F(ExpressionLabelTest, KeptFormsFollowEveryInput) {
   const std::string text = "one [呵呵] two http://a.cn two";
-  auto describe = [](const AttributedString& s) {
+  auto runsOf = [](const AttributedString& s) {
     std::string out = s.string();
     s.enumerateAttributes([&](const TextAttributes& a, Range16 r) {
       out += "|" + std::to_string(r.location) + "+" + std::to_string(r.length);
@@ -320,8 +320,8 @@ TEST_F(ExpressionLabelTest, KeptFormsFollowEveryInput) {
           c.font);
       const auto kept =
           QZExpressionLabel::attributedStringForText(text, c.type, c.alignment, c.colour, c.font, c.highlight);
-      EXPECT_EQ(describe(kept), describe(made)) << round;
-      if (round == 0) seen.push_back(describe(kept));
+      EXPECT_EQ(runsOf(kept), runsOf(made)) << round;
+      if (round == 0) seen.push_back(runsOf(kept));
     }
   // The cases differ where the parsed form shows it (alignment only in the
   // paragraph): no two colours, fonts, kinds or highlights share a form.
