@@ -62,6 +62,12 @@
 #include "platform/device/PersonViewController.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Interaction.h"
+#include "lorvist/Controller/Chat/QZChatInputBoardView.h"
+#include "lorvist_common/net/MessageFileDataModel.h"
+#include "lorvist_common/net/MessageParamDataModel.h"
+#include "media/DocumentFileModel.h"
+#include "media/JXFileListViewController.h"
+#include "media/JXMyFilesViewController.h"
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -764,6 +770,107 @@ TEST_F(EndToEndTest, AVoiceGoesUpAReceivedOnePlaysAndAGroupIsRenamedAndSilenced)
     return std::dynamic_pointer_cast<JXChatDetailViewController>(module_entry::topScreen(module->window()->rootViewController())) != nullptr;
   }, 10)) << "back to the settings a second later";
   EXPECT_EQ(settings->group()->groupName(), "移动开发部（新）");
+}
+
+// 移动开发部's plus board 文件 opens 选择文件; two documents picked in 我上传的,
+// the document service's top folder, go into the chat as file messages and
+// reach the back end with their file ids, names, sizes and extensions.
+TEST_F(EndToEndTest, TwoDocumentsPickedInTheUploadedListReachTheChatAsFiles) {
+  launch();
+  auto list = enterModule();
+  ASSERT_TRUE(list) << "the conversation list did not come up";
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  int row = -1;
+  for (size_t i = 0; i < list->mArrayPublicAndGroups().size(); ++i)
+    if (auto* g = std::get_if<std::shared_ptr<GroupDataModel>>(&list->mArrayPublicAndGroups()[i]); g && (*g)->groupId() == "g07")
+      row = static_cast<int>(i);
+  ASSERT_GE(row, 0) << "移动开发部 has no row";
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRowInSection(row, 0));
+  auto top = [&] { return module_entry::topScreen(module->window()->rootViewController()); };
+  std::shared_ptr<JXChatViewController> chat;
+  ASSERT_TRUE(runUntil([&] {
+    chat = std::dynamic_pointer_cast<JXChatViewController>(top());
+    return chat && chat->pendingWork() == 0 && !chat->bubbleArray().empty();
+  }, 20)) << "the chat did not open";
+  const size_t before = chat->recordsList().size();
+
+  ASSERT_TRUE(chat->boardView()->tapEntryAtIndex(2));  // 文件
+  std::shared_ptr<JXMyFilesViewController> files;
+  ASSERT_TRUE(runUntil([&] {
+    files = std::dynamic_pointer_cast<JXMyFilesViewController>(top());
+    return files && !files->recentlyFiles().empty();
+  }, 20)) << "选择文件 did not list the recent documents";
+  EXPECT_EQ(files->title(), "选择文件");
+  EXPECT_EQ(files->recentlyFiles().size(), 20u) << "a full first page";
+
+  files->tableViewDidSelectRowAtIndexPath(*files->myTableView(), ui::IndexPath::indexPathForRowInSection(0, 0));
+  std::shared_ptr<JXFileListViewController> uploaded;
+  ASSERT_TRUE(runUntil([&] {
+    uploaded = std::dynamic_pointer_cast<JXFileListViewController>(top());
+    return uploaded && uploaded->foldList().size() + uploaded->fileList().size() == 20;
+  }, 20)) << "我上传的 did not list the top folder";
+  EXPECT_EQ(uploaded->foldList().size(), 2u);
+  ui::View::runLayoutPass();
+  for (int r : {2, 3}) uploaded->tableViewDidSelectRowAtIndexPath(*uploaded->tableView(), ui::IndexPath::indexPathForRowInSection(r, 0));
+  ASSERT_EQ(files->selectedFiles().size(), 2u);
+  const std::string firstId = *files->selectedFiles()[0]->fileId, secondId = *files->selectedFiles()[1]->fileId;
+  files->sendBtn()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+
+  ASSERT_TRUE(runUntil([&] { return top() == chat; }, 10)) << "sending did not go back to the chat";
+  auto fileOf = [](const std::shared_ptr<RecordDataModel>& r) {
+    return r && r->param() ? std::dynamic_pointer_cast<MessageFileDataModel>(r->param()->paramObject()) : nullptr;
+  };
+  auto sentWith = [&](const std::string& id) -> std::shared_ptr<RecordDataModel> {
+    for (const auto& r : chat->recordsList())
+      if (auto file = fileOf(r); file && file->file_id() == id) return r;
+    return nullptr;
+  };
+  ASSERT_TRUE(runUntil([&] {
+    for (const std::string& id : {firstId, secondId})
+      if (auto r = sentWith(id); !r || r->msgRequestState() != RecordDataModel::kRequestDone) return false;
+    return true;
+  }, 20)) << "the file messages were not sent";
+  EXPECT_EQ(chat->recordsList().size(), before + 2);
+  const Value demo = demoDataSet();
+  auto document = [&](const std::string& id) {
+    for (const Value& f : demo["documents"]["files"])
+      if (f["fileId"] == id) return f;
+    return Value();
+  };
+  for (const std::string& id : {firstId, secondId}) {
+    SCOPED_TRACE(id);
+    const auto record = sentWith(id);
+    const auto file = fileOf(record);
+    const Value doc = document(id);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(record->msgType(), RecordDataModel::kFile);
+    EXPECT_EQ(file->name(), doc["fileName"].get<std::string>());
+    EXPECT_EQ(file->ext(), doc["ext"].get<std::string>());
+    EXPECT_EQ(file->size(), std::to_string(doc["content"].get<std::string>().size()));
+    EXPECT_FALSE(file->uploadDate().empty());
+  }
+
+  // The back end keeps both, file ids and all, for everyone in the group.
+  auto imLine = backend->waitForLine("im ", 1s);
+  ASSERT_TRUE(imLine);
+  auto timeline = platform::net::HttpRequest::requestWithURL(imLine->substr(3) + "rxLite/convers/recordTimeline.action");
+  timeline->setRequestMethod("POST");
+  timeline->addRequestHeader("Content-Type", "application/json");
+  timeline->addRequestHeader("openToken", "demo-token-p06");
+  timeline->setPostBody(platform::Data::fromString(R"({"groupId":"g07"})"));
+  timeline->startAsynchronous();
+  ASSERT_TRUE(runUntil([&] { return timeline->isFinished(); }, 10));
+  auto answer = platform::json::parse(timeline->responseString());
+  ASSERT_TRUE(answer && answer->is_object()) << timeline->responseString();
+  const Value messages = (*answer)["data"]["list"];
+  ASSERT_GE(messages.size(), 2u);
+  std::vector<std::string> kept;
+  for (size_t i = messages.size() - 2; i < messages.size(); ++i) {
+    Value param = messages[i]["param"];
+    if (param.is_string()) param = platform::json::parse(param.get<std::string>()).value_or(Value());
+    kept.push_back(param.is_object() && param.contains("file_id") ? param["file_id"].get<std::string>() : "?");
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{firstId, secondId}));
 }
 
 }  // namespace
