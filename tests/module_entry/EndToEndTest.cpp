@@ -68,6 +68,10 @@
 #include "media/DocumentFileModel.h"
 #include "media/JXFileListViewController.h"
 #include "media/JXMyFilesViewController.h"
+#include "media/JXFileDetailViewController.h"
+#include "media/JXFilePreviewViewController.h"
+#include "media/JXMyFileListViewController.h"
+#include "platform/media/DocumentPreviewController.h"
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -772,43 +776,62 @@ TEST_F(EndToEndTest, AVoiceGoesUpAReceivedOnePlaysAndAGroupIsRenamedAndSilenced)
   EXPECT_EQ(settings->group()->groupName(), "移动开发部（新）");
 }
 
+// The run's way to the documents: 移动开发部's chat from the conversation
+// list, then its plus board's 文件, up to 选择文件 with its recent documents.
+class FilesEndToEndTest : public EndToEndTest {
+ protected:
+  std::shared_ptr<ui::ViewController> top() {
+    return module_entry::topScreen(DIVadovOduZedorida::getAppDelegate()->window()->rootViewController());
+  }
+  void openTheGroupsFiles() {
+    launch();
+    auto list = enterModule();
+    ASSERT_TRUE(list) << "the conversation list did not come up";
+    int row = -1;
+    for (size_t i = 0; i < list->mArrayPublicAndGroups().size(); ++i)
+      if (auto* g = std::get_if<std::shared_ptr<GroupDataModel>>(&list->mArrayPublicAndGroups()[i]); g && (*g)->groupId() == "g07")
+        row = static_cast<int>(i);
+    ASSERT_GE(row, 0) << "移动开发部 has no row";
+    list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRowInSection(row, 0));
+    ASSERT_TRUE(runUntil([&] {
+      chat = std::dynamic_pointer_cast<JXChatViewController>(top());
+      return chat && chat->pendingWork() == 0 && !chat->bubbleArray().empty();
+    }, 20)) << "the chat did not open";
+    recordsBefore = chat->recordsList().size();
+    ASSERT_TRUE(chat->boardView()->tapEntryAtIndex(2));  // 文件
+    ASSERT_TRUE(runUntil([&] {
+      files = std::dynamic_pointer_cast<JXMyFilesViewController>(top());
+      return files && !files->recentlyFiles().empty();
+    }, 20)) << "选择文件 did not list the recent documents";
+  }
+  // 我上传的 tapped in 选择文件, up to its first page of the top folder.
+  std::shared_ptr<JXFileListViewController> openTheUploadedList() {
+    files->tableViewDidSelectRowAtIndexPath(*files->myTableView(), ui::IndexPath::indexPathForRowInSection(0, 0));
+    std::shared_ptr<JXFileListViewController> uploaded;
+    if (!runUntil([&] {
+          uploaded = std::dynamic_pointer_cast<JXFileListViewController>(top());
+          return uploaded && uploaded->foldList().size() + uploaded->fileList().size() == 20;
+        }, 20))
+      return nullptr;
+    return uploaded;
+  }
+
+  std::shared_ptr<JXChatViewController> chat;
+  std::shared_ptr<JXMyFilesViewController> files;
+  size_t recordsBefore = 0;
+};
+
 // 移动开发部's plus board 文件 opens 选择文件; two documents picked in 我上传的,
 // the document service's top folder, go into the chat as file messages and
 // reach the back end with their file ids, names, sizes and extensions.
-TEST_F(EndToEndTest, TwoDocumentsPickedInTheUploadedListReachTheChatAsFiles) {
-  launch();
-  auto list = enterModule();
-  ASSERT_TRUE(list) << "the conversation list did not come up";
-  auto module = DIVadovOduZedorida::getAppDelegate();
-  int row = -1;
-  for (size_t i = 0; i < list->mArrayPublicAndGroups().size(); ++i)
-    if (auto* g = std::get_if<std::shared_ptr<GroupDataModel>>(&list->mArrayPublicAndGroups()[i]); g && (*g)->groupId() == "g07")
-      row = static_cast<int>(i);
-  ASSERT_GE(row, 0) << "移动开发部 has no row";
-  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRowInSection(row, 0));
-  auto top = [&] { return module_entry::topScreen(module->window()->rootViewController()); };
-  std::shared_ptr<JXChatViewController> chat;
-  ASSERT_TRUE(runUntil([&] {
-    chat = std::dynamic_pointer_cast<JXChatViewController>(top());
-    return chat && chat->pendingWork() == 0 && !chat->bubbleArray().empty();
-  }, 20)) << "the chat did not open";
-  const size_t before = chat->recordsList().size();
-
-  ASSERT_TRUE(chat->boardView()->tapEntryAtIndex(2));  // 文件
-  std::shared_ptr<JXMyFilesViewController> files;
-  ASSERT_TRUE(runUntil([&] {
-    files = std::dynamic_pointer_cast<JXMyFilesViewController>(top());
-    return files && !files->recentlyFiles().empty();
-  }, 20)) << "选择文件 did not list the recent documents";
+TEST_F(FilesEndToEndTest, TwoDocumentsPickedInTheUploadedListReachTheChatAsFiles) {
+  openTheGroupsFiles();
+  if (HasFatalFailure()) return;
   EXPECT_EQ(files->title(), "选择文件");
   EXPECT_EQ(files->recentlyFiles().size(), 20u) << "a full first page";
 
-  files->tableViewDidSelectRowAtIndexPath(*files->myTableView(), ui::IndexPath::indexPathForRowInSection(0, 0));
-  std::shared_ptr<JXFileListViewController> uploaded;
-  ASSERT_TRUE(runUntil([&] {
-    uploaded = std::dynamic_pointer_cast<JXFileListViewController>(top());
-    return uploaded && uploaded->foldList().size() + uploaded->fileList().size() == 20;
-  }, 20)) << "我上传的 did not list the top folder";
+  auto uploaded = openTheUploadedList();
+  ASSERT_TRUE(uploaded) << "我上传的 did not list the top folder";
   EXPECT_EQ(uploaded->foldList().size(), 2u);
   ui::View::runLayoutPass();
   for (int r : {2, 3}) uploaded->tableViewDidSelectRowAtIndexPath(*uploaded->tableView(), ui::IndexPath::indexPathForRowInSection(r, 0));
@@ -830,7 +853,7 @@ TEST_F(EndToEndTest, TwoDocumentsPickedInTheUploadedListReachTheChatAsFiles) {
       if (auto r = sentWith(id); !r || r->msgRequestState() != RecordDataModel::kRequestDone) return false;
     return true;
   }, 20)) << "the file messages were not sent";
-  EXPECT_EQ(chat->recordsList().size(), before + 2);
+  EXPECT_EQ(chat->recordsList().size(), recordsBefore + 2);
   const Value demo = demoDataSet();
   auto document = [&](const std::string& id) {
     for (const Value& f : demo["documents"]["files"])
@@ -871,6 +894,50 @@ TEST_F(EndToEndTest, TwoDocumentsPickedInTheUploadedListReachTheChatAsFiles) {
     kept.push_back(param.is_object() && param.contains("file_id") ? param["file_id"].get<std::string>() : "?");
   }
   EXPECT_EQ(kept, (std::vector<std::string>{firstId, secondId}));
+}
+
+// In preview mode 我上传的 opens a document's 文件详情: 打开文件 downloads it
+// from the document service, shows it, and 我下载的 then lists it.
+TEST_F(FilesEndToEndTest, ADocumentsDetailDownloadsAndShowsItAndTheDownloadedListHasIt) {
+  openTheGroupsFiles();
+  if (HasFatalFailure()) return;
+  auto uploaded = openTheUploadedList();
+  ASSERT_TRUE(uploaded) << "我上传的 did not list the top folder";
+  uploaded->previewBtnClick();
+  ASSERT_TRUE(uploaded->isPreviewed());
+  ASSERT_GE(uploaded->fileList().size(), 1u);
+  const auto pdf = uploaded->fileList()[0];
+  ASSERT_EQ(pdf->fileExt, "pdf");
+  uploaded->tableViewDidSelectRowAtIndexPath(*uploaded->tableView(),
+                                             ui::IndexPath::indexPathForRowInSection(static_cast<int>(uploaded->foldList().size()), 0));
+  auto detail = std::dynamic_pointer_cast<JXFileDetailViewController>(top());
+  ASSERT_TRUE(detail) << "文件详情 did not open";
+  EXPECT_EQ(detail->file()->fileId(), *pdf->fileId);
+  ASSERT_FALSE(detail->downloadBtn()->isHidden());
+  detail->downloadBtnClick();
+  ASSERT_TRUE(runUntil([&] { return !detail->openBtn()->isHidden(); }, 20)) << "the download did not end";
+  const std::string path = detail->file()->path().value_or("");
+  const auto data = platform::Data::dataWithContentsOfFile(path);
+  ASSERT_TRUE(data) << path;
+  EXPECT_TRUE(data->toString().starts_with("%PDF-1.4"));
+  EXPECT_EQ(data->length(), pdf->length);
+  detail->openBtnClick();
+  auto preview = std::dynamic_pointer_cast<JXFilePreviewViewController>(top());
+  ASSERT_TRUE(preview) << "打开文件 did not show the document";
+  EXPECT_EQ(preview->filePath(), path);
+  ASSERT_TRUE(runUntil([&] { return preview->preview() && preview->preview()->currentPath() == path; }, 10));
+
+  // Back to 选择文件: 我下载的 lists what the service served.
+  files->navigationController()->popToViewControllerAnimated(files, false);
+  files->tableViewDidSelectRowAtIndexPath(*files->myTableView(), ui::IndexPath::indexPathForRowInSection(1, 0));
+  std::shared_ptr<JXMyFileListViewController> downloaded;
+  ASSERT_TRUE(runUntil([&] {
+    downloaded = std::dynamic_pointer_cast<JXMyFileListViewController>(top());
+    return downloaded && !downloaded->fileList().empty();
+  }, 20)) << "我下载的 stayed empty";
+  EXPECT_EQ(downloaded->title(), "我下载的");
+  ASSERT_EQ(downloaded->fileList().size(), 1u);
+  EXPECT_EQ(downloaded->fileList()[0]->fileId, pdf->fileId);
 }
 
 }  // namespace
