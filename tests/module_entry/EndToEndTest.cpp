@@ -72,6 +72,16 @@
 #include "media/JXFilePreviewViewController.h"
 #include "media/JXMyFileListViewController.h"
 #include "platform/media/DocumentPreviewController.h"
+#include "contacts/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailHeaderView.h"
+#include "dazarur_common/Classes/Model/V2/QZDownload.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
+#include "feed/layout/QZDocumentIndicatorView.h"
+#include "feed/layout/QZStatusDataset.h"
+#include "feed/screens/BlogViewController.h"
+#include "media/QZAllDownloadedViewController.h"
+#include "media/QZAttachmentViewController.h"
+#include "media/QZProgressModalViewController.h"
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -938,6 +948,57 @@ TEST_F(FilesEndToEndTest, ADocumentsDetailDownloadsAndShowsItAndTheDownloadedLis
   EXPECT_EQ(downloaded->title(), "我下载的");
   ASSERT_EQ(downloaded->fileList().size(), 1u);
   EXPECT_EQ(downloaded->fileList()[0]->fileId, pdf->fileId);
+}
+
+// 张伟's card, pushed as a chat's avatar opens it: its statuses button lists
+// his statuses, whose newest carries seven attachments; their list opens the
+// PDF's preview, which downloads and shows it signed from the run's
+// microblog, and the downloaded documents then list it.
+TEST_F(EndToEndTest, AStatusesPdfAttachmentDownloadsShowsAndIsListed) {
+  launch();
+  auto list = enterModule();
+  ASSERT_TRUE(list) << "the conversation list did not come up";
+  auto nav = list->navigationController();
+  auto top = [&] { return nav->topViewController(); };
+  auto card = JXPersonDetailViewController::initWithPersonId("p06");
+  nav->pushViewControllerAnimated(card, false);
+  ASSERT_TRUE(runUntil([&] { return card->headerView() && card->headerView()->statusesButton() && !card->WBUserId().empty(); }, 10))
+      << "his card did not learn his microblog id";
+  std::shared_ptr<BlogViewController> timeline;
+  card->headerView()->statusesButton()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  ASSERT_TRUE(runUntil([&] {
+    timeline = std::dynamic_pointer_cast<BlogViewController>(top());
+    return timeline && timeline->dataset() && timeline->dataset()->count() > 0 && !timeline->tableView()->isLoading();
+  }, 20)) << "his statuses did not come";
+  ASSERT_EQ(timeline->dataset()->statusAtIndex(0)->statusId, "s036");
+  ui::View::runLayoutPass();
+
+  std::shared_ptr<QZDocumentIndicatorView> documents;
+  for (const auto& cell : timeline->tableView()->visibleCells())
+    if (auto d = findView<QZDocumentIndicatorView>(cell); d && d->documents() && d->documents()->size() == 7) documents = d;
+  ASSERT_TRUE(documents) << "the newest status shows no attachments";
+  documents->tapAtY(130);
+  std::shared_ptr<QZAttachmentViewController> attachments;
+  ASSERT_TRUE(runUntil([&] {
+    attachments = std::dynamic_pointer_cast<QZAttachmentViewController>(top());
+    return attachments && attachments->dataSource().size() == 7;
+  }, 10)) << "the attachment list did not open";
+  attachments->tableViewDidSelectRowAtIndexPath(*attachments->tableView(), {0, 0});
+  auto preview = std::dynamic_pointer_cast<QZProgressModalViewController>(top());
+  ASSERT_TRUE(preview);
+  auto pdf = preview->download();
+  EXPECT_EQ(pdf->name, "季度报告.pdf");
+  ASSERT_TRUE(runUntil([&] { return pdf->isSuccess() || pdf->isFailed(); }, 20));
+  ASSERT_TRUE(pdf->isSuccess()) << "the PDF did not download";
+  EXPECT_TRUE(platform::Data::dataWithContentsOfFile(*pdf->path)->toString().starts_with("%PDF-1.4"));
+  ASSERT_TRUE(runUntil([&] { return preview->preview() && preview->preview()->currentPath() == *pdf->path; }, 10));
+
+  nav->popViewControllerAnimated(false);
+  attachments->allDownloadedDocuments();
+  auto downloaded = std::dynamic_pointer_cast<QZAllDownloadedViewController>(top());
+  ASSERT_TRUE(downloaded);
+  ASSERT_TRUE(runUntil([&] { return downloaded->dataSource().size() == 1; }, 10));
+  EXPECT_EQ(downloaded->dataSource()[0]->name, "季度报告.pdf");
 }
 
 }  // namespace
