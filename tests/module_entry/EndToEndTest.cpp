@@ -66,6 +66,7 @@
 #include "lorvist_common/net/MessageFileDataModel.h"
 #include "lorvist_common/net/MessageParamDataModel.h"
 #include "media/DocumentFileModel.h"
+#include "media/JXFileCell.h"
 #include "media/JXFileListViewController.h"
 #include "media/JXMyFilesViewController.h"
 #include "media/JXFileDetailViewController.h"
@@ -847,6 +848,15 @@ TEST_F(FilesEndToEndTest, TwoDocumentsPickedInTheUploadedListReachTheChatAsFiles
   for (int r : {2, 3}) uploaded->tableViewDidSelectRowAtIndexPath(*uploaded->tableView(), ui::IndexPath::indexPathForRowInSection(r, 0));
   ASSERT_EQ(files->selectedFiles().size(), 2u);
   const std::string firstId = *files->selectedFiles()[0]->fileId, secondId = *files->selectedFiles()[1]->fileId;
+  // A send-mode row reads "time | size | owner".
+  auto row = std::dynamic_pointer_cast<JXFileCell>(uploaded->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRowInSection(2, 0)));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->createTime()->text(), uploaded->fileList()[0]->timeText() + " | 585 B | " + *uploaded->fileList()[0]->ownerName);
+  EXPECT_EQ(*uploaded->fileList()[0]->ownerName, "林晓明");
+  ASSERT_TRUE(runUntil([&] { return !uploaded->navigationController()->isTransitioning(); }, 5));
+  runFor(0.5);
+  ui::View::runLayoutPass();
+  platform::testing::saveSnapshot(DIVadovOduZedorida::getAppDelegate()->window(), "demo_uploaded_documents_picked");
   files->sendBtn()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
 
   ASSERT_TRUE(runUntil([&] { return top() == chat; }, 10)) << "sending did not go back to the chat";

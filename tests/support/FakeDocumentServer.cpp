@@ -43,7 +43,7 @@ std::string parentOf(const std::string& id) { return id.empty() ? "0" : id; }
 
 // 1 December 2026, 09:00 in Beijing, in milliseconds: the upload time of a
 // document the data set gives none.
-constexpr long long kDefaultUploadTime = 1796101200000LL;
+constexpr long long kDefaultUploadTime = 1796086800000LL;
 
 // A document as the service lists it.
 Value fileRecord(const Value& f, const std::string& networkId) {

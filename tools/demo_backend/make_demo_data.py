@@ -799,7 +799,7 @@ def add_documents_and_forwarded_attachments(data):
     for box in docs["boxes"]:
         if box["parentId"] == "":
             box["parentId"] = "0"
-    newest = 1797400800000  # 16 Dec 2026, 10:00 in Beijing
+    newest = 1797386400000  # 16 Dec 2026, 10:00 in Beijing
     hour = 3600000
     kinds = [("季度经营分析", "pdf"), ("客户拜访记录", "docx"), ("销售数据汇总", "xlsx"), ("产品介绍", "pptx"),
              ("会议纪要", "txt"), ("安装包", "zip"), ("办公室平面图", "png")]
