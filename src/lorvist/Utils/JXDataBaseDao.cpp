@@ -152,9 +152,12 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
       databasePath_ = PUXFileManager::lorvistDBPathWithOpenId(openId);
       // A file SQLite cannot read would leave the store inert at every
       // start: it is kept aside (logged) and a new file takes its place.
-      if (databasePath_ && !platform::db::setAsideDamagedDatabaseFile(*databasePath_))
+      // The check reads the file on the store's own connection.
+      platform::db::CheckedDatabaseQueue opened;
+      if (databasePath_) opened = platform::db::openCheckedDatabaseQueue(*databasePath_);
+      if (opened.damagedStays)
         platform::log::error(kDataBaseDaoTag, "The database file cannot be read nor moved aside; no store for this account");
-      databaseQueue_ = databasePath_ ? DatabaseQueue::databaseQueueWithPath(*databasePath_) : nullptr;
+      databaseQueue_ = opened.queue ? opened.queue : databasePath_ ? DatabaseQueue::databaseQueueWithPath(*databasePath_) : nullptr;
       eId_ = eId;
       TM::initialize();
     }
