@@ -233,8 +233,14 @@ bool JXDataBaseDao::columnInSchema(Database& db, const std::string& table, const
   // the column list.
   sqlite3* handle = db.sqliteHandle();
   const std::string lower = lowerAscii(column);
-  if (!handle || lower == "rowid" || lower == "oid" || lower == "_rowid_")
-    return db.columnExistsInTable(column, table);
+  if (!handle) return db.columnExistsInTable(column, table);
+  if (lower == "rowid" || lower == "oid" || lower == "_rowid_") {
+    bool found = false;
+    auto rs = db.executeQuery("PRAGMA table_info(" + TM::quotedIdentifier(table) + ")");
+    while (!found && rs && rs->next()) found = lowerAscii(rs->stringForColumn("name")) == lower;
+    if (rs) rs->close();
+    return found;
+  }
   return sqlite3_table_column_metadata(handle, nullptr, table.c_str(), column.c_str(), nullptr, nullptr, nullptr, nullptr,
                                        nullptr) == SQLITE_OK;
 }
