@@ -5,7 +5,9 @@
 #include <openssl/rand.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace platform {
 
@@ -58,7 +60,21 @@ std::string fromAlphabet(std::string_view alphabet, size_t length) {
   std::string out;
   if (alphabet.empty()) return out;
   out.reserve(length);
-  for (size_t i = 0; i < length; ++i) out += alphabet[uniform(static_cast<uint32_t>(alphabet.size()))];
+  // The same unbiased draw as `uniform`, its random words taken from the
+  // source a batch at a time rather than one call per character.
+  const auto upperBound = static_cast<uint32_t>(alphabet.size());
+  if (upperBound < 2) return std::string(length, alphabet[0]);
+  const uint32_t limit = UINT32_MAX - UINT32_MAX % upperBound;
+  uint32_t words[32];
+  size_t next = std::size(words);
+  while (out.size() < length) {
+    if (next == std::size(words)) {
+      fill(words, sizeof words);
+      next = 0;
+    }
+    uint32_t value = words[next++];
+    if (value < limit) out += alphabet[value % upperBound];
+  }
   return out;
 }
 
