@@ -50,8 +50,23 @@ class CachedFormatters {
   CachedFormatters() : locale_(platform::Locale::current()), zone_(platform::TimeZone::current()) {}
 
   std::string format(platform::Date date, const char* pattern) const { return get(pattern)->stringFromDate(date); }
+  // A list reads the same few times again on every reload, and reading one
+  // is the dearest part of the work: what was read is kept, by pattern,
+  // locale and zone.
   std::optional<platform::Date> parse(const std::string& text, const char* pattern) const {
-    return get(pattern)->dateFromString(text);
+    constexpr size_t kMostRead = 4096;
+    std::string key = std::string(pattern) + '\n' + locale_.localeIdentifier() + '\n' + zone_.name() + '\n' + text;
+    static std::mutex* mutex = new std::mutex;  // never destroyed: used from any thread until exit
+    static auto* read = new std::unordered_map<std::string, std::optional<platform::Date>>;
+    {
+      std::lock_guard lock(*mutex);
+      if (auto it = read->find(key); it != read->end()) return it->second;
+    }
+    auto date = get(pattern)->dateFromString(text);
+    std::lock_guard lock(*mutex);
+    if (read->size() >= kMostRead) read->clear();
+    read->emplace(std::move(key), date);
+    return date;
   }
 
  private:
