@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace platform::ui {
 
@@ -152,6 +153,12 @@ void commit(Context ctx, std::function<void(bool)> completion) {
 std::vector<std::weak_ptr<View>>& pending() {
   static std::vector<std::weak_ptr<View>> p;
   return p;
+}
+// The views in `pending`, so that each is listed once until the pass takes
+// the list.
+std::set<std::weak_ptr<Responder>, std::owner_less<>>& pendingViews() {
+  static auto* p = new std::set<std::weak_ptr<Responder>, std::owner_less<>>;
+  return *p;
 }
 bool gPassScheduled = false;
 
@@ -327,6 +334,8 @@ void View::moveSubviewToIndex(const std::shared_ptr<View>& view, int index) {
   auto keep = view;
   auto oldSuper = view->superview();
   auto layerIndexFor = [&](int i) -> size_t {
+    // Past every layer is past every subview: the front needs no list.
+    if (i >= 0 && static_cast<size_t>(i) >= layer_->sublayers().size()) return layer_->sublayers().size();
     auto current = subviews();
     i = std::clamp(i, 0, static_cast<int>(current.size()));
     if (i >= static_cast<int>(current.size())) return layer_->sublayers().size();
@@ -438,7 +447,7 @@ void View::setNeedsLayout() {
   layer_->needsLayout_ = true;
   auto weak = weak_from_this();
   if (weak.expired()) return;  // not owned yet: layoutIfNeeded still sees the flag
-  pending().push_back(std::static_pointer_cast<View>(weak.lock()));
+  if (pendingViews().insert(weak).second) pending().push_back(std::static_pointer_cast<View>(weak.lock()));
   if (!gPassScheduled && isMainThread()) {
     gPassScheduled = true;
     dispatch::mainQueue().async([] { View::runLayoutPass(); });
@@ -471,6 +480,7 @@ void View::runLayoutPass() {
   gPassScheduled = false;
   auto list = std::move(pending());
   pending().clear();
+  pendingViews().clear();
   std::vector<std::shared_ptr<View>> roots;
   for (auto& w : list) {
     auto v = w.lock();

@@ -11,6 +11,7 @@
 #include "platform/core/Saturating.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -49,7 +50,27 @@ class CachedFormatters {
   // The device's locale and zone as of now, for the calls of one text.
   CachedFormatters() : locale_(platform::Locale::current()), zone_(platform::TimeZone::current()) {}
 
-  std::string format(platform::Date date, const char* pattern) const { return get(pattern)->stringFromDate(date); }
+  // Rows show the same few times on every reload, and writing one out costs
+  // about as much as reading it: what was written is kept too. A pattern
+  // without fractions of a second gives one text for a whole second.
+  std::string format(platform::Date date, const char* pattern) const {
+    const double t = date.timeIntervalSince1970();
+    if (std::strpbrk(pattern, "SA") || !(std::abs(t) < 1e15)) return get(pattern)->stringFromDate(date);
+    constexpr size_t kMostWritten = 4096;
+    std::string key = std::string(pattern) + '\n' + locale_.localeIdentifier() + '\n' + zone_.name() + '\n' +
+                      std::to_string(static_cast<long long>(std::floor(t)));
+    static std::mutex* mutex = new std::mutex;  // never destroyed: used from any thread until exit
+    static auto* written = new std::unordered_map<std::string, std::string>;
+    {
+      std::lock_guard lock(*mutex);
+      if (auto it = written->find(key); it != written->end()) return it->second;
+    }
+    std::string text = get(pattern)->stringFromDate(date);
+    std::lock_guard lock(*mutex);
+    if (written->size() >= kMostWritten) written->clear();
+    written->emplace(std::move(key), text);
+    return text;
+  }
   // A list reads the same few times again on every reload, and reading one
   // is the dearest part of the work: what was read is kept, by pattern,
   // locale and zone.
