@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <unordered_map>
 
 namespace platform::ui {
 
@@ -155,9 +155,10 @@ std::vector<std::weak_ptr<View>>& pending() {
   return p;
 }
 // The views in `pending`, so that each is listed once until the pass takes
-// the list.
-std::set<std::weak_ptr<Responder>, std::owner_less<>>& pendingViews() {
-  static auto* p = new std::set<std::weak_ptr<Responder>, std::owner_less<>>;
+// the list. An entry whose view is gone no longer counts (another view may
+// have its address since).
+std::unordered_map<const View*, std::weak_ptr<Responder>>& pendingViews() {
+  static auto* p = new std::unordered_map<const View*, std::weak_ptr<Responder>>;
   return *p;
 }
 bool gPassScheduled = false;
@@ -447,7 +448,11 @@ void View::setNeedsLayout() {
   layer_->needsLayout_ = true;
   auto weak = weak_from_this();
   if (weak.expired()) return;  // not owned yet: layoutIfNeeded still sees the flag
-  if (pendingViews().insert(weak).second) pending().push_back(std::static_pointer_cast<View>(weak.lock()));
+  auto [listed, added] = pendingViews().try_emplace(this, weak);
+  if (added || listed->second.expired()) {
+    listed->second = weak;
+    pending().push_back(std::static_pointer_cast<View>(weak.lock()));
+  }
   if (!gPassScheduled && isMainThread()) {
     gPassScheduled = true;
     dispatch::mainQueue().async([] { View::runLayoutPass(); });
