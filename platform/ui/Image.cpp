@@ -35,6 +35,10 @@ std::optional<std::string> gResourcesFolder;
 // Names asked for that the resources do not have, for the check that every
 // picture a screen loads is shipped.
 std::set<std::string> gMissingNames;
+// Folder and name of the pictures looked for and not found: the resources
+// do not change under a running program, and a screen asks for the same
+// names each time it opens (two file checks each).
+std::set<std::string> gMissingKeys;
 
 [[maybe_unused]] const bool kResetRegistered = [] {
   platform::testing::registerSingletonReset("ui.images", [] {
@@ -42,6 +46,7 @@ std::set<std::string> gMissingNames;
     gNamed.clear();
     gResourcesFolder.reset();
     gMissingNames.clear();
+    gMissingKeys.clear();
   });
   return true;
 }();
@@ -296,6 +301,7 @@ void Image::setResourcesFolder(const std::string& path) {
   std::lock_guard<std::mutex> lock(gNamedMutex);
   gResourcesFolder = path;
   gNamed.clear();
+  gMissingKeys.clear();
 }
 
 std::string Image::resourcesFolder() {
@@ -314,6 +320,7 @@ std::string Image::resourcesFolder() {
 void Image::clearNamedCache() {
   std::lock_guard<std::mutex> lock(gNamedMutex);
   gNamed.clear();
+  gMissingKeys.clear();
 }
 
 std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
@@ -324,6 +331,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
   {
     std::lock_guard<std::mutex> lock(gNamedMutex);
     if (auto it = gNamed.find(key); it != gNamed.end()) return it->second;
+    if (gMissingKeys.count(key)) return nullptr;
   }
   namespace fs = std::filesystem;
   fs::path rel(name);
@@ -344,6 +352,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
   if (!found) {
     std::lock_guard<std::mutex> lock(gNamedMutex);
     gMissingNames.insert(name);
+    gMissingKeys.insert(std::move(key));
     return nullptr;
   }
   std::lock_guard<std::mutex> lock(gNamedMutex);

@@ -2,9 +2,13 @@
 
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "platform/core/Cache.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Testing.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace platform::ui {
@@ -115,14 +119,70 @@ Size RichTextView::suggestedTextSize(const AttributedString& s, double width, in
 
 Rect RichTextView::textRect() const { return insetRect(bounds(), insets_); }
 
-std::unique_ptr<TextLayout> RichTextView::makeLayout(double width, double height) const {
-  return std::make_unique<TextLayout>(laidOut_, Size{std::max(width, 1.0), height}, lines_);
+namespace {
+
+// A text as a view lays it out: the same string, bounds and line limit give
+// the same layout, which nothing changes once made.
+struct RichTextLayoutKey {
+  AttributedString text;
+  Size size;
+  int lines = 0;
+
+  bool operator==(const RichTextLayoutKey& o) const {
+    if (lines != o.lines || !(size == o.size) || text.string() != o.text.string()) return false;
+    std::vector<std::pair<Range16, const TextAttributes*>> mine, theirs;
+    text.enumerateAttributes([&](const TextAttributes& a, Range16 r) { mine.emplace_back(r, &a); });
+    o.text.enumerateAttributes([&](const TextAttributes& a, Range16 r) { theirs.emplace_back(r, &a); });
+    if (mine.size() != theirs.size()) return false;
+    for (size_t i = 0; i < mine.size(); ++i)
+      if (!(mine[i].first == theirs[i].first) || !(*mine[i].second == *theirs[i].second)) return false;
+    return true;
+  }
+};
+
+struct RichTextLayoutKeyHash {
+  size_t operator()(const RichTextLayoutKey& k) const {
+    size_t h = std::hash<std::string>()(k.text.string());
+    for (double d : {k.size.width, k.size.height}) {
+      uint64_t bits = 0;
+      std::memcpy(&bits, &d, sizeof bits);
+      h ^= std::hash<uint64_t>()(bits) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    }
+    return h ^ (static_cast<size_t>(k.lines) << 1);
+  }
+};
+
+// Lists make a view per row each time they show, for texts they laid out
+// moments ago: the latest layouts are kept and shared. Layouts belong to the
+// thread that made them (its pango context), so only the main thread's are
+// kept; a memory warning empties the cache.
+platform::Cache<RichTextLayoutKey, std::shared_ptr<const TextLayout>, RichTextLayoutKeyHash>& richTextRecentLayouts() {
+  static auto* recent = [] {
+    auto* c = new platform::Cache<RichTextLayoutKey, std::shared_ptr<const TextLayout>, RichTextLayoutKeyHash>;
+    c->setCountLimit(64);
+    platform::testing::registerSingletonReset("RichTextRecentLayouts", [c] { c->removeAllObjects(); });
+    return c;
+  }();
+  return *recent;
+}
+
+}  // namespace
+
+std::shared_ptr<const TextLayout> RichTextView::makeLayout(double width, double height) const {
+  const Size size{std::max(width, 1.0), height};
+  if (!isMainThread()) return std::make_shared<const TextLayout>(laidOut_, size, lines_);
+  RichTextLayoutKey key{laidOut_, size, lines_};
+  auto& recent = richTextRecentLayouts();
+  if (auto hit = recent.objectForKey(key)) return *hit;
+  auto made = std::make_shared<const TextLayout>(laidOut_, size, lines_);
+  recent.setObjectForKey(made, key);
+  return made;
 }
 
 Size RichTextView::suggestedFrameSizeToFitEntireStringConstraintedToWidth(double width) const {
   if (string_.length() == 0) return {0, 0};
   double inner = width - insets_.left - insets_.right;
-  auto l = makeLayout(inner, std::numeric_limits<double>::infinity());
+  const auto l = makeLayout(inner, std::numeric_limits<double>::infinity());
   Size s = l->suggestedFrameSize();
   return {std::ceil(s.width + insets_.left + insets_.right - 1e-9),
           std::ceil(s.height + insets_.top + insets_.bottom - 1e-9)};

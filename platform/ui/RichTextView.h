@@ -102,7 +102,8 @@ class RichTextView : public View {
   // replaced by a blank stand-in that reserves its place on the line.
   void prepare();
   static AttributedString layoutString(const AttributedString& s, LineBreakMode mode, std::vector<Picture>* pictures);
-  std::unique_ptr<TextLayout> makeLayout(double width, double height) const;
+  // The layout of the laid-out string at this size (recent ones are shared).
+  std::shared_ptr<const TextLayout> makeLayout(double width, double height) const;
   Rect textRect() const;
 
   AttributedString string_;
@@ -114,7 +115,7 @@ class RichTextView : public View {
   int lines_ = 0;
   LineBreakMode breakMode_ = LineBreakMode::WordWrap;
   std::weak_ptr<RichTextViewDelegate> delegate_;
-  std::unique_ptr<TextLayout> layout_;
+  std::shared_ptr<const TextLayout> layout_;
   Size layoutSize_{-1, -1};
   std::vector<std::shared_ptr<View>> linkViews_;
   double linksFor_ = -1;  // the text width the link views were made for

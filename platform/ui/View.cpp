@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace platform::ui {
 
@@ -152,6 +153,13 @@ void commit(Context ctx, std::function<void(bool)> completion) {
 std::vector<std::weak_ptr<View>>& pending() {
   static std::vector<std::weak_ptr<View>> p;
   return p;
+}
+// The views in `pending`, so that each is listed once until the pass takes
+// the list. An entry whose view is gone no longer counts (another view may
+// have its address since).
+std::unordered_map<const View*, std::weak_ptr<Responder>>& pendingViews() {
+  static auto* p = new std::unordered_map<const View*, std::weak_ptr<Responder>>;
+  return *p;
 }
 bool gPassScheduled = false;
 
@@ -331,8 +339,8 @@ void View::moveSubviewToIndex(const std::shared_ptr<View>& view, int index) {
   auto keep = view;
   auto oldSuper = view->superview();
   auto layerIndexFor = [&](int i) -> size_t {
-    // At the front (no view has that many siblings): no list of them needed.
-    if (i >= kFront) return layer_->sublayers().size();
+    // Past every layer is past every subview: the front needs no list.
+    if (i >= 0 && static_cast<size_t>(i) >= layer_->sublayers().size()) return layer_->sublayers().size();
     auto current = subviews();
     i = std::clamp(i, 0, static_cast<int>(current.size()));
     if (i >= static_cast<int>(current.size())) return layer_->sublayers().size();
@@ -442,18 +450,19 @@ void View::setNeedsLayout() {
   layer_->needsLayout_ = true;
   auto weak = weak_from_this();
   if (weak.expired()) return;  // not owned yet: layoutIfNeeded still sees the flag
-  auto& waiting = pending();
-  // A view asks again and again while it is built; one entry in a row is
-  // enough, as the pass lays out each root once, in the order first asked.
-  const bool repeated = !waiting.empty() && !waiting.back().owner_before(weak) && !weak.owner_before(waiting.back());
-  if (!repeated) {
+  auto [listed, added] = pendingViews().try_emplace(this, weak);
+  if (added || listed->second.expired()) {
+    auto& waiting = pending();
     // Views gone before the pass leave their entries behind, and an entry
     // keeps its view's memory: drop them once the queue has doubled.
     static size_t compactAt = 1024;
     if (waiting.size() >= compactAt) {
       std::erase_if(waiting, [](const std::weak_ptr<View>& w) { return w.expired(); });
+      std::erase_if(pendingViews(), [](const auto& entry) { return entry.second.expired(); });
       compactAt = std::max<size_t>(1024, waiting.size() * 2);
+      listed = pendingViews().try_emplace(this, weak).first;
     }
+    listed->second = weak;
     waiting.push_back(std::static_pointer_cast<View>(weak.lock()));
   }
   if (!gPassScheduled && isMainThread()) {
@@ -488,6 +497,7 @@ void View::runLayoutPass() {
   gPassScheduled = false;
   auto list = std::move(pending());
   pending().clear();
+  pendingViews().clear();
   std::vector<std::shared_ptr<View>> roots;
   for (auto& w : list) {
     auto v = w.lock();

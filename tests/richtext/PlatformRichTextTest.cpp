@@ -201,6 +201,60 @@ TEST_F(RichTextViewTest, PicturesKeepTheLineAndLimitCutsLines) {
   EXPECT_EQ(v->sizeThatFits({200, 0}).height, 36);
 }
 
+// Views of one text at other fonts, colours, widths or line limits each get
+// the layout of their own settings, first time and again.
+TEST_F(RichTextViewTest, ViewsOfOneTextEachGetTheLayoutOfTheirSettings) {
+  const std::string text = "wrap wrap wrap wrap wrap wrap wrap wrap";
+  struct Case {
+    const char* name;
+    Font font;
+    Color color;
+    double width;
+    int lines;
+  };
+  const Font big = kPlatformRichTextTestFont.fontWithSize(kPlatformRichTextTestFont.pointSize() * 2);
+  const Case cases[] = {
+      {"plain", kPlatformRichTextTestFont, Color::blackColor(), 120, 0},
+      {"bigger", big, Color::blackColor(), 120, 0},
+      {"red", kPlatformRichTextTestFont, Color::redColor(), 120, 0},
+      {"narrower", kPlatformRichTextTestFont, Color::blackColor(), 60, 0},
+      {"two lines", kPlatformRichTextTestFont, Color::blackColor(), 60, 2},
+  };
+  std::vector<double> heights;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      TextAttributes a;
+      a.font = c.font;
+      a.foregroundColor = c.color;
+      AttributedString s(text, a);
+      auto v = RichTextView::initWithFrame({0, 0, c.width, 200});
+      v->setAttributedString(s);
+      v->setNumberOfLines(c.lines);
+      v->layoutIfNeeded();
+      const Size fits = v->sizeThatFits({c.width, 0});
+      EXPECT_EQ(fits.height, std::ceil(RichTextView::suggestedTextSize(s, c.width, c.lines).height - 1e-9))
+          << c.name << " pass " << pass;
+      if (pass == 0) heights.push_back(fits.height);
+      else EXPECT_EQ(fits.height, heights[static_cast<size_t>(&c - cases)]) << c.name;
+      EXPECT_EQ(v->isTruncated(), c.lines == 2) << c.name;
+      // Only the red text draws red.
+      auto image = snapshotView(v, 1);
+      ASSERT_TRUE(image);
+      bool red = false;
+      for (int y = 0; y < static_cast<int>(fits.height) && !red; ++y)
+        for (int x = 0; x < static_cast<int>(c.width) && !red; ++x) {
+          uint8_t rgba[4];
+          image->rgbaAt(x, y, rgba);
+          red = rgba[3] > 100 && rgba[0] > 150 && rgba[1] < 80;
+        }
+      EXPECT_EQ(red, std::string(c.name) == "red") << c.name << " pass " << pass;
+    }
+  }
+  EXPECT_GT(heights[1], heights[0]);
+  EXPECT_GT(heights[3], heights[0]);
+  EXPECT_LT(heights[4], heights[3]);
+}
+
 class Follow : public LinkLabelDelegate {
  public:
   bool follow = false;

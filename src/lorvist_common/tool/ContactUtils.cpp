@@ -3,6 +3,7 @@
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXFileManager.h"
+#include "platform/core/Cache.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Log.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Saturating.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -49,12 +51,42 @@ class CachedFormatters {
   // The device's locale and zone as of now, for the calls of one text.
   CachedFormatters() : locale_(platform::Locale::current()), zone_(platform::TimeZone::current()) {}
 
-  std::string format(platform::Date date, const char* pattern) const { return get(pattern)->stringFromDate(date); }
+  // Rows show the same few times on every reload, and writing one out costs
+  // about as much as reading it: what was written is kept too (the latest
+  // texts; a memory warning empties them). A pattern without fractions of a
+  // second gives one text for a whole second.
+  std::string format(platform::Date date, const char* pattern) const {
+    const double t = date.timeIntervalSince1970();
+    if (std::strpbrk(pattern, "SA") || !(std::abs(t) < 1e15)) return get(pattern)->stringFromDate(date);
+    static auto* written = recentTable<std::string>();
+    const std::string key = std::string(pattern) + '\n' + locale_.localeIdentifier() + '\n' + zone_.name() + '\n' +
+                            std::to_string(static_cast<long long>(std::floor(t)));
+    if (auto hit = written->objectForKey(key)) return *hit;
+    std::string text = get(pattern)->stringFromDate(date);
+    written->setObjectForKey(text, key);
+    return text;
+  }
+  // A list reads the same few times again on every reload, and reading one
+  // is the dearest part of the work: what was read is kept, by pattern,
+  // locale and zone.
   std::optional<platform::Date> parse(const std::string& text, const char* pattern) const {
-    return get(pattern)->dateFromString(text);
+    static auto* read = recentTable<std::optional<platform::Date>>();
+    const std::string key = std::string(pattern) + '\n' + locale_.localeIdentifier() + '\n' + zone_.name() + '\n' + text;
+    if (auto hit = read->objectForKey(key)) return *hit;
+    auto date = get(pattern)->dateFromString(text);
+    read->setObjectForKey(date, key);
+    return date;
   }
 
  private:
+  // Never destroyed: used from any thread until exit.
+  template <class V>
+  static platform::Cache<std::string, V>* recentTable() {
+    auto* table = new platform::Cache<std::string, V>;
+    table->setCountLimit(4096);
+    return table;
+  }
+
   std::shared_ptr<platform::DateFormatter> get(const char* pattern) const {
     // Locales and zones are few; a table grown past this by many changes
     // starts again rather than holding formatters for zones long left.

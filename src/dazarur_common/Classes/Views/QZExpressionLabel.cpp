@@ -216,9 +216,23 @@ std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextCo
                                                                                   font, "");
 }
 
-std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(
-    const std::string& s, uint8_t type, int alignment, const Color& color, const Font& font,
-    const std::string& highlightText) {
+namespace {
+
+// A cell writes its text out again each time it is set up (a list shows the
+// same rows each time it opens), and finding the text's links is the dear
+// part: the latest texts keep what they were written as.
+platform::Cache<std::string, std::string>& expressionLabelRecentHtml() {
+  static auto* recent = [] {
+    auto* c = new platform::Cache<std::string, std::string>;
+    c->setCountLimit(64);
+    platform::testing::registerSingletonReset("QZExpressionLabelRecentHtml", [c] { c->removeAllObjects(); });
+    return c;
+  }();
+  return *recent;
+}
+
+std::string expressionLabelHtml(const std::string& s, uint8_t type, int alignment, const Color& color,
+                                const Font& font, const std::string& highlightText) {
   const text::Utf16ByteOffsets offsets(s);
   BodyWriter body(s, offsets, type, font, highlightText);
   size_t length = text::length16(s);
@@ -246,11 +260,28 @@ std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextCo
   if (type & QZExpressionLabelTypeExpression) html += "; line-height:1.1";
   else html += "; line-height:" + fixed(font.lineHeight()) + "px";
   // Blanks, tabs and line breaks show as typed.
-  html += "; text-align:" + descriptionForTextAlignment(alignment) + "; color:" + convertColorToHEX(color) +
+  html += "; text-align:" + QZExpressionLabel::descriptionForTextAlignment(alignment) + "; color:" + QZExpressionLabel::convertColorToHEX(color) +
           "; white-space:pre-wrap;\">";
   html += body.out();
   html += "</p>";
   html += kDocumentTail;
+  return html;
+}
+
+}  // namespace
+
+std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(
+    const std::string& s, uint8_t type, int alignment, const Color& color, const Font& font,
+    const std::string& highlightText) {
+  char style[160];
+  std::snprintf(style, sizeof style, "%d|%d|%.17g,%.17g,%.17g,%.17g|%.17g|%d|%zu|%zu|", type, alignment, color.red(),
+                color.green(), color.blue(), color.alpha(), font.pointSize(), font.isBold() ? 1 : 0,
+                font.fontName().size(), highlightText.size());
+  std::string key = style + font.fontName() + '\x1f' + highlightText + '\x1f' + s;
+  auto& recent = expressionLabelRecentHtml();
+  if (auto hit = recent.objectForKey(key)) return *hit;
+  std::string html = expressionLabelHtml(s, type, alignment, color, font, highlightText);
+  recent.setObjectForKey(html, key);
   return html;
 }
 

@@ -130,7 +130,7 @@ void JXChatViewController::scrollFullScreenScrollViewDidScrollUp() {
 }
 
 void JXChatViewController::scrollFullScreenScrollViewDidScrollDown() {
-  auto strip = topView_.lock();
+  auto strip = searchStrip();
   if (!strip || isAnimation_ || strip->frame().origin.y >= 0) return;
   if (searchViewController_ && searchViewController_->mode() != JXChatSearchViewController::kModeClosed) return;
   slideStrip(true);

@@ -356,20 +356,8 @@ void JXChatViewController::viewDidLoad() {
   labTodoTips_->setHidden(true);
   bubbleTable_->addSubview(labTodoTips_);
 
-  // The search strip, waiting above the list until the list is scrolled
-  // down (a history or to-do list has none).
-  if (!isHistory_ && !todo) {
-    searchViewController_ = JXChatSearchViewController::init();
-    searchViewController_->setController(me);
-    searchViewController_->setGroup(group_);
-    searchViewController_->setChatMode(chatMode_);
-    auto strip = searchViewController_->topView();
-    auto f = strip->frame();
-    f.origin.y = -f.size.height;
-    strip->setFrame(f);
-    view()->addSubview(strip);
-    topView_ = strip;
-  }
+  // The search strip waits above the list until the list is scrolled down.
+  searchStripWanted_ = !isHistory_ && !todo;
 
   checkLastPhoto(false);
 
@@ -386,6 +374,24 @@ void JXChatViewController::viewDidLoad() {
     if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
     chat->recordTimeline();
   });
+}
+
+std::shared_ptr<platform::ui::View> JXChatViewController::searchStrip() {
+  if (auto strip = topView_.lock()) return strip;
+  if (!searchStripWanted_ || searchViewController_ || !isViewLoaded()) return nullptr;
+  searchViewController_ = JXChatSearchViewController::init();
+  searchViewController_->setController(self());
+  searchViewController_->setGroup(group_);
+  searchViewController_->setChatMode(chatMode_);
+  auto strip = searchViewController_->topView();
+  auto f = strip->frame();
+  f.origin.y = -f.size.height;
+  strip->setFrame(f);
+  // Where it stands when made with the screen: right over the messages.
+  if (mainView_ && mainView_->superview() == view()) view()->insertSubviewAboveSubview(strip, mainView_);
+  else view()->addSubview(strip);
+  topView_ = strip;
+  return strip;
 }
 
 void JXChatViewController::removeTableHeader() {

@@ -486,8 +486,13 @@ class JXChatViewController : public platform::ui::ViewController,
   void panGestureRecognizer(platform::ui::GestureRecognizer& recognizer);
 
   // ---- the in-chat search and its strip ----
-  const std::shared_ptr<JXChatSearchViewController>& searchViewController() const { return searchViewController_; }
-  std::shared_ptr<platform::ui::View> topView() const { return topView_.lock(); }
+  // Both are made the first time they are needed (the strip waits hidden
+  // above the list, and most chats are never searched).
+  const std::shared_ptr<JXChatSearchViewController>& searchViewController() {
+    searchStrip();
+    return searchViewController_;
+  }
+  std::shared_ptr<platform::ui::View> topView() { return searchStrip(); }
   // The strip is sliding in or out: its taps are ignored meanwhile.
   bool isTopViewAnimation() const { return isAnimation_; }
   void chatSearchViewWillPresent();
@@ -648,6 +653,8 @@ class JXChatViewController : public platform::ui::ViewController,
   std::shared_ptr<Vistaroll> mwbrowser_;
   std::shared_ptr<JXChatSearchViewController> searchViewController_;
   std::weak_ptr<platform::ui::View> topView_;
+  bool searchStripWanted_ = false;  // a history or to-do list has none
+  std::shared_ptr<platform::ui::View> searchStrip();
   bool isAnimation_ = false;
   double lastScrollOffset_ = 0;
   // Bumped by each scheduled hiding of the strip: only the newest one acts.
