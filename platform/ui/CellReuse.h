@@ -69,8 +69,10 @@ class CellReuse {
     std::vector<IndexPath> gone;
     for (auto& [p, c] : visible_)
       if (!want.count(p)) gone.push_back(p);
-    for (auto& p : gone)
-      if (auto cell = recycle(p); cell && reset) reset(*cell);
+    // Pooled last first: the pool hands cells out last in first out, so rows
+    // laid out again in order get back the cells that showed them.
+    for (auto p = gone.rbegin(); p != gone.rend(); ++p)
+      if (auto cell = recycle(*p); cell && reset) reset(*cell);
   }
   void recycleAll(const std::function<void(Cell&)>& reset = {}) { keepOnly({}, reset); }
 

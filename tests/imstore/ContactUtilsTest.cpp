@@ -84,6 +84,23 @@ TEST_F(ContactUtilsTest, MessageAndDayTextsAgainstNow) {
   EXPECT_EQ(ContactUtils::jxDateFormatter(""), "");
 }
 
+TEST_F(ContactUtilsTest, AMessageTimeReadAgainFollowsTheClock) {
+  // The same texts read day after day, as a list laid out again shows them:
+  // nothing read earlier outlives the day it was read on.
+  useManualClock(platform::Date(1797213600.0));  // 2026-12-14 10:00 in Asia/Shanghai
+  const char* input = "2026-12-14 08:05:00";
+  struct Step {
+    double days;
+    const char* message;
+  };
+  for (const Step& s : {Step{0, "08:05"}, Step{0, "08:05"}, Step{1, "昨天 08:05"}, Step{1, "前天 08:05"},
+                        Step{1, "12-14 08:05"}, Step{20, "2026-12-14"}}) {
+    advance(s.days * 86400);
+    EXPECT_EQ(ContactUtils::jxDateFormatter(input), s.message) << s.days;
+    EXPECT_EQ(ContactUtils::jxDateFormatter("2026-12-14 8:5"), "2026-12-14");  // unreadable: its day part
+  }
+}
+
 TEST_F(ContactUtilsTest, TextsFollowAChangeOfTheDevicesZone) {
   // 2026-12-14 10:00 in Asia/Shanghai, 2026-12-13 18:00 in Los Angeles.
   useManualClock(platform::Date(1797213600.0));

@@ -159,6 +159,46 @@ TEST_F(GroupHeaderImageViewTest, AServerAvatarReplacesTheOldOneAndTheSameRecordC
   EXPECT_EQ(std::static_pointer_cast<ImageView>(made()[0])->image()->pixelWidth(), kPlaceholderPixels);
 }
 
+TEST_F(GroupHeaderImageViewTest, ARecordOfTheSameAvatarKeepsTheViewsUnlessAPictureIsNotShown) {
+  // A reloaded list brings new records of the same conversations.
+  auto record = [&](const std::string& secondPhoto) {
+    return group("g1", "两人", 2, {person("a", "甲", photo("a")), person("b", "乙", photo(secondPhoto))});
+  };
+  avatar->setGroup(record("b"));
+  ASSERT_TRUE(platform::testing::runUntil([&] { return allLoaded(); }));
+  auto views = made();
+  size_t requests = pictures.requestCount();
+  auto again = record("b");
+  avatar->setGroup(again);
+  EXPECT_EQ(avatar->group(), again);
+  EXPECT_EQ(made(), views);
+  platform::testing::runFor(0.1);
+  EXPECT_EQ(pictures.requestCount(), requests);
+
+  // Another photo: made again.
+  avatar->setGroup(record("c"));
+  ASSERT_EQ(made().size(), 2u);
+  EXPECT_NE(made(), views);
+  ASSERT_TRUE(platform::testing::runUntil([&] { return allLoaded(); }));
+  EXPECT_EQ(tiles()[1]->person()->photoUrl(), photo("c"));
+
+  // A picture that never came: the next record makes the views again, as a
+  // new conversation would (the loader decides whether to ask once more).
+  auto broken = [&] {
+    auto g = group("g2", "坏", JXGroupHeaderImageView::kServerAvatarGroupType);
+    g->setHeaderUrl(pictures.baseURL() + "/missing.png");
+    return g;
+  };
+  avatar->setGroup(broken());
+  ASSERT_TRUE(platform::testing::runUntil([&] { return pictures.requestCount("/missing.png") == 1; }));
+  ASSERT_TRUE(platform::testing::runUntil([&] { return manager->runningOperationsCount() == 0; }));
+  platform::testing::drainMainQueue();
+  auto failed = made();
+  avatar->setGroup(broken());
+  ASSERT_EQ(made().size(), 1u);
+  EXPECT_NE(made(), failed);
+}
+
 TEST_F(GroupHeaderImageViewTest, PersonAvatarAddressAndMarks) {
   struct UrlCase {
     std::string photo;

@@ -4,6 +4,9 @@
 #include "platform/media/AudioFile.h"
 #include "support/PlatformTest.h"
 
+#include <opencore-amrnb/interf_dec.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -141,6 +144,30 @@ TEST_F(AmrFileCodecTest, TheWavImageHas48BytesOfHeaderAndAPlayableBody) {
   for (size_t i = 1600; i < pcm->samples.size(); ++i)
     if ((pcm->samples[i - 1] < 0) != (pcm->samples[i] < 0)) ++crossings;
   EXPECT_NEAR(crossings / 2.0 / ((pcm->samples.size() - 1600) / 8000.0), 400, 10);
+}
+
+TEST_F(AmrFileCodecTest, TheWavBodyIsTheDecodersSamplesLittleEndian) {
+  // Frames of two kinds with a stray byte between them: the body holds the
+  // decoder's own output for each frame read, in order.
+  platform::Data amr = codecTestAmr(30, "\x01");
+  amr.vector().insert(amr.vector().begin() + 6 + 32 * 7, 0x55);
+  auto wav = DecodeAMRToWAV(amr);
+  ASSERT_TRUE(wav);
+  std::vector<uint8_t> expected;
+  void* decoder = Decoder_Interface_init();
+  short pcm[160];
+  for (size_t at = 6; at + 32 < amr.length(); at += 32) {
+    if (amr.bytes()[at] != 0x3C) ++at;
+    Decoder_Interface_Decode(decoder, amr.bytes() + at, pcm, 0);
+    for (short v : pcm) {
+      expected.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v)));
+      expected.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+    }
+  }
+  Decoder_Interface_exit(decoder);
+  ASSERT_EQ(wav->length(), 48 + expected.size());
+  EXPECT_EQ(codecTestLE32(*wav, 44), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), wav->bytes() + 48));
 }
 
 // A 3GP file: an "ftyp" box of `ftypSize`, then a box of `boxSize` holding

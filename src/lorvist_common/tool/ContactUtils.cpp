@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -77,6 +79,8 @@ class CachedFormatters {
     read->setObjectForKey(date, key);
     return date;
   }
+  // The locale and zone these formatters follow, as one key.
+  std::string settingsKey() const { return locale_.localeIdentifier() + '\n' + zone_.name(); }
 
  private:
   // Never destroyed: used from any thread until exit.
@@ -106,6 +110,63 @@ class CachedFormatters {
   platform::Locale locale_;
   platform::TimeZone zone_;
 };
+
+// The list's time texts. What a send time gives whatever the hour it is
+// read at (its date, its day's start, its year and its texts) depends on the
+// time, the locale and the zone only, and reading it costs two ICU parses:
+// it is kept per time, locale and zone, so a list laid out again reads none.
+constexpr const char* kListTimePatterns[] = {"HH:mm", "'昨天 'HH:mm", "'前天 'HH:mm", "MM-dd HH:mm"};
+
+struct ListTime {
+  std::optional<platform::Date> date;
+  std::optional<platform::Date> dayStart;
+  std::string year;
+  std::optional<std::string> texts[std::size(kListTimePatterns)];
+};
+
+class ListTimes {
+ public:
+  // `pick` chooses a pattern once the date is known (-1: none); the answer is
+  // the date (nothing: unreadable), its day's start and year, and the text.
+  struct Reading {
+    std::optional<platform::Date> date, dayStart;
+    std::string year, text;
+  };
+  Reading read(const std::string& time, const CachedFormatters& formatters,
+               const std::function<int(const Reading&)>& pick) {
+    constexpr size_t kMostKept = 4096;
+    std::string key = time + '\n' + formatters.settingsKey();
+    std::lock_guard lock(mutex_);
+    auto it = times_.find(key);
+    if (it == times_.end()) {
+      if (times_.size() >= kMostKept) times_.clear();
+      ListTime t;
+      t.date = formatters.parse(time, kTimeFormat);
+      if (t.date) {
+        t.year = formatters.format(*t.date, "yyyy");
+        t.dayStart = formatters.parse(time.substr(0, 10), "yyyy-MM-dd");
+      }
+      it = times_.emplace(std::move(key), std::move(t)).first;
+    }
+    ListTime& t = it->second;
+    Reading r{t.date, t.dayStart, t.year, {}};
+    int i = r.date ? pick(r) : -1;
+    if (i >= 0 && static_cast<size_t>(i) < std::size(kListTimePatterns)) {
+      if (!t.texts[i]) t.texts[i] = formatters.format(*t.date, kListTimePatterns[i]);
+      r.text = *t.texts[i];
+    }
+    return r;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, ListTime> times_;
+};
+
+ListTimes& listTimes() {
+  static auto* times = new ListTimes;  // never destroyed: used from any thread until exit
+  return *times;
+}
 
 }  // namespace
 
@@ -142,19 +203,21 @@ platform::Data ContactUtils::scrambleData(const platform::Data& data) {
 std::string ContactUtils::jxDateFormatter(const std::string& time) {
   if (time.empty()) return {};
   CachedFormatters formatters;
-  auto date = formatters.parse(time, kTimeFormat);
   std::string dayText = time.substr(0, 10);
-  if (!date) return dayText;
-  platform::Date now = platform::Date::now();
-  if (formatters.format(*date, "yyyy") != formatters.format(now, "yyyy")) return dayText;
-  auto dayStart = formatters.parse(dayText, "yyyy-MM-dd");
-  if (!dayStart) return dayText;
-  long long seconds = platform::saturatingCast<long long>(dayStart->timeIntervalSince1970() - now.timeIntervalSince1970());
-  long long days = seconds / 86400;  // toward zero
-  if (days == 0) return formatters.format(*date, "HH:mm");
-  if (days == -1) return formatters.format(*date, "'昨天 'HH:mm");
-  if (days == -2) return formatters.format(*date, "'前天 'HH:mm");
-  return formatters.format(*date, "MM-dd HH:mm");
+  bool sameYear = false;
+  auto reading = listTimes().read(time, formatters, [&](const ListTimes::Reading& r) {
+    platform::Date now = platform::Date::now();
+    sameYear = r.year == formatters.format(now, "yyyy");
+    if (!sameYear || !r.dayStart) return -1;
+    long long seconds = platform::saturatingCast<long long>(r.dayStart->timeIntervalSince1970() - now.timeIntervalSince1970());
+    long long days = seconds / 86400;  // toward zero
+    if (days == 0) return 0;
+    if (days == -1) return 1;
+    if (days == -2) return 2;
+    return 3;
+  });
+  if (!reading.date || !sameYear || !reading.dayStart) return dayText;
+  return reading.text;
 }
 
 std::string ContactUtils::formatDateString(const std::string& time) {

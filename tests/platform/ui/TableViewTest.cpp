@@ -107,6 +107,19 @@ TEST_F(TableViewTest, ScrollingReusesCellsByIdentifier) {
   EXPECT_EQ(table->indexPathForCell(cell.get()), (IndexPath{0, 14}));
 }
 
+TEST_F(TableViewTest, AReloadGivesEachShownRowTheCellThatShowedIt) {
+  // Cells that show the same row again need not redo what they show.
+  auto before = table->visibleCells();
+  ASSERT_EQ(before.size(), 10u);
+  std::map<int, TableViewCell*> shown;
+  for (int r = 0; r < 10; ++r) shown[r] = table->cellForRowAtIndexPath({0, r}).get();
+  int made = rows->madeCells;
+  table->reloadData();
+  ASSERT_EQ(table->visibleCells().size(), 10u);
+  EXPECT_EQ(rows->madeCells, made);
+  for (int r = 0; r < 10; ++r) EXPECT_EQ(table->cellForRowAtIndexPath({0, r}).get(), shown[r]) << r;
+}
+
 TEST_F(TableViewTest, RegisteredFactoryMakesCellsWhenThePoolIsEmpty) {
   int made = 0;
   table->registerCellFactoryForReuseIdentifier([&] {

@@ -5,6 +5,7 @@
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,19 @@ void amrCodecPutLE(platform::Data& out, uint32_t v, int bytes) {
   uint8_t b[4];
   for (int i = 0; i < bytes; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
   out.append(b, static_cast<size_t>(bytes));
+}
+
+// One frame's samples as 16-bit little-endian bytes.
+void amrCodecPutSamplesLE(uint8_t* to, const short* samples) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(to, samples, kAmrPcmBytesPerFrame);
+  } else {
+    for (size_t i = 0; i < kAmrSamplesPerFrame; ++i) {
+      auto v = static_cast<uint16_t>(samples[i]);
+      to[2 * i] = static_cast<uint8_t>(v);
+      to[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+  }
 }
 
 bool amrCodecHasMagic(const platform::Data& data) {
@@ -131,16 +145,16 @@ void AppendWAVHeader(platform::Data& data, size_t frames) {
 
 std::optional<platform::Data> DecodeAMRToWAV(const platform::Data& input) {
   if (input.empty()) return std::nullopt;
-  platform::Data amr;
-  if (amrCodecHasMagic(input)) {
-    amr = input;
-  } else {
-    auto converted = ThreeGPToAMR(input);
+  // AMR data is read in place; only a 3GP file is copied out.
+  const platform::Data* amr = &input;
+  std::optional<platform::Data> converted;
+  if (!amrCodecHasMagic(input)) {
+    converted = ThreeGPToAMR(input);
     if (!converted || !amrCodecHasMagic(*converted)) return std::nullopt;
-    amr = std::move(*converted);
+    amr = &*converted;
   }
-  const uint8_t* b = amr.bytes();
-  size_t length = amr.length();
+  const uint8_t* b = amr->bytes();
+  size_t length = amr->length();
   uint8_t frame[32];
   size_t size = 0;
   uint8_t header = 0;
@@ -148,11 +162,21 @@ std::optional<platform::Data> DecodeAMRToWAV(const platform::Data& input) {
     return std::nullopt;
   void* decoder = Decoder_Interface_init();
   if (!decoder) return std::nullopt;
-  std::vector<short> samples;
-  samples.reserve(length / size * kAmrSamplesPerFrame);
+  // The samples go straight into the image behind room for its header,
+  // which is written once the frames are counted.
+  constexpr size_t kWavHeaderBytes = 48;
+  platform::Data wav;
+  std::vector<uint8_t>& out = wav.vector();
+  out.reserve(kWavHeaderBytes + (length / size + 1) * kAmrPcmBytesPerFrame);
+  out.resize(kWavHeaderBytes);
   short pcm[kAmrSamplesPerFrame];
-  Decoder_Interface_Decode(decoder, frame, pcm, 0);
-  samples.insert(samples.end(), pcm, pcm + kAmrSamplesPerFrame);
+  auto appendFrame = [&] {
+    Decoder_Interface_Decode(decoder, frame, pcm, 0);
+    size_t at = out.size();
+    out.resize(at + kAmrPcmBytesPerFrame);
+    amrCodecPutSamplesLE(out.data() + at, pcm);
+  };
+  appendFrame();
   size_t frames = 1;
   // Every frame is taken to be of the first one's type: bytes are skipped
   // until one equals its header; a frame is decoded only when at least one
@@ -162,14 +186,12 @@ std::optional<platform::Data> DecodeAMRToWAV(const platform::Data& input) {
     if (p >= length || p + size >= length) break;
     std::memcpy(frame, b + p, size);
     p += size;
-    Decoder_Interface_Decode(decoder, frame, pcm, 0);
-    samples.insert(samples.end(), pcm, pcm + kAmrSamplesPerFrame);
+    appendFrame();
     ++frames;
   }
   Decoder_Interface_exit(decoder);
-  platform::Data wav;
-  wav.vector().reserve(48 + samples.size() * 2);
-  AppendWAVHeader(wav, frames);
-  for (short s : samples) amrCodecPutLE(wav, static_cast<uint16_t>(s), 2);
+  platform::Data head;
+  AppendWAVHeader(head, frames);
+  std::memcpy(out.data(), head.bytes(), kWavHeaderBytes);
   return wav;
 }
