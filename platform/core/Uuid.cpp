@@ -4,6 +4,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -58,7 +59,22 @@ std::string fromAlphabet(std::string_view alphabet, size_t length) {
   std::string out;
   if (alphabet.empty()) return out;
   out.reserve(length);
-  for (size_t i = 0; i < length; ++i) out += alphabet[uniform(static_cast<uint32_t>(alphabet.size()))];
+  if (alphabet.size() > 256) {
+    for (size_t i = 0; i < length; ++i) out += alphabet[uniform(static_cast<uint32_t>(alphabet.size()))];
+    return out;
+  }
+  // One draw of the random source serves many characters (each call to it
+  // is costly); bytes at or above the largest multiple of the alphabet's
+  // size would bias the result and are skipped.
+  const unsigned n = static_cast<unsigned>(alphabet.size());
+  const unsigned limit = 256 - 256 % n;
+  unsigned char bytes[64];
+  while (out.size() < length) {
+    const size_t want = std::min(sizeof bytes, length - out.size() + length / 4 + 4);
+    fill(bytes, want);
+    for (size_t i = 0; i < want && out.size() < length; ++i)
+      if (bytes[i] < limit) out += alphabet[bytes[i] % n];
+  }
   return out;
 }
 

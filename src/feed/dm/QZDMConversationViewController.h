@@ -236,6 +236,9 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   std::shared_ptr<QZDMConversationViewController> self();
   void commonInit();
   void firstLoad();
+  struct StoredPage;
+  void readStoredPage();
+  void applyStoredPage();
   void loadTemporaryThread();
   void applyTemporaryTitle();
   void fetchThread();
@@ -253,6 +256,7 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   std::shared_ptr<QZDMThread> dmThread_;
   std::optional<std::string> dmThreadID_, nextSinceDMId_, audioFilePath_;
   Messages messages_;
+  std::shared_ptr<StoredPage> storedPage_;
   platform::ui::Point savedOffset_{0, 0};
   std::shared_ptr<platform::Timer> updateTimer_, dismissTimer_;
   Users addedParicipants_;
