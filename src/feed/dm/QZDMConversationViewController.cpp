@@ -1,5 +1,7 @@
 #include "feed/dm/QZDMConversationViewController.h"
 
+#include "dazarur_common/Classes/Internal/Http/QZRequestProgressMonitor.h"
+
 #include "dazarur_common/Classes/Database/DAO/QZDMMessageDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZDMThreadDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZUserDAO.h"
@@ -1324,7 +1326,30 @@ void QZDMConversationViewController::messageTaskFinished(const platform::Notific
 
 void QZDMConversationViewController::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
   if (&alert == alertView_.get()) alertView_.reset();
-  (void)index;
+  if (&alert != backOnSendingAlertView_.get() || index != 0) return;
+  // Leaving was confirmed: the bar tells this screen nothing more.
+  navigateToPrevious_ = true;
+  if (chatInputView_) {
+    chatInputView_->setDMDelegate({});
+    chatInputView_->resignFirstResponderIfNeed();
+  }
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void QZDMConversationViewController::alertViewDidDismissWithButtonIndex(AlertView& alert, int) {
+  if (&alert == backOnSendingAlertView_.get()) backOnSendingAlertView_.reset();
+}
+
+void QZDMConversationViewController::requestWrapperRequestProgressMonitor(
+    const Wrapper&, const Request&, const std::shared_ptr<QZRequestProgressMonitor>& monitor) {
+  if (!monitor || !chatInputView_ || !chatInputView_->hasAttachments()) return;
+  const float fraction = monitor->finishedPercent();
+  const std::string info =
+      fraction > 1 - 0.000001
+          ? conversationLocalized("REQUEST_ON_PROCESSING...")
+          : platform::format(conversationLocalized("UPLOAD_PROGESS_%@_%@"),
+                             {monitor->finishedPercentAsString(), monitor->finishedBytesAsString()});
+  chatInputView_->setProgressInfo(fraction, info);
 }
 
 // ---- participants ----
