@@ -326,11 +326,15 @@ void View::moveSubviewToIndex(const std::shared_ptr<View>& view, int index) {
   auto self = sharedView();
   auto keep = view;
   auto oldSuper = view->superview();
+  // Where the i-th subview's layer sits among the sublayers (after the
+  // last one when there are fewer), found without listing the subviews.
   auto layerIndexFor = [&](int i) -> size_t {
-    auto current = subviews();
-    i = std::clamp(i, 0, static_cast<int>(current.size()));
-    if (i >= static_cast<int>(current.size())) return layer_->sublayers().size();
-    return static_cast<size_t>(current[static_cast<size_t>(i)]->layer_->indexInSuperlayer());
+    const auto& layers = layer_->sublayers();
+    i = std::max(i, 0);
+    int seen = 0;
+    for (size_t k = 0; k < layers.size(); ++k)
+      if (layers[k]->view_ && seen++ == i) return k;
+    return layers.size();
   };
   if (oldSuper.get() == this) {
     view->layer_->removeFromSuperlayer();
