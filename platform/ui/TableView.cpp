@@ -470,7 +470,7 @@ void TableView::selectRowAtIndexPathAnimatedScrollPosition(const IndexPath& p, b
                                                            TableViewScrollPosition pos) {
   if (!loaded_) rebuildModel();
   if (p.section >= numberOfSections() || p.row >= numberOfRowsInSection(p.section)) return;
-  if (!allowsMultipleSelection_) {
+  if (!selectsManyNow()) {
     for (auto& old : selected_)
       if (auto cell = cells_.cellAt(old)) cell->setSelectedAnimated(false, animated);
     selected_.clear();
@@ -489,9 +489,18 @@ void TableView::setRowHighlighted(const IndexPath& p, bool h) {
   if (auto cell = cells_.cellAt(p)) cell->setHighlightedAnimated(h, false);
 }
 
+bool TableView::selectsNow() const {
+  return editing_ ? allowsSelectionDuringEditing_ || allowsMultipleSelectionDuringEditing_ : allowsSelection_;
+}
+
+bool TableView::selectsManyNow() const {
+  return editing_ ? allowsMultipleSelectionDuringEditing_ : allowsMultipleSelection_;
+}
+
 void TableView::selectByUser(const IndexPath& p) {
   auto del = tableDelegate();
-  if (allowsMultipleSelection_ && selected_.count(p)) {
+  const bool many = selectsManyNow();
+  if (many && selected_.count(p)) {
     deselectRowAtIndexPathAnimated(p, false);
     if (del) del->tableViewDidDeselectRowAtIndexPath(*this, p);
     return;
@@ -499,7 +508,7 @@ void TableView::selectByUser(const IndexPath& p) {
   std::optional<IndexPath> target = del ? del->tableViewWillSelectRowAtIndexPath(*this, p) : p;
   if (!target) return;
   std::vector<IndexPath> dropped;
-  if (!allowsMultipleSelection_)
+  if (!many)
     for (auto& old : selected_)
       if (old != *target) dropped.push_back(old);
   for (auto& old : dropped) {
@@ -522,7 +531,7 @@ void TableView::tapRowAtIndexPath(const IndexPath& p) {
     hideDeleteConfirmation();
     return;
   }
-  if (!allowsSelection_ || editing_) return;
+  if (!selectsNow()) return;
   auto del = tableDelegate();
   if (del && !del->tableViewShouldHighlightRowAtIndexPath(*this, p)) return;
   setRowHighlighted(p, true);
@@ -542,7 +551,7 @@ void TableView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
   }
   touch_.press(at, indexPathForRowAtPoint(at));
   const auto& row = touch_.cell();
-  if (row && allowsSelection_ && !editing_ && !swipedRow_) {
+  if (row && selectsNow() && !swipedRow_) {
     auto del = tableDelegate();
     if (!del || del->tableViewShouldHighlightRowAtIndexPath(*this, *row)) setRowHighlighted(*row, true);
   }
@@ -562,7 +571,7 @@ void TableView::touchesEndedWithEvent(const TouchSet&, const Event*) {
     hideDeleteConfirmation();
     return;
   }
-  if (!allowsSelection_ || editing_) return;
+  if (!selectsNow()) return;
   selectByUser(p);
 }
 
@@ -573,6 +582,11 @@ void TableView::touchesCancelledWithEvent(const TouchSet&, const Event*) {
 // ---- editing ----
 
 void TableView::setEditingAnimated(bool editing, bool) {
+  if (editing != editing_) {
+    for (auto& old : selected_)
+      if (auto cell = cells_.cellAt(old)) cell->setSelectedAnimated(false, false);
+    selected_.clear();
+  }
   editing_ = editing;
   hideDeleteConfirmation();
   setNeedsLayout();

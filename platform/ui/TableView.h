@@ -150,6 +150,13 @@ class TableView : public ScrollView {
   void setAllowsSelection(bool a) { allowsSelection_ = a; }
   bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
   void setAllowsMultipleSelection(bool a) { allowsMultipleSelection_ = a; }
+  // While editing, the rows take taps only when one of these is set (both
+  // off at first); the multiple one also makes taps toggle rows in and out
+  // of the selection then. Outside editing the two above rule.
+  bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
+  void setAllowsSelectionDuringEditing(bool a) { allowsSelectionDuringEditing_ = a; }
+  bool allowsMultipleSelectionDuringEditing() const { return allowsMultipleSelectionDuringEditing_; }
+  void setAllowsMultipleSelectionDuringEditing(bool a) { allowsMultipleSelectionDuringEditing_ = a; }
   std::optional<IndexPath> indexPathForSelectedRow() const;
   std::vector<IndexPath> indexPathsForSelectedRows() const { return {selected_.begin(), selected_.end()}; }
   // Programmatic: no delegate calls, as on the phone.
@@ -158,6 +165,7 @@ class TableView : public ScrollView {
 
   // ---- editing ----
   bool isEditing() const { return editing_; }
+  // Entering or leaving editing deselects every row (no delegate calls).
   void setEditingAnimated(bool editing, bool animated);
   // The row showing the delete button, if any.
   std::optional<IndexPath> indexPathShowingDeleteConfirmation() const { return swipedRow_; }
@@ -201,6 +209,9 @@ class TableView : public ScrollView {
   double contentHeight() const;
   void hideDeleteConfirmation();
   void selectByUser(const IndexPath& p);
+  // What the current mode allows.
+  bool selectsNow() const;
+  bool selectsManyNow() const;
   void setRowHighlighted(const IndexPath& p, bool h);
 
   TableViewStyle style_;
@@ -223,6 +234,7 @@ class TableView : public ScrollView {
 
   std::set<IndexPath> selected_;
   bool allowsSelection_ = true, allowsMultipleSelection_ = false;
+  bool allowsSelectionDuringEditing_ = false, allowsMultipleSelectionDuringEditing_ = false;
   CellTouch touch_;
 
   bool editing_ = false;

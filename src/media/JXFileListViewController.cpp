@@ -90,6 +90,7 @@ void JXFileListViewController::viewDidLoad() {
   tableView_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   tableView_->setRowHeight(65);
   tableView_->setAllowsSelection(true);
+  tableView_->setAllowsSelectionDuringEditing(true);
   tableView_->setShowsVerticalScrollIndicator(true);
   tableView_->setDataSource(std::static_pointer_cast<platform::ui::TableViewDataSource>(
       std::static_pointer_cast<QZRefreshTableViewDataSource>(self)));

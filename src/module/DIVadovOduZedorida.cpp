@@ -218,7 +218,17 @@ void DIVadovOduZedorida::applicationWillResignActive() {
   QZLockControl::shared()->setStopTime(secondsSinceReferenceDate());
 }
 
-void DIVadovOduZedorida::CheckMDMlist() { (void)checkGestureLock(); }
+void DIVadovOduZedorida::CheckMDMlist() {
+  auto& app = Application::sharedApplication();
+  if (hasImToken()) {
+    QZManagerContext::globalManagerContext().unreadManager().start(false);
+    if (PUXConfig::sharedConfig()->deviceToken.empty()) app.registerForRemoteNotifications();
+  }
+  app.setApplicationIconBadgeNumber(0);
+  // Only while a user is signed in; the logic checks that itself.
+  if (JX_) JX_->command();
+  (void)checkGestureLock();
+}
 
 bool DIVadovOduZedorida::checkGestureLock() {
   auto lock = QZLockControl::shared();

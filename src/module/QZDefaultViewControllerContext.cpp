@@ -22,7 +22,7 @@
 #include "feed/screens/PostViewController.h"
 #include "media/QZAttachmentViewController.h"
 #include "media/QZProgressModalViewController.h"
-#include "feed/QZVideoPlayerController.h"
+#include "media/QZVideoPlayerController.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/QZNavigationController2.h"
 #include "platform/core/Bundle.h"

@@ -3,6 +3,7 @@
 // the avatars the first stored even after the picture cache was emptied; a
 // SIGTERM stops the application, the broker and the back end; a home that
 // cannot be written is refused with one line naming it.
+#include "platform/core/Json.h"
 #include "platform/core/PropertyList.h"
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
@@ -12,6 +13,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -171,6 +173,50 @@ TEST_F(RunCommandTest, AHomeThatCannotBeWrittenIsRefusedWithOneLineNamingIt) {
     EXPECT_NE(refused->output().find("run: the app home " + c.home + " cannot be written"), std::string::npos)
         << refused->output();
   }
+}
+
+TEST_F(RunCommandTest, TheFirstRunSeedsThePhotoLibraryAndLaterRunsKeepWhatTheUserChanged) {
+  auto first = run("seeding", {"--screenshot-delay", "1"});
+  ASSERT_EQ(first->waitForExit(120s), 0) << first->output();
+  const fs::path library = fs::path(home) / "Media/PhotoLibrary";
+  auto names = [](const fs::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto saved = names(library / "Saved Photos");
+  ASSERT_EQ(saved.size(), 13u) << first->output();
+  EXPECT_EQ(runCommandPictureFiles(library / "Saved Photos"), 12);
+  EXPECT_EQ(saved.front(), "IMG_0001.JPG");
+  EXPECT_EQ(saved.back(), "IMG_0013.MP4");
+  EXPECT_EQ(runCommandPictureFiles(library / "旅行"), 3);
+  // The clip is a movie of a picture stream and a sound stream.
+  ChildProcess probe({"/usr/bin/ffprobe", "-v", "error", "-print_format", "json", "-show_streams", "-show_format",
+                      (library / "Saved Photos/IMG_0013.MP4").string()});
+  ASSERT_EQ(probe.waitForExit(20s), 0) << probe.output();
+  auto movie = platform::json::parse(probe.output()).value_or(platform::Value());
+  ASSERT_TRUE(movie["streams"].is_array() && movie["streams"].size() == 2u) << probe.output();
+  std::map<std::string, platform::Value> streams;
+  for (const auto& s : movie["streams"]) streams[s.value("codec_type", std::string())] = s;
+  EXPECT_EQ(streams["video"].value("width", 0), 384);
+  EXPECT_EQ(streams["video"].value("height", 0), 288);
+  EXPECT_EQ(streams["audio"].value("codec_name", std::string()), "aac");
+  EXPECT_NEAR(std::atof(movie["format"].value("duration", std::string("0")).c_str()), 3.0, 0.2);
+  // The camera's frames and the microphone's tone are the run's own.
+  EXPECT_EQ(runCommandPictureFiles(runDir + "/camera"), 15);
+  EXPECT_GT(fs::file_size(runDir + "/tone.wav"), 44100u);
+
+  // What the user took away stays away; their own album stays.
+  fs::remove(library / "Saved Photos/IMG_0001.JPG");
+  fs::create_directories(library / "Mine");
+  fs::copy_file(library / "旅行/DSC_0001.JPG", library / "Mine/mine.jpg");
+  auto second = run("seeded", {"--screenshot-delay", "1"});
+  ASSERT_EQ(second->waitForExit(120s), 0) << second->output();
+  EXPECT_EQ(names(library / "Saved Photos").size(), 12u);
+  EXPECT_FALSE(fs::exists(library / "Saved Photos/IMG_0001.JPG"));
+  EXPECT_TRUE(fs::exists(library / "Mine/mine.jpg"));
 }
 
 }  // namespace

@@ -2,97 +2,13 @@
 // signed-in demo user finds the "年会" statuses of the shipped company, lists
 // its topics, votes on its open vote and sees the count move; the deleted
 // vote answers "code" 500 and the ended one refuses the ballot.
-#include "platform/core/Json.h"
-#include "platform/core/PropertyList.h"
-#include "platform/net/OAuth1.h"
-#include "support/ChildProcess.h"
-#include "support/PlatformTest.h"
-
-#include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <chrono>
-#include <map>
-#include <sstream>
+#include "SignedBackendFixture.h"
 
 namespace {
 
 using platform::Value;
-using testsupport::ChildProcess;
-using namespace std::chrono_literals;
 
-constexpr const char* kKey = "demo-consumer";
-constexpr const char* kSecret = "demo-consumer-secret";
-
-std::string percent(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
-class DemoBackendSearchVotesTest : public platform::testing::PlatformTest {
- protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    const std::string backendPath = std::string(std::getenv("PROJECT_BINARY_DIR")) + "/tools/demo_backend";
-    ASSERT_TRUE(std::filesystem::exists(backendPath)) << backendPath << " is not built";
-    const std::string conf = appHome() + "/dazarur_conf.plist";
-    ASSERT_TRUE(platform::PropertyList::write(
-        Value{{"dazarur.deploy.oAuthConsumerKey", kKey}, {"dazarur.deploy.oAuthConsumerSecret", kSecret}},
-        platform::PropertyListFormat::XML, conf));
-    backend = std::make_unique<ChildProcess>(
-        std::vector<std::string>{backendPath, "--app", "lorvist", "--microblog-conf", conf});
-    ASSERT_TRUE(backend->waitForLine("ready", 10s)) << backend->output();
-    std::istringstream lines(backend->output());
-    for (std::string name, address; lines >> name;)
-      if (name != "ready" && lines >> address) servers[name] = address;
-    ASSERT_TRUE(servers.count("cloud") && servers.count("microblog")) << backend->output();
-    // The password-less sign-in hands out the microblog token pair.
-    httplib::Client cloud("http://" + servers["cloud"]);
-    auto login = cloud.Post("/openaccess/user/loginWithoutPass.action",
-                            R"({"eid":"102","userName":"demo","password":"","appClientId":"10200"})", "application/json");
-    ASSERT_TRUE(login);
-    Value user = platform::json::parse(login->body).value_or(Value())["data"];
-    ASSERT_TRUE(user.is_object()) << login->body;
-    token = user.value("oauth_token", std::string());
-    tokenSecret = user.value("oauth_token_secret", std::string());
-    eid = "102";
-  }
-
-  // A signed request to the company's REST root; the answer's status and JSON.
-  std::pair<int, Value> call(const std::string& method, const std::string& path,
-                             const platform::net::OAuth1::Params& params = {}) {
-    const std::string root = servers["microblog"];
-    const std::string rest = "/snsapi/" + eid + "/" + path;
-    std::string query;
-    for (const auto& [k, v] : params) query += (query.empty() ? "" : "&") + percent(k) + "=" + percent(v);
-    const bool get = method == "GET";
-    const std::string target = get && !query.empty() ? rest + "?" + query : rest;
-    const std::string header = platform::net::OAuth1::authorizationHeader(
-        method, root + target, get ? platform::net::OAuth1::Params{} : params, kKey, kSecret, token, tokenSecret,
-        "n" + std::to_string(++nonce), "1");
-    httplib::Client client(root);
-    httplib::Headers headers{{"Authorization", header}};
-    auto r = get ? client.Get(target, headers)
-                 : client.Post(target, headers, query, "application/x-www-form-urlencoded");
-    if (!r) return {0, Value()};
-    return {r->status, platform::json::parse(r->body).value_or(Value())};
-  }
-
-  std::unique_ptr<ChildProcess> backend;
-  std::map<std::string, std::string> servers;
-  std::string token, tokenSecret, eid;
-  int nonce = 0;
-};
+class DemoBackendSearchVotesTest : public demo_backend_test::SignedBackendTest {};
 
 TEST_F(DemoBackendSearchVotesTest, SearchingTheYearEndPartyFindsItsStatusesAndTopics) {
   auto [status, found] = call("GET", "statuses/search.json", {{"q", "年会"}, {"count", "20"}});

@@ -310,6 +310,21 @@ TEST_F(FileListTest, SendModeRowsPickForTheDelegateAndTheSwitchResizes) {
   EXPECT_EQ(shown->fileSize()->text(), "2.0 K");
 }
 
+// Rows take taps while the table is editing too: a send-mode pick goes
+// through, and so does a folder.
+TEST_F(FileListTest, AnEditingTableStillTakesTaps) {
+  auto picker = std::make_shared<Picker>();
+  auto list = open(picker);
+  auto table = list->tableView();
+  EXPECT_TRUE(table->allowsSelectionDuringEditing());
+  table->setEditingAnimated(true, false);
+  platform::ui::testing::tapRowAtIndexPath(*table, platform::ui::IndexPath::indexPathForRowInSection(1, 0));
+  EXPECT_TRUE(picker->picked.count("t0"));
+  EXPECT_TRUE(table->indexPathsForSelectedRows().empty()) << "deselected at once";
+  platform::ui::testing::tapRowAtIndexPath(*table, platform::ui::IndexPath::indexPathForRowInSection(0, 0));
+  EXPECT_EQ(list->title(), "资料") << "the folder row walks in";
+}
+
 TEST_F(FileListTest, BadAnswersKeepTheListAndShowNothing) {
   refuse_ = true;
   auto list = open();

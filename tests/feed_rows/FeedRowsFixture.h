@@ -4,6 +4,7 @@
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "platform/core/Value.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/View.h"
 #include "support/PlatformTest.h"
 
 #include <memory>
@@ -26,5 +27,14 @@ double limitedTextHeight(const std::string& text, double width, double fontSize)
 
 // Frames compared with a tolerance of a thousandth of a point.
 ::testing::AssertionResult sameRect(const Rect& actual, const Rect& expected);
+
+// The first view of type V in the tree under `root`, `root` included.
+template <class V>
+std::shared_ptr<V> firstSubviewOf(const std::shared_ptr<platform::ui::View>& root) {
+  if (auto v = std::dynamic_pointer_cast<V>(root)) return v;
+  for (const auto& sub : root->subviews())
+    if (auto v = firstSubviewOf<V>(sub)) return v;
+  return nullptr;
+}
 
 }  // namespace feed_rows

@@ -31,10 +31,7 @@ class StatusViewsTest : public PlatformTest {
   }
   template <class V>
   static std::shared_ptr<V> find(const std::shared_ptr<platform::ui::View>& root) {
-    if (auto v = std::dynamic_pointer_cast<V>(root)) return v;
-    for (const auto& sub : root->subviews())
-      if (auto v = find<V>(sub)) return v;
-    return nullptr;
+    return firstSubviewOf<V>(root);
   }
   std::shared_ptr<platform::ui::Window> window;
   std::unique_ptr<QZStatusCell::RowCache> cache = QZStatusCell::makeRowCache();

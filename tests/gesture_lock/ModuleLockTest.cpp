@@ -9,10 +9,13 @@
 #include "auth/QZAppTutorialsViewController.h"
 #include "auth/QZGestureEnterViewController.h"
 #include "auth/QZLockControl.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
 #include "lorvist/Utils/JXSetting.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "module/OrvelTabBarController.h"
+#include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "support/GuideSeen.h"
@@ -83,6 +86,36 @@ TEST_F(ModuleLockTest, MoreThanThreeHundredSecondsAwayBringsTheUnlockScreenOnce)
   ASSERT_TRUE(pump([&] { return !unlock->isTransitioning(); }));
   draw(*unlock->lockView(), "0124");
   ASSERT_TRUE(pump([&] { return !std::dynamic_pointer_cast<QZGestureEnterViewController>(topPresented()); }, 10));
+}
+
+TEST_F(ModuleLockTest, BecomingActiveClearsTheBadgeAndWithATokenRestartsTheCountersAndThePushRegistration) {
+  auto& app = platform::ui::Application::sharedApplication();
+  auto& unread = QZManagerContext::globalManagerContext().unreadManager();
+  module()->start();
+  struct Case {
+    const char* name;
+    bool signedIn;
+    std::string deviceToken;
+    bool counting, registered;
+  } cases[] = {
+      {"no IM token", false, "", false, false},
+      {"a token, no device token", true, "", true, true},
+      {"a token and a device token", true, "ab12", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.signedIn) signInIm();
+    PUXConfig::sharedConfig()->deviceToken = c.deviceToken;
+    unread.stop();
+    app.unregisterForRemoteNotifications();
+    app.setApplicationIconBadgeNumber(7);
+    platform::ui::testing::enterBackground(app);
+    platform::ui::testing::enterForeground(app);
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(unread.repeatTimer() && unread.repeatTimer()->isValid(), c.counting);
+    EXPECT_EQ(app.isRegisteredForRemoteNotifications(), c.registered);
+  }
+  unread.stop();
 }
 
 TEST_F(ModuleLockTest, ANewRunWithAPatternStartsOnTheUnlockScreenAndSignOutTurnsTheLockOff) {

@@ -15,7 +15,7 @@
 #include "feed/screens/DraftViewController.h"
 #include "contacts/JXPersonDetailViewController.h"
 #include "feed/screens/PostViewController.h"
-#include "feed/QZVideoPlayerController.h"
+#include "media/QZVideoPlayerController.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/QZDefaultViewControllerContext.h"
 #include "module/QZNavigationController2.h"

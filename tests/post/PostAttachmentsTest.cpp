@@ -9,11 +9,14 @@
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "feed/screens/QZPostActionMenuView.h"
 #include "feed/screens/QZPostPhotoPreviewController.h"
+#include "media/QZVideoPlayerController.h"
 #include "media/QZImagePostPreviewView.h"
+#include "media/QZVideoPlayerManager.h"
 #include "platform/core/Data.h"
 #include "platform/core/FileManager.h"
 #include "platform/media/CameraSource.h"
 #include "platform/media/ImagePickerController.h"
+#include "platform/media/Movie.h"
 #include "platform/ui/Image.h"
 #include "support/MainLoopWatch.h"
 
@@ -294,6 +297,49 @@ TEST_F(PostAttachmentsTest, PicturesAndAVideoExcludeEachOther) {
   editor->videoCaptureFinishedFilePath(false, clip);
   EXPECT_FALSE(editor->videoPath());
   EXPECT_FALSE(platform::FileManager::fileExistsAtPath(clip));
+}
+
+// The cover plays the clip on the video page; the clip's end closes the
+// page, and so does its back button, whose second end report leaves the
+// editor alone.
+TEST_F(PostAttachmentsTest, TheVideoCoverPlaysTheClipUntilItEndsOrTheBackButton) {
+  const std::string clip = appHome() + "/cover.mp4";
+  auto writer = platform::media::av::AssetWriter::initWithPath(clip);
+  ASSERT_TRUE(writer->addVideoInput({64, 48, 100000, 10, 0}));
+  ASSERT_TRUE(writer->startWriting());
+  for (int i = 0; i < 8; ++i)
+    writer->appendVideoFrame(*picture(64, 48, 0xFF2040C0u), platform::media::av::MediaTime::withSeconds(i / 10.0));
+  writer->finishWriting();
+  ASSERT_EQ(writer->status(), platform::media::av::WriterStatus::Completed);
+
+  auto editor = openEditor(QZDraft::kNewStatus);
+  EXPECT_TRUE(editor->implementsVideoThumbnailDidTapped()) << "the cover takes taps";
+  editor->videoThumbnailDidTapped();
+  EXPECT_FALSE(editor->presentedViewController()) << "no clip, no page";
+  editor->takeVideo();  // the recorder hands back the clip
+  runFor(0.5);
+  editor->videoCaptureFinishedFilePath(true, clip);
+  runFor(0.5);
+  ASSERT_FALSE(editor->presentedViewController());
+  const auto page = [&] { return std::dynamic_pointer_cast<QZVideoPlayerController>(editor->presentedViewController()); };
+
+  editor->videoThumbnailDidTapped();
+  ASSERT_TRUE(page());
+  EXPECT_EQ(page()->localFileURL(), clip);
+  EXPECT_EQ(page()->delegate().lock(), editor);
+  ASSERT_TRUE(runUntil([&] { return QZVideoPlayerManager::sharedInstance()->isPlaying(); }, 3));
+  ASSERT_TRUE(runUntil([&] { return !editor->presentedViewController(); }, 6)) << "the end closes the page";
+
+  editor->videoThumbnailDidTapped();
+  ASSERT_TRUE(runUntil([&] { return QZVideoPlayerManager::sharedInstance()->isPlaying(); }, 3));
+  // The clip starts before the page has slid in; the back button is for a shown page.
+  ASSERT_TRUE(runUntil([&] { return !editor->isTransitioning(); }, 3));
+  page()->backToPreView();
+  runFor(0.6);
+  EXPECT_FALSE(editor->presentedViewController());
+  EXPECT_FALSE(QZVideoPlayerManager::sharedInstance()->isPlaying());
+  EXPECT_FALSE(editorGone()) << "the second report does not close the editor";
+  EXPECT_EQ(editor->videoPath(), clip);
 }
 
 }  // namespace

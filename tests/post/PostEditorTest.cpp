@@ -12,7 +12,9 @@
 #include "feed/screens/QZPostActionMenuView.h"
 #include "media/QZUploadTaskHelper.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Interaction.h"
 #include "support/FakeMicroblogStatusRoutes.h"
 #include "support/MainLoopWatch.h"
 #include "support/Snapshot.h"
@@ -161,6 +163,93 @@ TEST_F(PostEditorTest, TheTopicButtonPushesThePickerWhoseTopicGoesInUnchanged) {
   editor->textView()->setText("新年");
   picker->delegate()->trendEditorViewControllerDidPickTopicText(*picker, "#年会#");
   EXPECT_EQ(editor->textView()->text(), "新年#年会#");
+}
+
+// Memory pressure while the topic picker covers the editor: the editor's
+// view goes, its text waits in the backup with the picked topic, and the
+// view built on return shows both; an editor on screen keeps its view.
+TEST_F(PostEditorTest, AnUnloadedEditorKeepsItsTextAndThePickedTopicForItsReturn) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  auto& app = platform::ui::Application::sharedApplication();
+  editor->textView()->setText("新年");
+  platform::ui::testing::receiveMemoryWarning(app);
+  EXPECT_FALSE(editor->isViewUnloaded()) << "on screen it stays";
+  ASSERT_TRUE(editor->textView());
+
+  editor->importPopularTopic();
+  runFor(0.6);
+  auto picker = std::dynamic_pointer_cast<QZTrendEditorViewController>(editor->navigationController()->topViewController());
+  ASSERT_TRUE(picker);
+  platform::ui::testing::receiveMemoryWarning(app);
+  ASSERT_TRUE(editor->isViewUnloaded());
+  EXPECT_FALSE(editor->isViewLoaded());
+  EXPECT_FALSE(editor->textView());
+  EXPECT_EQ(editor->contentBackup(), "新年");
+
+  picker->didSelectTopicWithText("年会");  // pops back to the editor
+  EXPECT_EQ(editor->contentBackup(), "新年#年会#");
+  runFor(0.6);
+  ASSERT_TRUE(editor->isViewLoaded());
+  ASSERT_TRUE(editor->textView());
+  EXPECT_EQ(editor->textView()->text(), "新年#年会#");
+  EXPECT_FALSE(editor->isViewUnloaded());
+  EXPECT_EQ(editor->wordLimitsLabel()->text(), "995") << "four wide characters and two narrow ones";
+  EXPECT_TRUE(editor->isSendEnabled());
+  ASSERT_TRUE(editor->actionMenuView());
+  EXPECT_EQ(editor->title(), PostViewController::kTitleNew);
+}
+
+// Pictures that arrive while the editor's view is gone show on its return,
+// beside the kept text.
+TEST_F(PostEditorTest, PicturesPickedWhileTheViewIsUnloadedShowOnItsReturn) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  editor->textView()->setText("团建照片");
+  editor->importPopularTopic();
+  runFor(0.6);
+  platform::ui::testing::receiveMemoryWarning(platform::ui::Application::sharedApplication());
+  ASSERT_TRUE(editor->isViewUnloaded());
+
+  platform::media::PickerInfo pick;
+  pick.info[platform::media::kPickerReferenceURL] = libraryPicture(640, 480);
+  pick.info[platform::media::kPickerMediaType] = platform::media::kMediaTypeImage;
+  pick.originalImage = picture(640, 480);
+  editor->handelImages({pick});
+  editor->navigationController()->popViewControllerAnimated(false);
+  runFor(0.6);
+  ASSERT_TRUE(editor->textView());
+  EXPECT_EQ(editor->textView()->text(), "团建照片");
+  ASSERT_TRUE(editor->imagePreviewView());
+  EXPECT_FALSE(editor->imagePreviewView()->isHidden());
+  EXPECT_EQ(editor->textView()->attachedView(), editor->imagePreviewView());
+  EXPECT_EQ(editor->selectedImagesAssetUrl().size(), 1u);
+  EXPECT_TRUE(runUntil([&] { return editor->pickedImageCachePath().size() == 1; }, 5));
+  EXPECT_TRUE(editor->actionMenuView()->menuButtonItemAtIndex(QZPostActionMenuView::kPictures)->isSelected());
+  EXPECT_TRUE(editor->isSendEnabled());
+}
+
+// The location button flips its look and nothing else: no screen, no sheet,
+// and the stored draft has no place.
+TEST_F(PostEditorTest, TheLocationButtonOnlyFlipsItsLook) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  auto location = editor->actionMenuView()->menuButtonItemAtIndex(QZPostActionMenuView::kLocation);
+  ASSERT_TRUE(location && !location->isHidden());
+  platform::testing::tap(location);
+  runFor(0.3);
+  EXPECT_TRUE(location->isSelected());
+  EXPECT_EQ(editor->navigationController()->topViewController(), editor);
+  EXPECT_FALSE(editor->currentSheet());
+  platform::testing::tap(location);
+  EXPECT_FALSE(location->isSelected());
+  platform::testing::tap(location);
+  editor->textView()->setText("在会议室");
+  editor->saveAsDraft();
+  auto stored = storedDrafts();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_FALSE(stored[0]->address);
+  EXPECT_FALSE(stored[0]->hasLoationInfo());
+  EXPECT_EQ(stored[0]->coordinate.latitude, 0);
+  EXPECT_EQ(stored[0]->coordinate.longitude, 0);
+  EXPECT_TRUE(location->isSelected());
 }
 
 TEST_F(PostEditorTest, AForwardWithoutTextGoesOutAsForwardAndItsDraftIsStoredBeforeTheTaskRuns) {

@@ -13,6 +13,7 @@
 #include "module/JXInitializationManager.h"
 #include "lorvist/Function/T9/T9.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "support/MainLoopWatch.h"
@@ -199,6 +200,24 @@ TEST_F(SearchScreenTest, TheTopicScreenSearchesItsKeywordsOnceAndOnlyOnTheFirstA
 
 // Answers of the wrong shape, cut short or refused never put anything in the
 // list: the screen shows the no-match view or the error box.
+TEST_F(SearchScreenTest, CancelShowsTheStatusBarAgainEndsEditingAndTellsTheDelegate) {
+  struct Cancelled : QZSearchViewControllerNewDelegate {
+    int times = 0;
+    void searchViewControllerNewDidCancel(QZSearchViewControllerNew&) override { ++times; }
+  };
+  auto screen = openSearch(3);
+  auto cancelled = std::make_shared<Cancelled>();
+  screen->setDelegate(cancelled);
+  auto& app = platform::ui::Application::sharedApplication();
+  app.setStatusBarHiddenAnimated(true, false);
+  screen->searchBar()->becomeFirstResponder();
+  screen->searchBarCancelButtonClicked(*screen->searchBar());
+  EXPECT_FALSE(app.isStatusBarHidden());
+  EXPECT_FALSE(screen->searchBar()->isFirstResponder());
+  EXPECT_EQ(cancelled->times, 1);
+  EXPECT_TRUE(demoRequestsTo(kStatusSearch).empty());
+}
+
 TEST_F(SearchScreenTest, WrongAnswersEndInTheNoMatchViewOrTheErrorBox) {
   auto screen = openSearch(3);
   struct Case {

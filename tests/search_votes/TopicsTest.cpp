@@ -12,8 +12,10 @@
 #include "feed/screens/QZTrendsViewController.h"
 #include "module/DIVadovOduZedorida.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "support/Snapshot.h"
 
 namespace search_votes {
@@ -87,6 +89,26 @@ TEST_F(SearchVotesTest, ThePickerFiltersTheDefaultTopicsAndHandsBackThePick) {
   picker->searchBarTextDidChange(*picker->searchBar());
   EXPECT_EQ(picker->displayTopics().size(), 20u);
   EXPECT_TRUE(picker->footerView()->isHidden());
+}
+
+// The picker's table stays in editing; a tap on a row still picks it and
+// no row offers a delete.
+TEST_F(SearchVotesTest, ATapOnARowOfThePickersEditingTablePicksIt) {
+  auto delegate = std::make_shared<PickerDelegate>();
+  auto picker = QZTrendEditorViewController::initWithNibNameBundle();
+  picker->setDelegate(delegate);
+  push(picker);
+  ASSERT_TRUE(runUntil([&] { return picker->topics().size() == 20; }));
+  auto table = picker->tableView();
+  EXPECT_TRUE(table->isEditing());
+  const auto row = platform::ui::IndexPath::indexPathForRowInSection(1, 0);
+  platform::ui::testing::swipeToDelete(*table, row);
+  EXPECT_FALSE(table->indexPathShowingDeleteConfirmation());
+  platform::ui::testing::tapRowAtIndexPath(*table, row);
+  EXPECT_EQ(delegate->picked, std::vector<std::string>{"#" + picker->displayTopics()[1] + "#"});
+  EXPECT_TRUE(table->indexPathsForSelectedRows().empty()) << "the row is deselected at once";
+  runFor(0.5);
+  EXPECT_NE(navigation->topViewController(), picker);
 }
 
 TEST_F(SearchVotesTest, APickInTheTopicSearchLeavesBothScreens) {
@@ -190,6 +212,55 @@ TEST_F(SearchVotesTest, TheTopicsListShowsStoredTopicsFirstThenLoadsOneMorePage)
   EXPECT_EQ(screen->trends()->size(), before);
   platform::ui::View::runLayoutPass();
   platform::testing::saveSnapshot(window, "topics-list");
+}
+
+// The public topics' title menu: the current kind first; a pick shows its
+// kind and loads again; a stray index changes nothing.
+TEST_F(SearchVotesTest, TheTitleMenuSwitchesThePublicTopicsBetweenWeeklyAndRecent) {
+  auto screen = QZTrendsViewController::initWithNibNameBundle();
+  DIVadovOduZedorida::setExtendedLayout(screen);
+  push(screen);
+  ASSERT_TRUE(runUntil([&] { return screen->trends() && screen->trends()->size() == 20; }));
+  screen->setupMenuView();
+  auto menu = screen->menuView();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(screen->navigationItem()->titleView(), menu);
+  EXPECT_EQ(menu->frame().width(), 200);
+  EXPECT_EQ(menu->menuBtn()->menuTitleLabel()->text(), "本周热门话题");
+  const auto& buttons = menu->toolbar()->toolbarItems();
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[1]->titleForState(platform::ui::kControlStateNormal), "最近话题");
+
+  const size_t asked = demoRequestsTo("trends/recently.json").size();
+  platform::testing::tap(menu->menuBtn());
+  runFor(0.8);
+  ASSERT_EQ(menu->toolbar()->superview(), screen->view());
+  platform::ui::View::runLayoutPass();
+  platform::testing::saveSnapshot(window, "topics-title-menu");
+  platform::testing::tap(buttons[1]);
+  EXPECT_EQ(screen->contentType(), 2);
+  EXPECT_TRUE(screen->tableView()->isLoading());
+  ASSERT_TRUE(runUntil([&] { return screen->recentlyTrends() && screen->recentlyTrends()->size() == 20; }));
+  EXPECT_EQ(demoRequestsTo("trends/recently.json").size(), asked + 1);
+  EXPECT_EQ(screen->numberOfTrends(), 20u);
+  EXPECT_EQ(menu->menuBtn()->menuTitleLabel()->text(), "最近话题");
+  runFor(0.8);
+  EXPECT_FALSE(menu->menuBtn()->isActive());
+
+  screen->didSelectItemAtIndex(7);
+  EXPECT_EQ(screen->contentType(), 2);
+  EXPECT_EQ(demoRequestsTo("trends/recently.json").size(), asked + 1);
+
+  auto recent = QZTrendsViewController::initWithNibNameBundle();
+  recent->setContentType(2);
+  recent->setupMenuView();
+  EXPECT_EQ(recent->menuView()->menuBtn()->menuTitleLabel()->text(), "最近话题");
+  EXPECT_EQ(recent->menuView()->toolbar()->toolbarItems().at(1)->titleForState(platform::ui::kControlStateNormal),
+            "本周热门话题");
+  recent->didSelectItemAtIndex(1);
+  EXPECT_EQ(recent->contentType(), 1);
+  EXPECT_FALSE(recent->isRecentlyTrends());
+  ASSERT_TRUE(runUntil([&] { return recent->trends() && recent->trends()->size() == 20; }));
 }
 
 }  // namespace

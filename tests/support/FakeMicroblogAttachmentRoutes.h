@@ -6,7 +6,9 @@
 // {"base64": …} or {"generated": <bytes>} (made while it is sent), with an
 // optional "status" answered instead and "stallAfter": <bytes> to cut the
 // transfer there. Every Range asked is appended to "attachmentRanges"
-// ("" for none).
+// ("" for none). An entry {"movie": {"seconds": s, "width": w, "height": h}}
+// is a real MPEG-4 clip of that length and size (moving colour bars and a
+// tone) made by the platform's writer on first use.
 #include "support/FakeMicroblogServer.h"
 
 namespace platform::testing {
@@ -15,5 +17,9 @@ void addMicroblogAttachmentRoutes(FakeMicroblogServer& server);
 
 // The byte at `index` of a generated attachment.
 inline constexpr char kGeneratedAttachmentByte = 'a';
+
+// The bytes of a clip the "movie" entries answer (made once for each length
+// and size; nothing when the writer fails).
+std::optional<std::string> fakeAttachmentMovie(double seconds, int width, int height);
 
 }  // namespace platform::testing

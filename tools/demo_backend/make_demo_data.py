@@ -786,6 +786,39 @@ def add_votes_and_topics(data):
 
 add_votes_and_topics(data)
 
+
+# ---- Gallery and video: animated and full-size pictures, a status's clip ----
+def add_gallery_and_video(data):
+    """Pictures for the gallery and a clip for the player, on rows that are
+    there already, so no list grows: the colleague's animated-picture status
+    c001 and the second picture of the newest three-picture message of the
+    thread with 张伟 are real GIFs; the first picture of the nine-picture
+    status c002 and the third of that message have a 2560 x 1920 original.
+    The video of status c006 (its cover is its one picture) is a real
+    3-second MPEG-4 of 288 x 384, made by the microblog fake with the
+    platform's writer and served with Range."""
+    def big_original(pic):
+        pic["original_pic"] = pic["original_pic"].replace("/1280x960/", "/2560x1920/")
+
+    def as_gif(pic):
+        for key in ("thumbnail_pic", "bmiddle_pic", "original_pic"):
+            pic[key] = pic[key][:-len(".jpg")] + ".gif"
+        pic["contentType"] = "image/gif"
+
+    by_id = {s["id"]: s for s in data["microblog"]["statuses"]}
+    for pic in by_id["c001"]["pictures"]:
+        as_gif(pic)
+    big_original(by_id["c002"]["pictures"][0])
+    video = by_id["c006"]["attachment"][0]
+    data["attachmentFiles"][video["url"].lstrip("/")] = {"movie": {"seconds": 3, "width": 288, "height": 384}}
+    thread = next(t for t in data["dmThreads"] if t["id"] == "t101")
+    message = [m for m in thread["messages"] if len(m.get("pictures", [])) == 3][-1]
+    as_gif(message["pictures"][1])
+    big_original(message["pictures"][2])
+
+
+add_gallery_and_video(data)
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)

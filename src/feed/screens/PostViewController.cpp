@@ -16,6 +16,7 @@
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "dazarur_common/Classes/Views/QZNotificationView.h"
+#include "media/QZVideoPlayerController.h"
 #include "feed/screens/DraftViewController.h"
 #include "foundation/NSString+QZ_Additions.h"
 #include "foundation/QZCommon.h"
@@ -127,6 +128,10 @@ std::shared_ptr<PostViewController> PostViewController::init() {
       if (auto s = weak.lock()) s->statusesProgress(n);
     });
   }
+  center.addObserver(c.get(), platform::kApplicationDidReceiveMemoryWarningNotification, {},
+                     [weak](const platform::Notification&) {
+                       if (auto s = weak.lock()) s->didReceiveMemoryWarning();
+                     });
   return c;
 }
 
@@ -185,8 +190,11 @@ void PostViewController::buildViews() {
   textView_->setDelegate(std::static_pointer_cast<GrowingTextViewDelegate>(me));
   root->addSubview(textView_);
 
-  // The attachment strip, filled from the draft: a stored video, or stored pictures.
-  if (draft_ && draft_->videoPath && !draft_->videoPath->empty()) {
+  // The attachment strip, filled from the draft: a stored video, or stored
+  // pictures. A view built again after an unload takes back the strip it had.
+  if (viewUnloaded_) {
+    if (imagePreviewView_ && !imagePreviewView_->isHidden()) attachStrip();
+  } else if (draft_ && draft_->videoPath && !draft_->videoPath->empty()) {
     videoPath_ = draft_->videoPath;
     auto cover = QZVideoCaptureManager::thumbnailImageForVideoAtTime(*videoPath_, 0);
     auto size = platform::FileManager::attributesOfItemAtPath(*videoPath_);
@@ -253,13 +261,37 @@ void PostViewController::detachStrip() {
 
 void PostViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  if (initialized_) setPostViewContent();
+  if (initialized_ || viewUnloaded_) setPostViewContent();
   if (textView_) textView_->internalTextView()->becomeFirstResponder();
 }
 
 void PostViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
+  if (viewUnloaded_ && contentBackup_ && textView_) {
+    textView_->setText(*contentBackup_);
+    updateWordLimitsLabel();
+  }
+  viewUnloaded_ = false;
   if (extentView_ && draft_) extentView_->setChecked(draft_->doExtraCommentOrForward);
+}
+
+void PostViewController::didReceiveMemoryWarning() {
+  ViewController::didReceiveMemoryWarning();
+  // Only a view off screen (another screen pushed over the editor) goes.
+  if (isViewLoaded() && !view()->window()) viewDidUnload();
+}
+
+void PostViewController::viewDidUnload() {
+  if (textView_ && !textView_->text().empty()) contentBackup_ = textView_->text();
+  if (textView_ && imagePreviewView_ && textView_->attachedView() == imagePreviewView_) textView_->setAttachedView(nullptr);
+  textView_.reset();
+  actionMenuView_.reset();
+  wordLimitsLabel_.reset();
+  extentView_.reset();
+  expressionView_.reset();
+  isExpressionViewShown_ = false;
+  viewUnloaded_ = true;
+  setView(nullptr);
 }
 
 void PostViewController::viewWillDisappear(bool animated) {
@@ -359,7 +391,12 @@ void PostViewController::updateWordLimitsLabel() {
 // ---- text ----
 
 void PostViewController::appendText(const std::optional<std::string>& inserted) {
-  if (!inserted || !textView_) return;
+  if (!inserted) return;
+  if (viewUnloaded_) {
+    contentBackup_ = contentBackup_.value_or("") + *inserted;
+    return;
+  }
+  if (!textView_) return;
   const std::string& t = textView_->text();
   if (t.empty()) {
     textView_->setText(*inserted);
@@ -1052,6 +1089,21 @@ void PostViewController::imagePostPreviewDidTapAtIndex(QZImagePostPreviewView&, 
   preview->setCachedImageURLs(pickedImageCachePath_);
   preview->setCachedAssetURLs(selectedImagesAssetUrl_);
   presentViewControllerAnimatedCompletion(preview, true, nullptr);
+}
+
+void PostViewController::videoThumbnailDidTapped() {
+  if (!videoPath_ || videoPath_->empty()) return;
+  auto player = QZVideoPlayerController::init();
+  player->setDelegate(std::static_pointer_cast<QZVideoPlayerManagerDelegate>(self()));
+  player->setLocalFileURL(*videoPath_);
+  presentViewControllerAnimatedCompletion(player, true, nullptr);
+}
+
+void PostViewController::videoPlayFinished(QZVideoPlayerManager*) {
+  // The back button reports the end twice: only a page still shown goes.
+  auto player = std::dynamic_pointer_cast<QZVideoPlayerController>(presentedViewController());
+  if (!player || isTransitioning()) return;
+  dismissViewControllerAnimatedCompletion(true, nullptr);
 }
 
 void PostViewController::postPhotoPreviewDoneUserInfo(QZPostPhotoPreviewController&, bool done,

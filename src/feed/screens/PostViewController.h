@@ -18,6 +18,7 @@
 #include "feed/screens/QZTrendEditorViewController.h"
 #include "media/QZImagePickerControllerDelegate.h"
 #include "media/QZImagePostPreviewViewDelegate.h"
+#include "media/QZVideoPlayerManagerDelegate.h"
 #include "media/QZVideoPickerViewDelegate.h"
 #include "platform/core/Data.h"
 #include "platform/core/NotificationCenter.h"
@@ -52,7 +53,8 @@ class PostViewController : public platform::ui::ViewController,
                            public platform::media::ImagePickerControllerDelegate,
                            public QZVideoPickerViewDelegate,
                            public QZPostPhotoPreviewDelegate,
-                           public QZTrendEditorViewControllerDelegate {
+                           public QZTrendEditorViewControllerDelegate,
+                           public QZVideoPlayerManagerDelegate {
  public:
   static constexpr unsigned kMaxWordLimit = 1000;
   static constexpr unsigned kMaxPictures = 9;
@@ -168,6 +170,13 @@ class PostViewController : public platform::ui::ViewController,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // Under memory pressure a view off screen goes: a non-empty text is kept
+  // in `contentBackup`, text added meanwhile joins it, and the view built
+  // again on return shows it.
+  void didReceiveMemoryWarning() override;
+  void viewDidUnload();
+  bool isViewUnloaded() const { return viewUnloaded_; }
+  const std::optional<std::string>& contentBackup() const { return contentBackup_; }
 
   bool growingTextViewShouldBeginEditing(platform::ui::GrowingTextView&) override { return true; }
   bool growingTextViewShouldEndEditing(platform::ui::GrowingTextView&) override { return true; }
@@ -191,6 +200,10 @@ class PostViewController : public platform::ui::ViewController,
   void imagePostPreviewDidTapAtIndex(QZImagePostPreviewView&, unsigned index) override;
   void imagePostPreviewDidTapAddedButton(QZImagePostPreviewView&, bool) override { showImagePicker(false); }
   void deleteButtonClicked() override;
+  // The video cover: the video page plays the clip; its end closes it.
+  bool implementsVideoThumbnailDidTapped() const override { return true; }
+  void videoThumbnailDidTapped() override;
+  void videoPlayFinished(QZVideoPlayerManager*) override;
   void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController&,
                                                           const std::vector<platform::media::PickerInfo>& picked) override;
   void imagePickerControllerDidFinishPickingMediaWithInfo(QZImagePickerController&,
@@ -242,6 +255,8 @@ class PostViewController : public platform::ui::ViewController,
   bool initialized_ = true;
   bool sendEnabled_ = false;
   bool dismissed_ = false;
+  bool viewUnloaded_ = false;
+  std::optional<std::string> contentBackup_;
 
   std::vector<std::string> pickedImageCachePath_;
   std::vector<std::string> selectedImagesAssetUrl_;

@@ -15,6 +15,7 @@
 #include "dazarur_common/Classes/Views/QZAvatarView.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "dazarur_common/Classes/Views/QZSearchBarScopeBar.h"
+#include "foundation/UIDevice+Additions.h"
 #include "lorvist/Function/T9/T9.h"
 #include "lorvist/Function/T9/T9SearchResult.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -24,6 +25,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Format.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -555,6 +557,7 @@ void QZSearchViewControllerNew::searchBarSelectedScopeButtonIndexDidChange(QZSea
 }
 
 void QZSearchViewControllerNew::searchBarCancelButtonClicked(QZSearchBar& bar) {
+  if (UIDevice_Additions::isAboveiOSVersion(7.0f)) Application::sharedApplication().setStatusBarHiddenAnimated(false, true);
   bar.endEditing(true);
   if (auto d = delegate()) d->searchViewControllerNewDidCancel(*this);
 }

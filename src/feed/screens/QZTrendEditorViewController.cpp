@@ -161,7 +161,10 @@ void QZTrendEditorViewController::loadView() {
   auto me = self();
   tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(me));
   tableView_->setTableDelegate(std::static_pointer_cast<TableViewDelegate>(me));
+  // Editing on, rows picked by a tap all the same (no row is editable).
+  tableView_->setAllowsSelectionDuringEditing(true);
   tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+  tableView_->setEditingAnimated(true, false);
   tableView_->setBackgroundColor(Color(248 / 255.0, 248 / 255.0, 249 / 255.0, 1));
   root->addSubview(tableView_);
 

@@ -18,6 +18,7 @@
 #include "platform/core/Date.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 
 using namespace platform::ui;
 
@@ -204,6 +205,26 @@ void QZTrendsViewController::showTipsOrNot() {
 
 void QZTrendsViewController::viewControllerWillDismiss() {
   QZServiceActionInvoker::cancelInvokersWithSender(std::static_pointer_cast<QZServiceActionSender>(self()));
+}
+
+void QZTrendsViewController::setupMenuView() {
+  menuContentTypes_ = contentType_ == 2 ? std::vector<int>{2, 1} : std::vector<int>{1, 2};
+  std::vector<std::shared_ptr<QZNavigationMenuItem>> items;
+  for (int kind : menuContentTypes_)
+    items.push_back(QZNavigationMenuItem::menuItemWithImageNameSelectedImageNameTitleIconImageName(
+        "", "", trendsLocalized(kind == 2 ? kRecentlyKey : kWeeklyKey), ""));
+  menuView_ = QZNavigationMenuView::initWithFrame({0, 0, kMenuWidth, 44});
+  menuView_->setItems(std::move(items));
+  menuView_->setDelegate(std::static_pointer_cast<QZNavigationMenuViewDelegate>(self()));
+  menuView_->displayMenuInView(view());
+  navigationItem()->setTitleView(menuView_);
+}
+
+void QZTrendsViewController::didSelectItemAtIndex(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= menuContentTypes_.size()) return;
+  contentType_ = menuContentTypes_[static_cast<size_t>(index)];
+  if (tableView_) tableView_->setFirstInLoadingState();
+  loadPublicTrends();
 }
 
 // ---- table ----

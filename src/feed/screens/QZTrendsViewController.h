@@ -5,6 +5,7 @@
 // the front (matched by id) and one pull-up loads page 2. A failed load
 // shows nothing and keeps the list.
 #include "dazarur_common/Classes/Services/Model/QZServiceActionSender.h"
+#include "dazarur_common/Classes/Views/QZNavigationMenuView.h"
 #include "dazarur_common/Classes/Views/QZRefreshTableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -21,7 +22,8 @@ class QZUser;
 class QZTrendsViewController : public platform::ui::ViewController,
                                public QZRefreshTableViewDataSource,
                                public QZRefreshTableViewDelegate,
-                               public QZServiceActionSender {
+                               public QZServiceActionSender,
+                               public QZNavigationMenuViewDelegate {
  public:
   using Topics = std::vector<std::shared_ptr<QZTopic>>;
   static std::shared_ptr<QZTrendsViewController> initWithNibNameBundle();
@@ -57,6 +59,11 @@ class QZTrendsViewController : public platform::ui::ViewController,
   void loadTrendsIsLoadMore(const std::optional<std::string>& userId, bool loadMore);
   void showTipsOrNot();
   void viewControllerWillDismiss();
+  // A title menu of the weekly and the recent topics, the current first; a
+  // pick shows its kind and loads the public topics again.
+  void setupMenuView();
+  const std::shared_ptr<QZNavigationMenuView>& menuView() const { return menuView_; }
+  void didSelectItemAtIndex(int index) override;
 
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
@@ -86,6 +93,7 @@ class QZTrendsViewController : public platform::ui::ViewController,
   static constexpr const char* kRefreshDateKey = "dazarur_refresh_date";
   static constexpr const char* kTopicFormat = "#%@#";
   static constexpr const char* kCellId = "Cell";
+  static constexpr double kMenuWidth = 200;
 
  private:
   std::shared_ptr<QZTrendsViewController> self();
@@ -96,5 +104,7 @@ class QZTrendsViewController : public platform::ui::ViewController,
   std::shared_ptr<QZUser> user_;
   std::optional<Topics> trends_, recentlyTrends_;
   std::shared_ptr<QZRefreshTableView> tableView_;
+  std::shared_ptr<QZNavigationMenuView> menuView_;
+  std::vector<int> menuContentTypes_;  // the content type of each menu item
   bool initilization_ = true, presentingSubViewController_ = false;
 };

@@ -21,7 +21,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
   std::vector<int> counts{30};
   std::map<int, double> heights;  // by row of section 0
   int sectionCalls = 0, rowCountCalls = 0, heightCalls = 0, cellCalls = 0, madeCells = 0;
-  std::vector<IndexPath> asked, selected;
+  std::vector<IndexPath> asked, selected, deselected;
   std::vector<IndexPath> committed;
   bool editable = true;
 
@@ -51,6 +51,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     return std::nullopt;
   }
   void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& p) override { selected.push_back(p); }
+  void tableViewDidDeselectRowAtIndexPath(TableView&, const IndexPath& p) override { deselected.push_back(p); }
   bool tableViewCanEditRowAtIndexPath(TableView&, const IndexPath&) override { return editable; }
   void tableViewCommitEditingStyleForRowAtIndexPath(TableView& t, TableViewCellEditingStyle, const IndexPath& p) override {
     committed.push_back(p);
@@ -213,4 +214,60 @@ TEST_F(TableViewTest, HeadersFootersAndScrollToRow) {
   auto header = table->headerViewForSection(1);
   ASSERT_NE(header, nullptr);
   EXPECT_DOUBLE_EQ(header->frame().y(), table->contentOffset().y);
+}
+
+TEST_F(TableViewTest, TapsWhileEditingFollowTheEditingSelectionRules) {
+  struct Case {
+    const char* name;
+    bool editing, single, many, singleEditing, manyEditing;
+    std::vector<int> selectedRows;  // after tapping rows 1, 2, 1
+    int didSelect, didDeselect;
+  };
+  const Case cases[] = {
+      {"editing refuses by default", true, true, true, false, false, {}, 0, 0},
+      {"editing, one row at a time", true, false, false, true, false, {1}, 3, 2},
+      {"editing, taps toggle", true, false, false, false, true, {2}, 2, 1},
+      {"editing, both set toggles", true, false, false, true, true, {2}, 2, 1},
+      {"outside editing the editing rules do nothing", false, false, false, true, true, {}, 0, 0},
+      {"outside editing, many", false, true, true, false, false, {2}, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = TableView::initWithFrame({0, 0, 320, 440});
+    auto r = std::make_shared<Rows>();
+    t->setDataSource(r);
+    t->setTableDelegate(r);
+    t->setAllowsSelection(c.single);
+    t->setAllowsMultipleSelection(c.many);
+    t->setAllowsSelectionDuringEditing(c.singleEditing);
+    t->setAllowsMultipleSelectionDuringEditing(c.manyEditing);
+    t->setEditingAnimated(c.editing, false);
+    for (int row : {1, 2, 1}) platform::ui::testing::tapRowAtIndexPath(*t, {0, row});
+    std::vector<int> got;
+    for (auto& p : t->indexPathsForSelectedRows()) got.push_back(p.row);
+    EXPECT_EQ(got, c.selectedRows);
+    EXPECT_EQ(static_cast<int>(r->selected.size()), c.didSelect);
+    EXPECT_EQ(static_cast<int>(r->deselected.size()), c.didDeselect);
+    for (int row : c.selectedRows) EXPECT_TRUE(t->cellForRowAtIndexPath({0, row})->isSelected());
+  }
+}
+
+TEST_F(TableViewTest, SwitchingEditingDeselectsAndTouchesInAWindowSelectWhileEditing) {
+  auto window = Window::initWithFrame({0, 0, 320, 568});
+  window->addSubview(table);
+  window->makeKeyAndVisible();
+  table->setAllowsMultipleSelectionDuringEditing(true);
+  table->selectRowAtIndexPathAnimatedScrollPosition({0, 3}, false, TableViewScrollPosition::None);
+  table->setEditingAnimated(true, false);
+  EXPECT_TRUE(table->indexPathsForSelectedRows().empty()) << "entering editing drops the selection";
+  EXPECT_FALSE(table->cellForRowAtIndexPath({0, 3})->isSelected());
+  platform::testing::tap(Point{100, 44 * 2 + 10});
+  platform::testing::tap(Point{100, 44 * 4 + 10});
+  EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath>{{0, 2}, {0, 4}}));
+  table->setEditingAnimated(true, false);
+  EXPECT_EQ(table->indexPathsForSelectedRows().size(), 2u) << "staying in editing keeps it";
+  table->setEditingAnimated(false, false);
+  EXPECT_TRUE(table->indexPathsForSelectedRows().empty());
+  EXPECT_TRUE(rows->deselected.empty()) << "the mode change tells the delegate nothing";
+  window->setHidden(true);
 }
