@@ -259,5 +259,27 @@ TEST_F(SendingTest, TheLeaveWhileSendingAlertLeavesOnItsFirstButtonOnly) {
   EXPECT_FALSE(screen->backOnSendingAlertView());
 }
 
+TEST_F(SendingTest, AMessageSentWhileTheThreadIsFetchedStaysAmongTheRows) {
+  refuseMessages({{"code", 400}, {"message", "发送失败"}});
+  // Shown at once: the thread is asked for and the store read meanwhile.
+  auto screen = Screen::initWithDMThreadID(std::string("t101"));
+  navigation->pushViewControllerAnimated(screen, false);
+  auto bar = screen->chatInputView();
+  bar->textView()->setText("路上发的");
+  bar->send();
+  ASSERT_EQ(screen->messages().size(), 1u);
+  auto sent = screen->messages()[0];
+  ASSERT_TRUE(runUntil([&] { return pageRequests("t101") == 1; }, 10));
+  ASSERT_TRUE(runUntilSettled(sent));
+  runFor(0.3);
+  // The store's page did not drop it, and it is there once, last.
+  ASSERT_FALSE(screen->messages().empty());
+  EXPECT_EQ(screen->messages().back()->message, "路上发的");
+  EXPECT_TRUE(screen->messages().back()->isSendFailure());
+  size_t times = 0;
+  for (const auto& m : screen->messages()) times += m->message == "路上发的" ? 1 : 0;
+  EXPECT_EQ(times, 1u);
+}
+
 }  // namespace
 }  // namespace dmconv

@@ -473,7 +473,8 @@ void QZDMConversationViewController::firstLoad() {
     else scrollToBottom();
   } else {
     initialized_ = true;
-    if (!storedPage_ || storedPage_->threadId != currentThreadId()) readStoredPage();
+    // A page read before something was sent meanwhile lacks it: read again.
+    if (!storedPage_ || storedPage_->threadId != currentThreadId() || !messages_.empty()) readStoredPage();
     storedPage_->wanted = true;
     showStored = storedPage_->ready;
   }
