@@ -8,6 +8,7 @@
 // requests alone: those the road sent in its last round, replayed with
 // bare libcurl one after the other (same methods, addresses, headers and
 // bodies). The road also reports its longest turn of work on the main loop.
+#include "BenchFolder.h"
 #include "auth/JXOpenConfig.h"
 #include "auth/OVRLoginDelegate.h"
 #include "auth/QZAuthViewController.h"
@@ -64,6 +65,8 @@ class RoadFinished : public OVRLoginDelegate {
 };
 
 struct RoadWorld {
+  // First, so that it goes last, with all the run wrote.
+  BenchFolder folder{"sign-in-road-bench"};
   std::unique_ptr<platform::testing::FakeImServer> im;
   std::unique_ptr<platform::testing::FakeCloudServer> cloud;
   std::unique_ptr<platform::testing::FakeMicroblogServer> microblog;
@@ -74,9 +77,8 @@ struct RoadWorld {
   bool ready = false;
 
   RoadWorld() {
-    std::string folder = (fs::temp_directory_path() / "sign-in-road-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
-    const std::string resources = folder + "/resources";
+    if (!folder.made()) return;
+    const std::string resources = folder.path() + "/resources";
     fs::create_directories(resources + "/Common.bundle/Conf");
     fs::create_directories(resources + "/zh-Hans.lproj");
     auto data =
@@ -102,7 +104,7 @@ struct RoadWorld {
     std::ofstream(resources + "/zh-Hans.lproj/Localizable.strings")
         << roadReadText(std::string(BENCH_SOURCE_DIR) + "/app/resources/zh-Hans.lproj/Localizable.strings");
     platform::InitOptions options;
-    home = folder + "/home";
+    home = folder.path() + "/home";
     options.appHome = home;
     options.resourcesPath = resources;
     platform::init(options);

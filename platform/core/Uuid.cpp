@@ -4,9 +4,10 @@
 
 #include <openssl/rand.h>
 
-#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace platform {
 
@@ -59,21 +60,20 @@ std::string fromAlphabet(std::string_view alphabet, size_t length) {
   std::string out;
   if (alphabet.empty()) return out;
   out.reserve(length);
-  if (alphabet.size() > 256) {
-    for (size_t i = 0; i < length; ++i) out += alphabet[uniform(static_cast<uint32_t>(alphabet.size()))];
-    return out;
-  }
-  // One draw of the random source serves many characters (each call to it
-  // is costly); bytes at or above the largest multiple of the alphabet's
-  // size would bias the result and are skipped.
-  const unsigned n = static_cast<unsigned>(alphabet.size());
-  const unsigned limit = 256 - 256 % n;
-  unsigned char bytes[64];
+  // The same unbiased draw as `uniform`, its random words taken from the
+  // source a batch at a time rather than one call per character.
+  const auto upperBound = static_cast<uint32_t>(alphabet.size());
+  if (upperBound < 2) return std::string(length, alphabet[0]);
+  const uint32_t limit = UINT32_MAX - UINT32_MAX % upperBound;
+  uint32_t words[32];
+  size_t next = std::size(words);
   while (out.size() < length) {
-    const size_t want = std::min(sizeof bytes, length - out.size() + length / 4 + 4);
-    fill(bytes, want);
-    for (size_t i = 0; i < want && out.size() < length; ++i)
-      if (bytes[i] < limit) out += alphabet[bytes[i] % n];
+    if (next == std::size(words)) {
+      fill(words, sizeof words);
+      next = 0;
+    }
+    uint32_t value = words[next++];
+    if (value < limit) out += alphabet[value % upperBound];
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "platform/db/DatabaseFile.h"
 
+#include "platform/db/DatabaseQueue.h"
 #include "platform/db/DbLog.h"
 
 #include <sqlite3.h>
@@ -20,33 +21,26 @@ bool databaseFileEntryExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-}  // namespace
-
-DatabaseFileState databaseFileStateAtPath(const std::string& path, std::optional<int>* userVersion) {
-  if (userVersion) userVersion->reset();
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return DatabaseFileState::Missing;
-  if (!S_ISREG(st.st_mode)) return DatabaseFileState::Damaged;
-  sqlite3* handle = nullptr;
-  // Read-only and without creating anything: the check must not change the file.
-  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+// Reading the schema reads the header and the first page: garbage and a
+// file cut inside its header fail here. With `userVersion`, the file's user
+// version goes there when it could be read.
+int readHeaderAndSchema(sqlite3* handle, std::optional<int>* userVersion) {
   // One row each: the count, then the user version.
   std::vector<std::string> rows;
-  if (rc == SQLITE_OK) {
-    // Reading the schema reads the header and the first page: garbage and a
-    // file cut inside its header fail here.
-    rc = sqlite3_exec(
-        handle, "SELECT count(*) FROM sqlite_master; PRAGMA user_version;",
-        [](void* out, int columns, char** values, char**) {
-          static_cast<std::vector<std::string>*>(out)->push_back(columns > 0 && values[0] ? values[0] : "");
-          return 0;
-        },
-        &rows, nullptr);
-  }
-  sqlite3_close_v2(handle);
+  int rc = sqlite3_exec(
+      handle, "SELECT count(*) FROM sqlite_master; PRAGMA user_version;",
+      [](void* out, int columns, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(columns > 0 && values[0] ? values[0] : "");
+        return 0;
+      },
+      &rows, nullptr);
+  if (rc == SQLITE_OK && userVersion && rows.size() == 2) *userVersion = std::atoi(rows[1].c_str());
+  return rc;
+}
+
+DatabaseFileState stateForResult(int rc) {
   switch (rc & 0xff) {
     case SQLITE_OK:
-      if (userVersion && rows.size() == 2) *userVersion = std::atoi(rows[1].c_str());
       return DatabaseFileState::Readable;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -57,6 +51,21 @@ DatabaseFileState databaseFileStateAtPath(const std::string& path, std::optional
       // Busy, locked or out of memory say nothing about the file itself.
       return DatabaseFileState::Readable;
   }
+}
+
+}  // namespace
+
+DatabaseFileState databaseFileStateAtPath(const std::string& path, std::optional<int>* userVersion) {
+  if (userVersion) userVersion->reset();
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return DatabaseFileState::Missing;
+  if (!S_ISREG(st.st_mode)) return DatabaseFileState::Damaged;
+  sqlite3* handle = nullptr;
+  // Read-only and without creating anything: the check must not change the file.
+  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) rc = readHeaderAndSchema(handle, userVersion);
+  sqlite3_close_v2(handle);
+  return stateForResult(rc);
 }
 
 std::optional<std::string> moveDatabaseFileAside(const std::string& path, const std::string& asideBase) {
@@ -72,8 +81,9 @@ std::optional<std::string> moveDatabaseFileAside(const std::string& path, const 
   return aside;
 }
 
-bool setAsideDamagedDatabaseFile(const std::string& path, std::optional<int>* userVersion) {
-  if (databaseFileStateAtPath(path, userVersion) != DatabaseFileState::Damaged) return true;
+namespace {
+
+bool moveDamagedFileAside(const std::string& path) {
   auto aside = moveDatabaseFileAside(path, path + ".damaged");
   if (!aside) {
     detail::logLine("The database " + path + " cannot be read nor moved aside");
@@ -81,6 +91,41 @@ bool setAsideDamagedDatabaseFile(const std::string& path, std::optional<int>* us
   }
   detail::logLine("The database " + path + " cannot be read: kept as " + *aside + ", a new one is started");
   return true;
+}
+
+}  // namespace
+
+bool setAsideDamagedDatabaseFile(const std::string& path, std::optional<int>* userVersion) {
+  if (databaseFileStateAtPath(path, userVersion) != DatabaseFileState::Damaged) return true;
+  return moveDamagedFileAside(path);
+}
+
+CheckedDatabaseQueue openCheckedDatabaseQueue(const std::string& path) {
+  CheckedDatabaseQueue opened;
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return opened;
+  std::shared_ptr<DatabaseQueue> queue;
+  // The store's own connection reads the header and the schema: a readable
+  // file's schema is then read once, not once more for a check of its own.
+  if (S_ISREG(st.st_mode) && st.st_size > 0) queue = DatabaseQueue::databaseQueueWithPath(path);
+  if (!queue) {
+    // A folder, an empty file, or one that does not open: the check of its own.
+    opened.damagedStays = !setAsideDamagedDatabaseFile(path, &opened.userVersion);
+    return opened;
+  }
+  int rc = SQLITE_OK;
+  std::optional<int> version;
+  bool ran = queue->inDatabase([&](Database& db) {
+    if (sqlite3* handle = db.sqliteHandle()) rc = readHeaderAndSchema(handle, &version);
+  });
+  if (ran && stateForResult(rc) == DatabaseFileState::Damaged) {
+    queue->close();
+    opened.damagedStays = !moveDamagedFileAside(path);
+    return opened;
+  }
+  opened.queue = std::move(queue);
+  opened.userVersion = version;
+  return opened;
 }
 
 }  // namespace platform::db

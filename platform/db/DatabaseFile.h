@@ -3,6 +3,7 @@
 // its place) would fail every start the same way and drop every write. It is
 // moved aside, never deleted (it may still hold what a person typed), so a
 // new file can take its place.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,22 @@ DatabaseFileState databaseFileStateAtPath(const std::string& path, std::optional
 // `userVersion`, a readable file's user version goes there (read on the
 // same connection, so a store need not open one more to ask).
 [[nodiscard]] bool setAsideDamagedDatabaseFile(const std::string& path, std::optional<int>* userVersion = nullptr);
+
+class DatabaseQueue;
+
+// What `openCheckedDatabaseQueue` found: `queue` only for a readable file,
+// with its user version when it could be read; `damagedStays` when a damaged
+// file could not be moved aside.
+struct CheckedDatabaseQueue {
+  std::shared_ptr<DatabaseQueue> queue;
+  std::optional<int> userVersion;
+  bool damagedStays = false;
+};
+
+// As `setAsideDamagedDatabaseFile`, the check made on the connection of a
+// queue opened on the file, which is handed back when the file is readable:
+// its header and schema are read once. A missing file is left to the caller
+// to make (no queue, nothing opened).
+CheckedDatabaseQueue openCheckedDatabaseQueue(const std::string& path);
 
 }  // namespace platform::db

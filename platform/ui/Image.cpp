@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <mutex>
 
 #if __has_include("platform/core/Bundle.h")
@@ -27,7 +28,9 @@ namespace platform::ui {
 namespace {
 
 std::mutex gNamedMutex;
-std::map<std::string, std::shared_ptr<Image>> gNamed;
+// Hashed: every row asks for its icons by name, under keys that share the
+// folder's long prefix.
+std::unordered_map<std::string, std::shared_ptr<Image>> gNamed;
 std::optional<std::string> gResourcesFolder;
 // Names asked for that the resources do not have, for the check that every
 // picture a screen loads is shipped.

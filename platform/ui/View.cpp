@@ -315,6 +315,10 @@ void View::notifyWindowChange(const std::shared_ptr<Window>& newWindow, bool did
   for (auto& sv : subviews()) sv->notifyWindowChange(newWindow, did);
 }
 
+namespace {
+constexpr int kFront = 1 << 30;
+}  // namespace
+
 // `index` counts among the other subviews (the view itself left out).
 void View::moveSubviewToIndex(const std::shared_ptr<View>& view, int index) {
   UI_MAIN_ONLY("View::addSubview");
@@ -326,15 +330,13 @@ void View::moveSubviewToIndex(const std::shared_ptr<View>& view, int index) {
   auto self = sharedView();
   auto keep = view;
   auto oldSuper = view->superview();
-  // Where the i-th subview's layer sits among the sublayers (after the
-  // last one when there are fewer), found without listing the subviews.
   auto layerIndexFor = [&](int i) -> size_t {
-    const auto& layers = layer_->sublayers();
-    i = std::max(i, 0);
-    int seen = 0;
-    for (size_t k = 0; k < layers.size(); ++k)
-      if (layers[k]->view_ && seen++ == i) return k;
-    return layers.size();
+    // At the front (no view has that many siblings): no list of them needed.
+    if (i >= kFront) return layer_->sublayers().size();
+    auto current = subviews();
+    i = std::clamp(i, 0, static_cast<int>(current.size()));
+    if (i >= static_cast<int>(current.size())) return layer_->sublayers().size();
+    return static_cast<size_t>(current[static_cast<size_t>(i)]->layer_->indexInSuperlayer());
   };
   if (oldSuper.get() == this) {
     view->layer_->removeFromSuperlayer();
@@ -359,8 +361,6 @@ void View::moveSubviewToIndex(const std::shared_ptr<View>& view, int index) {
 }
 
 namespace {
-constexpr int kFront = 1 << 30;
-
 // The sibling's index among the subviews other than `moving`.
 int indexWithout(const std::vector<std::shared_ptr<View>>& subs, const std::shared_ptr<View>& sibling,
                  const std::shared_ptr<View>& moving) {
@@ -442,7 +442,20 @@ void View::setNeedsLayout() {
   layer_->needsLayout_ = true;
   auto weak = weak_from_this();
   if (weak.expired()) return;  // not owned yet: layoutIfNeeded still sees the flag
-  pending().push_back(std::static_pointer_cast<View>(weak.lock()));
+  auto& waiting = pending();
+  // A view asks again and again while it is built; one entry in a row is
+  // enough, as the pass lays out each root once, in the order first asked.
+  const bool repeated = !waiting.empty() && !waiting.back().owner_before(weak) && !weak.owner_before(waiting.back());
+  if (!repeated) {
+    // Views gone before the pass leave their entries behind, and an entry
+    // keeps its view's memory: drop them once the queue has doubled.
+    static size_t compactAt = 1024;
+    if (waiting.size() >= compactAt) {
+      std::erase_if(waiting, [](const std::weak_ptr<View>& w) { return w.expired(); });
+      compactAt = std::max<size_t>(1024, waiting.size() * 2);
+    }
+    waiting.push_back(std::static_pointer_cast<View>(weak.lock()));
+  }
   if (!gPassScheduled && isMainThread()) {
     gPassScheduled = true;
     dispatch::mainQueue().async([] { View::runLayoutPass(); });

@@ -393,6 +393,12 @@ TEST(DemoDataSetTest, WrongTypesAndBrokenReferencesAreRefusedAtTheirPlace) {
       {"/microblog/statuses/0/userId", "p9", "microblog.statuses[0].userId: names nobody"},
       {"/microblog/statuses/0/pictures", Value::array({1}), "microblog.statuses[0].pictures[0]: not an object"},
       {"/documents", Value::array(), "documents: not an object"},
+      {"/documents", Value{{"files", Value::array({Value{{"fileId", "f1"}, {"fileName", "a"}, {"ext", "txt"},
+                                                         {"docBoxId", "0"}, {"content", "x"}, {"time", "today"}}})}},
+       "documents.files[0].time: not a time in milliseconds"},
+      {"/documents", Value{{"files", Value::array({Value{{"fileId", "f1"}, {"fileName", "a"}, {"ext", "txt"},
+                                                         {"docBoxId", "0"}, {"content", "x"}, {"ownerName", 7}}})}},
+       "documents.files[0].ownerName: not a text"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pointer);
@@ -473,4 +479,67 @@ TEST_F(DemoBackendTest, TheWebHostServesTheNewsTheLightApplicationAndItsAnswers)
   Value persons = post(cloud + "/openaccess/user/getPersonsByOids", {{"oids", "open-p02,open-p03"}, {"token", token}}).json();
   ASSERT_EQ(persons["data"].size(), 2u);
   EXPECT_EQ(persons["data"][0]["id"], "p02");
+}
+
+// The document service of the demo company: the top folder "0" lists its
+// two folders and then its 25 documents, 20 entries a page, each in the
+// service's own shape; "showmydoc" answers what was recent, downloaded and
+// stowed, and a download resumes from a Range.
+TEST_F(DemoBackendTest, TheDocumentServiceListsFoldersDocumentsAndMyKinds) {
+  auto servers = start();
+  ASSERT_TRUE(servers.count("microblog")) << backend->output();
+  const std::string docs = servers["microblog"] + "/docrest/doc/user/";
+  auto myDocs = [&](const std::string& box, int page) {
+    return post(docs + "myDocs", {{"pageIndex", page}, {"pageSize", 20}, {"docBoxId", box}, {"networkId", "n102"}}, kMe)
+        .json()["data"];
+  };
+  auto mine = [&](const std::string& type, int page) {
+    return post(docs + "showmydoc", {{"pageIndex", page}, {"pageSize", 20}, {"type", type}, {"networkId", "n102"}}, kMe)
+        .json()["data"];
+  };
+
+  Value first = myDocs("0", 1), second = myDocs("0", 2);
+  ASSERT_EQ(first["docBoxs"].size(), 2u) << first;
+  EXPECT_EQ(first["docBoxs"][0]["boxName"], "项目资料");
+  EXPECT_EQ(first["docBoxs"][0]["fatherId"], "0");
+  EXPECT_EQ(first["docInfos"].size(), 18u);
+  EXPECT_EQ(second["docBoxs"].size(), 0u);
+  EXPECT_EQ(second["docInfos"].size(), 7u);
+  const Value doc = first["docInfos"][0];
+  for (const char* key : {"id", "fileId", "fileName", "fileExt", "ownerName"}) EXPECT_TRUE(doc[key].is_string()) << key;
+  EXPECT_TRUE(doc["length"].is_number_unsigned());
+  EXPECT_GT(doc["time"].get<long long>(), 1700000000000LL) << "milliseconds";
+  EXPECT_FALSE(doc.contains("ext") || doc.contains("size") || doc.contains("docBoxId"));
+  Value projects = myDocs("b1", 1);
+  ASSERT_EQ(projects["docBoxs"].size(), 1u);
+  EXPECT_EQ(projects["docBoxs"][0]["fatherId"], "b1") << "设计稿 lies in 项目资料";
+
+  // Recent: every document, newest first, paged.
+  Value recent = mine("recent", 1);
+  ASSERT_EQ(recent.size(), 20u);
+  EXPECT_EQ(recent[0]["fileId"], "d01");
+  EXPECT_GE(recent[0]["time"].get<long long>(), recent[19]["time"].get<long long>());
+  EXPECT_EQ(mine("recent", 2).size(), shippedDataSet()["documents"]["files"].size() - 20);
+
+  // Downloaded and stowed start empty and follow what the user does.
+  EXPECT_TRUE(mine("download", 1).empty());
+  EXPECT_TRUE(mine("stow", 1).empty());
+  auto [host, path] = split(docs + "downloadfile");
+  httplib::Client client(host);
+  auto whole = client.Post(path, kMe, R"({"fileId":"d05"})", "application/json");
+  ASSERT_TRUE(whole && whole->status == 200);
+  httplib::Headers ranged = kMe;
+  ranged.emplace("Range", "bytes=3-");
+  auto rest = client.Post(path, ranged, R"({"fileId":"d05"})", "application/json");
+  ASSERT_TRUE(rest && rest->status == 206);
+  EXPECT_EQ(rest->body, whole->body.substr(3));
+  client.Post(path, kMe, R"({"fileId":"d02"})", "application/json");
+  Value downloaded = mine("download", 1);
+  ASSERT_EQ(downloaded.size(), 2u);
+  EXPECT_EQ(downloaded[0]["fileId"], "d02") << "the last download first";
+  EXPECT_EQ(downloaded[1]["fileId"], "d05");
+  EXPECT_EQ(post(docs + "stowfile", {{"fileId", "d07"}}, kMe).json()["success"], true);
+  Value stowed = mine("stow", 1);
+  ASSERT_EQ(stowed.size(), 1u);
+  EXPECT_EQ(stowed[0]["fileId"], "d07");
 }

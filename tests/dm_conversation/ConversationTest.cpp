@@ -7,7 +7,13 @@
 #include "dazarur_common/Classes/Model/V2/QZDMThread.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "platform/core/NotificationCenter.h"
+#include "dazarur_common/Classes/Views/QZAttachmentIndicatorView.h"
+#include "feed/dm/ChatBubbleCell.h"
+#include "feed/dm/ChatBubbleView.h"
+#include "dazarur_common/Classes/Model/V2/QZDownload.h"
+#include "media/QZAttachmentViewController.h"
 
+#include <algorithm>
 #include <set>
 
 namespace dmconv {
@@ -196,6 +202,36 @@ TEST_F(ConversationLoadingTest, AnswersOfTheWrongShapeChangeNothing) {
   answerNext("direct_messages/thread/t102.json", mbnet::FakeServer::json({{"subject", 3}}));
   auto other = openThread("t102");
   ASSERT_TRUE(runUntil([&] { return navigation->topViewController() != other; }, 10));
+}
+
+}  // namespace
+}  // namespace dmconv
+
+namespace dmconv {
+namespace {
+
+// The demo thread's newest document message carries every kind of
+// attachment; its indicator opens their list.
+class ConversationAttachmentsTest : public DMConversationTest {};
+
+TEST_F(ConversationAttachmentsTest, TheDocumentMessagesIndicatorOpensItsAttachmentList) {
+  auto screen = openThread("t101");
+  ASSERT_TRUE(runUntil([&] { return screen->messages().size() == 20; }, 10));
+  const auto shown = ids(screen);
+  const auto at = std::find(shown.begin(), shown.end(), "dm1029");
+  ASSERT_NE(at, shown.end());
+  const platform::ui::IndexPath path{0, static_cast<int>(at - shown.begin())};
+  screen->messagesTableView()->scrollToRowAtIndexPathAtScrollPositionAnimated(
+      path, platform::ui::TableViewScrollPosition::Middle, false);
+  platform::ui::View::runLayoutPass();
+  auto cell = std::dynamic_pointer_cast<ChatBubbleCell>(screen->messagesTableView()->cellForRowAtIndexPath(path));
+  ASSERT_TRUE(cell && cell->detailsView() && cell->detailsView()->attachmentIndicatorView());
+  cell->detailsView()->attachmentIndicatorView()->indicatorButton()->sendActionsForControlEvents(
+      platform::ui::kControlEventTouchUpInside);
+  auto list = std::dynamic_pointer_cast<QZAttachmentViewController>(navigation->topViewController());
+  ASSERT_TRUE(list) << "the attachment list did not open";
+  ASSERT_TRUE(runUntil([&] { return list->dataSource().size() == 7; }));
+  EXPECT_EQ(list->dataSource()[0]->name, "季度报告.pdf");
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "AttachmentScreensFixture.h"
 
 #include "dazarur_common/Classes/Views/QZNotificationView.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
+#include "dazarur_common/Classes/Model/V2/QZUser.h"
+#include "feed/layout/QZDocumentIndicatorView.h"
+#include "feed/layout/QZStatusDataset.h"
+#include "feed/screens/BlogViewController.h"
+#include "support/FakeMicroblogSocialRoutes.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServices.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "media/QZAllDownloadedViewController.h"
@@ -212,6 +218,18 @@ class DemoAttachmentsTest : public AttachmentScreensTest {
     text << in.rdbuf();
     return platform::json::parse(text.str());
   }
+  // The list's first row, the PDF, tapped: its preview downloads and shows it.
+  void openThePdf(const std::shared_ptr<QZAttachmentViewController>& list) {
+    list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 0});
+    auto preview = top<QZProgressModalViewController>();
+    ASSERT_TRUE(preview);
+    auto pdf = preview->download();
+    EXPECT_EQ(pdf->name, "季度报告.pdf");
+    ASSERT_TRUE(runUntil([&] { return pdf->isSuccess(); }));
+    runFor(0.1);
+    EXPECT_EQ(preview->preview()->currentPath(), *pdf->path);
+    EXPECT_TRUE(platform::Data::dataWithContentsOfFile(*pdf->path)->toString().starts_with("%PDF-1.4"));
+  }
 };
 
 TEST_F(DemoAttachmentsTest, APdfAttachmentDownloadsShowsAndIsListed) {
@@ -223,15 +241,8 @@ TEST_F(DemoAttachmentsTest, APdfAttachmentDownloadsShowsAndIsListed) {
   push(QZAttachmentViewController::initWithSource(statusWith("demo", attachments)));
   auto list = top<QZAttachmentViewController>();
   ASSERT_TRUE(list && runUntil([&] { return list->dataSource().size() == attachments.size(); }));
-  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 0});
-  auto preview = top<QZProgressModalViewController>();
-  ASSERT_TRUE(preview);
-  auto pdf = preview->download();
-  EXPECT_EQ(pdf->name, "季度报告.pdf");
-  ASSERT_TRUE(runUntil([&] { return pdf->isSuccess(); }));
-  runFor(0.1);
-  EXPECT_EQ(preview->preview()->currentPath(), *pdf->path);
-  EXPECT_TRUE(platform::Data::dataWithContentsOfFile(*pdf->path)->toString().starts_with("%PDF-1.4"));
+  openThePdf(list);
+  if (HasFatalFailure()) return;
 
   // The one that answers 404 fails and closes its screen.
   nav_->popViewControllerAnimated(false);
@@ -243,6 +254,64 @@ TEST_F(DemoAttachmentsTest, APdfAttachmentDownloadsShowsAndIsListed) {
   auto downloaded = top<QZAllDownloadedViewController>();
   ASSERT_TRUE(downloaded && runUntil([&] { return downloaded->dataSource().size() == 1; }));
   EXPECT_EQ(downloaded->dataSource()[0]->name, "季度报告.pdf");
+}
+
+}  // namespace
+}  // namespace downloads
+
+namespace downloads {
+namespace {
+
+// The user's own timeline on the demo company: the original of the forward
+// m002 carries the newest status's attachments.
+class DemoTimelineAttachmentsTest : public DemoAttachmentsTest {
+ protected:
+  // The document lists under `root`.
+  static void collectDocumentLists(const std::shared_ptr<platform::ui::View>& root,
+                                   std::vector<std::shared_ptr<QZDocumentIndicatorView>>& out) {
+    if (auto v = std::dynamic_pointer_cast<QZDocumentIndicatorView>(root)) return out.push_back(v);
+    for (const auto& sub : root->subviews()) collectDocumentLists(sub, out);
+  }
+};
+
+TEST_F(DemoTimelineAttachmentsTest, AForwardedOriginalsAttachmentsOpenTheirListAndAPreview) {
+  platform::testing::addMicroblogSocialRoutes(*microblog_);
+  QZDudizServicesContext::defaultContext()->getQZDudizServices()->setCurrentCommunityDomain(std::string("102"));
+  auto timeline = BlogViewController::init();
+  auto me = QZUser::init();
+  me->userId = "p01";
+  timeline->setUser(me);
+  push(timeline);
+  timeline->loadUserData();
+  ASSERT_TRUE(runUntil([&] { return timeline->dataset() && timeline->dataset()->count() > 0 && !timeline->tableView()->isLoading(); }));
+  std::optional<unsigned> row;
+  for (unsigned i = 0; i < timeline->dataset()->count(); ++i)
+    if (timeline->dataset()->statusAtIndex(i)->statusId == "m002") row = i;
+  ASSERT_TRUE(row) << "the forward is not on the first page";
+  ASSERT_TRUE(timeline->dataset()->statusAtIndex(*row)->forwardedStatus);
+  timeline->tableView()->scrollToRowAtIndexPathAtScrollPositionAnimated({0, static_cast<int>(*row)},
+                                                                       platform::ui::TableViewScrollPosition::Top, false);
+  platform::ui::View::runLayoutPass();
+
+  // The forwarded original's document list shows three and offers the rest.
+  std::vector<std::shared_ptr<QZDocumentIndicatorView>> lists;
+  for (const auto& cell : timeline->tableView()->visibleCells()) collectDocumentLists(cell, lists);
+  std::shared_ptr<QZDocumentIndicatorView> documents;
+  for (const auto& l : lists)
+    if (l->documents() && l->documents()->size() == 7) documents = l;
+  ASSERT_TRUE(documents) << lists.size() << " document lists on screen";
+  ASSERT_TRUE(documents->moreView() && !documents->moreView()->isHidden());
+  documents->tapAtY(130);
+  auto list = top<QZAttachmentViewController>();
+  ASSERT_TRUE(list) << "the attachment list did not open";
+  ASSERT_TRUE(runUntil([&] { return list->dataSource().size() == 7; }));
+  openThePdf(list);
+  if (HasFatalFailure()) return;
+  std::vector<FakeServer::Request> asked;
+  for (const auto& r : microblog_->server().requests())
+    if (r.path.ends_with("/files/attachments/att-pdf")) asked.push_back(r);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_TRUE(asked.back().header("Authorization").starts_with("OAuth ")) << "attachments are fetched signed";
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST_F(ImStoreTest, ReselectingRunsNothingAndAnotherCompanyGetsItsOwnTables) {
 
   log.statements.clear();
   dao_->setOpenIdEId("u1", "e1");
-  EXPECT_EQ(log.starting("CREATE TABLE IF NOT EXISTS"), 11u);
+  // Its tables, columns and indexes are all there: nothing to make again.
+  EXPECT_EQ(log.starting("CREATE"), 0u);
   EXPECT_EQ(log.starting("ALTER TABLE"), 0u);
   EXPECT_EQ(number("SELECT count(*) FROM privategroup_e1"), 1);
   EXPECT_EQ(number("SELECT count(*) FROM privategroup_e2"), 0);

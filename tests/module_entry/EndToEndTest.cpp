@@ -62,6 +62,27 @@
 #include "platform/device/PersonViewController.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Interaction.h"
+#include "lorvist/Controller/Chat/QZChatInputBoardView.h"
+#include "lorvist_common/net/MessageFileDataModel.h"
+#include "lorvist_common/net/MessageParamDataModel.h"
+#include "media/DocumentFileModel.h"
+#include "media/JXFileCell.h"
+#include "media/JXFileListViewController.h"
+#include "media/JXMyFilesViewController.h"
+#include "media/JXFileDetailViewController.h"
+#include "media/JXFilePreviewViewController.h"
+#include "media/JXMyFileListViewController.h"
+#include "platform/media/DocumentPreviewController.h"
+#include "contacts/JXPersonDetailViewController.h"
+#include "contacts/JXPersonDetailHeaderView.h"
+#include "dazarur_common/Classes/Model/V2/QZDownload.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
+#include "feed/layout/QZDocumentIndicatorView.h"
+#include "feed/layout/QZStatusDataset.h"
+#include "feed/screens/BlogViewController.h"
+#include "media/QZAllDownloadedViewController.h"
+#include "media/QZAttachmentViewController.h"
+#include "media/QZProgressModalViewController.h"
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -764,6 +785,230 @@ TEST_F(EndToEndTest, AVoiceGoesUpAReceivedOnePlaysAndAGroupIsRenamedAndSilenced)
     return std::dynamic_pointer_cast<JXChatDetailViewController>(module_entry::topScreen(module->window()->rootViewController())) != nullptr;
   }, 10)) << "back to the settings a second later";
   EXPECT_EQ(settings->group()->groupName(), "移动开发部（新）");
+}
+
+// The run's way to the documents: 移动开发部's chat from the conversation
+// list, then its plus board's 文件, up to 选择文件 with its recent documents.
+class FilesEndToEndTest : public EndToEndTest {
+ protected:
+  std::shared_ptr<ui::ViewController> top() {
+    return module_entry::topScreen(DIVadovOduZedorida::getAppDelegate()->window()->rootViewController());
+  }
+  void openTheGroupsFiles() {
+    launch();
+    auto list = enterModule();
+    ASSERT_TRUE(list) << "the conversation list did not come up";
+    int row = -1;
+    for (size_t i = 0; i < list->mArrayPublicAndGroups().size(); ++i)
+      if (auto* g = std::get_if<std::shared_ptr<GroupDataModel>>(&list->mArrayPublicAndGroups()[i]); g && (*g)->groupId() == "g07")
+        row = static_cast<int>(i);
+    ASSERT_GE(row, 0) << "移动开发部 has no row";
+    list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRowInSection(row, 0));
+    ASSERT_TRUE(runUntil([&] {
+      chat = std::dynamic_pointer_cast<JXChatViewController>(top());
+      return chat && chat->pendingWork() == 0 && !chat->bubbleArray().empty();
+    }, 20)) << "the chat did not open";
+    recordsBefore = chat->recordsList().size();
+    ASSERT_TRUE(chat->boardView()->tapEntryAtIndex(2));  // 文件
+    ASSERT_TRUE(runUntil([&] {
+      files = std::dynamic_pointer_cast<JXMyFilesViewController>(top());
+      return files && !files->recentlyFiles().empty();
+    }, 20)) << "选择文件 did not list the recent documents";
+  }
+  // 我上传的 tapped in 选择文件, up to its first page of the top folder.
+  std::shared_ptr<JXFileListViewController> openTheUploadedList() {
+    files->tableViewDidSelectRowAtIndexPath(*files->myTableView(), ui::IndexPath::indexPathForRowInSection(0, 0));
+    std::shared_ptr<JXFileListViewController> uploaded;
+    if (!runUntil([&] {
+          uploaded = std::dynamic_pointer_cast<JXFileListViewController>(top());
+          return uploaded && uploaded->foldList().size() + uploaded->fileList().size() == 20;
+        }, 20))
+      return nullptr;
+    return uploaded;
+  }
+
+  std::shared_ptr<JXChatViewController> chat;
+  std::shared_ptr<JXMyFilesViewController> files;
+  size_t recordsBefore = 0;
+};
+
+// 移动开发部's plus board 文件 opens 选择文件; two documents picked in 我上传的,
+// the document service's top folder, go into the chat as file messages and
+// reach the back end with their file ids, names, sizes and extensions.
+TEST_F(FilesEndToEndTest, TwoDocumentsPickedInTheUploadedListReachTheChatAsFiles) {
+  openTheGroupsFiles();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(files->title(), "选择文件");
+  EXPECT_EQ(files->recentlyFiles().size(), 20u) << "a full first page";
+
+  auto uploaded = openTheUploadedList();
+  ASSERT_TRUE(uploaded) << "我上传的 did not list the top folder";
+  EXPECT_EQ(uploaded->foldList().size(), 2u);
+  ui::View::runLayoutPass();
+  for (int r : {2, 3}) uploaded->tableViewDidSelectRowAtIndexPath(*uploaded->tableView(), ui::IndexPath::indexPathForRowInSection(r, 0));
+  ASSERT_EQ(files->selectedFiles().size(), 2u);
+  const std::string firstId = *files->selectedFiles()[0]->fileId, secondId = *files->selectedFiles()[1]->fileId;
+  // A send-mode row reads "time | size | owner".
+  auto row = std::dynamic_pointer_cast<JXFileCell>(uploaded->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRowInSection(2, 0)));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->createTime()->text(), uploaded->fileList()[0]->timeText() + " | 585 B | " + *uploaded->fileList()[0]->ownerName);
+  EXPECT_EQ(*uploaded->fileList()[0]->ownerName, "林晓明");
+  ASSERT_TRUE(runUntil([&] { return !uploaded->navigationController()->isTransitioning(); }, 5));
+  runFor(0.5);
+  ui::View::runLayoutPass();
+  platform::testing::saveSnapshot(DIVadovOduZedorida::getAppDelegate()->window(), "demo_uploaded_documents_picked");
+  files->sendBtn()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+
+  ASSERT_TRUE(runUntil([&] { return top() == chat; }, 10)) << "sending did not go back to the chat";
+  auto fileOf = [](const std::shared_ptr<RecordDataModel>& r) {
+    return r && r->param() ? std::dynamic_pointer_cast<MessageFileDataModel>(r->param()->paramObject()) : nullptr;
+  };
+  auto sentWith = [&](const std::string& id) -> std::shared_ptr<RecordDataModel> {
+    for (const auto& r : chat->recordsList())
+      if (auto file = fileOf(r); file && file->file_id() == id) return r;
+    return nullptr;
+  };
+  ASSERT_TRUE(runUntil([&] {
+    for (const std::string& id : {firstId, secondId})
+      if (auto r = sentWith(id); !r || r->msgRequestState() != RecordDataModel::kRequestDone) return false;
+    return true;
+  }, 20)) << "the file messages were not sent";
+  EXPECT_EQ(chat->recordsList().size(), recordsBefore + 2);
+  const Value demo = demoDataSet();
+  auto document = [&](const std::string& id) {
+    for (const Value& f : demo["documents"]["files"])
+      if (f["fileId"] == id) return f;
+    return Value();
+  };
+  for (const std::string& id : {firstId, secondId}) {
+    SCOPED_TRACE(id);
+    const auto record = sentWith(id);
+    const auto file = fileOf(record);
+    const Value doc = document(id);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(record->msgType(), RecordDataModel::kFile);
+    EXPECT_EQ(file->name(), doc["fileName"].get<std::string>());
+    EXPECT_EQ(file->ext(), doc["ext"].get<std::string>());
+    EXPECT_EQ(file->size(), std::to_string(doc["content"].get<std::string>().size()));
+    EXPECT_FALSE(file->uploadDate().empty());
+  }
+
+  // The back end keeps both, file ids and all, for everyone in the group.
+  auto imLine = backend->waitForLine("im ", 1s);
+  ASSERT_TRUE(imLine);
+  auto timeline = platform::net::HttpRequest::requestWithURL(imLine->substr(3) + "rxLite/convers/recordTimeline.action");
+  timeline->setRequestMethod("POST");
+  timeline->addRequestHeader("Content-Type", "application/json");
+  timeline->addRequestHeader("openToken", "demo-token-p06");
+  timeline->setPostBody(platform::Data::fromString(R"({"groupId":"g07"})"));
+  timeline->startAsynchronous();
+  ASSERT_TRUE(runUntil([&] { return timeline->isFinished(); }, 10));
+  auto answer = platform::json::parse(timeline->responseString());
+  ASSERT_TRUE(answer && answer->is_object()) << timeline->responseString();
+  const Value messages = (*answer)["data"]["list"];
+  ASSERT_GE(messages.size(), 2u);
+  std::vector<std::string> kept;
+  for (size_t i = messages.size() - 2; i < messages.size(); ++i) {
+    Value param = messages[i]["param"];
+    if (param.is_string()) param = platform::json::parse(param.get<std::string>()).value_or(Value());
+    kept.push_back(param.is_object() && param.contains("file_id") ? param["file_id"].get<std::string>() : "?");
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{firstId, secondId}));
+}
+
+// In preview mode 我上传的 opens a document's 文件详情: 打开文件 downloads it
+// from the document service, shows it, and 我下载的 then lists it.
+TEST_F(FilesEndToEndTest, ADocumentsDetailDownloadsAndShowsItAndTheDownloadedListHasIt) {
+  openTheGroupsFiles();
+  if (HasFatalFailure()) return;
+  auto uploaded = openTheUploadedList();
+  ASSERT_TRUE(uploaded) << "我上传的 did not list the top folder";
+  uploaded->previewBtnClick();
+  ASSERT_TRUE(uploaded->isPreviewed());
+  ASSERT_GE(uploaded->fileList().size(), 1u);
+  const auto pdf = uploaded->fileList()[0];
+  ASSERT_EQ(pdf->fileExt, "pdf");
+  uploaded->tableViewDidSelectRowAtIndexPath(*uploaded->tableView(),
+                                             ui::IndexPath::indexPathForRowInSection(static_cast<int>(uploaded->foldList().size()), 0));
+  auto detail = std::dynamic_pointer_cast<JXFileDetailViewController>(top());
+  ASSERT_TRUE(detail) << "文件详情 did not open";
+  EXPECT_EQ(detail->file()->fileId(), *pdf->fileId);
+  ASSERT_FALSE(detail->downloadBtn()->isHidden());
+  detail->downloadBtnClick();
+  ASSERT_TRUE(runUntil([&] { return !detail->openBtn()->isHidden(); }, 20)) << "the download did not end";
+  const std::string path = detail->file()->path().value_or("");
+  const auto data = platform::Data::dataWithContentsOfFile(path);
+  ASSERT_TRUE(data) << path;
+  EXPECT_TRUE(data->toString().starts_with("%PDF-1.4"));
+  EXPECT_EQ(data->length(), pdf->length);
+  detail->openBtnClick();
+  auto preview = std::dynamic_pointer_cast<JXFilePreviewViewController>(top());
+  ASSERT_TRUE(preview) << "打开文件 did not show the document";
+  EXPECT_EQ(preview->filePath(), path);
+  ASSERT_TRUE(runUntil([&] { return preview->preview() && preview->preview()->currentPath() == path; }, 10));
+
+  // Back to 选择文件: 我下载的 lists what the service served.
+  files->navigationController()->popToViewControllerAnimated(files, false);
+  files->tableViewDidSelectRowAtIndexPath(*files->myTableView(), ui::IndexPath::indexPathForRowInSection(1, 0));
+  std::shared_ptr<JXMyFileListViewController> downloaded;
+  ASSERT_TRUE(runUntil([&] {
+    downloaded = std::dynamic_pointer_cast<JXMyFileListViewController>(top());
+    return downloaded && !downloaded->fileList().empty();
+  }, 20)) << "我下载的 stayed empty";
+  EXPECT_EQ(downloaded->title(), "我下载的");
+  ASSERT_EQ(downloaded->fileList().size(), 1u);
+  EXPECT_EQ(downloaded->fileList()[0]->fileId, pdf->fileId);
+}
+
+// 张伟's card, pushed as a chat's avatar opens it: its statuses button lists
+// his statuses, whose newest carries seven attachments; their list opens the
+// PDF's preview, which downloads and shows it signed from the run's
+// microblog, and the downloaded documents then list it.
+TEST_F(EndToEndTest, AStatusesPdfAttachmentDownloadsShowsAndIsListed) {
+  launch();
+  auto list = enterModule();
+  ASSERT_TRUE(list) << "the conversation list did not come up";
+  auto nav = list->navigationController();
+  auto top = [&] { return nav->topViewController(); };
+  auto card = JXPersonDetailViewController::initWithPersonId("p06");
+  nav->pushViewControllerAnimated(card, false);
+  ASSERT_TRUE(runUntil([&] { return card->headerView() && card->headerView()->statusesButton() && !card->WBUserId().empty(); }, 10))
+      << "his card did not learn his microblog id";
+  std::shared_ptr<BlogViewController> timeline;
+  card->headerView()->statusesButton()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+  ASSERT_TRUE(runUntil([&] {
+    timeline = std::dynamic_pointer_cast<BlogViewController>(top());
+    return timeline && timeline->dataset() && timeline->dataset()->count() > 0 && !timeline->tableView()->isLoading();
+  }, 20)) << "his statuses did not come";
+  ASSERT_EQ(timeline->dataset()->statusAtIndex(0)->statusId, "s036");
+  ui::View::runLayoutPass();
+
+  std::shared_ptr<QZDocumentIndicatorView> documents;
+  for (const auto& cell : timeline->tableView()->visibleCells())
+    if (auto d = findView<QZDocumentIndicatorView>(cell); d && d->documents() && d->documents()->size() == 7) documents = d;
+  ASSERT_TRUE(documents) << "the newest status shows no attachments";
+  documents->tapAtY(130);
+  std::shared_ptr<QZAttachmentViewController> attachments;
+  ASSERT_TRUE(runUntil([&] {
+    attachments = std::dynamic_pointer_cast<QZAttachmentViewController>(top());
+    return attachments && attachments->dataSource().size() == 7;
+  }, 10)) << "the attachment list did not open";
+  attachments->tableViewDidSelectRowAtIndexPath(*attachments->tableView(), {0, 0});
+  auto preview = std::dynamic_pointer_cast<QZProgressModalViewController>(top());
+  ASSERT_TRUE(preview);
+  auto pdf = preview->download();
+  EXPECT_EQ(pdf->name, "季度报告.pdf");
+  ASSERT_TRUE(runUntil([&] { return pdf->isSuccess() || pdf->isFailed(); }, 20));
+  ASSERT_TRUE(pdf->isSuccess()) << "the PDF did not download";
+  EXPECT_TRUE(platform::Data::dataWithContentsOfFile(*pdf->path)->toString().starts_with("%PDF-1.4"));
+  ASSERT_TRUE(runUntil([&] { return preview->preview() && preview->preview()->currentPath() == *pdf->path; }, 10));
+
+  nav->popViewControllerAnimated(false);
+  attachments->allDownloadedDocuments();
+  auto downloaded = std::dynamic_pointer_cast<QZAllDownloadedViewController>(top());
+  ASSERT_TRUE(downloaded);
+  ASSERT_TRUE(runUntil([&] { return downloaded->dataSource().size() == 1; }, 10));
+  EXPECT_EQ(downloaded->dataSource()[0]->name, "季度报告.pdf");
 }
 
 }  // namespace

@@ -281,6 +281,64 @@ TEST_F(ExpressionLabelTest, Measuring) {
   EXPECT_TRUE(status->contentView()->isTruncated());
 }
 
+// The parsed forms kept for texts shown again are told apart by everything
+// the conversion reads: each, made or kept, reads as its own document does.
+// The colour a text is measured in leaves its size alone.
+TEST_F(ExpressionLabelTest, KeptFormsFollowEveryInput) {
+  const std::string text = "one [呵呵] two http://a.cn two";
+  auto runsOf = [](const AttributedString& s) {
+    std::string out = s.string();
+    s.enumerateAttributes([&](const TextAttributes& a, Range16 r) {
+      out += "|" + std::to_string(r.location) + "+" + std::to_string(r.length);
+      if (a.foregroundColor) out += " " + QZExpressionLabel::convertColorToHEX(*a.foregroundColor);
+      if (a.font) out += " " + std::to_string(a.font->pointSize());
+      if (a.link) out += " " + *a.link;
+      if (a.attachment) out += " picture";
+    });
+    return out;
+  };
+  const Color grey(62 / 255.0, 62 / 255.0, 62 / 255.0, 1);
+  struct Case {
+    uint8_t type;
+    int alignment;
+    Color colour;
+    Font font;
+    std::string highlight;
+  };
+  const Case cases[] = {
+      {2, 0, Color::blackColor(), kFont, ""},   {2 | 4, 0, Color::blackColor(), kFont, ""},
+      {2, 1, Color::blackColor(), kFont, ""},   {2, 0, grey, kFont, ""},
+      {2, 0, Color(), kFont, ""},               {2, 0, Color::blackColor(), Font::systemFontOfSize(20), ""},
+      {2, 0, Color::blackColor(), kFont, "two"}, {2, 0, Color::blackColor(), Font::boldSystemFontOfSize(15), ""},
+  };
+  std::vector<std::string> seen;
+  for (int round = 0; round < 2; ++round)  // made, then kept
+    for (const auto& c : cases) {
+      const auto made = HtmlText::attributedStringFromHtml(
+          QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(
+              text, c.type, c.alignment, c.colour, c.font, c.highlight),
+          c.font);
+      const auto kept =
+          QZExpressionLabel::attributedStringForText(text, c.type, c.alignment, c.colour, c.font, c.highlight);
+      EXPECT_EQ(runsOf(kept), runsOf(made)) << round;
+      if (round == 0) seen.push_back(runsOf(kept));
+    }
+  // The cases differ where the parsed form shows it (alignment only in the
+  // paragraph): no two colours, fonts, kinds or highlights share a form.
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_NE(seen[0], seen[3]);
+  EXPECT_NE(seen[0], seen[5]);
+  EXPECT_NE(seen[0], seen[6]);
+
+  const Size black = QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+      text, {120, 1000}, 2, 0, Color::blackColor(), kFont);
+  EXPECT_GT(black.height, kFont.lineHeight());  // wraps
+  for (const Color& colour : {Color(), grey, Color::whiteColor()})
+    EXPECT_EQ(QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+                  text, {120, 1000}, 2, 0, colour, kFont),
+              black);
+}
+
 // For a person to look at: a chat message with pictures, a link, a mention
 // and a topic.
 TEST_F(ExpressionLabelTest, ChatTextSnapshot) {

@@ -38,10 +38,36 @@ FakeDocumentServerResponse fakeDocumentServerRefusal(const std::string& message,
   return FakeServer::json({{"success", false}, {"error", message}, {"errorCode", code}, {"data", nullptr}});
 }
 
-Value fileRecord(const Value& f) {
-  return {{"fileId", f["fileId"]},       {"fileName", f["fileName"]}, {"ext", f["ext"]},
-          {"docBoxId", f["docBoxId"]},   {"size", f["content"].get<std::string>().size()},
-          {"uploadDate", "2026-12-01 09:00:00"}};
+// A box's parent: the top folder is "0", which a data set may also write "".
+std::string parentOf(const std::string& id) { return id.empty() ? "0" : id; }
+
+// 1 December 2026, 09:00 in Beijing, in milliseconds: the upload time of a
+// document the data set gives none.
+constexpr long long kDefaultUploadTime = 1796086800000LL;
+
+// A document as the service lists it.
+Value fileRecord(const Value& f, const std::string& networkId) {
+  return {{"id", "doc-" + f["fileId"].get<std::string>()},
+          {"fileId", f["fileId"]},
+          {"fileName", f["fileName"]},
+          {"fileExt", f["ext"]},
+          {"length", f["content"].get<std::string>().size()},
+          {"time", f["time"]},
+          {"ownerName", f["ownerName"]},
+          {"ownerId", f["ownerId"]},
+          {"networkId", networkId},
+          {"contentType", "application/octet-stream"},
+          {"type", f["ext"]},
+          {"userId", f["ownerId"]},
+          {"delete", false}};
+}
+
+// A folder as the service lists it, with the ids of its documents.
+Value folderRecord(const Value& b, const Value& files) {
+  Value ids = Value::array();
+  for (const Value& f : files)
+    if (f["docBoxId"] == b["id"]) ids.push_back(f["fileId"]);
+  return {{"id", b["id"]}, {"boxName", b["name"]}, {"fatherId", b["parentId"]}, {"fileIds", ids}};
 }
 
 }  // namespace
@@ -59,13 +85,18 @@ FakeDocumentServer::FakeDocumentServer(FakeServer& host, const Value& dataSet) :
   if (const Value* boxes = find(d, "boxes"); boxes && boxes->is_array())
     for (const Value& b : *boxes)
       if (b.is_object() && !fakeDocumentServerTextAt(b, "id").empty())
-        boxes_.push_back({{"id", fakeDocumentServerTextAt(b, "id")}, {"name", fakeDocumentServerTextAt(b, "name")}, {"parentId", fakeDocumentServerTextAt(b, "parentId")}});
+        boxes_.push_back({{"id", fakeDocumentServerTextAt(b, "id")}, {"name", fakeDocumentServerTextAt(b, "name")},
+                          {"parentId", parentOf(fakeDocumentServerTextAt(b, "parentId"))}});
   if (const Value* files = find(d, "files"); files && files->is_array())
     for (const Value& f : *files)
       if (f.is_object() && !fakeDocumentServerTextAt(f, "fileId").empty())
         files_.push_back({{"fileId", fakeDocumentServerTextAt(f, "fileId")}, {"fileName", fakeDocumentServerTextAt(f, "fileName")},
-                          {"ext", fakeDocumentServerTextAt(f, "ext")},       {"docBoxId", fakeDocumentServerTextAt(f, "docBoxId")},
-                          {"content", fakeDocumentServerTextAt(f, "content")}});
+                          {"ext", fakeDocumentServerTextAt(f, "ext")},       {"docBoxId", parentOf(fakeDocumentServerTextAt(f, "docBoxId"))},
+                          {"content", fakeDocumentServerTextAt(f, "content")},
+                          {"time", find(f, "time") && find(f, "time")->is_number_integer() ? *find(f, "time")
+                                                                                          : Value(kDefaultUploadTime)},
+                          {"ownerName", fakeDocumentServerTextAt(f, "ownerName")},
+                          {"ownerId", fakeDocumentServerTextAt(f, "ownerId")}});
 
   for (const char* action : {"stowfile", "showmydoc", "myDocs", "downloadfile"}) {
     std::string a = action;
@@ -125,9 +156,9 @@ FakeDocumentServerResponse FakeDocumentServer::handle(const std::string& action,
     if (action == "signedAdd") return FakeServer::json({{"success", true}, {"docId", query("docId")}});
     Value boxes = Value::array(), infos = Value::array();
     for (const Value& b : boxes_)
-      if (b["parentId"] == query("docBoxId")) boxes.push_back(b);
+      if (b["parentId"] == parentOf(query("docBoxId"))) boxes.push_back(folderRecord(b, files_));
     for (const Value& f : files_)
-      if (f["docBoxId"] == query("docBoxId")) infos.push_back(fileRecord(f));
+      if (f["docBoxId"] == parentOf(query("docBoxId"))) infos.push_back(fileRecord(f, networkId_));
     return FakeServer::json({{"docBoxs", boxes}, {"docInfos", infos}});
   }
 
@@ -137,7 +168,16 @@ FakeDocumentServerResponse FakeDocumentServer::handle(const std::string& action,
     if (!token.empty() && person["token"] == token) me = person["id"].get<std::string>();
   if (me.empty()) return fakeDocumentServerRefusal("登录已失效，请重新登录", 2);
 
-  if (action == "downloadfile") return download(fakeDocumentServerTextAt(p, "fileId"), r);
+  if (action == "downloadfile") {
+    const std::string id = fakeDocumentServerTextAt(p, "fileId");
+    FakeDocumentServerResponse answer = download(id, r);
+    if (answer.status == 200 || answer.status == 206) {
+      auto& mine = downloaded_[me];
+      mine.erase(std::remove(mine.begin(), mine.end(), id), mine.end());
+      mine.insert(mine.begin(), id);
+    }
+    return answer;
+  }
   if (action == "stowfile") {
     std::string id = fakeDocumentServerTextAt(p, "fileId");
     bool known = std::any_of(files_.begin(), files_.end(), [&](const Value& f) { return f["fileId"] == id; });
@@ -153,20 +193,42 @@ FakeDocumentServerResponse FakeDocumentServer::handle(const std::string& action,
     return out;
   };
   if (action == "showmydoc") {
+    // "recent": every document, newest first; "download": what this user
+    // downloaded, last first; "stow": what they stowed; another type: the
+    // stowed documents of that extension ("" for all of them).
+    const std::string type = fakeDocumentServerTextAt(p, "type");
     Value mine = Value::array();
-    for (const Value& f : files_)
-      if (stowed_[me].count(f["fileId"].get<std::string>()) &&
-          (fakeDocumentServerTextAt(p, "type").empty() || f["ext"] == fakeDocumentServerTextAt(p, "type")))
-        mine.push_back(fileRecord(f));
+    if (type == "recent") {
+      std::vector<const Value*> all;
+      for (const Value& f : files_) all.push_back(&f);
+      std::stable_sort(all.begin(), all.end(), [](const Value* a, const Value* b) {
+        return (*a)["time"].get<long long>() > (*b)["time"].get<long long>();
+      });
+      for (const Value* f : all) mine.push_back(fileRecord(*f, networkId_));
+    } else if (type == "download") {
+      for (const std::string& id : downloaded_[me])
+        for (const Value& f : files_)
+          if (f["fileId"] == id) mine.push_back(fileRecord(f, networkId_));
+    } else {
+      for (const Value& f : files_)
+        if (stowed_[me].count(f["fileId"].get<std::string>()) && (type == "stow" || type.empty() || f["ext"] == type))
+          mine.push_back(fileRecord(f, networkId_));
+    }
     return fakeDocumentServerEnvelope(page(mine));
   }
-  // "myDocs": one box's folders and files.
-  Value boxes = Value::array(), infos = Value::array();
+  // "myDocs": one box's folders, then its documents, paged together.
+  const std::string box = parentOf(fakeDocumentServerTextAt(p, "docBoxId"));
+  Value entries = Value::array();
   for (const Value& b : boxes_)
-    if (b["parentId"] == fakeDocumentServerTextAt(p, "docBoxId")) boxes.push_back(b);
+    if (b["parentId"] == box) entries.push_back(folderRecord(b, files_));
+  const size_t folders = entries.size();
   for (const Value& f : files_)
-    if (f["docBoxId"] == fakeDocumentServerTextAt(p, "docBoxId")) infos.push_back(fileRecord(f));
-  return fakeDocumentServerEnvelope({{"docBoxs", boxes}, {"docInfos", page(infos)}});
+    if (f["docBoxId"] == box) entries.push_back(fileRecord(f, networkId_));
+  Value boxes = Value::array(), infos = Value::array();
+  const size_t from = static_cast<size_t>(index - 1) * static_cast<size_t>(size);
+  for (size_t i = from; i < entries.size() && i < from + static_cast<size_t>(size); ++i)
+    (i < folders ? boxes : infos).push_back(entries[i]);
+  return fakeDocumentServerEnvelope({{"docBoxs", boxes}, {"docInfos", infos}});
 }
 
 }  // namespace platform::testing

@@ -3,15 +3,19 @@
 // "/docrest/doc/user/" (stow, my documents, my boxes, download with
 // Range resume) for the data set's persons, by their "openToken", and the
 // older signed lists under "<base>/snsapi/<network>/document/". Documents
-// come from the data set's optional "documents" section ({"boxes": [...],
-// "files": [{"fileId","fileName","ext","docBoxId","content"}]}), else a demo
-// set.
+// come from the data set's optional "documents" section ({"boxes": [{"id",
+// "name","parentId"}], "files": [{"fileId","fileName","ext","docBoxId",
+// "content", optional "time" in ms, "ownerName", "ownerId"}]}), else a demo
+// set; the top folder is "0" (a parent of "" is the top folder too).
+// Folders are listed as {"id","boxName","fatherId","fileIds"}, documents as
+// {"id","fileId","fileName","fileExt","length","time","ownerName",…}.
 #include "platform/core/Value.h"
 #include "support/FakeServer.h"
 
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace platform::testing {
 
@@ -49,6 +53,8 @@ class FakeDocumentServer {
   Value boxes_ = Value::array();
   Value files_ = Value::array();
   std::map<std::string, std::set<std::string>> stowed_;
+  // What each person downloaded, last first.
+  std::map<std::string, std::vector<std::string>> downloaded_;
 };
 
 }  // namespace platform::testing

@@ -24,6 +24,7 @@ void PlatformTest::SetUp() {
   fs::create_directories(resources_);
 
   Clock::install(nullptr);
+  previousHome_ = AppHome::root();
   AppHome::setRoot(appHome_);
   Bundle::setResourcesPath(resources_);
   Locale::setCurrent(Locale("zh_CN"));
@@ -41,6 +42,9 @@ void PlatformTest::TearDown() {
   logs_.reset();
   std::error_code ignored;
   if (!root_.empty()) fs::remove_all(root_, ignored);
+  // What writes at the process's exit (the cookie jar) goes to the process's
+  // home, which the test main removes, not into a new copy of this one.
+  if (!previousHome_.empty()) AppHome::setRoot(previousHome_);
 }
 
 ManualClock& PlatformTest::useManualClock(Date start) {

@@ -35,6 +35,8 @@ class PlatformTest : public ::testing::Test {
 
  private:
   std::string root_, appHome_, resources_;
+  // The process's own home, given back when the test ends.
+  std::string previousHome_;
   std::shared_ptr<ManualClock> clock_;
   std::optional<LogCapture> logs_;
 };

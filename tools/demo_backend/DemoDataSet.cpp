@@ -253,6 +253,10 @@ void check(Checker& c, const Value& data) {
     objects(c, *documents, "documents", "files", false, [&](const Value& f, const std::string& at) {
       for (const char* key : {"fileId", "fileName", "ext", "docBoxId"}) c.text(f, at, key, true, true);
       c.text(f, at, "content");
+      c.text(f, at, "ownerName", false);
+      c.text(f, at, "ownerId", false);
+      if (const Value* time = platform::find(f, "time"); time && (!time->is_number_integer() || time->get<long long>() < 0))
+        c.fail(Checker::join(at, "time"), "not a time in milliseconds");
     });
   }
 }

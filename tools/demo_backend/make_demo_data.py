@@ -819,6 +819,53 @@ def add_gallery_and_video(data):
 
 add_gallery_and_video(data)
 
+
+# ---- Documents and attachments of the file screens ------------------------
+
+def add_documents_and_forwarded_attachments(data):
+    """The document service's top folder "0": its two folders (项目资料 holds
+    设计稿) and 25 documents of every kind, with upload times a few hours
+    apart and their owners, so its list has a second page. The newest
+    status's attachments also ride on the original of the forward m002 and
+    on the newest document message of the user's thread with 张伟."""
+    docs = data["documents"]
+    for box in docs["boxes"]:
+        if box["parentId"] == "":
+            box["parentId"] = "0"
+    newest = 1797386400000  # 16 Dec 2026, 10:00 in Beijing
+    hour = 3600000
+    kinds = [("季度经营分析", "pdf"), ("客户拜访记录", "docx"), ("销售数据汇总", "xlsx"), ("产品介绍", "pptx"),
+             ("会议纪要", "txt"), ("安装包", "zip"), ("办公室平面图", "png")]
+    for n in range(25):
+        name, ext = kinds[n % len(kinds)]
+        name = "%s%02d" % (name, n + 1)
+        if ext == "pdf":
+            content = small_pdf("Document %d" % (n + 1)).decode("ascii")
+        elif ext == "txt":
+            content = "%s\n第 %d 份演示文档\n" % (name, n + 1)
+        else:
+            content = "demo %s %d" % (ext, n + 1)
+        owner = PERSONS[n % 6]
+        docs["files"].append({"fileId": "d%02d" % (n + 1), "fileName": name, "ext": ext, "docBoxId": "0",
+                              "content": content, "time": newest - n * 5 * hour,
+                              "ownerName": owner[1], "ownerId": person(n % 6)})
+
+    attachments = data["microblog"]["statuses"][0]["attachment"]
+    forward = next(s for s in data["microblog"]["statuses"] if s["id"] == "m002")
+    forward["retweeted_status"]["attachment"] = json.loads(json.dumps(attachments))
+    thread = next(t for t in data["dmThreads"] if t["id"] == "t101")
+    documents = [m for m in thread["messages"] if m["text"] == "[1个文件]"]
+    documents[-1]["attachment"] = json.loads(json.dumps(attachments))
+    documents[-1]["text"] = "[%d个文件]" % len(attachments)
+    pdf = next(a for a in attachments if a["fileId"] == "att-pdf")
+    for m in documents[:-1]:
+        m["attachment"][0]["fileSize"] = pdf["fileSize"]
+
+
+add_documents_and_forwarded_attachments(data)
+
+# ---- End of the documents and attachments of the file screens -------------
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)

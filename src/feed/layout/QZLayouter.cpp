@@ -91,7 +91,7 @@ QZLayouter::ViewMaker QZCoreTextLayouter::viewClass() const {
 Rect QZCoreTextLayouter::calculatedBounds() {
   const double width = constrainedWidth();
   auto size = QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
-      text, {width, FLT_MAX}, type, 0, platform::ui::Color(), platform::ui::Font::systemFontOfSize(fontSize));
+      text, {width, FLT_MAX}, type, 0, textColor, platform::ui::Font::systemFontOfSize(fontSize));
   return {0, 0, width, size.height};
 }
 

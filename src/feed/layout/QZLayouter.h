@@ -86,6 +86,9 @@ class QZCoreTextLayouter : public QZLayouter {
   float fontSize = 0;
   // A `QZExpressionLabelType` mask.
   uint8_t type = 0;
+  // The colour its view draws the text in. It leaves the size alone; measured
+  // with it, the view finds the text's parsed form the measure made.
+  platform::ui::Color textColor;
 };
 
 class QZThumbnailsLayouter : public QZLayouter {

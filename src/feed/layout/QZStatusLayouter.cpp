@@ -29,6 +29,9 @@ std::shared_ptr<Node> statusLayouterAdd(const std::shared_ptr<QZLayouter>& paren
 
 bool statusLayouterHasText(const std::optional<std::string>& s) { return s && !s->empty(); }
 
+// The greys the row views draw texts in (`QZStatusView.cpp`).
+platform::ui::Color statusLayouterTextGrey(int n) { return {n / 255.0, n / 255.0, n / 255.0, 1}; }
+
 void statusLayouterAddExtend(const std::shared_ptr<QZLayouter>& parent, const std::shared_ptr<QZStatus>& s) {
   if (!s->extendStatus) return;
   const auto& extend = *s->extendStatus;
@@ -171,7 +174,7 @@ Rect QZLimitedCoreTextLayouter::calculatedBounds() {
   bool more = false;
   auto size = QZStatusExpressionLabel::
       sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFontLimitLineNumberMoreThanLimit(
-          text, {width, FLT_MAX}, type, 0, platform::ui::Color(), platform::ui::Font::systemFontOfSize(fontSize),
+          text, {width, FLT_MAX}, type, 0, textColor, platform::ui::Font::systemFontOfSize(fontSize),
           QZStatusLayouter::kTextLineLimit, &more);
   return {0, 0, width, size.height};
 }
@@ -186,6 +189,7 @@ void QZStatusCoreTextLayouter::update() {
   text = shownPart(s->text.value_or(""));
   fontSize = 16;
   type = QZExpressionLabelTypeExpression;
+  textColor = statusLayouterTextGrey(62);
 }
 
 QZLayouter::ViewMaker QZSubStatusCoreTextLayouter::viewClass() const {
@@ -203,6 +207,7 @@ void QZSubStatusCoreTextLayouter::update() {
   text = shownPart(text);
   fontSize = 15;
   type = QZExpressionLabelTypeExpression;
+  textColor = statusLayouterTextGrey(109);
 }
 
 QZLayouter::ViewMaker QZCommentStatusCoreTextLayouter::viewClass() const {
@@ -220,6 +225,7 @@ void QZCommentStatusCoreTextLayouter::update() {
     text = body;
   fontSize = 16;
   type = QZExpressionLabelTypeExpression | QZExpressionLabelTypeURL | QZExpressionLabelTypeUser;
+  textColor = statusLayouterTextGrey(109);
 }
 
 QZLayouter::ViewMaker QZVoteLayouter::viewClass() const {
@@ -273,6 +279,7 @@ void QZExtendStatusCoreTextLayouter::update() {
   text = statusLayouterHasText(e.senderName) ? platform::format("%@:%@", {*e.senderName, *e.content}) : *e.content;
   fontSize = 15;
   type = QZExpressionLabelTypeExpression;
+  textColor = statusLayouterTextGrey(109);
 }
 
 QZLayouter::ViewMaker QZExtendStatusForwardedStatusCoreTextLayouter::viewClass() const {
@@ -288,6 +295,7 @@ void QZExtendStatusForwardedStatusCoreTextLayouter::update() {
              : *e.forwardedContent;
   fontSize = 15;
   type = QZExpressionLabelTypeExpression;
+  textColor = statusLayouterTextGrey(109);
 }
 
 QZLayouter::ViewMaker QZExtendStatusThumbnailsLayouter::viewClass() const {

@@ -8,6 +8,8 @@
 #include "platform/core/Path.h"
 #include "platform/db/DatabaseFile.h"
 
+#include <sqlite3.h>
+
 using platform::db::Arguments;
 using platform::db::Database;
 using platform::db::DatabaseQueue;
@@ -150,9 +152,12 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
       databasePath_ = PUXFileManager::lorvistDBPathWithOpenId(openId);
       // A file SQLite cannot read would leave the store inert at every
       // start: it is kept aside (logged) and a new file takes its place.
-      if (databasePath_ && !platform::db::setAsideDamagedDatabaseFile(*databasePath_))
+      // The check reads the file on the store's own connection.
+      platform::db::CheckedDatabaseQueue opened;
+      if (databasePath_) opened = platform::db::openCheckedDatabaseQueue(*databasePath_);
+      if (opened.damagedStays)
         platform::log::error(kDataBaseDaoTag, "The database file cannot be read nor moved aside; no store for this account");
-      databaseQueue_ = databasePath_ ? DatabaseQueue::databaseQueueWithPath(*databasePath_) : nullptr;
+      databaseQueue_ = opened.queue ? opened.queue : databasePath_ ? DatabaseQueue::databaseQueueWithPath(*databasePath_) : nullptr;
       eId_ = eId;
       TM::initialize();
     }
@@ -172,29 +177,72 @@ bool JXDataBaseDao::createTablesAndIndexsIn(const Context& ctx) {
   bool ok = true;
   bool committed = ctx.queue->inTransaction([&](Database& db, bool&) {
     db.setLogsErrors(true);
+    // The file's tables and indexes in one look, and columns from the
+    // schema the connection has already read: a file already up to date
+    // then costs no statement per table, index or column (names compare
+    // without case, as SQLite's do).
+    std::set<std::string> present = schemaNames(db);
+    auto ensure = [&](const std::string& name, const std::string& sql) {
+      if (present.count(lowerAscii(name))) return;
+      if (ok) ok = db.executeUpdate(sql);
+      if (ok) present.insert(lowerAscii(name));
+    };
     for (int type = 0; type < TM::kTableTypeCount; ++type) {
+      auto name = TM::tableNameWithTableTypeEId(type, ctx.eId);
       auto sql = TM::createTableSQLWithTableTypeEId(type, ctx.eId);
-      if (ok) ok = db.executeUpdate(sql.value_or(""));
+      if (name) ensure(*name, sql.value_or(""));
+      else if (ok) ok = db.executeUpdate(sql.value_or(""));
     }
     for (int type : {TM::kPerson, TM::kPublicAccount}) {
       auto name = TM::tableNameWithTableTypeEId(type, ctx.eId).value_or("");
-      std::string sql = "CREATE UNIQUE INDEX IF NOT EXISTS " + TM::quotedIdentifier(name + "_unique_personId") + " ON " +
-                        TM::quotedIdentifier(name) + "('personId');";
-      if (ok) ok = db.executeUpdate(sql);
+      ensure(name + "_unique_personId", "CREATE UNIQUE INDEX IF NOT EXISTS " + TM::quotedIdentifier(name + "_unique_personId") +
+                                            " ON " + TM::quotedIdentifier(name) + "('personId');");
     }
     for (const Upgrade& u : kUpgrades) {
       auto name = TM::tableNameWithTableTypeEId(u.type, ctx.eId).value_or("");
-      bool present = existFieldInTableFieldNameDb(name, u.column, db);
-      if (!present && ok) ok = db.executeUpdate("ALTER TABLE " + ctx.table(u.type) + " ADD " + u.definition);
+      if (!columnInSchema(db, name, u.column) && ok)
+        ok = db.executeUpdate("ALTER TABLE " + ctx.table(u.type) + " ADD " + u.definition);
     }
     for (const IndexUpgrade& u : kIndexUpgrades) {
       auto name = TM::tableNameWithTableTypeEId(u.type, ctx.eId).value_or("");
-      if (ok)
-        ok = db.executeUpdate("CREATE INDEX IF NOT EXISTS " + TM::quotedIdentifier(name + "_" + u.suffix) + " ON " +
-                              ctx.table(u.type) + u.columns + ";");
+      ensure(name + "_" + u.suffix, "CREATE INDEX IF NOT EXISTS " + TM::quotedIdentifier(name + "_" + u.suffix) + " ON " +
+                                        ctx.table(u.type) + u.columns + ";");
     }
   });
   return ok && committed;
+}
+
+std::string JXDataBaseDao::lowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::set<std::string> JXDataBaseDao::schemaNames(Database& db) {
+  std::set<std::string> names;
+  auto rs = db.executeQuery("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')");
+  while (rs && rs->next()) names.insert(lowerAscii(rs->stringForColumnIndex(0)));
+  if (rs) rs->close();
+  return names;
+}
+
+bool JXDataBaseDao::columnInSchema(Database& db, const std::string& table, const std::string& column) {
+  // The connection's own copy of the schema, kept up to date by its ALTER
+  // TABLE: no statement to prepare. SQLite answers for the row id under its
+  // other names ("oid" among them) even without such a column: those go by
+  // the column list.
+  sqlite3* handle = db.sqliteHandle();
+  const std::string lower = lowerAscii(column);
+  if (!handle) return db.columnExistsInTable(column, table);
+  if (lower == "rowid" || lower == "oid" || lower == "_rowid_") {
+    bool found = false;
+    auto rs = db.executeQuery("PRAGMA table_info(" + TM::quotedIdentifier(table) + ")");
+    while (!found && rs && rs->next()) found = lowerAscii(rs->stringForColumn("name")) == lower;
+    if (rs) rs->close();
+    return found;
+  }
+  return sqlite3_table_column_metadata(handle, nullptr, table.c_str(), column.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                       nullptr) == SQLITE_OK;
 }
 
 bool JXDataBaseDao::existFieldInTableFieldNameDb(const std::string& table, const std::string& field, Database& db) {

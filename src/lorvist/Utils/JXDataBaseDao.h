@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -342,6 +343,11 @@ class JXDataBaseDao {
   bool insertAppRow(const platform::db::Arguments& row, bool web);
   static Context makeContext(std::shared_ptr<platform::db::DatabaseQueue> queue, std::string eId);
   bool createTablesAndIndexsIn(const Context& ctx);
+  // Lower-case names of the file's tables and indexes; whether a table has
+  // a column (without case).
+  static std::string lowerAscii(std::string text);
+  static std::set<std::string> schemaNames(platform::db::Database& db);
+  static bool columnInSchema(platform::db::Database& db, const std::string& table, const std::string& column);
   static bool insertInDb(const RecordDataModel& record, const std::optional<std::string>& toUserId, bool needUpdateGroup,
                          const std::optional<std::string>& publicId, const Context& ctx, platform::db::Database& db);
   static bool updateConversationInDb(const RecordDataModel& record, const std::optional<std::string>& publicId,

@@ -1,6 +1,7 @@
 #include "platform/db/DatabaseFile.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,63 @@ TEST_F(DatabaseFileTest, MovingAsideKeepsEveryEarlierFileAndTheJournalBeside) {
   EXPECT_TRUE(platform::db::setAsideDamagedDatabaseFile(path));
   EXPECT_FALSE(fs::exists(path));
   EXPECT_TRUE(fs::exists(path + ".damaged"));
+}
+
+TEST_F(DatabaseFileTest, TheCheckedQueueIsHandedBackOnlyForAReadableFile) {
+  const std::string real = realDatabase();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool queue;  // else: moved aside as damaged, or left for the caller to make
+    bool aside;
+  };
+  const Case cases[] = {
+      {"a database", real, true, false},
+      {"an empty file", "", false, false},
+      {"garbage", std::string(4096, 'x'), false, true},
+      {"cut inside the header", real.substr(0, 60), false, true},
+      {"cut inside the first page", real.substr(0, 1000), false, true},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_ + "/case.db";
+    fs::remove(path + ".damaged");
+    write(path, c.bytes);
+    auto opened = platform::db::openCheckedDatabaseQueue(path);
+    EXPECT_EQ(opened.queue != nullptr, c.queue) << c.name;
+    EXPECT_FALSE(opened.damagedStays) << c.name;
+    EXPECT_EQ(fs::exists(path + ".damaged"), c.aside) << c.name;
+    if (c.aside) {
+      EXPECT_FALSE(fs::exists(path)) << c.name;
+      EXPECT_EQ(read(path + ".damaged"), c.bytes) << c.name;
+    }
+    if (opened.queue) {
+      // The queue is the store's own: its rows are there.
+      int rows = 0;
+      EXPECT_TRUE(opened.queue->inDatabase([&](platform::db::Database& db) {
+        auto rs = db.executeQuery("SELECT count(*) FROM t");
+        if (rs && rs->next()) rows = rs->intForColumnIndex(0);
+      }));
+      EXPECT_EQ(rows, 1);
+      EXPECT_EQ(opened.userVersion, 0);
+      opened.queue->close();
+    }
+  }
+  // A missing file is not made here; a folder in its place goes aside.
+  auto none = platform::db::openCheckedDatabaseQueue(dir_ + "/none.db");
+  EXPECT_FALSE(none.queue);
+  EXPECT_FALSE(fs::exists(dir_ + "/none.db"));
+  fs::create_directories(dir_ + "/folder.db");
+  EXPECT_FALSE(platform::db::openCheckedDatabaseQueue(dir_ + "/folder.db").queue);
+  EXPECT_TRUE(fs::is_directory(dir_ + "/folder.db.damaged"));
+
+  const std::string versioned = dir_ + "/versioned.db";
+  {
+    auto db = platform::db::Database::databaseWithPath(versioned);
+    ASSERT_TRUE(db && db->setUserVersion(7) && db->executeUpdate("CREATE TABLE t(x)"));
+  }
+  auto opened = platform::db::openCheckedDatabaseQueue(versioned);
+  EXPECT_TRUE(opened.queue);
+  EXPECT_EQ(opened.userVersion, 7);
 }
 
 }  // namespace

@@ -212,28 +212,47 @@ bool QZDBManager::connect() {
   const std::string outdatedPath = path + kOutdatedSuffix;
 
   // A file SQLite cannot read would fail this and every later start: it is
-  // kept aside and a new one made.
-  std::optional<int> storedVersion;
-  if (!platform::db::setAsideDamagedDatabaseFile(path, &storedVersion)) {
+  // kept aside and a new one made. The check reads the file on the store's
+  // own connection, kept when the file is up to date.
+  auto opened = platform::db::openCheckedDatabaseQueue(path);
+  if (opened.damagedStays) {
     QZ_DB_LOG("Can not open the database with path=" + path);
     return false;
   }
+  std::optional<int> storedVersion = opened.userVersion;
+  auto queue = std::move(opened.queue);
   // An outdated file left by a start that stopped while carrying its rows
   // still holds them: kept, never deleted.
   if (platform::FileManager::fileExistsAtPath(outdatedPath)) {
     auto kept = platform::db::moveDatabaseFileAside(outdatedPath, path + kKeptSuffix);
     QZ_DB_LOG("An outdated database was left at " + outdatedPath + ", kept as " + kept.value_or(outdatedPath));
-    if (!kept) return false;
+    if (!kept) {
+      if (queue) queue->close();
+      return false;
+    }
   }
 
   // Availability: the version read by the check above, or else read on a
-  // short-lived connection of its own.
+  // connection: the store's own when the check left it open.
   bool available = false;
   if (platform::FileManager::fileExistsAtPath(path)) {
     bool outdated = false;
     if (storedVersion) {
       if (static_cast<uint32_t>(*storedVersion) < required) outdated = true;
       else available = true;
+    } else if (queue) {
+      (void)queue->inDatabase([&](platform::db::Database& db) {
+        const bool logs = db.logsErrors();
+        db.setLogsErrors(false);
+        auto rs = db.executeQuery("PRAGMA user_version;");
+        if (rs && rs->next()) {
+          auto stored = static_cast<uint32_t>(rs->intForColumnIndex(0));
+          if (stored < required) outdated = true;
+          else available = true;
+        }
+        if (rs) rs->close();
+        db.setLogsErrors(logs);
+      });
     } else if (auto check = platform::db::Database::databaseWithPath(path)) {
       check->setLogsErrors(false);
       auto rs = check->executeQuery("PRAGMA user_version;");
@@ -251,11 +270,18 @@ bool QZDBManager::connect() {
       // Set aside rather than deleted: its drafts and unsent messages move
       // into the new file. An outdated file that cannot be moved must not
       // stay in use under the new version, nor be deleted with them.
+      if (queue) queue->close();
+      queue = nullptr;
       if (!platform::db::moveDatabaseFileAside(path, outdatedPath)) {
         QZ_DB_LOG("Can not remove database with path=" + path + " and error:the file stays");
         return false;
       }
     }
+  }
+  // Made again below: no connection may hold the file meanwhile.
+  if (!available && queue) {
+    queue->close();
+    queue = nullptr;
   }
 
   if (!available) {
@@ -313,7 +339,7 @@ bool QZDBManager::connect() {
     if (!ok) return false;
   }
 
-  auto queue = platform::db::DatabaseQueue::databaseQueueWithPath(path);
+  if (!queue) queue = platform::db::DatabaseQueue::databaseQueueWithPath(path);
   setDatabaseQueue(queue);
   return queue != nullptr;
 }

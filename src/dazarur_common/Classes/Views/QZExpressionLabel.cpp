@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 
@@ -281,9 +282,13 @@ namespace {
 struct ExpressionLabelRecentTexts {
   platform::Cache<std::string, AttributedString> parsed;
   platform::Cache<std::string, Size> sizes;
+  // The parsed form by what the conversion reads, so a text shown again is
+  // neither converted nor looked up by its whole document.
+  platform::Cache<std::string, AttributedString> converted;
   ExpressionLabelRecentTexts() {
     parsed.setCountLimit(64);
     sizes.setCountLimit(512);
+    converted.setCountLimit(64);
   }
 };
 
@@ -293,6 +298,7 @@ ExpressionLabelRecentTexts& expressionLabelRecentTexts() {
     platform::testing::registerSingletonReset("QZExpressionLabelRecentTexts", [r] {
       r->parsed.removeAllObjects();
       r->sizes.removeAllObjects();
+      r->converted.removeAllObjects();
     });
     return r;
   }();
@@ -308,7 +314,37 @@ std::string expressionLabelFontKey(const Font& font) {
   return key;
 }
 
+// Everything the conversion reads, numbers by their exact bits.
+std::string expressionLabelConversionKey(const std::string& text, uint8_t type, int alignment, const Color& color,
+                                         const Font& font, const std::string& highlightText) {
+  const double numbers[] = {color.red(), color.green(), color.blue(), color.alpha()};
+  std::string key(sizeof numbers, '\0');
+  std::memcpy(key.data(), numbers, sizeof numbers);
+  key += static_cast<char>(type);
+  key += std::to_string(alignment);
+  key += '\x1f';
+  key += expressionLabelFontKey(font);
+  key += highlightText;
+  key += '\x1f';
+  key += text;
+  return key;
+}
+
 }  // namespace
+
+AttributedString QZExpressionLabel::attributedStringForText(const std::string& text, uint8_t type, int alignment,
+                                                            const Color& color, const Font& font,
+                                                            const std::string& highlightText) {
+  auto& converted = expressionLabelRecentTexts().converted;
+  const std::string key = expressionLabelConversionKey(text, type, alignment, color, font, highlightText);
+  if (auto hit = converted.objectForKey(key)) return *hit;
+  AttributedString s = attributedStringForHTML(
+      convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(text, type, alignment, color, font,
+                                                                               highlightText),
+      font);
+  converted.setObjectForKey(s, key);
+  return s;
+}
 
 AttributedString QZExpressionLabel::attributedStringForHTML(const std::string& html, const Font& font) {
   auto& parsed = expressionLabelRecentTexts().parsed;
@@ -348,10 +384,8 @@ std::shared_ptr<RichTextView> QZExpressionLabel::contentView() {
 void QZExpressionLabel::setText(const std::string& t) {
   if (t == text_ && highlightText_.empty()) return;
   text_ = t;
-  std::string html = convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(
-      text_, type_, textAlignment_, textColor_, font_, highlightText_);
   auto v = contentView();
-  v->setAttributedString(attributedStringForHTML(html, font_));
+  v->setAttributedString(attributedStringForText(text_, type_, textAlignment_, textColor_, font_, highlightText_));
   v->setNeedsDisplay();
 }
 
@@ -382,8 +416,7 @@ Size QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentText
   key += *t;
   auto& sizes = expressionLabelRecentTexts().sizes;
   if (auto hit = sizes.objectForKey(key)) return *hit;
-  auto s = attributedStringForHTML(
-      convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(*t, type, alignment, color, font), font);
+  auto s = attributedStringForText(*t, type, alignment, color, font);
   double top = UIDevice_Additions::isAboveiOSVersion(7.0f) ? -2 : 0;
   Size laid = RichTextView::suggestedTextSize(s, size.width);
   Size measured = s.length() == 0 ? Size{0, 0} : Size{laid.width, std::ceil(laid.height + top - 1e-9)};

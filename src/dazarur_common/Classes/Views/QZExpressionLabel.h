@@ -98,6 +98,11 @@ class QZExpressionLabel : public platform::ui::View, public platform::ui::RichTe
   // The rich-text reading of a converted document.
   static platform::ui::AttributedString attributedStringForHTML(const std::string& html,
                                                                 const platform::ui::Font& font);
+  // The rich-text reading of a text, as its conversion's document reads.
+  static platform::ui::AttributedString attributedStringForText(const std::string& text, uint8_t type, int alignment,
+                                                                const platform::ui::Color& color,
+                                                                const platform::ui::Font& font,
+                                                                const std::string& highlightText = "");
 
   // ---- links ----
   std::shared_ptr<platform::ui::View> richTextViewViewForLinkIdentifierFrame(

@@ -1,11 +1,46 @@
 #include "dazarur_common/Classes/Views/QZStatusExpressionLabel.h"
 
 #include "platform/ui/Text.h"
+#include "platform/core/Cache.h"
 #include "platform/core/Saturating.h"
+#include "platform/core/Testing.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace platform::ui;
+
+namespace {
+
+// A timeline shows the same statuses again after every refresh (new records,
+// the same texts), and forwards repeat the texts they forward: the latest
+// measures are kept, so a text is laid out once at a width.
+platform::Cache<std::string, Size>& statusLabelRecentSizes() {
+  static auto* sizes = [] {
+    auto* c = new platform::Cache<std::string, Size>;
+    c->setCountLimit(512);
+    platform::testing::registerSingletonReset("QZStatusExpressionLabelRecentSizes", [c] { c->removeAllObjects(); });
+    return c;
+  }();
+  return *sizes;
+}
+
+// Everything the measure depends on, numbers by their exact bits.
+std::string statusLabelMeasureKey(const std::string& text, Size size, uint8_t type, int alignment, const Color& color,
+                                  const Font& font) {
+  const double numbers[] = {size.width, size.height, color.red(), color.green(), color.blue(), color.alpha(),
+                            font.pointSize(), static_cast<double>(type), static_cast<double>(alignment)};
+  std::string key(sizeof numbers + 1, '\0');
+  std::memcpy(key.data(), numbers, sizeof numbers);
+  key[sizeof numbers] = font.isBold() ? 'b' : 'r';
+  key.reserve(key.size() + font.fontName().size() + 1 + text.size());
+  key += font.fontName();
+  key += '\x1f';
+  key += text;
+  return key;
+}
+
+}  // namespace
 
 std::shared_ptr<QZStatusExpressionLabel> QZStatusExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed(
     const Rect& frame, uint8_t type, UrlRespondFunc fn) {
@@ -30,13 +65,19 @@ Size QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignme
     const std::optional<std::string>& t, Size size, uint8_t type, int alignment, const Color& color,
     const Font& font) {
   if (!t) return {0, 0};
-  auto s = attributedStringForHTML(
-      convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(*t, type, alignment, color, font), font);
-  if (s.length() == 0) return {0, 0};
-  Size laid = RichTextView::suggestedTextSize(s, size.width, 0, LineBreakMode::TruncateTail);
-  // The width of the plain text: what the feed has always used.
-  double width = TextMeasurer::sizeWithFontConstrainedToSize(*t, font, size).width;
-  return {width, std::ceil(laid.height - 2 - 1e-9)};
+  const std::string key = statusLabelMeasureKey(*t, size, type, alignment, color, font);
+  auto& sizes = statusLabelRecentSizes();
+  if (auto hit = sizes.objectForKey(key)) return *hit;
+  auto s = attributedStringForText(*t, type, alignment, color, font);
+  Size measured{0, 0};
+  if (s.length() != 0) {
+    Size laid = RichTextView::suggestedTextSize(s, size.width, 0, LineBreakMode::TruncateTail);
+    // The width of the plain text: what the feed has always used.
+    double width = TextMeasurer::sizeWithFontConstrainedToSize(*t, font, size).width;
+    measured = {width, std::ceil(laid.height - 2 - 1e-9)};
+  }
+  sizes.setObjectForKey(measured, key);
+  return measured;
 }
 
 Size QZStatusExpressionLabel::
