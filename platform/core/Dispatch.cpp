@@ -15,6 +15,7 @@
 #include <deque>
 #include <future>
 #include <map>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -247,6 +248,9 @@ MainQueue& theMainQueue() {
 class GlobalQueue;
 
 // One pool of threads for every global queue; higher priorities go first.
+class Pool;
+Pool& pool();
+
 class Pool {
  public:
   void submit(int priority, Block block, const GlobalQueue* queue) {
@@ -264,12 +268,22 @@ class Pool {
 
   void start() {
     ExitGate::exitGate();
+    static const int forkHandler = pthread_atfork(nullptr, nullptr, [] { pool().remakeLockInChild(); });
+    (void)forkHandler;
     unsigned n = std::max(2u, std::thread::hardware_concurrency());
     threads_ = n;
     for (unsigned i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
   }
 
   void work();
+
+  // A forked child has none of the parent's workers; a lock or a wait that
+  // one of them was in the middle of would hold the child up for ever, so
+  // the child gets both anew (its queued blocks stay queued, as before).
+  void remakeLockInChild() {
+    new (&mutex_) std::mutex;
+    new (&cv_) std::condition_variable;
+  }
 
   std::mutex mutex_;
   std::condition_variable cv_;

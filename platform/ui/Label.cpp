@@ -5,7 +5,6 @@
 #include "platform/core/Testing.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -167,10 +166,19 @@ Size Label::sizeThatFits(Size size) const {
   // titles again and again.
   std::string key;
   if (!attributed_) {
-    char form[128];
-    std::snprintf(form, sizeof form, "%.17g|%.17g|%d|%d|%d|%d|", w, font_.pointSize(), font_.isBold() ? 1 : 0,
-                  static_cast<int>(alignment_), static_cast<int>(breakMode_), lines_);
-    key = form + font_.fontName() + '\x1f' + text_;
+    // The numbers go in as their bytes: formatting them cost more than
+    // the lookup saves.
+    key.reserve(40 + font_.fontName().size() + text_.size());
+    auto put = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(w);
+    put(font_.pointSize());
+    put(static_cast<int>(font_.isBold() ? 1 : 0));
+    put(static_cast<int>(alignment_));
+    put(static_cast<int>(breakMode_));
+    put(lines_);
+    key += font_.fontName();
+    key += '\x1f';
+    key += text_;
     if (auto hit = labelRecentSizes().objectForKey(key)) return *hit;
   }
   TextLayout layout(effectiveText(), {w, std::numeric_limits<double>::infinity()}, lines_);

@@ -4,7 +4,9 @@
 // its messages' ends.
 #include "DMConversationFixture.h"
 
+#include "dazarur_common/Classes/Internal/Http/QZRequestProgressMonitor.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Views/QZProgressActionView.h"
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
 #include "feed/dm/ChatBubbleCell.h"
@@ -17,6 +19,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ProgressView.h"
 #include "support/MainLoopWatch.h"
 
 namespace dmconv {
@@ -200,6 +203,82 @@ TEST_F(SendingTest, OpeningSendingAndPollingTheDemoThreadBlockNoTurnOverFiftyMil
   ASSERT_TRUE(runUntil([&] { return pageRequests("t101") >= 2; }, 10));
   runFor(0.2);
   EXPECT_LT(watch.longestTurn(), 0.05);
+}
+
+TEST_F(SendingTest, AnUploadsProgressShowsOnTheBarOnlyWhileItHoldsAPicture) {
+  auto screen = openWith("p08", "孙浩");
+  auto bar = screen->chatInputView();
+  auto monitor = QZRequestProgressMonitor::initWithNameSourceMaxBytes(std::string("pic"), std::nullopt, 2048);
+  monitor->setCurrentBytes(1024);
+  // Without a picture nothing shows.
+  screen->requestWrapperRequestProgressMonitor(nullptr, nullptr, monitor);
+  EXPECT_FALSE(bar->progressActionView());
+  // A picture kept on the bar (nobody to send it to) and its progress overlay.
+  bar->setDMDelegate({});
+  bar->setPickedPhoto(platform::ui::Image::imageWithColorSize(platform::ui::Color::redColor(), {400, 300}, 1));
+  ASSERT_TRUE(runUntil([&] { return bar->hasAttachments(); }, 10));
+  bar->showProcessIndicatorVisible(true);
+  ASSERT_TRUE(bar->progressActionView());
+  struct Step {
+    long long bytes;
+    std::string info;
+    float fraction;
+  };
+  for (const Step& step : {Step{1024, "已上传 50% (1.00 KB)", 0.5f}, Step{2048, "正在处理...", 1.0f},
+                           Step{0, "已上传 0% (0.00 B)", 0.0f}}) {
+    monitor->setCurrentBytes(step.bytes);
+    screen->requestWrapperRequestProgressMonitor(nullptr, nullptr, monitor);
+    EXPECT_EQ(bar->progressActionView()->progressLabel()->text(), step.info) << step.bytes;
+    EXPECT_FLOAT_EQ(bar->progressActionView()->progressView()->progress(), step.fraction) << step.bytes;
+  }
+  // Without a monitor nothing changes.
+  screen->requestWrapperRequestProgressMonitor(nullptr, nullptr, nullptr);
+  EXPECT_EQ(bar->progressActionView()->progressLabel()->text(), "已上传 0% (0.00 B)");
+}
+
+TEST_F(SendingTest, TheLeaveWhileSendingAlertLeavesOnItsFirstButtonOnly) {
+  auto screen = openWith("p08", "孙浩");
+  auto alertWith = [&] {
+    auto alert = platform::ui::AlertView::initWithTitleMessage("", "", screen, std::string("离开"), {"留下"});
+    screen->setBackOnSendingAlertView(alert);
+    alert->show();
+    return alert;
+  };
+  // Another button only lets the alert go.
+  alertWith()->tapButtonAtIndex(1);
+  runFor(0.1);
+  EXPECT_FALSE(screen->backOnSendingAlertView());
+  EXPECT_FALSE(screen->navigateToPrevious());
+  EXPECT_EQ(navigation->topViewController(), screen);
+  EXPECT_TRUE(screen->chatInputView()->dmDelegate());
+  // The first one leaves, and the bar tells the screen nothing more.
+  alertWith()->tapButtonAtIndex(0);
+  ASSERT_TRUE(runUntil([&] { return navigation->topViewController() != screen; }, 5));
+  EXPECT_TRUE(screen->navigateToPrevious());
+  EXPECT_FALSE(screen->chatInputView()->dmDelegate());
+  EXPECT_FALSE(screen->backOnSendingAlertView());
+}
+
+TEST_F(SendingTest, AMessageSentWhileTheThreadIsFetchedStaysAmongTheRows) {
+  refuseMessages({{"code", 400}, {"message", "发送失败"}});
+  // Shown at once: the thread is asked for and the store read meanwhile.
+  auto screen = Screen::initWithDMThreadID(std::string("t101"));
+  navigation->pushViewControllerAnimated(screen, false);
+  auto bar = screen->chatInputView();
+  bar->textView()->setText("路上发的");
+  bar->send();
+  ASSERT_EQ(screen->messages().size(), 1u);
+  auto sent = screen->messages()[0];
+  ASSERT_TRUE(runUntil([&] { return pageRequests("t101") == 1; }, 10));
+  ASSERT_TRUE(runUntilSettled(sent));
+  runFor(0.3);
+  // The store's page did not drop it, and it is there once, last.
+  ASSERT_FALSE(screen->messages().empty());
+  EXPECT_EQ(screen->messages().back()->message, "路上发的");
+  EXPECT_TRUE(screen->messages().back()->isSendFailure());
+  size_t times = 0;
+  for (const auto& m : screen->messages()) times += m->message == "路上发的" ? 1 : 0;
+  EXPECT_EQ(times, 1u);
 }
 
 }  // namespace

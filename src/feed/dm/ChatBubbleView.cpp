@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace platform::ui;
 
@@ -58,6 +59,25 @@ Size fittedInto100(Size s) {
   if (s.width <= 100 && s.height <= 100) return s;
   const double k = std::min(100 / s.width, 100 / s.height);
   return {s.width * k, s.height * k};
+}
+
+// A picture stretched about its middle, made once for each picture: every
+// bubble of a conversation draws over the same few (main thread only).
+std::shared_ptr<Image> bubbleStretchedAboutItsMiddle(const std::shared_ptr<Image>& image) {
+  if (!image) return nullptr;
+  struct Made {
+    std::shared_ptr<Image> from, stretched;
+  };
+  static std::vector<Made> made;
+  for (const auto& m : made)
+    if (m.from == image) return m.stretched;
+  const Size s = image->size();
+  auto stretched =
+      image->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width / 2), static_cast<int>(s.height / 2));
+  // A few pictures at most; a switched resources folder brings new ones.
+  if (made.size() >= 8) made.erase(made.begin());
+  made.push_back({image, stretched});
+  return stretched;
 }
 }  // namespace
 
@@ -152,11 +172,8 @@ void ChatBubbleView::setupDirectMessageDetailsView() {
   addSubview(multipleImageFlagView_);
 
   attachmentIndicatorView_ = QZAttachmentIndicatorView::initWithFrame({0, 0, 160, 56});
-  if (auto divider = Image::imageNamed(kAttachmentsDivider)) {
-    const Size s = divider->size();
-    attachmentIndicatorView_->setDividerImage(divider->stretchableImageWithLeftCapWidthTopCapHeight(
-        static_cast<int>(s.width / 2), static_cast<int>(s.height / 2)));
-  }
+  if (auto divider = Image::imageNamed(kAttachmentsDivider))
+    attachmentIndicatorView_->setDividerImage(bubbleStretchedAboutItsMiddle(divider));
   attachmentIndicatorView_->setHidden(true);
   addSubview(attachmentIndicatorView_);
 
@@ -312,13 +329,7 @@ void ChatBubbleView::toggleVisibleState(bool hidden) {
 void ChatBubbleView::changeMessageBodyBackgroundImage(bool pressed) {
   const char* name = postByMe_ ? (pressed ? kOwnBubblePressed : kOwnBubble)
                                : (pressed ? kOtherBubblePressed : kOtherBubble);
-  auto image = Image::imageNamed(name);
-  if (image) {
-    const Size s = image->size();
-    image = image->stretchableImageWithLeftCapWidthTopCapHeight(static_cast<int>(s.width / 2),
-                                                                static_cast<int>(s.height / 2));
-  }
-  bgImageView_->setImage(image);
+  bgImageView_->setImage(bubbleStretchedAboutItsMiddle(Image::imageNamed(name)));
 }
 
 Size ChatBubbleView::thumbnailImageSize() const {

@@ -128,7 +128,9 @@ double QZAudioBubbleCell::heightForAudioInMessage(const std::shared_ptr<QZDMMess
   const bool stamp = interval > kAudioStampGap || interval == -1;
   if (message) message->setPropertyForKey(platform::Value(stamp), kNeedStampKey);
   if (!stamp) return 80;
-  return TextMeasurer::sizeWithFont("0800", Font::systemFontOfSize(14)).height + 60 + 14 + 8 + 20;
+  // The stamp line's height is the same for every voice: measured once.
+  static const double stampLine = TextMeasurer::sizeWithFont("0800", Font::systemFontOfSize(14)).height;
+  return stampLine + 60 + 14 + 8 + 20;
 }
 
 void QZAudioBubbleCell::setMessage(const std::shared_ptr<QZDMMessage>& message) {

@@ -1,5 +1,7 @@
 #include "feed/dm/QZDMConversationViewController.h"
 
+#include "dazarur_common/Classes/Internal/Http/QZRequestProgressMonitor.h"
+
 #include "dazarur_common/Classes/Database/DAO/QZDMMessageDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZDMThreadDAO.h"
 #include "dazarur_common/Classes/Database/DAO/QZUserDAO.h"
@@ -366,6 +368,9 @@ void QZDMConversationViewController::fetchThread() {
   auto window = view()->window();
   std::shared_ptr<ProgressHud> hud;
   if (window) hud = ProgressHud::showHudAddedToAnimated(window, true);
+  // The stored page is read meanwhile; the first load shows it once the
+  // thread is known.
+  readStoredPage();
   QZServiceActionInvoker::invokeWithSenderActionPathQueryConfigBlockCompletionBlock(
       me, std::string(kThreadAction), QZQuery::queryWithNameValue("threadId", currentThreadId()), nullptr,
       [me, hud](const std::any& results, const std::shared_ptr<QZRequestWrapper>&,
@@ -383,74 +388,102 @@ void QZDMConversationViewController::fetchThread() {
       });
 }
 
+// The stored page of the thread, read on the database queue; it is asked
+// for while the thread is still being fetched, so the store and the server
+// work side by side, and shown by the first load.
+struct QZDMConversationViewController::StoredPage {
+  std::optional<std::string> threadId;
+  bool ready = false, wanted = false;
+  std::optional<std::string> latest;
+  Messages list;
+};
+
+void QZDMConversationViewController::readStoredPage() {
+  auto page = std::make_shared<StoredPage>();
+  page->threadId = currentThreadId();
+  storedPage_ = page;
+  struct Loaded {
+    std::optional<std::string> latest;
+    Messages list;
+  };
+  std::weak_ptr<QZDMConversationViewController> weak = self();
+  QZDatabaseHelper::asyncInDatabaseCompletionBlock(
+      [threadId = page->threadId](platform::db::Database& db) -> std::any {
+        Loaded out;
+        auto& daos = QZDudizDAOManager::globalDudizDAOManager();
+        auto dao = daos.dmMessageDAO();
+        if (!dao || !threadId) return out;
+        out.latest = dao->queryLatestDMMessageIdWithThreadIdDatabase(threadId, db);
+        auto stored = dao->queryDMMessagesWithThreadIdLimitDatabase(threadId, kPageSize, db).value_or(Messages{});
+        auto unsent = dao->queryUnsendDMMessagesWithThreadIdDatabase(threadId, db).value_or(Messages{});
+        auto& users = QZManagerContext::globalManagerContext().userManager();
+        std::shared_ptr<QZUser> me;
+        if (daos.userDAO()) me = daos.userDAO()->queryUserWithIdDatabase(users.currentUserId(), db);
+        for (auto& m : unsent) {
+          if (m && !m->sender) m->sender = me;
+          out.list.push_back(m);
+        }
+        for (auto& m : stored) out.list.push_back(m);
+        return out;
+      },
+      [weak, page](const std::any& result) {
+        if (const auto* loaded = std::any_cast<Loaded>(&result)) {
+          page->latest = loaded->latest;
+          page->list = loaded->list;
+        }
+        page->ready = true;
+        auto s = weak.lock();
+        if (s && s->storedPage_ == page && page->wanted) s->applyStoredPage();
+      });
+}
+
+void QZDMConversationViewController::applyStoredPage() {
+  auto page = std::move(storedPage_);
+  if (!page) return;
+  Messages list;
+  if (page->latest && !page->latest->empty()) nextSinceDMId_ = page->latest;
+  auto pool = QZUploadTaskHelper::shareUploadTaskHelper();
+  for (const auto& m : page->list) {
+    if (!m) continue;
+    // A message still on its way is the running task's object.
+    if (conversationIsUnsent(*m))
+      if (auto running = std::dynamic_pointer_cast<QZDMMessage>(pool->entityById(m->messageId))) {
+        list.push_back(running);
+        continue;
+      }
+    list.push_back(m);
+  }
+  std::reverse(list.begin(), list.end());
+  messages_ = list;
+  sortMessages();
+  if (messagesTableView_) {
+    messagesTableView_->reloadData();
+    const double h = messagesTableView_->contentSize().height - messagesTableView_->bounds().height();
+    savedOffset_ = Point{0, std::max(0.0, h)};
+    messagesTableView_->setContentOffset(savedOffset_);
+  }
+  scrollToBottom();
+  loadNewerMessages();
+}
+
 void QZDMConversationViewController::firstLoad() {
+  bool showStored = false;
   if (initialized_) {
     if (showFromGallary_) showFromGallary_ = false;
     else scrollToBottom();
   } else {
     initialized_ = true;
-    const auto threadId = currentThreadId();
-    struct Loaded {
-      std::optional<std::string> latest;
-      Messages list;
-    };
-    std::weak_ptr<QZDMConversationViewController> weak = self();
-    QZDatabaseHelper::asyncInDatabaseCompletionBlock(
-        [threadId](platform::db::Database& db) -> std::any {
-          Loaded out;
-          auto& daos = QZDudizDAOManager::globalDudizDAOManager();
-          auto dao = daos.dmMessageDAO();
-          if (!dao || !threadId) return out;
-          out.latest = dao->queryLatestDMMessageIdWithThreadIdDatabase(threadId, db);
-          auto stored = dao->queryDMMessagesWithThreadIdLimitDatabase(threadId, kPageSize, db).value_or(Messages{});
-          auto unsent = dao->queryUnsendDMMessagesWithThreadIdDatabase(threadId, db).value_or(Messages{});
-          auto& users = QZManagerContext::globalManagerContext().userManager();
-          std::shared_ptr<QZUser> me;
-          if (daos.userDAO()) me = daos.userDAO()->queryUserWithIdDatabase(users.currentUserId(), db);
-          for (auto& m : unsent) {
-            if (m && !m->sender) m->sender = me;
-            out.list.push_back(m);
-          }
-          for (auto& m : stored) out.list.push_back(m);
-          return out;
-        },
-        [weak](const std::any& result) {
-          auto s = weak.lock();
-          if (!s) return;
-          const auto* loaded = std::any_cast<Loaded>(&result);
-          Messages list;
-          if (loaded) {
-            if (loaded->latest && !loaded->latest->empty()) s->nextSinceDMId_ = loaded->latest;
-            auto pool = QZUploadTaskHelper::shareUploadTaskHelper();
-            for (const auto& m : loaded->list) {
-              if (!m) continue;
-              // A message still on its way is the running task's object.
-              if (conversationIsUnsent(*m))
-                if (auto running = std::dynamic_pointer_cast<QZDMMessage>(pool->entityById(m->messageId))) {
-                  list.push_back(running);
-                  continue;
-                }
-              list.push_back(m);
-            }
-          }
-          std::reverse(list.begin(), list.end());
-          s->messages_ = list;
-          s->sortMessages();
-          if (s->messagesTableView_) {
-            s->messagesTableView_->reloadData();
-            const double h = s->messagesTableView_->contentSize().height - s->messagesTableView_->bounds().height();
-            s->savedOffset_ = Point{0, std::max(0.0, h)};
-            s->messagesTableView_->setContentOffset(s->savedOffset_);
-          }
-          s->scrollToBottom();
-          s->loadNewerMessages();
-        });
+    // A page read before something was sent meanwhile lacks it: read again.
+    if (!storedPage_ || storedPage_->threadId != currentThreadId() || !messages_.empty()) readStoredPage();
+    storedPage_->wanted = true;
+    showStored = storedPage_->ready;
   }
   didReceiveMemoryWarning_ = false;
   if (doAddingParticipiant_ == 1) {
     doAddingParticipiant_ = 0;
     if (!addedParicipants_.empty()) addParticipants();
   }
+  if (showStored) applyStoredPage();
 }
 
 void QZDMConversationViewController::loadTemporaryThread() {
@@ -1294,7 +1327,30 @@ void QZDMConversationViewController::messageTaskFinished(const platform::Notific
 
 void QZDMConversationViewController::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
   if (&alert == alertView_.get()) alertView_.reset();
-  (void)index;
+  if (&alert != backOnSendingAlertView_.get() || index != 0) return;
+  // Leaving was confirmed: the bar tells this screen nothing more.
+  navigateToPrevious_ = true;
+  if (chatInputView_) {
+    chatInputView_->setDMDelegate({});
+    chatInputView_->resignFirstResponderIfNeed();
+  }
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void QZDMConversationViewController::alertViewDidDismissWithButtonIndex(AlertView& alert, int) {
+  if (&alert == backOnSendingAlertView_.get()) backOnSendingAlertView_.reset();
+}
+
+void QZDMConversationViewController::requestWrapperRequestProgressMonitor(
+    const Wrapper&, const Request&, const std::shared_ptr<QZRequestProgressMonitor>& monitor) {
+  if (!monitor || !chatInputView_ || !chatInputView_->hasAttachments()) return;
+  const float fraction = monitor->finishedPercent();
+  const std::string info =
+      fraction > 1 - 0.000001
+          ? conversationLocalized("REQUEST_ON_PROCESSING...")
+          : platform::format(conversationLocalized("UPLOAD_PROGESS_%@_%@"),
+                             {monitor->finishedPercentAsString(), monitor->finishedBytesAsString()});
+  chatInputView_->setProgressInfo(fraction, info);
 }
 
 // ---- participants ----

@@ -14,6 +14,7 @@
 // Recording: idle -> pressed (permission) -> recording -> ended by release,
 // by 61 s or more, by the end of a pan (cancelled 51 pt or more away) or by
 // an interruption; a take of at most 1 s or a cancelled take sends nothing.
+#include "dazarur_common/Classes/Internal/Http/QZRequestWrapperDelegate.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionSender.h"
 #include "dazarur_common/Classes/View/UIViewController+QZViewControllerNavigation.h"
 #include "dazarur_common/Classes/Views/QZRefreshTableView.h"
@@ -64,6 +65,7 @@ class QZDMConversationViewController : public platform::ui::ViewController,
                                        public platform::media::ImagePickerControllerDelegate,
                                        public platform::ui::ActionSheetDelegate,
                                        public platform::ui::AlertViewDelegate,
+                                       public QZRequestWrapperDelegate,
                                        public platform::ui::GestureRecognizerDelegate,
                                        public QZFrequentContactsPickViewControllerDelegate,
                                        public QZPhotoGalleryViewControllerDataSource {
@@ -125,6 +127,11 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   const std::shared_ptr<platform::ui::View>& tipView() const { return tipView_; }
   const std::shared_ptr<platform::ui::ActionSheet>& actionSheet() const { return actionSheet_; }
   const std::shared_ptr<platform::ui::AlertView>& alertView() const { return alertView_; }
+  // The alert about leaving while a message is sent; whoever shows it keeps
+  // it here with the screen as its delegate.
+  const std::shared_ptr<platform::ui::AlertView>& backOnSendingAlertView() const { return backOnSendingAlertView_; }
+  void setBackOnSendingAlertView(const std::shared_ptr<platform::ui::AlertView>& alert) { backOnSendingAlertView_ = alert; }
+  bool navigateToPrevious() const { return navigateToPrevious_; }
   const Users& addedParicipants() const { return addedParicipants_; }
 
   // ---- operations others call ----
@@ -229,6 +236,10 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   void deleteFailedMessage(const std::shared_ptr<QZDMMessage>& message);
   void messageTaskFinished(const platform::Notification& n);
   void alertViewClickedButtonAtIndex(platform::ui::AlertView&, int index) override;
+  void alertViewDidDismissWithButtonIndex(platform::ui::AlertView&, int index) override;
+  // An upload's progress, shown on the input bar while it holds a picture.
+  void requestWrapperRequestProgressMonitor(const Wrapper&, const Request&,
+                                            const std::shared_ptr<QZRequestProgressMonitor>& monitor) override;
 
  private:
   QZDMConversationViewController() = default;
@@ -236,6 +247,9 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   std::shared_ptr<QZDMConversationViewController> self();
   void commonInit();
   void firstLoad();
+  struct StoredPage;
+  void readStoredPage();
+  void applyStoredPage();
   void loadTemporaryThread();
   void applyTemporaryTitle();
   void fetchThread();
@@ -253,6 +267,7 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   std::shared_ptr<QZDMThread> dmThread_;
   std::optional<std::string> dmThreadID_, nextSinceDMId_, audioFilePath_;
   Messages messages_;
+  std::shared_ptr<StoredPage> storedPage_;
   platform::ui::Point savedOffset_{0, 0};
   std::shared_ptr<platform::Timer> updateTimer_, dismissTimer_;
   Users addedParicipants_;
@@ -261,7 +276,7 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   std::shared_ptr<QZAudioRecordView> recordView_;
   std::shared_ptr<platform::ui::View> maskView_, tipView_;
   std::shared_ptr<platform::ui::ActionSheet> actionSheet_;
-  std::shared_ptr<platform::ui::AlertView> alertView_;
+  std::shared_ptr<platform::ui::AlertView> alertView_, backOnSendingAlertView_;
   std::shared_ptr<QZDMMessage> menuMessage_;
   std::weak_ptr<platform::ui::GestureRecognizer> lastPan_;
   double panStartY_ = 0;

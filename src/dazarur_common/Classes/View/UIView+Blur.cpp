@@ -11,6 +11,8 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 using namespace platform::ui;
 
@@ -99,6 +101,53 @@ void eachSide(int position, Add add) {
   if (position & kBorderPositionBottom) add(kBorderPositionBottom);
   if (!leftFirst && (position & kBorderPositionLeft)) add(kBorderPositionLeft);
   if (position & kBorderPositionRight) add(kBorderPositionRight);
+}
+
+// The blur is the costly step and a screen opened again over the same
+// content snapshots the same pixels, so the last few blurred backings are
+// kept by the pixels they came from (pictures are immutable and shared).
+struct BlurredBacking {
+  int width = 0, height = 0;
+  double scale = 1;
+  std::vector<uint32_t> pixels;
+  std::shared_ptr<Image> blurred;
+};
+constexpr size_t kKeptBackings = 4;
+std::mutex& backingsLock() {
+  static std::mutex m;
+  return m;
+}
+std::deque<BlurredBacking>& keptBackings() {
+  static std::deque<BlurredBacking> kept;
+  return kept;
+}
+
+std::shared_ptr<Image> keptBackingFor(const Image& snapshot) {
+  std::lock_guard<std::mutex> hold(backingsLock());
+  for (const auto& b : keptBackings())
+    if (b.width == snapshot.pixelWidth() && b.height == snapshot.pixelHeight() && b.scale == snapshot.scale() &&
+        b.pixels == snapshot.pixels())
+      return b.blurred;
+  return nullptr;
+}
+
+void keepBacking(const Image& snapshot, const std::shared_ptr<Image>& blurred) {
+  std::lock_guard<std::mutex> hold(backingsLock());
+  auto& kept = keptBackings();
+  kept.push_front({snapshot.pixelWidth(), snapshot.pixelHeight(), snapshot.scale(), snapshot.pixels(), blurred});
+  if (kept.size() > kKeptBackings) kept.pop_back();
+}
+
+// The snapshot blurred as the backing shows it: through a JPEG of it, as
+// the backing always was; nothing without the filter.
+std::shared_ptr<Image> blurredBacking(const std::shared_ptr<Image>& snapshot, bool filter) {
+  if (!filter) return nullptr;
+  if (auto kept = keptBackingFor(*snapshot)) return kept;
+  auto jpeg = JPEGRepresentation(snapshot, kSnapshotJPEGQuality);
+  if (!jpeg) return nullptr;
+  auto blurred = QZGaussianBlur::blurredImage(Image::imageWithData(*jpeg), QZGaussianBlur::kDefaultRadius);
+  if (blurred) keepBacking(*snapshot, blurred);
+  return blurred;
 }
 
 bool systemHasBlurFilter() {
@@ -192,10 +241,8 @@ void renderLayerWithViewWithBorder(const ViewPtr& view, const ViewPtr& content, 
   platform::dispatch::globalQueue(platform::dispatch::Priority::Background)
       .async([view, snapshot = std::move(snapshot), backingFrame, filter, position]() mutable {
         if (snapshot) {
-          auto jpeg = JPEGRepresentation(snapshot, kSnapshotJPEGQuality);
+          std::shared_ptr<Image> blurred = blurredBacking(snapshot, filter);
           snapshot.reset();
-          std::shared_ptr<Image> blurred;
-          if (filter && jpeg) blurred = QZGaussianBlur::blurredImage(Image::imageWithData(*jpeg), QZGaussianBlur::kDefaultRadius);
           platform::dispatch::mainQueue().sync([&] {
             auto backing = Layer::layer();
             backing->setFrame(backingFrame);

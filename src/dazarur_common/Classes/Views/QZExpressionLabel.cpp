@@ -337,7 +337,12 @@ ExpressionLabelRecentTexts& expressionLabelRecentTexts() {
 }
 
 std::string expressionLabelFontKey(const Font& font) {
-  return font.fontName() + '\x1f' + std::to_string(font.pointSize()) + (font.isBold() ? "b" : "") + '\x1f';
+  const double points = font.pointSize();
+  std::string key = font.fontName();
+  key += '\x1f';
+  key.append(reinterpret_cast<const char*>(&points), sizeof points);
+  key += font.isBold() ? "b\x1f" : "\x1f";
+  return key;
 }
 
 // Everything the conversion reads, numbers by their exact bits.
@@ -429,10 +434,17 @@ Size QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentText
     const Font& font) {
   if (!t) return {0, 0};
   // Only the width bounds the measure.
-  char style[160];
-  std::snprintf(style, sizeof style, "%.17g|%d|%d|%.9g,%.9g,%.9g,%.9g|", size.width, type, alignment, color.red(), color.green(),
-                color.blue(), color.alpha());
-  const std::string key = style + expressionLabelFontKey(font) + *t;
+  // The numbers go in as their bytes: formatting them cost more than the
+  // lookup saves.
+  std::string key;
+  key.reserve(64 + t->size());
+  auto put = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  put(size.width);
+  put(type);
+  put(alignment);
+  for (double c : {color.red(), color.green(), color.blue(), color.alpha()}) put(c);
+  key += expressionLabelFontKey(font);
+  key += *t;
   auto& sizes = expressionLabelRecentTexts().sizes;
   if (auto hit = sizes.objectForKey(key)) return *hit;
   auto s = attributedStringForText(*t, type, alignment, color, font);
