@@ -2,6 +2,7 @@
 // An in-memory cache with count and cost limits: the least recently used
 // entries go first, and a memory warning empties it. Thread-safe.
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Testing.h"
 
 #include <cstddef>
 #include <functional>
@@ -110,5 +111,17 @@ class Cache {
 
   std::shared_ptr<State> state_;
 };
+
+// A cache for the whole process: at most `countLimit` entries, never
+// destroyed (it is used from any thread until exit), and emptied under `name`
+// when tests reset the singletons. The caller keeps it in a static:
+//   static auto& sizes = processCache<std::string, Size>("RecentSizes", 512);
+template <class K, class V, class Hash = std::hash<K>>
+Cache<K, V, Hash>& processCache(const std::string& name, std::size_t countLimit) {
+  auto* cache = new Cache<K, V, Hash>;
+  cache->setCountLimit(countLimit);
+  testing::registerSingletonReset(name, [cache] { cache->removeAllObjects(); });
+  return *cache;
+}
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include "platform/ui/GraphicsContext.h"
 #include "platform/core/Cache.h"
-#include "platform/core/Testing.h"
 
 #include <cmath>
 #include <limits>
@@ -14,13 +13,8 @@ namespace platform::ui {
 namespace {
 
 platform::Cache<std::string, Size>& labelRecentSizes() {
-  static auto* sizes = [] {
-    auto* c = new platform::Cache<std::string, Size>;
-    c->setCountLimit(512);
-    platform::testing::registerSingletonReset("LabelRecentSizes", [c] { c->removeAllObjects(); });
-    return c;
-  }();
-  return *sizes;
+  static auto& sizes = platform::processCache<std::string, Size>("LabelRecentSizes", 512);
+  return sizes;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "platform/ui/Image.h"
 #include "platform/core/Cache.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/Testing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,13 +156,9 @@ struct RichTextLayoutKeyHash {
 // thread that made them (its pango context), so only the main thread's are
 // kept; a memory warning empties the cache.
 platform::Cache<RichTextLayoutKey, std::shared_ptr<const TextLayout>, RichTextLayoutKeyHash>& richTextRecentLayouts() {
-  static auto* recent = [] {
-    auto* c = new platform::Cache<RichTextLayoutKey, std::shared_ptr<const TextLayout>, RichTextLayoutKeyHash>;
-    c->setCountLimit(64);
-    platform::testing::registerSingletonReset("RichTextRecentLayouts", [c] { c->removeAllObjects(); });
-    return c;
-  }();
-  return *recent;
+  static auto& recent = platform::processCache<RichTextLayoutKey, std::shared_ptr<const TextLayout>,
+                                               RichTextLayoutKeyHash>("RichTextRecentLayouts", 64);
+  return recent;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "platform/ui/UiLog.h"
 #include "platform/core/Cache.h"
 #include "platform/core/Saturating.h"
-#include "platform/core/Testing.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -515,13 +514,8 @@ Size ceilSize(Size s) { return {std::ceil(s.width - 1e-9), std::ceil(s.height - 
 // up: the latest measures are kept. Fonts are pinned, so a measure holds
 // for as long as the process runs.
 platform::Cache<std::string, Size>& textMeasurerRecentSizes() {
-  static auto* sizes = [] {
-    auto* c = new platform::Cache<std::string, Size>;
-    c->setCountLimit(512);
-    platform::testing::registerSingletonReset("TextMeasurerRecentSizes", [c] { c->removeAllObjects(); });
-    return c;
-  }();
-  return *sizes;
+  static auto& sizes = platform::processCache<std::string, Size>("TextMeasurerRecentSizes", 512);
+  return sizes;
 }
 
 }  // namespace

@@ -222,13 +222,8 @@ namespace {
 // same rows each time it opens), and finding the text's links is the dear
 // part: the latest texts keep what they were written as.
 platform::Cache<std::string, std::string>& expressionLabelRecentHtml() {
-  static auto* recent = [] {
-    auto* c = new platform::Cache<std::string, std::string>;
-    c->setCountLimit(64);
-    platform::testing::registerSingletonReset("QZExpressionLabelRecentHtml", [c] { c->removeAllObjects(); });
-    return c;
-  }();
-  return *recent;
+  static auto& recent = platform::processCache<std::string, std::string>("QZExpressionLabelRecentHtml", 64);
+  return recent;
 }
 
 std::string expressionLabelHtml(const std::string& s, uint8_t type, int alignment, const Color& color,

@@ -3,7 +3,6 @@
 #include "platform/ui/Text.h"
 #include "platform/core/Cache.h"
 #include "platform/core/Saturating.h"
-#include "platform/core/Testing.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,13 +15,8 @@ namespace {
 // the same texts), and forwards repeat the texts they forward: the latest
 // measures are kept, so a text is laid out once at a width.
 platform::Cache<std::string, Size>& statusLabelRecentSizes() {
-  static auto* sizes = [] {
-    auto* c = new platform::Cache<std::string, Size>;
-    c->setCountLimit(512);
-    platform::testing::registerSingletonReset("QZStatusExpressionLabelRecentSizes", [c] { c->removeAllObjects(); });
-    return c;
-  }();
-  return *sizes;
+  static auto& sizes = platform::processCache<std::string, Size>("QZStatusExpressionLabelRecentSizes", 512);
+  return sizes;
 }
 
 // Everything the measure depends on, numbers by their exact bits.
