@@ -115,7 +115,13 @@ TEST_F(VoiceTest, ATakeEndsAtSixtyOneSecondsOrAnyLaterTick) {
   for (int i = 0; i < 140 && audio()->isRecording(); ++i) advance(0.5);
   EXPECT_FALSE(audio()->isRecording());
   ASSERT_EQ(voices(screen), 1u);
-  EXPECT_NEAR(audio()->durationOfAudionAtPath(screen->messages().back()->attachments->back()->url), 61, 0.6);
+  // The take is sent at once; once the server has it, it is kept under its
+  // file id and the message names the server's copy.
+  const auto sent = screen->messages().back()->attachments->back();
+  const auto kept = sent->fileId.empty() ? std::optional<std::string>(sent->url)
+                                         : QZAudioController::voicePathForFileId(sent->fileId);
+  ASSERT_TRUE(kept);
+  EXPECT_NEAR(audio()->durationOfAudionAtPath(*kept), 61, 0.6);
   // A skipped tick: the first one past 61 ends it too.
   screen->dmChatInputViewBeginRecord(*screen->chatInputView());
   advance(3);
