@@ -109,15 +109,7 @@ void NetworkUserController::qzRefresheTableViewLoadMore(QZRefreshTableView&) { g
 
 std::optional<std::optional<platform::Date>> NetworkUserController::qzRefresheTableViewLastUpdatedDate(
     QZRefreshTableView&) {
-  auto defaults = QZDudizServicesContext::defaultContext()->userDefaultsAdapter();
-  platform::Value dates = defaults->dictionaryForKey(kRefreshDateKey).value_or(platform::Value::object());
-  if (!dates.is_object()) dates = platform::Value::object();
-  std::optional<platform::Date> last;
-  if (auto it = dates.find(kRefreshDateName); it != dates.end() && it->is_number())
-    last = platform::Date(it->get<double>());
-  dates[kRefreshDateName] = platform::Date::now().timeIntervalSince1970();
-  defaults->storeObjectForKey(dates, kRefreshDateKey);
-  return last;
+  return QZRefreshTableView::takeLastRefreshDate(kRefreshDateName);
 }
 
 void NetworkUserController::loadUserData() {

@@ -442,15 +442,7 @@ void QZABColleagueListViewController::refreshTableViewFooterView() {
 
 std::optional<std::optional<platform::Date>> QZABColleagueListViewController::qzRefresheTableViewLastUpdatedDate(
     QZRefreshTableView&) {
-  auto defaults = QZDudizServicesContext::defaultContext()->userDefaultsAdapter();
-  platform::Value dates = defaults->dictionaryForKey(kRefreshDateKey).value_or(platform::Value::object());
-  if (!dates.is_object()) dates = platform::Value::object();
-  const std::string name = QZObject::classToKey(typeid(*this));
-  std::optional<platform::Date> last;
-  if (auto it = dates.find(name); it != dates.end() && it->is_number()) last = platform::Date(it->get<double>());
-  dates[name] = platform::Date::now().timeIntervalSince1970();
-  defaults->storeObjectForKey(dates, kRefreshDateKey);
-  return last;
+  return QZRefreshTableView::takeLastRefreshDate(QZObject::classToKey(typeid(*this)));
 }
 
 // ---- load more ----

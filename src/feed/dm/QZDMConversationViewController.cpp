@@ -828,16 +828,7 @@ bool QZDMConversationViewController::qzRefresheTableViewReload(QZRefreshTableVie
 
 std::optional<std::optional<platform::Date>> QZDMConversationViewController::qzRefresheTableViewLastUpdatedDate(
     QZRefreshTableView&) {
-  auto defaults = QZDudizServicesContext::defaultContext()->userDefaultsAdapter();
-  std::optional<platform::Date> last;
-  if (defaults) {
-    platform::Value dates = platform::Value::object();
-    if (auto stored = defaults->objectForKey(kRefreshDateKey); stored && stored->is_object()) dates = *stored;
-    if (auto it = dates.find(kClassName); it != dates.end() && it->is_number()) last = platform::Date(it->get<double>());
-    dates[kClassName] = platform::Date::now().timeIntervalSince1970();
-    defaults->storeObjectForKey(dates, kRefreshDateKey);
-  }
-  return last;
+  return QZRefreshTableView::takeLastRefreshDate(kClassName);
 }
 
 void QZDMConversationViewController::scrollViewDidScroll(ScrollView& scrollView) {

@@ -281,16 +281,7 @@ void QZTrendsViewController::qzRefresheTableViewLoadMore(QZRefreshTableView&) {
 
 std::optional<std::optional<platform::Date>> QZTrendsViewController::qzRefresheTableViewLastUpdatedDate(
     QZRefreshTableView&) {
-  auto defaults = QZDudizServicesContext::defaultContext()->userDefaultsAdapter();
-  std::optional<platform::Date> last;
-  platform::Value dates = platform::Value::object();
-  if (defaults) {
-    if (auto stored = defaults->objectForKey(kRefreshDateKey); stored && stored->is_object()) dates = *stored;
-    if (auto it = dates.find(kClassName); it != dates.end() && it->is_number()) last = platform::Date(it->get<double>());
-    dates[kClassName] = platform::Date::now().timeIntervalSince1970();
-    defaults->storeObjectForKey(dates, kRefreshDateKey);
-  }
-  return last;
+  return QZRefreshTableView::takeLastRefreshDate(kClassName);
 }
 
 void QZTrendsViewController::scrollViewDidScroll(ScrollView& scrollView) {

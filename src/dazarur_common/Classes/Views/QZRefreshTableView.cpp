@@ -1,5 +1,8 @@
 #include "dazarur_common/Classes/Views/QZRefreshTableView.h"
 
+#include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
+#include "foundation/QZAppUserDefaultsAdapter.h"
+
 #include "dazarur_common/Classes/Views/QZRefreshTableViewSideViewBottomForiPhone.h"
 #include "dazarur_common/Classes/Views/QZRefreshTableViewSideViewTopForiPad.h"
 #include "dazarur_common/Classes/Views/QZRefreshTableViewSideViewTopForiPhone.h"
@@ -225,4 +228,17 @@ void QZRefreshTableView::layoutFooterView() {
   Rect b = bounds();
   Rect f{0, std::max(contentSize().height, b.height()), b.width(), bottomView_->frame().height()};
   if (f != bottomView_->frame()) bottomView_->setFrame(f);
+}
+
+std::optional<platform::Date> QZRefreshTableView::takeLastRefreshDate(const std::string& screenName) {
+  auto defaults = QZDudizServicesContext::defaultContext()->userDefaultsAdapter();
+  if (!defaults) return std::nullopt;
+  constexpr const char* kRefreshDateKey = "dazarur_refresh_date";
+  platform::Value dates = platform::Value::object();
+  if (auto stored = defaults->objectForKey(kRefreshDateKey); stored && stored->is_object()) dates = *stored;
+  std::optional<platform::Date> last;
+  if (auto it = dates.find(screenName); it != dates.end() && it->is_number()) last = platform::Date(it->get<double>());
+  dates[screenName] = platform::Date::now().timeIntervalSince1970();
+  defaults->storeObjectForKey(dates, kRefreshDateKey);
+  return last;
 }

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class QZRefreshTableView;
 
@@ -44,6 +45,10 @@ inline constexpr const char* kQZRefreshTableViewEndLoadingNotification =
 class QZRefreshTableView : public platform::ui::TableView {
  public:
   enum Type : int { kTypeTop = 1, kTypeBottom = 2, kTypeBoth = 3 };
+
+  // The last refresh time the microblog defaults keep for a screen under
+  // "dazarur_refresh_date" (nothing the first time); now is kept in its place.
+  static std::optional<platform::Date> takeLastRefreshDate(const std::string& screenName);
 
   static std::shared_ptr<QZRefreshTableView> initWithFrameQzRefreshTableViewTypeStyle(const platform::ui::Rect& frame,
                                                                                       int type,
