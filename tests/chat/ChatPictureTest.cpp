@@ -2,6 +2,8 @@
 // compressed, sent in pick order as uploads, camera photos saved.
 #include "ChatFixture.h"
 
+#include <algorithm>
+
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "lorvist_common/tool/ContactUtils.h"
 #include "media/PixvaneManager.h"
@@ -61,7 +63,11 @@ class ChatPictureTest : public ChatTest {
     platform::media::CameraSource::setFrames({});
     ChatTest::TearDown();
   }
-  size_t savedCount() { return platform::FileManager::contentsOfDirectoryAtPath(saved).value_or(std::vector<std::string>{}).size(); }
+  // Finished pictures only: the library writes each through a temporary file.
+  size_t savedCount() {
+    auto names = platform::FileManager::contentsOfDirectoryAtPath(saved).value_or(std::vector<std::string>{});
+    return std::count_if(names.begin(), names.end(), platform::media::isLibraryPictureName);
+  }
   // The width of the picture the server got for a sent message.
   int uploadedWidth(const std::shared_ptr<RecordDataModel>& record) {
     auto bytes = im->fileOf(record->msgId());

@@ -119,7 +119,13 @@ TEST_F(DemoPicturesTest, AMessagesPicturesPageInTheGalleryAnimatedAtFullSizeAndS
   gallery->showOrDismissOriginalView(gallery->zoomButton());
   const std::string saved = platform::path::append(platform::media::PhotoLibrary::shared()->rootPath(),
                                                    platform::media::kSavedPhotosAlbumName);
-  auto files = [&] { return platform::FileManager::contentsOfDirectoryAtPath(saved).value_or(std::vector<std::string>{}); };
+  // Only finished pictures: the library writes each through a temporary file.
+  auto files = [&] {
+    std::vector<std::string> pictures;
+    for (const auto& name : platform::FileManager::contentsOfDirectoryAtPath(saved).value_or(std::vector<std::string>{}))
+      if (platform::media::isLibraryPictureName(name)) pictures.push_back(name);
+    return pictures;
+  };
   const auto before = files();
   gallery->savePhoto();
   ASSERT_TRUE(runUntil([&] { return files().size() == before.size() + 1; }, 10));

@@ -128,12 +128,14 @@ class GalleryTest : public platform::testing::ModuleResourcesTest {
     // The cache writes off the main thread.
     EXPECT_TRUE(platform::testing::runUntil([&] { return QZCache::sharedCache()->hasImageForURLImageType(url, type); }));
   }
-  // The files of the library's saved-photos album.
+  // The finished pictures of the library's saved-photos album (each is
+  // written through a temporary file first).
   std::vector<std::string> savedPhotos() const {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(library + "/" + platform::media::kSavedPhotosAlbumName, ec))
-      files.push_back(e.path().filename().string());
+      if (platform::media::isLibraryPictureName(e.path().filename().string()))
+        files.push_back(e.path().filename().string());
     return files;
   }
 
