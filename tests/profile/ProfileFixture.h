@@ -78,7 +78,7 @@ class ProfileTest : public PlatformTest {
     if (window_) window_->setRootViewController(nullptr);
     nav_.reset();
     window_.reset();
-    platform::testing::signOutMicroblogUser(*microblog_);
+    if (microblog_) platform::testing::signOutMicroblogUser(*microblog_);
     PlatformTest::TearDown();
   }
 

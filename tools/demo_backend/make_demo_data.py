@@ -722,8 +722,10 @@ def add_dm_threads(data):
             m["attachment"] = [{"fileId": "att-pdf", "fileName": "季度报告.pdf", "url": "/files/attachments/att-pdf",
                                 "fileSize": 2048}]
         elif kind == "system":
+            # The text of a system line is the invited person's name; the
+            # screen adds the inviter and "加入了会话" around it.
             m["system"] = True
-            m["text"] = "加入了会话"
+            m["text"] = next(p["name"] for p in persons if p["id"] == colleague)
         messages.append(m)
     members5 = [ME, "p02", "p03", "p07", "p08"]
     members15 = [ME] + ["p%02d" % i for i in range(2, 16)]
