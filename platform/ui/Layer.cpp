@@ -485,14 +485,24 @@ void Layer::renderInContext(GraphicsContext& g) {
   Rect b = presentationBounds();
   g.saveGState();
   g.translateCTM(-b.x(), -b.y());
+  // What would land wholly outside the clip is not drawn: a strip of a tall
+  // tree (a snapshot behind a bar) need not lay out every label above it.
+  // Views may draw a little past their bounds (a label's line), hence the
+  // generous margin; pictures are tested where they land.
+  const Rect clipBox = g.clipBoundingBox();
+  auto reaches = [&clipBox](const Rect& r, double margin) {
+    return r.insetBy(-margin, -margin).intersects(clipBox);
+  };
+  const bool ownVisible = reaches(b, 64 + 2 * std::max(b.width(), b.height()));
   auto bg = presentationBackgroundColor();
-  if (shadowOpacity_ > 0 && shadowColor_ && bg && !bg->isClear())
+  if (shadowOpacity_ > 0 && shadowColor_ && bg && !bg->isClear() &&
+      reaches(b.offsetBy(shadowOffset_.width, shadowOffset_.height), 2 * shadowRadius_ + 2))
     drawShadow(cr, b, cornerRadius_, *shadowColor_, shadowOpacity_, shadowOffset_, shadowRadius_);
   if (masksToBounds_) {
     roundedPath(cr, b, cornerRadius_);
     cairo_clip(cr);
   }
-  if (bg && !bg->isClear()) {
+  if (ownVisible && bg && !bg->isClear()) {
     g.saveGState();
     if (cornerRadius_ > 0) {
       roundedPath(cr, b, cornerRadius_);
@@ -505,20 +515,25 @@ void Layer::renderInContext(GraphicsContext& g) {
     g.restoreGState();
   }
   if (contents_) {
+    const Rect where = rectForContentMode(gravity_, b, contents_->size());
+    if (reaches(where, 1)) {
+      g.saveGState();
+      contents_->drawInRect(g, where);
+      g.restoreGState();
+    }
+  }
+  if (ownVisible) {
     g.saveGState();
-    contents_->drawInRect(g, rectForContentMode(gravity_, b, contents_->size()));
+    if (view_) view_->drawRect(g, b);
+    else drawInContext(g);
     g.restoreGState();
   }
-  g.saveGState();
-  if (view_) view_->drawRect(g, b);
-  else drawInContext(g);
-  g.restoreGState();
   needsDisplay_ = false;
   // Sublayers by z position, stable for equal ones.
   std::vector<std::shared_ptr<Layer>> subs = sublayers_;
   std::stable_sort(subs.begin(), subs.end(), [](const auto& x, const auto& y) { return x->zPosition_ < y->zPosition_; });
   for (const auto& s : subs) s->renderAsSublayer(g);
-  if (borderWidth_ > 0) {
+  if (ownVisible && borderWidth_ > 0) {
     g.saveGState();
     Rect inner = b.insetBy(borderWidth_ / 2, borderWidth_ / 2);
     roundedPath(cr, inner, std::max(0.0, cornerRadius_ - borderWidth_ / 2));

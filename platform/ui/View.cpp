@@ -293,6 +293,7 @@ std::shared_ptr<View> View::superview() const {
 
 std::vector<std::shared_ptr<View>> View::subviews() const {
   std::vector<std::shared_ptr<View>> out;
+  out.reserve(layer_->sublayers().size());
   for (const auto& l : layer_->sublayers())
     if (l->view_) out.push_back(l->view_->sharedView());
   return out;

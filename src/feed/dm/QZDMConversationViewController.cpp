@@ -413,8 +413,13 @@ void QZDMConversationViewController::readStoredPage() {
         auto& daos = QZDudizDAOManager::globalDudizDAOManager();
         auto dao = daos.dmMessageDAO();
         if (!dao || !threadId) return out;
-        out.latest = dao->queryLatestDMMessageIdWithThreadIdDatabase(threadId, db);
         auto stored = dao->queryDMMessagesWithThreadIdLimitDatabase(threadId, kPageSize, db).value_or(Messages{});
+        // The page comes newest first: a first row newer than the second is
+        // the latest stored; rows of one time leave the choice to the store.
+        const bool newestKnown = !stored.empty() && stored.front() &&
+                                 (stored.size() == 1 || (stored[1] && stored[1]->createdAt < stored.front()->createdAt));
+        out.latest = newestKnown ? stored.front()->messageId
+                                 : dao->queryLatestDMMessageIdWithThreadIdDatabase(threadId, db);
         auto unsent = dao->queryUnsendDMMessagesWithThreadIdDatabase(threadId, db).value_or(Messages{});
         auto& users = QZManagerContext::globalManagerContext().userManager();
         std::shared_ptr<QZUser> me;
