@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -102,8 +103,46 @@ Data md5(const Data& in) { return digest(EVP_md5(), in); }
 Data sha1(const Data& in) { return digest(EVP_sha1(), in); }
 Data sha256(const Data& in) { return digest(EVP_sha256(), in); }
 
+namespace {
+
+struct MacCtxFree {
+  void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
+};
+using MacCtx = std::unique_ptr<EVP_MAC_CTX, MacCtxFree>;
+
+// HMAC over SHA-1 set up once (the one-shot call looks the algorithm and the
+// digest up by name at every use); each signature works on a copy of it.
+const EVP_MAC_CTX* hmacSha1Template() {
+  static EVP_MAC_CTX* ctx = [] {
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    if (!mac) return static_cast<EVP_MAC_CTX*>(nullptr);
+    EVP_MAC_CTX* c = EVP_MAC_CTX_new(mac);
+    EVP_MAC_free(mac);
+    char digestName[] = "SHA1";
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digestName, 0), OSSL_PARAM_construct_end()};
+    if (c && !EVP_MAC_CTX_set_params(c, params)) {
+      EVP_MAC_CTX_free(c);
+      c = nullptr;
+    }
+    return c;
+  }();
+  return ctx;
+}
+
+}  // namespace
+
 Data hmacSha1(const Data& key, const Data& in) {
   unsigned char out[EVP_MAX_MD_SIZE];
+  if (const EVP_MAC_CTX* shared = hmacSha1Template()) {
+    MacCtx ctx(EVP_MAC_CTX_dup(shared));
+    // An empty key is still a key: a null one would mean "the previous".
+    static const unsigned char kNoKey[1] = {0};
+    size_t len = 0;
+    if (ctx && EVP_MAC_init(ctx.get(), key.length() ? key.bytes() : kNoKey, key.length(), nullptr) &&
+        EVP_MAC_update(ctx.get(), in.bytes() ? in.bytes() : kNoKey, in.length()) &&
+        EVP_MAC_final(ctx.get(), out, &len, sizeof out))
+      return Data(out, len);
+  }
   unsigned int len = 0;
   if (!HMAC(EVP_sha1(), key.bytes(), static_cast<int>(key.length()), in.bytes(), in.length(), out, &len)) {
     return Data();

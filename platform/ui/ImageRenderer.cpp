@@ -34,10 +34,18 @@ std::shared_ptr<Image> ImageRenderer::image() const {
   cairo_surface_flush(surface_);
   const auto* data = cairo_image_surface_get_data(surface_);
   int stride = cairo_image_surface_get_stride(surface_);
-  std::vector<uint32_t> px(static_cast<size_t>(pw_) * ph_);
-  for (int y = 0; y < ph_; ++y)
-    std::copy_n(reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride), pw_,
-                &px[static_cast<size_t>(y) * pw_]);
+  std::vector<uint32_t> px;
+  // Rows without padding are copied at once, and no row is zeroed first.
+  if (stride == pw_ * static_cast<int>(sizeof(uint32_t))) {
+    const auto* first = reinterpret_cast<const uint32_t*>(data);
+    px.assign(first, first + static_cast<size_t>(pw_) * ph_);
+  } else {
+    px.reserve(static_cast<size_t>(pw_) * ph_);
+    for (int y = 0; y < ph_; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      px.insert(px.end(), row, row + pw_);
+    }
+  }
   return Image::imageWithPixels(pw_, ph_, std::move(px), scale_);
 }
 

@@ -322,6 +322,7 @@ std::optional<AnimationValue> Layer::animated(const std::string& key) const {
 
 Point Layer::presentationPosition() const {
   Point p = position_;
+  if (animations_.empty()) return p;
   if (auto v = animated("position"); v && std::holds_alternative<Point>(*v)) p = std::get<Point>(*v);
   if (auto v = animated("position.x"); v && std::holds_alternative<double>(*v)) p.x = std::get<double>(*v);
   if (auto v = animated("position.y"); v && std::holds_alternative<double>(*v)) p.y = std::get<double>(*v);
@@ -330,6 +331,7 @@ Point Layer::presentationPosition() const {
 
 Rect Layer::presentationBounds() const {
   Rect b = bounds_;
+  if (animations_.empty()) return b;
   if (auto v = animated("bounds"); v && std::holds_alternative<Rect>(*v)) b = std::get<Rect>(*v);
   if (auto v = animated("bounds.size"); v && std::holds_alternative<Size>(*v)) b.size = std::get<Size>(*v);
   return b;
@@ -337,6 +339,7 @@ Rect Layer::presentationBounds() const {
 
 double Layer::presentationOpacity() const {
   double o = opacity_;
+  if (animations_.empty()) return o;
   if (auto v = animated("opacity"); v && std::holds_alternative<double>(*v)) o = std::get<double>(*v);
   if (auto v = animated("opacity.transition"); v && std::holds_alternative<double>(*v)) o *= std::get<double>(*v);
   return o;
@@ -344,6 +347,8 @@ double Layer::presentationOpacity() const {
 
 Transform3D Layer::presentationTransform() const {
   Transform3D t = transform_;
+  // Nothing runs: the model value, without naming every animated key.
+  if (animations_.empty()) return t;
   if (auto v = animated("transform"); v && std::holds_alternative<Transform3D>(*v)) t = std::get<Transform3D>(*v);
   auto num = [&](const char* k) -> std::optional<double> {
     auto v = animated(k);
@@ -361,11 +366,13 @@ Transform3D Layer::presentationTransform() const {
 }
 
 std::optional<Color> Layer::presentationBackgroundColor() const {
+  if (animations_.empty()) return background_;
   if (auto v = animated("backgroundColor"); v && std::holds_alternative<Color>(*v)) return std::get<Color>(*v);
   return background_;
 }
 
 bool Layer::presentationHidden() const {
+  if (animations_.empty()) return hidden_;
   if (auto v = animated("hidden"); v && std::holds_alternative<bool>(*v)) return std::get<bool>(*v);
   return hidden_;
 }

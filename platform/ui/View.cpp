@@ -300,8 +300,9 @@ std::vector<std::shared_ptr<View>> View::subviews() const {
 }
 
 std::shared_ptr<Window> View::window() const {
+  // Climbed by the layers: no view is shared on the way.
   const View* top = this;
-  while (auto s = top->superview()) top = s.get();
+  for (auto sup = layer_->superlayer(); sup && sup->view_; sup = sup->superlayer()) top = sup->view_;
   if (!top->isWindow()) return nullptr;
 #ifdef PLATFORM_UI_HAS_WINDOW
   return std::static_pointer_cast<Window>(const_cast<View*>(top)->sharedView());
@@ -311,8 +312,9 @@ std::shared_ptr<Window> View::window() const {
 }
 
 bool View::isDescendantOfView(const View* view) const {
-  for (const View* v = this; v; v = v->superview().get())
-    if (v == view) return true;
+  if (this == view) return true;
+  for (auto sup = layer_->superlayer(); sup && sup->view_; sup = sup->superlayer())
+    if (sup->view_ == view) return true;
   return false;
 }
 
@@ -475,8 +477,8 @@ void View::setNeedsLayout() {
 void View::layoutIfNeeded() {
   UI_MAIN_ONLY("View::layoutIfNeeded");
   View* start = this;
-  for (auto s = superview(); s; s = s->superview())
-    if (s->layer_->needsLayout_) start = s.get();
+  for (auto sup = layer_->superlayer(); sup && sup->view_; sup = sup->superlayer())
+    if (sup->view_->layer_->needsLayout_) start = sup->view_;
   auto keep = start->sharedView();
   std::function<void(View&)> walk = [&](View& v) {
     if (v.layer_->needsLayout_) {
