@@ -15,6 +15,8 @@ struct Settings {
   Locale locale{"zh_CN"};
   std::vector<std::string> languages;  // empty: follow the locale
   std::optional<TimeZone> zone;        // empty: the host's
+  // The phone's language of the locale last asked about, and that locale.
+  std::string phoneLanguageOf, phoneLanguage;
 };
 
 Settings& settings() {
@@ -61,8 +63,14 @@ void Locale::setCurrent(const Locale& locale) {
 
 std::vector<std::string> Locale::preferredLanguages() {
   std::lock_guard lock(settings().mutex);
-  if (!settings().languages.empty()) return settings().languages;
-  return {phoneLanguage(settings().locale)};
+  Settings& s = settings();
+  if (!s.languages.empty()) return s.languages;
+  // Strings lookups ask at every call; the locale seldom changes.
+  if (s.phoneLanguage.empty() || s.phoneLanguageOf != s.locale.localeIdentifier()) {
+    s.phoneLanguage = phoneLanguage(s.locale);
+    s.phoneLanguageOf = s.locale.localeIdentifier();
+  }
+  return {s.phoneLanguage};
 }
 
 void Locale::setPreferredLanguages(std::vector<std::string> languages) {
