@@ -90,6 +90,7 @@ TEST_F(TransferImagesTest, ABigPictureIsDecodedWithoutALongMainLoopTurn) {
     auto probe = picture(path, 2, side, side);
     ASSERT_TRUE(probe->finished);
     EXPECT_EQ(probe->types, std::vector<unsigned>{2});
+    runFor(0.05);  // the watch notes a turn when the next one starts
     EXPECT_LT(watch.longestTurn(), 0.05);
   }
 }
