@@ -227,12 +227,9 @@ TEST_F(ImageLoaderAdapterTest, LocalPicturesComeOnlyFromTheModulesFolders) {
 
 // The view hears of a camera-sized download without a long main-loop turn.
 TEST_F(ImageLoaderAdapterTest, ABigDownloadIsDecodedOffTheMainThread) {
-  std::vector<uint32_t> pixels(4000 * 3000);
-  uint32_t seed = 11;
-  for (auto& p : pixels) p = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
-  auto jpeg = platform::ui::JPEGRepresentation(Image::imageWithPixels(4000, 3000, std::move(pixels)), 0.9);
-  ASSERT_TRUE(jpeg);
-  plain_.serveFile("/camera.jpg", jpeg->toString());
+  const std::string jpeg = cameraSizedJpeg();
+  ASSERT_FALSE(jpeg.empty());
+  plain_.serveFile("/camera.jpg", jpeg);
   auto view = std::make_shared<PictureView>();
   view->side = 5000;  // kept at full size, as the gallery's full-size view keeps it
   module_entry::MainLoopWatch watch;

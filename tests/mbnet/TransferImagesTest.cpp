@@ -77,12 +77,9 @@ TEST_F(TransferImagesTest, APictureWithinSizeIsMovedIntoTheCache) {
 // A camera-sized picture is decoded off the main thread: no turn of the
 // main loop waits for it, whether it is kept as it came or scaled.
 TEST_F(TransferImagesTest, ABigPictureIsDecodedWithoutALongMainLoopTurn) {
-  std::vector<uint32_t> pixels(4000 * 3000);
-  uint32_t seed = 7;
-  for (auto& p : pixels) p = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
-  auto jpeg = platform::ui::JPEGRepresentation(Image::imageWithPixels(4000, 3000, std::move(pixels)), 0.9);
-  ASSERT_TRUE(jpeg);
-  plain_.serveFile("/camera.jpg", jpeg->toString());
+  const std::string jpeg = cameraSizedJpeg();
+  ASSERT_FALSE(jpeg.empty());
+  plain_.serveFile("/camera.jpg", jpeg);
   for (float side : {5000.f, 100.f}) {
     SCOPED_TRACE(side);
     const std::string path = "/camera.jpg?" + std::to_string(int(side));
