@@ -1,5 +1,8 @@
 #include "platform/ui/View.h"
 
+#include "platform/ui/ImageRenderer.h"
+#include "platform/ui/Label.h"
+
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 
@@ -225,4 +228,69 @@ TEST_F(ViewTest, SizeToFitUsesSizeThatFits) {
   v->setFrame({7, 8, 1, 1});
   v->sizeToFit();
   EXPECT_EQ(v->frame(), (Rect{7, 8, 33, 44}));
+}
+
+// A strip rendered out of a tall tree (a snapshot behind a bar) shows all that
+// reaches into it: a picture hanging out of its layer, a label's line running
+// over a frame shorter than the line. Views far from the strip are not drawn.
+TEST_F(ViewTest, AStripOfATallTreeShowsWhatReachesIntoIt) {
+  struct CountingDraw : View {
+    int draws = 0;
+    void drawRect(GraphicsContext&, const Rect&) override { ++draws; }
+  };
+  auto root = View::initWithFrame({0, 0, 100, 1000});
+  root->setBackgroundColor(Color::whiteColor());
+  auto far = std::make_shared<CountingDraw>();
+  far->setFrame({0, 0, 100, 20});
+  root->addSubview(far);
+  auto near = std::make_shared<CountingDraw>();
+  near->setFrame({0, 890, 100, 5});
+  root->addSubview(near);
+  // A 10 × 10 layer ending 80 points above the strip, its 100 × 100 picture
+  // drawn from its top left down into the strip.
+  auto hanging = View::initWithFrame({0, 800, 10, 10});
+  ImageRenderer blue({100, 100}, true, 1);
+  blue.context().setFillColor(Color::blueColor());
+  blue.context().fillRect({0, 0, 100, 100});
+  hanging->layer()->setContents(blue.image());
+  hanging->layer()->setContentsGravity(ContentMode::TopLeft);
+  root->addSubview(hanging);
+  // Centred on a frame 2 points high just under the strip, the line reaches up into it.
+  auto label = Label::initWithFrame({0, 921, 100, 2});
+  label->setFont(Font::systemFontOfSize(16));
+  label->setText("MMMMMMMM");
+  root->addSubview(label);
+
+  auto strip = [&] {
+    ImageRenderer r({100, 30}, false, 1);
+    r.context().translateCTM(0, -890);
+    root->layer()->renderInContext(r.context());
+    return r.image();
+  };
+  auto first = strip();
+  uint8_t c[4];
+  first->rgbaAt(50, 5, c);  // y 895: the hanging picture
+  EXPECT_EQ((std::array<int, 4>{c[0], c[1], c[2], c[3]}), (std::array<int, 4>{0, 0, 255, 255}));
+  first->rgbaAt(50, 20, c);  // y 910: the white root
+  EXPECT_EQ((std::array<int, 4>{c[0], c[1], c[2], c[3]}), (std::array<int, 4>{255, 255, 255, 255}));
+  bool inked = false;
+  for (int x = 0; x < 100 && !inked; ++x)
+    for (int y = 22; y < 30 && !inked; ++y) {
+      first->rgbaAt(x, y, c);
+      inked = c[0] < 128;
+    }
+  EXPECT_TRUE(inked) << "the label's line reaches into the strip";
+  EXPECT_EQ(near->draws, 1);
+  EXPECT_EQ(far->draws, 0);
+  // The same pixels as a render of the whole tree shows there.
+  ImageRenderer whole({100, 1000}, false, 1);
+  root->layer()->renderInContext(whole.context());
+  auto all = whole.image();
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 100; ++x) {
+      uint8_t a[4], b[4];
+      first->rgbaAt(x, y, a);
+      all->rgbaAt(x, 890 + y, b);
+      ASSERT_TRUE(std::equal(a, a + 4, b)) << x << "," << y;
+    }
 }
