@@ -133,8 +133,8 @@ const EVP_MAC_CTX* hmacSha1Template() {
 
 Data hmacSha1(const Data& key, const Data& in) {
   unsigned char out[EVP_MAX_MD_SIZE];
-  if (const EVP_MAC_CTX* shared = hmacSha1Template()) {
-    MacCtx ctx(EVP_MAC_CTX_dup(shared));
+  if (const EVP_MAC_CTX* prepared = hmacSha1Template()) {
+    MacCtx ctx(EVP_MAC_CTX_dup(prepared));
     // An empty key is still a key: a null one would mean "the previous".
     static const unsigned char kNoKey[1] = {0};
     size_t len = 0;
