@@ -2,6 +2,7 @@
 
 #include "platform/core/Timer.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/UiLog.h"
 #include "platform/ui/View.h"
 #include "platform/core/Saturating.h"
@@ -500,7 +501,12 @@ void Layer::renderInContext(GraphicsContext& g) {
   auto reaches = [&clipBox](const Rect& r, double margin) {
     return r.insetBy(-margin, -margin).intersects(clipBox);
   };
-  const bool ownVisible = reaches(b, 64 + 2 * std::max(b.width(), b.height()));
+  bool ownVisible = reaches(b, 64 + 2 * std::max(b.width(), b.height()));
+  // A picture view may show its picture well past its bounds.
+  if (!ownVisible)
+    if (auto* pictureView = dynamic_cast<ImageView*>(view_))
+      if (auto picture = pictureView->displayedImage())
+        ownVisible = reaches(rectForContentMode(pictureView->contentMode(), b, picture->size()), 1);
   auto bg = presentationBackgroundColor();
   if (shadowOpacity_ > 0 && shadowColor_ && bg && !bg->isClear() &&
       reaches(b.offsetBy(shadowOffset_.width, shadowOffset_.height), 2 * shadowRadius_ + 2))

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/ImageRenderer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 #include "support/PlatformTest.h"
@@ -293,4 +294,27 @@ TEST_F(ViewTest, AStripOfATallTreeShowsWhatReachesIntoIt) {
       all->rgbaAt(x, 890 + y, b);
       ASSERT_TRUE(std::equal(a, a + 4, b)) << x << "," << y;
     }
+}
+
+TEST_F(ViewTest, APictureViewShowsItsPictureInAStripFarFromItsFrame) {
+  auto root = View::initWithFrame({0, 0, 100, 1200});
+  root->setBackgroundColor(Color::whiteColor());
+  ImageRenderer green({200, 200}, true, 1);
+  green.context().setFillColor(Color::greenColor());
+  green.context().fillRect({0, 0, 200, 200});
+  // No size at all, 110 points under the strip's top: its centred picture
+  // still covers the strip from 900 down.
+  auto picture = ImageView::initWithImage(green.image());
+  picture->setContentMode(ContentMode::Center);
+  picture->setFrame({50, 1000, 0, 0});
+  root->addSubview(picture);
+  ImageRenderer r({100, 30}, false, 1);
+  r.context().translateCTM(0, -890);
+  root->layer()->renderInContext(r.context());
+  auto strip = r.image();
+  uint8_t c[4];
+  strip->rgbaAt(50, 5, c);
+  EXPECT_EQ((std::array<int, 4>{c[0], c[1], c[2], c[3]}), (std::array<int, 4>{255, 255, 255, 255}));
+  strip->rgbaAt(50, 20, c);
+  EXPECT_EQ((std::array<int, 4>{c[0], c[1], c[2], c[3]}), (std::array<int, 4>{0, 255, 0, 255}));
 }
