@@ -226,9 +226,8 @@ class PlainXmlReader {
   explicit PlainXmlReader(std::string_view text) : s_(text) {}
 
   std::optional<Value> document() {
-    for (unsigned char c : s_)
-      if (c < 0x20 && c != '\t' && c != '\n') return std::nullopt;
-    if (!text::isValidUtf8(s_)) return std::nullopt;
+    // Outside texts only the exact tags and spaces below are taken: bytes
+    // of any other kind need a look in texts alone.
     skipSpace();
     // The prologues this program and the usual writers put, word for word.
     if (take("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") || take("<?xml version=\"1.0\"?>")) skipSpace();
@@ -264,6 +263,12 @@ class PlainXmlReader {
     size_t end = s_.find('<', at_);
     if (end == std::string_view::npos) return false;
     std::string_view raw = s_.substr(at_, end - at_);
+    bool ascii = true;
+    for (unsigned char c : raw) {
+      if (c < 0x20 && c != '\t' && c != '\n') return false;
+      ascii = ascii && c < 0x80;
+    }
+    if (!ascii && !text::isValidUtf8(raw)) return false;
     out.clear();
     for (size_t amp = raw.find('&'); !raw.empty(); amp = raw.find('&')) {
       out.append(raw.substr(0, amp));
