@@ -13,6 +13,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -57,6 +62,18 @@ Answer post(const std::string& url, const Value& body, httplib::Headers headers 
   auto r = client.Post(path, headers, platform::json::write(body).value_or("{}"), "application/json");
   if (!r) return {};
   return {r->status, r->body, r->get_header_value("Content-Type")};
+}
+
+bool demoBackendTestPortIsFree(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return free;
 }
 
 Answer demoBackendTestGet(const std::string& url, httplib::Headers headers = {}) {
@@ -323,14 +340,21 @@ TEST_F(DemoBackendTest, TheImServerCountsUnreadMessagesAndMarkingReadClearsThem)
 // what the application kept (picture URLs, the IM host) stays reachable; a
 // taken port or a bad setting is refused with its name.
 TEST_F(DemoBackendTest, ServersListenOnTheGivenPortsAndAPortThatIsTakenIsNamed) {
-  auto first = start();
-  ASSERT_EQ(first.size(), 6u) << backend->output();
+  // Ports below the system's ephemeral range: no server another test starts
+  // on port 0 can take one of them between the two starts.
   std::vector<std::string> given;
+  int port = 20000 + static_cast<int>(::getpid() % 10000);
+  for (const char* name : {"cloud", "files", "im", "microblog", "pictures", "web"}) {
+    while (!demoBackendTestPortIsFree(port)) ++port;
+    given.insert(given.end(), {"--port", std::string(name) + "=" + std::to_string(port++)});
+  }
+  auto first = start(given);
+  ASSERT_EQ(first.size(), 6u) << backend->output();
   for (const auto& [name, address] : first) {
     // "http://127.0.0.1:<port>/…" or "127.0.0.1:<port>".
     std::string rest = address.substr(address.find("://") == std::string::npos ? 0 : address.find("://") + 3);
     rest = rest.substr(rest.find(':') + 1);
-    given.insert(given.end(), {"--port", name + "=" + rest.substr(0, rest.find('/'))});
+    EXPECT_NE(std::find(given.begin(), given.end(), name + "=" + rest.substr(0, rest.find('/'))), given.end()) << address;
   }
   backend.reset();
   auto second = start(given);

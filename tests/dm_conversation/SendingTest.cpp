@@ -4,8 +4,10 @@
 // its messages' ends.
 #include "DMConversationFixture.h"
 
+#include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Internal/Http/QZRequestProgressMonitor.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
+#include "dazarur_common/Classes/Views/QZPhotoTileViewCell.h"
 #include "dazarur_common/Classes/Views/QZProgressActionView.h"
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
@@ -169,6 +171,37 @@ TEST_F(SendingTest, APicturesTapOpensTheGalleryOnItsSetAndTheThreadKeepsItsPlace
   ASSERT_TRUE(runUntil([&] { return !screen->presentedViewController(); }, 5));
   runFor(0.3);
   EXPECT_EQ(screen->messagesTableView()->contentOffset().y, offset.y);
+}
+
+// A picture that has not reached the server names its file on this device:
+// its gallery page shows that file whole, and saving finds it.
+TEST_F(SendingTest, AnUnsentPicturesPageShowsItsOwnFile) {
+  refuseMessages({{"code", 400}, {"message", "图片太大"}});
+  auto screen = openWith("p08", "孙浩");
+  screen->chatInputView()->setPickedPhoto(platform::ui::Image::imageWithColorSize(platform::ui::Color::redColor(), {800, 600}, 1));
+  ASSERT_TRUE(runUntil([&] { return screen->messages().size() == 1; }, 10));
+  auto m = screen->messages()[0];
+  ASSERT_TRUE(runUntilSettled(m) && m->isSendFailure());
+  auto thumb = QZThumbnailView::thumbnailViewWithSize(QZImageSize::defaultThumbnailImageSize());
+  thumb->setImageDataSourceWithNoLoading(m->compositeImageSource);
+  screen->didTapOnThumbnailView(thumb);
+  auto gallery = std::dynamic_pointer_cast<QZPhotoGalleryViewController>(screen->presentedViewController());
+  ASSERT_TRUE(gallery);
+  auto page = [&]() -> std::shared_ptr<QZPhotoTileViewCell> {
+    for (const auto& c : gallery->tileView()->visibleCells())
+      if (QZPhotoGalleryViewController::pageIndexOf(*c) == 0) return std::dynamic_pointer_cast<QZPhotoTileViewCell>(c);
+    return nullptr;
+  };
+  ASSERT_TRUE(runUntil([&] {
+    advance(0.3);
+    return page() && page()->imageType() == QZPhotoTileViewCell::kImageTypeReal;
+  }, 10)) << "the page sharpens from the file";
+  const std::string big = m->compositeImageSource->bigImageURL().value_or("");
+  EXPECT_TRUE(QZCache::sharedCache()->hasImageForURLImageType(big, QZCacheImageTypePreview));
+  EXPECT_TRUE(platform::FileManager::fileExistsAtPath(big)) << "the message keeps its file for the resend";
+  gallery->dismissPhotoGalleryViewController();
+  advance(1);
+  EXPECT_TRUE(runUntil([&] { return !screen->presentedViewController(); }, 5));
 }
 
 TEST_F(SendingTest, OnlyTheSendingScreenActsOnItsMessagesAndOnlyItsThreadOnASubject) {

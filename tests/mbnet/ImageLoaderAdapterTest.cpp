@@ -12,6 +12,7 @@
 #include "dazarur_common/Classes/Services/Model/QZImageSourceLoader.h"
 #include "foundation/QZUtility.h"
 #include "platform/ui/Image.h"
+#include "support/MainLoopWatch.h"
 
 namespace mbnet {
 namespace {
@@ -76,7 +77,7 @@ class PictureView : public QZImageSourceLoader {
  public:
   std::shared_ptr<QZImageDataSource> getImageDataSource() override { return source_; }
   std::shared_ptr<Image> defaultPlaceholderImage() override { return nullptr; }
-  std::shared_ptr<QZImageSize> optimalImageSize() override { return QZImageSize::initWithWidthHeight(200, 200); }
+  std::shared_ptr<QZImageSize> optimalImageSize() override { return QZImageSize::initWithWidthHeight(side, side); }
   void imageSourceLoaderDidFinishLoadCacheKeySucceed(const std::shared_ptr<Image>& image, const std::string&,
                                                      bool ok) override {
     answers.push_back(image && ok ? "picture" : (ok ? "empty" : "failed"));
@@ -86,6 +87,7 @@ class PictureView : public QZImageSourceLoader {
     answers.push_back(data && ok ? "data" : "failed");
   }
   std::vector<std::string> answers;
+  float side = 200;
 
  private:
   std::shared_ptr<PictureSource> source_ = std::make_shared<PictureSource>();
@@ -194,6 +196,48 @@ TEST_F(ImageLoaderAdapterTest, UnsentPicturesAreReadOnlyFromTheirOwnFolder) {
     EXPECT_FALSE(adapter()->imageDataWithLoaderForURLCacheTypeFromNetwork(view, path, 2, true));
   }
   EXPECT_EQ(plain_.requestCount(), 0u);
+}
+
+// A picture of this device is shown from its file only inside the module's
+// own folders, and lands in the cache as a download would.
+TEST_F(ImageLoaderAdapterTest, LocalPicturesComeOnlyFromTheModulesFolders) {
+  auto picked = QZUtility::defaultUtility()->searchDirectoryInDomainMaskNeedCreate(
+      QZImageLoaderAdapter::kPickedPicturesDirectory, 2, true);
+  ASSERT_TRUE(picked);
+  const std::string inside = *picked + "/123_abc_0_dm";
+  ASSERT_TRUE(platform::Data::fromString(png(30, 20)).writeToFileAtomically(inside));
+  const std::string outside = appHome() + "/elsewhere.png";
+  ASSERT_TRUE(platform::Data::fromString(png(30, 20)).writeToFileAtomically(outside));
+  struct Case {
+    std::string path;
+    std::string answer;
+  } cases[] = {{inside, "picture"}, {outside, "failed"}, {*picked + "/../../elsewhere.png", "failed"},
+               {*picked + "/missing", "failed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto view = std::make_shared<PictureView>();
+    EXPECT_FALSE(adapter()->imageWithLoaderForURLCacheTypeFromNetwork(view, c.path, 3, true));
+    ASSERT_TRUE(runUntil([&] { return !view->answers.empty(); }));
+    EXPECT_EQ(view->answers, std::vector<std::string>{c.answer});
+  }
+  EXPECT_TRUE(adapter()->imageWithLoaderForURLCacheTypeFromNetwork(std::make_shared<PictureView>(), inside, 3, false))
+      << "cached for the next view";
+  EXPECT_EQ(plain_.requestCount(), 0u);
+}
+
+// The view hears of a camera-sized download without a long main-loop turn.
+TEST_F(ImageLoaderAdapterTest, ABigDownloadIsDecodedOffTheMainThread) {
+  const std::string jpeg = cameraSizedJpeg();
+  ASSERT_FALSE(jpeg.empty());
+  plain_.serveFile("/camera.jpg", jpeg);
+  auto view = std::make_shared<PictureView>();
+  view->side = 5000;  // kept at full size, as the gallery's full-size view keeps it
+  module_entry::MainLoopWatch watch;
+  EXPECT_FALSE(adapter()->imageWithLoaderForURLCacheTypeFromNetwork(view, plain_.baseURL() + "/camera.jpg", 4, true));
+  ASSERT_TRUE(runUntil([&] { return !view->answers.empty(); }, 20));
+  EXPECT_EQ(view->answers, std::vector<std::string>{"picture"});
+  runFor(0.05);  // the watch notes a turn when the next one starts
+  EXPECT_LT(watch.longestTurn(), 0.05);
 }
 
 TEST_F(ImageLoaderAdapterTest, ExclusiveAvatarViewsWaitForOneURL) {

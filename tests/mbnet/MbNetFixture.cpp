@@ -10,11 +10,20 @@
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Testing.h"
+#include "platform/ui/Image.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace mbnet {
+
+std::string cameraSizedJpeg() {
+  std::vector<uint32_t> pixels(4000 * 3000);
+  uint32_t seed = 7;
+  for (auto& p : pixels) p = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+  auto jpeg = platform::ui::JPEGRepresentation(platform::ui::Image::imageWithPixels(4000, 3000, std::move(pixels)), 0.9);
+  return jpeg ? jpeg->toString() : std::string();
+}
 
 int TestStatusesHandler::instances = 0;
 

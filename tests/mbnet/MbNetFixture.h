@@ -30,6 +30,10 @@ using platform::testing::runUntil;
 inline constexpr const char* kConsumerKey = "test-consumer-key";
 inline constexpr const char* kConsumerSecret = "test-consumer-secret";
 
+// A 4000 x 3000 JPEG of noise: a camera picture that takes a long time to
+// decode.
+std::string cameraSizedJpeg();
+
 // Serves "/statuses/" in tests: the user timeline from the fake, a service
 // that queues nothing, and GET, POST and transfer services whose URL the
 // caller's configuration block sets.

@@ -9,6 +9,7 @@
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesImpl.h"
 #include "platform/core/FileManager.h"
 #include "platform/ui/Image.h"
+#include "support/MainLoopWatch.h"
 
 namespace mbnet {
 namespace {
@@ -71,6 +72,24 @@ TEST_F(TransferImagesTest, APictureWithinSizeIsMovedIntoTheCache) {
   EXPECT_FALSE(platform::FileManager::fileExistsAtPath(probe->temp));
   auto preview = picture("/small.png?p", 3, 100, 100);
   EXPECT_EQ(preview->types, (std::vector<unsigned>{3, 4}));
+}
+
+// A camera-sized picture is decoded off the main thread: no turn of the
+// main loop waits for it, whether it is kept as it came or scaled.
+TEST_F(TransferImagesTest, ABigPictureIsDecodedWithoutALongMainLoopTurn) {
+  const std::string jpeg = cameraSizedJpeg();
+  ASSERT_FALSE(jpeg.empty());
+  plain_.serveFile("/camera.jpg", jpeg);
+  for (float side : {5000.f, 100.f}) {
+    SCOPED_TRACE(side);
+    const std::string path = "/camera.jpg?" + std::to_string(int(side));
+    module_entry::MainLoopWatch watch;
+    auto probe = picture(path, 2, side, side);
+    ASSERT_TRUE(probe->finished);
+    EXPECT_EQ(probe->types, std::vector<unsigned>{2});
+    runFor(0.05);  // the watch notes a turn when the next one starts
+    EXPECT_LT(watch.longestTurn(), 0.05);
+  }
 }
 
 TEST_F(TransferImagesTest, ALargerPictureIsScaledBeforeTheFinish) {

@@ -239,7 +239,9 @@ TEST_F(SearchVotesTest, TheTitleMenuSwitchesThePublicTopicsBetweenWeeklyAndRecen
   platform::testing::saveSnapshot(window, "topics-title-menu");
   platform::testing::tap(buttons[1]);
   EXPECT_EQ(screen->contentType(), 2);
-  EXPECT_TRUE(screen->tableView()->isLoading());
+  // Loading, unless the loopback answer already came during the tap's own
+  // event pass.
+  EXPECT_TRUE(screen->tableView()->isLoading() || screen->recentlyTrends());
   ASSERT_TRUE(runUntil([&] { return screen->recentlyTrends() && screen->recentlyTrends()->size() == 20; }));
   EXPECT_EQ(demoRequestsTo("trends/recently.json").size(), asked + 1);
   EXPECT_EQ(screen->numberOfTrends(), 20u);

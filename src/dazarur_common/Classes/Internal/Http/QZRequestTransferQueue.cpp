@@ -9,6 +9,7 @@
 #include "media/QZImageOptimizationTask.h"
 #include "media/QZImageOptimizer.h"
 #include "platform/core/Date.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -204,26 +205,42 @@ void QZRequestTransferQueue::requestDidFinish(const RequestPtr& request) {
     return QZRequestQueue::requestDidFinish(request);
   w->addUserInfoWithObjectForKey(true, kIsFinishedKey);
   const std::string& temp = w->downloadTemporaryPath();
-  const std::string url = w->url().value_or("");
   const int kind = imageKindOf(*w);
   if (kind == 1) {
     if (auto gif = platform::Data::dataWithContentsOfFile(temp)) return compressionGifImageRawImage(w, *gif);
   } else if (kind == 0) {
-    if (auto image = platform::ui::Image::imageWithContentsOfFile(temp)) {
-      auto scale = w->userInfoValue<std::shared_ptr<QZImageSize>>(kScaleSizeKey).value_or(nullptr);
-      const double sw = scale ? scale->width() : 0, sh = scale ? scale->height() : 0;
-      const platform::ui::Size size = image->size();
-      if (size.width + 0.01 > sw || size.height + 0.01 > sh) return compressionDownloadedImageRawImage(w, image);
-      const unsigned type = cropTypeOf(*w);
-      if (type == kAvatarType) {
-        QZCache::sharedCache()->moveAvartarWithURLSrcPath(url, temp);
-      } else {
-        // The full-size copy is the downloaded file itself, written before
-        // the finish is reported (no re-encoding, nothing left pending).
-        if (type == QZCacheImageTypePreview)
-          QZCache::sharedCache()->copyImageWithURLImageTypeSrcPath(url, QZCacheImageTypeOriginal, temp);
-        QZCache::sharedCache()->moveImageWithURLImageTypeSrcPath(url, type, temp);
-      }
+    // A big picture takes tens of milliseconds to decode: that happens on a
+    // worker, and the finish comes back to the main thread.
+    auto self = std::static_pointer_cast<QZRequestTransferQueue>(shared_from_this());
+    platform::dispatch::globalQueue().async([self, request, w, temp] {
+      auto image = platform::ui::Image::imageWithContentsOfFile(temp);
+      platform::dispatch::mainQueue().async([self, request, w, image] { self->finishDecodedImage(request, w, image); });
+    });
+    return;
+  }
+  QZRequestQueue::requestDidFinish(request);
+}
+
+void QZRequestTransferQueue::finishDecodedImage(const RequestPtr& request, const WrapperPtr& w,
+                                                const std::shared_ptr<platform::ui::Image>& image) {
+  // Still ours: a cancel or a clear-out may have ended it meanwhile.
+  if (mappedRequestWrapperForRequest(request) != w) return;
+  if (image) {
+    const std::string& temp = w->downloadTemporaryPath();
+    const std::string url = w->url().value_or("");
+    auto scale = w->userInfoValue<std::shared_ptr<QZImageSize>>(kScaleSizeKey).value_or(nullptr);
+    const double sw = scale ? scale->width() : 0, sh = scale ? scale->height() : 0;
+    const platform::ui::Size size = image->size();
+    if (size.width + 0.01 > sw || size.height + 0.01 > sh) return compressionDownloadedImageRawImage(w, image);
+    const unsigned type = cropTypeOf(*w);
+    if (type == kAvatarType) {
+      QZCache::sharedCache()->moveAvartarWithURLSrcPath(url, temp);
+    } else {
+      // The full-size copy is the downloaded file itself, written before
+      // the finish is reported (no re-encoding, nothing left pending).
+      if (type == QZCacheImageTypePreview)
+        QZCache::sharedCache()->copyImageWithURLImageTypeSrcPath(url, QZCacheImageTypeOriginal, temp);
+      QZCache::sharedCache()->moveImageWithURLImageTypeSrcPath(url, type, temp);
     }
   }
   QZRequestQueue::requestDidFinish(request);

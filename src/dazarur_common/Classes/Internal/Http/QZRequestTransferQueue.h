@@ -64,6 +64,9 @@ class QZRequestTransferQueue : public QZRequestQueue, public QZImageOptimization
   void compressionGifImageRawImage(const WrapperPtr& wrapper, const platform::Data& gif);
   void compressionDownloadedImageRawImage(const WrapperPtr& wrapper, const std::shared_ptr<platform::ui::Image>& image);
   void completeDeferredFinish(const std::shared_ptr<QZImageOptimizationTask>& task);
+  // The rest of a downloaded picture's finish, once decoded off main.
+  void finishDecodedImage(const RequestPtr& request, const WrapperPtr& wrapper,
+                          const std::shared_ptr<platform::ui::Image>& image);
   void deleteDownloadTempraryFileIfNeed(const WrapperPtr& wrapper);
   static void moveItemFromPathToPath(const std::optional<std::string>& from, const std::optional<std::string>& to);
 

@@ -13,6 +13,7 @@
 #include "dazarur_common/Classes/Services/Model/QZImageSourceLoader.h"
 #include "dazarur_common/Classes/Services/Model/QZMockLoader.h"
 #include "foundation/QZUtility.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
@@ -152,6 +153,7 @@ std::string QZImageLoaderAdapter::cacheKeyForLoaderURL(const std::shared_ptr<QZI
 
 void QZImageLoaderAdapter::queueImageDownload(const std::shared_ptr<QZImageSourceLoader>& loader, const std::string& url,
                                               const std::string& key, unsigned cacheType, unsigned kind) {
+  if (!url.empty() && url.front() == '/') return loadLocalPicture(loader, url, key, cacheType, kind);
   storeImageSourceLoaderForKey(loader, key);
   if (dispatcher()->isOnRequestQueueWithTransferURLUpdatePriority(url, true)) return;
   platform::Value description = platform::Value::array({cacheType, key, kind});
@@ -171,10 +173,12 @@ QZImageLoaderAdapter::ImagePtr QZImageLoaderAdapter::imageWithLoaderForURLCacheT
   return nullptr;
 }
 
-bool QZImageLoaderAdapter::isUnsentPicturePath(const std::string& path) {
+namespace {
+
+bool isInsideModuleFolder(const std::string& path, unsigned folderCode) {
   namespace fs = std::filesystem;
   if (path.empty() || path.front() != '/') return false;
-  auto folder = QZUtility::defaultUtility()->searchDirectoryInDomainMaskNeedCreate(kUnsendPicturesDirectory, kCachesArea, false);
+  auto folder = QZUtility::defaultUtility()->searchDirectoryInDomainMaskNeedCreate(folderCode, kCachesArea, false);
   if (!folder) return false;
   std::error_code ec;
   const fs::path root = fs::weakly_canonical(*folder, ec);
@@ -183,6 +187,38 @@ bool QZImageLoaderAdapter::isUnsentPicturePath(const std::string& path) {
   if (ec) return false;
   auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
   return r == root.end() && f != file.end();
+}
+
+}  // namespace
+
+bool QZImageLoaderAdapter::isUnsentPicturePath(const std::string& path) {
+  return isInsideModuleFolder(path, kUnsendPicturesDirectory);
+}
+
+bool QZImageLoaderAdapter::isLocalPicturePath(const std::string& path) {
+  return isInsideModuleFolder(path, kUnsendPicturesDirectory) || isInsideModuleFolder(path, kPickedPicturesDirectory);
+}
+
+// A picture of this device (one sent from here still names its file) goes
+// into the cache as a download would, so that saving and zooming find it
+// there; nothing outside the module's own folders is read.
+void QZImageLoaderAdapter::loadLocalPicture(const std::shared_ptr<QZImageSourceLoader>& loader, const std::string& path,
+                                            const std::string& key, unsigned cacheType, unsigned kind) {
+  std::weak_ptr<QZImageSourceLoader> weak = loader;
+  platform::dispatch::globalQueue().async([weak, path, key, cacheType, kind] {
+    const bool copied = isLocalPicturePath(path) &&
+                        QZCache::sharedCache()->copyImageWithCacheKeyImageTypeSrcPath(key, cacheType, path);
+    ImagePtr image;
+    std::optional<platform::Data> data;
+    if (copied && kind == 1) data = QZCache::sharedCache()->imageDataForCacheKeyImageType(key, cacheType);
+    if (copied && kind == 0) image = QZCache::sharedCache()->imageForCacheKeyImageType(key, cacheType);
+    platform::dispatch::mainQueue().async([weak, key, kind, copied, image, data] {
+      auto loader = weak.lock();
+      if (!loader) return;
+      if (kind == 1) loader->imageDataSourceLoaderDidFinishLoadCacheKeySucceed(data, key, copied && data);
+      else if (kind == 0) loader->imageSourceLoaderDidFinishLoadCacheKeySucceed(image, key, copied && image);
+    });
+  });
 }
 
 std::optional<platform::Data> QZImageLoaderAdapter::imageDataWithLoaderForURLCacheTypeFromNetwork(
@@ -278,12 +314,14 @@ void QZImageLoaderAdapter::imageResourceRequestDidFinishDroppedSucceed(const Wra
     if (succeeded) data = QZCache::sharedCache()->imageDataForCacheKeyImageType(key, cacheType);
     loader->imageDataSourceLoaderDidFinishLoadCacheKeySucceed(data, key, succeeded);
   } else if (kind == 0) {
-    ImagePtr image;
-    if (succeeded) {
-      image = QZCache::sharedCache()->imageForCacheKeyImageType(key, cacheType);
-      platform::log::debug(kImageLoaderAdapterTag, platform::format("[%d] %s cacheKey = %@", {__LINE__, __func__, key}));
-    }
-    loader->imageSourceLoaderDidFinishLoadCacheKeySucceed(image, key, succeeded);
+    if (!succeeded) return loader->imageSourceLoaderDidFinishLoadCacheKeySucceed(nullptr, key, false);
+    platform::log::debug(kImageLoaderAdapterTag, platform::format("[%d] %s cacheKey = %@", {__LINE__, __func__, key}));
+    // A camera-sized picture takes tens of milliseconds to decode: that
+    // happens off the main thread, and the view hears once it is done.
+    std::weak_ptr<QZImageSourceLoader> weak = loader;
+    QZCache::sharedCache()->imageForCacheKeyImageTypeCompletedBlock(key, cacheType, [weak, key](ImagePtr image) {
+      if (auto view = weak.lock()) view->imageSourceLoaderDidFinishLoadCacheKeySucceed(image, key, true);
+    });
   }
 }
 

@@ -30,6 +30,8 @@ class QZImageLoaderAdapter : public QZRequestWrapperDelegate, public std::enable
   static constexpr const char* kUnsendMarker = "Unsend";
   // The unsent pictures of the module lie here (caches area).
   static constexpr unsigned kUnsendPicturesDirectory = 13;
+  // Picked pictures (and those sent from this device) wait here, caches area.
+  static constexpr unsigned kPickedPicturesDirectory = 110;
 
   static std::shared_ptr<QZImageLoaderAdapter> init() { return std::make_shared<QZImageLoaderAdapter>(); }
 
@@ -86,6 +88,9 @@ class QZImageLoaderAdapter : public QZRequestWrapperDelegate, public std::enable
 
   // Whether a local path lies inside the module's own unsent-picture folder.
   static bool isUnsentPicturePath(const std::string& path);
+  // Whether it lies in that folder or in the picked-pictures one: the local
+  // pictures a view may show in place of a download.
+  static bool isLocalPicturePath(const std::string& path);
 
  private:
   std::string cacheKeyForLoaderURL(const std::shared_ptr<QZImageSourceLoader>& loader, const std::string& url) const;
@@ -93,6 +98,8 @@ class QZImageLoaderAdapter : public QZRequestWrapperDelegate, public std::enable
                           const std::string& key, unsigned cacheType, unsigned kind);
   void avatarRequestDidFinishDroppedSucceed(const std::string& url, bool dropped, bool succeeded);
   void imageResourceRequestDidFinishDroppedSucceed(const Wrapper& wrapper, bool dropped, bool succeeded);
+  void loadLocalPicture(const std::shared_ptr<QZImageSourceLoader>& loader, const std::string& path,
+                        const std::string& key, unsigned cacheType, unsigned kind);
   static bool isImageSourceRequestWrapper(const QZRequestWrapper& wrapper);
   std::shared_ptr<QZImageSourceLoader> imageLoaderForKey(const std::string& key) const;
 
