@@ -297,10 +297,11 @@ void requestSucceeded(void* ctx, MQTTAsync_successData* data) {
   CallbackScope scope;
   std::unique_ptr<Request> request(static_cast<Request*>(ctx));
   tuneConnection(*request, data);
-  if (!request->completion || !linkAlive(request->link)) {
-    if (request->isDisconnect) connectionEnded(request->link);
-    return;
-  }
+  const bool alive = linkAlive(request->link);
+  // A disconnect gives its handle up before it is told: a connect made in
+  // answer starts on a fresh handle instead of one about to go.
+  if (request->isDisconnect) connectionEnded(request->link);
+  if (!request->completion || !alive) return;
   if (request->isSubscription && data && data->alt.qos >= kSubscriptionRefused) {
     platform::log::warning(kMqttClientTag, "the broker refused the subscription");
     request->completion->onFailureErrorCodeErrorMessage(request->context, MQTTASYNC_FAILURE,
@@ -308,7 +309,6 @@ void requestSucceeded(void* ctx, MQTTAsync_successData* data) {
     return;
   }
   request->completion->onSuccess(request->context);
-  if (request->isDisconnect) connectionEnded(request->link);
 }
 
 void requestFailed(void* ctx, MQTTAsync_failureData* data) {

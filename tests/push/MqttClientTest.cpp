@@ -118,6 +118,44 @@ TEST(MqttClient, ConnectsSubscribesReceivesAndSendsWithTheGivenOptions) {
   EXPECT_EQ(rec->count("lost Unknown"), 0u);
 }
 
+// A login right after a logout: the connect made in answer to the
+// disconnect's success connects, on a fresh handle, and is answered.
+TEST(MqttClient, AConnectMadeInAnswerToADisconnectIsAnswered) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  auto rec = std::make_shared<MqttClientTestRecorder>();
+  auto client = clientFor(broker, "CLIENT-R");
+  client->setCallbacks(rec);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    {
+      std::lock_guard lock(rec->mutex);
+      rec->events.clear();
+    }
+    ASSERT_TRUE(client->connect(quickOptions(), "connect", rec));
+    ASSERT_TRUE(rec->waitFor("success connect"));
+    // Told of the disconnect on the library's thread, it connects at once.
+    struct Relogin : MqttInvocationComplete {
+      std::shared_ptr<MqttClient> client;
+      std::shared_ptr<MqttClientTestRecorder> rec;
+      void onSuccess(const Value&) override {
+        rec->add("logged out");
+        client->connect(quickOptions(), "again", rec);
+      }
+      void onFailureErrorCodeErrorMessage(const Value&, int, const std::string&) override { rec->add("logout failed"); }
+    };
+    auto relogin = std::make_shared<Relogin>();
+    relogin->client = client;
+    relogin->rec = rec;
+    ASSERT_TRUE(client->disconnect({}, "bye", relogin));
+    ASSERT_TRUE(rec->waitFor("logged out"));
+    ASSERT_TRUE(rec->waitFor("success again")) << "the new connect is answered";
+    EXPECT_TRUE(client->isConnected());
+    ASSERT_TRUE(client->disconnect({}, "end", rec));
+    ASSERT_TRUE(rec->waitFor("success end"));
+  }
+}
+
 TEST(MqttClient, RequestsWithoutAConnectionFailOnce) {
   auto rec = std::make_shared<MqttClientTestRecorder>();
   auto client = MqttClient::init();

@@ -223,8 +223,9 @@ void QZRequestTransferQueue::requestDidFinish(const RequestPtr& request) {
 
 void QZRequestTransferQueue::finishDecodedImage(const RequestPtr& request, const WrapperPtr& w,
                                                 const std::shared_ptr<platform::ui::Image>& image) {
-  // Still ours: a cancel or a clear-out may have ended it meanwhile.
-  if (mappedRequestWrapperForRequest(request) != w) return;
+  // Still ours: a cancel or a clear-out may have ended it meanwhile, and
+  // then its download is of no use.
+  if (mappedRequestWrapperForRequest(request) != w) return deleteDownloadTempraryFileIfNeed(w);
   if (image) {
     const std::string& temp = w->downloadTemporaryPath();
     const std::string url = w->url().value_or("");
