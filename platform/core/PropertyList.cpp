@@ -212,7 +212,172 @@ Plist propertyListFromValue(const Value& v, int depth) {
   }
 }
 
+
+// A quick reader for the lists of the plainest shape, which are most of
+// what is read (resources and the settings this program writes): a
+// prologue, then dicts, arrays, keys, texts with the five named entities,
+// decimal integers and booleans, in tags without attributes. Anything else
+// (comments, other entities or tags, carriage returns, control bytes,
+// ill-formed UTF-8, a key given twice, deep nesting) is left to the
+// library, which then reads the whole text: what this reader gives equals
+// what the library would.
+class PlainXmlReader {
+ public:
+  explicit PlainXmlReader(std::string_view text) : s_(text) {}
+
+  std::optional<Value> document() {
+    // Outside texts only the exact tags and spaces below are taken: bytes
+    // of any other kind need a look in texts alone.
+    skipSpace();
+    // The prologues this program and the usual writers put, word for word.
+    if (take("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") || take("<?xml version=\"1.0\"?>")) skipSpace();
+    if (take("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+             "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"))
+      skipSpace();
+    if (!take("<plist>") && !take("<plist version=\"1.0\">")) return std::nullopt;
+    skipSpace();
+    Value root;
+    if (!value(root, 0)) return std::nullopt;
+    skipSpace();
+    if (!take("</plist>")) return std::nullopt;
+    skipSpace();
+    if (at_ != s_.size()) return std::nullopt;
+    return root;
+  }
+
+ private:
+  // Well within the nesting the library path allows.
+  static constexpr int kPlainMaxDepth = 64;
+
+  void skipSpace() {
+    while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == '\t' || s_[at_] == '\n')) ++at_;
+  }
+  bool take(std::string_view literal) {
+    if (s_.compare(at_, literal.size(), literal) != 0) return false;
+    at_ += literal.size();
+    return true;
+  }
+
+  // The text up to the next tag, which must be `closing`.
+  bool text(std::string& out, std::string_view closing) {
+    size_t end = s_.find('<', at_);
+    if (end == std::string_view::npos) return false;
+    std::string_view raw = s_.substr(at_, end - at_);
+    bool ascii = true;
+    for (unsigned char c : raw) {
+      if (c < 0x20 && c != '\t' && c != '\n') return false;
+      ascii = ascii && c < 0x80;
+    }
+    if (!ascii && !text::isValidUtf8(raw)) return false;
+    out.clear();
+    for (size_t amp = raw.find('&'); !raw.empty(); amp = raw.find('&')) {
+      out.append(raw.substr(0, amp));
+      if (amp == std::string_view::npos) break;
+      raw.remove_prefix(amp);
+      if (raw.starts_with("&amp;")) out.push_back('&'), raw.remove_prefix(5);
+      else if (raw.starts_with("&lt;")) out.push_back('<'), raw.remove_prefix(4);
+      else if (raw.starts_with("&gt;")) out.push_back('>'), raw.remove_prefix(4);
+      else if (raw.starts_with("&quot;")) out.push_back('"'), raw.remove_prefix(6);
+      else if (raw.starts_with("&apos;")) out.push_back('\''), raw.remove_prefix(6);
+      else return false;
+    }
+    at_ = end;
+    return take(closing);
+  }
+
+  bool value(Value& out, int depth) {
+    if (depth > kPlainMaxDepth) return false;
+    std::string scratch;
+    if (take("<string>")) {
+      if (!text(scratch, "</string>")) return false;
+      out = Value(std::move(scratch));
+      return true;
+    }
+    if (take("<string/>")) {
+      out = Value(std::string());
+      return true;
+    }
+    if (take("<dict>")) {
+      out = Value::object();
+      for (;;) {
+        skipSpace();
+        if (take("</dict>")) return true;
+        if (!take("<key>") || !text(scratch, "</key>")) return false;
+        skipSpace();
+        Value item;
+        if (!value(item, depth + 1) || out.contains(scratch)) return false;
+        out.emplace(std::move(scratch), std::move(item));
+      }
+    }
+    if (take("<array>")) {
+      out = Value::array();
+      for (;;) {
+        skipSpace();
+        if (take("</array>")) return true;
+        Value item;
+        if (!value(item, depth + 1)) return false;
+        out.push_back(std::move(item));
+      }
+    }
+    if (take("<integer>")) {
+      if (!text(scratch, "</integer>")) return false;
+      // Decimal digits without a plus, spaces or leading zeros, short
+      // enough that they cannot overflow.
+      std::string_view digits = scratch;
+      if (digits.starts_with('-')) digits.remove_prefix(1);
+      if (digits.empty() || digits.size() > 18 || (digits[0] == '0' && (digits.size() > 1 || scratch[0] == '-')))
+        return false;
+      for (char c : digits)
+        if (c < '0' || c > '9') return false;
+      out = Value(static_cast<int64_t>(std::strtoll(scratch.c_str(), nullptr, 10)));
+      return true;
+    }
+    if (take("<true/>")) {
+      out = Value(true);
+      return true;
+    }
+    if (take("<false/>")) {
+      out = Value(false);
+      return true;
+    }
+    if (take("<dict/>")) {
+      out = Value::object();
+      return true;
+    }
+    if (take("<array/>")) {
+      out = Value::array();
+      return true;
+    }
+    return false;
+  }
+
+  std::string_view s_;
+  size_t at_ = 0;
+};
+
+std::optional<Value> readXmlWithLibrary(const Data& data) {
+  if (!xmlDepthWithin(data.view(), kMaxDepth)) {
+    log::warning(kPropertyListTag, "refused a property list nested too deeply");
+    return std::nullopt;
+  }
+  plist_t root = nullptr;
+  plist_from_xml(reinterpret_cast<const char*>(data.bytes()), static_cast<uint32_t>(data.length()), &root);
+  if (!root) {
+    log::warning(kPropertyListTag, "refused a property list that does not read");
+    return std::nullopt;
+  }
+  Plist owned(root);
+  auto v = propertyListToValue(root, 0);
+  if (!v) log::warning(kPropertyListTag, "refused a property list holding what has no value form");
+  return v;
+}
+
 }  // namespace
+
+namespace PropertyListTesting {
+std::optional<Value> readPlainXml(std::string_view text) { return PlainXmlReader(text).document(); }
+std::optional<Value> readXmlWithLibrary(const Data& data) { return platform::readXmlWithLibrary(data); }
+}  // namespace PropertyListTesting
 
 Value valueFromDate(Date date) {
   uint64_t bits = std::bit_cast<uint64_t>(date.timeIntervalSince1970());
@@ -252,20 +417,8 @@ std::optional<Value> PropertyList::read(const Data& data) {
     if (!v) log::warning(kPropertyListTag, "refused a binary property list: " + error);
     return v;
   }
-  if (!xmlDepthWithin(data.view(), kMaxDepth)) {
-    log::warning(kPropertyListTag, "refused a property list nested too deeply");
-    return std::nullopt;
-  }
-  plist_t root = nullptr;
-  plist_from_xml(reinterpret_cast<const char*>(data.bytes()), static_cast<uint32_t>(data.length()), &root);
-  if (!root) {
-    log::warning(kPropertyListTag, "refused a property list that does not read");
-    return std::nullopt;
-  }
-  Plist owned(root);
-  auto v = propertyListToValue(root, 0);
-  if (!v) log::warning(kPropertyListTag, "refused a property list holding what has no value form");
-  return v;
+  if (auto plain = PlainXmlReader(data.view()).document()) return plain;
+  return readXmlWithLibrary(data);
 }
 
 std::optional<Value> PropertyList::readFile(const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -43,5 +44,12 @@ class PropertyList {
   // Serialises, then replaces `path` atomically.
   [[nodiscard]] static bool write(const Value& v, PropertyListFormat format, const std::string& path);
 };
+
+namespace PropertyListTesting {
+// The two ways an XML list is read: the quick one for plain lists (nothing
+// for any other) and the library's.
+std::optional<Value> readPlainXml(std::string_view text);
+std::optional<Value> readXmlWithLibrary(const Data& data);
+}  // namespace PropertyListTesting
 
 }  // namespace platform

@@ -59,4 +59,21 @@ inline bool same(const platform::Value& a, const platform::Value& b) {
   return a == b;
 }
 
+// Equal in every detail: the same types (a signed number is not an unsigned
+// one), object keys in the same order, equal leaves.
+inline bool sameInEveryDetail(const platform::Value& a, const platform::Value& b) {
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_array()) {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!sameInEveryDetail(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object()) {
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+      if (i.key() != j.key() || !sameInEveryDetail(i.value(), j.value())) return false;
+    return true;
+  }
+  return a == b;
+}
+
 }  // namespace fuzzsupport

@@ -77,6 +77,20 @@ TEST_F(RoutingTest, AHandlerOutsideTheListIsNeverMade) {
   EXPECT_FALSE(c->called);
 }
 
+TEST_F(RoutingTest, AHandlerIsMadeOnceTheFirstTimeItsPathIsUsed) {
+  TestStatusesHandler::instances = 0;
+  auto context = QZDudizServicesContext::defaultContext();
+  EXPECT_EQ(TestStatusesHandler::instances, 0);
+  auto first = invoke("/statuses/:doNothing");
+  auto second = invoke("/statuses/:doNothing");
+  EXPECT_EQ(TestStatusesHandler::instances, 1);
+  // The whole registry, asked for, holds every allowed path's handler.
+  const auto& handlers = context->serviceActionExecutor()->dispatcher().serviceHandlersMapping();
+  EXPECT_EQ(handlers.count("/auth/"), 1u);
+  EXPECT_EQ(handlers.count("/statuses/"), 1u);
+  EXPECT_EQ(TestStatusesHandler::instances, 1);
+}
+
 TEST_F(RoutingTest, AnEmptyOrUnreadableListRegistersNothing) {
   for (const char* plist : {R"(<?xml version="1.0"?><plist version="1.0"><dict/></plist>)", "not a property list"}) {
     SCOPED_TRACE(plist);

@@ -1,9 +1,11 @@
 #include "platform/core/PropertyList.h"
 
+#include "fuzz/FuzzSupport.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 using namespace platform;
@@ -318,4 +320,152 @@ TEST(PropertyListTest, ReadsBinaryListsOfOtherWriters) {
                     {"when", valueFromDate(Date(1700000000))},
                     {"list", Value::array({"x", "x", {{"k", "x"}}})}};
   EXPECT_EQ(*v, expected) << describe(*v);
+}
+
+namespace {
+
+std::string inPlist(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+}
+
+// Empty when the quick reader leaves `text` to the library or both give the
+// same; otherwise what differs.
+std::string quickAndLibraryDiffer(const std::string& text) {
+  auto quick = PropertyListTesting::readPlainXml(text);
+  if (!quick) return "";
+  auto library = PropertyListTesting::readXmlWithLibrary(Data::fromString(text));
+  if (library && fuzzsupport::sameInEveryDetail(*quick, *library)) return "";
+  return "quick " + describe(*quick) + ", library " + (library ? describe(*library) : std::string("nothing"));
+}
+
+}  // namespace
+
+TEST(PropertyListTest, PlainXmlListsReadAsTheLibraryReadsThem) {
+  std::string deep;
+  for (int i = 0; i < 40; ++i) deep += "<array>";
+  deep += "<string>x</string>";
+  for (int i = 0; i < 40; ++i) deep += "</array>";
+  const std::string cases[] = {
+      inPlist("<string>  a b \t</string>"),
+      inPlist("<string>\nline\n</string>"),
+      inPlist("<string>&amp;&lt;&gt;&quot;&apos; a>b \"q\" 'a'</string>"),
+      inPlist("<string>找不到url ✓</string>"),
+      inPlist("<array><string></string><string/><true/><false/><dict/><array/><dict></dict><array></array></array>"),
+      inPlist("<dict><key></key><string>empty key</string><key> k </key><integer>1</integer></dict>"),
+      inPlist("<array><integer>0</integer><integer>42</integer><integer>-42</integer>"
+              "<integer>999999999999999999</integer><integer>-999999999999999999</integer></array>"),
+      inPlist("<dict><key>z</key><true/><key>a</key><array><dict><key>b</key><integer>1</integer></dict></array>"
+              "<key>m</key><dict/></dict>"),
+      inPlist(deep),
+      "<plist><string>no prologue</string></plist>",
+      "  \n<?xml version=\"1.0\"?><plist version=\"1.0\">\t<array>\t<string>x</string>\t</array>\t</plist>\n\n ",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><dict><key>a</key><string>b</string>"
+      "</dict></plist>",
+  };
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(PropertyListTesting::readPlainXml(text));
+    EXPECT_EQ(quickAndLibraryDiffer(text), "");
+  }
+  // The lists the application ships, and what this module writes.
+  for (const auto& entry : fs::recursive_directory_iterator(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources")) {
+    if (entry.path().extension() != ".plist") continue;
+    SCOPED_TRACE(entry.path().string());
+    auto text = Data::dataWithContentsOfFile(entry.path().string());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(quickAndLibraryDiffer(text->toString()), "");
+  }
+  auto actionPaths = Data::dataWithContentsOfFile(std::string(std::getenv("PROJECT_SOURCE_DIR")) +
+                                                  "/app/resources/Common.bundle/Conf/action_paths.plist");
+  ASSERT_TRUE(actionPaths);
+  EXPECT_TRUE(PropertyListTesting::readPlainXml(actionPaths->toString()));
+  Value written = {{"name", "中文 & <xml> \"'"}, {"count", 42}, {"negative", -7}, {"on", true},
+                   {"list", Value::array({Value::object(), Value::array(), ""})}};
+  auto xml = PropertyList::serialize(written, PropertyListFormat::XML);
+  ASSERT_TRUE(xml);
+  auto quick = PropertyListTesting::readPlainXml(xml->toString());
+  ASSERT_TRUE(quick);
+  EXPECT_TRUE(fuzzsupport::sameInEveryDetail(*quick, written)) << describe(*quick);
+}
+
+TEST(PropertyListTest, ListsOutsideThePlainShapeAreLeftToTheLibrary) {
+  std::string tooDeep;
+  for (int i = 0; i < 100; ++i) tooDeep += "<array>";
+  for (int i = 0; i < 100; ++i) tooDeep += "</array>";
+  const std::string cases[] = {
+      inPlist("<!-- a note --><string>x</string>"),
+      inPlist("<string><![CDATA[x]]></string>"),
+      inPlist("<string>&#65;&#x42;</string>"),
+      inPlist("<string>&nbsp;</string>"),
+      inPlist("<string>a & b</string>"),
+      inPlist("<real>0.5</real>"),
+      inPlist("<data>AAEC</data>"),
+      inPlist("<date>2001-01-01T00:01:00Z</date>"),
+      inPlist("<string>a\r\nb</string>"),
+      inPlist("<string>a\x01z</string>"),
+      inPlist("<string>\xff\xfe</string>"),
+      inPlist("<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>"),
+      inPlist("<dict><key>a</key></dict>"),
+      inPlist("<dict><string>no key</string></dict>"),
+      inPlist("<string id=\"1\">x</string>"),
+      inPlist("<string >x</string>"),
+      inPlist("<integer>007</integer>"),
+      inPlist("<integer>+7</integer>"),
+      inPlist("<integer>-0</integer>"),
+      inPlist("<integer> 7</integer>"),
+      inPlist("<integer>0x10</integer>"),
+      inPlist("<integer>18446744073709551615</integer>"),
+      inPlist("<integer>-9223372036854775808</integer>"),
+      inPlist("<true></true>"),
+      inPlist("<unknown/>"),
+      inPlist(tooDeep),
+      inPlist("<string>one</string><string>two</string>"),
+      inPlist(""),
+      inPlist("<string>x</string>") + "trailing",
+      inPlist("<string>x</string>") + "<!-- after -->",
+      "\xef\xbb\xbf" + inPlist("<string>x</string>"),
+      "<plist/>",
+      "<plist version=\"1.0\"/>",
+      "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"x\">]><plist><string>&e;</string></plist>",
+      "<string>no plist</string>",
+      "<plist><string>unclosed</string>",
+      "<plist><string>unclosed</plist>",
+  };
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(PropertyListTesting::readPlainXml(text));
+    // The reader of record then gives what the library gives.
+    auto read = PropertyList::read(Data::fromString(text));
+    auto library = PropertyListTesting::readXmlWithLibrary(Data::fromString(text));
+    ASSERT_EQ(read.has_value(), library.has_value());
+    if (read) {
+      EXPECT_TRUE(fuzzsupport::sameInEveryDetail(*read, *library));
+    }
+  }
+}
+
+TEST(PropertyListTest, QuickReaderNeverDiffersFromTheLibraryOnMangledLists) {
+  // Plain lists cut, doubled and with bytes changed: whatever the quick
+  // reader still takes, the library reads the same.
+  const std::string seed = inPlist(
+      "<dict><key>a&amp;b</key><array><string>x</string><integer>-12</integer><true/><false/><string/></array>"
+      "<key>c</key><dict><key>d</key><string> e </string></dict><key>f</key><array/></dict>");
+  const char replacements[] = {'<', '>', '/', '&', ' ', '\n', 'a', '0', '-', ';', '"', '\t', '\x80'};
+  uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1103515245u + 12345u; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = seed;
+    for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
+      size_t at = next() % text.size();
+      switch (next() % 4) {
+        case 0: text[at] = replacements[next() % sizeof(replacements)]; break;
+        case 1: text.erase(at, 1 + next() % 8); break;
+        case 2: text.insert(at, text.substr(next() % text.size(), 1 + next() % 12)); break;
+        default: text.insert(at, 1, replacements[next() % sizeof(replacements)]); break;
+      }
+      if (text.empty()) text = seed;
+    }
+    ASSERT_EQ(quickAndLibraryDiffer(text), "") << text;
+  }
 }

@@ -29,11 +29,13 @@ void QZActionPathsConfigurator::_loadActionPaths() {
   auto plist = platform::PropertyList::readFile(*path);
   if (!plist || !plist->is_object()) return;
   ServiceNames names;
-  for (const auto& [key, value] : plist->items()) {
+  for (auto& [key, value] : plist->items()) {
     std::vector<std::string> list;
-    if (value.is_array())
-      for (const auto& name : value)
-        if (name.is_string()) list.push_back(name.get<std::string>());
+    if (value.is_array()) {
+      list.reserve(value.size());
+      for (auto& name : value)
+        if (name.is_string()) list.push_back(std::move(name.get_ref<std::string&>()));
+    }
     names[key] = std::move(list);
   }
   customizeServiceNames_ = std::move(names);
@@ -55,11 +57,12 @@ std::optional<std::vector<std::string>> QZActionPathsConfigurator::serviceNamesF
 }
 
 bool QZActionPathsConfigurator::isValidActionPath(const std::optional<std::string>& path) const {
-  return serviceNamesForActionPath(path).has_value();
+  return path && customizeServiceNames_ && customizeServiceNames_->count(*path);
 }
 
 bool QZActionPathsConfigurator::isValidServiceNameForActionPath(const std::optional<std::string>& name,
                                                                 const std::optional<std::string>& path) const {
-  auto names = serviceNamesForActionPath(path);
-  return names && name && std::find(names->begin(), names->end(), *name) != names->end();
+  if (!name || !path || !customizeServiceNames_) return false;
+  auto it = customizeServiceNames_->find(*path);
+  return it != customizeServiceNames_->end() && std::find(it->second.begin(), it->second.end(), *name) != it->second.end();
 }

@@ -95,23 +95,32 @@ QZServiceActionDispatcher::QZServiceActionDispatcher() { _registerServiceActionH
 void QZServiceActionDispatcher::_registerServiceActionHandlers() {
   auto allowed = actionPathsConfigurator_.allAllowedActionPaths();
   if (!allowed || allowed->empty()) return;
-  const auto classes = serviceActionHandlerClasses();
-  for (const auto& c : classes) {
+  auto classes = serviceActionHandlerClasses();
+  for (auto& c : classes) {
     const std::string path = c.supportedServiceActionPath ? c.supportedServiceActionPath() : "";
-    if (path.empty() || std::find(allowed->begin(), allowed->end(), path) == allowed->end()) continue;
-    _addServiceActionHandlerWithClassForActionPath(&c, path);
+    if (path.empty() || !c.make || std::find(allowed->begin(), allowed->end(), path) == allowed->end()) continue;
+    pendingHandlerClasses_[path].push_back(std::move(c));
   }
 }
 
-void QZServiceActionDispatcher::_addServiceActionHandlerWithClassForActionPath(const HandlerClass* handlerClass,
-                                                                                const std::string& path) {
-  if (!handlerClass || !handlerClass->make) return;
-  _addServiceActionHandlerForActionPath(handlerClass->make(), path);
+QZServiceActionHander* QZServiceActionDispatcher::handlerForActionPath(const std::string& path) const {
+  if (auto pending = pendingHandlerClasses_.find(path); pending != pendingHandlerClasses_.end()) {
+    std::vector<HandlerClass> classes = std::move(pending->second);
+    pendingHandlerClasses_.erase(pending);
+    for (const auto& c : classes)
+      if (auto handler = c.make()) serviceHandlersMapping_[path] = std::move(handler);
+  }
+  auto it = serviceHandlersMapping_.find(path);
+  return it == serviceHandlersMapping_.end() ? nullptr : it->second.get();
 }
 
-void QZServiceActionDispatcher::_addServiceActionHandlerForActionPath(
-    const std::shared_ptr<QZServiceActionHander>& handler, const std::string& path) {
-  if (handler && !path.empty()) serviceHandlersMapping_[path] = handler;
+const std::map<std::string, std::shared_ptr<QZServiceActionHander>>& QZServiceActionDispatcher::serviceHandlersMapping()
+    const {
+  while (!pendingHandlerClasses_.empty()) {
+    const std::string path = pendingHandlerClasses_.begin()->first;
+    handlerForActionPath(path);
+  }
+  return serviceHandlersMapping_;
 }
 
 bool QZServiceActionDispatcher::isValidServiceActionInvoker(const std::shared_ptr<QZServiceActionInvoker>& invoker) const {
@@ -119,13 +128,11 @@ bool QZServiceActionDispatcher::isValidServiceActionInvoker(const std::shared_pt
   const auto& path = invoker->servicePath()->actionPath();
   const auto& name = invoker->servicePath()->serviceName();
   if (!actionPathsConfigurator_.isValidServiceNameForActionPath(name, path)) return false;
-  auto it = serviceHandlersMapping_.find(path.value_or(""));
-  if (it == serviceHandlersMapping_.end()) return false;
-  return it->second->canRespondsToServiceName(name);
+  auto* handler = handlerForActionPath(path.value_or(""));
+  return handler && handler->canRespondsToServiceName(name);
 }
 
 void QZServiceActionDispatcher::dispatch(const std::shared_ptr<QZServiceActionInvoker>& invoker) {
   if (!invoker || !invoker->servicePath()) return;
-  auto it = serviceHandlersMapping_.find(invoker->servicePath()->actionPath().value_or(""));
-  if (it != serviceHandlersMapping_.end()) it->second->handle(invoker);
+  if (auto* handler = handlerForActionPath(invoker->servicePath()->actionPath().value_or(""))) handler->handle(invoker);
 }

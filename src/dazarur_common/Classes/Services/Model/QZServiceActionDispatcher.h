@@ -1,7 +1,8 @@
 #pragma once
 // The registry of service handlers by action path (exact text, never a
 // prefix: "/group/statuses/" and "/group/" are apart) and the validity
-// test of an invocation.
+// test of an invocation. A handler is made the first time its path is
+// asked for (most paths are never used in a session). Main thread.
 #include "dazarur_common/Classes/Services/Model/QZActionPathsConfigurator.h"
 
 #include <functional>
@@ -30,18 +31,19 @@ class QZServiceActionDispatcher {
   void dispatch(const std::shared_ptr<QZServiceActionInvoker>& invoker);
 
   const QZActionPathsConfigurator& actionPathsConfigurator() const { return actionPathsConfigurator_; }
-  const std::map<std::string, std::shared_ptr<QZServiceActionHander>>& serviceHandlersMapping() const {
-    return serviceHandlersMapping_;
-  }
+  // Every handler, those not made yet made now.
+  const std::map<std::string, std::shared_ptr<QZServiceActionHander>>& serviceHandlersMapping() const;
 
  private:
   void _registerServiceActionHandlers();
-  void _addServiceActionHandlerWithClassForActionPath(const HandlerClass* handlerClass, const std::string& path);
-  void _addServiceActionHandlerForActionPath(const std::shared_ptr<QZServiceActionHander>& handler,
-                                             const std::string& path);
+  // The handler of `path`, made on first use; null when there is none.
+  QZServiceActionHander* handlerForActionPath(const std::string& path) const;
 
   QZActionPathsConfigurator actionPathsConfigurator_;
-  std::map<std::string, std::shared_ptr<QZServiceActionHander>> serviceHandlersMapping_;
+  mutable std::map<std::string, std::shared_ptr<QZServiceActionHander>> serviceHandlersMapping_;
+  // The classes of the handlers not made yet, by action path, in
+  // registration order: the last that makes one gives the path's handler.
+  mutable std::map<std::string, std::vector<HandlerClass>> pendingHandlerClasses_;
 };
 
 namespace QZServiceActionDispatcherTesting {
