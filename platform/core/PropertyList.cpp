@@ -212,7 +212,6 @@ Plist propertyListFromValue(const Value& v, int depth) {
   }
 }
 
-
 // A quick reader for the lists of the plainest shape, which are most of
 // what is read (resources and the settings this program writes): a
 // prologue, then dicts, arrays, keys, texts with the five named entities,
