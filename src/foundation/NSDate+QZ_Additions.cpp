@@ -1,6 +1,9 @@
 #include "foundation/NSDate+QZ_Additions.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace NSDate_QZ_Additions {
 namespace {
@@ -27,6 +30,39 @@ bool sameDay(const platform::DateComponents& a, const platform::DateComponents& 
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+}
+
+// The texts of the bubble and list stamps, by instant, pattern and zone: the
+// same few hundred instants are shown again on every open and scroll, and
+// each formatting costs far more than a look-up. Any thread.
+class StampTexts {
+ public:
+  std::string text(Date date, const char* pattern) {
+    if (!std::isfinite(date.timeIntervalSince1970()))
+      return defaultDateFormatter().stringFromDateWithFormat(date, pattern);
+    Key key{date.timeIntervalSince1970(), pattern, platform::TimeZone::current().name()};
+    {
+      std::lock_guard lock(mutex_);
+      if (auto it = texts_.find(key); it != texts_.end()) return it->second;
+    }
+    std::string made = defaultDateFormatter().stringFromDateWithFormat(date, pattern);
+    std::lock_guard lock(mutex_);
+    if (texts_.size() >= kMostTexts) texts_.clear();
+    texts_.emplace(std::move(key), made);
+    return made;
+  }
+
+ private:
+  // Patterns are the callers' literals, compared by address.
+  using Key = std::tuple<double, const char*, std::string>;
+  static constexpr size_t kMostTexts = 2048;
+  std::mutex mutex_;
+  std::map<Key, std::string> texts_;
+};
+
+StampTexts& stampTexts() {
+  static StampTexts* t = new StampTexts();
+  return *t;
 }
 
 }  // namespace
@@ -84,8 +120,11 @@ std::string formatMonthOrDaySince1970(double secondsSince1970) {
 std::optional<std::string> formatMonthOrDaySince1970WithDate(std::optional<Date> date) {
   if (!date) return std::nullopt;
   bool sameYear = false;
-  const char* pattern = isToday(*date, &sameYear) ? "今天HH:mm" : sameYear ? "M-d HH:mm" : "yyyy-M-d HH:mm";
-  return defaultDateFormatter().stringFromDateWithFormat(*date, pattern);
+  static constexpr const char* kToday = "今天HH:mm";
+  static constexpr const char* kThisYear = "M-d HH:mm";
+  static constexpr const char* kOlder = "yyyy-M-d HH:mm";
+  const char* pattern = isToday(*date, &sameYear) ? kToday : sameYear ? kThisYear : kOlder;
+  return stampTexts().text(*date, pattern);
 }
 
 std::string formatDayAndWeekSince1970(double secondsSince1970) {

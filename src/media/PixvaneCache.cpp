@@ -77,10 +77,13 @@ std::optional<std::string> PixvaneCache::cachePathSuffixForCacheKey(const std::o
 }
 
 std::string PixvaneCache::cachePathForKeyInPath(const std::string& key, const std::string& root) const {
-  std::string name = platform::crypto::md5(key).hex();
-  std::string path = pixvaneCacheJoin(pixvaneCacheJoin(root, *cachePathSuffixForCacheKey(name)), name);
+  std::string path = pathForCacheNameInPath(platform::crypto::md5(key).hex(), root);
   createParentPathForPathIfNeed(path);
   return path;
+}
+
+std::string PixvaneCache::pathForCacheNameInPath(const std::string& name, const std::string& root) {
+  return pixvaneCacheJoin(pixvaneCacheJoin(root, *cachePathSuffixForCacheKey(name)), name);
 }
 
 std::string PixvaneCache::defaultCachePathForKey(const std::string& key) const {
@@ -150,17 +153,17 @@ PixvaneCache::ImagePtr PixvaneCache::imageFromMemoryCacheForKey(const std::strin
 }
 
 std::optional<Data> PixvaneCache::diskDataForKey(const std::string& key) const {
-  if (auto data = Data::dataWithContentsOfFile(defaultCachePathForKey(key))) return data;
+  // A look-up makes no bucket folders: a missing folder holds no picture.
+  const std::string name = platform::crypto::md5(key).hex();
+  if (auto data = Data::dataWithContentsOfFile(pathForCacheNameInPath(name, diskCachePath_))) return data;
   std::vector<std::string> extra;
   {
     std::lock_guard lock(pathsMutex_);
     extra = readOnlyPaths_;
   }
-  std::string name = platform::crypto::md5(key).hex();
   for (const auto& root : extra) {
     // Read-only folders are only looked into, never given bucket folders.
-    std::string path = pixvaneCacheJoin(pixvaneCacheJoin(root, *cachePathSuffixForCacheKey(name)), name);
-    if (auto data = Data::dataWithContentsOfFile(path)) return data;
+    if (auto data = Data::dataWithContentsOfFile(pathForCacheNameInPath(name, root))) return data;
   }
   return std::nullopt;
 }

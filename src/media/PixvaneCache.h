@@ -69,6 +69,8 @@ class PixvaneCache : public std::enable_shared_from_this<PixvaneCache> {
   std::string defaultCachePathForKey(const std::string& key) const;
   // Makes the folder that would hold `path`; true only when made now.
   static bool createParentPathForPathIfNeed(const std::string& path);
+  // Where the picture of the hashed key `name` lies under `root`; makes nothing.
+  static std::string pathForCacheNameInPath(const std::string& name, const std::string& root);
   // Folders searched after the root when reading (files are never written there).
   void addReadOnlyCachePath(const std::string& path);
 

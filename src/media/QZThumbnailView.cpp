@@ -6,7 +6,6 @@
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "media/PixvaneManager.h"
 #include "platform/core/Url.h"
-#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -49,25 +48,41 @@ void QZThumbnailView::buildSubviews() {
   thumbnailView_ = platform::ui::ImageView::initWithFrame(bounds());
   thumbnailView_->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
   addSubview(thumbnailView_);
+}
+
+const std::shared_ptr<platform::ui::ImageView>& QZThumbnailView::playImage() const {
+  if (!playImage_) mutableSelf().makeLate(&QZThumbnailView::makePlayImage);
+  return playImage_;
+}
+
+const std::shared_ptr<platform::ui::Label>& QZThumbnailView::sizeLabel() const {
+  if (!sizeLabel_) mutableSelf().makeLate(&QZThumbnailView::makeSizeLabel);
+  return sizeLabel_;
+}
+
+void QZThumbnailView::makeLate(void (QZThumbnailView::*make)()) {
+  (this->*make)();
+  // Its frame comes with the next layout.
+  setNeedsLayout();
+}
+
+void QZThumbnailView::makePlayImage() {
+  if (playImage_) return;
   playImage_ = platform::ui::ImageView::initWithImage(platform::ui::Image::imageNamed("videoplay.png"));
   playImage_->setHidden(true);
-  addSubview(playImage_);
+  insertSubviewAboveSubview(playImage_, thumbnailView_);
+}
+
+void QZThumbnailView::makeSizeLabel() {
+  if (sizeLabel_) return;
   sizeLabel_ = platform::ui::Label::init();
   sizeLabel_->setBackgroundColor(platform::ui::Color::clearColor());
   sizeLabel_->setTextAlignment(platform::ui::TextAlignment::Right);
   sizeLabel_->setTextColor(platform::ui::Color::redColor());
   sizeLabel_->setFont(platform::ui::Font::systemFontOfSize(12));
   sizeLabel_->setHidden(true);
-  addSubview(sizeLabel_);
-  infoLabel_ = platform::ui::Label::init();
-  infoLabel_->setBackgroundColor(platform::ui::Color::clearColor());
-  infoLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
-  infoLabel_->setTextColor(platform::ui::Color::blackColor());
-  infoLabel_->setFont(platform::ui::Font::systemFontOfSize(14));
-  addSubview(infoLabel_);
-  activityView_ = platform::ui::ActivityIndicatorView::initWithActivityIndicatorStyle(
-      platform::ui::ActivityIndicatorViewStyle::Gray);
-  addSubview(activityView_);
+  insertSubviewAboveSubview(sizeLabel_, playImage_ ? std::static_pointer_cast<platform::ui::View>(playImage_)
+                                                   : std::static_pointer_cast<platform::ui::View>(thumbnailView_));
 }
 
 Size QZThumbnailView::thumbnailSizeWithImageDataSource(const std::shared_ptr<QZImageDataSource>& source) {
@@ -144,17 +159,19 @@ void QZThumbnailView::layoutSubviews() {
   Button::layoutSubviews();
   Size b = bounds().size;
   thumbnailView_->setFrame({0, 0, b.width, b.height});
-  playImage_->setFrame({(b.width - 40) / 2, (b.height - 40) / 2, 40, 40});
   bool video = hasVideo();
-  playImage_->setHidden(!video);
+  // Marks never made stay unmade until a video needs them.
+  if (video || playImage_) {
+    makePlayImage();
+    playImage_->setFrame({(b.width - 40) / 2, (b.height - 40) / 2, 40, 40});
+    playImage_->setHidden(!video);
+  }
   if (video && status_->attachments && !status_->attachments->empty() && status_->attachments->front()) {
+    makeSizeLabel();
     sizeLabel_->setFrame({b.width - 80, b.height - 30, 60, 30});
     sizeLabel_->setHidden(false);
     char text[32];
     std::snprintf(text, sizeof text, "%lldkb", status_->attachments->front()->fileSize / 1024);
     sizeLabel_->setText(std::string(text));
   }
-  infoLabel_->setFrame({0, b.height / 2, b.width, 24});
-  Size a = activityView_->frame().size;
-  activityView_->setFrame({(b.width - a.width) / 2, b.height / 2 - a.height, a.width, a.height});
 }

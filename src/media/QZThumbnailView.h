@@ -12,7 +12,6 @@
 #include <string>
 
 namespace platform::ui {
-class ActivityIndicatorView;
 class ImageView;
 class Label;
 }  // namespace platform::ui
@@ -46,8 +45,9 @@ class QZThumbnailView : public platform::ui::Button, public QZImageSourceLoader 
   std::shared_ptr<QZThumbnailViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<QZThumbnailViewDelegate> d) { delegate_ = std::move(d); }
   const std::shared_ptr<platform::ui::ImageView>& thumbnailView() const { return thumbnailView_; }
-  const std::shared_ptr<platform::ui::ImageView>& playImage() const { return playImage_; }
-  const std::shared_ptr<platform::ui::Label>& sizeLabel() const { return sizeLabel_; }
+  // The video's marks, made hidden the first time a video or a caller needs them.
+  const std::shared_ptr<platform::ui::ImageView>& playImage() const;
+  const std::shared_ptr<platform::ui::Label>& sizeLabel() const;
   const std::shared_ptr<ImageLoadOperation>& loadOperation() const { return loadOperation_; }
   // How many loads were started, for owners that defer them.
   unsigned loadsStarted() const { return loadsStarted_; }
@@ -61,6 +61,10 @@ class QZThumbnailView : public platform::ui::Button, public QZImageSourceLoader 
 
  private:
   void buildSubviews();
+  void makePlayImage();
+  void makeSizeLabel();
+  void makeLate(void (QZThumbnailView::*make)());
+  QZThumbnailView& mutableSelf() const { return const_cast<QZThumbnailView&>(*this); }
   void startLoad();
 
   std::shared_ptr<QZImageDataSource> source_;
@@ -68,8 +72,6 @@ class QZThumbnailView : public platform::ui::Button, public QZImageSourceLoader 
   std::shared_ptr<platform::ui::ImageView> thumbnailView_;
   std::shared_ptr<platform::ui::ImageView> playImage_;
   std::shared_ptr<platform::ui::Label> sizeLabel_;
-  std::shared_ptr<platform::ui::Label> infoLabel_;
-  std::shared_ptr<platform::ui::ActivityIndicatorView> activityView_;
   std::shared_ptr<QZStatus> status_;
   std::weak_ptr<QZThumbnailViewDelegate> delegate_;
   std::shared_ptr<ImageLoadOperation> loadOperation_;

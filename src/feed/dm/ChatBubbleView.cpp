@@ -163,26 +163,12 @@ void ChatBubbleView::setupDirectMessageDetailsView() {
   thumbnailView_ = QZThumbnailView::thumbnailViewWithSize(QZImageSize::imageSize({100, 100}));
   thumbnailView_->setHidden(true);
   addSubview(thumbnailView_);
-  thumbnailView2_ = QZThumbnailView2::thumbnailViewWithSize(QZImageSize::imageSize({100, 100}));
-  thumbnailView2_->setHidden(true);
-  addSubview(thumbnailView2_);
-
-  multipleImageFlagView_ = ImageView::initWithImage(Image::imageNamed(kManyPicturesBadge));
-  multipleImageFlagView_->setHidden(true);
-  addSubview(multipleImageFlagView_);
 
   attachmentIndicatorView_ = QZAttachmentIndicatorView::initWithFrame({0, 0, 160, 56});
   if (auto divider = Image::imageNamed(kAttachmentsDivider))
     attachmentIndicatorView_->setDividerImage(bubbleStretchedAboutItsMiddle(divider));
   attachmentIndicatorView_->setHidden(true);
   addSubview(attachmentIndicatorView_);
-
-  indicatorView_ = ActivityIndicatorView::initWithActivityIndicatorStyle(ActivityIndicatorViewStyle::Gray);
-  indicatorView_->setHidden(true);
-  addSubview(indicatorView_);
-  messageSendFailedImageView_ = ImageView::initWithImage(Image::imageNamed(kFailedIcon));
-  messageSendFailedImageView_->setHidden(true);
-  addSubview(messageSendFailedImageView_);
 
   auto tapper = TapGestureRecognizer::init();
   tapper->setCancelsTouchesInView(false);
@@ -192,6 +178,54 @@ void ChatBubbleView::setupDirectMessageDetailsView() {
   press->setMinimumPressDuration(0.35);
   press->addTargetAction(self, &ChatBubbleView::didLongPress, "didLongPress:");
   addGestureRecognizer(press);
+}
+
+void ChatBubbleView::placeMadeLate(const std::shared_ptr<View>& part) {
+  // The drawing order of the parts, bottom first; the map comes last.
+  const std::shared_ptr<View> order[] = {bgImageView_,    avatarView_,     createdAtLabel_,
+                                         nameLabel_,      detailsLabel_,   thumbnailView_,
+                                         thumbnailView2_, multipleImageFlagView_, attachmentIndicatorView_,
+                                         indicatorView_,  messageSendFailedImageView_};
+  std::shared_ptr<View> below;
+  for (const auto& p : order) {
+    if (p == part) break;
+    if (p) below = p;
+  }
+  if (below) insertSubviewAboveSubview(part, below);
+  else insertSubviewAtIndex(part, 0);
+  // Its frame comes with the next layout, as for the parts made at once.
+  setNeedsLayout();
+}
+
+template <class Part, class Make>
+const std::shared_ptr<Part>& ChatBubbleView::madeLate(std::shared_ptr<Part>& part, Make make) {
+  if (!part) {
+    part = make();
+    part->setHidden(true);
+    placeMadeLate(part);
+  }
+  return part;
+}
+
+const std::shared_ptr<QZThumbnailView2>& ChatBubbleView::thumbnailView2() const {
+  return mutableSelf().madeLate(mutableSelf().thumbnailView2_,
+                                [] { return QZThumbnailView2::thumbnailViewWithSize(QZImageSize::imageSize({100, 100})); });
+}
+
+const std::shared_ptr<ImageView>& ChatBubbleView::multipleImageFlagView() const {
+  return mutableSelf().madeLate(mutableSelf().multipleImageFlagView_,
+                                [] { return ImageView::initWithImage(Image::imageNamed(kManyPicturesBadge)); });
+}
+
+const std::shared_ptr<ActivityIndicatorView>& ChatBubbleView::indicatorView() const {
+  return mutableSelf().madeLate(mutableSelf().indicatorView_, [] {
+    return ActivityIndicatorView::initWithActivityIndicatorStyle(ActivityIndicatorViewStyle::Gray);
+  });
+}
+
+const std::shared_ptr<ImageView>& ChatBubbleView::messageSendFailedImageView() const {
+  return mutableSelf().madeLate(mutableSelf().messageSendFailedImageView_,
+                                [] { return ImageView::initWithImage(Image::imageNamed(kFailedIcon)); });
 }
 
 void ChatBubbleView::setupMap(QZDMMessage& m) {
@@ -263,9 +297,9 @@ void ChatBubbleView::refresh() {
     detailsLabel_->setText(text);
     detailsLabel_->setHidden(false);
     nameLabel_->setHidden(true);
-    multipleImageFlagView_->setHidden(true);
+    if (multipleImageFlagView_) multipleImageFlagView_->setHidden(true);
     thumbnailView_->setHidden(true);
-    thumbnailView2_->setHidden(true);
+    if (thumbnailView2_) thumbnailView2_->setHidden(true);
     attachmentIndicatorView_->setHidden(true);
     setNeedsLayout();
     return;
@@ -288,11 +322,14 @@ void ChatBubbleView::refresh() {
   thumbnailView_->setHidden(!hasPictures);
   const Size t = QZThumbnailView::thumbnailSizeWithImageDataSource(hasPictures ? pictures : nullptr);
   thumbnailView_->setFrame({0, 0, t.width, t.height});
-  multipleImageFlagView_->setHidden(!(hasPictures && pictures->hasManyImageSource()));
-  thumbnailView2_->setHidden(true);
+  const bool manyPictures = hasPictures && pictures->hasManyImageSource();
+  if (manyPictures || multipleImageFlagView_) multipleImageFlagView()->setHidden(!manyPictures);
+  if (thumbnailView2_) thumbnailView2_->setHidden(true);
 
   const unsigned attachments = m->attachments ? static_cast<unsigned>(m->attachments->size()) : 0;
-  attachmentIndicatorView_->setAttachmentsCount(attachments);
+  // A count of none on an indicator that shows none already changes nothing.
+  if (attachments != 0 || attachmentIndicatorView_->attachmentsCount() != 0)
+    attachmentIndicatorView_->setAttachmentsCount(attachments);
   attachmentIndicatorView_->setHidden(attachments == 0);
   setNeedsLayout();
 }
@@ -302,27 +339,32 @@ void ChatBubbleView::determinUploading() {
   if (!m) return;
   if (m->isSending()) {
     setShowLoadingOrNot(true);
-    messageSendFailedImageView_->setHidden(true);
+    if (messageSendFailedImageView_) messageSendFailedImageView_->setHidden(true);
   } else {
     setShowLoadingOrNot(false);
-    messageSendFailedImageView_->setHidden(!m->isSendFailure());
+    const bool failed = m->isSendFailure();
+    if (failed || messageSendFailedImageView_) messageSendFailedImageView()->setHidden(!failed);
   }
 }
 
 void ChatBubbleView::setShowLoadingOrNot(bool show) {
-  indicatorView_->setHidden(!show);
+  // A spinner never made is hidden and stopped already.
+  if (!show && !indicatorView_) return;
+  const auto& spinner = indicatorView();
+  spinner->setHidden(!show);
   if (show) {
-    indicatorView_->startAnimating();
+    spinner->startAnimating();
   } else {
-    indicatorView_->stopAnimating();
+    spinner->stopAnimating();
   }
 }
 
 void ChatBubbleView::toggleVisibleState(bool hidden) {
   avatarView_->setHidden(hidden);
   thumbnailView_->setHidden(hidden);
-  thumbnailView2_->setHidden(hidden);
-  multipleImageFlagView_->setHidden(hidden);
+  // Parts not made yet show nothing; they are made hidden when needed.
+  if (thumbnailView2_) thumbnailView2_->setHidden(hidden);
+  if (multipleImageFlagView_) multipleImageFlagView_->setHidden(hidden);
   bgImageView_->setHidden(hidden);
 }
 
@@ -406,6 +448,7 @@ void ChatBubbleView::layoutSubviews() {
   const Rect bubble = bgImageView_->frame();
   for (const auto& side : {std::static_pointer_cast<View>(indicatorView_),
                            std::static_pointer_cast<View>(messageSendFailedImageView_)}) {
+    if (!side) continue;
     const Size s = side->frame().size;
     const double x = postByMe_ ? bubble.x() - 5 - s.width : bubble.maxX() + 5;
     const double cy = side == indicatorView_ ? bounds().height() / 2 : bubble.y() + bubble.height() / 2;
@@ -449,7 +492,7 @@ void ChatBubbleView::layoutSubviews() {
       }
     }
     thumbnailView_->setFrame({at.x, at.y, t.width, t.height});
-    if (!multipleImageFlagView_->isHidden()) {
+    if (multipleImageFlagView_ && !multipleImageFlagView_->isHidden()) {
       const Size b = multipleImageFlagView_->frame().size;
       multipleImageFlagView_->setFrame(
           {bubble.x() + bubble.width() - b.width - 10, at.y + t.height - b.height, b.width, b.height});
@@ -470,7 +513,7 @@ void ChatBubbleView::showUserProfile() {
 }
 
 void ChatBubbleView::tap(GestureRecognizer& recognizer) {
-  if (messageSendFailedImageView_->isHidden()) return;
+  if (!messageSendFailedImageView_ || messageSendFailedImageView_->isHidden()) return;
   const Point p = recognizer.locationInView(this);
   if (!messageSendFailedImageView_->frame().containsPoint(p)) return;
   if (auto c = cell()) c->sendWarnningMessage();

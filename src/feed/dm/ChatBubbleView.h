@@ -74,17 +74,17 @@ class ChatBubbleView : public platform::ui::View, public QZMapRenderViewDelegate
   const std::shared_ptr<platform::ui::Label>& createdAtLabel() const { return createdAtLabel_; }
   const std::shared_ptr<QZExpressionLabel>& detailsLabel() const { return detailsLabel_; }
   const std::shared_ptr<QZThumbnailView>& thumbnailView() const { return thumbnailView_; }
-  const std::shared_ptr<QZThumbnailView2>& thumbnailView2() const { return thumbnailView2_; }
-  const std::shared_ptr<platform::ui::ImageView>& multipleImageFlagView() const { return multipleImageFlagView_; }
+  // The parts few bubbles show are made the first time a message or a caller
+  // needs them, hidden, at their place among the others.
+  const std::shared_ptr<QZThumbnailView2>& thumbnailView2() const;
+  const std::shared_ptr<platform::ui::ImageView>& multipleImageFlagView() const;
   const std::shared_ptr<QZAttachmentIndicatorView>& attachmentIndicatorView() const {
     return attachmentIndicatorView_;
   }
   const std::shared_ptr<QZMapRenderView>& mapRenderView() const { return mapRenderView_; }
   const std::shared_ptr<platform::ui::Label>& mapAddressLabel() const { return mapAddressLabel_; }
-  const std::shared_ptr<platform::ui::ActivityIndicatorView>& indicatorView() const { return indicatorView_; }
-  const std::shared_ptr<platform::ui::ImageView>& messageSendFailedImageView() const {
-    return messageSendFailedImageView_;
-  }
+  const std::shared_ptr<platform::ui::ActivityIndicatorView>& indicatorView() const;
+  const std::shared_ptr<platform::ui::ImageView>& messageSendFailedImageView() const;
   const std::shared_ptr<platform::ui::ImageView>& bgImageView() const { return bgImageView_; }
   const std::shared_ptr<platform::ui::Label>& nameLabel() const { return nameLabel_; }
   bool postByMe() const { return postByMe_; }
@@ -112,6 +112,13 @@ class ChatBubbleView : public platform::ui::View, public QZMapRenderViewDelegate
   bool isPictureOnly(const QZDMMessage& message) const;
   // The shown thumbnail's size from its current image inside 100 points.
   platform::ui::Size thumbnailImageSize() const;
+  // Puts a part made late just above the nearest part made before it in the
+  // drawing order, so it draws where it would have drawn made at once.
+  void placeMadeLate(const std::shared_ptr<platform::ui::View>& part);
+  // `part`, made by `make` and placed, hidden, when missing.
+  template <class Part, class Make>
+  const std::shared_ptr<Part>& madeLate(std::shared_ptr<Part>& part, Make make);
+  ChatBubbleView& mutableSelf() const { return const_cast<ChatBubbleView&>(*this); }
 
   std::weak_ptr<ChatBubbleCell> cell_;
   std::shared_ptr<QZUserAvatarView> avatarView_;
