@@ -60,6 +60,47 @@ class StampTexts {
   std::map<Key, std::string> texts_;
 };
 
+// Today and this year as instants, for the stamps' day tests: made again
+// when the clock leaves the day or the zone changes. Any thread.
+class ThisDayAndYear {
+ public:
+  // Whether `date` is today, and whether it is in this year.
+  void test(Date date, bool& today, bool& thisYear) {
+    const Date now = Date::now();
+    const std::string zone = platform::TimeZone::current().name();
+    std::lock_guard lock(mutex_);
+    if (!made_ || zone != zone_ || !(now >= day_.start && now < day_.end())) make(now, zone);
+    today = date >= day_.start && date < day_.end();
+    thisYear = date >= yearStart_ && date < yearEnd_;
+  }
+
+ private:
+  void make(Date now, const std::string& zone) {
+    const Calendar& cal = defaultCalendr();
+    day_ = cal.rangeOfDay(now);
+    platform::DateComponents first;
+    first.year = cal.components(platform::kCalendarUnitYear, now).year;
+    first.month = 1;
+    first.day = 1;
+    yearStart_ = cal.dateFromComponents(first).value_or(day_.start);
+    ++first.year;
+    yearEnd_ = cal.dateFromComponents(first).value_or(day_.end());
+    zone_ = zone;
+    made_ = true;
+  }
+
+  std::mutex mutex_;
+  bool made_ = false;
+  std::string zone_;
+  platform::DateInterval day_;
+  Date yearStart_, yearEnd_;
+};
+
+ThisDayAndYear& thisDayAndYear() {
+  static auto* t = new ThisDayAndYear();
+  return *t;
+}
+
 StampTexts& stampTexts() {
   static StampTexts* t = new StampTexts();
   return *t;
@@ -119,11 +160,13 @@ std::string formatMonthOrDaySince1970(double secondsSince1970) {
 
 std::optional<std::string> formatMonthOrDaySince1970WithDate(std::optional<Date> date) {
   if (!date) return std::nullopt;
-  bool sameYear = false;
+  bool today = false, sameYear = false;
+  if (std::isfinite(date->timeIntervalSince1970())) thisDayAndYear().test(*date, today, sameYear);
+  else today = isToday(*date, &sameYear);
   static constexpr const char* kToday = "今天HH:mm";
   static constexpr const char* kThisYear = "M-d HH:mm";
   static constexpr const char* kOlder = "yyyy-M-d HH:mm";
-  const char* pattern = isToday(*date, &sameYear) ? kToday : sameYear ? kThisYear : kOlder;
+  const char* pattern = today ? kToday : sameYear ? kThisYear : kOlder;
   return stampTexts().text(*date, pattern);
 }
 

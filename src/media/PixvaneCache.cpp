@@ -77,13 +77,23 @@ std::optional<std::string> PixvaneCache::cachePathSuffixForCacheKey(const std::o
 }
 
 std::string PixvaneCache::cachePathForKeyInPath(const std::string& key, const std::string& root) const {
-  std::string path = pathForCacheNameInPath(platform::crypto::md5(key).hex(), root);
+  std::string path = pixvaneCacheJoin(root, relativePathForKey(key));
   createParentPathForPathIfNeed(path);
   return path;
 }
 
-std::string PixvaneCache::pathForCacheNameInPath(const std::string& name, const std::string& root) {
-  return pixvaneCacheJoin(pixvaneCacheJoin(root, *cachePathSuffixForCacheKey(name)), name);
+std::string PixvaneCache::relativePathForKey(const std::string& key) const {
+  {
+    std::lock_guard lock(relativePathsMutex_);
+    if (auto it = relativePaths_.find(key); it != relativePaths_.end()) return it->second;
+  }
+  const std::string name = platform::crypto::md5(key).hex();
+  std::string path = pixvaneCacheJoin(*cachePathSuffixForCacheKey(name), name);
+  std::lock_guard lock(relativePathsMutex_);
+  // Bounded: a long scroll through new pictures starts the list again.
+  if (relativePaths_.size() >= 4096) relativePaths_.clear();
+  relativePaths_.emplace(key, path);
+  return path;
 }
 
 std::string PixvaneCache::defaultCachePathForKey(const std::string& key) const {
@@ -154,8 +164,8 @@ PixvaneCache::ImagePtr PixvaneCache::imageFromMemoryCacheForKey(const std::strin
 
 std::optional<Data> PixvaneCache::diskDataForKey(const std::string& key) const {
   // A look-up makes no bucket folders: a missing folder holds no picture.
-  const std::string name = platform::crypto::md5(key).hex();
-  if (auto data = Data::dataWithContentsOfFile(pathForCacheNameInPath(name, diskCachePath_))) return data;
+  const std::string relative = relativePathForKey(key);
+  if (auto data = Data::dataWithContentsOfFile(pixvaneCacheJoin(diskCachePath_, relative))) return data;
   std::vector<std::string> extra;
   {
     std::lock_guard lock(pathsMutex_);
@@ -163,7 +173,7 @@ std::optional<Data> PixvaneCache::diskDataForKey(const std::string& key) const {
   }
   for (const auto& root : extra) {
     // Read-only folders are only looked into, never given bucket folders.
-    if (auto data = Data::dataWithContentsOfFile(pathForCacheNameInPath(name, root))) return data;
+    if (auto data = Data::dataWithContentsOfFile(pixvaneCacheJoin(root, relative))) return data;
   }
   return std::nullopt;
 }

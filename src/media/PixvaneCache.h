@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::ui {
@@ -69,8 +70,6 @@ class PixvaneCache : public std::enable_shared_from_this<PixvaneCache> {
   std::string defaultCachePathForKey(const std::string& key) const;
   // Makes the folder that would hold `path`; true only when made now.
   static bool createParentPathForPathIfNeed(const std::string& path);
-  // Where the picture of the hashed key `name` lies under `root`; makes nothing.
-  static std::string pathForCacheNameInPath(const std::string& name, const std::string& root);
   // Folders searched after the root when reading (files are never written there).
   void addReadOnlyCachePath(const std::string& path);
 
@@ -130,10 +129,15 @@ class PixvaneCache : public std::enable_shared_from_this<PixvaneCache> {
  private:
   std::optional<platform::Data> diskDataForKey(const std::string& key) const;
   ImagePtr decodedDiskImageForKey(const std::string& key);
+  // "b/a/<MD5 of key>", the key's place under any root; remembered, as the
+  // same pictures are looked up again and again.
+  std::string relativePathForKey(const std::string& key) const;
 
   std::string diskCachePath_;
   std::shared_ptr<platform::dispatch::Queue> ioQueue_;
   platform::Cache<std::string, ImagePtr> memory_;
   mutable std::mutex pathsMutex_;
   std::vector<std::string> readOnlyPaths_;
+  mutable std::mutex relativePathsMutex_;
+  mutable std::unordered_map<std::string, std::string> relativePaths_;
 };

@@ -11,6 +11,8 @@
 #include "platform/ui/Label.h"
 
 #include <cstdio>
+#include <mutex>
+#include <unordered_map>
 
 using platform::ui::Rect;
 using platform::ui::Size;
@@ -19,16 +21,47 @@ namespace {
 constexpr ImageLoadOptions kThumbnailLoadOptions = ImageLoadRetryFailed | ImageLoadLowPriority;
 constexpr double kThumbnailSide = 100;
 
+// Addresses read once: every row's height and cell ask for the same few
+// again. Any thread.
+class ReadAddresses {
+ public:
+  std::optional<platform::URL> find(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    auto it = read_.find(text);
+    return it == read_.end() ? std::nullopt : std::optional<platform::URL>(it->second);
+  }
+  void keep(const std::string& text, const platform::URL& url) {
+    std::lock_guard lock(mutex_);
+    if (read_.size() >= 1024) read_.clear();
+    read_.emplace(text, url);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, platform::URL> read_;
+};
+
+ReadAddresses& readAddresses() {
+  static auto* r = new ReadAddresses();
+  return *r;
+}
+
 // The set's thumbnail address; a plain path is a picked picture not yet sent.
 std::optional<platform::URL> thumbnailAddress(const std::shared_ptr<QZImageDataSource>& source) {
   if (!source) return std::nullopt;
   auto text = source->thumbnailImageURL();
-  if (!text) return std::nullopt;
+  if (!text || text->empty()) return std::nullopt;
+  if (auto known = readAddresses().find(*text)) return known;
   auto url = platform::URL::URLWithString(*text);
-  if (url && url->scheme() && !url->scheme()->empty()) return url;
-  if (!text->empty()) return platform::URL::fileURLWithPath(*text);
-  return std::nullopt;
+  if (!url || !url->scheme() || url->scheme()->empty()) {
+    url = platform::URL::fileURLWithPath(*text);
+    // A relative path follows the working folder: read again each time.
+    if (text->front() != '/') return url;
+  }
+  readAddresses().keep(*text, *url);
+  return url;
 }
+
 }  // namespace
 
 std::shared_ptr<QZThumbnailView> QZThumbnailView::thumbnailViewWithSize(std::shared_ptr<QZImageSize> size) {

@@ -45,6 +45,32 @@ TEST_F(NSDateQZAdditionsTest, ShortDisplayTime) {
   EXPECT_EQ(D::formatMonthOrDaySince1970WithDate(std::nullopt), std::nullopt);
 }
 
+// The same instant asked again follows the clock past midnight and the new
+// year, and the device's zone.
+TEST_F(NSDateQZAdditionsTest, ShortDisplayTimeFollowsTheClockAndTheZone) {
+  const Date late = at(2015, 12, 31, 23, 59);
+  struct Case {
+    Date now;
+    const char* zone;
+    const char* want;
+  };
+  const Case cases[] = {
+      {at(2015, 12, 31, 23, 59, 30), "Asia/Shanghai", "今天23:59"},
+      {at(2016, 1, 1, 0, 0, 0), "Asia/Shanghai", "2015-12-31 23:59"},
+      {at(2015, 12, 31, 12, 0), "Asia/Shanghai", "今天23:59"},
+      {at(2015, 12, 31, 12, 0), "UTC", "今天15:59"},
+      {at(2016, 1, 1, 12, 0), "UTC", "2015-12-31 15:59"},
+      {at(2016, 1, 1, 12, 0), "Asia/Shanghai", "2015-12-31 23:59"},
+      {at(2016, 6, 1, 12, 0), "Asia/Shanghai", "2015-12-31 23:59"},
+      {at(2015, 6, 1, 12, 0), "Asia/Shanghai", "12-31 23:59"},
+  };
+  for (const auto& c : cases) {
+    setNow(c.now);
+    TimeZone::setCurrent(*TimeZone::timeZoneWithName(c.zone));
+    EXPECT_EQ(D::formatMonthOrDaySince1970WithDate(late), c.want) << c.zone << " " << c.now.timeIntervalSince1970();
+  }
+}
+
 TEST_F(NSDateQZAdditionsTest, ListTime) {
   struct Case {
     Date date;
