@@ -144,7 +144,14 @@ void Device::reloadFacts() {
   state().facts.reset();
 }
 
-double Device::systemVersionFloat() const { return text::doubleValue(systemVersion()); }
+double Device::systemVersionFloat() const {
+  // Asked on every label made: the one field, not a copy of all the facts.
+  {
+    std::lock_guard lock(state().mutex);
+    if (state().facts) return text::doubleValue(state().facts->systemVersion);
+  }
+  return text::doubleValue(systemVersion());
+}
 
 std::string Device::identifierForVendor() const {
   static std::mutex mutex;  // one maker per process

@@ -200,6 +200,13 @@ TEST_F(BubbleTest, ALocationShowsItsMapAndAddressAndAsksTheConfiguredService) {
   }
   platform::testing::runFor(0.2);
   EXPECT_EQ(server.requestCount(server.kStaticMapPath), 1u);
+
+  // Another place in the same bubble keeps one tap on the map.
+  Value other = place;
+  other["id"] = "loc2";
+  other["longitude"] = 121.5;
+  cell->setMessage(parseMessage(other));
+  EXPECT_EQ(cell->detailsView()->mapRenderView()->gestureRecognizers().size(), 1u);
 }
 
 TEST_F(BubbleTest, TheMenuCopiesTextAndStaysAwayFromSharesAndSystemLines) {

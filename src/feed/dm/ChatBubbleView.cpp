@@ -236,6 +236,11 @@ void ChatBubbleView::setupMap(QZDMMessage& m) {
     mapRenderView_->layer()->setCornerRadius(20);
     mapRenderView_->setClipsToBounds(true);
     addSubview(mapRenderView_);
+    // Once for the view: another place shown later must not add a second
+    // tap, which would open the map twice.
+    auto tapper = TapGestureRecognizer::init();
+    tapper->addTargetAction(self, &ChatBubbleView::mapRenderViewTapped, "mapRenderViewTapped:");
+    mapRenderView_->addGestureRecognizer(tapper);
   }
   std::optional<std::string> base;
   if (auto context = QZConfigurationContext::getCurrentConfigurationContext())
@@ -262,9 +267,6 @@ void ChatBubbleView::setupMap(QZDMMessage& m) {
   mapAddressLabel_->setTextColor(Color::blackColor());
   mapAddressLabel_->setText(m.address.value_or(""));
   mapAddressLabel_->sizeToFit();
-  auto tapper = TapGestureRecognizer::init();
-  tapper->addTargetAction(self, &ChatBubbleView::mapRenderViewTapped, "mapRenderViewTapped:");
-  mapRenderView_->addGestureRecognizer(tapper);
 }
 
 void ChatBubbleView::refresh() {
