@@ -164,9 +164,8 @@ void ChatBubbleView::setupDirectMessageDetailsView() {
   thumbnailView_->setHidden(true);
   addSubview(thumbnailView_);
 
+  // Its divider comes with the first attachments it shows.
   attachmentIndicatorView_ = QZAttachmentIndicatorView::initWithFrame({0, 0, 160, 56});
-  if (auto divider = Image::imageNamed(kAttachmentsDivider))
-    attachmentIndicatorView_->setDividerImage(bubbleStretchedAboutItsMiddle(divider));
   attachmentIndicatorView_->setHidden(true);
   addSubview(attachmentIndicatorView_);
 
@@ -330,6 +329,11 @@ void ChatBubbleView::refresh() {
 
   const unsigned attachments = m->attachments ? static_cast<unsigned>(m->attachments->size()) : 0;
   // A count of none on an indicator that shows none already changes nothing.
+  if (attachments != 0 && !attachmentsDividerSet_) {
+    attachmentsDividerSet_ = true;
+    if (auto divider = Image::imageNamed(kAttachmentsDivider))
+      attachmentIndicatorView_->setDividerImage(bubbleStretchedAboutItsMiddle(divider));
+  }
   if (attachments != 0 || attachmentIndicatorView_->attachmentsCount() != 0)
     attachmentIndicatorView_->setAttachmentsCount(attachments);
   attachmentIndicatorView_->setHidden(attachments == 0);

@@ -135,5 +135,6 @@ class ChatBubbleView : public platform::ui::View, public QZMapRenderViewDelegate
   std::shared_ptr<platform::ui::ImageView> bgImageView_;
   bool postByMe_ = false;
   bool monitoringMenuControllerHide_ = false;
+  bool attachmentsDividerSet_ = false;
   std::shared_ptr<platform::ui::Label> nameLabel_;
 };
