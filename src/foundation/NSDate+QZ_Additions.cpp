@@ -69,13 +69,13 @@ class ThisDayAndYear {
     const Date now = Date::now();
     const std::string zone = platform::TimeZone::current().name();
     std::lock_guard lock(mutex_);
-    if (!made_ || zone != zone_ || !(now >= day_.start && now < day_.end())) make(now, zone);
+    if (!made_ || zone != zone_ || !(now >= day_.start && now < day_.end())) reckon(now, zone);
     today = date >= day_.start && date < day_.end();
     thisYear = date >= yearStart_ && date < yearEnd_;
   }
 
  private:
-  void make(Date now, const std::string& zone) {
+  void reckon(Date now, const std::string& zone) {
     const Calendar& cal = defaultCalendr();
     day_ = cal.rangeOfDay(now);
     platform::DateComponents first;

@@ -93,8 +93,8 @@ const std::shared_ptr<platform::ui::Label>& QZThumbnailView::sizeLabel() const {
   return sizeLabel_;
 }
 
-void QZThumbnailView::makeLate(void (QZThumbnailView::*make)()) {
-  (this->*make)();
+void QZThumbnailView::makeLate(void (QZThumbnailView::*maker)()) {
+  (this->*maker)();
   // Its frame comes with the next layout.
   setNeedsLayout();
 }

@@ -63,7 +63,7 @@ class QZThumbnailView : public platform::ui::Button, public QZImageSourceLoader 
   void buildSubviews();
   void makePlayImage();
   void makeSizeLabel();
-  void makeLate(void (QZThumbnailView::*make)());
+  void makeLate(void (QZThumbnailView::*maker)());
   QZThumbnailView& mutableSelf() const { return const_cast<QZThumbnailView&>(*this); }
   void startLoad();
 
