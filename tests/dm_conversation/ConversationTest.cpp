@@ -14,7 +14,10 @@
 #include "media/QZAttachmentViewController.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace dmconv {
 namespace {
@@ -113,7 +116,7 @@ TEST_F(ConversationLoadingTest, TheStoreFirstThenNewerPagesEveryThirtySecondsWhi
   unsent->messageState = QZDMMessage::kStateUndelivered;
   storeUnsent(unsent);
   auto screen = openThread("t101");
-  // The thread is asked for first, then the store's rows show, then the newer page.
+  // The store's rows and the thread first, then the newer page.
   ASSERT_TRUE(runUntil([&] { return pageRequests("t101") == 1 && screen->messages().size() == 20; }, 10));
   auto first = demoRequestsTo("direct_messages/thread/t101/messages.json")[0];
   EXPECT_EQ(queryValue(first, "count"), "20");
@@ -143,6 +146,30 @@ TEST_F(ConversationLoadingTest, TheStoreFirstThenNewerPagesEveryThirtySecondsWhi
   navigation->popViewControllerAnimated(false);
   ASSERT_TRUE(runUntil([&] { return pageRequests("t101") == 3; })) << "a requested refresh runs at once on return";
   EXPECT_TRUE(screen->hasUpdateTimer());
+}
+
+TEST_F(ConversationLoadingTest, TheStoredRowsShowWhileTheThreadIsStillAskedFor) {
+  storeTwoOldest();
+  // The server sits on the thread until let go.
+  std::atomic<bool> release{false};
+  microblog_->prependActionHandler([&](const platform::testing::FakeMicroblogServer::Action& a)
+                                   -> std::optional<mbnet::FakeServer::Response> {
+    if (a.path.find("direct_messages/thread/t101.json") != std::string::npos)
+      for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::nullopt;
+  });
+  auto screen = openThread("t101");
+  const bool shown = runUntil([&] { return screen->messages().size() == 2; }, 5);
+  const size_t pagesMeanwhile = pageRequests("t101");
+  release = true;
+  ASSERT_TRUE(shown) << "the stored rows waited for the server";
+  EXPECT_EQ(ids(screen), (std::vector<std::string>{"dm1001", "dm1002"}));
+  EXPECT_EQ(screen->messagesTableView()->numberOfRowsInSection(0), 2);
+  EXPECT_EQ(pagesMeanwhile, 0u) << "no page is asked for before the thread is known";
+  // Once the thread is there, the newer page follows the shown rows.
+  ASSERT_TRUE(runUntil([&] { return pageRequests("t101") == 1 && screen->messages().size() == 20; }, 10));
+  EXPECT_EQ(queryValue(demoRequestsTo("direct_messages/thread/t101/messages.json")[0], "since_id"), "dm1002");
+  EXPECT_EQ(screen->title(), "张伟");
 }
 
 TEST_F(ConversationLoadingTest, APullDownBringsTheOlderPageAboveAndAnEmptyOneChangesNothing) {

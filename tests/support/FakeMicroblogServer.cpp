@@ -205,6 +205,11 @@ void FakeMicroblogServer::addActionHandler(ActionHandler handler) {
   actionHandlers_.push_back(std::move(handler));
 }
 
+void FakeMicroblogServer::prependActionHandler(ActionHandler handler) {
+  std::lock_guard lock(mutex_);
+  actionHandlers_.insert(actionHandlers_.begin(), std::move(handler));
+}
+
 Value FakeMicroblogServer::dataSet() const {
   std::lock_guard lock(mutex_);
   return data_;

@@ -76,6 +76,8 @@ class FakeMicroblogServer {
   // Handlers asked in order for each signed community action the built-in
   // routes do not answer; the first answer wins, none gives 404.
   void addActionHandler(ActionHandler handler);
+  // Asked before every handler added so far.
+  void prependActionHandler(ActionHandler handler);
   // The data set (a copy, taken under the lock).
   Value dataSet() const;
   // Changes the data set under the lock (test switches, checks of state).

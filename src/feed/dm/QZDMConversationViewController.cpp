@@ -363,14 +363,26 @@ void QZDMConversationViewController::viewControllerWillDismiss() {
 
 // ---- loading ----
 
+// The stored page of the thread, read on the database queue. It is asked
+// for while the thread is still being fetched, so the store and the server
+// work side by side: shown as soon as it is read ("early"), or by the first
+// load ("wanted"), which also asks the server for what is newer.
+struct QZDMConversationViewController::StoredPage {
+  std::optional<std::string> threadId;
+  bool ready = false, wanted = false, early = false;
+  std::optional<std::string> latest;
+  Messages list;
+};
+
 void QZDMConversationViewController::fetchThread() {
   auto me = self();
   auto window = view()->window();
   std::shared_ptr<ProgressHud> hud;
   if (window) hud = ProgressHud::showHudAddedToAnimated(window, true);
-  // The stored page is read meanwhile; the first load shows it once the
-  // thread is known.
+  // The stored page is read meanwhile and shown as soon as it is there;
+  // the server is asked for newer messages once the thread is known.
   readStoredPage();
+  storedPage_->early = true;
   QZServiceActionInvoker::invokeWithSenderActionPathQueryConfigBlockCompletionBlock(
       me, std::string(kThreadAction), QZQuery::queryWithNameValue("threadId", currentThreadId()), nullptr,
       [me, hud](const std::any& results, const std::shared_ptr<QZRequestWrapper>&,
@@ -387,16 +399,6 @@ void QZDMConversationViewController::fetchThread() {
         if (auto nav = me->navigationController()) nav->popViewControllerAnimated(true);
       });
 }
-
-// The stored page of the thread, read on the database queue; it is asked
-// for while the thread is still being fetched, so the store and the server
-// work side by side, and shown by the first load.
-struct QZDMConversationViewController::StoredPage {
-  std::optional<std::string> threadId;
-  bool ready = false, wanted = false;
-  std::optional<std::string> latest;
-  Messages list;
-};
 
 void QZDMConversationViewController::readStoredPage() {
   auto page = std::make_shared<StoredPage>();
@@ -438,7 +440,10 @@ void QZDMConversationViewController::readStoredPage() {
         }
         page->ready = true;
         auto s = weak.lock();
-        if (s && s->storedPage_ == page && page->wanted) s->applyStoredPage();
+        if (!s || s->storedPage_ != page) return;
+        // A message sent meanwhile is not in the page: the first load reads
+        // the store again.
+        if (page->wanted || (page->early && s->messages_.empty())) s->applyStoredPage();
       });
 }
 
@@ -468,20 +473,32 @@ void QZDMConversationViewController::applyStoredPage() {
     messagesTableView_->setContentOffset(savedOffset_);
   }
   scrollToBottom();
-  loadNewerMessages();
+  if (page->wanted) {
+    loadNewerMessages();
+  } else {
+    shownBeforeThread_ = messages_;
+    shownBeforeThreadId_ = page->threadId;
+  }
 }
 
 void QZDMConversationViewController::firstLoad() {
-  bool showStored = false;
+  bool showStored = false, keepShown = false;
   if (initialized_) {
     if (showFromGallary_) showFromGallary_ = false;
     else scrollToBottom();
   } else {
     initialized_ = true;
-    // A page read before something was sent meanwhile lacks it: read again.
-    if (!storedPage_ || storedPage_->threadId != currentThreadId() || !messages_.empty()) readStoredPage();
-    storedPage_->wanted = true;
-    showStored = storedPage_->ready;
+    // The page shown while the thread was fetched stands when nothing came
+    // or went since.
+    auto shown = std::move(shownBeforeThread_);
+    shownBeforeThread_.reset();
+    keepShown = shown && !storedPage_ && shownBeforeThreadId_ == currentThreadId() && *shown == messages_;
+    if (!keepShown) {
+      // A page read before something was sent meanwhile lacks it: read again.
+      if (!storedPage_ || storedPage_->threadId != currentThreadId() || !messages_.empty()) readStoredPage();
+      storedPage_->wanted = true;
+      showStored = storedPage_->ready;
+    }
   }
   didReceiveMemoryWarning_ = false;
   if (doAddingParticipiant_ == 1) {
@@ -489,6 +506,7 @@ void QZDMConversationViewController::firstLoad() {
     if (!addedParicipants_.empty()) addParticipants();
   }
   if (showStored) applyStoredPage();
+  if (keepShown) loadNewerMessages();
 }
 
 void QZDMConversationViewController::loadTemporaryThread() {

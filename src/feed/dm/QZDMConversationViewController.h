@@ -268,6 +268,10 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   std::optional<std::string> dmThreadID_, nextSinceDMId_, audioFilePath_;
   Messages messages_;
   std::shared_ptr<StoredPage> storedPage_;
+  // What the stored page showed while the thread was still being fetched,
+  // and for which thread: the first load keeps it when nothing changed.
+  std::optional<Messages> shownBeforeThread_;
+  std::optional<std::string> shownBeforeThreadId_;
   platform::ui::Point savedOffset_{0, 0};
   std::shared_ptr<platform::Timer> updateTimer_, dismissTimer_;
   Users addedParicipants_;
