@@ -5,12 +5,15 @@
 // cells laid out. Beside it, on the same file in the same run, the bare
 // SQLite query of the same 20 rows plus pango measuring their texts at the
 // bubble's width. The demo company's thread of 30 messages is fetched and
-// stored once before timing; the server's newer page, asked for after the
-// store's, is waited for outside the timing.
+// stored once before timing, with its pictures served by the picture server
+// and kept in the picture cache as a reader who saw them before has them;
+// the server's newer page, asked for after the store's, is waited for
+// outside the timing.
 #include "MicroblogBenchSignIn.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesImpl.h"
+#include "demo_backend/DemoDataSet.h"
 #include "feed/dm/QZDMConversationViewController.h"
 #include "platform/core/Data.h"
 #include "platform/core/Json.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/Window.h"
 #include "support/FakeMicroblogServer.h"
 #include "support/FakeMicroblogSocialRoutes.h"
+#include "support/FakePictureServer.h"
 #include "support/RunLoopDriving.h"
 
 #include <benchmark/benchmark.h>
@@ -40,6 +44,7 @@ constexpr const char* kDMBenchThread = "t101";
 constexpr size_t kDMBenchRows = 20;
 
 struct DMBenchWorld {
+  platform::testing::FakePictureServer pictures;
   std::unique_ptr<platform::testing::FakeMicroblogServer> fake;
   std::shared_ptr<platform::ui::NavigationController> nav;
   std::shared_ptr<platform::ui::Window> window;
@@ -54,8 +59,9 @@ struct DMBenchWorld {
                                                         "/tools/demo_backend/data/demo-company.json");
     if (!bytes) return;
     auto data = platform::json::parse(bytes->view());
-    if (!data) return;
-    fake = std::make_unique<platform::testing::FakeMicroblogServer>(kDMBenchKey, kDMBenchSecret, *data);
+    if (!data || !pictures.start()) return;
+    fake = std::make_unique<platform::testing::FakeMicroblogServer>(kDMBenchKey, kDMBenchSecret,
+                                                                    demo::withPictureBase(*data, pictures.baseURL()));
     platform::testing::addMicroblogSocialRoutes(*fake);
     if (!fake->start()) return;
     // The strings and pictures the rows show.
@@ -83,7 +89,15 @@ struct DMBenchWorld {
     auto first = QZDMConversationViewController::initWithDMThreadID(std::string(kDMBenchThread));
     nav->pushViewControllerAnimated(first, false);
     if (!platform::testing::runUntil([&] { return first->messages().size() == kDMBenchRows; }, 10)) return;
-    platform::testing::runFor(0.3);
+    // Every row seen once, so that its pictures come into the cache.
+    if (auto table = first->messagesTableView()) {
+      for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+        table->scrollToRowAtIndexPathAtScrollPositionAnimated({0, row}, platform::ui::TableViewScrollPosition::Middle,
+                                                              false);
+        platform::testing::runFor(0.05);
+      }
+    }
+    platform::testing::runFor(0.5);
     nav->popViewControllerAnimated(false);
     platform::testing::drainMainQueue();
     ready = databasePath.has_value();
@@ -94,6 +108,7 @@ struct DMBenchWorld {
     window.reset();
     QZDBManager::sharedDBManager().close();
     if (fake) fake->stop();
+    pictures.stop();
     std::error_code ec;
     fs::remove_all(folder, ec);
   }

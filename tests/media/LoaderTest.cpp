@@ -182,6 +182,22 @@ TEST_F(LoaderTest, DownloadedBytesThatAreNoPicture) {
   EXPECT_FALSE(PixvaneCache::encodedDataForImage(nullptr, gifBytes));
 }
 
+// Avatar addresses are asked for with "&spec=180" appended; the picture
+// server lets such parameters go and nothing else.
+TEST_F(LoaderTest, ThePictureServerAnswersAvatarAddressesWithTheirParameters) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/pictures/4x3/a.png", true},           {"/pictures/4x3/a.png&spec=180", true},
+      {"/pictures/4x3/a.jpg&spec=25&x=1", true}, {"/pictures/4x3/a.pngx", false},
+      {"/pictures/4x3/a.png/b", false},        {"/pictures/4x3/a.png?spec=180", false},
+      {"/pictures/4x3/a.bmp&spec=180", false},
+  };
+  for (const auto& [path, picture] : cases) {
+    auto bytes = platform::testing::FakePictureServer::generatedPicture(path);
+    EXPECT_EQ(bytes.has_value(), picture) << path;
+    if (bytes) EXPECT_TRUE(PixvaneDownloader::decodedImageWithData(Data::fromString(*bytes))) << path;
+  }
+}
+
 TEST_F(LoaderTest, URLsThatAreNoneFailAtOnce) {
   std::vector<LoadAnswer> answers;
   const platform::Value wrong[] = {platform::Value(), platform::Value(42), platform::Value(true),

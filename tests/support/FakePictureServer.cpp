@@ -40,9 +40,13 @@ std::string FakePictureServer::pictureURL(int width, int height, const std::stri
 }
 
 std::optional<std::string> FakePictureServer::generatedPicture(const std::string& path) {
-  int w = 0, h = 0;
+  int w = 0, h = 0, end = 0;
   char name[129] = {0}, extension[9] = {0};
-  if (std::sscanf(path.c_str(), "/pictures/%dx%d/%128[^./].%8s", &w, &h, name, extension) != 4) return std::nullopt;
+  if (std::sscanf(path.c_str(), "/pictures/%dx%d/%128[^./].%8[A-Za-z]%n", &w, &h, name, extension, &end) != 4)
+    return std::nullopt;
+  // Parameters appended to an address without a query ("…/a.png&spec=180",
+  // as avatar addresses are asked for) are let go, as a file server would.
+  if (path[end] != '\0' && path[end] != '&') return std::nullopt;
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return std::nullopt;
   std::string ext = extension;
   std::optional<Data> bytes;

@@ -2,7 +2,8 @@
 // The fake picture server on the fake-server kit: the pictures of avatars,
 // feed thumbnails and chat pictures as a file server would hand them out.
 // Any "/pictures/<w>x<h>/<name>.<jpg|png|gif>" path answers a picture of
-// that pixel size drawn in a colour of its name (a GIF with three frames);
+// that pixel size drawn in a colour of its name (a GIF with three frames),
+// parameters after an "&" left aside;
 // other pictures and broken answers can be added by path. Every request is
 // recorded by the kit.
 #include "support/FakeServer.h"

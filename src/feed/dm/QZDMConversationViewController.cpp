@@ -262,7 +262,24 @@ std::string QZDMConversationViewController::titleForPersons(const std::string& s
 
 // ---- view ----
 
+// The stored page of the thread, read on the database queue. It is asked
+// for while the thread is still being fetched, so the store and the server
+// work side by side: shown as soon as it is read ("early"), or by the first
+// load ("wanted"), which also asks the server for what is newer.
+struct QZDMConversationViewController::StoredPage {
+  std::optional<std::string> threadId;
+  bool ready = false, wanted = false, early = false;
+  std::optional<std::string> latest;
+  Messages list;
+};
+
 void QZDMConversationViewController::loadView() {
+  // A thread opened by its id is fetched at the first appearance; its
+  // stored page is read meanwhile, from now on.
+  if (fetchesThreadOnAppearance() && !storedPage_ && !shownBeforeThread_) {
+    readStoredPage();
+    storedPage_->early = true;
+  }
   auto root = View::initWithFrame(Screen::mainScreen().applicationFrame());
   root->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
   root->setClipsToBounds(true);
@@ -324,7 +341,7 @@ void QZDMConversationViewController::viewDidAppear(bool) {
   }
   if (!initialized_ && (initialWithID_ || (dmThread_ && isTemporaryThreadId(dmThread_->threadId)))) {
     initialWithID_ = false;
-    if (isTemporaryThreadId(dmThreadID_) || (dmThread_ && isTemporaryThreadId(dmThread_->threadId))) {
+    if (opensTemporaryThread()) {
       initialized_ = true;
       loadTemporaryThread();
       applyTemporaryTitle();
@@ -363,26 +380,24 @@ void QZDMConversationViewController::viewControllerWillDismiss() {
 
 // ---- loading ----
 
-// The stored page of the thread, read on the database queue. It is asked
-// for while the thread is still being fetched, so the store and the server
-// work side by side: shown as soon as it is read ("early"), or by the first
-// load ("wanted"), which also asks the server for what is newer.
-struct QZDMConversationViewController::StoredPage {
-  std::optional<std::string> threadId;
-  bool ready = false, wanted = false, early = false;
-  std::optional<std::string> latest;
-  Messages list;
-};
+bool QZDMConversationViewController::opensTemporaryThread() const {
+  return isTemporaryThreadId(dmThreadID_) || (dmThread_ && isTemporaryThreadId(dmThread_->threadId));
+}
+
+bool QZDMConversationViewController::fetchesThreadOnAppearance() const {
+  return !initialized_ && initialWithID_ && !opensTemporaryThread() && currentThreadId();
+}
 
 void QZDMConversationViewController::fetchThread() {
   auto me = self();
   auto window = view()->window();
   std::shared_ptr<ProgressHud> hud;
   if (window) hud = ProgressHud::showHudAddedToAnimated(window, true);
-  // The stored page is read meanwhile and shown as soon as it is there;
-  // the server is asked for newer messages once the thread is known.
-  readStoredPage();
-  storedPage_->early = true;
+  // The stored page is read meanwhile (unless the view's loading began it)
+  // and shown as soon as it is there; the server is asked for newer
+  // messages once the thread is known.
+  if (!storedPage_ && !shownBeforeThread_) readStoredPage();
+  if (storedPage_) storedPage_->early = true;
   QZServiceActionInvoker::invokeWithSenderActionPathQueryConfigBlockCompletionBlock(
       me, std::string(kThreadAction), QZQuery::queryWithNameValue("threadId", currentThreadId()), nullptr,
       [me, hud](const std::any& results, const std::shared_ptr<QZRequestWrapper>&,

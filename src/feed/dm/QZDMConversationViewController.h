@@ -253,6 +253,8 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   void loadTemporaryThread();
   void applyTemporaryTitle();
   void fetchThread();
+  bool opensTemporaryThread() const;
+  bool fetchesThreadOnAppearance() const;
   void didReceiveNewerMessages(const std::any& results, const std::shared_ptr<QZResponseWrapper>& response);
   void addParticipants();
   void changeTemporaryParticipants(std::vector<std::string> ids);
