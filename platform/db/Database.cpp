@@ -20,6 +20,12 @@ namespace {
 // Enough for every statement the stores run again and again; the rest are
 // finalized once the cache is full.
 constexpr size_t kStatementCacheLimit = 256;
+
+// Nothing here asks SQLite how much memory it holds, and keeping that count
+// takes a lock at every allocation: it is switched off before the library
+// starts (at load, ahead of the first connection; later it is refused and
+// the count stays).
+const int kMemoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }  // namespace
 
 struct Database::Impl {

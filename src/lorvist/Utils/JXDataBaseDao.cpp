@@ -182,31 +182,38 @@ bool JXDataBaseDao::createTablesAndIndexsIn(const Context& ctx) {
     // then costs no statement per table, index or column (names compare
     // without case, as SQLite's do).
     std::set<std::string> present = schemaNames(db);
-    auto ensure = [&](const std::string& name, const std::string& sql) {
+    // The statement is made only for what is missing.
+    auto ensure = [&](const std::string& name, const std::function<std::string()>& sql) {
       if (present.count(lowerAscii(name))) return;
-      if (ok) ok = db.executeUpdate(sql);
+      if (ok) ok = db.executeUpdate(sql());
       if (ok) present.insert(lowerAscii(name));
     };
+    // The company's table names by type, unquoted (empty without a company).
+    std::vector<std::string> names(TM::kTableTypeCount);
     for (int type = 0; type < TM::kTableTypeCount; ++type) {
       auto name = TM::tableNameWithTableTypeEId(type, ctx.eId);
-      auto sql = TM::createTableSQLWithTableTypeEId(type, ctx.eId);
-      if (name) ensure(*name, sql.value_or(""));
-      else if (ok) ok = db.executeUpdate(sql.value_or(""));
+      auto sql = [&] { return TM::createTableSQLWithTableTypeEId(type, ctx.eId).value_or(""); };
+      if (name) ensure(*name, sql);
+      else if (ok) ok = db.executeUpdate(sql());
+      names[static_cast<size_t>(type)] = name.value_or("");
     }
     for (int type : {TM::kPerson, TM::kPublicAccount}) {
-      auto name = TM::tableNameWithTableTypeEId(type, ctx.eId).value_or("");
-      ensure(name + "_unique_personId", "CREATE UNIQUE INDEX IF NOT EXISTS " + TM::quotedIdentifier(name + "_unique_personId") +
-                                            " ON " + TM::quotedIdentifier(name) + "('personId');");
+      const std::string& name = names[static_cast<size_t>(type)];
+      ensure(name + "_unique_personId", [&] {
+        return "CREATE UNIQUE INDEX IF NOT EXISTS " + TM::quotedIdentifier(name + "_unique_personId") + " ON " +
+               TM::quotedIdentifier(name) + "('personId');";
+      });
     }
     for (const Upgrade& u : kUpgrades) {
-      auto name = TM::tableNameWithTableTypeEId(u.type, ctx.eId).value_or("");
-      if (!columnInSchema(db, name, u.column) && ok)
+      if (!columnInSchema(db, names[static_cast<size_t>(u.type)], u.column) && ok)
         ok = db.executeUpdate("ALTER TABLE " + ctx.table(u.type) + " ADD " + u.definition);
     }
     for (const IndexUpgrade& u : kIndexUpgrades) {
-      auto name = TM::tableNameWithTableTypeEId(u.type, ctx.eId).value_or("");
-      ensure(name + "_" + u.suffix, "CREATE INDEX IF NOT EXISTS " + TM::quotedIdentifier(name + "_" + u.suffix) + " ON " +
-                                        ctx.table(u.type) + u.columns + ";");
+      const std::string& name = names[static_cast<size_t>(u.type)];
+      ensure(name + "_" + u.suffix, [&] {
+        return "CREATE INDEX IF NOT EXISTS " + TM::quotedIdentifier(name + "_" + u.suffix) + " ON " + ctx.table(u.type) +
+               u.columns + ";";
+      });
     }
   });
   return ok && committed;
@@ -235,6 +242,15 @@ bool JXDataBaseDao::columnInSchema(Database& db, const std::string& table, const
   const std::string lower = lowerAscii(column);
   if (!handle) return db.columnExistsInTable(column, table);
   if (lower == "rowid" || lower == "oid" || lower == "_rowid_") {
+    // A column of that name is found before the row id, and the row id (or
+    // the INTEGER PRIMARY KEY standing for it) is answered as a primary key,
+    // which an added column never is: an answer that is no primary key is
+    // such a column; any other goes by the column list.
+    int primaryKey = 1;
+    if (sqlite3_table_column_metadata(handle, nullptr, table.c_str(), column.c_str(), nullptr, nullptr, nullptr,
+                                      &primaryKey, nullptr) == SQLITE_OK &&
+        !primaryKey)
+      return true;
     bool found = false;
     auto rs = db.executeQuery("PRAGMA table_info(" + TM::quotedIdentifier(table) + ")");
     while (!found && rs && rs->next()) found = lowerAscii(rs->stringForColumn("name")) == lower;

@@ -79,7 +79,9 @@ std::shared_ptr<PUXConnect> PUXConnect::initWithTargetActionConnectionFlags(std:
 
 void PUXConnect::setUpWithTargetActionConnectionFlags(std::shared_ptr<void> target, PUXAction action,
                                                       _PUXConnectFlags flags) {
-  agents().base = baseUserAgent();
+  // The device's system and model do not change while the program runs:
+  // the agent is made once (again after a reset of the shared state).
+  if (agents().base.empty()) agents().base = baseUserAgent();
   hasTarget_ = target != nullptr;
   target_ = target;
   action_ = std::move(action);

@@ -4,11 +4,36 @@
 #include "platform/core/Log.h"
 #include "platform/core/PropertyList.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <mutex>
 
 namespace {
 constexpr const char* kActionPathsConfiguratorTag = "QZActionPathsConfigurator";
+
+// The shipped list does not change while the program runs: the names read
+// from it are shared by every configurator made later, as long as the file
+// at that path is the same one (device and inode) with its size and
+// modification time.
+struct ReadActionPaths {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  struct timespec modified{};
+  std::shared_ptr<const QZActionPathsConfigurator::ServiceNames> names;
+};
+
+std::mutex gReadActionPathsMutex;
+ReadActionPaths gReadActionPaths;
+
+bool actionPathsFileUnchanged(const ReadActionPaths& read, const std::string& path, const struct stat& st) {
+  return read.names && read.path == path && read.device == st.st_dev && read.inode == st.st_ino &&
+         read.size == st.st_size && read.modified.tv_sec == st.st_mtim.tv_sec &&
+         read.modified.tv_nsec == st.st_mtim.tv_nsec;
 }
+}  // namespace
 
 QZActionPathsConfigurator::QZActionPathsConfigurator() { _loadActionPaths(); }
 
@@ -26,9 +51,18 @@ void QZActionPathsConfigurator::_loadActionPaths() {
     platform::log::error(kActionPathsConfiguratorTag, "找不到url");
     return;
   }
+  struct stat st{};
+  const bool known = ::stat(path->c_str(), &st) == 0;
+  if (known) {
+    std::lock_guard lock(gReadActionPathsMutex);
+    if (actionPathsFileUnchanged(gReadActionPaths, *path, st)) {
+      customizeServiceNames_ = gReadActionPaths.names;
+      return;
+    }
+  }
   auto plist = platform::PropertyList::readFile(*path);
   if (!plist || !plist->is_object()) return;
-  ServiceNames names;
+  auto names = std::make_shared<ServiceNames>();
   for (auto& [key, value] : plist->items()) {
     std::vector<std::string> list;
     if (value.is_array()) {
@@ -36,9 +70,13 @@ void QZActionPathsConfigurator::_loadActionPaths() {
       for (auto& name : value)
         if (name.is_string()) list.push_back(std::move(name.get_ref<std::string&>()));
     }
-    names[key] = std::move(list);
+    (*names)[key] = std::move(list);
   }
-  customizeServiceNames_ = std::move(names);
+  customizeServiceNames_ = names;
+  if (known) {
+    std::lock_guard lock(gReadActionPathsMutex);
+    gReadActionPaths = ReadActionPaths{*path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, std::move(names)};
+  }
 }
 
 std::optional<std::vector<std::string>> QZActionPathsConfigurator::allAllowedActionPaths() const {

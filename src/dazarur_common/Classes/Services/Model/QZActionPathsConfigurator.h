@@ -3,6 +3,7 @@
 // once from the shipped property list "/Conf/action_paths" of the resource
 // bundle "Common".
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +21,10 @@ class QZActionPathsConfigurator {
   std::optional<std::vector<std::string>> serviceNamesForActionPath(const std::optional<std::string>& path) const;
   bool isValidActionPath(const std::optional<std::string>& path) const;
   bool isValidServiceNameForActionPath(const std::optional<std::string>& name, const std::optional<std::string>& path) const;
-  const std::optional<ServiceNames>& customizeServiceNames() const { return customizeServiceNames_; }
+  // Nothing when the list could not be read.
+  const std::shared_ptr<const ServiceNames>& customizeServiceNames() const { return customizeServiceNames_; }
 
  private:
   void _loadActionPaths();
-  std::optional<ServiceNames> customizeServiceNames_;
+  std::shared_ptr<const ServiceNames> customizeServiceNames_;
 };
