@@ -3,6 +3,7 @@
 // unsent messages, and the failures of its answers.
 #include "DMConversationFixture.h"
 
+#include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
 #include "dazarur_common/Classes/Model/V2/QZDMThread.h"
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
@@ -12,6 +13,8 @@
 #include "feed/dm/ChatBubbleView.h"
 #include "dazarur_common/Classes/Model/V2/QZDownload.h"
 #include "media/QZAttachmentViewController.h"
+#include "media/QZPhotoGalleryViewController.h"
+#include "media/QZThumbnailView.h"
 
 #include <algorithm>
 #include <atomic>
@@ -259,6 +262,39 @@ TEST_F(ConversationAttachmentsTest, TheDocumentMessagesIndicatorOpensItsAttachme
   ASSERT_TRUE(list) << "the attachment list did not open";
   ASSERT_TRUE(runUntil([&] { return list->dataSource().size() == 7; }));
   EXPECT_EQ(list->dataSource()[0]->name, "季度报告.pdf");
+}
+
+// The pictures of a bubble are made for a message that has some; made then,
+// their tap still reaches the screen and opens the gallery on their set.
+TEST_F(ConversationAttachmentsTest, APictureRowsTapOpensTheGalleryAndAPlainRowShowsNone) {
+  auto screen = openThread("t101");
+  ASSERT_TRUE(runUntil([&] { return screen->messages().size() == 20; }, 10));
+  auto table = screen->messagesTableView();
+  auto cellAt = [&](size_t row) {
+    const platform::ui::IndexPath path{0, static_cast<int>(row)};
+    table->scrollToRowAtIndexPathAtScrollPositionAnimated(path, platform::ui::TableViewScrollPosition::Middle, false);
+    platform::ui::View::runLayoutPass();
+    return std::dynamic_pointer_cast<ChatBubbleCell>(table->cellForRowAtIndexPath(path));
+  };
+  std::optional<size_t> picture, plain;
+  for (size_t i = 0; i < screen->messages().size(); ++i) {
+    const auto& m = screen->messages()[i];
+    if (m->hasAudio() || m->hasLocationInfo() || m->isSystemMessage) continue;
+    const bool pictures = m->compositeImageSource && m->compositeImageSource->hasImageSource();
+    const bool attachments = m->attachments && !m->attachments->empty();
+    if (pictures && !picture) picture = i;
+    if (!pictures && !attachments && !plain) plain = i;
+  }
+  ASSERT_TRUE(picture && plain) << "the demo thread has a picture row and a plain one";
+  auto plainCell = cellAt(*plain);
+  ASSERT_TRUE(plainCell && plainCell->detailsView());
+  EXPECT_FALSE(plainCell->detailsView()->showsThumbnail());
+  auto cell = cellAt(*picture);
+  ASSERT_TRUE(cell && cell->detailsView() && cell->detailsView()->showsThumbnail());
+  cell->detailsView()->thumbnailView()->sendActionsForControlEvents(platform::ui::kControlEventTouchUpInside);
+  auto gallery = std::dynamic_pointer_cast<QZPhotoGalleryViewController>(screen->presentedViewController());
+  ASSERT_TRUE(gallery) << "the gallery did not open";
+  EXPECT_EQ(gallery->imageDataSource(), screen->messages()[*picture]->compositeImageSource);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ std::shared_ptr<QZDMMessage> ChatBubbleView::message() const {
 }
 
 bool ChatBubbleView::isPictureOnly(const QZDMMessage& m) const {
-  return thumbnailView_ && !thumbnailView_->isHidden() && picturesOf(m) == 1 && m.message &&
+  return showsThumbnail() && picturesOf(m) == 1 && m.message &&
          *m.message == kPictureOnlyText;
 }
 
@@ -160,15 +160,6 @@ void ChatBubbleView::setupDirectMessageDetailsView() {
       });
   addSubview(detailsLabel_);
 
-  thumbnailView_ = QZThumbnailView::thumbnailViewWithSize(QZImageSize::imageSize({100, 100}));
-  thumbnailView_->setHidden(true);
-  addSubview(thumbnailView_);
-
-  // Its divider comes with the first attachments it shows.
-  attachmentIndicatorView_ = QZAttachmentIndicatorView::initWithFrame({0, 0, 160, 56});
-  attachmentIndicatorView_->setHidden(true);
-  addSubview(attachmentIndicatorView_);
-
   auto tapper = TapGestureRecognizer::init();
   tapper->setCancelsTouchesInView(false);
   tapper->addTargetAction(self, &ChatBubbleView::tap, "tap:");
@@ -204,6 +195,39 @@ const std::shared_ptr<Part>& ChatBubbleView::madeLate(std::shared_ptr<Part>& par
     placeMadeLate(part);
   }
   return part;
+}
+
+const std::shared_ptr<QZThumbnailView>& ChatBubbleView::thumbnailView() const {
+  auto& self = mutableSelf();
+  if (!thumbnailView_) {
+    self.madeLate(self.thumbnailView_,
+                  [] { return QZThumbnailView::thumbnailViewWithSize(QZImageSize::imageSize({100, 100})); });
+    if (thumbnailViewSetup_) thumbnailViewSetup_(thumbnailView_);
+  }
+  return thumbnailView_;
+}
+
+bool ChatBubbleView::showsThumbnail() const { return thumbnailView_ && !thumbnailView_->isHidden(); }
+
+const std::shared_ptr<QZAttachmentIndicatorView>& ChatBubbleView::attachmentIndicatorView() const {
+  auto& self = mutableSelf();
+  if (!attachmentIndicatorView_) {
+    // Its divider comes with the first attachments it shows.
+    self.madeLate(self.attachmentIndicatorView_, [] { return QZAttachmentIndicatorView::initWithFrame({0, 0, 160, 56}); });
+    if (attachmentIndicatorViewSetup_) attachmentIndicatorViewSetup_(attachmentIndicatorView_);
+  }
+  return attachmentIndicatorView_;
+}
+
+void ChatBubbleView::setThumbnailViewSetup(std::function<void(const std::shared_ptr<QZThumbnailView>&)> setup) {
+  thumbnailViewSetup_ = std::move(setup);
+  if (thumbnailView_ && thumbnailViewSetup_) thumbnailViewSetup_(thumbnailView_);
+}
+
+void ChatBubbleView::setAttachmentIndicatorViewSetup(
+    std::function<void(const std::shared_ptr<QZAttachmentIndicatorView>&)> setup) {
+  attachmentIndicatorViewSetup_ = std::move(setup);
+  if (attachmentIndicatorView_ && attachmentIndicatorViewSetup_) attachmentIndicatorViewSetup_(attachmentIndicatorView_);
 }
 
 const std::shared_ptr<QZThumbnailView2>& ChatBubbleView::thumbnailView2() const {
@@ -299,9 +323,9 @@ void ChatBubbleView::refresh() {
     detailsLabel_->setHidden(false);
     nameLabel_->setHidden(true);
     if (multipleImageFlagView_) multipleImageFlagView_->setHidden(true);
-    thumbnailView_->setHidden(true);
+    if (thumbnailView_) thumbnailView_->setHidden(true);
     if (thumbnailView2_) thumbnailView2_->setHidden(true);
-    attachmentIndicatorView_->setHidden(true);
+    if (attachmentIndicatorView_) attachmentIndicatorView_->setHidden(true);
     setNeedsLayout();
     return;
   }
@@ -319,10 +343,14 @@ void ChatBubbleView::refresh() {
 
   const auto& pictures = m->compositeImageSource;
   const bool hasPictures = pictures && pictures->hasImageSource();
-  thumbnailView_->setImageDataSource(hasPictures ? pictures : nullptr);
-  thumbnailView_->setHidden(!hasPictures);
-  const Size t = QZThumbnailView::thumbnailSizeWithImageDataSource(hasPictures ? pictures : nullptr);
-  thumbnailView_->setFrame({0, 0, t.width, t.height});
+  // Pictures never shown leave the pictures' view unmade.
+  if (hasPictures || thumbnailView_) {
+    const auto& thumb = thumbnailView();
+    thumb->setImageDataSource(hasPictures ? pictures : nullptr);
+    thumb->setHidden(!hasPictures);
+    const Size t = QZThumbnailView::thumbnailSizeWithImageDataSource(hasPictures ? pictures : nullptr);
+    thumb->setFrame({0, 0, t.width, t.height});
+  }
   const bool manyPictures = hasPictures && pictures->hasManyImageSource();
   if (manyPictures || multipleImageFlagView_) multipleImageFlagView()->setHidden(!manyPictures);
   if (thumbnailView2_) thumbnailView2_->setHidden(true);
@@ -332,11 +360,13 @@ void ChatBubbleView::refresh() {
   if (attachments != 0 && !attachmentsDividerSet_) {
     attachmentsDividerSet_ = true;
     if (auto divider = Image::imageNamed(kAttachmentsDivider))
-      attachmentIndicatorView_->setDividerImage(bubbleStretchedAboutItsMiddle(divider));
+      attachmentIndicatorView()->setDividerImage(bubbleStretchedAboutItsMiddle(divider));
   }
-  if (attachments != 0 || attachmentIndicatorView_->attachmentsCount() != 0)
-    attachmentIndicatorView_->setAttachmentsCount(attachments);
-  attachmentIndicatorView_->setHidden(attachments == 0);
+  if (attachments != 0 || attachmentIndicatorView_) {
+    const auto& indicator = attachmentIndicatorView();
+    if (attachments != 0 || indicator->attachmentsCount() != 0) indicator->setAttachmentsCount(attachments);
+    indicator->setHidden(attachments == 0);
+  }
   setNeedsLayout();
 }
 
@@ -367,7 +397,7 @@ void ChatBubbleView::setShowLoadingOrNot(bool show) {
 
 void ChatBubbleView::toggleVisibleState(bool hidden) {
   avatarView_->setHidden(hidden);
-  thumbnailView_->setHidden(hidden);
+  if (thumbnailView_) thumbnailView_->setHidden(hidden);
   // Parts not made yet show nothing; they are made hidden when needed.
   if (thumbnailView2_) thumbnailView2_->setHidden(hidden);
   if (multipleImageFlagView_) multipleImageFlagView_->setHidden(hidden);
@@ -381,7 +411,7 @@ void ChatBubbleView::changeMessageBodyBackgroundImage(bool pressed) {
 }
 
 Size ChatBubbleView::thumbnailImageSize() const {
-  auto image = thumbnailView_->thumbnailView() ? thumbnailView_->thumbnailView()->image() : nullptr;
+  auto image = thumbnailView_ && thumbnailView_->thumbnailView() ? thumbnailView_->thumbnailView()->image() : nullptr;
   const Size s = image ? image->size() : Size{};
   // Without any picture the ratio is unknown; the box keeps its square.
   if (!(s.width > 0) || !(s.height > 0) || !std::isfinite(s.width) || !std::isfinite(s.height)) return {100, 100};
@@ -394,8 +424,8 @@ void ChatBubbleView::layoutBackgroundImageView() {
   auto m = message();
   if (!m) return;
   const Size content = ChatBubbleCell::directMessageSizeInCell(*m);
-  const bool thumbShown = !thumbnailView_->isHidden();
-  const bool indicatorShown = !attachmentIndicatorView_->isHidden();
+  const bool thumbShown = showsThumbnail();
+  const bool indicatorShown = attachmentIndicatorView_ && !attachmentIndicatorView_->isHidden();
   const size_t pictures = picturesOf(*m);
   double w = content.width;
   if (thumbShown && pictures > 0) {
@@ -461,7 +491,7 @@ void ChatBubbleView::layoutSubviews() {
     side->setFrame({x, cy - s.height / 2, s.width, s.height});
   }
 
-  const bool thumbShown = !thumbnailView_->isHidden();
+  const bool thumbShown = showsThumbnail();
   const Size fittedThumb = thumbShown ? fittedInto100(thumbnailView_->frame().size) : Size{0, 0};
   const double textX = bubble.x() + (postByMe_ ? 16 : 20);
   double textY = bubble.y() + 10;
@@ -505,7 +535,7 @@ void ChatBubbleView::layoutSubviews() {
     }
     y = at.y + t.height + 5;
   }
-  if (!attachmentIndicatorView_->isHidden())
+  if (attachmentIndicatorView_ && !attachmentIndicatorView_->isHidden())
     attachmentIndicatorView_->setFrame({textX, y, content.width > 160 ? content.width : 160, 56});
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,14 +74,18 @@ class ChatBubbleView : public platform::ui::View, public QZMapRenderViewDelegate
   const std::shared_ptr<QZUserAvatarView>& avatarView() const { return avatarView_; }
   const std::shared_ptr<platform::ui::Label>& createdAtLabel() const { return createdAtLabel_; }
   const std::shared_ptr<QZExpressionLabel>& detailsLabel() const { return detailsLabel_; }
-  const std::shared_ptr<QZThumbnailView>& thumbnailView() const { return thumbnailView_; }
   // The parts few bubbles show are made the first time a message or a caller
   // needs them, hidden, at their place among the others.
+  const std::shared_ptr<QZThumbnailView>& thumbnailView() const;
   const std::shared_ptr<QZThumbnailView2>& thumbnailView2() const;
   const std::shared_ptr<platform::ui::ImageView>& multipleImageFlagView() const;
-  const std::shared_ptr<QZAttachmentIndicatorView>& attachmentIndicatorView() const {
-    return attachmentIndicatorView_;
-  }
+  const std::shared_ptr<QZAttachmentIndicatorView>& attachmentIndicatorView() const;
+  // Whether the pictures are made and shown; asks nothing to be made.
+  bool showsThumbnail() const;
+  // What the screen attaches to the pictures and to the attachments button
+  // (its taps): run on the part now if it is made, else once it is.
+  void setThumbnailViewSetup(std::function<void(const std::shared_ptr<QZThumbnailView>&)> setup);
+  void setAttachmentIndicatorViewSetup(std::function<void(const std::shared_ptr<QZAttachmentIndicatorView>&)> setup);
   const std::shared_ptr<QZMapRenderView>& mapRenderView() const { return mapRenderView_; }
   const std::shared_ptr<platform::ui::Label>& mapAddressLabel() const { return mapAddressLabel_; }
   const std::shared_ptr<platform::ui::ActivityIndicatorView>& indicatorView() const;
@@ -128,6 +133,8 @@ class ChatBubbleView : public platform::ui::View, public QZMapRenderViewDelegate
   std::shared_ptr<QZThumbnailView2> thumbnailView2_;
   std::shared_ptr<platform::ui::ImageView> multipleImageFlagView_;
   std::shared_ptr<QZAttachmentIndicatorView> attachmentIndicatorView_;
+  std::function<void(const std::shared_ptr<QZThumbnailView>&)> thumbnailViewSetup_;
+  std::function<void(const std::shared_ptr<QZAttachmentIndicatorView>&)> attachmentIndicatorViewSetup_;
   std::shared_ptr<QZMapRenderView> mapRenderView_;
   std::shared_ptr<platform::ui::Label> mapAddressLabel_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> indicatorView_;

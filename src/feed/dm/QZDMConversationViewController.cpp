@@ -765,32 +765,38 @@ std::shared_ptr<TableViewCell> QZDMConversationViewController::tableViewCellForR
   auto me = self();
   cell->setDelegate(std::static_pointer_cast<ChatBubbleCellDelegate>(me));
   std::weak_ptr<QZDMConversationViewController> weakMe = me;
+  // The pictures and the attachments button are made only for messages that
+  // show them; their taps come to this screen once they are.
   if (const auto& details = cell->detailsView()) {
-    if (auto thumb = details->thumbnailView()) {
-      thumb->setDelegate(std::static_pointer_cast<QZThumbnailViewDelegate>(me));
+    details->setThumbnailViewSetup([weakMe](const std::shared_ptr<QZThumbnailView>& thumb) {
+      auto s = weakMe.lock();
+      if (!s) return;
+      thumb->setDelegate(std::static_pointer_cast<QZThumbnailViewDelegate>(s));
       std::weak_ptr<QZThumbnailView> weakThumb = thumb;
-      thumb->addActionForControlEvents(me, [weakMe, weakThumb](Control&) {
+      thumb->addActionForControlEvents(s, [weakMe, weakThumb](Control&) {
         auto s = weakMe.lock();
         auto t = weakThumb.lock();
         if (s && t) s->didTapOnThumbnailView(t);
       }, kControlEventTouchUpInside, "didTapOnThumbnailView:");
-    }
-    if (auto indicator = details->attachmentIndicatorView(); indicator && indicator->indicatorButton()) {
+    });
+    details->setAttachmentIndicatorViewSetup([weakMe](const std::shared_ptr<QZAttachmentIndicatorView>& indicator) {
+      auto s = weakMe.lock();
+      if (!s || !indicator->indicatorButton()) return;
       std::weak_ptr<View> weakButton = indicator->indicatorButton();
-      indicator->indicatorButton()->addActionForControlEvents(me, [weakMe, weakButton](Control&) {
+      indicator->indicatorButton()->addActionForControlEvents(s, [weakMe, weakButton](Control&) {
         auto s = weakMe.lock();
         auto b = weakButton.lock();
         if (s && b) s->didTapOnAttachmentView(b);
       }, kControlEventTouchUpInside, "didTapOnAttachmentView:");
-    }
+    });
   }
   cell->setSelectionStyle(TableViewCellSelectionStyle::None);
   cell->setMessage(m);
   if (!table.isDragging() && !table.isDecelerating()) {
     if (auto avatar = cell->avatarView()) QZAvatarView::loadImageSourceForTableViewWithAvatarView(table, avatar);
-    if (const auto& details = cell->detailsView()) {
+    if (const auto& details = cell->detailsView(); details && details->showsThumbnail()) {
       const auto& thumb = details->thumbnailView();
-      if (thumb && !thumb->isHidden() && !thumb->hasThumbnail() && !thumb->loadOperation()) thumb->setLoadThumbnail(true);
+      if (!thumb->hasThumbnail() && !thumb->loadOperation()) thumb->setLoadThumbnail(true);
     }
   }
   return cell;
@@ -801,9 +807,9 @@ void QZDMConversationViewController::loadVisibleImages() {
   QZAvatarView::loadImageSourceForTableView(*messagesTableView_);
   for (const auto& c : messagesTableView_->visibleCells()) {
     auto cell = std::dynamic_pointer_cast<ChatBubbleCell>(c);
-    if (!cell || !cell->detailsView()) continue;
+    if (!cell || !cell->detailsView() || !cell->detailsView()->showsThumbnail()) continue;
     const auto& thumb = cell->detailsView()->thumbnailView();
-    if (thumb && !thumb->isHidden() && !thumb->hasThumbnail() && !thumb->loadOperation()) thumb->setLoadThumbnail(true);
+    if (!thumb->hasThumbnail() && !thumb->loadOperation()) thumb->setLoadThumbnail(true);
   }
 }
 

@@ -237,25 +237,28 @@ void renderLayerWithViewWithBorder(const ViewPtr& view, const ViewPtr& content, 
     backingFrame = content->layer()->bounds();
   }
   bool filter = systemHasBlurFilter();
-  // The task keeps the view until its main-queue steps have run.
+  // The blur is worked out in the background; the backing and the border
+  // go on in one main-queue turn, which also lets the view go (views are
+  // let go on the main thread only).
   platform::dispatch::globalQueue(platform::dispatch::Priority::Background)
       .async([view, snapshot = std::move(snapshot), backingFrame, filter, position]() mutable {
-        if (snapshot) {
-          std::shared_ptr<Image> blurred = blurredBacking(snapshot, filter);
-          snapshot.reset();
-          platform::dispatch::mainQueue().sync([&] {
-            auto backing = Layer::layer();
-            backing->setFrame(backingFrame);
-            backing->setContents(blurred);
-            backing->setContentsGravity(ContentMode::TopLeft);
-            auto layer = selfLayer(view);
-            layer->insertSublayerAtIndex(backing, 0);
-            layer->setOpacity(kBackingOpacity);
-          });
-        }
-        platform::dispatch::mainQueue().sync([&] { addBorderAtPosition(view, position); });
-        // Views are let go on the main thread only.
-        platform::dispatch::mainQueue().async([last = std::move(view)] {});
+        std::shared_ptr<Image> blurred;
+        const bool backed = snapshot != nullptr;
+        if (snapshot) blurred = blurredBacking(snapshot, filter);
+        snapshot.reset();
+        platform::dispatch::mainQueue().async(
+            [view = std::move(view), blurred = std::move(blurred), backed, backingFrame, position] {
+              if (backed) {
+                auto backing = Layer::layer();
+                backing->setFrame(backingFrame);
+                backing->setContents(blurred);
+                backing->setContentsGravity(ContentMode::TopLeft);
+                auto layer = selfLayer(view);
+                layer->insertSublayerAtIndex(backing, 0);
+                layer->setOpacity(kBackingOpacity);
+              }
+              addBorderAtPosition(view, position);
+            });
       });
 }
 
