@@ -301,7 +301,9 @@ TEST_F(BubbleTest, ALinkOpensOnlyForWebAddresses) {
     cell->detailsView()->openLink(c.url);
     const auto opened = platform::testing::intents();
     EXPECT_EQ(opened.size(), c.opened ? 1u : 0u) << c.url;
-    if (!opened.empty()) EXPECT_EQ(opened[0].url, c.url);
+    if (!opened.empty()) {
+      EXPECT_EQ(opened[0].url, c.url);
+    }
   }
 }
 

@@ -60,7 +60,9 @@ TEST_F(PhotoOriginViewTest, LimitsAndFirstScaleFollowThePictureSize) {
     EXPECT_NEAR(v->scrollView()->minimumZoomScale(), c.minimum, 1e-9);
     EXPECT_NEAR(v->scrollView()->maximumZoomScale(), c.maximum, 1e-9);
     EXPECT_NEAR(v->scrollView()->zoomScale(), c.zoom, 1e-9);
-    if (c.w) EXPECT_NEAR(v->fitScale(), 480.0 / c.h, 1e-9);
+    if (c.w) {
+      EXPECT_NEAR(v->fitScale(), 480.0 / c.h, 1e-9);
+    }
     if (c.fit && c.w) {
       EXPECT_DOUBLE_EQ(v->imageView()->center().x, 160);
       EXPECT_DOUBLE_EQ(v->imageView()->center().y, 240);

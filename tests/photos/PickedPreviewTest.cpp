@@ -87,7 +87,9 @@ TEST_F(PickedPreviewTest, EitherButtonClosesTheWholePicker) {
     EXPECT_FALSE(root->presentedViewController()) << "the picker itself is gone";
     EXPECT_EQ(outcome->confirms, c.confirms);
     EXPECT_EQ(outcome->cancels, c.cancels);
-    if (c.confirms) EXPECT_EQ(outcome->confirmed, picture);
+    if (c.confirms) {
+      EXPECT_EQ(outcome->confirmed, picture);
+    }
   }
 }
 

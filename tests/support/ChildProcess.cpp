@@ -68,6 +68,10 @@ int ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
   do {
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       reaped_ = true;
+      // What it printed last may still be in the pipe: let the reader come
+      // to its end, unless a program it left running keeps the pipe open.
+      std::unique_lock lock(mutex_);
+      changed_.wait_for(lock, std::chrono::seconds(2), [&] { return closed_; });
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -25,7 +25,9 @@ class ChildProcess {
   // The first line holding `needle`, once it has come (nothing at the time-out
   // or when the program closed its stdout first).
   std::optional<std::string> waitForLine(const std::string& needle, std::chrono::milliseconds timeout);
-  // The exit code (128 + signal when killed), or -1 when it has not ended in time.
+  // The exit code (128 + signal when killed), or -1 when it has not ended in
+  // time. Once it has ended, output() holds all it printed (unless a program
+  // it started still holds its output open after 2 s).
   int waitForExit(std::chrono::milliseconds timeout);
   // Sends SIGTERM and reaps the program.
   void stop();

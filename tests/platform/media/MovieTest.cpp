@@ -43,7 +43,9 @@ class MovieTest : public PlatformTest {
     std::string path = appHome() + "/" + name;
     auto writer = movieav::AssetWriter::initWithPath(path);
     EXPECT_TRUE(writer->addVideoInput(video));
-    if (rate) EXPECT_TRUE(writer->addAudioInput({rate, channels, 64000}));
+    if (rate) {
+      EXPECT_TRUE(writer->addAudioInput({rate, channels, 64000}));
+    }
     EXPECT_TRUE(writer->startWriting());
     writer->startSessionAtSourceTime({0, 600});
     auto still = movieTestFrame(video.width, video.height);
