@@ -48,6 +48,8 @@ TEST_F(ColleagueDirectMessageTest, TheCardsMessageActionSendsIntoThePairsThreadA
   EXPECT_EQ(screen->dmThreadID(), "tempThreadId+p01+p06");
   EXPECT_EQ(screen->title(), "张伟");
 
+  // Its view comes with the push, which a loaded machine may still be making.
+  ASSERT_TRUE(runUntil([&] { return screen->chatInputView() && screen->chatInputView()->textView(); }, 5));
   auto bar = screen->chatInputView();
   bar->textView()->setText("演示环境里的一条短邮");
   bar->send();
