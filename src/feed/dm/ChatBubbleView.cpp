@@ -356,14 +356,15 @@ void ChatBubbleView::refresh() {
   if (thumbnailView2_) thumbnailView2_->setHidden(true);
 
   const unsigned attachments = m->attachments ? static_cast<unsigned>(m->attachments->size()) : 0;
-  // A count of none on an indicator that shows none already changes nothing.
-  if (attachments != 0 && !attachmentsDividerSet_) {
-    attachmentsDividerSet_ = true;
-    if (auto divider = Image::imageNamed(kAttachmentsDivider))
-      attachmentIndicatorView()->setDividerImage(bubbleStretchedAboutItsMiddle(divider));
-  }
+  // Attachments never shown leave the indicator unmade; a count of none on
+  // an indicator that shows none already changes nothing.
   if (attachments != 0 || attachmentIndicatorView_) {
     const auto& indicator = attachmentIndicatorView();
+    if (attachments != 0 && !attachmentsDividerSet_) {
+      attachmentsDividerSet_ = true;
+      if (auto divider = Image::imageNamed(kAttachmentsDivider))
+        indicator->setDividerImage(bubbleStretchedAboutItsMiddle(divider));
+    }
     if (attachments != 0 || indicator->attachmentsCount() != 0) indicator->setAttachmentsCount(attachments);
     indicator->setHidden(attachments == 0);
   }
