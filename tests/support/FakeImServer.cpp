@@ -334,6 +334,42 @@ std::optional<Value> FakeImServer::say(const std::string& conversation, const st
   return m;
 }
 
+bool FakeImServer::answerJoinRequest(const std::string& groupId, const std::string& personId, bool accepted) {
+  std::lock_guard lock(mutex_);
+  // The card's link: "vaporden://addgroup,<group name>,<creator>,<group id>,<person>,<company>,<text>".
+  auto requestOf = [&](const Value& m) {
+    const std::string link = fakeImServerTextAt(find(m, "param") ? m["param"] : Value::object(), "webpageUrl");
+    if (!link.starts_with("vaporden://addgroup,")) return false;
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+      size_t comma = link.find(',', start);
+      parts.push_back(link.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    return parts.size() >= 7 && parts[3] == groupId && parts[4] == personId;
+  };
+  for (Value& g : data_["groups"]) {
+    if (g["groupId"] != groupId || !g["messages"].is_array()) continue;
+    bool found = false;
+    for (Value& m : g["messages"])
+      if (requestOf(m)) {
+        m["todoStatus"] = "done";
+        m["updateTime"] = nowText(1);
+        found = true;
+      }
+    if (!found) return false;
+    g["updateTime"] = nowText(1);
+    if (accepted) {
+      if (!g["participantIds"].is_array()) g["participantIds"] = Value::array();
+      auto& ids = g["participantIds"];
+      if (std::find(ids.begin(), ids.end(), Value(personId)) == ids.end()) ids.push_back(personId);
+    }
+    return true;
+  }
+  return false;
+}
+
 // The picture of a picture message: the uploaded bytes, else for a message of
 // the data set a picture drawn at the asked size (0 × 0: the full size).
 FakeImServerResponse FakeImServer::picture(const FakeImServerRequest& r) {
@@ -480,7 +516,9 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   auto since = [](const Value& list, const std::string& after) {
     Value out = Value::array();
     for (const Value& m : list)
-      if (after.empty() || m["sendTime"].get<std::string>() > after) out.push_back(m);
+      // A message changed after it was sent (a handled request) comes again.
+      if (after.empty() || m["sendTime"].get<std::string>() > after || fakeImServerTextAt(m, "updateTime") > after)
+        out.push_back(m);
     return out;
   };
 

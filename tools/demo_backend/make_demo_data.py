@@ -399,8 +399,9 @@ def add_chat_showcase(data):
                 "content": "入群申请", "msgLen": 0, "param": {
                     "appId": "", "appName": "", "title": "入群申请", "content": "%s申请加入移动开发部" % persons[20]["name"],
                     "thumbUrl": "",
-                    "webpageUrl": "vaporden://addgroup,g07,%s,%s,%s,1,%s申请加入移动开发部" % (
-                        person(20), persons[20]["name"], ME, persons[20]["name"]),
+                    # group name, creator (the user, who answers it), group, applicant, company, text
+                    "webpageUrl": "vaporden://addgroup,移动开发部,%s,g07,%s,%s,%s申请加入移动开发部" % (
+                        ME, person(20), data["company"]["eid"], persons[20]["name"]),
                     "lightAppId": ""}})
 
 
