@@ -587,6 +587,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   }
   if (action == "/rxLite/convers/recordTimeline.action") {
     Value* g = memberGroup(p["groupId"]);
+    // The user's conversation with a public account is the account's own.
+    if (!g && !p["groupId"].empty()) g = account("", p["groupId"]);
     if (!g && !p["userId"].empty()) g = oneToOne(p["userId"]);
     if (!g) return fakeImServerRefusal("会话不存在", 1);
     Value list = since((*g)["messages"], p["lastUpdateTime"]);

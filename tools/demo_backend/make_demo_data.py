@@ -189,7 +189,7 @@ groups.append(conversation("g11", "审批助手", 2, [ME, person(2), person(33)]
 def news(index, when):
     return {"msgId": msg_id(), "fromUserId": "JX-news", "sendTime": when, "msgType": 6, "content": "公司新闻",
             "msgLen": 0, "param": {"model": 2, "todoNotify": False, "list": [
-                {"title": title, "text": "点击查看全文", "date": when[:10], "name": "news-%d-%d.jpg" % (index, j),
+                {"title": title, "text": "点击查看全文", "date": when[:10], "name": "%s/pictures/540x260/news-%d-%d.jpg" % (PICS, index, j),
                  "url": "http://127.0.0.1/news/%d-%d.html" % (index, j), "appid": ""}
                 for j, title in enumerate(["蓝河科技荣获年度创新企业", "新办公楼下月启用", "年会节目征集开始"][: 1 + index % 3])]}}
 
