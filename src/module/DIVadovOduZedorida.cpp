@@ -517,6 +517,14 @@ std::shared_ptr<platform::ui::NavigationController> DIVadovOduZedorida::showLogi
   return QZNavigationController2::initWithRootViewController(QZAuthViewController::initWithLoginViewType(loginViewType));
 }
 
+bool DIVadovOduZedorida::hasPendingHandOver() {
+  if (moduleLaunchURLTaken || hasImToken()) return false;
+  const Value* url = platform::find(Application::sharedApplication().launchOptions(), kApplicationLaunchOptionsURLKey);
+  if (!url || !url->is_string() || url->get<std::string>().rfind("file:", 0) == 0) return false;
+  auto item = QZSVNLoginItem::initWithUrlString(url->get<std::string>());
+  return item && item->userName && !item->userName->empty();
+}
+
 void DIVadovOduZedorida::takeLaunchURL() {
   // Only the first start of the process: a module entered again must not
   // take the same link or hand-over once more.
