@@ -523,7 +523,9 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   };
 
   if (action == "/authToken.action")
-    return fakeImServerEnvelope({{"accessToken", token}, {"homePage", "/index.html"}, {"loginToken", token}, {"ssoToken", ""}});
+    // As the real server does, the sign-in's extras carry the signed-in person.
+    return fakeImServerEnvelope({{"accessToken", token}, {"homePage", "/index.html"}, {"loginToken", token}, {"ssoToken", ""},
+                                 {"extraData", {{"user", simplePerson(*me)}}}});
   if (action == "/registerDeviceToken.action" || action == "/logout.action" || action == "/rxLite/update.action" ||
       action == "/rxLite/update2.action" || action == "/rxLite/invite.action" || action == "/rxLite/share.action")
     return fakeImServerEnvelope(Value::object());
