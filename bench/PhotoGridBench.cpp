@@ -2,7 +2,8 @@
 // made and shown, the albums listed, the saved photos opened in the grid,
 // the visible tiles' thumbnails decoded and the window drawn. Beside it, in
 // the same run and on the same files, bare gdk-pixbuf decoding and scaling
-// the same number of thumbnails (the newest ones, as the grid shows them).
+// the same number of thumbnails (the newest ones, as the grid shows them),
+// whole and then scaled, and decoded at their size by the loader.
 // The files are touched between rounds so no thumbnail is reused.
 #include "BenchFolder.h"
 #include "media/QZImagePickerController.h"
@@ -153,8 +154,41 @@ void BM_BarePixbufThumbnails(benchmark::State& state) {
   state.counters["tiles"] = static_cast<double>(count);
 }
 
+// The same thumbnails decoded at their size by the loader, as the library
+// makes them: the floor of the grid's decoding.
+void BM_BarePixbufThumbnailsDecodedAtSize(benchmark::State& state) {
+  auto& world = photoGridWorld();
+  if (!world.ready) {
+    state.SkipWithError("the photos could not be written");
+    return;
+  }
+  const size_t count = 27;
+  for (auto _ : state) {
+    for (size_t i = 0; i < count; ++i) {
+      int w = 0, h = 0;
+      if (!gdk_pixbuf_get_file_info(world.newestFirst[i].c_str(), &w, &h) || w <= 0 || h <= 0) {
+        state.SkipWithError("a photo did not decode");
+        return;
+      }
+      double ratio = std::max(150.0 / w, 150.0 / h);
+      int sw = std::max(150, static_cast<int>(w * ratio + 0.5)), sh = std::max(150, static_cast<int>(h * ratio + 0.5));
+      GdkPixbuf* scaled = gdk_pixbuf_new_from_file_at_scale(world.newestFirst[i].c_str(), sw, sh, FALSE, nullptr);
+      if (!scaled) {
+        state.SkipWithError("a photo did not decode");
+        return;
+      }
+      GdkPixbuf* cut = gdk_pixbuf_new_subpixbuf(scaled, (sw - 150) / 2, (sh - 150) / 2, 150, 150);
+      benchmark::DoNotOptimize(gdk_pixbuf_get_pixels(cut));
+      g_object_unref(cut);
+      g_object_unref(scaled);
+    }
+  }
+  state.counters["tiles"] = static_cast<double>(count);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PhotoGridOpenToFirstDrawnGrid)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_BarePixbufThumbnails)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_BarePixbufThumbnailsDecodedAtSize)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_MAIN();
