@@ -45,7 +45,7 @@ std::string fakeWebPathOf(std::string_view link) {
 // object that names it (an article, a shared link, a menu entry) where it
 // has them; links inside texts get none.
 void fakeWebCollectArticles(const Value& v, Value& articles) {
-  auto textAt = [&](const char* key) {
+  auto fieldText = [&](const char* key) {
     const Value* t = find(v, key);
     return t && t->is_string() ? t->get<std::string>() : std::string();
   };
@@ -58,12 +58,12 @@ void fakeWebCollectArticles(const Value& v, Value& articles) {
     }
   } else if (v.is_object()) {
     for (const char* key : {"url", "webpageUrl"}) {
-      const std::string link = textAt(key);
+      const std::string link = fieldText(key);
       if (!link.starts_with(kDataSetWebHost)) continue;
-      std::string title = textAt("title");
-      if (title.empty()) title = textAt("name");
-      std::string text = textAt("text");
-      if (text.empty()) text = textAt("content");
+      std::string title = fieldText("title");
+      if (title.empty()) title = fieldText("name");
+      std::string text = fieldText("text");
+      if (text.empty()) text = fieldText("content");
       const std::string path = fakeWebPathOf(link);
       if (!title.empty() && (!articles.contains(path) || articles[path]["title"].get<std::string>().empty()))
         articles[path] = Value{{"title", title}, {"text", text}};
