@@ -77,7 +77,9 @@ TEST_F(PhotoBrowserTest, OpensAtTheIndexAndLoadsOnlyTheNeighbours) {
   EXPECT_EQ(browser->currentIndex(), 3u);
   EXPECT_EQ(browser->title(), "4 / 5");
   EXPECT_EQ(browser->visiblePages().size(), 3u);
-  EXPECT_EQ(loaded, (std::vector<std::string>{"http://127.0.0.1/p2.jpg", "http://127.0.0.1/p3.jpg", "http://127.0.0.1/p4.jpg"}));
+  // Each page asks for its thumbnail first, then its picture.
+  EXPECT_EQ(loaded, (std::vector<std::string>{"http://127.0.0.1/t.jpg", "http://127.0.0.1/p2.jpg", "http://127.0.0.1/t.jpg",
+                                              "http://127.0.0.1/p3.jpg", "http://127.0.0.1/t.jpg", "http://127.0.0.1/p4.jpg"}));
   EXPECT_EQ(notices, 3);
   auto page = browser->pageDisplayedAtIndex(3);
   ASSERT_TRUE(page && page->hasImage());
