@@ -67,7 +67,7 @@ class ImagePickerGridController : public ui::ViewController {
 // The preview follows the camera's frames while the screen shows.
 class ImagePickerCameraController : public ui::ViewController {
  public:
-  static constexpr double kBarHeight = 96;
+  static constexpr double kCameraBarHeight = 96;
   static constexpr double kShutterSide = 66;
   static constexpr const char* kCancelTitle = "取消";
 
@@ -78,16 +78,16 @@ class ImagePickerCameraController : public ui::ViewController {
     const ui::Rect bounds = fullScreenFrame();
     auto root = ui::View::initWithFrame(bounds);
     root->setBackgroundColor(ui::Color::blackColor());
-    preview_ = ui::ImageView::initWithFrame({0, 0, bounds.width(), bounds.height() - kBarHeight});
+    preview_ = ui::ImageView::initWithFrame({0, 0, bounds.width(), bounds.height() - kCameraBarHeight});
     preview_->setContentMode(ui::ContentMode::ScaleAspectFill);
     preview_->setClipsToBounds(true);
     root->addSubview(preview_);
-    auto bar = ui::View::initWithFrame({0, bounds.height() - kBarHeight, bounds.width(), kBarHeight});
+    auto bar = ui::View::initWithFrame({0, bounds.height() - kCameraBarHeight, bounds.width(), kCameraBarHeight});
     bar->setBackgroundColor(ui::Color::blackColor());
     root->addSubview(bar);
     std::weak_ptr<ImagePickerController> weak = picker_;
     shutter_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    shutter_->setFrame({(bounds.width() - kShutterSide) / 2, (kBarHeight - kShutterSide) / 2, kShutterSide, kShutterSide});
+    shutter_->setFrame({(bounds.width() - kShutterSide) / 2, (kCameraBarHeight - kShutterSide) / 2, kShutterSide, kShutterSide});
     shutter_->setBackgroundColor(ui::Color::whiteColor());
     shutter_->layer()->setCornerRadius(kShutterSide / 2);
     shutter_->layer()->setBorderWidth(5);
@@ -99,7 +99,7 @@ class ImagePickerCameraController : public ui::ViewController {
         ui::kControlEventTouchUpInside, "takePicture:");
     bar->addSubview(shutter_);
     cancel_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    cancel_->setFrame({10, (kBarHeight - 44) / 2, 64, 44});
+    cancel_->setFrame({10, (kCameraBarHeight - 44) / 2, 64, 44});
     cancel_->setTitleForState(kCancelTitle, ui::kControlStateNormal);
     cancel_->setTitleColorForState(ui::Color::whiteColor(), ui::kControlStateNormal);
     cancel_->addActionForControlEvents(
