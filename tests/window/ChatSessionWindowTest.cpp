@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -183,10 +184,12 @@ TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheir
           if (x < cx - 3 || y > cy) ++greenOutside;
         }
       }
-    // Inside the ring's stroke (5 points), with room to spare.
+    std::printf("ring %d..%d, time %d..%d, %d green points\n", left, right, textLeft, textRight, green);
+    // "09:xx" sits inside the stroke (5 points) with room to spare; a time
+    // of hours ("659:xx") reaches into it.
     EXPECT_GT(textRight - textLeft, 15);
-    EXPECT_GE(textLeft, left + 6) << "the time overflows the ring";
-    EXPECT_LE(textRight, right - 6) << "the time overflows the ring";
+    EXPECT_GE(textLeft, left + 8) << "the time overflows the ring";
+    EXPECT_LE(textRight, right - 8) << "the time overflows the ring";
     // Less than a quarter gone.
     EXPECT_GT(green, 0);
     EXPECT_EQ(greenOutside, 0);
