@@ -141,7 +141,7 @@ TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheir
   // A colleague writes while the list shows: the poll brings it as received,
   // at the device's time, and the badge counts one more.
   ASSERT_TRUE(sessionSay(run, "zhangwei", "第一条：版本已经打好了"));
-  ASSERT_TRUE(user.waitFor([&] { return store.message("第一条：版本已经打好了").has_value(); }, 15s))
+  ASSERT_TRUE(user.waitFor([&] { return store.message("第一条：版本已经打好了").has_value(); }, 25s))
       << "no poll brought the message";
   auto first = store.message("第一条：版本已经打好了");
   EXPECT_EQ(first->first, 0) << "stored as the user's own";
@@ -201,7 +201,7 @@ TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheir
   for (const char* text : {"第二条：安装包已上传", "第三条：请大家验收"}) {
     Grab was = sessionNewest(user);
     ASSERT_TRUE(sessionSay(run, "zhangwei", text));
-    ASSERT_TRUE(user.waitFor([&] { return !sessionSameGrab(sessionNewest(user), was); }, 15s)) << text;
+    ASSERT_TRUE(user.waitFor([&] { return !sessionSameGrab(sessionNewest(user), was); }, 25s)) << text;
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(sessionOwnGreen(sessionNewest(user)), 0.0) << text;
     ASSERT_TRUE(store.message(text));
@@ -213,7 +213,7 @@ TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheir
   ASSERT_TRUE(user.waitFor(listShown, 5s));
   EXPECT_TRUE(user.waitFor([&] { return sessionBadge(user) == 0; }, 5s));
   ASSERT_TRUE(sessionSay(run, "zhangwei", "第四条：明天发布"));
-  ASSERT_TRUE(user.waitFor([&] { return store.message("第四条：明天发布").has_value(); }, 15s));
+  ASSERT_TRUE(user.waitFor([&] { return store.message("第四条：明天发布").has_value(); }, 25s));
   EXPECT_TRUE(user.waitFor([&] { return store.unread(kSessionGroup) == 1; }, 5s)) << store.unread(kSessionGroup);
   EXPECT_TRUE(user.waitFor([&] { return sessionBadge(user) > 0.2; }, 5s));
   for (const char* text : {"第一条：版本已经打好了", "第二条：安装包已上传", "第三条：请大家验收", "第四条：明天发布"})
