@@ -334,6 +334,40 @@ TEST_F(DemoBackendTest, TheImServerCountsUnreadMessagesAndMarkingReadClearsThem)
   EXPECT_FALSE(after.count("g07"));
   EXPECT_FALSE(after.count("pg02"));
   EXPECT_EQ(totalAfter, total - counts["g07"] - counts["pg02"]);
+
+  // A colleague's message counts one more for the user (not for its
+  // writer); reading the history, as the chat does, clears it.
+  auto writers = [&] {
+    Value list = post(im + "rxLite/convers/groupList.action", Value::object(), {{"openToken", "demo-token-p06"}}).json();
+    for (const Value& g : list["data"]["list"])
+      if (g["groupId"] == "g07") return g["unreadCount"].get<int>();
+    return -1;
+  };
+  const int writerBefore = writers();
+  for (const char* text : {"一", "二"})
+    ASSERT_EQ(post(im + "demo/say", {{"conversation", "g07"}, {"person", "p06"}, {"text", text}}).json()["success"], true);
+  EXPECT_EQ(unreadOf().first["g07"], 2);
+  EXPECT_EQ(writers(), writerBefore);
+  ASSERT_EQ(post(im + "rxLite/convers/recordTimeline.action", {{"groupId", "g07"}}, kMe).json()["success"], true);
+  EXPECT_FALSE(unreadOf().first.count("g07"));
+}
+
+// A home keeps its messages over restarts of the back end: a new message
+// never takes the id of one given out before.
+TEST_F(DemoBackendTest, MessageIdsStayUniqueAcrossRestarts) {
+  std::set<std::string> ids;
+  for (int run = 0; run < 2; ++run) {
+    auto servers = start();
+    ASSERT_TRUE(servers.count("im")) << backend->output();
+    const std::string im = servers["im"];
+    Value sent = post(im + "rxLite/convers/send.action", {{"groupId", "g07"}, {"msgType", 2}, {"content", "发"}, {"msgLen", 1}}, kMe).json();
+    Value said = post(im + "demo/say", {{"conversation", "g07"}, {"person", "p06"}, {"text", "说"}}).json();
+    for (const Value& id : {sent["data"]["msgId"], said["data"]["msgId"]}) {
+      ASSERT_TRUE(id.is_string()) << sent << said;
+      EXPECT_TRUE(ids.insert(id.get<std::string>()).second) << id << " was given out before";
+    }
+    backend.reset();
+  }
 }
 
 // A second start on the ports of the first answers at the same addresses, so

@@ -60,7 +60,10 @@ class FakeImServer {
   mutable std::mutex mutex_;
   Value data_;
   std::map<std::string, std::string> files_;
-  long long nextId_ = 1000;
+  // The last id given out. Ids count on from the server's start in
+  // milliseconds: a home keeps its messages over restarts of the back end,
+  // and a restarted one must never give out a stored message's id again.
+  long long nextId_;
 };
 
 }  // namespace platform::testing
