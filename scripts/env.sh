@@ -17,3 +17,17 @@ json_text() {
   s="${s//$'\t'/\\t}"
   printf '"%s"' "$s"
 }
+# The folder of the newest run of scripts/run.sh whose run command is still
+# running and for which "$1 <folder>" holds (by default: any), or nothing.
+run_is_live() { kill -0 "$(cat "$1/run.pid" 2>/dev/null || echo x)" 2>/dev/null; }
+newest_live_run() {
+  local check="${1:-run_is_live}" started
+  # Newest first: by the time each run command started.
+  for started in $(ls -1t "$build_dir"/runs/*/run.pid 2>/dev/null); do
+    if run_is_live "${started%/run.pid}" && "$check" "${started%/run.pid}"; then
+      echo "${started%/run.pid}"
+      return 0
+    fi
+  done
+  return 0
+}
