@@ -19,7 +19,7 @@ void glyph(GraphicsContext& g, const char* icon, Rect box, const Color& c) {
 }
 
 // A disc of `colour` with a white pictogram and, under it, its caption.
-void badge(GraphicsContext& g, Size s, const char* icon, const char* caption, unsigned colour) {
+void captionedDisc(GraphicsContext& g, Size s, const char* icon, const char* caption, unsigned colour) {
   const double d = std::min(s.width, s.height - (caption ? 18 : 0)) - 4;
   const Rect disc{(s.width - d) / 2, 2, d, d};
   g.setFillColor(rgb(colour));
@@ -74,10 +74,10 @@ const Guide kGuides[] = {
        centredText(g, "欢迎来到 iBrenx", 26, kInk, {0, 70, s.width, 36});
        centredPlainText(g, "应用、动态、同事、工作，都在一处", 15, kSoft, {0, 112, s.width, 24});
      }},
-    {"page1_application", {54, 54}, [](GraphicsContext& g, Size s) { badge(g, s, "view-app-grid", nullptr, 0xFE6600); }},
-    {"page1_dynamic", {54, 54}, [](GraphicsContext& g, Size s) { badge(g, s, "view-paged", nullptr, 0x20C000); }},
-    {"page1_colleague", {54, 54}, [](GraphicsContext& g, Size s) { badge(g, s, "system-users", nullptr, 0x2E88FC); }},
-    {"page1_work", {54, 54}, [](GraphicsContext& g, Size s) { badge(g, s, "task-due", nullptr, 0xB56CD9); }},
+    {"page1_application", {54, 54}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "view-app-grid", nullptr, 0xFE6600); }},
+    {"page1_dynamic", {54, 54}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "view-paged", nullptr, 0x20C000); }},
+    {"page1_colleague", {54, 54}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "system-users", nullptr, 0x2E88FC); }},
+    {"page1_work", {54, 54}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "task-due", nullptr, 0xB56CD9); }},
     // Page 2: the "+" of the bar and what it starts.
     {"page2_bg", {260, 200}, [](GraphicsContext& g, Size s) {
        g.setFillColor(rgb(0xDCEBFD));
@@ -100,8 +100,8 @@ const Guide kGuides[] = {
        roundRect(g, {16, 128, 120, 34}, 10, rgb(0xEEF1F5));
        centredPlainText(g, "会议室 A", 14, kDark, {16, 128, 120, 34});
      }},
-    {"page3_message", {80, 98}, [](GraphicsContext& g, Size s) { badge(g, s, "chat-message-new", "消息", 0x2E88FC); }},
-    {"page3_colleague", {80, 98}, [](GraphicsContext& g, Size s) { badge(g, s, "system-users", "同事", 0x20C000); }},
+    {"page3_message", {80, 98}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "chat-message-new", "消息", 0x2E88FC); }},
+    {"page3_colleague", {80, 98}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "system-users", "同事", 0x20C000); }},
     {"page3_label", {300, 34}, [](GraphicsContext& g, Size s) {
        centredText(g, "消息和同事，随时沟通", 20, kInk, {0, 0, s.width, s.height});
      }},
@@ -117,7 +117,7 @@ const Guide kGuides[] = {
          glyph(g, icons[i], {tile.x() + 14, tile.y() + 14, 28, 28}, kWhite);
        }
      }},
-    {"page4_application", {80, 98}, [](GraphicsContext& g, Size s) { badge(g, s, "view-app-grid", "轻应用", 0xFE6600); }},
+    {"page4_application", {80, 98}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "view-app-grid", "轻应用", 0xFE6600); }},
     {"page4_label", {300, 34}, [](GraphicsContext& g, Size s) {
        centredText(g, "轻应用，打开就能用", 20, kInk, {0, 0, s.width, s.height});
      }},
@@ -130,10 +130,10 @@ const Guide kGuides[] = {
        roundRect(g, {0, 30, s.width, 24}, 8, rgb(0x1F6FD8));
        centredText(g, "iBrenx", 24, kWhite, {10, 60, s.width - 20, s.height - 60});
      }},
-    {"page5_application", {56, 56}, [](GraphicsContext& g, Size s) { badge(g, s, "view-app-grid", nullptr, 0xFE6600); }},
-    {"page5_dynamic", {56, 56}, [](GraphicsContext& g, Size s) { badge(g, s, "view-paged", nullptr, 0x20C000); }},
-    {"page5_colleague", {56, 56}, [](GraphicsContext& g, Size s) { badge(g, s, "system-users", nullptr, 0x2E88FC); }},
-    {"page5_work", {56, 56}, [](GraphicsContext& g, Size s) { badge(g, s, "task-due", nullptr, 0xB56CD9); }},
+    {"page5_application", {56, 56}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "view-app-grid", nullptr, 0xFE6600); }},
+    {"page5_dynamic", {56, 56}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "view-paged", nullptr, 0x20C000); }},
+    {"page5_colleague", {56, 56}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "system-users", nullptr, 0x2E88FC); }},
+    {"page5_work", {56, 56}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "task-due", nullptr, 0xB56CD9); }},
     {"page5_btn", {111, 22}, [](GraphicsContext& g, Size s) {
        roundRect(g, {0, 0, s.width, s.height}, s.height / 2, kBlue);
        centredText(g, "开始体验", 12, kWhite, {0, 0, s.width, s.height});
