@@ -29,6 +29,33 @@ void tick(GraphicsContext& g, Rect r, const Color& c) {
   g.strokePath();
 }
 
+// The icon theme's picture of an expression, by its name's stem, or none.
+const char* expressionIcon(const std::string& name) {
+  static const std::pair<const char*, const char*> kIcons[] = {
+      {"hehe", "face-smile"},        {"xixi", "face-smile-big"},   {"haha", "face-laugh"},
+      {"keai", "face-angel"},        {"aini", "emote-love"},       {"qinqin", "face-kiss"},
+      {"taikaixin", "face-laugh"},   {"touxiao", "face-smirk"},    {"haixiu", "face-embarrassed"},
+      {"huaxin", "emote-love"},     {"chijing", "face-surprise"},
+      {"chanzui", "face-raspberry"}, {"sikao", "face-uncertain"},  {"yiwen", "face-confused"},
+      {"xu", "face-shutmouth"},      {"kun", "face-tired"},        {"dahaqi", "face-yawn"},
+      {"shuijiao", "face-tired"},    {"heng", "face-angry"},       {"bizui", "face-shutmouth"},
+      {"shengbing", "face-sick"},    {"yun", "face-worried"},      {"tu", "face-sick"},
+      {"shiwang", "face-sad"},       {"kelian", "face-sad"},       {"lei", "face-crying"},
+      {"nu", "face-angry"},          {"numa", "face-angry"},       {"weiqu", "face-sad"},
+      {"shangxin", "face-crying"},   {"ku", "face-cool"},          {"xin", "emote-love"},
+      {"taiyang", "weather-clear"},  {"yueliang", "weather-clear-night"}, {"umbrella", "weather-showers"},
+      {"lightning", "weather-storm"}, {"plane", "airplane-mode"},  {"ok", "emblem-ok"},
+      {"zhong", "alarm"},            {"huatong", "audio-input-microphone"}, {"shuai", "face-devilish"},
+      {"han", "face-worried"},       {"zuoguilian", "face-wink"},  {"wabishi", "face-plain"},
+      {"bishi", "face-plain"},       {"ding", "starred"},          {"zhuakuang", "face-angry"},
+      {"ganbei", "emblem-favorite"},
+  };
+  std::string stem = name.ends_with("_v3") ? name.substr(0, name.size() - 3) : name;
+  for (auto [expression, icon] : kIcons)
+    if (stem == expression) return icon;
+  return nullptr;
+}
+
 // A label button's picture: its text, blue with a bar under it when chosen.
 Picture labelPicture(const char* text, bool chosen) {
   return {{106, 37}, [text, chosen](GraphicsContext& g, Size s) {
@@ -461,7 +488,18 @@ Picture pictureFor(const std::string& file) {
   bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;
   if (expression || setPicture || n == "candle" || n == "lightning" || n == "hug" || n == "rice" ||
       n == "football" || n == "umbrella" || n == "lollipop" || n == "balloon" || n == "sofa" || n == "plane")
-    return {setPicture ? Size{60, 60} : Size{24, 24}, [accent](GraphicsContext& g, Size s) {
+    return {setPicture ? Size{60, 60} : Size{24, 24}, [accent, n](GraphicsContext& g, Size s) {
+              // The face or thing it names, where the icon theme has one:
+              // yellow on a brown disc, so a face's features show brown.
+              if (const char* icon = expressionIcon(n)) {
+                const bool face = std::string(icon).starts_with("face-");
+                g.setFillColor(face ? rgb(0x7A4A00) : rgb(0xFFE7A8));
+                g.fillEllipseInRect({s.width * 0.08, s.height * 0.08, s.width * 0.84, s.height * 0.84});
+                if (!drawIcon(g, icon, {s.width * 0.06, s.height * 0.06, s.width * 0.88, s.height * 0.88},
+                              face ? rgb(0xFFC83D) : rgb(0xD9534F)))
+                  std::exit(1);
+                return;
+              }
               g.setFillColor(rgb(0xFFC83D));
               g.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
               g.setFillColor(accent);
