@@ -169,7 +169,7 @@ void Keyboard::move(bool visible, double height, const std::shared_ptr<View>& in
   // A change of height while shown is posted as a new show, as on the phone.
   const char* will = visible ? kKeyboardWillShowNotification : kKeyboardWillHideNotification;
   const char* did = visible ? kKeyboardDidShowNotification : kKeyboardDidHideNotification;
-  detail::log(std::string("Keyboard: ") + (visible ? (wasVisible ? "resized" : "shown") : "hidden"));
+  detail::logDebug(std::string("Keyboard: ") + (visible ? (wasVisible ? "resized" : "shown") : "hidden"));
   cancelPreviousPerformRequests(this);
   center.postNotification(kKeyboardWillChangeFrameNotification, {}, info);
   center.postNotification(will, {}, info);

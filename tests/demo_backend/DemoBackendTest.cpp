@@ -370,6 +370,30 @@ TEST_F(DemoBackendTest, MessageIdsStayUniqueAcrossRestarts) {
   }
 }
 
+// The back end told to end a session (scripts/end-session.sh): that
+// person's token is refused with code 2 until it signs in again; a request
+// naming no person of the data set is refused as such.
+TEST_F(DemoBackendTest, AnEndedSessionsTokenIsRefusedUntilItSignsInAgain) {
+  auto servers = start();
+  const std::string im = servers["im"];
+  const Value wrong[] = {Value::object(), {{"person", 7}}, {{"person", Value::array()}}, {{"person", ""}},
+                         {{"person", "nobody"}}};
+  for (const Value& body : wrong) {
+    Value answer = post(im + "demo/refuse-token", body).json();
+    EXPECT_EQ(answer["success"], false) << platform::json::write(body).value_or("");
+    EXPECT_EQ(answer["errorCode"], 1) << platform::json::write(body).value_or("");
+  }
+  EXPECT_EQ(post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json()["success"], true);
+  EXPECT_EQ(post(im + "demo/refuse-token", {{"person", "林晓明"}}).json()["success"], true);
+  for (int i = 0; i < 2; ++i) {
+    Value refused = post(im + "rxLite/convers/unreadCount.action", Value::object(), kMe).json();
+    EXPECT_EQ(refused["errorCode"], 2) << "request " << i;
+    EXPECT_EQ(refused["error"], "登录已失效，请重新登录");
+  }
+  EXPECT_EQ(post(im + "authToken.action", Value::object(), kMe).json()["success"], true);
+  EXPECT_EQ(post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json()["success"], true);
+}
+
 // A second start on the ports of the first answers at the same addresses, so
 // what the application kept (picture URLs, the IM host) stays reachable; a
 // taken port or a bad setting is refused with its name.

@@ -333,10 +333,27 @@ void FakeImServer::install() {
       auto m = say(p["conversation"], p["person"], p["text"]);
       return m ? fakeImServerEnvelope(*m) : fakeImServerRefusal("会话或人员不存在", 1);
     }
+    if (r.method == "POST" && path == "/demo/refuse-token") {
+      Params p(r);
+      return refuseTokenOnce(p["person"]) ? fakeImServerEnvelope(Value::object()) : fakeImServerRefusal("人员不存在", 1);
+    }
     if (r.method != "POST" || !actions.count(path)) return FakeServer::text("no such action", 404);
     return handle(path, r);
   });
   addImTimelineRoutes(*this);
+}
+
+bool FakeImServer::refuseTokenOnce(const std::string& person) {
+  std::lock_guard lock(mutex_);
+  if (person.empty()) return false;
+  for (const Value& candidate : data_["persons"]) {
+    if (candidate["id"] != person && candidate["userName"] != person && candidate["name"] != person) continue;
+    const std::string token = fakeImServerTextAt(candidate, "token");
+    if (token.empty()) return false;
+    refusedTokens_.insert(token);
+    return true;
+  }
+  return false;
 }
 
 std::optional<Value> FakeImServer::say(const std::string& conversation, const std::string& person,
@@ -397,7 +414,9 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   const Value* me = nullptr;
   for (const Value& person : data_["persons"])
     if (!token.empty() && person["token"] == token) me = &person;
-  if (!me) return fakeImServerRefusal("登录已失效，请重新登录", 2);
+  // An ended session's token is refused until it signs in again.
+  if (refusedTokens_.count(token) && action == "/authToken.action") refusedTokens_.erase(token);
+  if (!me || refusedTokens_.count(token)) return fakeImServerRefusal("登录已失效，请重新登录", 2);
   const std::string myId = (*me)["id"].get<std::string>();
 
   auto personById = [&](const std::string& id) -> const Value* {

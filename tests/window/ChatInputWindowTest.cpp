@@ -42,7 +42,8 @@ TEST(ChatInputWindowTest, ExpressionBoardKeyboardCameraAndPictureBrowserShowInTh
   // 移动开发部, then the chat's one-time guide and its button.
   user.tap(160, 200);
   ASSERT_TRUE(user.waitFor([&] { return chatDark(user.pixel(300, 300)); }, 10s)) << user.pixel(300, 300).hex();
-  user.tap(160, 215);
+  // Its 我知道了 button under the hint's picture.
+  user.tap(160, 390);
   ASSERT_TRUE(user.waitFor([&] { return chatBright(user.pixel(300, 300)); }, 5s)) << user.pixel(300, 300).hex();
 
   // The expression button: the board in the keyboard's place, and a picked
