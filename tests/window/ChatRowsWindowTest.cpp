@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr Rgb kChatRowsPageBlue{46, 136, 252};
 constexpr Rgb kChatRowsBarBlue{26, 133, 255};
-constexpr Rgb kChatRowsDimmedBar{8, 40, 76};   // the bar under the chat's first-visit guide
 constexpr Rgb kChatRowsBanner{255, 248, 220};  // the list's phone-binding banner
 constexpr Rgb kChatRowsOwnGreen{160, 231, 90};
 constexpr Rgb kChatRowsSwitchBlue{0, 170, 240};
@@ -89,7 +88,9 @@ void chatRowsPassGuide(WindowDriver& user) {
 // A row opens its chat (the first one its first-visit guide, tapped away).
 void chatRowsOpenChat(WindowDriver& user, int y) {
   user.tap(160, y);
-  if (user.waitFor([&] { return user.pixel(240, 52).isNear(kChatRowsDimmedBar, 16); }, 3s)) user.tap(160, 215);
+  // The guide dims the bar; its 我知道了 ends it.
+  auto dimmed = [&] { return chatRowsLight(user.pixel(240, 52)) < 170; };
+  if (user.waitFor(dimmed, 3s)) user.tap(160, 390);
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(240, 52).isNear(kChatRowsBarBlue, 8); }, 5s))
       << "no chat" << chatRowsShot(user, "chat");
   std::this_thread::sleep_for(800ms);
