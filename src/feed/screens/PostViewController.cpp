@@ -305,7 +305,8 @@ void PostViewController::setPostViewContent() {
   const unsigned type = draft_ ? draft_->type : 0;
   if (draft_) {
     textView_->setText(draft_->content.value_or(""));
-    if (type == QZDraft::kForward) textView_->setSelectedRange({0, 0});
+    // A fresh forward opens before the quoted chain; a stored draft goes on where it ended.
+    if (type == QZDraft::kForward && !draft_->saved) textView_->setSelectedRange({0, 0});
   }
   switch (type) {
     case QZDraft::kNewStatus:
@@ -445,23 +446,29 @@ void PostViewController::switchExpressionView() {
   else inner->becomeFirstResponder();
 }
 
+// The panel slides in over the bottom of the view; the action bar (whose
+// expression button brings the keys back), the extra strip and the counter
+// ride on top of it so that they stay in sight and in reach.
 void PostViewController::keyboardWillHide() {
   if (!expressionView_ || isExpressionViewShown_) return;
   isExpressionViewShown_ = true;
-  auto panel = expressionView_;
-  View::animateWithDurationAnimations(0.25, [panel] {
-    Rect f = panel->frame();
-    panel->setFrame({f.x(), f.y() - f.height(), f.width(), f.height()});
-  });
+  slideWithExpressionView(-expressionView_->frame().height());
 }
 
 void PostViewController::keyboardWillShow() {
   if (!expressionView_ || !isExpressionViewShown_) return;
   isExpressionViewShown_ = false;
-  auto panel = expressionView_;
-  View::animateWithDurationAnimations(0.25, [panel] {
-    Rect f = panel->frame();
-    panel->setFrame({f.x(), f.y() + f.height(), f.width(), f.height()});
+  slideWithExpressionView(expressionView_->frame().height());
+}
+
+void PostViewController::slideWithExpressionView(double dy) {
+  std::vector<std::shared_ptr<View>> moving = {expressionView_, actionMenuView_, extentView_, wordLimitsLabel_};
+  View::animateWithDurationAnimations(0.25, [moving, dy] {
+    for (const auto& v : moving)
+      if (v) {
+        Rect f = v->frame();
+        v->setFrame({f.x(), f.y() + dy, f.width(), f.height()});
+      }
   });
 }
 

@@ -224,6 +224,7 @@ class PostViewController : public platform::ui::ViewController,
   void detachStrip();
   void putAttachmentsIntoDraft();
   std::shared_ptr<PostViewController> self();
+  void slideWithExpressionView(double dy);
   void keyboardWillShow();
   void keyboardWillHide();
   void statusesProgress(const platform::Notification& note);
