@@ -1167,6 +1167,8 @@ void PostViewController::videoCaptureFinishedFilePath(bool used, const std::stri
     auto cover = QZVideoCaptureManager::thumbnailImageForVideoAtTime(path, 0);
     attachStrip();
     imagePreviewView_->setVideoThumbnailWithSize(cover, videoSize());
+    // The video card is taller than the strip was: the text view makes room now.
+    if (textView_) textView_->setAttachedView(imagePreviewView_);
     if (cover) savePickedImage(cover);
     if (actionMenuView_) actionMenuView_->setVideoHighlighted(true);
   } else {
