@@ -267,6 +267,8 @@ void PostViewController::viewWillAppear(bool animated) {
 
 void PostViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
+  // A presented editor is in no window yet at its will-appear: the keys come now.
+  if (textView_ && !textView_->internalTextView()->isFirstResponder()) textView_->internalTextView()->becomeFirstResponder();
   if (viewUnloaded_ && contentBackup_ && textView_) {
     textView_->setText(*contentBackup_);
     updateWordLimitsLabel();
