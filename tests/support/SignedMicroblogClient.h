@@ -17,10 +17,12 @@ namespace testsupport {
 
 class SignedMicroblogClient {
  public:
-  // "host:port" of the cloud and microblog servers, the consumer pair.
+  // The cloud server's "host:port", the microblog root ("http://host:port",
+  // as the back end names it), the consumer pair.
   SignedMicroblogClient(std::string cloud, std::string microblog, std::string consumerKey, std::string consumerSecret)
-      : cloud_(std::move(cloud)), root_("http://" + std::move(microblog)), key_(std::move(consumerKey)),
-        secret_(std::move(consumerSecret)) {}
+      : cloud_(std::move(cloud)),
+        root_(microblog.rfind("http", 0) == 0 ? std::move(microblog) : "http://" + std::move(microblog)),
+        key_(std::move(consumerKey)), secret_(std::move(consumerSecret)) {}
 
   // Signs the user in; false (with nothing kept) when the sign-in fails.
   bool signIn(const std::string& userName = "demo", const std::string& eid = "102") {

@@ -27,6 +27,9 @@ constexpr Rgb kChatGuideButton{0xF4, 0xE9, 0xF9};
 constexpr Rgb kCardMessageButton{0xDF, 0xF6, 0xDA};
 constexpr Rgb kStatusPicture{0x22, 0x86, 0xDC};
 constexpr Rgb kBarIcon{0xFC, 0xE4, 0xE2};  // the editor bar's topic and expression buttons
+constexpr Rgb kLitExpressionButton{0xFD, 0xF1, 0xDF};
+// The editor's bar rides on the keys or the board (216 points high).
+constexpr int kBarOnBoard = 568 - 216 - 22;
 constexpr Rgb kPickerStart{0xFF, 0xD4, 0x66};
 constexpr Rgb kPickedBox{0xDE, 0xF6, 0xD9};
 constexpr Rgb kUnpickedBox{0xFD, 0xF1, 0xDF};
@@ -69,9 +72,9 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   user.tap(54, 274);
   ASSERT_TRUE(waitNear(58, 175, kStatusPicture)) << user.pixel(58, 175).hex();
 
-  // 转发: the editor, with the keys to its text view.
+  // 转发: the editor, with the keys to its text view and its bar on the keys.
   user.tap(62, 418);
-  ASSERT_TRUE(waitNear(266, 545, kBarIcon)) << user.pixel(266, 545).hex();
+  ASSERT_TRUE(waitNear(266, kBarOnBoard, kBarIcon)) << user.pixel(266, kBarOnBoard).hex();
   auto firstLine = [&] { return user.grab(0, 70, 320, 26).distinctColours(); };
   std::this_thread::sleep_for(500ms);
   const size_t blank = firstLine();
@@ -92,7 +95,7 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   std::this_thread::sleep_for(300ms);
 
   // @: a tap on the row's name picks it (the box turns, the name stays dark).
-  user.tap(53, 545);
+  user.tap(53, kBarOnBoard);
   ASSERT_TRUE(waitNear(285, 540, kPickerStart)) << user.pixel(285, 540).hex();
   ASSERT_TRUE(waitNear(291, 166, kUnpickedBox)) << user.pixel(291, 166).hex();
   std::this_thread::sleep_for(2s);  // the push's slide and the server's list replacing the stored one
@@ -101,24 +104,23 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   auto name = user.grab(68, 148, 40, 18);
   EXPECT_GT(name.share([](Rgb c) { return c.r < 120 && c.g < 120 && c.b < 120; }), 0.05) << "the picked name is legible";
   user.tap(285, 540);
-  ASSERT_TRUE(waitNear(266, 545, kBarIcon)) << user.pixel(266, 545).hex();
+  ASSERT_TRUE(waitNear(266, kBarOnBoard, kBarIcon)) << user.pixel(266, kBarOnBoard).hex();
   std::this_thread::sleep_for(800ms);  // the pop's slide, the keys back to the text
 
-  // The expression board: the bar and the counter ride above it; its
-  // expression button brings the keys back and the bar down again.
-  user.tap(266, 545);
-  EXPECT_TRUE(waitNear(160, 330, kBarIcon, 5s)) << user.pixel(160, 330).hex();
+  // The expression board takes the keys' place: the bar and the counter
+  // ride above it, its expression button lit; a second tap brings the keys.
+  user.tap(266, kBarOnBoard);
+  EXPECT_TRUE(waitNear(266, kBarOnBoard, kLitExpressionButton, 5s)) << user.pixel(266, kBarOnBoard).hex();
+  EXPECT_TRUE(near(160, kBarOnBoard, kBarIcon)) << user.pixel(160, kBarOnBoard).hex();
   EXPECT_GT(user.grab(280, 250, 35, 18).distinctColours(), 2u) << "the counter shows";
-  user.tap(266, 330);
-  EXPECT_TRUE(waitNear(160, 545, kBarIcon, 5s)) << user.pixel(160, 545).hex();
+  user.tap(266, kBarOnBoard);
+  EXPECT_TRUE(waitNear(266, kBarOnBoard, kBarIcon, 5s)) << user.pixel(266, kBarOnBoard).hex();
 
   // 发送: the back end holds the forward once, with the text as typed.
   user.tap(277, 41);
   const auto plist = platform::PropertyList::readFile(run.runDir() + "/resources/dazarur_conf.plist");
   ASSERT_TRUE(plist);
-  std::string microblog = run.server("microblog");
-  if (microblog.rfind("http://", 0) == 0) microblog = microblog.substr(7);
-  testsupport::SignedMicroblogClient backEnd(run.server("cloud"), microblog,
+  testsupport::SignedMicroblogClient backEnd(run.server("cloud"), run.server("microblog"),
                                               plist->value("dazarur.deploy.oAuthConsumerKey", ""),
                                               plist->value("dazarur.deploy.oAuthConsumerSecret", ""));
   ASSERT_TRUE(backEnd.signIn());

@@ -117,8 +117,9 @@ std::shared_ptr<PostViewController> PostViewController::init() {
   auto c = std::make_shared<PostViewController>();
   std::weak_ptr<PostViewController> weak = c;
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(c.get(), kKeyboardWillShowNotification, {}, [weak](const platform::Notification&) {
-    if (auto s = weak.lock()) s->keyboardWillShow();
+  center.addObserver(c.get(), kKeyboardWillShowNotification, {}, [weak](const platform::Notification& n) {
+    const platform::Value* end = platform::find(n.userInfo, kKeyboardFrameEndUserInfoKey);
+    if (auto s = weak.lock()) s->keyboardWillShow(end ? rectValue(*end).height() : Keyboard::kHeight);
   });
   center.addObserver(c.get(), kKeyboardWillHideNotification, {}, [weak](const platform::Notification&) {
     if (auto s = weak.lock()) s->keyboardWillHide();
@@ -292,6 +293,7 @@ void PostViewController::viewDidUnload() {
   extentView_.reset();
   expressionView_.reset();
   isExpressionViewShown_ = false;
+  barsRaise_ = 0;
   viewUnloaded_ = true;
   setView(nullptr);
 }
@@ -448,23 +450,33 @@ void PostViewController::switchExpressionView() {
   else inner->becomeFirstResponder();
 }
 
-// The panel slides in over the bottom of the view; the action bar (whose
-// expression button brings the keys back), the extra strip and the counter
-// ride on top of it so that they stay in sight and in reach.
+// The keys and the panel come up over the bottom of the view; the action
+// bar (whose expression button switches between them), the extra strip and
+// the counter ride on top of whichever is up, so that they stay in sight and
+// in reach.
 void PostViewController::keyboardWillHide() {
-  if (!expressionView_ || isExpressionViewShown_) return;
-  isExpressionViewShown_ = true;
-  slideWithExpressionView(-expressionView_->frame().height());
+  if (expressionView_ && !isExpressionViewShown_) {
+    isExpressionViewShown_ = true;
+    slideBy({expressionView_}, -expressionView_->frame().height());
+  }
+  raiseBottomBars(isExpressionViewShown_ && expressionView_ ? expressionView_->frame().height() : 0);
 }
 
-void PostViewController::keyboardWillShow() {
-  if (!expressionView_ || !isExpressionViewShown_) return;
-  isExpressionViewShown_ = false;
-  slideWithExpressionView(expressionView_->frame().height());
+void PostViewController::keyboardWillShow(double keyboardHeight) {
+  if (expressionView_ && isExpressionViewShown_) {
+    isExpressionViewShown_ = false;
+    slideBy({expressionView_}, expressionView_->frame().height());
+  }
+  raiseBottomBars(std::max(0.0, keyboardHeight));
 }
 
-void PostViewController::slideWithExpressionView(double dy) {
-  std::vector<std::shared_ptr<View>> moving = {expressionView_, actionMenuView_, extentView_, wordLimitsLabel_};
+void PostViewController::raiseBottomBars(double raise) {
+  const double dy = barsRaise_ - raise;
+  barsRaise_ = raise;
+  if (dy != 0) slideBy({actionMenuView_, extentView_, wordLimitsLabel_}, dy);
+}
+
+void PostViewController::slideBy(const std::vector<std::shared_ptr<View>>& moving, double dy) {
   View::animateWithDurationAnimations(0.25, [moving, dy] {
     for (const auto& v : moving)
       if (v) {
