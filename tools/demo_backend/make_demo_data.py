@@ -522,11 +522,14 @@ def add_feed_rows(data):
         if i == 1:
             status(sid, ME, "转发一下，写得很好", retweeted_status=original)
         elif i == 3:
-            status(sid, ME, "周五团建去哪里？大家来投票", msgExtra={"id": "x-" + sid, "type": "vote", "refId": "vote-1"})
+            status(sid, ME, "周五团建去哪里？大家来投票", msgExtra={"id": "x-" + sid, "type": "vote", "refId": "vote-2"})
         elif i == 5:
             status(sid, ME, "本周的两份会议纪要", attachment=documents(sid, ["周一例会纪要.docx", "需求评审.pdf"]))
         elif i == 7:
             status(sid, ME, "新办公区的照片", pictures=pictures("feed-" + sid, 4))
+        elif i == 24:
+            # The demo user's own vote.
+            status(sid, ME, "移动开发部聚餐定在哪天？来投票", msgExtra={"id": "x-" + sid, "type": "vote", "refId": "vote-4"})
         else:
             status(sid, ME, "%s（%d）" % (text, i + 1))
     showcase = [
@@ -547,13 +550,16 @@ def add_feed_rows(data):
                                                           "thumbnail": "%s/pictures/120x120/feed-c009.jpg" % PICS,
                                                           "middle": "%s/pictures/440x330/feed-c009.jpg" % PICS,
                                                           "original": "%s/pictures/1280x960/feed-c009.jpg" % PICS}}}),
-        ("c010", "年会地点定了吗？", {"msgExtra": {"id": "x-c010", "type": "vote", "refId": "vote-2"}}),
+        ("c010", "年会地点定了吗？", {"msgExtra": {"id": "x-c010", "type": "vote", "refId": "vote-1"}}),
         ("c011", "同意 @林晓明 的看法[呵呵] #年终总结# 详见 https://www.example.cn/report",
          {"retweeted_status": {"id": "m002", "text": "转发一下，写得很好", "created_at": when(1), "source": "dazarur",
                                "user": user_of(ME)}}),
     ]
     for sid, text, extra in showcase:
         status(sid, colleague, text, **extra)
+    # The multiple-choice vote and the one withdrawn on the server, by their creators.
+    status("c012", person(3), "新年礼品选哪些？可以多选", msgExtra={"id": "x-c012", "type": "vote", "refId": "vote-3"})
+    status("c013", person(10), "这个投票我撤回了", msgExtra={"id": "x-c013", "type": "vote", "refId": "vote-5"})
     data["microblog"]["statuses"].extend(added)
 
 

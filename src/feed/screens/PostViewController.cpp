@@ -117,8 +117,9 @@ std::shared_ptr<PostViewController> PostViewController::init() {
   auto c = std::make_shared<PostViewController>();
   std::weak_ptr<PostViewController> weak = c;
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(c.get(), kKeyboardWillShowNotification, {}, [weak](const platform::Notification&) {
-    if (auto s = weak.lock()) s->keyboardWillShow();
+  center.addObserver(c.get(), kKeyboardWillShowNotification, {}, [weak](const platform::Notification& n) {
+    const platform::Value* end = platform::find(n.userInfo, kKeyboardFrameEndUserInfoKey);
+    if (auto s = weak.lock()) s->keyboardWillShow(end ? rectValue(*end).height() : Keyboard::kHeight);
   });
   center.addObserver(c.get(), kKeyboardWillHideNotification, {}, [weak](const platform::Notification&) {
     if (auto s = weak.lock()) s->keyboardWillHide();
@@ -267,6 +268,8 @@ void PostViewController::viewWillAppear(bool animated) {
 
 void PostViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
+  // A presented editor is in no window yet at its will-appear: the keys come now.
+  if (textView_ && !textView_->internalTextView()->isFirstResponder()) textView_->internalTextView()->becomeFirstResponder();
   if (viewUnloaded_ && contentBackup_ && textView_) {
     textView_->setText(*contentBackup_);
     updateWordLimitsLabel();
@@ -290,6 +293,7 @@ void PostViewController::viewDidUnload() {
   extentView_.reset();
   expressionView_.reset();
   isExpressionViewShown_ = false;
+  barsRaise_ = 0;
   viewUnloaded_ = true;
   setView(nullptr);
 }
@@ -305,7 +309,8 @@ void PostViewController::setPostViewContent() {
   const unsigned type = draft_ ? draft_->type : 0;
   if (draft_) {
     textView_->setText(draft_->content.value_or(""));
-    if (type == QZDraft::kForward) textView_->setSelectedRange({0, 0});
+    // A fresh forward opens before the quoted chain; a stored draft goes on where it ended.
+    if (type == QZDraft::kForward && !draft_->saved) textView_->setSelectedRange({0, 0});
   }
   switch (type) {
     case QZDraft::kNewStatus:
@@ -445,23 +450,39 @@ void PostViewController::switchExpressionView() {
   else inner->becomeFirstResponder();
 }
 
+// The keys and the panel come up over the bottom of the view; the action
+// bar (whose expression button switches between them), the extra strip and
+// the counter ride on top of whichever is up, so that they stay in sight and
+// in reach.
 void PostViewController::keyboardWillHide() {
-  if (!expressionView_ || isExpressionViewShown_) return;
-  isExpressionViewShown_ = true;
-  auto panel = expressionView_;
-  View::animateWithDurationAnimations(0.25, [panel] {
-    Rect f = panel->frame();
-    panel->setFrame({f.x(), f.y() - f.height(), f.width(), f.height()});
-  });
+  if (expressionView_ && !isExpressionViewShown_) {
+    isExpressionViewShown_ = true;
+    slideBy({expressionView_}, -expressionView_->frame().height());
+  }
+  raiseBottomBars(isExpressionViewShown_ && expressionView_ ? expressionView_->frame().height() : 0);
 }
 
-void PostViewController::keyboardWillShow() {
-  if (!expressionView_ || !isExpressionViewShown_) return;
-  isExpressionViewShown_ = false;
-  auto panel = expressionView_;
-  View::animateWithDurationAnimations(0.25, [panel] {
-    Rect f = panel->frame();
-    panel->setFrame({f.x(), f.y() + f.height(), f.width(), f.height()});
+void PostViewController::keyboardWillShow(double keyboardHeight) {
+  if (expressionView_ && isExpressionViewShown_) {
+    isExpressionViewShown_ = false;
+    slideBy({expressionView_}, expressionView_->frame().height());
+  }
+  raiseBottomBars(std::max(0.0, keyboardHeight));
+}
+
+void PostViewController::raiseBottomBars(double raise) {
+  const double dy = barsRaise_ - raise;
+  barsRaise_ = raise;
+  if (dy != 0) slideBy({actionMenuView_, extentView_, wordLimitsLabel_}, dy);
+}
+
+void PostViewController::slideBy(const std::vector<std::shared_ptr<View>>& moving, double dy) {
+  View::animateWithDurationAnimations(0.25, [moving, dy] {
+    for (const auto& v : moving)
+      if (v) {
+        Rect f = v->frame();
+        v->setFrame({f.x(), f.y() + dy, f.width(), f.height()});
+      }
   });
 }
 
@@ -1160,6 +1181,8 @@ void PostViewController::videoCaptureFinishedFilePath(bool used, const std::stri
     auto cover = QZVideoCaptureManager::thumbnailImageForVideoAtTime(path, 0);
     attachStrip();
     imagePreviewView_->setVideoThumbnailWithSize(cover, videoSize());
+    // The video card is taller than the strip was: the text view makes room now.
+    if (textView_) textView_->setAttachedView(imagePreviewView_);
     if (cover) savePickedImage(cover);
     if (actionMenuView_) actionMenuView_->setVideoHighlighted(true);
   } else {

@@ -224,7 +224,9 @@ class PostViewController : public platform::ui::ViewController,
   void detachStrip();
   void putAttachmentsIntoDraft();
   std::shared_ptr<PostViewController> self();
-  void keyboardWillShow();
+  void raiseBottomBars(double raise);
+  static void slideBy(const std::vector<std::shared_ptr<platform::ui::View>>& moving, double dy);
+  void keyboardWillShow(double keyboardHeight);
   void keyboardWillHide();
   void statusesProgress(const platform::Notification& note);
   // Inserts the draft, or updates it (mask recomputed) when it is stored.
@@ -249,6 +251,7 @@ class PostViewController : public platform::ui::ViewController,
   std::shared_ptr<QZExpressionInputView> expressionView_;
   std::shared_ptr<platform::ui::ActionSheet> sheet_;
   std::shared_ptr<platform::ui::BarButtonItem> sendItem_;
+  double barsRaise_ = 0;  // how far the bottom bars sit above the view's bottom edge
   bool isExpressionViewShown_ = false;
   unsigned maxwordLimit_ = kMaxWordLimit;
   platform::ui::Range16 caret_{0, 0};
