@@ -155,10 +155,21 @@ void ViewController::presentViewControllerAnimatedCompletion(const std::shared_p
   controller->beginAppearanceTransition(true, animated);
   covered->beginAppearanceTransition(false, animated);
   window->addSubview(v);
-  auto finish = [self, controller, covered, completion = std::move(completion)] {
+  auto finish = [self, controller, covered, window, completion = std::move(completion)] {
     self->transitioning_ = false;
     controller->endAppearanceTransition();
     if (covered->isViewLoaded()) covered->view()->setHidden(true);
+    // A full-screen presentation covers every screen under it in the
+    // window, not only its presenter's (a root kept below a new one).
+    self->hiddenBelow_.clear();
+    if (controller->isViewLoaded() && controller->view()->superview() == window) {
+      for (auto& sub : window->subviews()) {
+        if (sub == controller->view()) break;
+        if (sub->isHidden() || !sub->viewController() || (covered->isViewLoaded() && sub == covered->view())) continue;
+        sub->setHidden(true);
+        self->hiddenBelow_.push_back(sub);
+      }
+    }
     covered->endAppearanceTransition();
     if (completion) completion();
   };
@@ -199,11 +210,17 @@ void ViewController::dismissViewControllerAnimatedCompletion(bool animated, std:
     inner->endAppearanceTransition();
     inner->presenting_.reset();
     gone->presented_.reset();
+    for (auto& weak : gone->hiddenBelow_)
+      if (auto v = weak.lock()) v->setHidden(false);
+    gone->hiddenBelow_.clear();
   }
   std::shared_ptr<ViewController> covered = presenter;
   for (auto p = presenter->parentViewController(); p; p = p->parentViewController()) covered = p;
   presenter->transitioning_ = true;
   if (covered->isViewLoaded()) covered->view()->setHidden(false);
+  for (auto& weak : presenter->hiddenBelow_)
+    if (auto v = weak.lock()) v->setHidden(false);
+  presenter->hiddenBelow_.clear();
   gone->beginAppearanceTransition(false, animated);
   covered->beginAppearanceTransition(true, animated);
   auto finish = [presenter, gone, covered, completion = std::move(completion)] {
