@@ -119,9 +119,6 @@ class ViewController : public Responder {
   std::weak_ptr<ViewController> parent_;
   std::weak_ptr<ViewController> presenting_;
   std::shared_ptr<ViewController> presented_;
-  // Other screens' views of the window that this presentation hid (a root
-  // kept under a new one); shown again when it is dismissed.
-  std::vector<std::weak_ptr<View>> hiddenBelow_;
   std::vector<std::shared_ptr<ViewController>> children_;
   AppearState appearState_ = AppearState::Disappeared;
   bool transitionAnimated_ = false;

@@ -17,6 +17,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -97,16 +98,18 @@ void dropPicture(GtkWidget* w) {
   }
 }
 
-// The widget as it last showed, drawn in its view's place while something
-// covers it.
+// The widget as it last showed, drawn in its view's place while it is hidden
+// (something covers it, or it has just come back and not drawn yet). Taken
+// each time it goes from shown to hidden.
 void keepPicture(GtkWidget* w) {
-  if (state().pictures.count(w) || !gtk_widget_get_visible(w) || !gtk_widget_get_mapped(w)) return;
+  if (!gtk_widget_get_visible(w) || !gtk_widget_get_mapped(w)) return;
   const int width = gtk_widget_get_allocated_width(w), height = gtk_widget_get_allocated_height(w);
   if (width <= 0 || height <= 0) return;
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(picture);
   gtk_widget_draw(w, cr);
   cairo_destroy(cr);
+  dropPicture(w);
   state().pictures[w] = picture;
 }
 
@@ -131,8 +134,7 @@ void placeNatives() {
     bool shown = true;
     for (auto v = view; v && shown; v = v->superview()) shown = !v->isHidden();
     const bool covered = shown && paintedOver(view->layer().get(), f.offsetBy(w.x(), w.y()));
-    if (covered) keepPicture(it->first);
-    else dropPicture(it->first);
+    if (!shown || covered) keepPicture(it->first);
     gtk_widget_set_visible(it->first, shown && !covered);
     ++it;
   }
@@ -380,6 +382,10 @@ bool NativeWidgetHost::drawCoveredPicture(void* widget, GraphicsContext& g, cons
   auto& s = state();
   auto it = s.pictures.find(static_cast<GtkWidget*>(widget));
   if (it == s.pictures.end()) return false;
+  // A picture of another size (the view was resized since) would mislead.
+  if (std::abs(cairo_image_surface_get_width(it->second) - bounds.width() * s.zoom) > 1 ||
+      std::abs(cairo_image_surface_get_height(it->second) - bounds.height() * s.zoom) > 1)
+    return false;
   cairo_t* cr = g.cairo();
   cairo_save(cr);
   cairo_translate(cr, bounds.x(), bounds.y());

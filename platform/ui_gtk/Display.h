@@ -8,7 +8,8 @@
 // itself. The general pasteboard and the desktop clipboard follow each
 // other. Native widgets (web views) are placed over our views at their
 // window frames while nothing drawn after them covers them; a covered one
-// is hidden and its last picture drawn in its place.
+// is hidden and its last picture drawn in its place (and under it while
+// it comes back).
 #include <memory>
 
 namespace platform::ui {
@@ -32,9 +33,9 @@ class NativeWidgetHost {
   static void detach(void* widget);
   // True while the display's window is up to take widgets.
   static bool isShown();
-  // Draws what `widget` showed before something drawn over it made it step
-  // aside (an alert, a sheet, a screen presented over it); false while it
-  // shows itself.
+  // Draws what `widget` showed when it was last hidden (something drawn
+  // over it made it step aside: an alert, a sheet, a screen presented over
+  // it); false when there is no such picture of its present size.
   static bool drawCoveredPicture(void* widget, GraphicsContext& g, const Rect& bounds);
 };
 
