@@ -328,7 +328,8 @@ void DIVadovOduZedorida::setupMainViewControllers() {
   tabs->setTabBar(bar);
   tabs->containerView()->addSubview(bar);
   bar->setBackgroundImage(Image::imageNamed(kTabBarBackground));
-  tabs->setTabBarTransparent(true);
+  // The bar is opaque: the tabs' content stops above it.
+  tabs->setTabBarTransparent(false);
   orvelTabBarController_ = tabs;
   tabBarController_ = tabs;
   window_->setRootViewController(tabs);

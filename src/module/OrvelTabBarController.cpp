@@ -75,6 +75,8 @@ void OrvelTabBarController::loadView() {
   containerView_->addSubview(background);
   containerView_->sendSubviewToBack(background);
   containerView_->addSubview(transitionView_);
+  // A bar installed before the view loaded stays over the tab's content.
+  if (tabBar_ && tabBar_->superview() == containerView_) containerView_->bringSubviewToFront(tabBar_);
   setView(containerView_);
 }
 
@@ -213,9 +215,11 @@ void OrvelTabBarController::resizeFrame(const std::shared_ptr<View>& view) {
   Rect bar = barFrame();
   double height = this->view()->frame().height();
   if (bar.minY() + 0.01 < height) {
-    // The bar is on screen: the content runs 2 points under its top edge.
+    // The bar is on screen: the content runs 2 points under its top edge,
+    // whether the transition view runs under the bar or stops above it.
     Rect t = transitionView_->frame();
-    view->setFrame({t.minX(), t.minY(), t.width(), t.height() - (bar.height() - 2)});
+    const double height = tabBar_ && !tabBarTransparent_ ? bar.minY() + 2 - t.minY() : t.height() - (bar.height() - 2);
+    view->setFrame({t.minX(), t.minY(), t.width(), height});
   } else {
     view->setFrame(this->view()->bounds());
   }

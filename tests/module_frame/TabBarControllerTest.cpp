@@ -280,3 +280,18 @@ TEST_F(TwoTabsTest, AFullScreenPageHidesTheBarOnlyOverATabAtItsRoot) {
   EXPECT_EQ(bar->frame().minY(), 518);
   EXPECT_FALSE(tabs->shouldResize());
 }
+
+TEST_F(TabBarControllerTest, AnOpaqueBarInstalledBeforeTheViewLoadsLiesOverTheContentThatStopsAboveIt) {
+  auto bar = OrvelTabBar::initWithFrameButtonImages({0, 518, 320, 50}, {platform::Value::object()});
+  tabs->setTabBar(bar);
+  tabs->containerView()->addSubview(bar);
+  tabs->setTabBarTransparent(false);
+  auto w = showModuleWindow(tabs);
+  EXPECT_EQ(tabs->containerView()->subviews().back(), bar);
+  EXPECT_EQ(tabs->transitionView()->frame().height(), 518);
+  // 2 points under the bar's top edge, as under a transparent bar.
+  EXPECT_EQ(nav->view()->frame().height(), 520);
+  auto hit = w->hitTestWithEvent({160, 543}, nullptr);
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit->isDescendantOfView(bar.get()));
+}
