@@ -105,6 +105,11 @@ void keepPicture(GtkWidget* w) {
   if (!gtk_widget_get_visible(w) || !gtk_widget_get_mapped(w)) return;
   const int width = gtk_widget_get_allocated_width(w), height = gtk_widget_get_allocated_height(w);
   if (width <= 0 || height <= 0) return;
+  // Not laid out at its asked size yet (just put on the display): it has
+  // drawn nothing worth keeping, and GTK refuses to draw it now.
+  int askedWidth = -1, askedHeight = -1;
+  gtk_widget_get_size_request(w, &askedWidth, &askedHeight);
+  if ((askedWidth > 0 && askedWidth != width) || (askedHeight > 0 && askedHeight != height)) return;
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(picture);
   gtk_widget_draw(w, cr);
@@ -125,16 +130,17 @@ void placeNatives() {
     }
     Rect f = view->convertRectToView(view->bounds(), nullptr);
     Rect w = view->window()->frame();
-    gtk_widget_set_margin_start(it->first, platform::saturatingCast<int>((f.x() + w.x()) * s.zoom));
-    gtk_widget_set_margin_top(it->first, platform::saturatingCast<int>((f.y() + w.y()) * s.zoom));
-    gtk_widget_set_size_request(it->first, platform::saturatingCast<int>(f.width() * s.zoom), platform::saturatingCast<int>(f.height() * s.zoom));
     // Shown only while no view on the way up hides it (a presentation hides
     // the screen it covers, and its web view with it) and nothing drawn
     // later covers it.
     bool shown = true;
     for (auto v = view; v && shown; v = v->superview()) shown = !v->isHidden();
     const bool covered = shown && paintedOver(view->layer().get(), f.offsetBy(w.x(), w.y()));
+    // The picture first, while the widget still has the size it drew at.
     if (!shown || covered) keepPicture(it->first);
+    gtk_widget_set_margin_start(it->first, platform::saturatingCast<int>((f.x() + w.x()) * s.zoom));
+    gtk_widget_set_margin_top(it->first, platform::saturatingCast<int>((f.y() + w.y()) * s.zoom));
+    gtk_widget_set_size_request(it->first, platform::saturatingCast<int>(f.width() * s.zoom), platform::saturatingCast<int>(f.height() * s.zoom));
     gtk_widget_set_visible(it->first, shown && !covered);
     ++it;
   }

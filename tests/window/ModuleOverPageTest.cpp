@@ -26,11 +26,8 @@ TEST(ModuleOverPageTest, EveryEntryShowsTheModuleEveryWayBackThePageAndAnAlertSh
   VirtualDisplay display;
   ASSERT_TRUE(display.started());
   WindowRun run(display);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.waitForLine("start page loaded", 90s)) << run.output();
+  ASSERT_TRUE(startPageShown(run));
   auto& user = run.driver();
-  ASSERT_TRUE(user.waitForWindow(10s));
-  ASSERT_TRUE(user.waitFor([&] { return pageShown(user); }, 20s)) << user.pixel(kEntryX, kEntryY).hex();
 
   for (size_t entry = 1; entry <= 5; ++entry) {
     SCOPED_TRACE("entry " + std::to_string(entry));

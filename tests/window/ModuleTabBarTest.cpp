@@ -34,11 +34,8 @@ TEST(ModuleTabBarTest, TheBarShowsAtTheBottomWithItsBadgeAndEachTabTappedShowsIt
   VirtualDisplay display;
   ASSERT_TRUE(display.started());
   WindowRun run(display);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.waitForLine("start page loaded", 90s)) << run.output();
+  ASSERT_TRUE(startPageShown(run));
   auto& user = run.driver();
-  ASSERT_TRUE(user.waitForWindow(10s));
-  ASSERT_TRUE(user.waitFor([&] { return pageShown(user); }, 20s)) << user.pixel(kEntryX, kEntryY).hex();
   user.tap(kEntryX, kEntryY);
   ASSERT_TRUE(run.waitForLine("signed in as demo", 20s)) << run.output();
   ASSERT_TRUE(passGuide(user)) << user.pixel(10, 10).hex();

@@ -4,6 +4,8 @@
 // takes it (the 消息 Messages button, then the first entry's guide).
 #include "support/WindowDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 
 namespace module_window {
@@ -29,6 +31,17 @@ inline bool pageShown(WindowDriver& user) {
   return user.pixel(kBarX, kBarY).isNear(kPageHeader) && user.pixel(kEntryX, kEntryY).isNear(kEntryButtonBlue);
 }
 inline bool moduleShown(WindowDriver& user) { return user.pixel(kBarX, kBarY).isNear(kModuleBar); }
+
+// The run's window up, with the start page drawn in it.
+inline ::testing::AssertionResult startPageShown(testsupport::WindowRun& run) {
+  if (!run.started()) return ::testing::AssertionFailure() << "the run command did not start";
+  if (!run.waitForLine("start page loaded", 90s)) return ::testing::AssertionFailure() << run.output();
+  auto& user = run.driver();
+  if (!user.waitForWindow(10s)) return ::testing::AssertionFailure() << "no window";
+  if (!user.waitFor([&] { return pageShown(user); }, 20s))
+    return ::testing::AssertionFailure() << "no page: " << user.pixel(kEntryX, kEntryY).hex();
+  return ::testing::AssertionSuccess();
+}
 
 // The first entry of an installation shows the animated guide: swiped
 // through and ended with its button, as a new user does.
