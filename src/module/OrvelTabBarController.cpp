@@ -215,11 +215,9 @@ void OrvelTabBarController::resizeFrame(const std::shared_ptr<View>& view) {
   Rect bar = barFrame();
   double height = this->view()->frame().height();
   if (bar.minY() + 0.01 < height) {
-    // The bar is on screen: the content runs 2 points under its top edge,
-    // whether the transition view runs under the bar or stops above it.
+    // The bar is on screen: the content runs 2 points under its top edge.
     Rect t = transitionView_->frame();
-    const double height = tabBar_ && !tabBarTransparent_ ? bar.minY() + 2 - t.minY() : t.height() - (bar.height() - 2);
-    view->setFrame({t.minX(), t.minY(), t.width(), height});
+    view->setFrame({t.minX(), t.minY(), t.width(), t.height() - (bar.height() - 2)});
   } else {
     view->setFrame(this->view()->bounds());
   }

@@ -281,17 +281,22 @@ TEST_F(TwoTabsTest, AFullScreenPageHidesTheBarOnlyOverATabAtItsRoot) {
   EXPECT_FALSE(tabs->shouldResize());
 }
 
-TEST_F(TabBarControllerTest, AnOpaqueBarInstalledBeforeTheViewLoadsLiesOverTheContentThatStopsAboveIt) {
+TEST_F(TabBarControllerTest, ABarInstalledBeforeTheViewLoadsLiesOverTheContentAndSlidAwayLeavesTheBottomToIt) {
   auto bar = OrvelTabBar::initWithFrameButtonImages({0, 518, 320, 50}, {platform::Value::object()});
   tabs->setTabBar(bar);
   tabs->containerView()->addSubview(bar);
-  tabs->setTabBarTransparent(false);
+  tabs->setTabBarTransparent(true);
   auto w = showModuleWindow(tabs);
   EXPECT_EQ(tabs->containerView()->subviews().back(), bar);
-  EXPECT_EQ(tabs->transitionView()->frame().height(), 518);
-  // 2 points under the bar's top edge, as under a transparent bar.
+  // The content runs 2 points under the bar's top edge; the bar takes its touches.
   EXPECT_EQ(nav->view()->frame().height(), 520);
-  auto hit = w->hitTestWithEvent({160, 543}, nullptr);
-  ASSERT_TRUE(hit);
-  EXPECT_TRUE(hit->isDescendantOfView(bar.get()));
+  auto onBar = w->hitTestWithEvent({160, 543}, nullptr);
+  ASSERT_TRUE(onBar);
+  EXPECT_TRUE(onBar->isDescendantOfView(bar.get()));
+  // A pushed screen hides the bar: its bottom (a chat's input bar) is touched.
+  tabs->hidesTabBarAnimated(true, false);
+  EXPECT_EQ(nav->view()->frame().height(), 568);
+  auto onContent = w->hitTestWithEvent({140, 540}, nullptr);
+  ASSERT_TRUE(onContent);
+  EXPECT_TRUE(onContent->isDescendantOfView(nav->view().get()));
 }
