@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace module_over_page {
 
 using namespace std::chrono_literals;
@@ -41,12 +39,9 @@ TEST(ModuleOverPageTest, EveryEntryShowsTheModuleEveryWayBackThePageAndAnAlertSh
     // The page stays away (no web view over the module's list).
     EXPECT_FALSE(user.pixel(kEntryX, kEntryY).isNear(kEntryButtonBlue));
     user.tap(kBackX, kBackY);
-    ASSERT_TRUE(user.waitFor([&] { return pageShown(user); }, 5s)) << user.pixel(kBarX, kBarY).hex();
+    ASSERT_TRUE(pageSettled(user, 5s)) << user.pixel(kBarX, kBarY).hex();
   }
 
-  // The module slides away over the page's picture; the page itself takes
-  // clicks once it is gone.
-  std::this_thread::sleep_for(600ms);
   // A name the back end does not know: the refused sign-in's alert is drawn
   // over the page, which shows dimmed under it as it was.
   user.tap(kUserNameX, kUserNameY);

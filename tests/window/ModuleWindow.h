@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace module_window {
 
@@ -31,6 +32,14 @@ inline bool pageShown(WindowDriver& user) {
   return user.pixel(kBarX, kBarY).isNear(kPageHeader) && user.pixel(kEntryX, kEntryY).isNear(kEntryButtonBlue);
 }
 inline bool moduleShown(WindowDriver& user) { return user.pixel(kBarX, kBarY).isNear(kModuleBar); }
+
+// The page shown and taking clicks: while the module slides away the page
+// shows as its picture, and the web view itself comes back once it is gone.
+inline bool pageSettled(WindowDriver& user, std::chrono::milliseconds timeout) {
+  if (!user.waitFor([&] { return pageShown(user); }, timeout)) return false;
+  std::this_thread::sleep_for(600ms);
+  return pageShown(user);
+}
 
 // The run's window up, with the start page drawn in it.
 inline ::testing::AssertionResult startPageShown(testsupport::WindowRun& run) {
