@@ -21,8 +21,8 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <typeinfo>
 #include <map>
+#include <typeinfo>
 
 namespace platform::ui {
 
@@ -80,7 +80,8 @@ bool paintedOver(const Layer* target, const Rect& area) {
     std::stable_sort(subs.begin(), subs.end(), [](const auto& x, const auto& y) { return x->zPosition() < y->zPosition(); });
     for (const auto& s : subs) visit(*s, origin, alpha);
   };
-  for (auto& w : Application::sharedApplication().windows()) {
+  // In the order the display draws them, the keyboard's window included.
+  for (auto& w : Keyboard::shared().windowsWithKeyboard(Application::sharedApplication().windows())) {
     // A window's own frame is its place on the screen.
     Rect wf = w->frame();
     Point superOrigin{wf.x() - w->layer()->presentationFrame().x(), wf.y() - w->layer()->presentationFrame().y()};
