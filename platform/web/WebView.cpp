@@ -366,6 +366,9 @@ void WebView::drawRect(ui::GraphicsContext& g, const ui::Rect& rect) {
   // page moves over to it once it draws (not while GTK is drawing).
   Impl& i = *impl_;
   if (i.view && !i.onDisplay && window() && ui::NativeWidgetHost::isShown()) placeLater();
+  // Hidden by the display (covered, or not drawn since it came back), the
+  // page shows as it last was.
+  if (i.view && i.onDisplay && ui::NativeWidgetHost::drawCoveredPicture(i.view, g, bounds())) return;
   g.setFillColor(ui::Color::colorWithWhiteAlpha(0.85, 1));
   g.fillRect(bounds());
   g.drawTextInRect(URL(), ui::Font::systemFontOfSize(12), ui::Color::darkGrayColor(), bounds().insetBy(8, 8),

@@ -331,6 +331,9 @@ void DIVadovOduZedorida::setupMainViewControllers() {
   tabs->setTabBar(bar);
   tabs->containerView()->addSubview(bar);
   bar->setBackgroundImage(Image::imageNamed(kTabBarBackground));
+  // The transition view runs under the bar, so that a pushed screen, with
+  // the bar slid away, takes touches down to the window's bottom; the
+  // tabs' content itself stops 2 points under the bar's top edge.
   tabs->setTabBarTransparent(true);
   orvelTabBarController_ = tabs;
   tabBarController_ = tabs;

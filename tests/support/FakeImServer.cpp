@@ -7,13 +7,14 @@
 #include "platform/core/Json.h"
 
 #include "support/FakeImRoutesTimeline.h"
+#include "support/FakePersonSearch.h"
 #include "support/FakePictureServer.h"
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cctype>
 #include <ctime>
+#include <functional>
 #include <set>
 
 namespace platform::testing {
@@ -589,10 +590,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     std::string word = p["word"];
     int begin = std::max(0, intOf(p["begin"])), count = std::max(0, intOf(p["count"]));
     Value matches = Value::array();
-    for (const Value& person : data_["persons"]) {
-      std::string all = fakeImServerText(person["name"]) + " " + fakeImServerText(person["fullPinyin"]) + " " + fakeImServerText(person["defaultPhone"]);
-      if (word.empty() || all.find(word) != std::string::npos) matches.push_back(simplePerson(person));
-    }
+    for (const Value& person : data_["persons"])
+      if (testsupport::fakePersonSearchMatches(person, word)) matches.push_back(simplePerson(person));
     Value page = Value::array();
     for (int i = begin; i < static_cast<int>(matches.size()) && (count == 0 || i < begin + count); ++i)
       page.push_back(matches[i]);

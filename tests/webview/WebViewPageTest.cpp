@@ -91,6 +91,7 @@ TEST_F(WebViewPageTest, NothingLoadableShowsTheCloudAndAsksNoServer) {
   for (const auto& v : page->backgroundView()->subviews())
     if (auto l = std::dynamic_pointer_cast<platform::ui::Label>(v)) found = found || l->text() == QZWebViewController::kNotInCloud;
   EXPECT_TRUE(found);
+  // Drawn without the native page: the web view shows as its grey stand-in.
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-cloud").empty());
 }
 
@@ -192,6 +193,7 @@ TEST_F(WebViewPageTest, BackWalksThePagesThenCloses) {
   EXPECT_EQ(close->titleForState(platform::ui::kControlStateNormal).value_or(""), "关闭");
   page->viewWillAppear(false);
   EXPECT_EQ(page->navigationItem()->leftBarButtonItems().size(), 1u);
+  // Drawn without the native page: the web view shows as its grey stand-in.
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-page").empty());
 }
 
@@ -245,6 +247,7 @@ TEST_F(WebViewPageTest, TheShareMenuForwardsTheArticleOrOpensTheBrowser) {
   ASSERT_TRUE(page->rightButton());
   ASSERT_TRUE(waitForPage(page->webView(), "opentoken="));
   page->showShareActionSheet();
+  // Drawn without the native page: the web view shows as its grey stand-in.
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-share-menu").empty());
   // "在浏览器中打开": the address without the token parameters.
   platform::testing::clearIntents();
@@ -288,6 +291,7 @@ TEST_F(WebViewPageTest, PicturesComeBackAsSmallJpegInCrlfBase64AfterThePickerClo
   auto picker = std::dynamic_pointer_cast<platform::media::ImagePickerController>(
       page->navigationController()->presentedViewController());
   ASSERT_TRUE(picker);
+  // Drawn without the native page: the web view shows as its grey stand-in.
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-picture-picker").empty());
   platform::media::PickerInfo info;
   info.originalImage = platform::ui::Image::imageWithColorSize(platform::ui::Color::redColor(), {640, 480}, 1);
