@@ -1,0 +1,72 @@
+// A label fed a megabyte of outside text (a page's title, a server's name)
+// measures and draws it in a short turn of the main thread.
+#include "platform/ui/Label.h"
+#include "platform/ui/Snapshot.h"
+
+#include "support/MainLoopWatch.h"
+#include "support/PlatformTest.h"
+
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <string>
+
+using namespace platform::ui;
+
+namespace {
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+class LabelLongTextTest : public PlatformTest {};
+
+TEST_F(LabelLongTextTest, AMegabyteInAFewLinesIsMeasuredAndDrawnInOneShortTurn) {
+  std::string huge;
+  for (int i = 0; huge.size() < (1u << 20); ++i) huge += i % 7 ? "标题W" : " ";
+  struct Case {
+    const char* what;
+    int lines;
+    bool attributed;
+    bool adjusts;
+  } const cases[] = {
+      {"one line", 1, false, false},
+      {"one line, shrinking", 1, false, true},
+      {"attributed", 1, true, false},
+      {"three lines", 3, false, false},
+  };
+  for (const auto& c : cases) {
+    auto label = Label::initWithFrame({0, 0, 300, 60});
+    label->setBackgroundColor(Color::whiteColor());
+    label->setNumberOfLines(c.lines);
+    label->setAdjustsFontSizeToFitWidth(c.adjusts);
+    label->setMinimumScaleFactor(0.5);
+    if (c.attributed) {
+      TextAttributes bold;
+      bold.font = Font::boldSystemFontOfSize(15);
+      label->setAttributedText(AttributedString(huge, bold));
+    } else {
+      label->setText(huge);
+    }
+    const double start = threadSeconds();
+    const Size fits = label->sizeThatFits({300, 0});
+    auto image = snapshotView(label, 1, true);
+    const double spent = (threadSeconds() - start) / module_entry::MainLoopWatch::kInstrumentedSlowdown;
+    EXPECT_LT(spent, 0.05) << c.what;
+    EXPECT_GT(fits.width, 0) << c.what;
+    // The label keeps the whole text; only what it lays out is cut.
+    EXPECT_EQ(label->text().size(), huge.size()) << c.what;
+    int ink = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y)
+      for (int x = 0; x < image->pixelWidth(); ++x) {
+        uint8_t rgba[4];
+        image->rgbaAt(x, y, rgba);
+        if (rgba[0] < 128) ++ink;
+      }
+    EXPECT_GT(ink, 50) << c.what;
+  }
+}
+
+}  // namespace
