@@ -68,8 +68,9 @@ void QZDraftManager::resetSendingDraftsWithoutTask() {
       nullptr);
 }
 
-void QZDraftManager::storeDraft(const std::shared_ptr<QZDraft>& draft) {
-  if (!draft) return;
+bool QZDraftManager::storeDraft(const std::shared_ptr<QZDraft>& draft) {
+  if (!draft) return false;
+  bool stored = false;
   QZDatabaseHelper::inDatabaseCompletionBlock(
       [draft](platform::db::Database& db) -> std::any {
         auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
@@ -77,9 +78,14 @@ void QZDraftManager::storeDraft(const std::shared_ptr<QZDraft>& draft) {
           draft->realMask();
           return dao->updateDraftDatabase(draft, db);
         }
-        bool stored = dao->saveDraftDatabase(draft, db);
-        if (stored) draft->saved = true;
-        return stored;
+        bool inserted = dao->saveDraftDatabase(draft, db);
+        if (inserted) draft->saved = true;
+        return inserted;
       },
-      nullptr);
+      [&stored](const std::any& result) {
+        const bool* ok = std::any_cast<bool>(&result);
+        stored = ok && *ok;
+      });
+  if (!stored) platform::log::warning("QZDB", "the draft " + std::to_string(draft->draftId()) + " was not stored");
+  return stored;
 }

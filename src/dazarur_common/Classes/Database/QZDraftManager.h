@@ -20,6 +20,7 @@ class QZDraftManager {
   // list shows them again. Main thread; nothing without a user or database.
   void resetSendingDraftsWithoutTask();
   // Stores the draft on the database queue: a new row the first time (then
-  // it counts as saved), its changing fields after.
-  void storeDraft(const std::shared_ptr<QZDraft>& draft);
+  // it counts as saved), its changing fields after. False when the store
+  // refused it (or none is open).
+  [[nodiscard]] bool storeDraft(const std::shared_ptr<QZDraft>& draft);
 };
