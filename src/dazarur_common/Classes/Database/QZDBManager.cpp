@@ -162,7 +162,7 @@ bool QZDBManager::tryConnectToCommunity(const std::optional<std::string>& commun
   if (databaseQueue()) return false;
   if (!connect()) return false;
   // A start of the store: no post of an earlier run can still be sending.
-  if (platform::isMainThread()) QZDraftManager::shareDraftManager().resetSendingDraftsWithoutTask();
+  if (platform::isMainThread()) QZDraftManager::shareDraftManager().resetSendingDraftsLeftByAnEarlierRun();
   return true;
 }
 
