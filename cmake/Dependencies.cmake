@@ -28,3 +28,5 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(AMRNB REQUIRED IMPORTED_TARGET opencore-amrnb)
 pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+# Real pointer and key events and screen reads of the end-to-end window tests.
+pkg_check_modules(XTEST REQUIRED IMPORTED_TARGET x11 xtst)
