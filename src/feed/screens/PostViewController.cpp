@@ -638,7 +638,8 @@ void PostViewController::send() {
   // The draft is in the table before the task has it, so nothing typed is
   // lost whatever happens to the task; the task marks it sending itself.
   draft_->sending = false;
-  storeDraft();
+  // Nothing is sent that the drafts could not keep: the editor stays.
+  if (!storeDraft()) return;
   // The status reads the picture files: it is made once every file of the
   // pictures is written (a reloaded draft's may still be on their way).
   auto me = self();
@@ -690,8 +691,12 @@ void PostViewController::sendWhenPicturesAreWritten() {
   operationQueue_->addOperationWithBlock([run] { platform::performOnMainThread([run] { (*run)(); }, false); });
 }
 
-void PostViewController::storeDraft() {
-  QZDraftManager::shareDraftManager().storeDraft(draft_);
+bool PostViewController::storeDraft() {
+  if (QZDraftManager::shareDraftManager().storeDraft(draft_)) return true;
+  auto window = view()->window();
+  QZNotificationView::defaultMessageNotificationView()->showInViewMessageType(window ? window : view(), kDraftNotStored,
+                                                                               QZNotificationView::kTypeRedWarning);
+  return false;
 }
 
 void PostViewController::removeStaleLocalCopies(const std::string& statusId, bool group) {
@@ -733,8 +738,8 @@ void PostViewController::removeDraftFlags() {
   }
 }
 
-void PostViewController::saveAsDraft() {
-  if (!draft_ || !textView_) return;
+bool PostViewController::saveAsDraft() {
+  if (!draft_ || !textView_) return false;
   std::string content = trimLastNewlineCharacterSet(textView_->text());
   const unsigned type = draft_->type;
   if (textView_->text().empty() && (type == QZDraft::kNewStatus || type == QZDraft::kComment || type == QZDraft::kReply)) {
@@ -743,11 +748,12 @@ void PostViewController::saveAsDraft() {
   }
   draft_->content = content;
   putAttachmentsIntoDraft();
-  storeDraft();
+  if (!storeDraft()) return false;
   if (auto list = draftViewController()) {
     removeDraftFlags();
     list->didSaveDraftToDatabase(draft_);
   }
+  return true;
 }
 
 void PostViewController::actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) {
@@ -756,7 +762,7 @@ void PostViewController::actionSheetClickedButtonAtIndex(ActionSheet& sheet, int
     const std::string title = sheet.buttonTitleAtIndex(index);
     if (title == kSaveDraft) {
       if (draft_) draft_->sending = false;
-      saveAsDraft();
+      if (!saveAsDraft()) return;
       auto window = view()->window();
       QZNotificationView::defaultMessageNotificationView()->showInViewMessageType(
           window, platform::Bundle::mainBundle()->localizedString("SAVE_AS_DRAFT_SUCCESS"), QZNotificationView::kTypeInfo);
