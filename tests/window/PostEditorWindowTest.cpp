@@ -23,7 +23,6 @@ constexpr Rgb kStartPageButton{46, 136, 252};
 constexpr Rgb kGuidePage{0xC7, 0xEF, 0xBF};
 constexpr Rgb kGuideStart{0x2E, 0x88, 0xFC};
 constexpr Rgb kNavigationBlue{0x1A, 0x85, 0xFF};
-constexpr Rgb kChatGuideButton{0xF4, 0xE9, 0xF9};
 constexpr Rgb kCardMessageButton{0xDF, 0xF6, 0xDA};
 constexpr Rgb kStatusPicture{0x22, 0x86, 0xDC};
 constexpr Rgb kBarIcon{0xFC, 0xE4, 0xE2};  // the editor bar's topic and expression buttons
@@ -64,9 +63,10 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   // 张伟's conversation, its guide, his avatar, his card's 微博.
   std::this_thread::sleep_for(1s);
   user.tap(160, 268);
-  ASSERT_TRUE(waitNear(160, 215, kChatGuideButton)) << user.pixel(160, 215).hex();
-  user.tap(160, 215);
-  ASSERT_TRUE(user.waitFor([&] { return !near(160, 215, kChatGuideButton); }, 5s));
+  // The chat's first-visit hint dims the bar; its 我知道了 ends it.
+  ASSERT_TRUE(user.waitFor([&] { return !near(240, 52, kNavigationBlue); }, 5s)) << user.pixel(240, 52).hex();
+  user.tap(160, 390);
+  ASSERT_TRUE(waitNear(240, 52, kNavigationBlue)) << user.pixel(240, 52).hex();
   user.tap(30, 478);
   ASSERT_TRUE(waitNear(160, 212, kCardMessageButton)) << user.pixel(160, 212).hex();
   user.tap(54, 274);
