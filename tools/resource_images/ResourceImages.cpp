@@ -84,6 +84,13 @@ Picture pictureFor(const std::string& file) {
               g.setFillColor(rgb(0x1783FD));
               g.fillRect({0, 0, s.width, s.height});
             }};
+  // The person card's send button: a plain green plate (darker pressed), so
+  // its white title reads on every stretched point.
+  if (n == "user_btn_green_normal" || n == "user_btn_green_press")
+    return {{20, 38}, [pressed](GraphicsContext& g, Size s) {
+              g.setFillColor(pressed ? rgb(0x1A9A00) : rgb(0x20C000));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
   if (n == "login_texture_bg_v2")
     return {{8, 8}, [](GraphicsContext& g, Size s) {
               g.setFillColor(rgb(0x1F5FB8));
