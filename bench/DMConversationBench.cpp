@@ -9,6 +9,7 @@
 // and kept in the picture cache as a reader who saw them before has them;
 // the server's newer page, asked for after the store's, is waited for
 // outside the timing.
+#include "BenchFolder.h"
 #include "MicroblogBenchSignIn.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
@@ -53,8 +54,8 @@ struct DMBenchWorld {
   bool ready = false;
 
   DMBenchWorld() {
-    folder = (fs::temp_directory_path() / "dm-conversation-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    folder = benchTemporaryFolder("dm-conversation-bench");
+    if (folder.empty()) return;
     auto bytes = platform::Data::dataWithContentsOfFile(std::string(BENCH_SOURCE_DIR) +
                                                         "/tools/demo_backend/data/demo-company.json");
     if (!bytes) return;

@@ -1,6 +1,7 @@
 // A 5 MiB attachment through the download manager (the request layer's
 // transfer queue, the record's states and its document list) to its file,
 // beside bare platform/net fetching the same signed URL to a file.
+#include "BenchFolder.h"
 #include "dazarur_common/Classes/Internal/Http/QZXAuthAuthorization.h"
 #include "dazarur_common/Classes/Model/V2/QZDownload.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
@@ -38,8 +39,8 @@ struct DownloadWorld {
   bool ready = false;
 
   DownloadWorld() {
-    folder = (fs::temp_directory_path() / "download-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    folder = benchTemporaryFolder("download-bench");
+    if (folder.empty()) return;
     fake = std::make_unique<platform::testing::FakeMicroblogServer>(kDownloadBenchKey, kDownloadBenchSecret);
     platform::testing::addMicroblogAttachmentRoutes(*fake);
     fake->changeDataSet([](platform::Value& data) {

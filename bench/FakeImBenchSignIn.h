@@ -2,6 +2,7 @@
 // What the benches over the module's screens share: the platform started
 // in an app home of their own, the fake IM server with a data set, p01
 // signed in to it with the IM store open, and send times one minute apart.
+#include "BenchFolder.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
 #include "lorvist_common/net/GroupDataModel.h"
@@ -32,8 +33,8 @@ inline std::string fakeImBenchTimeOf(int minute) {
 // IM server of `data` (into `im`), and signs p01 in; false when a step failed.
 inline bool fakeImBenchSignIn(const std::string& name, const platform::Value& data, std::string& home,
                               std::unique_ptr<platform::testing::FakeImServer>& im) {
-  home = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
-  if (!mkdtemp(home.data())) return false;
+  home = benchTemporaryFolder(name);
+  if (home.empty()) return false;
   platform::InitOptions options;
   options.appHome = home;
   platform::init(options);

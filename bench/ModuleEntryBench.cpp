@@ -8,6 +8,7 @@
 // bodies; the microblog check unsigned, so the fake refuses it after the
 // same round trip). The entry also reports its longest turn of work on
 // the main loop, against the budget of 50 ms a turn.
+#include "BenchFolder.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
@@ -72,8 +73,8 @@ struct World {
   bool ready = false;
 
   World() {
-    std::string folder = (fs::temp_directory_path() / "module-entry-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    std::string folder = benchTemporaryFolder("module-entry-bench");
+    if (folder.empty()) return;
     resources = folder + "/resources";
     fs::create_directories(resources + "/Common.bundle/Conf");
     fs::create_directories(resources + "/zh-Hans.lproj");

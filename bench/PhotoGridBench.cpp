@@ -2,7 +2,8 @@
 // made and shown, the albums listed, the saved photos opened in the grid,
 // the visible tiles' thumbnails decoded and the window drawn. Beside it, in
 // the same run and on the same files, bare gdk-pixbuf decoding and scaling
-// the same number of thumbnails (the newest ones, as the grid shows them).
+// the same number of thumbnails (the newest ones, as the grid shows them),
+// whole and then scaled, and decoded at their size by the loader.
 // The files are touched between rounds so no thumbnail is reused.
 #include "BenchFolder.h"
 #include "media/QZImagePickerController.h"
@@ -124,30 +125,46 @@ void BM_PhotoGridOpenToFirstDrawnGrid(benchmark::State& state) {
   state.counters["tiles"] = tiles;
 }
 
+// Bare gdk-pixbuf over the same files: each picture decoded whole and
+// scaled (`atSize` 0), or decoded at its size by the loader, as the library
+// makes them now (1: the floor of the grid's decoding); then the middle cut.
 void BM_BarePixbufThumbnails(benchmark::State& state) {
   auto& world = photoGridWorld();
   if (!world.ready) {
     state.SkipWithError("the photos could not be written");
     return;
   }
+  const bool atSize = state.range(0) != 0;
   // As many as the grid draws on a 4-inch screen: 7 rows of 4, less the camera.
   const size_t count = 27;
   for (auto _ : state) {
     for (size_t i = 0; i < count; ++i) {
-      GdkPixbuf* full = gdk_pixbuf_new_from_file(world.newestFirst[i].c_str(), nullptr);
-      if (!full) {
+      const char* path = world.newestFirst[i].c_str();
+      int w = 0, h = 0;
+      GdkPixbuf* full = atSize ? nullptr : gdk_pixbuf_new_from_file(path, nullptr);
+      if (full) {
+        w = gdk_pixbuf_get_width(full);
+        h = gdk_pixbuf_get_height(full);
+      } else if (atSize && !gdk_pixbuf_get_file_info(path, &w, &h)) {
+        w = 0;
+      }
+      if (w <= 0 || h <= 0) {
         state.SkipWithError("a photo did not decode");
         return;
       }
-      int w = gdk_pixbuf_get_width(full), h = gdk_pixbuf_get_height(full);
       double ratio = std::max(150.0 / w, 150.0 / h);
       int sw = std::max(150, static_cast<int>(w * ratio + 0.5)), sh = std::max(150, static_cast<int>(h * ratio + 0.5));
-      GdkPixbuf* scaled = gdk_pixbuf_scale_simple(full, sw, sh, GDK_INTERP_BILINEAR);
+      GdkPixbuf* scaled = full ? gdk_pixbuf_scale_simple(full, sw, sh, GDK_INTERP_BILINEAR)
+                               : gdk_pixbuf_new_from_file_at_scale(path, sw, sh, FALSE, nullptr);
+      if (!scaled) {
+        state.SkipWithError("a photo did not decode");
+        return;
+      }
       GdkPixbuf* cut = gdk_pixbuf_new_subpixbuf(scaled, (sw - 150) / 2, (sh - 150) / 2, 150, 150);
       benchmark::DoNotOptimize(gdk_pixbuf_get_pixels(cut));
       g_object_unref(cut);
       g_object_unref(scaled);
-      g_object_unref(full);
+      if (full) g_object_unref(full);
     }
   }
   state.counters["tiles"] = static_cast<double>(count);
@@ -156,5 +173,5 @@ void BM_BarePixbufThumbnails(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PhotoGridOpenToFirstDrawnGrid)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_BarePixbufThumbnails)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_BarePixbufThumbnails)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_MAIN();

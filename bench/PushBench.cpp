@@ -3,6 +3,7 @@
 // of the MQTT library, against one real mosquitto in the same run; and how
 // long a login after a logout takes to be answered, beside a plain client's
 // reconnect, with and without other connections open in the process.
+#include "BenchFolder.h"
 #include "BrenxSDK_MQTT_PushService/BrenxSDK_MQTT_PushService.h"
 #include "platform/core/Platform.h"
 #include "platform/core/PropertyList.h"
@@ -61,8 +62,8 @@ struct World {
 
   World() {
     if (!broker.start()) return;
-    folder = (std::filesystem::temp_directory_path() / "push-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    folder = benchTemporaryFolder("push-bench");
+    if (folder.empty()) return;
     std::filesystem::create_directories(folder + "/resources");
     platform::InitOptions options;
     options.appHome = folder + "/home";

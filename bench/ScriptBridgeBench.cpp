@@ -7,6 +7,7 @@
 // webkit_web_view_evaluate_javascript. Both start from a native evaluation
 // of the page's call and end at the callback's message. Run under a display
 // (xvfb-run).
+#include "BenchFolder.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
@@ -58,8 +59,8 @@ struct World {
   }
 
   World() {
-    folder = (std::filesystem::temp_directory_path() / "script-bridge-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    folder = benchTemporaryFolder("script-bridge-bench");
+    if (folder.empty()) return;
     std::filesystem::create_directories(folder + "/resources");
     platform::InitOptions options;
     options.appHome = folder + "/home";

@@ -3,6 +3,7 @@
 // "/statuses/:update", with the overlay, the store and the cache links),
 // beside bare platform/net sending the same four POSTs: the same files and
 // form values, signed with the same OAuth header, one after the other.
+#include "BenchFolder.h"
 #include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Internal/Http/QZXAuthAuthorization.h"
@@ -49,8 +50,8 @@ struct UploadWorld {
   bool ready = false;
 
   UploadWorld() {
-    std::string folder = (fs::temp_directory_path() / "upload-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    std::string folder = benchTemporaryFolder("upload-bench");
+    if (folder.empty()) return;
     fake = std::make_unique<platform::testing::FakeMicroblogServer>(kUploadBenchKey, kUploadBenchSecret);
     platform::testing::FakeMicroblogStatusRoutes::install(*fake);
     if (!fake->start()) return;

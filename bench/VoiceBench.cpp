@@ -5,6 +5,7 @@
 //        beside it opencore-amr's decoder over the same frames into memory.
 //   take: the recorded CAF take encoded, scrambled and written as the voice
 //        file; beside it opencore-amr's encoder over the same samples.
+#include "BenchFolder.h"
 #include "dazarur_common/Classes/Util/Audio/AmrFileCodec.h"
 #include "lorvist/Controller/Chat/BubbleTableViewCell.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
@@ -43,8 +44,8 @@ struct VoiceBenchWorld {
   std::vector<std::shared_ptr<BubbleDataInternal>> rows;
 
   VoiceBenchWorld() {
-    home = (std::filesystem::temp_directory_path() / "voice-bench-XXXXXX").string();
-    if (!mkdtemp(home.data())) std::abort();
+    home = benchTemporaryFolder("voice-bench");
+    if (home.empty()) std::abort();
     platform::InitOptions options;
     options.appHome = home;
     platform::init(options);

@@ -8,6 +8,7 @@
 // service, the plugin and the bridge: a plain subscriber of the MQTT library
 // calls webkit_web_view_evaluate_javascript on the main thread, so the
 // bridge's own cost shows against WebKit's.
+#include "BenchFolder.h"
 #include "platform/core/Json.h"
 #include "platform/core/Platform.h"
 #include "platform/core/PropertyList.h"
@@ -80,8 +81,8 @@ struct World {
   World() {
     std::string script = testsupport::cordovaScript(CORDOVA_JS_PATH);
     if (script.empty() || !broker.start()) return;
-    folder = (std::filesystem::temp_directory_path() / "web-push-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
+    folder = benchTemporaryFolder("web-push-bench");
+    if (folder.empty()) return;
     std::filesystem::create_directories(folder + "/resources");
     platform::InitOptions options;
     options.appHome = folder + "/home";

@@ -165,13 +165,21 @@ std::shared_ptr<ui::Image> Asset::thumbnail() const {
 }
 
 std::shared_ptr<ui::Image> Asset::makeThumbnail() const {
-  auto image = fullResolutionImage();
+  // A picture is decoded at about the thumbnail's size, not whole (the
+  // square box fills the same way whichever way the picture turns).
+  std::shared_ptr<ui::Image> image;
+  if (isVideo()) {
+    image = fullResolutionImage();
+  } else if (auto data = Data::dataWithContentsOfFile(path_)) {
+    auto fitting = ui::Image::imageWithDataFillingPixelSize(*data, kThumbnailPixels, kThumbnailPixels);
+    image = fitting ? fitting->imageWithOrientationApplied() : nullptr;
+  }
   if (!image) return nullptr;
   double w = image->pixelWidth(), h = image->pixelHeight();
   double ratio = std::max(kThumbnailPixels / w, kThumbnailPixels / h);
   int sw = std::max(kThumbnailPixels, platform::saturatingCast<int>(std::round(w * ratio)));
   int sh = std::max(kThumbnailPixels, platform::saturatingCast<int>(std::round(h * ratio)));
-  auto scaled = image->scaledToPixelSize(sw, sh);
+  auto scaled = sw == image->pixelWidth() && sh == image->pixelHeight() ? image : image->scaledToPixelSize(sw, sh);
   if (!scaled) return nullptr;
   return scaled->croppedToPixelRect(
       {static_cast<double>((sw - kThumbnailPixels) / 2), static_cast<double>((sh - kThumbnailPixels) / 2),

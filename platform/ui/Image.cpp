@@ -210,10 +210,25 @@ std::optional<std::pair<long long, long long>> declaredPixelSize(const Data& dat
 
 // The loader announces the size before it allocates: too large a picture is
 // turned into an empty one, which every loader refuses at once.
-void imageSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer refused) {
-  if (imageBoundsFit(width, height, 1)) return;
-  *static_cast<bool*>(refused) = true;
-  gdk_pixbuf_loader_set_size(loader, 0, 0);
+// A decode that asks for a smaller size gets it from the loader itself (a
+// JPEG is then decoded at a fraction of its size, not decoded and scaled).
+struct ImageDecodeRequest {
+  bool refused = false;
+  int fillWidth = 0, fillHeight = 0;
+};
+
+void imageSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer request) {
+  auto& r = *static_cast<ImageDecodeRequest*>(request);
+  if (!imageBoundsFit(width, height, 1)) {
+    r.refused = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+    return;
+  }
+  if (r.fillWidth <= 0 || r.fillHeight <= 0 || width <= 0 || height <= 0) return;
+  double ratio = std::max(static_cast<double>(r.fillWidth) / width, static_cast<double>(r.fillHeight) / height);
+  if (ratio >= 1) return;
+  gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(std::round(width * ratio))),
+                             std::max(1, static_cast<int>(std::round(height * ratio))));
 }
 
 // Frames composed on a canvas with each frame's disposal, as viewers show them.
@@ -374,7 +389,19 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
   return imageWithData(*data, scale);
 }
 
-std::shared_ptr<Image> Image::imageWithData(const Data& data, double scale) {
+std::shared_ptr<Image> Image::imageWithData(const Data& data, double scale) { return decoded(data, scale, 0, 0); }
+
+std::shared_ptr<Image> Image::imageWithDataFillingPixelSize(const Data& data, int width, int height) {
+  auto image = decoded(data, 1, width, height);
+  // GIFs decode whole; the rest come at the asked size already.
+  if (!image || width <= 0 || height <= 0) return image;
+  double ratio = std::max(static_cast<double>(width) / image->pixelWidth(), static_cast<double>(height) / image->pixelHeight());
+  if (ratio >= 1) return image;
+  return image->scaledToPixelSize(std::max(1, static_cast<int>(std::round(image->pixelWidth() * ratio))),
+                                  std::max(1, static_cast<int>(std::round(image->pixelHeight() * ratio))));
+}
+
+std::shared_ptr<Image> Image::decoded(const Data& data, double scale, int fillWidth, int fillHeight) {
   if (data.empty()) return nullptr;
   if (isGif(data)) return decodeGif(data, scale);
   if (auto declared = declaredPixelSize(data); declared && !imageBoundsFit(declared->first, declared->second, 1)) {
@@ -383,21 +410,21 @@ std::shared_ptr<Image> Image::imageWithData(const Data& data, double scale) {
     return nullptr;
   }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  bool refused = false;
-  g_signal_connect(loader, "size-prepared", G_CALLBACK(imageSizePrepared), &refused);
+  ImageDecodeRequest request{false, fillWidth, fillHeight};
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(imageSizePrepared), &request);
   GError* err = nullptr;
   // In pieces, so that a loader that went on after a refusal stops at the next one.
   constexpr size_t kPiece = 64 * 1024;
   bool ok = true;
-  for (size_t at = 0; ok && !refused && at < data.length(); at += kPiece)
+  for (size_t at = 0; ok && !request.refused && at < data.length(); at += kPiece)
     ok = gdk_pixbuf_loader_write(loader, data.bytes() + at, std::min(kPiece, data.length() - at), &err);
-  ok = gdk_pixbuf_loader_close(loader, ok && !err ? &err : nullptr) && ok && !refused;
+  ok = gdk_pixbuf_loader_close(loader, ok && !err ? &err : nullptr) && ok && !request.refused;
   std::shared_ptr<Image> img;
   if (ok) {
     GdkPixbuf* pb = gdk_pixbuf_loader_get_pixbuf(loader);
     if (pb && imageBoundsFit(gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb), 1)) img = fromPixbuf(pb, scale);
   }
-  if (refused) detail::log("a picture declaring more pixels than may be decoded was refused");
+  if (request.refused) detail::log("a picture declaring more pixels than may be decoded was refused");
   if (err) g_error_free(err);
   g_object_unref(loader);
   return img;

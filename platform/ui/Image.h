@@ -41,6 +41,10 @@ class Image : public std::enable_shared_from_this<Image> {
   static constexpr long long kMaxDecodedBytes = 256LL << 20;
   static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
   static std::shared_ptr<Image> imageWithData(const Data& data, double scale = 1);
+  // Decoded at the smallest size that covers width × height with the
+  // picture's own proportions (never larger than the picture): a
+  // thumbnail's decode, which costs a fraction of the whole picture's.
+  static std::shared_ptr<Image> imageWithDataFillingPixelSize(const Data& data, int width, int height);
   // `pixels` is premultiplied ARGB32, width × height words.
   static std::shared_ptr<Image> imageWithPixels(int width, int height, std::vector<uint32_t> pixels,
                                                 double scale = 1,
@@ -104,6 +108,8 @@ class Image : public std::enable_shared_from_this<Image> {
 
  private:
   friend class ImageRenderer;
+  // imageWithData, asking the loader for a size covering fillWidth × fillHeight (0: the picture's own).
+  static std::shared_ptr<Image> decoded(const Data& data, double scale, int fillWidth, int fillHeight);
   int width_ = 0, height_ = 0;
   double scale_ = 1;
   ImageOrientation orientation_ = ImageOrientation::Up;

@@ -89,7 +89,7 @@ TEST_F(ImStoreTest, ReselectingRunsNothingAndAnotherCompanyGetsItsOwnTables) {
   EXPECT_EQ(log.starting("CREATE UNIQUE INDEX"), 2u);
   // creator, notifyUnreadCount and pid are not in the first table texts, nor the person's open id.
   EXPECT_EQ(log.starting("ALTER TABLE"), 4u);
-  EXPECT_EQ(log.starting("CREATE INDEX IF NOT EXISTS"), 2u);
+  EXPECT_EQ(log.starting("CREATE INDEX IF NOT EXISTS"), 5u);
   EXPECT_TRUE(dao_->createTablesAndIndexs());
 
   log.statements.clear();
@@ -267,3 +267,37 @@ TEST_F(ImStoreTest, TheSharedStoreIsMadeAgainAfterASingletonReset) {
 }
 
 }  // namespace
+
+// The conversation list's reads walk an index and stop at their rows: none
+// scans and sorts every stored conversation (a page at 100k conversations
+// costs what it costs at 1k).
+TEST_F(ImStoreTest, TheConversationListsReadsGoThroughIndexesInsteadOfSortingEveryConversation) {
+  dao_->setOpenIdEId("u1", "e1");
+  struct Case {
+    const char* what;
+    std::string query;
+    platform::db::Arguments args;
+    const char* index;
+  };
+  const std::vector<Case> cases = {
+      {"a page", "SELECT groupId FROM privategroup_e1 a WHERE a.showInTimeline = ? AND (a.groupType < ? OR "
+                 "(a.groupType >= ? AND a.fold = 0)) ORDER BY ((a.status >> 2) & 1) DESC, a.lastMsgSendTime DESC "
+                 "LIMIT ? OFFSET ?",
+       {1, 3, 3, 20, 0}, "privategroup_e1_timelineOrder"},
+      {"the folded row's latest", "SELECT groupName FROM privategroup_e1 a WHERE a.fold = 1 AND a.groupType >= 3 "
+                                  "AND a.showInTimeline = 1 ORDER BY a.lastMsgSendTime DESC LIMIT 1",
+       {}, "privategroup_e1_foldedLatest"},
+      {"the to-do check", "SELECT 1 FROM privategroup_e1 t JOIN participant_e1 c ON c.groupId = t.groupId "
+                          "WHERE t.groupType = ? AND c.personId = ?",
+       {8, "p1"}, "privategroup_e1_typeCounts"},
+  };
+  for (const auto& c : cases) {
+    std::string plan;
+    EXPECT_TRUE(dao_->databaseQueue()->inDatabase([&](platform::db::Database& db) {
+      auto rs = db.executeQuery("EXPLAIN QUERY PLAN " + c.query, c.args);
+      while (rs && rs->next()) plan += rs->stringForColumn("detail") + "\n";
+    }));
+    EXPECT_NE(plan.find(c.index), std::string::npos) << c.what << ":\n" << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << c.what << ":\n" << plan;
+  }
+}

@@ -72,6 +72,16 @@ constexpr IndexUpgrade kIndexUpgrades[] = {
     // A list write replaces each conversation's participants by group id;
     // without an index every replace scans the whole table.
     {TM::kParticipant, "groupId", "('groupId')"},
+    // The conversation list's pages: pinned first, then newest first, walked
+    // in this order so a page reads its rows and no more. The terms are the
+    // pages' ORDER BY exactly, or SQLite does not take the index for it.
+    {TM::kPrivateGroup, "timelineOrder", "(((status >> 2) & 1) DESC, lastMsgSendTime DESC)"},
+    // The folded public conversations' latest, for the folded row (3: the
+    // first public-account type; the queries write the same literal).
+    {TM::kPrivateGroup, "foldedLatest", "(lastMsgSendTime DESC) WHERE fold = 1 AND groupType >= 3"},
+    // The list's unread sums read this instead of every row, and the to-do
+    // check finds its conversations by type.
+    {TM::kPrivateGroup, "typeCounts", "(groupType, fold, showInTimeline, unreadCount)"},
 };
 
 }  // namespace

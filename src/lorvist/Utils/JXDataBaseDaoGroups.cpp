@@ -24,6 +24,9 @@ constexpr int kEventType = 9;
 // Conversations of this type and above are public-account conversations.
 constexpr int kFirstPublicType = 3;
 constexpr int kIdsPerStatement = 500;
+// The folded public conversations, written out (not bound) so that SQLite
+// can prove the partial index of their latest one serves the query.
+const std::string kFoldedPublic = "a.fold = 1 AND a.groupType >= " + std::to_string(kFirstPublicType);
 
 constexpr const char* kGroupColumns =
     "a.groupId, a.groupType, a.groupName, a.unreadCount, a.lastMsgId, b.fromUserId, a.lastMsgSendTime, b.msgType, "
@@ -474,12 +477,12 @@ std::shared_ptr<FoldPublicDataModel> JXDataBaseDao::queryFoldPublicModel() {
   // Hidden folded conversations count in the sum; only shown ones with a
   // last message that is not an event give the latest.
   std::string sql = "SELECT s.total, l.content, l.msgType, l.sendTime, l.groupName FROM "
-                    "(SELECT sum(unreadCount) AS total FROM " + groups + " WHERE fold = 1 AND groupType >= ?) s, "
+                    "(SELECT sum(unreadCount) AS total FROM " + groups + " a WHERE " + kFoldedPublic + ") s, "
                     "(SELECT b.content, b.msgType, b.sendTime, a.groupName FROM " + groups + " a LEFT JOIN " +
-                    ctx.table(DataBaseDaoGroupsTM::kMessage) + " b ON a.lastMsgId = b.msgId WHERE a.fold = 1 AND a.groupType >= ? AND "
+                    ctx.table(DataBaseDaoGroupsTM::kMessage) + " b ON a.lastMsgId = b.msgId WHERE " + kFoldedPublic + " AND "
                     "a.showInTimeline = 1 AND b.msgType != ? ORDER BY a.lastMsgSendTime DESC LIMIT 1) l";
   bool ran = plain(ctx, [&](Database& db) {
-    auto rs = db.executeQuery(sql, {kFirstPublicType, kFirstPublicType, kEventType});
+    auto rs = db.executeQuery(sql, {kEventType});
     if (!rs || !rs->next()) return;
     folded = FoldPublicDataModel::init();
     long long total = rs->longLongIntForColumnIndex(0);
@@ -522,13 +525,14 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
         if (found != byId.end()) found->second->participant().push_back(personFromRow(*people, 1));
       }
     }
-    // The sums and the to-do check in one pass over the conversations.
+    // The sums in one pass over the conversations' count index (narrower
+    // than their rows), the to-do check by its type.
     auto sums = db.executeQuery(
         "SELECT sum(CASE WHEN showInTimeline = 1 THEN unreadCount ELSE 0 END), "
-        "sum(CASE WHEN fold = 1 AND groupType >= ? THEN unreadCount ELSE 0 END), "
-        "max(CASE WHEN groupType = ? THEN EXISTS (SELECT 1 FROM " + participants +
-            " c WHERE c.groupId = a.groupId AND c.personId = ?) ELSE 0 END) FROM " + groups + " a",
-        {kFirstPublicType, GroupDataModel::kNoTodo, todoPersonId});
+        "sum(CASE WHEN " + kFoldedPublic + " THEN unreadCount ELSE 0 END), "
+        "(SELECT EXISTS (SELECT 1 FROM " + groups + " t JOIN " + participants +
+            " c ON c.groupId = t.groupId WHERE t.groupType = ? AND c.personId = ?)) FROM " + groups + " a",
+        {GroupDataModel::kNoTodo, todoPersonId});
     long long unread = 0, folded = 0;
     if (sums && sums->next()) {
       unread = sums->longLongIntForColumnIndex(0);
@@ -540,9 +544,9 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
     // The folded row's latest message, as queryFoldPublicModel reads it.
     auto latest = db.executeQuery("SELECT b.content, b.msgType, b.sendTime, a.groupName FROM " + groups + " a LEFT JOIN " +
                                       ctx.table(JXDatabaseTableManager::kMessage) +
-                                      " b ON a.lastMsgId = b.msgId WHERE a.fold = 1 AND a.groupType >= ? AND "
+                                      " b ON a.lastMsgId = b.msgId WHERE " + kFoldedPublic + " AND "
                                       "a.showInTimeline = 1 AND b.msgType != ? ORDER BY a.lastMsgSendTime DESC LIMIT 1",
-                                  {kFirstPublicType, kEventType});
+                                  {kEventType});
     if (latest && latest->next()) {
       page.fold = FoldPublicDataModel::init();
       page.fold->setUnreadCount(folded >= 1 ? static_cast<unsigned>(std::min<long long>(folded, 0xffffffffLL)) : 0);

@@ -192,3 +192,38 @@ TEST_F(ImageTest, PictureBombsAreRefusedBeforeDecoding) {
   ASSERT_TRUE(animated);
   EXPECT_EQ(animated->images().size(), 2u);
 }
+
+// A thumbnail's decode comes at the smallest size covering its box, in the
+// picture's proportions, and never larger than the picture.
+TEST_F(ImageTest, ADecodeFillingABoxComesAtTheBoxsSizeInThePicturesProportions) {
+  struct Case {
+    const char* kind;
+    int width, height, boxWidth, boxHeight, expectedWidth, expectedHeight;
+  };
+  const Case cases[] = {
+      {"jpg", 800, 600, 150, 150, 200, 150},  // landscape: the height fills
+      {"jpg", 600, 800, 150, 150, 150, 200},  // portrait: the width fills
+      {"png", 640, 480, 100, 100, 133, 100},
+      {"jpg", 120, 90, 150, 150, 120, 90},    // smaller than the box: as it is
+      {"gif", 300, 300, 150, 150, 150, 150},  // decoded whole, then scaled
+  };
+  for (const auto& c : cases) {
+    auto picture = halves(c.width, c.height);
+    std::optional<platform::Data> data;
+    if (std::string(c.kind) == "jpg") data = JPEGRepresentation(picture, 0.9);
+    else if (std::string(c.kind) == "png") data = PNGRepresentation(picture);
+    else {
+      GifEncoder gif;
+      gif.addFrame(picture, 0.1);
+      data = gif.encode();
+    }
+    ASSERT_TRUE(data) << c.kind;
+    auto image = Image::imageWithDataFillingPixelSize(*data, c.boxWidth, c.boxHeight);
+    ASSERT_TRUE(image) << c.kind << " " << c.width;
+    EXPECT_EQ(image->pixelWidth(), c.expectedWidth) << c.kind << " " << c.width << "x" << c.height;
+    EXPECT_EQ(image->pixelHeight(), c.expectedHeight) << c.kind << " " << c.width << "x" << c.height;
+    // Still the picture: red on the left, blue on the right.
+    EXPECT_GT(rgba(*image, 2, image->pixelHeight() / 2)[0], 200) << c.kind;
+    EXPECT_GT(rgba(*image, image->pixelWidth() - 3, image->pixelHeight() / 2)[2], 200) << c.kind;
+  }
+}
