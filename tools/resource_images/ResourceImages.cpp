@@ -91,6 +91,26 @@ Picture pictureFor(const std::string& file) {
               g.setFillColor(pressed ? rgb(0x1A9A00) : rgb(0x20C000));
               g.fillRect({0, 0, s.width, s.height});
             }};
+  // A public account's menu pop-up: a white plate with a grey rim and its
+  // tail at the bottom centre; it stretches at row 20 to hold its rows.
+  if (n == "menu_bottom")
+    return {{113, 48}, [](GraphicsContext& g, Size s) {
+              const double plate = s.height - 8;
+              roundRect(g, {0, 0, s.width, plate}, 4, rgb(0xCFCFCF));
+              roundRect(g, {0.5, 0.5, s.width - 1, plate - 1}, 3.5, kWhite);
+              g.setFillColor(rgb(0xCFCFCF));
+              g.beginPath();
+              g.moveToPoint(s.width / 2 - 8, plate - 0.5);
+              g.addLineToPoint(s.width / 2, s.height);
+              g.addLineToPoint(s.width / 2 + 8, plate - 0.5);
+              g.fillPath();
+              g.setFillColor(kWhite);
+              g.beginPath();
+              g.moveToPoint(s.width / 2 - 7, plate - 1);
+              g.addLineToPoint(s.width / 2, s.height - 1.5);
+              g.addLineToPoint(s.width / 2 + 7, plate - 1);
+              g.fillPath();
+            }};
   if (n == "login_texture_bg_v2")
     return {{8, 8}, [](GraphicsContext& g, Size s) {
               g.setFillColor(rgb(0x1F5FB8));
