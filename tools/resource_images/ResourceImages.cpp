@@ -111,6 +111,28 @@ Picture pictureFor(const std::string& file) {
               g.addLineToPoint(s.width / 2 + 7, plate - 1);
               g.fillPath();
             }};
+  // A row's disclosure mark: a small grey chevron that fits the 22 points the
+  // rows keep for it at their right edge.
+  if (n == "common_img_vector")
+    return {{9, 15}, [](GraphicsContext& g, Size s) {
+              g.setStrokeColor(rgb(0xB5B5B5));
+              g.setLineWidth(2);
+              g.setLineCap(LineCap::Round);
+              g.beginPath();
+              g.moveToPoint(1.5, 1.5);
+              g.addLineToPoint(s.width - 2, s.height / 2);
+              g.addLineToPoint(1.5, s.height - 1.5);
+              g.strokePath();
+            }};
+  // The ground of the input and send bars: a pale plate with a line along
+  // its top, stretching across any width.
+  if (n == "InputBoard_Backgroud")
+    return {{40, 50}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xF4F4F6));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(rgb(0xCDCDCD));
+              g.fillRect({0, 0, s.width, 0.5});
+            }};
   if (n == "login_texture_bg_v2")
     return {{8, 8}, [](GraphicsContext& g, Size s) {
               g.setFillColor(rgb(0x1F5FB8));
