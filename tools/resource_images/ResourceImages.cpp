@@ -614,11 +614,12 @@ Picture pictureFor(const std::string& file) {
               g.setFillColor(rgb(0x353535, 0.95));
               g.fillRect({0, 0, s.width, s.height});
             }};
+  // The vote entry's mark: three bars in the upper part of a narrow picture;
+  // the button sets its title beside it, lower down.
   if (n == "status_vote_btn" || n == "status_vote_btn_hl")
-    return {{120, 50}, [n](GraphicsContext& g, Size s) {
-              roundRect(g, {0, 0, s.width, s.height}, 4, has(n, "_hl") ? rgb(0xDDDDDD) : kLight);
-              g.setFillColor(kGrey);
-              for (int i = 0; i < 3; ++i) g.fillRect({10.0 + i * 12, 8.0 + (2 - i) * 5, 8, 20.0 - (2 - i) * 5});
+    return {{36, 50}, [n](GraphicsContext& g, Size s) {
+              g.setFillColor(has(n, "_hl") ? rgb(0x9A9A9A) : kGrey);
+              for (int i = 0; i < 3; ++i) g.fillRect({4.0 + i * 10, 12.0 + (2 - i) * 6, 7, 24.0 - (2 - i) * 6});
             }};
   // The photo grid: the mark over a picked tile, the camera tile, the
   // no-permission picture and the bars' plates.
