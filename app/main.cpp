@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui_gtk/Display.h"
 #include "shell/MyAppDelegate.h"
+#include "media/PixvaneImageSource.h"
 #include "media/UIImagePickerController_Addition.h"
 
 #include <fcntl.h>
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
   platform::device::setDesktopHandOff(!options.headless);
   lorvistConfigureCaptureSources();
   installImagePickerStatusBarBehaviour();
+  installPhotoBrowserLoader();
   platform::log::info("app", "starting: home " + platform::AppHome::root() + ", resources " + init.resourcesPath);
   g_unix_signal_add(SIGTERM, lorvistQuitOnSignal, nullptr);
   g_unix_signal_add(SIGINT, lorvistQuitOnSignal, nullptr);

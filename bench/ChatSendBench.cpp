@@ -1,9 +1,11 @@
-// The return key in a chat showing 50 messages, to the echo row laid out:
-// the record made, stored, handed to the sender, the rows rebuilt and the
-// table laid out. Beside it, on the same file in the same run, the bare
+// The return key in a chat showing 50 (and 5,000) messages, to the echo row
+// laid out: the record made, stored, handed to the sender, its row added and
+// the table laid out. Beside it, on the same file in the same run, the bare
 // SQLite insert of the same row plus pango measuring the visible texts at
-// the bubble's width. The server's answer is waited for outside the timing.
+// the bubble's width. The server's answer is waited for outside the timing,
+// and the echo deleted again, so every send finds the chat at its size.
 #include "FakeImBenchSignIn.h"
+#include "lorvist/Controller/Chat/BubbleImageView.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/net/GroupListDataModel.h"
@@ -17,12 +19,12 @@
 #include <pango/pangocairo.h>
 #include <sqlite3.h>
 
-#include <filesystem>
+#include <map>
 #include <memory>
 
 namespace {
 
-constexpr int kSendBenchShown = 50;
+constexpr int kSendBenchStored = 5000;
 constexpr const char* kSendBenchGroup = "g-send-bench";
 constexpr const char* kSendBenchText = "好的，明天上午十点在三楼会议室见，我会带上新版本的发布计划。";
 
@@ -31,38 +33,50 @@ struct ChatSendBenchWorld {
   std::shared_ptr<GroupDataModel> group;
   std::shared_ptr<platform::ui::NavigationController> nav;
   std::shared_ptr<platform::ui::Window> window;
-  std::shared_ptr<JXChatViewController> chat;
+  // The chat open at each size (one at a time on screen).
+  std::map<int, std::shared_ptr<JXChatViewController>> chats;
   std::string home;
   bool ready = false;
 
   ChatSendBenchWorld() {
-    group = fakeImBenchGroupChat("chat-send-bench", kSendBenchGroup, kSendBenchShown,
+    group = fakeImBenchGroupChat("chat-send-bench", kSendBenchGroup, kSendBenchStored,
                                  std::string("：") + kSendBenchText, home, im);
     if (!group) return;
-    auto root = platform::ui::ViewController::init();
-    nav = platform::ui::NavigationController::initWithRootViewController(root);
+    nav = platform::ui::NavigationController::initWithRootViewController(platform::ui::ViewController::init());
     window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
-    chat = JXChatViewController::initWithGroupPubAccountMode(group, nullptr, JXChatViewController::kChatModeNormal);
-    nav->pushViewControllerAnimated(chat, false);
-    if (!platform::testing::runUntil([&] { return chat->pendingWork() == 0 && !chat->bubbleArray().empty(); }, 10)) return;
-    // Four more pages: the chat shows 50 messages.
-    for (int page = 0; page < 4; ++page) {
-      chat->startLoading();
-      if (!platform::testing::runUntil([&] { return chat->pendingWork() == 0; }, 10)) return;
-    }
-    window->layoutIfNeeded();
-    ready = chat->recordsList().size() >= static_cast<size_t>(kSendBenchShown);
+    ready = true;
   }
   ~ChatSendBenchWorld() {
     if (window) window->setRootViewController(nullptr);
-    chat.reset();
+    chats.clear();
     nav.reset();
     window.reset();
     if (im) im->stop();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
+  }
+
+  // The chat on screen with `rows` messages read, pages of ten from the newest.
+  std::shared_ptr<JXChatViewController> chatShowing(int rows) {
+    auto& chat = chats[rows];
+    if (!chat) {
+      chat = JXChatViewController::initWithGroupPubAccountMode(group, nullptr, JXChatViewController::kChatModeNormal);
+      nav->pushViewControllerAnimated(chat, false);
+      if (!platform::testing::runUntil([&] { return chat->pendingWork() == 0 && !chat->bubbleArray().empty(); }, 10))
+        return nullptr;
+      while (chat->recordsList().size() < static_cast<size_t>(rows)) {
+        const size_t before = chat->recordsList().size();
+        chat->startLoading();
+        if (!platform::testing::runUntil([&] { return chat->pendingWork() == 0; }, 30) ||
+            chat->recordsList().size() == before)
+          return nullptr;
+      }
+    } else if (nav->topViewController() != chat) {
+      nav->popToRootViewControllerAnimated(false);
+      nav->pushViewControllerAnimated(chat, false);
+    }
+    window->layoutIfNeeded();
+    return chat;
   }
 };
 
@@ -71,34 +85,54 @@ ChatSendBenchWorld& chatSendBenchWorld() {
   return w;
 }
 
+// The echo deleted as its bubble's menu deletes it: the store's row, then
+// the chat's (a bubble of the echo tells the chat which).
+bool chatSendBenchDeleteEcho(JXChatViewController& chat, const std::shared_ptr<RecordDataModel>& echo) {
+  if (!JXDataBaseDao::sharedDatabaseDaoInstance()->deleteRecordWithMsgId(echo->msgId())) return false;
+  auto bubble = BubbleImageView::initWithFrame({});
+  bubble->setRecord(echo);
+  chat.bubbleDidDeleteMsgCell(*bubble, nullptr);
+  return true;
+}
+
 void BM_ReturnKeyToEchoRow(benchmark::State& state) {
   ChatSendBenchWorld& w = chatSendBenchWorld();
-  if (!w.ready) {
+  const int rows = static_cast<int>(state.range(0));
+  auto chat = w.ready ? w.chatShowing(rows) : nullptr;
+  if (!chat) {
     state.SkipWithError("the chat could not be set up");
     return;
   }
+  const size_t shown = chat->bubbleArray().size();
   for (auto _ : state) {
-    w.chat->contentView()->setText(kSendBenchText);
-    w.chat->contentView()->insertText("\n");
+    chat->contentView()->setText(kSendBenchText);
+    chat->contentView()->insertText("\n");
     w.window->layoutIfNeeded();
-    benchmark::DoNotOptimize(w.chat->bubbleArray().size());
+    benchmark::DoNotOptimize(chat->bubbleArray().size());
     state.PauseTiming();
-    auto echo = w.chat->recordsList().back();
+    auto echo = chat->recordsList().back();
     (void)platform::testing::runUntil([&] { return echo->msgRequestState() != RecordDataModel::kRequestInProgress; }, 10);
     platform::testing::drainMainQueue();
+    w.window->layoutIfNeeded();
+    if (!chatSendBenchDeleteEcho(*chat, echo) || chat->bubbleArray().size() != shown) {
+      state.SkipWithError("the echo could not be deleted");
+      return;
+    }
+    w.window->layoutIfNeeded();
     state.ResumeTiming();
   }
-  state.counters["rows"] = static_cast<double>(w.chat->bubbleArray().size());
+  state.counters["rows"] = static_cast<double>(chat->bubbleArray().size());
 }
 
 void BM_BareInsertAndPango(benchmark::State& state) {
   ChatSendBenchWorld& w = chatSendBenchWorld();
   auto path = JXDataBaseDao::sharedDatabaseDaoInstance()->databasePath();
-  if (!w.ready || !path) {
+  auto chat = w.ready ? w.chatShowing(static_cast<int>(state.range(0))) : nullptr;
+  if (!chat || !path) {
     state.SkipWithError("the chat could not be set up");
     return;
   }
-  const size_t visible = w.chat->bubbleTable()->visibleCells().size();
+  const size_t visible = chat->bubbleTable()->visibleCells().size();
   sqlite3* db = nullptr;
   sqlite3_open_v2(path->c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   PangoFontMap* map = pango_cairo_font_map_new();
@@ -139,6 +173,9 @@ void BM_BareInsertAndPango(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReturnKeyToEchoRow)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareInsertAndPango)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// Each size's pair side by side.
+BENCHMARK(BM_ReturnKeyToEchoRow)->Arg(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareInsertAndPango)->Arg(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReturnKeyToEchoRow)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareInsertAndPango)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -53,7 +53,8 @@ inline bool fakeImBenchSignIn(const std::string& name, const platform::Value& da
 
 // Signs p01 in (as above) to a server that knows the group `groupId`
 // (项目组: p01, p02, p03) without new messages, and stores the group with
-// `count` texts "第<i>条<text>" one every seven minutes, a third of them
+// `count` texts "第<i>条<text>" one every seven minutes (ids "bench-m<i>",
+// clear of the ids the server gives), a third of them
 // p01's own. Nothing when a step failed.
 inline std::shared_ptr<GroupDataModel> fakeImBenchGroupChat(const std::string& name, const std::string& groupId,
                                                             int count, const std::string& text, std::string& home,
@@ -81,7 +82,7 @@ inline std::shared_ptr<GroupDataModel> fakeImBenchGroupChat(const std::string& n
   JXDataBaseDao::Records messages;
   for (int i = 0; i < count; ++i) {
     auto r = RecordDataModel::init();
-    r->setMsgId("m" + std::to_string(i));
+    r->setMsgId("bench-m" + std::to_string(i));
     r->setSendTime(fakeImBenchTimeOf(i * 7));
     r->setGroupId(groupId);
     r->setMsgType(2);

@@ -23,12 +23,10 @@ case "$user" in
   *[+#/]*) echo "push: a user name cannot hold '+', '#' or '/'" >&2; exit 2 ;;
 esac
 # A run is live while its run command is and its broker has a port.
-live() { [[ -s "$1/broker.port" ]] && kill -0 "$(cat "$1/run.pid" 2>/dev/null || echo x)" 2>/dev/null; }
+has_broker() { [[ -s "$1/broker.port" ]]; }
+live() { run_is_live "$1" && has_broker "$1"; }
 if [[ -z "$run_dir" ]]; then
-  # Newest first: by the time each run command started.
-  for started in $(ls -1t "$build_dir"/runs/*/run.pid 2>/dev/null); do
-    if live "${started%/run.pid}"; then run_dir="${started%/run.pid}"; break; fi
-  done
+  run_dir="$(newest_live_run has_broker)"
   if [[ -z "$run_dir" ]]; then
     echo "push: no run of scripts/run.sh is running (none under $build_dir/runs)" >&2
     exit 1

@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
-# A colleague writes into a conversation of the demo back end that
-# scripts/run.sh started; the application's next 10-second poll brings it:
-#   bash scripts/say.sh <conversation> <person> <text>
+# A colleague writes into a conversation of the demo back end of a run of
+# scripts/run.sh (the newest one still running, or the run folder given with
+# --run, or $LORVIST_RUN_DIR); the application's next 10-second poll brings it:
+#   bash scripts/say.sh [--run DIR] <conversation> <person> <text>
 # The conversation by id or name ("g07", "移动开发部"), the person by id, user
 # name or name ("zhangwei", "张伟").
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
+run_dir="${LORVIST_RUN_DIR:-}"
+if [[ "${1:-}" == --run ]]; then
+  run_dir="${2:-}"
+  shift 2 || true
+fi
 if (($# != 3)) || [[ -z "$1" || -z "$2" || -z "$3" ]]; then
-  echo "usage: bash scripts/say.sh <conversation> <person> <text>" >&2
+  echo "usage: bash scripts/say.sh [--run DIR] <conversation> <person> <text>" >&2
   exit 2
 fi
-run_dir="${LORVIST_RUN_DIR:-$build_dir/run}"
-servers="$run_dir/backend/servers.txt"
-im="$(sed -n 's/^im \(http:\/\/127\.0\.0\.1:[0-9]*\)\/\{0,1\}$/\1/p' "$servers" 2>/dev/null | head -1)"
-if [[ -z "$im" ]]; then
-  echo "say: no demo back end of scripts/run.sh is running ($servers names no IM server)" >&2
-  exit 1
-fi
+found="$(demo_im_of_run say "$run_dir")" || exit 1
+run_dir="${found%% *}" im="${found#* }"
 body="{\"conversation\":$(json_text "$1"),\"person\":$(json_text "$2"),\"text\":$(json_text "$3")}"
-answer="$(curl -sS --noproxy 127.0.0.1 -X POST -H 'Content-Type: application/json' --data-binary "$body" "$im/demo/say")"
+answer="$(curl -sS --noproxy 127.0.0.1 -X POST -H 'Content-Type: application/json' --data-binary "$body" "$im/demo/say")" || {
+  echo "say: the IM server $im of $run_dir did not answer" >&2
+  exit 1
+}
 case "$answer" in
   *'"success":true'*|*'"success" : true'*) echo "say: sent; the next poll brings it" ;;
   *) echo "say: refused: $answer" >&2; exit 1 ;;

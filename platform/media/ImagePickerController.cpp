@@ -5,12 +5,14 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Path.h"
+#include "platform/core/Timer.h"
 #include "platform/media/CameraSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
@@ -60,6 +62,87 @@ class ImagePickerGridController : public ui::ViewController {
   std::weak_ptr<ImagePickerController> picker_;
 };
 
+// The camera: the camera's picture live over a black bar holding the
+// shutter (centre) and 取消 (left), as the phone's camera screen has them.
+// The preview follows the camera's frames while the screen shows.
+class ImagePickerCameraController : public ui::ViewController {
+ public:
+  static constexpr double kCameraBarHeight = 96;
+  static constexpr double kShutterSide = 66;
+  static constexpr const char* kCancelTitle = "取消";
+
+  explicit ImagePickerCameraController(std::weak_ptr<ImagePickerController> picker) : picker_(std::move(picker)) {}
+  ~ImagePickerCameraController() override { stopPreview(); }
+
+  void loadView() override {
+    const ui::Rect bounds = fullScreenFrame();
+    auto root = ui::View::initWithFrame(bounds);
+    root->setBackgroundColor(ui::Color::blackColor());
+    preview_ = ui::ImageView::initWithFrame({0, 0, bounds.width(), bounds.height() - kCameraBarHeight});
+    preview_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    preview_->setClipsToBounds(true);
+    root->addSubview(preview_);
+    auto bar = ui::View::initWithFrame({0, bounds.height() - kCameraBarHeight, bounds.width(), kCameraBarHeight});
+    bar->setBackgroundColor(ui::Color::blackColor());
+    root->addSubview(bar);
+    std::weak_ptr<ImagePickerController> weak = picker_;
+    shutter_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    shutter_->setFrame({(bounds.width() - kShutterSide) / 2, (kCameraBarHeight - kShutterSide) / 2, kShutterSide, kShutterSide});
+    shutter_->setBackgroundColor(ui::Color::whiteColor());
+    shutter_->layer()->setCornerRadius(kShutterSide / 2);
+    shutter_->layer()->setBorderWidth(5);
+    shutter_->layer()->setBorderColor(ui::Color::colorWithWhiteAlpha(0.6, 1));
+    shutter_->addActionForControlEvents(
+        nullptr, [weak](ui::Control&) {
+          if (auto p = weak.lock()) p->takePhoto();
+        },
+        ui::kControlEventTouchUpInside, "takePicture:");
+    bar->addSubview(shutter_);
+    cancel_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    cancel_->setFrame({10, (kCameraBarHeight - 44) / 2, 64, 44});
+    cancel_->setTitleForState(kCancelTitle, ui::kControlStateNormal);
+    cancel_->setTitleColorForState(ui::Color::whiteColor(), ui::kControlStateNormal);
+    cancel_->addActionForControlEvents(
+        nullptr, [weak](ui::Control&) {
+          if (auto p = weak.lock()) p->cancelButtonClicked();
+        },
+        ui::kControlEventTouchUpInside, ImagePickerController::kCancelAction);
+    bar->addSubview(cancel_);
+    setView(root);
+  }
+
+  void viewWillAppear(bool animated) override {
+    ui::ViewController::viewWillAppear(animated);
+    showFrame();
+    if (timer_) return;
+    std::weak_ptr<ImagePickerCameraController> weak =
+        std::static_pointer_cast<ImagePickerCameraController>(sharedController());
+    timer_ = Timer::scheduledTimerWithTimeInterval(1.0 / CameraSource::framesPerSecond(), true, [weak] {
+      if (auto self = weak.lock()) self->showFrame();
+    });
+  }
+
+  void viewWillDisappear(bool animated) override {
+    ui::ViewController::viewWillDisappear(animated);
+    stopPreview();
+  }
+
+ private:
+  void showFrame() {
+    auto frame = CameraSource::currentFrame();
+    if (frame && preview_ && frame != preview_->image()) preview_->setImage(frame);
+  }
+  void stopPreview() {
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+  }
+
+  std::weak_ptr<ImagePickerController> picker_;
+  std::shared_ptr<ui::ImageView> preview_;
+  std::shared_ptr<ui::Button> shutter_, cancel_;
+  std::shared_ptr<Timer> timer_;
+};
+
 bool imagePickerIsPicture(const std::string& name) {
   static const char* kTypes[] = {"jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff", "heic"};
   std::string ext = path::extension(name);
@@ -101,7 +184,8 @@ void ImagePickerController::setSourceType(ImagePickerSourceType type) {
   source_ = type;
   std::shared_ptr<ui::ViewController> root;
   if (type == ImagePickerSourceType::Camera) {
-    root = std::make_shared<ui::ViewController>();
+    root = std::make_shared<ImagePickerCameraController>(
+        std::static_pointer_cast<ImagePickerController>(sharedController()));
     setNavigationBarHiddenAnimated(true, false);
   } else {
     root = std::make_shared<ImagePickerGridController>(

@@ -20,7 +20,16 @@ constexpr double kBrowserTapDelay = 0.2;
 constexpr double kBrowserToolbarHeight = 44;
 constexpr double kBrowserSwipeDismissDistance = 100;
 constexpr const char* kBrowserTapKey = "photoBrowserToggleControls";
+constexpr double kBrowserTopBarHeight = 64;
+constexpr const char* kBrowserDoneTitle = "完成";
+
+PhotoLoader& defaultPhotoLoader() {
+  static PhotoLoader loader;
+  return loader;
+}
 }  // namespace
+
+void PhotoBrowser::setDefaultPhotoLoader(PhotoLoader loader) { defaultPhotoLoader() = std::move(loader); }
 
 Photo Photo::photoWithImage(std::shared_ptr<ui::Image> image) {
   Photo p;
@@ -215,6 +224,24 @@ void PhotoBrowser::viewDidLoad() {
   nextButton_ = makeButton("›", b.size.width / 2 + 16, &PhotoBrowser::showNextPhotoAnimatedTap, "gotoNextPage");
   actionButton_ = makeButton("…", b.size.width - 50, &PhotoBrowser::actionButtonPressed, "actionButtonPressed:");
   selectionButton_ = makeButton("○", 6, &PhotoBrowser::selectionButtonPressed, "selectedButtonTapped:");
+
+  topBar_ = ui::View::initWithFrame({0, 0, b.size.width, kBrowserTopBarHeight});
+  topBar_->setBackgroundColor(ui::Color::colorWithWhiteAlpha(0, 0.6));
+  topBar_->setHidden(true);
+  view()->addSubview(topBar_);
+  const double barTop = kBrowserTopBarHeight - 44;
+  topTitle_ = ui::Label::initWithFrame({70, barTop, b.size.width - 140, 44});
+  topTitle_->setTextColor(ui::Color::whiteColor());
+  topTitle_->setFont(ui::Font::boldSystemFontOfSize(17));
+  topTitle_->setTextAlignment(ui::TextAlignment::Center);
+  topBar_->addSubview(topTitle_);
+  doneButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  doneButton_->setFrame({b.size.width - 64, barTop, 56, 44});
+  doneButton_->setTitleForState(kBrowserDoneTitle, ui::kControlStateNormal);
+  doneButton_->setTitleColorForState(ui::Color::whiteColor(), ui::kControlStateNormal);
+  doneButton_->addTargetActionForControlEvents(self, &PhotoBrowser::doneButtonPressed, ui::kControlEventTouchUpInside,
+                                               "doneButtonPressed:");
+  topBar_->addSubview(doneButton_);
   performLayout();
   if (startOnGrid && enableGrid) showGrid(false);
 }
@@ -257,10 +284,31 @@ void PhotoBrowser::configurePage(PhotoZoomingPage& page, unsigned index) {
     return;
   }
   page.displayImage(photo->placeholder, zoomPhotosToFill);
-  if (!loader_ || (photo->url.empty() && photo->originUrl.empty())) return;
+  loadPicture(page, index, *photo);
+}
+
+// The thumbnail first (unless a placeholder stands in), then the picture
+// itself; a thumbnail arriving after the picture is dropped.
+void PhotoBrowser::loadPicture(PhotoZoomingPage& page, unsigned index, const Photo& photo) {
+  const PhotoLoader& loader = loader_ ? loader_ : defaultPhotoLoader();
+  const std::string& full = photo.url.empty() ? photo.originUrl : photo.url;
+  if (!loader || full.empty()) return;
   std::weak_ptr<PhotoBrowser> weakSelf = std::static_pointer_cast<PhotoBrowser>(sharedController());
   std::weak_ptr<PhotoZoomingPage> weakPage = std::static_pointer_cast<PhotoZoomingPage>(page.sharedView());
-  loader_(*photo, [weakSelf, weakPage, index](std::shared_ptr<ui::Image> image) {
+  if (!photo.placeholder && !photo.thumbnailUrl.empty() && photo.thumbnailUrl != full) {
+    Photo thumbnail;
+    thumbnail.url = photo.thumbnailUrl;
+    loader(thumbnail, [weakSelf, weakPage, index](std::shared_ptr<ui::Image> image) {
+      auto self = weakSelf.lock();
+      auto page = weakPage.lock();
+      if (!self || !image || !page || page->index() != index || page->hasImage()) return;
+      if (index < self->photos_.size() && self->photos_[index] && self->photos_[index]->image) return;
+      page->displayImage(image, self->zoomPhotosToFill);
+    });
+  }
+  Photo picture = photo;
+  picture.url = full;
+  loader(picture, [weakSelf, weakPage, index](std::shared_ptr<ui::Image> image) {
     auto self = weakSelf.lock();
     if (!self || !image) return;
     if (index < self->photos_.size() && self->photos_[index]) self->photos_[index]->image = image;
@@ -313,6 +361,8 @@ void PhotoBrowser::updateNavigation() {
   selectionButton_->setSelected(isPhotoSelectedAtIndex(currentIndex_));
   selectionButton_->setTitleForState(selectionButton_->isSelected() ? "●" : "○", ui::kControlStateNormal);
   toolbar_->setHidden(controlsHidden_ || (!displayNavArrows && !displayActionButton && !displaySelectionButtons));
+  topTitle_->setText(title());
+  topBar_->setHidden(controlsHidden_ || navigationController() != nullptr);
   if (auto d = delegate(); d && n > 0) d->photoBrowserDidDisplayPhotoAtIndex(*this, currentIndex_);
 }
 
@@ -369,6 +419,10 @@ void PhotoBrowser::swipePanned(ui::GestureRecognizer& g) {
   if (std::abs(t.y) < kBrowserSwipeDismissDistance || std::abs(t.y) < std::abs(t.x)) return;
   if (auto nav = navigationController(); nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
   else if (presentingViewController()) dismissViewControllerAnimatedCompletion(true, nullptr);
+}
+
+void PhotoBrowser::doneButtonPressed() {
+  if (presentingViewController()) dismissViewControllerAnimatedCompletion(true, nullptr);
 }
 
 void PhotoBrowser::actionButtonPressed() {

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
@@ -87,6 +88,9 @@ class PhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegate {
   std::shared_ptr<PhotoBrowserDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<PhotoBrowserDelegate> d) { delegate_ = std::move(d); }
   void setPhotoLoader(PhotoLoader loader) { loader_ = std::move(loader); }
+  // The loader of browsers given none of their own (the application's image
+  // loader, installed at start); an empty one removes it. Main thread only.
+  static void setDefaultPhotoLoader(PhotoLoader loader);
 
   // Switches.
   bool displayActionButton = true;
@@ -125,6 +129,10 @@ class PhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegate {
   const std::shared_ptr<ui::Button>& actionButton() const { return actionButton_; }
   const std::shared_ptr<ui::Button>& selectionButton() const { return selectionButton_; }
   const std::shared_ptr<ui::View>& toolbar() const { return toolbar_; }
+  // The browser's own top bar (title and 完成), shown while it is presented
+  // outside a navigation controller, whose bar would give the way back.
+  const std::shared_ptr<ui::View>& topBar() const { return topBar_; }
+  const std::shared_ptr<ui::Button>& doneButton() const { return doneButton_; }
 
   // A tap on the current page: one toggles the controls 0.2 s later, a
   // second within that time zooms instead.
@@ -143,6 +151,8 @@ class PhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegate {
 
  private:
   void configurePage(PhotoZoomingPage& page, unsigned index);
+  void loadPicture(PhotoZoomingPage& page, unsigned index, const Photo& photo);
+  void doneButtonPressed();
   void actionButtonPressed();
   void showPreviousPhotoAnimatedTap();
   void showNextPhotoAnimatedTap();
@@ -161,8 +171,9 @@ class PhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegate {
   bool controlsHidden_ = false, tapPending_ = false, layingOut_ = false;
   std::shared_ptr<ui::ScrollView> pagingScrollView_;
   std::vector<std::shared_ptr<PhotoZoomingPage>> pages_;
-  std::shared_ptr<ui::View> toolbar_, gridView_;
-  std::shared_ptr<ui::Button> previousButton_, nextButton_, actionButton_, selectionButton_;
+  std::shared_ptr<ui::View> toolbar_, gridView_, topBar_;
+  std::shared_ptr<ui::Label> topTitle_;
+  std::shared_ptr<ui::Button> previousButton_, nextButton_, actionButton_, selectionButton_, doneButton_;
 };
 
 }  // namespace platform::media

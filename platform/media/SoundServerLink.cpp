@@ -34,12 +34,13 @@ struct SoundServerContext {
   }
 };
 
-// One connection per process, made on first use and again when the server
-// named by the environment changes or the connection dropped.
+// One connection per process, made on first use and again when the
+// environment that steers the server lookup changes or the connection
+// dropped. A failed lookup is not repeated for the same environment.
 struct SoundServerConnection {
   std::mutex mutex;
   std::shared_ptr<SoundServerContext> live;
-  std::string server;
+  std::string lookup;
   bool failed = false;
 };
 
@@ -48,22 +49,24 @@ SoundServerConnection& soundServerConnection() {
   return *c;
 }
 
-std::string soundServerName() {
-  if (const char* s = std::getenv("PULSE_SERVER"); s && *s) return s;
-  return {};
-}
-
-// The socket the server would listen on, checked before any connect so that
-// machines without a server pay nothing.
-bool soundServerSocketExists(const std::string& server) {
-  std::error_code ec;
-  if (!server.empty()) {
-    std::string path = server.rfind("unix:", 0) == 0 ? server.substr(5) : std::string();
-    return path.empty() || std::filesystem::exists(path, ec);
+// The server is found by libpulse's own default lookup (no server named to
+// pa_context_connect): $PULSE_SERVER, the X11 root window's PULSE_SERVER,
+// client.conf's default-server, then the user's socket in the runtime
+// folder ($PULSE_RUNTIME_PATH, $XDG_RUNTIME_DIR/pulse, the older per-user
+// folders) and the system-wide socket. What that lookup reads from the
+// environment is remembered, so that a changed one is looked up again.
+std::string soundServerLookupKey() {
+  static const char* kSteering[] = {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
+                                    "HOME", "DISPLAY", "PULSE_CLIENTCONFIG"};
+  std::string key;
+  for (const char* name : kSteering) {
+    const char* v = std::getenv(name);
+    key += name;
+    key += '=';
+    if (v) key += v;
+    key += '\n';
   }
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string folder = runtime && *runtime ? runtime : "/run/user/" + std::to_string(::getuid());
-  return std::filesystem::exists(folder + "/pulse/native", ec);
+  return key;
 }
 
 void soundServerContextState(pa_context*, void* userdata) {
@@ -72,33 +75,39 @@ void soundServerContextState(pa_context*, void* userdata) {
 
 // Called with the connection's mutex held. The loop's lock is not held.
 bool soundServerConnectLocked(SoundServerConnection& c) {
-  std::string server = soundServerName();
-  if (c.live && server == c.server) {
+  std::string lookup = soundServerLookupKey();
+  if (c.live && lookup == c.lookup) {
     pa_threaded_mainloop_lock(c.live->loop);
     bool ready = pa_context_get_state(c.live->context) == PA_CONTEXT_READY;
     pa_threaded_mainloop_unlock(c.live->loop);
     if (ready) return true;
-  } else if (!c.live && c.failed && server == c.server) {
+  } else if (!c.live && c.failed && lookup == c.lookup) {
     return false;
   }
   c.live.reset();
-  c.server = server;
+  c.lookup = lookup;
   c.failed = true;
-  if (!soundServerSocketExists(server)) return false;
   auto made = std::make_shared<SoundServerContext>();
   made->loop = pa_threaded_mainloop_new();
   made->context = pa_context_new(pa_threaded_mainloop_get_api(made->loop), "platform");
+  if (!made->loop || !made->context) return false;
   pa_context_set_state_callback(made->context, soundServerContextState, made->loop);
-  if (pa_context_connect(made->context, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) <
-          0 ||
-      pa_threaded_mainloop_start(made->loop) < 0)
+  // No server named: libpulse tries every place of its default lookup in
+  // turn; none answering is a quick refusal (no daemon is spawned).
+  if (pa_context_connect(made->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+      pa_threaded_mainloop_start(made->loop) < 0) {
+    log::info(kSoundServerTag, "no sound server");
     return false;
+  }
   pa_threaded_mainloop_lock(made->loop);
   pa_context_state_t contextState;
   while ((contextState = pa_context_get_state(made->context)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(contextState))
     pa_threaded_mainloop_wait(made->loop);
   pa_threaded_mainloop_unlock(made->loop);
-  if (contextState != PA_CONTEXT_READY) return false;
+  if (contextState != PA_CONTEXT_READY) {
+    log::info(kSoundServerTag, "no sound server");
+    return false;
+  }
   c.live = std::move(made);
   c.failed = false;
   log::info(kSoundServerTag, "connected to the sound server");

@@ -10,7 +10,8 @@
 
 namespace platform::media::detail {
 
-// A server answers: $PULSE_SERVER, else the user's runtime socket.
+// A server answers where libpulse looks by default ($PULSE_SERVER, the X11
+// root window, client.conf, the runtime folders, the system socket).
 bool soundServerAvailable();
 
 class SoundServerPlayback {

@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/Keyboard.h"
+
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Intents.h"
@@ -141,7 +143,8 @@ void Application::sendEvent(Event& event) {
   if (event.phase() == TouchPhase::Began) {
     if (ignoring_ > 0) return;
     touch_.reset();
-    auto list = windows();
+    // The keyboard's window counts among them, in its place.
+    auto list = Keyboard::shared().windowsWithKeyboard(windows());
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
       auto& w = *it;
       Point p{event.screenPoint().x - w->frame().x(), event.screenPoint().y - w->frame().y()};

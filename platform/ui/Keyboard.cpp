@@ -1,5 +1,7 @@
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
+
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Testing.h"
 #include "platform/core/Timer.h"
@@ -8,7 +10,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/UiLog.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace platform::ui {
 
@@ -26,6 +30,31 @@ std::unique_ptr<Keyboard>& keyboardInstance() {
 Rect keyboardFrame(bool visible, double height) {
   Rect screen = Screen::mainScreen().bounds();
   return {0, visible ? screen.height() - height : screen.height(), screen.width(), height};
+}
+
+// The keyboard's window: shown and hidden without joining the application's
+// windows, so it never becomes key and the lists of windows stay the
+// application's own.
+class KeyboardWindow : public Window {
+ public:
+  void setHidden(bool hidden) override { View::setHidden(hidden); }
+};
+
+// The desktop keyboard's band: the keys come from the desktop's keyboard,
+// so the band holds none; it is opaque in the phone keyboard's grey, with a
+// hairline at its top, and it takes the touches that land on it.
+constexpr double kKeyboardBandGrey = 210.0 / 255;
+constexpr double kKeyboardHairlineGrey = 170.0 / 255;
+
+std::shared_ptr<View> makeKeyboardBand() {
+  auto band = View::initWithFrame({});
+  band->setBackgroundColor(Color::colorWithRedGreenBlueAlpha(kKeyboardBandGrey, kKeyboardBandGrey + 3.0 / 255,
+                                                             kKeyboardBandGrey + 9.0 / 255, 1));
+  auto hairline = View::initWithFrame({0, 0, 0, 0.5});
+  hairline->setBackgroundColor(Color::colorWithWhiteAlpha(kKeyboardHairlineGrey, 1));
+  hairline->setAutoresizingMask(kAutoresizingFlexibleWidth);
+  band->addSubview(hairline);
+  return band;
 }
 
 TextInput* textInputResponder() {
@@ -64,20 +93,74 @@ Keyboard::Hold::~Hold() {
 void Keyboard::update() {
   if (holds_ > 0) return;
   auto* input = textInputResponder();
-  if (input && input->showsKeyboard()) move(true, input->keyboardHeight(), input->inputView().get());
-  else move(false, height_, nullptr);
+  if (input && input->showsKeyboard())
+    move(true, input->keyboardHeight(), input->inputView(), input->inputAccessoryView());
+  else move(false, height_, nullptr, nullptr);
 }
 
-void Keyboard::move(bool visible, double height, const View* inputView) {
+std::shared_ptr<Window> Keyboard::window() const { return visible_ ? window_ : nullptr; }
+
+std::vector<std::shared_ptr<Window>> Keyboard::windowsWithKeyboard(std::vector<std::shared_ptr<Window>> windows) const {
+  auto w = window();
+  if (!w) return windows;
+  auto at = std::find_if(windows.begin(), windows.end(), [](const auto& x) { return x->windowLevel() > kWindowLevelNormal; });
+  windows.insert(at, w);
+  return windows;
+}
+
+// The window at the keyboard's frame, holding what shows in it now.
+void Keyboard::placeWindow() {
+  if (!visible_) {
+    if (window_) window_->setHidden(true);
+    if (inputView_ && window_ && inputView_->superview() == window_) inputView_->removeFromSuperview();
+    if (accessoryView_ && window_ && accessoryView_->superview() == window_) accessoryView_->removeFromSuperview();
+    return;
+  }
+  if (!window_) window_ = std::make_shared<KeyboardWindow>();
+  if (!band_) band_ = makeKeyboardBand();
+  const Rect f = frame();
+  window_->setFrame(f);
+  // Only what shows now stays in the window.
+  for (const auto& sub : window_->subviews())
+    if (sub != inputView_ && sub != accessoryView_ && sub != band_) sub->removeFromSuperview();
+  double top = 0;
+  if (accessoryView_) {
+    const double h = accessoryView_->frame().height();
+    accessoryView_->setFrame({0, 0, f.width(), h});
+    if (accessoryView_->superview() != window_) window_->addSubview(accessoryView_);
+    top = h;
+  }
+  std::shared_ptr<View> board = inputView_ ? inputView_ : band_;
+  if (board != band_) band_->removeFromSuperview();
+  else if (inputView_) inputView_->removeFromSuperview();
+  board->setFrame({0, top, f.width(), f.height() - top});
+  if (board->superview() != window_) window_->addSubview(board);
+  window_->setHidden(false);
+}
+
+void Keyboard::move(bool visible, double height, const std::shared_ptr<View>& inputView,
+                    const std::shared_ptr<View>& accessoryView) {
   // Another input view in place of the keys is a change even at one height.
-  bool sameBoard = inputView == inputView_;
-  inputView_ = inputView;
-  if (visible == visible_ && (!visible || (height == height_ && sameBoard))) return;
+  bool sameBoard = inputView == inputView_ && accessoryView == accessoryView_;
+  if (!sameBoard) {
+    // The views leaving the keyboard go with their old places.
+    if (inputView_ && inputView_ != inputView && window_ && inputView_->superview() == window_)
+      inputView_->removeFromSuperview();
+    if (accessoryView_ && accessoryView_ != accessoryView && window_ && accessoryView_->superview() == window_)
+      accessoryView_->removeFromSuperview();
+  }
+  inputView_ = visible ? inputView : nullptr;
+  accessoryView_ = visible ? accessoryView : nullptr;
+  if (visible == visible_ && (!visible || (height == height_ && sameBoard))) {
+    if (visible) placeWindow();
+    return;
+  }
   Rect begin = frame();
   bool wasVisible = visible_;
   visible_ = visible;
   height_ = height;
   Rect end = frame();
+  placeWindow();
   Value info{{kKeyboardFrameBeginUserInfoKey, valueWithRect(begin)},
              {kKeyboardFrameEndUserInfoKey, valueWithRect(end)},
              {kKeyboardAnimationDurationUserInfoKey, kAnimationDuration},
@@ -86,7 +169,7 @@ void Keyboard::move(bool visible, double height, const View* inputView) {
   // A change of height while shown is posted as a new show, as on the phone.
   const char* will = visible ? kKeyboardWillShowNotification : kKeyboardWillHideNotification;
   const char* did = visible ? kKeyboardDidShowNotification : kKeyboardDidHideNotification;
-  detail::log(std::string("Keyboard: ") + (visible ? (wasVisible ? "resized" : "shown") : "hidden"));
+  detail::logDebug(std::string("Keyboard: ") + (visible ? (wasVisible ? "resized" : "shown") : "hidden"));
   cancelPreviousPerformRequests(this);
   center.postNotification(kKeyboardWillChangeFrameNotification, {}, info);
   center.postNotification(will, {}, info);

@@ -7,11 +7,14 @@
 #include "platform/core/Value.h"
 #include "platform/ui/Geometry.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 
 class View;
+class Window;
 
 inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
@@ -59,13 +62,30 @@ class Keyboard {
   static bool deleteBackward();
   static bool returnKey();
 
+  // The keyboard on screen: a window of its own at the keyboard's frame,
+  // above the application's normal windows and below status-bar and alert
+  // windows, holding the first responder's input view (with its accessory
+  // above it), or else the desktop keyboard's plain band, which takes the
+  // touches that fall on it: nothing under the keyboard shows through it
+  // or is reached through it. Not one of the application's windows (it is
+  // never key); nullptr while the keyboard is down.
+  std::shared_ptr<Window> window() const;
+  // `windows` (back to front, as the application lists them) with the
+  // keyboard's window in its place: what the display draws and touches
+  // reach.
+  std::vector<std::shared_ptr<Window>> windowsWithKeyboard(std::vector<std::shared_ptr<Window>> windows) const;
+
   ~Keyboard();
 
  private:
-  void move(bool visible, double height, const View* inputView);
+  void move(bool visible, double height, const std::shared_ptr<View>& inputView,
+            const std::shared_ptr<View>& accessoryView);
+  void placeWindow();
   int holds_ = 0;
-  // Only compared, never used: the input view shown in place of the keys.
-  const View* inputView_ = nullptr;
+  // The input view shown in place of the keys, and the view above them.
+  std::shared_ptr<View> inputView_, accessoryView_;
+  std::shared_ptr<Window> window_;
+  std::shared_ptr<View> band_;
   bool visible_ = false;
   double height_ = kHeight;
 };

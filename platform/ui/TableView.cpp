@@ -319,7 +319,9 @@ void TableView::recycleAllCells() {
 void TableView::layoutSubviews() {
   if (inDataSourceCall_) return;
   if (!loaded_) rebuildModel();
+  layingOutCells_ = true;
   layoutCellsNow();
+  layingOutCells_ = false;
   if (reloadPending_) {
     reloadPending_ = false;
     reloadData();
@@ -453,8 +455,10 @@ std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
-  layoutIfNeeded();
-  if (!loaded_) layoutSubviews();
+  if (!layingOutCells_) {
+    layoutIfNeeded();
+    if (!loaded_) layoutSubviews();
+  }
   std::vector<IndexPath> out;
   for (auto& [p, c] : cells_.visible()) out.push_back(p);
   return out;

@@ -229,6 +229,10 @@ class TableView : public ScrollView {
   std::vector<SectionInfo> sections_;
   bool loaded_ = false;
   bool inDataSourceCall_ = false;
+  // Laying out the cells: a delegate that asks for the visible rows from
+  // tableView:willDisplayCell: gets them as they are, without another layout
+  // pass that would lay the cells out again from inside this one.
+  bool layingOutCells_ = false;
   bool reloadPending_ = false;
   CellReuse<TableViewCell> cells_;
   std::map<const TableViewCell*, std::shared_ptr<View>> separators_;

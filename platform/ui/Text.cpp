@@ -323,6 +323,11 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
     impl_->metrics.push_back({b0, b1, f.pointSize(), attachH});
   });
   PangoAttrList* list = pango_attr_list_new();
+  // Text shows as typed: a word cut at a line's end gets no hyphen.
+  PangoAttribute* noHyphens = pango_attr_insert_hyphens_new(FALSE);
+  noHyphens->start_index = 0;
+  noHyphens->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
+  pango_attr_list_insert(list, noHyphens);
   for (PangoAttribute* attr : attrs) pango_attr_list_insert(list, attr);
   pango_layout_set_attributes(layout, list);
   pango_attr_list_unref(list);

@@ -13,6 +13,7 @@
 namespace platform::ui::detail {
 
 void log(const std::string& line) { platform::log::info("ui", line); }
+void logDebug(const std::string& line) { platform::log::debug("ui", line); }
 
 void checkMainThread(const char* what) {
 #ifdef PLATFORM_UI_HAS_DISPATCH

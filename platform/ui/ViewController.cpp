@@ -132,14 +132,14 @@ void ViewController::presentViewControllerAnimatedCompletion(const std::shared_p
   detail::checkMainThread("ViewController::presentViewController");
   if (!controller) return;
   if (presented_ || transitioning_) {
-    detail::log("ViewController: already presenting a controller; the new presentation is refused");
+    detail::logDebug("ViewController: already presenting a controller; the new presentation is refused");
     return;
   }
   // The controller the user sees covers the window: present from the top
   // of the containers.
   std::shared_ptr<Window> window = isViewLoaded() ? view_->window() : nullptr;
   if (!window) {
-    detail::log("ViewController: not in a window; the presentation is refused");
+    detail::logDebug("ViewController: not in a window; the presentation is refused");
     return;
   }
   auto self = sharedController();
@@ -187,7 +187,7 @@ void ViewController::dismissViewControllerAnimatedCompletion(bool animated, std:
     return;
   }
   if (presenter->transitioning_) {
-    detail::log("ViewController: a presentation is still running; the dismissal is refused");
+    detail::logDebug("ViewController: a presentation is still running; the dismissal is refused");
     return;
   }
   auto gone = presenter->presented_;

@@ -86,7 +86,9 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   cairo_scale(cr, state().zoom, state().zoom);
-  for (auto& w : Application::sharedApplication().windows()) {
+  // The keyboard (its input view, or the desktop keyboard's band) is drawn
+  // over the normal windows, under status-bar and alert ones.
+  for (auto& w : Keyboard::shared().windowsWithKeyboard(Application::sharedApplication().windows())) {
     cairo_save(cr);
     cairo_translate(cr, w->frame().x(), w->frame().y());
     GraphicsContext g(cr);

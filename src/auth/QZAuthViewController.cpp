@@ -36,6 +36,7 @@
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
 #include "module/DIVadovOduZedorida.h"
+#include "module/iBrenxLogin.h"
 #include "module/QZNavigationController2.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
@@ -757,6 +758,7 @@ void QZAuthViewController::loginDidReceivedResult(const std::shared_ptr<OVRServe
   config->loginToken = answer.login->loginToken();
   config->homePage = answer.login->homePage();
   (void)config->saveConfig();
+  platform::log::info(kAuthTag, iBrenxLogin::signedInLogLine());
   if (!d) return;
   d->loginFinished(result.envelope);
   if (loginType_ == kPushedPasswordLogin) return;

@@ -3,6 +3,7 @@
 #include "media/PixvaneManager.h"
 #include "platform/core/Text.h"
 #include "platform/core/Url.h"
+#include "platform/media/PhotoBrowser.h"
 
 void PixvaneImageSource::downloadWithURLOptionsCompletion(const std::string& url, unsigned options,
                                                           Completion completion) {
@@ -20,5 +21,21 @@ void PixvaneImageSource::downloadWithURLOptionsCompletion(const std::string& url
       [url, completion](ImageLoadImagePtr image, std::optional<platform::Error>, std::optional<platform::URL>,
                         ImageCacheType, bool finished) {
         if (finished && completion) completion(image, url);
+      });
+}
+
+void installPhotoBrowserLoader() {
+  platform::media::PhotoBrowser::setDefaultPhotoLoader(
+      [](const platform::media::Photo& photo, std::function<void(std::shared_ptr<platform::ui::Image>)> done) {
+        auto downloader = QZImageDownloader::sharedManager();
+        if (!downloader) {
+          if (done) done(nullptr);
+          return;
+        }
+        downloader->downloadWithURLOptionsCompletion(
+            photo.url, QZImageDownloader::RetryFailed,
+            [done](std::shared_ptr<platform::ui::Image> image, const std::string&) {
+              if (done) done(image);
+            });
       });
 }

@@ -11,3 +11,8 @@ class PixvaneImageSource : public QZImageDownloader {
  private:
   QZLocalImageDownloader local_;
 };
+
+// Gives every photo browser that has no loader of its own the toolkit's
+// shared downloader (the image loader: "http" and "https" pictures from
+// memory, disk or network, local files as they are). Run once at start.
+void installPhotoBrowserLoader();

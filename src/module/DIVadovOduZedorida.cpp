@@ -279,7 +279,6 @@ void DIVadovOduZedorida::checkVersion(bool userAsked) {
 
 bool DIVadovOduZedorida::showMainViewController() {
   showTimelineViewController();
-  JX_->handleEventAfterLogin();
   return true;
 }
 
@@ -299,6 +298,10 @@ void DIVadovOduZedorida::showTimelineViewController() {
   setupMainViewControllers();
   postInit(true);
   if (hasImToken()) getAppConfig();
+  // The work after sign-in (the IM poll among it) goes with every main view,
+  // whichever screen brought it: the sign-in, the first-run guide or the
+  // tutorials all end here.
+  if (JX_) JX_->handleEventAfterLogin();
 }
 
 void DIVadovOduZedorida::setupMainViewControllers() {

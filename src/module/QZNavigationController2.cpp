@@ -287,6 +287,10 @@ bool QZNavigationController2::gestureRecognizerShouldRecognizeSimultaneouslyWith
   return !dynamic_cast<TableViewCell*>(otherView.get());
 }
 
+bool QZNavigationController2::gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch& touch) {
+  return touch.locationInView(nullptr).x <= kEdgeWidth;
+}
+
 bool QZNavigationController2::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) {
   auto top = topViewController();
   return top ? UIViewController_QZViewControllerNavigation::shouldAutorotateToInterfaceOrientation(*top, orientation)

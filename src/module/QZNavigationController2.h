@@ -67,6 +67,11 @@ class QZNavigationController2 : public QZNavigationController,
   void swipeAction(platform::ui::GestureRecognizer& recognizer);
   bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
       platform::ui::GestureRecognizer& recognizer, platform::ui::GestureRecognizer& other) override;
+  // The pan-back takes only touches that begin at the left edge, where its
+  // drag must start: elsewhere the touched view keeps its touches (the
+  // gesture pad's dots track the finger themselves).
+  bool gestureRecognizerShouldReceiveTouch(platform::ui::GestureRecognizer& recognizer,
+                                           const platform::ui::Touch& touch) override;
 
   bool shouldAutorotateToInterfaceOrientation(platform::ui::InterfaceOrientation orientation) override;
   bool shouldAutorotate() const override { return true; }

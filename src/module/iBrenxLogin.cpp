@@ -440,9 +440,7 @@ void iBrenxLogin::loginDidReceivedResult(const std::shared_ptr<OVRServerClient>&
     PUXConfig::sharedConfig()->saveConfig();
     later([self, envelope] {
       auto user = PUXConfig::sharedConfig()->user();
-      platform::log::info(kiBrenxLoginTag, "signed in as " + PUXSetting::sharedSetting()->userName + " (" +
-                                    iBrenxLoginT(user ? user->name() : std::nullopt) + ", company " +
-                                    PUXSetting::sharedSetting()->cust3gNo + ")");
+      platform::log::info(kiBrenxLoginTag, signedInLogLine());
       if (auto d = self->delegate()) d->loginFinished(envelope);
       self->end();
     });
@@ -465,3 +463,9 @@ void iBrenxLogin::saveLastAccount() {
 void iBrenxLogin::showGetTokenError(const std::string& text) { showAlert(text); }
 void iBrenxLogin::showAuthError(const std::string& text) { showAlert(text); }
 void iBrenxLogin::showLoginError(const std::string& text) { showAlert(text); }
+
+std::string iBrenxLogin::signedInLogLine() {
+  auto user = PUXConfig::sharedConfig()->user();
+  return "signed in as " + PUXSetting::sharedSetting()->userName + " (" +
+         iBrenxLoginT(user ? user->name() : std::nullopt) + ", company " + PUXSetting::sharedSetting()->cust3gNo + ")";
+}

@@ -135,6 +135,9 @@ class iBrenxLogin : public PUXConnect, public JXBaseLogicDelegate {
 
   // Sign-ins started and not yet ended; each is held here while it runs.
   static size_t runningCount();
+  // The line both sign-ins log once an account is in: "signed in as <user
+  // name> (<name>, company <company number>)".
+  static std::string signedInLogLine();
 
  protected:
   iBrenxLogin() = default;

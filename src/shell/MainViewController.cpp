@@ -44,7 +44,7 @@ void MainViewController::viewWillDisappear(bool animated) {
 
 void MainViewController::keyboardHide(const Notification&) {
   if (auto web = webView()) web->evaluateJavaScriptCompletion(kResizeScript);
-  log::info(kMainViewControllerTag, "keyboardHide键盘关闭");
+  log::debug(kMainViewControllerTag, "keyboardHide键盘关闭");
 }
 
 std::vector<std::string> MainViewController::groupChatMembers() {

@@ -57,6 +57,50 @@ bool runCommandProcessGone(const fs::path& pidFile, bool group) {
   return kill(group ? -pid : pid, 0) != 0;
 }
 
+// The commands of the README's Run section, in their order: each fenced
+// block's lines (a trailing "\\" joins the next) and each code span that
+// starts with "bash scripts/".
+std::vector<std::string> readmeRunCommands() {
+  std::ifstream in(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/README.md");
+  std::vector<std::string> commands;
+  bool inRun = false, fenced = false;
+  std::string pending;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("## ")) inRun = line == "## Run";
+    if (!inRun) continue;
+    if (line.starts_with("```")) {
+      fenced = !fenced;
+      continue;
+    }
+    if (fenced) {
+      pending += line;
+      if (!pending.empty() && pending.back() == '\\') {
+        pending.pop_back();
+        continue;
+      }
+      if (pending.find_first_not_of(' ') != std::string::npos) commands.push_back(pending);
+      pending.clear();
+      continue;
+    }
+    for (size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open + 1)) {
+      const size_t close = line.find('`', open + 1);
+      if (close == std::string::npos) break;
+      std::string span = line.substr(open + 1, close - open - 1);
+      if (span.starts_with("bash scripts/")) commands.push_back(span);
+      open = close;
+    }
+  }
+  return commands;
+}
+
+// "<name> <port>" lines of a home's run-ports.
+std::map<std::string, std::string> runCommandPorts(const std::string& home) {
+  std::map<std::string, std::string> ports;
+  std::istringstream lines(runCommandFileText(home + "/run-ports"));
+  for (std::string name, port; lines >> name >> port;) ports[name] = port;
+  return ports;
+}
+
 class RunCommandTest : public platform::testing::PlatformTest {
  protected:
   void SetUp() override {
@@ -217,6 +261,89 @@ TEST_F(RunCommandTest, TheFirstRunSeedsThePhotoLibraryAndLaterRunsKeepWhatTheUse
   EXPECT_EQ(names(library / "Saved Photos").size(), 12u);
   EXPECT_FALSE(fs::exists(library / "Saved Photos/IMG_0001.JPG"));
   EXPECT_TRUE(fs::exists(library / "Mine/mine.jpg"));
+}
+
+// Every command of the README's Run section works as written on a fresh
+// home: the run commands end with their picture (the --keep-running one
+// serves the scripts that need a live run: push, say, end-session), the
+// demo back end started by hand on the home's ports names the same servers,
+// and the terminal at the default level shows the sign-in but no
+// per-keystroke or per-start detail.
+TEST_F(RunCommandTest, EveryCommandOfTheReadmesRunSectionWorksOnAFreshHome) {
+  const auto commands = readmeRunCommands();
+  ASSERT_GE(commands.size(), 6u);
+  // A build folder of the test's own (the built programs linked in), so the
+  // scripts that look for the newest live run find this test's only.
+  const std::string ownBuild = appHome() + "/build";
+  fs::create_directories(ownBuild);
+  for (const char* part : {"app", "tools"}) fs::create_directory_symlink(build + "/" + part, ownBuild + "/" + part);
+  setenv("BUILD_DIR", ownBuild.c_str(), 1);
+  unsetenv("LORVIST_RUN_DIR");
+  unsetenv("PLATFORM_LOG_LEVEL");
+  const std::string root = std::getenv("PROJECT_SOURCE_DIR");
+  auto shell = [&](const std::string& command) {
+    return std::make_unique<ChildProcess>(std::vector<std::string>{"/bin/bash", "-c", "cd '" + root + "' && exec " + command});
+  };
+  auto isRun = [](const std::string& c) { return c.starts_with("bash scripts/run.sh"); };
+  const std::string onHome = " --home '" + home + "'";
+  std::string signInOutput;
+  // The run commands that end by themselves.
+  for (const auto& command : commands) {
+    if (!isRun(command) || command.find("--keep-running") != std::string::npos) continue;
+    SCOPED_TRACE(command);
+    auto run = shell(command + onHome);
+    ASSERT_EQ(run->waitForExit(120s), 0) << run->output();
+    EXPECT_NE(run->output().find("screenshot: "), std::string::npos) << run->output();
+    if (command.find("openMessages") != std::string::npos) signInOutput = run->output();
+  }
+  // The scripts, against the kept-running run.
+  std::string live;
+  for (const auto& command : commands)
+    if (isRun(command) && command.find("--keep-running") != std::string::npos) live = command;
+  ASSERT_FALSE(live.empty()) << "no --keep-running run command for the scripts that need a live run";
+  {
+    auto running = shell(live + onHome);
+    ASSERT_TRUE(running->waitForLine("screenshot: ", 120s)) << running->output();
+    auto runLine = running->waitForLine("run: " + ownBuild + "/runs/", 1s);
+    ASSERT_TRUE(runLine) << running->output();
+    const std::string runFolder = runLine->substr(runLine->find(ownBuild));
+    for (auto command : commands) {
+      if (isRun(command) || !command.starts_with("bash scripts/")) continue;
+      SCOPED_TRACE(command);
+      if (auto at = command.find("<run folder>"); at != std::string::npos) command.replace(at, 12, runFolder);
+      ASSERT_EQ(command.find('<'), std::string::npos) << "a placeholder the check does not know";
+      auto script = shell(command);
+      EXPECT_EQ(script->waitForExit(30s), 0) << script->output();
+    }
+    running->stop();
+    EXPECT_TRUE(runCommandProcessGone(runFolder + "/app.pid", true)) << "the kept-running run did not end";
+  }
+  // The demo back end by hand, on the home's ports.
+  const auto ports = runCommandPorts(home);
+  for (auto command : commands) {
+    if (!command.starts_with("build/tools/demo_backend")) continue;
+    command.replace(0, 5, ownBuild);
+    for (size_t at = command.find("=<port>"); at != std::string::npos; at = command.find("=<port>")) {
+      const size_t name = command.rfind(' ', at) + 1;
+      const std::string server = command.substr(name, at - name);
+      ASSERT_TRUE(ports.count(server)) << server << " is not a port the home keeps";
+      command.replace(at + 1, 6, ports.at(server));
+    }
+    auto backend = shell(command);
+    ASSERT_TRUE(backend->waitForLine("ready", 20s)) << backend->output();
+    for (const auto& [server, port] : ports) {
+      if (server == "broker") continue;
+      EXPECT_TRUE(backend->waitForLine(server + " ", 1s)) << server << "\n" << backend->output();
+      EXPECT_NE(backend->output().find("127.0.0.1:" + port), std::string::npos)
+          << server << " is not on the home's port " << port << "\n" << backend->output();
+    }
+  }
+  // The terminal at the default level.
+  ASSERT_FALSE(signInOutput.empty()) << "no run command opens the module";
+  EXPECT_NE(signInOutput.find("signed in as demo"), std::string::npos) << signInOutput;
+  for (const char* detail : {"Keyboard: ", "T9Trie init use", "keyboardHide", "切换了账号", "presentation is refused",
+                             "dismissal is refused"})
+    EXPECT_EQ(signInOutput.find(detail), std::string::npos) << detail << " at the default level\n" << signInOutput;
 }
 
 }  // namespace

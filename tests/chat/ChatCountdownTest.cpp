@@ -108,5 +108,39 @@ TEST_F(ChatCountdownTest, ALiveTimeLimitedTextTicksBesideItsBubble) {
   EXPECT_TRUE(runUntil([&] { return ring->progress() > before; }, 3));
 }
 
+// The server's "yyyy-MM-dd HH:mm:ss" texts are the device's wall clock,
+// whatever its zone: a text that burns ten minutes after it was sent five
+// seconds ago shows about ten minutes, and a colleague's text of now reads
+// as now (so a failed echo of now sorts beside it).
+TEST_F(ChatCountdownTest, TheServersTimesAreTheDevicesWallClockInAnyZone) {
+  int n = 0;
+  for (const char* name : {"America/Sao_Paulo", "Asia/Shanghai", "UTC"}) {
+    SCOPED_TRACE(name);
+    auto zone = platform::TimeZone::timeZoneWithName(name);
+    ASSERT_TRUE(zone);
+    platform::TimeZone::setCurrent(*zone);
+    const std::string groupId = "g" + std::to_string(++n);
+    Value live = chatMessage(groupId + "-live", "p02", 0, 2, "十分钟后删除", {{"effectiveDuration", 600}});
+    live["sentSecondsAgo"] = 5;
+    serveGroup(groupId, "移动开发部", 2, {"p02"}, Value::array({live}));
+    auto g = group(groupId, "移动开发部", 2, {"p02"});
+    storeGroup(g);
+    open(g);
+    ASSERT_TRUE(runUntil([&] { return chat->rowOfTableView(groupId + "-live") >= 0; }, 5));
+    auto cell = std::dynamic_pointer_cast<BubbleTableViewCell>(chat->bubbleTable()->cellForRowAtIndexPath(
+        platform::ui::IndexPath::indexPathForRowInSection(chat->rowOfTableView(groupId + "-live"), 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_GE(cell->roundProgressView()->remainingTime(), 585);
+    EXPECT_LE(cell->roundProgressView()->remainingTime(), 595);
+    EXPECT_EQ(cell->roundProgressView()->remainTimeLabel().substr(0, 3), "09:");
+
+    auto said = im->say(groupId, "p02", "现在");
+    ASSERT_TRUE(said);
+    auto sent = platform::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString((*said)["sendTime"].get<std::string>());
+    ASSERT_TRUE(sent);
+    EXPECT_NEAR(sent->timeIntervalSinceNow(), 1, 3);
+  }
+}
+
 }  // namespace
 }  // namespace chat

@@ -233,5 +233,32 @@ TEST_F(ChatSendTest, SendAnswersOfEveryShape) {
   }
 }
 
+// A send lays out its own row only; the rows already shown stay as they
+// were, through the server's answer too, unless their message changed.
+TEST_F(ChatSendTest, ASendAddsItsOwnRowAndKeepsTheRowsShown) {
+  for (const char* text : {"第一条", "第二条"}) {
+    auto r = typeAndSend(text);
+    ASSERT_TRUE(r);
+    waitAnswered(r);
+  }
+  const auto before = chat->bubbleArray();
+  ASSERT_GE(before.size(), 2u);
+  auto record = typeAndSend("第三条，一条长一点的消息，看看它的行是不是只为它自己排");
+  ASSERT_TRUE(record);
+  ASSERT_EQ(chat->bubbleArray().size(), before.size() + 1);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(chat->bubbleArray()[i], before[i]) << "row " << i << " was made again";
+  EXPECT_EQ(chat->bubbleArray().back()->record, record);
+  // The answer builds the list again: the unchanged rows are kept, and a
+  // message whose text changed meanwhile gets a row laid out anew.
+  const auto changed = before.back()->record;
+  changed->setContent(std::string(200, 'x'));
+  const double oldHeight = before.back()->cellHeight;
+  waitAnswered(record);
+  ASSERT_EQ(chat->bubbleArray().size(), before.size() + 1);
+  for (size_t i = 0; i + 1 < before.size(); ++i) EXPECT_EQ(chat->bubbleArray()[i], before[i]) << "row " << i;
+  EXPECT_NE(chat->bubbleArray()[before.size() - 1], before.back());
+  EXPECT_GT(chat->bubbleArray()[before.size() - 1]->cellHeight, oldHeight);
+}
+
 }  // namespace
 }  // namespace chat

@@ -334,6 +334,64 @@ TEST_F(DemoBackendTest, TheImServerCountsUnreadMessagesAndMarkingReadClearsThem)
   EXPECT_FALSE(after.count("g07"));
   EXPECT_FALSE(after.count("pg02"));
   EXPECT_EQ(totalAfter, total - counts["g07"] - counts["pg02"]);
+
+  // A colleague's message counts one more for the user (not for its
+  // writer); reading the history, as the chat does, clears it.
+  auto writers = [&] {
+    Value list = post(im + "rxLite/convers/groupList.action", Value::object(), {{"openToken", "demo-token-p06"}}).json();
+    for (const Value& g : list["data"]["list"])
+      if (g["groupId"] == "g07") return g["unreadCount"].get<int>();
+    return -1;
+  };
+  const int writerBefore = writers();
+  for (const char* text : {"一", "二"})
+    ASSERT_EQ(post(im + "demo/say", {{"conversation", "g07"}, {"person", "p06"}, {"text", text}}).json()["success"], true);
+  EXPECT_EQ(unreadOf().first["g07"], 2);
+  EXPECT_EQ(writers(), writerBefore);
+  ASSERT_EQ(post(im + "rxLite/convers/recordTimeline.action", {{"groupId", "g07"}}, kMe).json()["success"], true);
+  EXPECT_FALSE(unreadOf().first.count("g07"));
+}
+
+// A home keeps its messages over restarts of the back end: a new message
+// never takes the id of one given out before.
+TEST_F(DemoBackendTest, MessageIdsStayUniqueAcrossRestarts) {
+  std::set<std::string> ids;
+  for (int run = 0; run < 2; ++run) {
+    auto servers = start();
+    ASSERT_TRUE(servers.count("im")) << backend->output();
+    const std::string im = servers["im"];
+    Value sent = post(im + "rxLite/convers/send.action", {{"groupId", "g07"}, {"msgType", 2}, {"content", "发"}, {"msgLen", 1}}, kMe).json();
+    Value said = post(im + "demo/say", {{"conversation", "g07"}, {"person", "p06"}, {"text", "说"}}).json();
+    for (const Value& id : {sent["data"]["msgId"], said["data"]["msgId"]}) {
+      ASSERT_TRUE(id.is_string()) << sent << said;
+      EXPECT_TRUE(ids.insert(id.get<std::string>()).second) << id << " was given out before";
+    }
+    backend.reset();
+  }
+}
+
+// The back end told to end a session (scripts/end-session.sh): that
+// person's token is refused with code 2 until it signs in again; a request
+// naming no person of the data set is refused as such.
+TEST_F(DemoBackendTest, AnEndedSessionsTokenIsRefusedUntilItSignsInAgain) {
+  auto servers = start();
+  const std::string im = servers["im"];
+  const Value wrong[] = {Value::object(), {{"person", 7}}, {{"person", Value::array()}}, {{"person", ""}},
+                         {{"person", "nobody"}}};
+  for (const Value& body : wrong) {
+    Value answer = post(im + "demo/refuse-token", body).json();
+    EXPECT_EQ(answer["success"], false) << platform::json::write(body).value_or("");
+    EXPECT_EQ(answer["errorCode"], 1) << platform::json::write(body).value_or("");
+  }
+  EXPECT_EQ(post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json()["success"], true);
+  EXPECT_EQ(post(im + "demo/refuse-token", {{"person", "林晓明"}}).json()["success"], true);
+  for (int i = 0; i < 2; ++i) {
+    Value refused = post(im + "rxLite/convers/unreadCount.action", Value::object(), kMe).json();
+    EXPECT_EQ(refused["errorCode"], 2) << "request " << i;
+    EXPECT_EQ(refused["error"], "登录已失效，请重新登录");
+  }
+  EXPECT_EQ(post(im + "authToken.action", Value::object(), kMe).json()["success"], true);
+  EXPECT_EQ(post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json()["success"], true);
 }
 
 // A second start on the ports of the first answers at the same addresses, so

@@ -74,9 +74,15 @@ void LockTest::drawWithTouches(PPLockView& view, const std::string& digits) {
   if (digits.empty()) return;
   auto began = Event::touchEvent(TouchPhase::Began, screenPoint(digits[0] - '0'));
   app.sendEvent(began);
+  // A finger passes every point on its way: a few moves between two dots.
+  Point at = screenPoint(digits[0] - '0');
   for (char c : digits) {
-    auto moved = Event::touchEvent(TouchPhase::Moved, screenPoint(c - '0'));
-    app.sendEvent(moved);
+    const Point to = screenPoint(c - '0');
+    for (int step = 1; step <= 4; ++step) {
+      auto moved = Event::touchEvent(TouchPhase::Moved, {at.x + (to.x - at.x) * step / 4, at.y + (to.y - at.y) * step / 4});
+      app.sendEvent(moved);
+    }
+    at = to;
   }
   auto ended = Event::touchEvent(TouchPhase::Ended, screenPoint(digits.back() - '0'));
   app.sendEvent(ended);

@@ -7,6 +7,7 @@
 #include "auth/QZGestureSettingViewController.h"
 #include "auth/QZLockControl.h"
 #include "module/DIVadovOduZedorida.h"
+#include "module/QZNavigationController2.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Testing.h"
 #include "platform/core/UserDefaults.h"
@@ -99,6 +100,33 @@ TEST_F(LockScreensTest, AFirstPatternIsDrawnTwiceThenKeptAndTheScreenCloses) {
   EXPECT_EQ(Global::shared()->appState(), 2u);
   EXPECT_EQ(changeHandText, 1);
   platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// Opened by a page, the set-up is pushed onto the page's navigation
+// controller, whose pan-back then lies under the dots: a finger drawn
+// through them still draws (and does not drag the screen away).
+TEST_F(LockScreensTest, AFingerDrawsOnTheSetUpPushedOverAPanBackScreen) {
+  auto first = platform::ui::ViewController::init();
+  auto nav = QZNavigationController2::initWithRootViewController(first);
+  auto window = DIVadovOduZedorida::getAppDelegate()->window();
+  window->setRootViewController(nav);
+  window->makeKeyAndVisible();
+  auto setUp = QZGestureSettingViewController::init();
+  nav->pushViewControllerAnimated(setUp, false);
+  runFor(0.05);
+  drawWithTouches(*setUp->lockView(), "036");
+  EXPECT_EQ(setUp->promptL()->text(), "请至少绘制四个解锁图案");
+  runFor(1.1);
+  drawWithTouches(*setUp->lockView(), "03678");
+  EXPECT_EQ(setUp->tempPassword(), "03678");
+  drawWithTouches(*setUp->lockView(), "03678");
+  EXPECT_EQ(setUp->promptL()->text(), "设置手势密码成功");
+  EXPECT_EQ(nav->topViewController(), setUp);
+  EXPECT_DOUBLE_EQ(nav->view()->frame().x(), 0);
+  ASSERT_TRUE(runUntil([&] { return QZLockControl::shared()->isSetDone(); }, 10));
+  EXPECT_TRUE(QZLockControl::shared()->checkLockPassword("03678"));
+  // The screen's own close a second later runs within this test.
+  runFor(1.5);
 }
 
 TEST_F(LockScreensTest, ChangingAPatternPostsNothingAndTheLockCanBeTurnedOff) {

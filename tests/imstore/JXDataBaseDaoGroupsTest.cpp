@@ -89,6 +89,46 @@ TEST_F(GroupStoreTest, AServerWriteKeepsTheLocalFieldsAndStoresLastMessageAndPar
   EXPECT_EQ(shown[0]->participant()[1]->personName(), "李四");
 }
 
+// The list's last message carries less than a history page: a message the
+// store holds keeps its row (sender, side, parameters, read state), for the
+// private list and a public account's alike; one it lacks is stored.
+TEST_F(GroupStoreTest, AListsLastMessageNeverOverwritesTheStoredCopy) {
+  for (bool isPublic : {false, true}) {
+    SCOPED_TRACE(isPublic ? "public" : "private");
+    const std::string id = isPublic ? "pm1" : "m1", groupId = isPublic ? "pg1" : "g1";
+    auto full = RecordDataModel::initWithDictionary(
+        {{"msgId", id}, {"fromUserId", "p2"}, {"sendTime", "2026-12-01 10:00:00"}, {"msgType", 3}, {"status", 0},
+         {"msgLen", 7}, {"content", "amr"}, {"direction", 0}, {"nickname", "李四"}, {"param", {{"notifyType", 1}}}});
+    full->setGroupId(groupId);
+    ASSERT_TRUE(dao_->insertRecordsPublicId({full}, isPublic ? std::optional<std::string>("JX-2") : std::nullopt));
+    // As the list brings it: no direction (reads as 1), no nickname, no parameters.
+    auto g = dataBaseDaoGroupsTestGroup(groupId, isPublic ? 3 : 1, "2026-12-01 10:00:00",
+                                        {dataBaseDaoGroupsTestPerson(isPublic ? "JX-2" : "p2", "李四", isPublic ? 9 : 1)});
+    g->setLastMsg(RecordDataModel::initWithDictionary(
+        {{"msgId", id}, {"fromUserId", "p2"}, {"sendTime", "2026-12-01 10:00:00"}, {"msgType", 3}, {"content", "amr"}}));
+    g->setLastMsgId(id);
+    if (isPublic) ASSERT_TRUE(dao_->insertUpdatePublicGroupListWithPublicId(listOf({g}), "JX-2"));
+    else store({g});
+    const std::string row = " FROM message_e1 WHERE msgId = '" + id + "'";
+    EXPECT_EQ(text("SELECT direction" + row), "0");
+    EXPECT_EQ(text("SELECT fromUserNickName" + row), "李四");
+    EXPECT_EQ(text("SELECT msgLen" + row), "7");
+    EXPECT_EQ(text("SELECT status" + row), "0");
+    EXPECT_EQ(text("SELECT notifyType" + row), "1");
+    EXPECT_EQ(text("SELECT lastMsgId FROM " + std::string(isPublic ? "publicgroup_e1" : "privategroup_e1") +
+                   " WHERE groupId = '" + groupId + "'"),
+              id);
+  }
+  // A message the store does not hold comes from the list.
+  auto g = dataBaseDaoGroupsTestGroup("g2", 1, "2026-12-02 10:00:00", {dataBaseDaoGroupsTestPerson("p3", "王五")});
+  g->setLastMsg(RecordDataModel::initWithDictionary(
+      {{"msgId", "m2"}, {"fromUserId", "p3"}, {"sendTime", "2026-12-02 10:00:00"}, {"msgType", 2}, {"direction", 0}}));
+  g->setLastMsgId("m2");
+  store({g});
+  EXPECT_EQ(text("SELECT direction FROM message_e1 WHERE msgId = 'm2'"), "0");
+  EXPECT_EQ(text("SELECT groupId FROM message_e1 WHERE msgId = 'm2'"), "g2");
+}
+
 TEST_F(GroupStoreTest, ParticipantsOfMultiPersonAndPublicConversations) {
   auto account = dataBaseDaoGroupsTestPerson("JX-10000", "小助手", 0x08 | 1);
   account->setMenu("[]");

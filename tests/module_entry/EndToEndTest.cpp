@@ -16,6 +16,7 @@
 #include "lorvist_common/tool/ContactUtils.h"
 #include "lorvist_common/net/RecordDataModel.h"
 #include "lorvist_common/net/GroupDataModel.h"
+#include "auth/QZAuthViewController.h"
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "platform/net/HttpRequest.h"
 #include "support/Snapshot.h"
@@ -1009,6 +1010,33 @@ TEST_F(EndToEndTest, AStatusesPdfAttachmentDownloadsShowsAndIsListed) {
   ASSERT_TRUE(downloaded);
   ASSERT_TRUE(runUntil([&] { return downloaded->dataSource().size() == 1; }, 10));
   EXPECT_EQ(downloaded->dataSource()[0]->name, "季度报告.pdf");
+}
+
+// The demo back end ends the user's session (scripts/end-session.sh): the
+// next poll is refused, says why, signs the user out and brings up the
+// module's own sign-in screen in the module's window.
+TEST_F(EndToEndTest, ARefusedTokenSignsOutToTheModulesOwnSignIn) {
+  launch();
+  ASSERT_TRUE(enterModule()) << "the module's list did not come up";
+  auto imLine = backend->waitForLine("im ", 1s);
+  ASSERT_TRUE(imLine);
+  auto refuse = platform::net::HttpRequest::requestWithURL(imLine->substr(3) + "demo/refuse-token");
+  refuse->setRequestMethod("POST");
+  refuse->addRequestHeader("Content-Type", "application/json");
+  refuse->setPostBody(platform::Data::fromString(R"({"person":"demo"})"));
+  refuse->startAsynchronous();
+  ASSERT_TRUE(runUntil([&] { return refuse->isFinished(); }, 10));
+  ASSERT_NE(refuse->responseString().find("\"success\":true"), std::string::npos) << refuse->responseString();
+  // What the 10-second timer does next.
+  JXNeedUpdateServiceHandle::sharedNeedUpdateServiceHandle()->checkUpdate();
+  auto module = DIVadovOduZedorida::getAppDelegate();
+  ASSERT_TRUE(runUntil([&] {
+    auto w = module->window();
+    return w && std::dynamic_pointer_cast<QZAuthViewController>(module_entry::topScreen(w->rootViewController()));
+  }, 20)) << "the module's sign-in screen did not come up";
+  std::vector<std::string> messages;
+  for (const auto& alert : ui::AlertView::visibleAlerts()) messages.push_back(alert->message());
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "登录已失效，请重新登录"), messages.end());
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(ContainerHooksTest, KeyboardHiddenCallsThePageOnlyWhileOnScreen) {
   auto blur = "var i = document.getElementById('i'); i.focus(); i.blur();";
   container->webView()->evaluateJavaScriptCompletion(blur);
   ASSERT_TRUE(runUntil([&] { return resized() == 1; }));
-  EXPECT_TRUE(logs().contains("keyboardHide键盘关闭"));
+  EXPECT_TRUE(loggedOnlyAt("keyboardHide键盘关闭", platform::log::Level::Debug));
 
   container->viewWillDisappear(false);
   container->webView()->evaluateJavaScriptCompletion(blur);

@@ -126,6 +126,8 @@ TEST_F(SignInRoadTest, OneCompanyToChooseRestartsAtOnceAndASecondSignInHearsNoAc
   EXPECT_FALSE(screen->verifyNav());
   EXPECT_EQ(cloud->server().requestCount(kOpenLogin), 2u);
   EXPECT_EQ(recorder->events, std::vector<std::string>{"loginFinished"});
+  // The terminal hears of it as of the password-less sign-in.
+  EXPECT_TRUE(loggedOnlyAt(std::string("signed in as ") + kDemoUser + " (", platform::log::Level::Info));
 }
 
 TEST_F(SignInRoadTest, AnswersWithoutACompanyToEnterEndInTheServersText) {

@@ -3,12 +3,14 @@
 #include "platform/core/Text.h"
 
 #include "platform/core/Data.h"
+#include "platform/core/DateFormatter.h"
 #include "platform/core/Json.h"
 
 #include "support/FakeImRoutesTimeline.h"
 #include "support/FakePictureServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <cctype>
 #include <ctime>
@@ -132,6 +134,31 @@ Value normalizedUnread(const Value* in) {
   return out;
 }
 
+// A new message counts as unread for everyone it reaches but its sender: the
+// members of a conversation, every person for a public account's.
+void raiseUnreadOfOthers(Value& conversation, const Value& persons, const std::string& senderId) {
+  if (!conversation["unread"].is_object()) conversation["unread"] = Value::object();
+  Value& unread = conversation["unread"];
+  auto raise = [&](const std::string& id) {
+    if (id.empty() || id == senderId) return;
+    unread[id] = fakeImServerIntAt(unread, id.c_str()) + 1;
+  };
+  if (const Value* members = find(conversation, "participantIds"); members && members->is_array()) {
+    for (const Value& id : *members) raise(fakeImServerText(id));
+  } else {
+    for (const Value& person : persons) raise(fakeImServerTextAt(person, "id"));
+  }
+}
+
+// The reader has read the conversation: a changed count changes the record,
+// so the next list of changes carries it.
+void clearUnreadOf(Value& conversation, const std::string& readerId, const std::string& now) {
+  if (!conversation["unread"].is_object()) conversation["unread"] = Value::object();
+  if (fakeImServerIntAt(conversation["unread"], readerId.c_str()) == 0) return;
+  conversation["unread"][readerId] = 0;
+  conversation["updateTime"] = now;
+}
+
 // Keeps only what the server relies on, each in its kind, so that a data set
 // of the wrong shape gives defaults instead of a crash.
 Value normalized(const Value& in) {
@@ -205,12 +232,10 @@ struct Params {
 };
 
 std::string nowText(int aheadSeconds) {
-  std::time_t t = std::time(nullptr) + 8 * 3600 + aheadSeconds;  // the company's zone, UTC+8
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
-  return buffer;
+  // In the device's zone, the one the client reads and writes these texts in
+  // (the host's in the demo back end, the tests' own in a test).
+  static DateFormatter formatter("yyyy-MM-dd HH:mm:ss", Locale("en_US_POSIX"));
+  return formatter.stringFromDate(Date(static_cast<double>(std::time(nullptr) + aheadSeconds)));
 }
 
 // A name that can be a path segment of a picture.
@@ -236,7 +261,11 @@ Value FakeImServer::defaultDataSet() { return *json::parse(kDefaultDataSet); }
 
 FakeImServer::FakeImServer() : FakeImServer(defaultDataSet()) {}
 
-FakeImServer::FakeImServer(const Value& dataSet) : data_(normalized(dataSet)) { install(); }
+FakeImServer::FakeImServer(const Value& dataSet)
+    : data_(normalized(dataSet)),
+      nextId_(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count()) {
+  install();
+}
 
 std::unique_ptr<FakeImServer> FakeImServer::fromDataSetFile(const std::string& path) {
   auto bytes = Data::dataWithContentsOfFile(path);
@@ -304,10 +333,27 @@ void FakeImServer::install() {
       auto m = say(p["conversation"], p["person"], p["text"]);
       return m ? fakeImServerEnvelope(*m) : fakeImServerRefusal("会话或人员不存在", 1);
     }
+    if (r.method == "POST" && path == "/demo/refuse-token") {
+      Params p(r);
+      return refuseTokenOnce(p["person"]) ? fakeImServerEnvelope(Value::object()) : fakeImServerRefusal("人员不存在", 1);
+    }
     if (r.method != "POST" || !actions.count(path)) return FakeServer::text("no such action", 404);
     return handle(path, r);
   });
   addImTimelineRoutes(*this);
+}
+
+bool FakeImServer::refuseTokenOnce(const std::string& person) {
+  std::lock_guard lock(mutex_);
+  if (person.empty()) return false;
+  for (const Value& candidate : data_["persons"]) {
+    if (candidate["id"] != person && candidate["userName"] != person && candidate["name"] != person) continue;
+    const std::string token = fakeImServerTextAt(candidate, "token");
+    if (token.empty()) return false;
+    refusedTokens_.insert(token);
+    return true;
+  }
+  return false;
 }
 
 std::optional<Value> FakeImServer::say(const std::string& conversation, const std::string& person,
@@ -331,6 +377,7 @@ std::optional<Value> FakeImServer::say(const std::string& conversation, const st
              {"nickname", (*who)["name"]}};
   if (!into->contains("messages") || !(*into)["messages"].is_array()) (*into)["messages"] = Value::array();
   (*into)["messages"].push_back(m);
+  raiseUnreadOfOthers(*into, data_["persons"], fakeImServerText((*who)["id"]));
   return m;
 }
 
@@ -367,7 +414,9 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   const Value* me = nullptr;
   for (const Value& person : data_["persons"])
     if (!token.empty() && person["token"] == token) me = &person;
-  if (!me) return fakeImServerRefusal("登录已失效，请重新登录", 2);
+  // An ended session's token is refused until it signs in again.
+  if (refusedTokens_.count(token) && action == "/authToken.action") refusedTokens_.erase(token);
+  if (!me || refusedTokens_.count(token)) return fakeImServerRefusal("登录已失效，请重新登录", 2);
   const std::string myId = (*me)["id"].get<std::string>();
 
   auto personById = [&](const std::string& id) -> const Value* {
@@ -418,6 +467,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
       record["lastMsgId"] = last["msgId"];
       record["lastMsgSendTime"] = last["sendTime"];
       record["lastMsg"] = last;
+      // As in the history: 1 for the asker's own message, 0 for the others'.
+      record["lastMsg"]["direction"] = last["fromUserId"] == myId ? 1 : 0;
     }
     return record;
   };
@@ -430,6 +481,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     Value m = {{"msgId", newId("m")}, {"fromUserId", myId}, {"sendTime", nowText()}, {"msgType", type},
                {"content", content},  {"msgLen", len},      {"param", param}};
     g["messages"].push_back(m);
+    // What the user sends to a public account reaches the account alone.
+    if (g.contains("participantIds")) raiseUnreadOfOthers(g, data_["persons"], myId);
     return m;
   };
   // Everyone in the conversation but the sender: who has not read a message just sent.
@@ -474,6 +527,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
       record["lastMsgId"] = last["msgId"];
       record["lastMsgSendTime"] = last["sendTime"];
       record["lastMsg"] = last;
+      // As in the history: 1 for the asker's own message, 0 for the others'.
+      record["lastMsg"]["direction"] = last["fromUserId"] == myId ? 1 : 0;
     }
     return record;
   };
@@ -555,6 +610,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     // As the real server does: 1 for the asker's own messages, 0 for the others'.
     for (Value& m : list)
       if (!m.contains("direction")) m["direction"] = m["fromUserId"] == myId ? 1 : 0;
+    // Fetching the history is reading it.
+    clearUnreadOf(*g, myId, nowText());
     return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
   }
   if (action == "/rxLite/convers/send.action" && intOf(p["msgType"]) == 9) {
@@ -634,6 +691,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     Value list = since((*a)["messages"], p["lastUpdateTime"]);
     for (Value& m : list)
       if (!m.contains("direction")) m["direction"] = m["fromUserId"] == myId ? 1 : 0;
+    clearUnreadOf(*a, myId, nowText());
     return fakeImServerEnvelope({{"groupId", (*a)["groupId"]}, {"list", list}, {"count", list.size()}, {"updateTime", nowText()}});
   }
   if (action == "/rxLite/convers/public/send.action" || action == "/rxLite/convers/public/sendFile.action") {

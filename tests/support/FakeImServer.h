@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace platform::testing {
@@ -50,6 +51,12 @@ class FakeImServer {
   // The message, or nothing when either is unknown or the text is empty.
   // The same over HTTP: POST "/demo/say" with {"conversation", "person", "text"}.
   std::optional<Value> say(const std::string& conversation, const std::string& person, const std::string& text);
+  // The server ends a person's session (by id, user name or name): requests
+  // with the token that person holds are refused with code 2, as a token
+  // signed out elsewhere is, until that token signs in again
+  // ("authToken.action"). False for a person the data set does not hold.
+  // The same over HTTP: POST "/demo/refuse-token" with {"person"}.
+  bool refuseTokenOnce(const std::string& person);
 
  private:
   void install();
@@ -60,7 +67,11 @@ class FakeImServer {
   mutable std::mutex mutex_;
   Value data_;
   std::map<std::string, std::string> files_;
-  long long nextId_ = 1000;
+  std::set<std::string> refusedTokens_;
+  // The last id given out. Ids count on from the server's start in
+  // milliseconds: a home keeps its messages over restarts of the back end,
+  // and a restarted one must never give out a stored message's id again.
+  long long nextId_;
 };
 
 }  // namespace platform::testing

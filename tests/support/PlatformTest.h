@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::testing {
 
@@ -32,6 +33,19 @@ class PlatformTest : public ::testing::Test {
   void writeResource(const std::string& relativePath, const std::string& contents);
 
   LogCapture& logs() { return *logs_; }
+  // Whether every captured line holding `text` was written at `level`, and
+  // there was at least one.
+  ::testing::AssertionResult loggedOnlyAt(std::string_view text, log::Level level) {
+    size_t seen = 0;
+    for (const auto& e : logs_->entries()) {
+      if (e.message.find(text) == std::string::npos) continue;
+      ++seen;
+      if (e.level != level)
+        return ::testing::AssertionFailure() << "\"" << e.message << "\" is a " << log::levelName(e.level) << " line";
+    }
+    if (!seen) return ::testing::AssertionFailure() << "no line holds \"" << text << "\"";
+    return ::testing::AssertionSuccess();
+  }
 
  private:
   std::string root_, appHome_, resources_;

@@ -1,5 +1,8 @@
 #pragma once
 // Snapshots for a person to look at: <build>/snapshots/<Suite>.<Test>/<name>.png.
+// A snapshot draws one view tree only: what the display draws beside it (the
+// keyboard's window with an input view or the keyboard band, other windows,
+// web views) is not in it. The window tests in tests/window see those.
 #include "platform/ui/View.h"
 
 #include <memory>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
   setenv("PROJECT_BINARY_DIR", TEST_BINARY_DIR, 0);
   setenv("FONTCONFIG_FILE", TEST_SOURCE_DIR "/tests/fonts.conf", 0);
   setenv("PLATFORM_SHARED_HOME", TEST_BINARY_DIR "/test-shared", 0);
+  // The programs a test starts (the demo back end, the application) keep
+  // their clocks in the tests' zone too: a server writes its times in the
+  // zone its client reads them in.
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
 
   // This thread is the main thread; tests without the fixture still get an
   // app home of their own, never the user's.

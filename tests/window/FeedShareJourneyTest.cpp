@@ -17,10 +17,10 @@ using testsupport::WindowDriver;
 using testsupport::WindowRun;
 
 constexpr Rgb kFeedShareBarBlue{26, 133, 255};
-constexpr Rgb kFeedShareGuideDim{76, 76, 76};
 constexpr Rgb kFeedShareSendGreen{32, 192, 0};
-constexpr Rgb kFeedShareStartButton{255, 200, 61};
-constexpr Rgb kFeedShareFolderAvatar{48, 142, 194};
+// The list's banner above its rows, and the chooser's section header.
+constexpr Rgb kFeedShareListBanner{255, 248, 220};
+constexpr Rgb kFeedShareSectionHeader{237, 237, 237};
 constexpr Rgb kFeedShareMoreButton{242, 159, 41};
 
 void feedSharePause(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
@@ -56,14 +56,15 @@ TEST(FeedShareJourneyTest, ACardsStatusesSharedThroughTheChooserAndAnArticlesSha
     feedSharePause(700ms);
   }
   user.tap(130, 464);
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(20, 128).isNear(kFeedShareFolderAvatar); }, 15s))
-      << user.pixel(20, 128).hex();
+  auto atList = [&] { return user.pixel(300, 84).isNear(kFeedShareListBanner, 6); };
+  ASSERT_TRUE(user.waitFor(atList, 15s)) << user.pixel(300, 84).hex();
 
   // 移动开发部, past the chat's guide, then 李娜's avatar: her card.
   user.tap(160, 200);
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(160, 450).isNear(kFeedShareGuideDim, 12); }, 10s));
-  user.tap(160, 215);
-  ASSERT_TRUE(user.waitFor([&] { return !user.pixel(160, 450).isNear(kFeedShareGuideDim, 12); }, 5s));
+  auto guideDims = [&] { Rgb p = user.pixel(300, 300); return p.r < 110 && p.g < 110 && p.b < 110; };
+  ASSERT_TRUE(user.waitFor(guideDims, 10s)) << user.pixel(300, 300).hex();
+  user.tap(160, 390);  // its 我知道了
+  ASSERT_TRUE(user.waitFor([&] { return !guideDims(); }, 5s)) << user.pixel(300, 300).hex();
   user.tap(30, 240);
   ASSERT_TRUE(user.waitFor([&] { return feedShareSendButtonGreen(user) > 0.3; }, 10s));
   feedSharePause(500ms);
@@ -82,22 +83,21 @@ TEST(FeedShareJourneyTest, ACardsStatusesSharedThroughTheChooserAndAnArticlesSha
   user.tap(294, 91);
   feedSharePause(1000ms);
   user.tap(160, 493);
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(288, 545).isNear(kFeedShareStartButton, 30); }, 10s))
-      << user.pixel(288, 545).hex();
+  auto atChooser = [&] { return user.pixel(200, 221).isNear(kFeedShareSectionHeader, 4); };
+  ASSERT_TRUE(user.waitFor(atChooser, 10s)) << user.pixel(200, 221).hex();
   feedSharePause(500ms);
   EXPECT_GT(feedShareIndexBlue(user), 0.01);
 
   // Closed again, back to the list, and into the news account's article:
   // its page carries the share button on the right of the bar.
   user.tap(24, 42);
-  ASSERT_TRUE(user.waitFor([&] { return !user.pixel(288, 545).isNear(kFeedShareStartButton, 30); }, 5s));
+  ASSERT_TRUE(user.waitFor([&] { return !atChooser(); }, 5s));
   feedSharePause(500ms);
   for (int back = 0; back < 3; ++back) {
     user.tap(30, 42);
     feedSharePause(1200ms);
   }
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(20, 128).isNear(kFeedShareFolderAvatar); }, 5s))
-      << user.pixel(20, 128).hex();
+  ASSERT_TRUE(user.waitFor(atList, 5s)) << user.pixel(300, 84).hex();
   user.tap(160, 135);
   feedSharePause(1500ms);
   user.tap(160, 95);

@@ -1,11 +1,12 @@
 // Draws the application's stand-in pictures (plain shapes in the module's
 // colours) for every name in names.txt, as "@2x" PNG files:
 //   resource_images <names.txt> <app/resources folder>
+#include "Drawing.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageRenderer.h"
-#include "platform/ui/Text.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,22 +14,9 @@
 #include <vector>
 
 using namespace platform::ui;
+using namespace resource_images;
 
 namespace {
-
-Color rgb(unsigned v, double a = 1) { return Color(((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0, a); }
-
-bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
-
-const Color kRed = rgb(0xED473B), kGreen = rgb(0x20C000), kBlue = rgb(0x2E88FC), kGrey = rgb(0xB5B5B5);
-const Color kLight = rgb(0xF0F0F0), kDark = rgb(0x3F3F3F), kWhite = rgb(0xFFFFFF);
-
-void roundRect(GraphicsContext& g, Rect r, double radius, const Color& fill) {
-  g.beginPath();
-  g.addRoundedRect(r, radius);
-  g.setFillColor(fill);
-  g.fillPath();
-}
 
 void tick(GraphicsContext& g, Rect r, const Color& c) {
   g.setStrokeColor(c);
@@ -41,10 +29,42 @@ void tick(GraphicsContext& g, Rect r, const Color& c) {
   g.strokePath();
 }
 
-void centredText(GraphicsContext& g, const std::string& text, double size, const Color& c, Rect r) {
-  Font f = Font::boldSystemFontOfSize(size);
-  Size s = TextMeasurer::sizeWithFont(text, f);
-  g.drawTextAtPoint(text, f, c, {r.midX() - s.width / 2, r.midY() - s.height / 2});
+// The icon theme's picture of an expression, by its name's stem, or none.
+const char* expressionIcon(const std::string& name) {
+  static const std::pair<const char*, const char*> kIcons[] = {
+      {"hehe", "face-smile"},        {"xixi", "face-smile-big"},   {"haha", "face-laugh"},
+      {"keai", "face-angel"},        {"aini", "emote-love"},       {"qinqin", "face-kiss"},
+      {"taikaixin", "face-laugh"},   {"touxiao", "face-smirk"},    {"haixiu", "face-embarrassed"},
+      {"huaxin", "emote-love"},     {"chijing", "face-surprise"},
+      {"chanzui", "face-raspberry"}, {"sikao", "face-uncertain"},  {"yiwen", "face-confused"},
+      {"xu", "face-shutmouth"},      {"kun", "face-tired"},        {"dahaqi", "face-yawn"},
+      {"shuijiao", "face-tired"},    {"heng", "face-angry"},       {"bizui", "face-shutmouth"},
+      {"shengbing", "face-sick"},    {"yun", "face-worried"},      {"tu", "face-sick"},
+      {"shiwang", "face-sad"},       {"kelian", "face-sad"},       {"lei", "face-crying"},
+      {"nu", "face-angry"},          {"numa", "face-angry"},       {"weiqu", "face-sad"},
+      {"shangxin", "face-crying"},   {"ku", "face-cool"},          {"xin", "emote-love"},
+      {"taiyang", "weather-clear"},  {"yueliang", "weather-clear-night"}, {"umbrella", "weather-showers"},
+      {"lightning", "weather-storm"}, {"plane", "airplane-mode"},  {"ok", "emblem-ok"},
+      {"zhong", "alarm"},            {"huatong", "audio-input-microphone"}, {"shuai", "face-devilish"},
+      {"han", "face-worried"},       {"zuoguilian", "face-wink"},  {"wabishi", "face-plain"},
+      {"bishi", "face-plain"},       {"ding", "starred"},          {"zhuakuang", "face-angry"},
+      {"ganbei", "emblem-favorite"},
+  };
+  std::string stem = name.ends_with("_v3") ? name.substr(0, name.size() - 3) : name;
+  for (auto [expression, icon] : kIcons)
+    if (stem == expression) return icon;
+  return nullptr;
+}
+
+// A label button's picture: its text, blue with a bar under it when chosen.
+Picture labelPicture(const char* text, bool chosen) {
+  return {{106, 37}, [text, chosen](GraphicsContext& g, Size s) {
+            centredText(g, text, 15, chosen ? kBlue : kMark, {0, 0, s.width, s.height - 3});
+            if (chosen) {
+              g.setFillColor(kBlue);
+              g.fillRect({s.width * 0.2, s.height - 3, s.width * 0.6, 3});
+            }
+          }};
 }
 
 // A rough accent colour per name, so neighbouring icons differ.
@@ -55,11 +75,6 @@ Color accentFor(const std::string& name) {
   return rgb(palette[h % 8]);
 }
 
-struct Picture {
-  Size size;
-  std::function<void(GraphicsContext&, Size)> draw;
-};
-
 Picture pictureFor(const std::string& file) {
   // Pictures inside bundles are drawn by their own name.
   std::string n = file.substr(0, file.size() - 4);
@@ -67,6 +82,157 @@ Picture pictureFor(const std::string& file) {
   bool pressed = has(n, "_press") || has(n, "Highlight") || has(n, "_hl") || has(n, "Pressed");
   Color accent = accentFor(n);
   if (pressed) accent = accent.colorWithAlphaComponent(0.7);
+  // Pictures that teach, then buttons and marks with a pictogram.
+  if (auto guide = guidePicture(n)) return *guide;
+  if (auto pictogram = pictogramPicture(n)) return *pictogram;
+
+  // The to-do conversation's filter bar: its patterned ground and the
+  // three filters' labels, plain and chosen.
+  if (n == "bg3")
+    return {{8, 8}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xF7F8FA));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(rgb(0xDCE1E8));
+              g.fillRect({0, s.height - 0.5, s.width, 0.5});
+            }};
+  if (n == "tu1" || n == "tu1_1") return labelPicture("未完成", n == "tu1_1");
+  if (n == "tu2" || n == "tu2_1") return labelPicture("已完成", n == "tu2_1");
+  if (n == "tu3" || n == "tu3_1") return labelPicture("全部", n == "tu3_1");
+  // An approval's stamp: agreed, turned down, done.
+  if (n == "agree" || n == "refuse" || n == "complete") {
+    const char* text = n == "agree" ? "同意" : n == "refuse" ? "驳回" : "完成";
+    const Color c = n == "refuse" ? kRed : n == "agree" ? kGreen : kBlue;
+    return {{35, 17}, [text, c](GraphicsContext& g, Size s) {
+              g.setStrokeColor(c);
+              g.setLineWidth(1.2);
+              g.beginPath();
+              g.addRoundedRect({0.6, 0.6, s.width - 1.2, s.height - 1.2}, 3);
+              g.strokePath();
+              centredText(g, text, 10, c, {0, 0, s.width, s.height});
+            }};
+  }
+  // The side menu: its dark patterned ground, its hairline, the plates
+  // behind the invitation and notice counts.
+  if (n == "bg")
+    return {{4, 4}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0x262C3C));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(rgb(0x2A3040));
+              g.fillRect({0, 0, 0.5, 0.5});
+            }};
+  if (n == "menu_img_line")
+    return {{260, 1}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kWhite.colorWithAlphaComponent(0.16));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
+  if (n == "left_invitation_bg_v3" || n == "left_notices_bg")
+    return {{20, 20}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, s.height / 2, kRed);
+            }};
+  // A status's corner mark behind its flag text; the vote badge.
+  if (n == "status_cell_right_top_indicator_bg")
+    return {{20, 16}, [](GraphicsContext& g, Size s) { roundRect(g, {0, 0, s.width, s.height}, 3, rgb(0xF29F29)); }};
+  if (n == "vote")
+    return {{30, 16}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 3, rgb(0xFF9249));
+              centredText(g, "投票", 9, kWhite, {0, 0, s.width, s.height});
+            }};
+  // Pictures while the real ones load or where there are none.
+  if (n == "image_placeholder" || n == "app_default_icon")
+    return {{60, 60}, [n](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, n == "app_default_icon" ? 12 : 0, rgb(0xE6E8EC));
+              if (!drawIcon(g, n == "app_default_icon" ? "view-app-grid" : "image-x-generic",
+                            {s.width * 0.3, s.height * 0.3, s.width * 0.4, s.height * 0.4}, kGrey))
+                std::exit(1);
+            }};
+  if (n == "boss_speech_noList")
+    return {{160, 120}, [](GraphicsContext& g, Size s) {
+              if (!drawIcon(g, "folder-download", {s.width / 2 - 30, 10, 60, 60}, kGrey)) std::exit(1);
+              centredPlainText(g, "还没有下载的文件", 14, kGrey, {0, 84, s.width, 24});
+            }};
+  // The chat's pictures: the frame of the last photo's offer, the group
+  // prompt's button, the pattern behind a bubble's attachment.
+  if (n == "chat_plus_menu_kuang")
+    return {{80, 100}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height - 8}, 6, rgb(0xDCE1E8));
+              roundRect(g, {1, 1, s.width - 2, s.height - 10}, 5, kWhite);
+              g.setFillColor(kWhite);
+              g.beginPath();
+              g.moveToPoint(s.width - 24, s.height - 9);
+              g.addLineToPoint(s.width - 16, s.height);
+              g.addLineToPoint(s.width - 8, s.height - 9);
+              g.closePath();
+              g.fillPath();
+            }};
+  if (n == "dm_btn_qiming")
+    return {{120, 30}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, s.height / 2, kBlue);
+              centredText(g, "发起群聊", 13, kWhite, {0, 0, s.width, s.height});
+            }};
+  if (n == "Chat_Unread_Voice")
+    return {{8, 8}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kRed);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+            }};
+  // The side menu's community row: its small white triangle.
+  if (n == "smallTriangle")
+    return {{8, 5}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kWhite);
+              g.beginPath();
+              g.moveToPoint(0, 0);
+              g.addLineToPoint(s.width, 0);
+              g.addLineToPoint(s.width / 2, s.height);
+              g.closePath();
+              g.fillPath();
+            }};
+  // The camera's shutter: a white ring round a red disc, a square while
+  // recording.
+  if (n.starts_with("camera-shutter-video-"))
+    return {{66, 66}, [n](GraphicsContext& g, Size s) {
+              g.setStrokeColor(kWhite);
+              g.setLineWidth(5);
+              g.strokeEllipseInRect({3, 3, s.width - 6, s.height - 6});
+              g.setFillColor(has(n, "active") ? rgb(0xB8302A) : kRed);
+              if (has(n, "recording")) roundRect(g, {s.width * 0.33, s.height * 0.33, s.width * 0.34, s.height * 0.34}, 4, kRed);
+              else g.fillEllipseInRect({11, 11, s.width - 22, s.height - 22});
+            }};
+  if (n == "image_picker_sum_bg")
+    return {{20, 20}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kGreen);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+            }};
+  if (n == "preview_gif")
+    return {{30, 16}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 3, rgb(0x000000, 0.55));
+              centredText(g, "GIF", 9, kWhite, {0, 0, s.width, s.height});
+            }};
+  if (n == "user_btn_green_normal" || n == "user_btn_green_press")
+    return {{30, 30}, [pressed](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 5, pressed ? rgb(0x1A9A00) : kGreen);
+            }};
+  if (n == "new_oranage")
+    return {{10, 10}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kOrange);
+              g.fillEllipseInRect({0, 0, s.width, s.height});
+            }};
+  // A colleague who has not signed in yet: a grey tag over the avatar.
+  if (n == "common_img_weijihuo")
+    return {{40, 14}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 3, rgb(0x000000, 0.45));
+              centredText(g, "未激活", 9, kWhite, {0, 0, s.width, s.height});
+            }};
+  if (n == "About_MarnokeLogo")
+    return {{120, 30}, [](GraphicsContext& g, Size s) { centredText(g, "iBrenx", 18, kBlue, {0, 0, s.width, s.height}); }};
+  if (n == "refresh_background_v2" || n == "address_book_cursor_v2")
+    return {{30, 30}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xF3F5F8));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
+  if (n == "mzw")
+    return {{8, 8}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xF5F7FA));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
 
   // The sign-in screens: a blue backdrop, a texture, the logo, the fields'
   // and bars' plates and the small marks.
@@ -311,31 +477,6 @@ Picture pictureFor(const std::string& file) {
               g.setLineWidth(3);
               g.strokeEllipseInRect({1.5, 1.5, s.width - 3, s.height - 3});
             }};
-  // The guide's and the intro's pages: a pale page with its number, titles
-  // as text plates, the pictures that fly as larger icons.
-  if ((n.size() > 4 && n.rfind("page", 0) == 0 && n[4] >= '1' && n[4] <= '6') || n.rfind("tutorials_", 0) == 0) {
-    const bool tall = has(n, "568h") || n == "page1_bg" || n == "page6_h";
-    const bool page = has(n, "_bg") && n != "page5_bg" ? true : n.rfind("tutorials_", 0) == 0 || n.rfind("page6", 0) == 0;
-    if (n == "page5_btn")
-      return {{111, 22}, [](GraphicsContext& g, Size s) { roundRect(g, {0, 0, s.width, s.height}, 4, kBlue); }};
-    if (has(n, "label") || n == "page5_bg")
-      return {{200, 30}, [n](GraphicsContext& g, Size s) { centredText(g, n.substr(0, 5), 18, kDark, {0, 0, s.width, s.height}); }};
-    if (page) {
-      const Size size = n == "page2_bg" || n == "page3_bg" || n == "page4_bg" ? Size{260, 200}
-                        : Size{320, tall ? 568.0 : 480.0};
-      return {size, [n, accent](GraphicsContext& g, Size s) {
-                g.setFillColor(accent.colorWithAlphaComponent(0.25));
-                g.fillRect({0, 0, s.width, s.height});
-                centredText(g, n.substr(0, n.find('_') == std::string::npos ? n.size() : n.find('_') + 3), 22, kDark,
-                            {0, 0, s.width, s.height});
-              }};
-    }
-    return {{80, 80}, [accent](GraphicsContext& g, Size s) {
-              roundRect(g, {2, 2, s.width - 4, s.height - 4}, 14, accent);
-              g.setFillColor(kWhite.colorWithAlphaComponent(0.85));
-              g.fillEllipseInRect({s.width * 0.3, s.height * 0.3, s.width * 0.4, s.height * 0.4});
-            }};
-  }
   if (n == "app_intro_seperator_v3") return {{320, 1}, [](GraphicsContext& g, Size s) { g.setFillColor(rgb(0xD5D5D5)); g.fillRect({0, 0, s.width, s.height}); }};
   if (n == "app_intro_btn_v3" || n == "app_intro_btn_hl_v3" || n == "start_dudiz_btn_bg" ||
       n == "start_dudiz_btn_highlighted_bg") {
@@ -391,11 +532,23 @@ Picture pictureFor(const std::string& file) {
               g.fillRect({0, 0, s.width, s.height});
             }};
   // Expression pictures: a round face; the picture sets' cells are larger.
-  bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete");
+  bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete") &&
+                    !has(n, "badge") && !has(n, "_bg_");
   bool setPicture = n.rfind("tibo_", 0) == 0 || n.rfind("fant_", 0) == 0 || n.rfind("pemmu_", 0) == 0;
   if (expression || setPicture || n == "candle" || n == "lightning" || n == "hug" || n == "rice" ||
       n == "football" || n == "umbrella" || n == "lollipop" || n == "balloon" || n == "sofa" || n == "plane")
-    return {setPicture ? Size{60, 60} : Size{24, 24}, [accent](GraphicsContext& g, Size s) {
+    return {setPicture ? Size{60, 60} : Size{24, 24}, [accent, n](GraphicsContext& g, Size s) {
+              // The face or thing it names, where the icon theme has one:
+              // yellow on a brown disc, so a face's features show brown.
+              if (const char* icon = expressionIcon(n)) {
+                const bool face = std::string(icon).starts_with("face-");
+                g.setFillColor(face ? rgb(0x7A4A00) : rgb(0xFFE7A8));
+                g.fillEllipseInRect({s.width * 0.08, s.height * 0.08, s.width * 0.84, s.height * 0.84});
+                if (!drawIcon(g, icon, {s.width * 0.06, s.height * 0.06, s.width * 0.88, s.height * 0.88},
+                              face ? rgb(0xFFC83D) : rgb(0xD9534F)))
+                  std::exit(1);
+                return;
+              }
               g.setFillColor(rgb(0xFFC83D));
               g.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
               g.setFillColor(accent);
@@ -454,6 +607,27 @@ Picture pictureFor(const std::string& file) {
   static const std::pair<const char*, const char*> kinds[] = {{"word", "W"}, {"excel", "X"}, {"ppt", "P"},
                                                              {"pdf", "PDF"}, {"zip", "ZIP"}, {"txt", "TXT"},
                                                              {"doc", "DOC"}};
+  // The file lists' names for them: file_img_<kind>[_big], the chat's word mark.
+  static const std::pair<const char*, const char*> fileKinds[] = {
+      {"file_img_word", "word"}, {"file_img_xls", "excel"}, {"file_img_pdf", "pdf"}, {"file_img_ppt", "ppt"},
+      {"file_img_zip", "zip"},   {"file_img_weizhi", "?"},   {"file_img_tupian", "img"}, {"cm_img_word_normal", "word"}};
+  for (auto [fileName, kind] : fileKinds) {
+    std::string f = fileName;
+    if (n != f && n != f + "_big") continue;
+    const bool big = n != f;
+    const std::string k = kind;
+    const std::string letters = k == "word" ? "W" : k == "excel" ? "X" : k == "ppt" ? "P" : k == "?" ? "?" : k == "img" ? "" :
+                                k == "pdf" ? "PDF" : "ZIP";
+    return {{big ? 64.0 : 32.0, big ? 80.0 : 40.0}, [letters, accent, k](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, s.width / 10, k == "?" ? kGrey : accent);
+              if (letters.empty()) {
+                if (!drawIcon(g, "image-x-generic", {s.width * 0.2, s.height * 0.3, s.width * 0.6, s.width * 0.6}, kWhite))
+                  std::exit(1);
+                return;
+              }
+              centredText(g, letters, s.width / (letters.size() > 1 ? 3.2 : 2), kWhite, {0, s.height * 0.15, s.width, s.height * 0.85});
+            }};
+  }
   for (auto [kind, letters] : kinds) {
     std::string k = kind;
     if (n == k || n == k + "_big") {
@@ -520,9 +694,19 @@ Picture pictureFor(const std::string& file) {
               roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 8, rgb(0xDCE1E8));
               roundRect(g, {1, 1, s.width - 2, s.height - 2}, 7.5, fill);
             }};
-  if (has(n, "navigationItem_back") || has(n, "Button_") || has(n, "Invite_Delete") || has(n, "btn_speak") ||
-      has(n, "Setting_infobtn"))
-    return {{64, 44}, [accent](GraphicsContext& g, Size s) { roundRect(g, {1, 1, s.width - 2, s.height - 2}, 6, accent); }};
+  // Stretched button plates behind a title: blue for the scan and info
+  // buttons, white with a border for cancel and hold-to-talk.
+  if (has(n, "Button_") || has(n, "btn_speak") || has(n, "Setting_infobtn")) {
+    const bool blue = has(n, "QR_Scan") || has(n, "Setting_infobtn");
+    return {{64, 44}, [blue, pressed](GraphicsContext& g, Size s) {
+              if (blue) {
+                roundRect(g, {1, 1, s.width - 2, s.height - 2}, 6, pressed ? rgb(0x1F5FB8) : kBlue);
+                return;
+              }
+              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 6, rgb(0xC8CDD5));
+              roundRect(g, {1.5, 1.5, s.width - 3, s.height - 3}, 5.5, pressed ? rgb(0xE1E4E9) : kWhite);
+            }};
+  }
   if (n == "blank_placeholder_v2")
     return {{90, 90}, [](GraphicsContext& g, Size s) {
               g.setStrokeColor(kGrey);
@@ -648,17 +832,6 @@ Picture pictureFor(const std::string& file) {
   if (n == "app_btn_addapp2_press") return {{20, 30}, [](GraphicsContext& g, Size s) {
                                               roundRect(g, {0, 0, s.width, s.height}, 4, kBlue);
                                             }};
-  if (n == "photos_back_btn_bg" || n == "photos_back_btn_bg_hl")
-    return {{30, 30}, [pressed](GraphicsContext& g, Size s) {
-              g.setStrokeColor(pressed ? kLight : kWhite);
-              g.setLineWidth(3);
-              g.setLineCap(LineCap::Round);
-              g.beginPath();
-              g.moveToPoint(s.width * 0.6, s.height * 0.25);
-              g.addLineToPoint(s.width * 0.35, s.height * 0.5);
-              g.addLineToPoint(s.width * 0.6, s.height * 0.75);
-              g.strokePath();
-            }};
   // The direct messages' bubbles: own on white, others on blue; plain
   // rounded plates so they stretch from their middle.
   // Pressed: the white one greys, the blue one deepens.
@@ -695,6 +868,26 @@ Picture pictureFor(const std::string& file) {
     return {{20, 33}, [](GraphicsContext& g, Size s) {
               roundRect(g, {0, 0, s.width, s.height}, 5, rgb(0xB4B4B4));
               roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 5, rgb(0xF4F4F4));
+            }};
+  // The rest of the hairlines, then of the plates behind bars, cells and
+  // buttons: plain grounds that stretch without showing a mark.
+  if (has(n, "line") || has(n, "separator") || has(n, "divider"))
+    return {{2, 2}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xDDDDDD));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
+  if (has(n, "segment_black_button"))
+    return {{30, 30}, [pressed](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 5, pressed ? rgb(0x222222) : rgb(0x3F3F3F));
+            }};
+  if (has(n, "follow_btn_bg"))
+    return {{30, 30}, [](GraphicsContext& g, Size s) { roundRect(g, {0, 0, s.width, s.height}, 5, kBlue); }};
+  if (has(n, "bg") || has(n, "Background") || has(n, "Backgroud") || has(n, "backgroud") || has(n, "shadow") ||
+      has(n, "dashed") || has(n, "footImage") || has(n, "Thumbnail") || has(n, "menu_bottom") ||
+      has(n, "many_thumbnail"))
+    return {{30, 30}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 4, rgb(0xDCE1E8));
+              roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 3.5, rgb(0xF7F8FA));
             }};
   // Any other icon: a rounded square with a pale inner mark.
   return {{30, 30}, [accent](GraphicsContext& g, Size s) {

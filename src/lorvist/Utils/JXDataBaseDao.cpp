@@ -157,7 +157,7 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
       if (eId_ && *eId_ == eId) return;
       eId_ = eId;
     } else {
-      platform::log::info(kDataBaseDaoTag, "  //切换了账号");
+      platform::log::debug(kDataBaseDaoTag, "  //切换了账号");
       openId_ = openId;
       databasePath_ = PUXFileManager::lorvistDBPathWithOpenId(openId);
       // A file SQLite cannot read would leave the store inert at every

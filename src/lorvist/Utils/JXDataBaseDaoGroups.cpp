@@ -286,6 +286,17 @@ bool JXDataBaseDao::storeLastMessageInDb(GroupDataModel& group, const std::optio
   m->setGroupId(group.groupId());
   if (m->msgType() >= 0 && m->msgType() <= 2) m->setStatus(1);
   m->setMsgRequestState(0);
+  // A list's last message is a partial copy: what it leaves out reads as the
+  // record's defaults (sent by the user, no parameters). A message the store
+  // already holds, from a history page or a send, keeps its row; only the
+  // conversation's last message moves to it.
+  Context ctx = context();
+  auto rs = db.executeQuery("SELECT 1 FROM " + ctx.table(DataBaseDaoGroupsTM::kMessage) + " WHERE msgId = ? LIMIT 1;",
+                            {m->msgId()});
+  if (!rs) return false;
+  const bool stored = rs->next();
+  rs->close();
+  if (stored) return m->sendTime().empty() || updateConversationInDb(*m, publicId, ctx, db);
   return insertRecordToUserIdNeedUpdateGroupPublicIdDb(m, std::string(), true, publicId, &db);
 }
 

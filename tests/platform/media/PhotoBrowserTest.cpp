@@ -77,7 +77,9 @@ TEST_F(PhotoBrowserTest, OpensAtTheIndexAndLoadsOnlyTheNeighbours) {
   EXPECT_EQ(browser->currentIndex(), 3u);
   EXPECT_EQ(browser->title(), "4 / 5");
   EXPECT_EQ(browser->visiblePages().size(), 3u);
-  EXPECT_EQ(loaded, (std::vector<std::string>{"http://127.0.0.1/p2.jpg", "http://127.0.0.1/p3.jpg", "http://127.0.0.1/p4.jpg"}));
+  // Each page asks for its thumbnail first, then its picture.
+  EXPECT_EQ(loaded, (std::vector<std::string>{"http://127.0.0.1/t.jpg", "http://127.0.0.1/p2.jpg", "http://127.0.0.1/t.jpg",
+                                              "http://127.0.0.1/p3.jpg", "http://127.0.0.1/t.jpg", "http://127.0.0.1/p4.jpg"}));
   EXPECT_EQ(notices, 3);
   auto page = browser->pageDisplayedAtIndex(3);
   ASSERT_TRUE(page && page->hasImage());
@@ -146,3 +148,42 @@ TEST_F(PhotoBrowserTest, SelectionAndSwitchesShowInTheToolbar) {
   browser->hideGrid();
   EXPECT_FALSE(browser->isShowingGrid());
 }
+
+namespace {
+
+// A browser presented on its own (a status's gallery, an avatar) loads
+// through the application's loader, thumbnail then picture, and its own bar
+// (title and 完成) takes it away; pushed, the navigation bar does that and
+// the own bar stays hidden.
+TEST_F(PhotoBrowserTest, APresentedBrowserLoadsByTheDefaultLoaderAndClosesByItsOwnBar) {
+  std::vector<std::string> asked;
+  PhotoBrowser::setDefaultPhotoLoader([&](const Photo& p, std::function<void(std::shared_ptr<Image>)> done) {
+    asked.push_back(p.url);
+    done(browserTestPicture(p.url.find("thumb") != std::string::npos ? 40 : 400, 300));
+  });
+  auto root = ViewController::init();
+  window->setRootViewController(root);
+  auto browser = PhotoBrowser::initWithPhotos({Photo::photoWithUrl("http://127.0.0.1/a.jpg", nullptr, "http://127.0.0.1/a-thumb.jpg"),
+                                               Photo::photoWithUrl("http://127.0.0.1/b.jpg")});
+  root->presentViewControllerAnimatedCompletion(browser, false, nullptr);
+  advance(0.1);
+  View::runLayoutPass();
+  EXPECT_EQ(asked, (std::vector<std::string>{"http://127.0.0.1/a-thumb.jpg", "http://127.0.0.1/a.jpg", "http://127.0.0.1/b.jpg"}));
+  auto page = browser->pageDisplayedAtIndex(0);
+  ASSERT_TRUE(page && page->hasImage());
+  EXPECT_DOUBLE_EQ(page->photoImageView()->image()->size().width, 400);
+  ASSERT_TRUE(browser->topBar());
+  EXPECT_FALSE(browser->topBar()->isHidden());
+  const Point done = browser->doneButton()->convertPointToView({28, 22}, nullptr);
+  platform::testing::tap(done);
+  advance(0.5);
+  EXPECT_FALSE(root->presentedViewController());
+
+  auto pushed = PhotoBrowser::initWithPhotos({Photo::photoWithUrl("http://127.0.0.1/c.jpg")});
+  show(pushed);
+  EXPECT_TRUE(pushed->topBar()->isHidden());
+  EXPECT_TRUE(pushed->pageDisplayedAtIndex(0)->hasImage());
+  PhotoBrowser::setDefaultPhotoLoader(nullptr);
+}
+
+}  // namespace

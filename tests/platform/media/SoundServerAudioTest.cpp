@@ -3,11 +3,15 @@
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/SoundServerLink.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
 #include "support/SoundServer.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <optional>
 
@@ -89,4 +93,50 @@ TEST_F(SoundServerAudioTest, ARecorderHearsTheDefaultSource) {
   EXPECT_NEAR(testsupport::SoundServer::dominantFrequency(pcm->samples, 8000), 500, 15);
 }
 
+// Voice plays wherever the sound library itself would find the server, not
+// only when PULSE_SERVER names it: each case puts the server in one of the
+// library's usual places and leaves the others empty.
+TEST_F(SoundServerAudioTest, TheServerIsFoundWhereTheSoundLibraryLooks) {
+  namespace fs = std::filesystem;
+  const std::string socket = server_.serverName().substr(5);  // past "unix:"
+  struct Case {
+    const char* name;
+    const char* runtimePath;  // PULSE_RUNTIME_PATH under the case's folder; nullptr unsets it
+    const char* socketLink;   // where a link to the server's socket goes
+    bool clientConf;          // client.conf in the home names the server
+  } cases[] = {
+      {"PULSE_RUNTIME_PATH", "rt", "rt/native", false},
+      {"XDG_RUNTIME_DIR", nullptr, "xdg/pulse/native", false},
+      {"client.conf default-server", nullptr, nullptr, true},
+  };
+  const char* kSteering[] = {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR", "HOME", "XDG_CONFIG_HOME"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : kSteering) {
+    const char* v = std::getenv(name);
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string dir = platform::path::append(appHome(), "lookup" + std::to_string(n++));
+    fs::create_directories(dir + "/xdg");
+    fs::create_directories(dir + "/home/.config/pulse");
+    if (c.socketLink) {
+      fs::create_directories(fs::path(dir + "/" + c.socketLink).parent_path());
+      fs::create_symlink(socket, dir + "/" + c.socketLink);
+    }
+    if (c.clientConf)
+      std::ofstream(dir + "/home/.config/pulse/client.conf") << "; this user's\ndefault-server = unix:" << socket << "\n";
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (c.runtimePath) ::setenv("PULSE_RUNTIME_PATH", (dir + "/" + c.runtimePath).c_str(), 1);
+    else ::unsetenv("PULSE_RUNTIME_PATH");
+    ::setenv("XDG_RUNTIME_DIR", (dir + "/xdg").c_str(), 1);
+    ::setenv("HOME", (dir + "/home").c_str(), 1);
+    EXPECT_TRUE(media::detail::soundServerAvailable()) << c.name;
+  }
+  for (const auto& [name, value] : saved) {
+    if (value) ::setenv(name.c_str(), value->c_str(), 1);
+    else ::unsetenv(name.c_str());
+  }
+}
 }  // namespace

@@ -100,7 +100,8 @@ TEST_F(ControllerTest, ModalPresentationCoversAndDismissalUncovers) {
 
   // A second presentation while one is shown is refused.
   a->presentViewControllerAnimatedCompletion(std::make_shared<Page>("X"), false, nullptr);
-  EXPECT_TRUE(logs().contains("already presenting"));
+  // A debug line: a user's terminal at the default level does not show it.
+  EXPECT_TRUE(loggedOnlyAt("already presenting", platform::log::Level::Debug));
 
   journal.clear();
   m->dismissViewControllerAnimatedCompletion(false, nullptr);
@@ -113,7 +114,7 @@ TEST_F(ControllerTest, PresentingOutsideAWindowIsRefused) {
   auto a = std::make_shared<Page>("A");
   a->presentViewControllerAnimatedCompletion(std::make_shared<Page>("M"), false, nullptr);
   EXPECT_EQ(a->presentedViewController(), nullptr);
-  EXPECT_TRUE(logs().contains("not in a window"));
+  EXPECT_TRUE(loggedOnlyAt("not in a window", platform::log::Level::Debug));
 }
 
 TEST_F(ControllerTest, BarAndTabBarRulesPlaceTheContent) {

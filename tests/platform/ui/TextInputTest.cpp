@@ -220,6 +220,8 @@ TEST_F(TextInputTest, KeyboardPostsItsFramesAsItComesAndGoes) {
   EXPECT_EQ(log.names.size(), 2u);
   advance(0.1);
   EXPECT_EQ(log.names.back(), kKeyboardDidShowNotification);
+  // Each coming and going is a debug line, not one of a user's terminal.
+  EXPECT_TRUE(loggedOnlyAt("Keyboard: ", platform::log::Level::Debug));
 
   // Moving to another field keeps the keyboard up without a word.
   auto other = TextField::initWithFrame({10, 200, 300, 40});

@@ -93,3 +93,23 @@ TEST_F(TextTest, LabelSizesAndCentresItsText) {
   label->setText("");
   EXPECT_EQ(label->sizeThatFits({60, 0}), (Size{0, 0}));
 }
+
+// A word too long for its line is cut between letters as typed: no hyphen
+// is added at the cut (it would show as "ABC -" in a bubble).
+TEST_F(TextTest, WrappedWordGetsNoHyphen) {
+  TextAttributes a;
+  a.font = Font::systemFontOfSize(17);
+  const std::string word = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const double oneLine = TextMeasurer::sizeWithFont(word, *a.font).width;
+  for (LineBreakMode mode : {LineBreakMode::WordWrap, LineBreakMode::CharWrap}) {
+    ParagraphStyle ps;
+    ps.lineBreakMode = mode;
+    a.paragraphStyle = ps;
+    TextLayout layout(AttributedString(word, a), {100, 1000});
+    ASSERT_GT(layout.lineCount(), 2);
+    double total = 0;
+    for (const Rect& r : layout.lineRects()) total += r.width();
+    // A hyphen is several points wide; the letters alone add up to one line's width.
+    EXPECT_NEAR(total, oneLine, 1.0) << static_cast<int>(mode);
+  }
+}

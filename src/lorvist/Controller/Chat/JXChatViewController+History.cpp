@@ -42,6 +42,13 @@ std::shared_ptr<T> historyParam(const RecordDataModel& record) {
   return record.param() ? std::dynamic_pointer_cast<T>(record.param()->paramObject()) : nullptr;
 }
 
+// A text that deletes itself after a while: its row goes once it has.
+bool historyHasTimeLimit(const RecordDataModel& record) {
+  if (record.msgType() != 2) return false;
+  auto p = historyParam<MessageShareTextOrImageDataModel>(record);
+  return p && p->effectiveDuration() >= 1;
+}
+
 Size historyMeasure(const std::string& text, const Font& font, Size max) {
   return platform::ui::TextMeasurer::sizeWithFontConstrainedToSize(text, font, max, platform::ui::LineBreakMode::WordWrap);
 }
@@ -567,23 +574,68 @@ std::optional<std::string> JXChatViewController::sendTimeHeader(const std::strin
   return ContactUtils::jxDateFormatter(sendTime);
 }
 
+// What a row's layout reads of its message, as the row was made.
+JXChatViewController::RowMemo JXChatViewController::rowMemoOf(const std::shared_ptr<RecordDataModel>& record,
+                                                              bool hidden) {
+  RowMemo m;
+  m.record = record;
+  m.msgType = record->msgType();
+  m.msgLen = record->msgLen();
+  m.direction = record->msgDirection();
+  m.content = record->content();
+  m.sendTime = record->sendTime();
+  m.todoStatus = record->todoStatus();
+  m.param = record->param().get();
+  if (record->param()) m.paramText = record->param()->paramString();
+  m.nameHidden = hidden;
+  return m;
+}
+
+bool JXChatViewController::RowMemo::matches(const RecordDataModel& r, bool hidden) const {
+  return nameHidden == hidden && msgType == r.msgType() && msgLen == r.msgLen() && direction == r.msgDirection() &&
+         param == r.param().get() && content == r.content() && sendTime == r.sendTime() &&
+         todoStatus == r.todoStatus() && (!r.param() || paramText == r.param()->paramString());
+}
+
 JXChatViewController::RowsBuild JXChatViewController::buildRows(
-    const std::vector<std::shared_ptr<RecordDataModel>>& records) const {
+    const std::vector<std::shared_ptr<RecordDataModel>>& records, double lastHeader) const {
   RowsBuild build;
   const bool todo = group_ && group_->groupType() == GroupDataModel::kNoTodo;
   std::string me;
   if (auto user = PUXConfig::sharedConfig()->user()) me = user->userId().value_or("");
-  double lastHeader = 0;  // 1970-01-01 00:00:00 UTC
   std::optional<std::string> previousDay;
+  // A build of every row keeps the memo of exactly these rows; a build of a
+  // few (the newest one) adds theirs.
+  const bool whole = records.size() == recordsList_.size();
+  std::unordered_map<const RecordDataModel*, RowMemo> memo;
+  if (whole) memo.reserve(records.size());
   for (const auto& record : records) {
     if (!record) continue;
-    auto row = BubbleDataInternal::init();
+    const bool hidden = (!me.empty() && record->fromUserId() == me) ||
+                        personNameLabelHiddenFor(*record, group_.get(), chatMode_);
+    RowMemo entry;
+    if (auto old = rowMemo_.find(record.get()); old != rowMemo_.end() && old->second.matches(*record, hidden)) {
+      entry = std::move(old->second);
+      if (!whole) rowMemo_.erase(old);
+    } else {
+      entry = rowMemoOf(record, hidden);
+      entry.row = BubbleDataInternal::init();
+      entry.row->record = record;
+      entry.row->personNameLabelHidden = hidden;
+      entry.laidOut = layoutRow(*entry.row);
+      entry.height = entry.row->cellHeight;
+      entry.sent = historySendDate(record->sendTime());
+    }
+    auto row = entry.row;
+    const bool laidOut = entry.laidOut;
+    const double height = entry.height;
+    const auto date = entry.sent;
+    // A time-limited text is laid out at every build: it may have run out.
+    if (!historyHasTimeLimit(*record)) (whole ? memo : rowMemo_)[record.get()] = std::move(entry);
+    if (!laidOut) continue;
     row->group = group_;
-    row->record = record;
-    if (!me.empty() && record->fromUserId() == me) row->personNameLabelHidden = true;
-    else row->personNameLabelHidden = personNameLabelHiddenFor(*record, group_.get(), chatMode_);
-    if (!layoutRow(*row)) continue;
-    auto date = historySendDate(record->sendTime());
+    row->header.reset();
+    row->cellHeight = height;
     if (todo) {
       // Day headers are given below, once the rows run newest first.
     } else if (date && date->timeIntervalSince1970() - lastHeader > kHistoryHeaderGap) {
@@ -598,6 +650,7 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
     build.rows.push_back(row);
     build.keptAny = true;
   }
+  if (whole) rowMemo_ = std::move(memo);
   if (todo) {
     // Newest first, each day under a header of its own above its newest row.
     std::reverse(build.rows.begin(), build.rows.end());
@@ -659,6 +712,30 @@ void JXChatViewController::updateData() {
 void JXChatViewController::reloadData() {
   updateData();
   if (bubbleTable_) bubbleTable_->reloadData();
+}
+
+void JXChatViewController::showNewestRecord(const std::shared_ptr<RecordDataModel>& record) {
+  // To-do conversations run newest first under filters: they build all.
+  const bool ordinary = !(group_ && group_->groupType() == GroupDataModel::kNoTodo) && !todotype_;
+  if (!ordinary || !record || recordsList_.empty() || recordsList_.back() != record || bubbleArray_.empty() ||
+      rowOfTableView(record->msgId()) >= 0) {
+    reloadData();
+    return;
+  }
+  // Its header follows the last header shown, as a whole build would give it.
+  double lastHeader = 0;
+  for (auto row = bubbleArray_.rbegin(); row != bubbleArray_.rend(); ++row)
+    if ((*row)->header && (*row)->record) {
+      if (auto date = historySendDate((*row)->record->sendTime())) lastHeader = date->timeIntervalSince1970();
+      break;
+    }
+  RowsBuild build = buildRows({record}, lastHeader);
+  if (build.rows.empty()) return;
+  bubbleArray_.push_back(build.rows.front());
+  if (bubbleTable_)
+    bubbleTable_->insertRowsAtIndexPathsWithRowAnimation(
+        {platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(bubbleArray_.size()) - 1, 0)},
+        platform::ui::TableViewRowAnimation::None);
 }
 
 void JXChatViewController::scrollRowAnimated(int row, bool animated) {

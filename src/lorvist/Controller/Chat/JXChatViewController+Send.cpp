@@ -160,7 +160,7 @@ void JXChatViewController::sendWithRecordPayload(const std::shared_ptr<RecordDat
           me->keepVoiceFileAfterAnswer(*record, voiceFile, sent);
         });
   }
-  reloadData();
+  showNewestRecord(record);
   scrollToLastBubble(true);
   if (contentView_) {
     contentView_->setText("");

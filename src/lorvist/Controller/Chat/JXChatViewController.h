@@ -209,7 +209,12 @@ class JXChatViewController : public platform::ui::ViewController,
     std::vector<std::shared_ptr<BubbleDataInternal>> rows;
     bool keptAny = false;
   };
-  RowsBuild buildRows(const std::vector<std::shared_ptr<RecordDataModel>>& records) const;
+  // `lastHeader`: the time of the header above the rows before these (0: none).
+  RowsBuild buildRows(const std::vector<std::shared_ptr<RecordDataModel>>& records, double lastHeader = 0) const;
+  // The newest message of the chat shown: in an ordinary chat only its row
+  // is laid out and added; otherwise (or when it is shown already) all rows
+  // are built again.
+  void showNewestRecord(const std::shared_ptr<RecordDataModel>& record);
   // The geometry of one row (header allowance not included); false: no row
   // (an expired time-limited text).
   bool layoutRow(BubbleDataInternal& row) const;
@@ -672,6 +677,27 @@ class JXChatViewController : public platform::ui::ViewController,
     double height = 0;
   };
   mutable std::unordered_map<std::string, TextGeometry> textGeometry_;
+  // The rows of the last build, by their message: a rebuild (a page read, a
+  // send's answer, a poll) takes a message's row as it was while nothing its
+  // layout reads has changed, and lays out only the others. Holds the
+  // records of the rows it keeps, so an address is never another message's.
+  struct RowMemo {
+    std::shared_ptr<RecordDataModel> record;
+    std::shared_ptr<BubbleDataInternal> row;
+    int msgType = 0, msgLen = 0, direction = 0;
+    std::string content, sendTime, todoStatus;
+    // The parameter as it was, by object and by its text (a card changed in
+    // place is laid out again).
+    const void* param = nullptr;
+    std::optional<std::string> paramText;
+    bool nameHidden = false, laidOut = false;
+    // The row's height without its header, and its send time read.
+    double height = 0;
+    std::optional<platform::Date> sent;
+    bool matches(const RecordDataModel& r, bool hidden) const;
+  };
+  static RowMemo rowMemoOf(const std::shared_ptr<RecordDataModel>& record, bool hidden);
+  mutable std::unordered_map<const RecordDataModel*, RowMemo> rowMemo_;
   bool appeared_ = false;
   std::shared_ptr<ContactClient> historyClient_, markAllMsgClient_;
 

@@ -47,7 +47,7 @@ std::shared_ptr<T9Trie> T9Trie::initWithUsers(const std::vector<std::shared_ptr<
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   char line[64];
   std::snprintf(line, sizeof line, "T9Trie init use : %lf s", seconds);
-  platform::log::info("T9Trie", line);
+  platform::log::debug("T9Trie", line);
   return trie;
 }
 
