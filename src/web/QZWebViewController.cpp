@@ -53,6 +53,7 @@
 #include "web/QZBridgeOrigins.h"
 #include "web/QZUserHelper.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -237,10 +238,6 @@ void QZWebViewController::viewWillAppear(bool animated) {
   showBackOnly();
   if (progressView_)
     if (auto nav = navigationController()) nav->navigationBar()->addSubview(progressView_);
-  // A screen a page opened is let go once it has closed, so the page can open one again.
-  if (functionViewController_ && !functionViewController_->presentingViewController() &&
-      !functionViewController_->navigationController())
-    functionViewController_.reset();
 }
 
 void QZWebViewController::viewWillDisappear(bool animated) {
@@ -772,8 +769,25 @@ void QZWebViewController::holdFunctionScreen(std::shared_ptr<ui::ViewController>
   functionViewController_ = std::move(screen);
 }
 
+// A screen a page opened is let go once it has closed (dismissed, or popped
+// off its stack), so the page can open one again. It is looked at when the
+// next call comes: the page's own appearance runs before the closed screen
+// has left its presenter or stack.
+bool QZWebViewController::functionScreenIsOpen() {
+  const auto& screen = functionViewController_;
+  if (!screen) return false;
+  bool open = screen->presentingViewController() != nullptr;
+  if (!open)
+    if (auto nav = screen->navigationController()) {
+      const auto stack = nav->viewControllers();
+      open = std::find(stack.begin(), stack.end(), screen) != stack.end();
+    }
+  if (!open) functionViewController_.reset();
+  return open;
+}
+
 void QZWebViewController::callLocalFunction(const Value& args) {
-  if (functionViewController_) return;
+  if (functionScreenIsOpen()) return;
   const std::string name = webTextArg(args, "name").value_or("");
   if (name.empty() || name == "signin" || name == "invite") return;
   if (name == "createChat") {
@@ -806,7 +820,7 @@ void QZWebViewController::callSelectPerson(const Value& args) {
 }
 
 void QZWebViewController::callSelectFile() {
-  if (functionViewController_) return;
+  if (functionScreenIsOpen()) return;
   beginPickerCall();
   auto files = JXMyFilesViewController::initWithDelegateSourceType({}, 0);
   files->setHidesBottomBarWhenPushed(true);
@@ -818,7 +832,7 @@ void QZWebViewController::callSelectFile() {
 }
 
 void QZWebViewController::callShowFile(const Value& args) {
-  if (functionViewController_) return;
+  if (functionScreenIsOpen()) return;
   Value record = Value::object();
   static const std::pair<const char*, const char*> keys[] = {
       {"fileId", "id"}, {"fileName", "fileName"}, {"fileTime", "uploadDate"}, {"fileExt", "fileExt"}, {"fileSize", "length"}};
@@ -834,7 +848,7 @@ void QZWebViewController::callShowFile(const Value& args) {
 }
 
 void QZWebViewController::callSelectOrg(const Value& args, int mode) {
-  if (functionViewController_) return;
+  if (functionScreenIsOpen()) return;
   beginPickerCall();
   auto chooser = QZChooseOrganizationViewController::initWithOrgIdIsForCurrentUser("", false);
   chooser->blockCurrentUser = true;

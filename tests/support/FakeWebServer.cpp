@@ -27,7 +27,7 @@ std::string fakeWebEscape(const std::string& s) {
 std::string fakeWebPage(const std::string& title, const std::string& body, bool bridge) {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
          "<title>" + fakeWebEscape(title) + "</title><style>body{font-family:sans-serif;margin:12px}"
-         "button{display:block;margin:4px 0;width:100%;font-size:15px}#answers{font-size:11px;white-space:pre-wrap}"
+         "button{display:block;margin:4px 0;width:100%;font-size:15px}#answers{font-size:11px;white-space:pre-wrap;overflow-wrap:anywhere;word-break:break-all}"
          "</style>" + (bridge ? "<script>" + FakeWebServer::bridgeScript() + "</script>" : std::string()) +
          "</head><body>" + body + "</body></html>";
 }

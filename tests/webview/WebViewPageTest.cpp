@@ -478,6 +478,12 @@ TEST_F(WebViewPageTest, TheLightApplicationCallsTheBridgeEndToEnd) {
   EXPECT_EQ(got[2]["id"], 4);
   EXPECT_EQ(got[2]["answer"]["data"]["persons"].size(), 2u);
   EXPECT_EQ(got[2]["answer"]["data"]["persons"][1]["personName"], "张伟");
+  // The page's log of answers (long JSON lines without blanks) wraps inside
+  // the page's width.
+  EXPECT_EQ(page->webView()->stringByEvaluatingJavaScriptFromString(
+                "var a = document.getElementById('answers');"
+                "String(a.scrollWidth <= document.documentElement.clientWidth && a.textContent.length > 200)"),
+            "true");
   // The text share opens the share chooser with the page's payload.
   page->webView()->evaluateJavaScriptCompletion("document.getElementById('shareText').click()", nullptr);
   ASSERT_TRUE(runUntil([&] { return tabs->presentedViewController() != nullptr; }, 5));
