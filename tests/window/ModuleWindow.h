@@ -24,7 +24,7 @@ inline constexpr Rgb kModuleBar{26, 133, 255};
 inline constexpr int kBarX = 300, kBarY = 40;
 inline constexpr int kBackX = 30, kBackY = 40;
 // The guide's first page, and the button of its last page.
-inline constexpr Rgb kGuideFirstPage{199, 239, 191};
+inline constexpr Rgb kGuideWhitePage{255, 255, 255};
 inline constexpr Rgb kGuideButton{46, 136, 252};
 inline constexpr int kGuideButtonX = 130, kGuideButtonY = 464;
 
@@ -55,7 +55,11 @@ inline ::testing::AssertionResult startPageShown(testsupport::WindowRun& run) {
 // The first entry of an installation shows the animated guide: swiped
 // through and ended with its button, as a new user does.
 inline bool passGuide(WindowDriver& user) {
-  if (!user.waitFor([&] { return user.pixel(10, 10).isNear(kGuideFirstPage, 8); }, 10s)) return false;
+  // Its pages are white where the page's header and the module's bar are blue.
+  auto guideShown = [&] {
+    return user.pixel(10, 10).isNear(kGuideWhitePage, 8) && user.pixel(kBarX, kBarY).isNear(kGuideWhitePage, 8);
+  };
+  if (!user.waitFor(guideShown, 10s)) return false;
   auto lastPage = [&] { return user.pixel(kGuideButtonX, kGuideButtonY).isNear(kGuideButton); };
   for (int swipe = 0; swipe < 8 && !lastPage(); ++swipe) {
     user.drag(280, 300, 40, 300);

@@ -20,7 +20,7 @@ using testsupport::WindowRun;
 
 // Colours of the demo run's screens (its stand-in pictures included).
 constexpr Rgb kStartPageButton{46, 136, 252};
-constexpr Rgb kGuidePage{0xC7, 0xEF, 0xBF};
+constexpr Rgb kGuidePage{0xFF, 0xFF, 0xFF};
 constexpr Rgb kGuideStart{0x2E, 0x88, 0xFC};
 constexpr Rgb kNavigationBlue{0x1A, 0x85, 0xFF};
 constexpr Rgb kCardMessageButton{0xDF, 0xF6, 0xDA};
