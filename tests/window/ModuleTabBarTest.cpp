@@ -15,7 +15,8 @@ using namespace module_window;
 
 // The bar's background between the first two tabs, the tabs' centres, and
 // the red badge of the conversations tab right above its icon.
-constexpr Rgb kTabBarBlue{64, 194, 255};
+// The bar's ground, a shade off the list's white rows.
+constexpr Rgb kTabBarGround{247, 248, 250};
 constexpr int kBarBackgroundX = 100, kBarBackgroundY = 548;
 constexpr int kTabY = 543;
 constexpr int kTabX[] = {54, 160, 266};
@@ -41,7 +42,7 @@ TEST(ModuleTabBarTest, TheBarShowsAtTheBottomWithItsBadgeAndEachTabTappedShowsIt
   ASSERT_TRUE(passGuide(user)) << user.pixel(10, 10).hex();
   ASSERT_TRUE(user.waitFor([&] { return moduleShown(user); }, 5s)) << user.pixel(kBarX, kBarY).hex();
 
-  EXPECT_TRUE(user.waitFor([&] { return user.pixel(kBarBackgroundX, kBarBackgroundY).isNear(kTabBarBlue); }, 5s))
+  EXPECT_TRUE(user.waitFor([&] { return user.pixel(kBarBackgroundX, kBarBackgroundY).isNear(kTabBarGround, 3); }, 5s))
       << user.pixel(kBarBackgroundX, kBarBackgroundY).hex();
   // The conversations' unread count, once the list has read its rows.
   EXPECT_TRUE(user.waitFor(

@@ -23,7 +23,7 @@ constexpr Rgb kStartPageButton{46, 136, 252};
 constexpr Rgb kGuidePage{0xFF, 0xFF, 0xFF};
 constexpr Rgb kGuideStart{0x2E, 0x88, 0xFC};
 constexpr Rgb kNavigationBlue{0x1A, 0x85, 0xFF};
-constexpr Rgb kCardMessageButton{0xDF, 0xF6, 0xDA};
+constexpr Rgb kCardMessageButton{0x26, 0xC2, 0x07};
 constexpr Rgb kStatusPicture{0x22, 0x86, 0xDC};
 constexpr Rgb kBarIcon{0xFC, 0xE4, 0xE2};  // the editor bar's topic and expression buttons
 constexpr Rgb kLitExpressionButton{0xFD, 0xF1, 0xDF};
