@@ -44,22 +44,67 @@ text::Range16 t9NameMatch(const std::string& personName, const std::string& type
 
 }  // namespace
 
-std::shared_ptr<T9SearchResult> T9SearchResult::nameHitFor(int userId, const std::string& personName,
+bool T9SearchResult::hasNoCase(const std::string& typed) { return t9HasNoCase(typed); }
+
+std::optional<T9SearchResult> T9SearchResult::nameHitValue(int userId, const std::string& personName,
                                                            const std::string& typed) {
   text::Range16 match = t9NameMatch(personName, typed);
-  if (!match.found()) return nullptr;
+  if (!match.found()) return std::nullopt;
   int weight = t9Coverage(match.length, text::length16(personName)) + (match.location == 0 ? kT9LeadingNameBonus : 0);
-  return initWithUserIdMatchLengthWeightType(userId, {static_cast<int>(match.location), static_cast<int>(match.end())},
-                                             weight, kNameHit);
+  return T9SearchResult(userId, {static_cast<int>(match.location), static_cast<int>(match.end())}, weight, kNameHit);
+}
+
+T9SearchResult T9SearchResult::nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16) {
+  const std::string_view name(personName);
+  const size_t location = text::length16(name.substr(0, at));
+  const size_t whole = location + text::length16(name.substr(at));
+  int weight = t9Coverage(typedLength16, whole) + (location == 0 ? kT9LeadingNameBonus : 0);
+  return T9SearchResult(userId, {static_cast<int>(location), static_cast<int>(location + typedLength16)}, weight, kNameHit);
+}
+
+std::shared_ptr<T9SearchResult> T9SearchResult::nameHitFor(int userId, const std::string& personName,
+                                                           const std::string& typed) {
+  auto hit = nameHitValue(userId, personName, typed);
+  return hit ? std::make_shared<T9SearchResult>(std::move(*hit)) : nullptr;
+}
+
+namespace {
+
+bool t9IsAscii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<T9SearchResult> T9SearchResult::phoneHitValue(int userId, const std::string& phone, const std::string& digits) {
+  // LIKE ignores case; a hit must also be found as typed, or it has no range to show.
+  text::Range16 match;
+  if (!digits.empty() && t9IsAscii(phone) && t9IsAscii(digits)) {
+    // ASCII: a byte is a UTF-16 unit.
+    const size_t at = phone.find(digits);
+    if (at != std::string::npos) match = {at, digits.size()};
+  } else {
+    match = text::rangeOfString(phone, digits, text::kLiteral);
+  }
+  if (!match.found()) return std::nullopt;
+  int weight = match.length < kT9WeighedPhoneDigits ? 1 : t9Coverage(match.length, text::length16(phone));
+  return T9SearchResult(userId, {static_cast<int>(match.location), static_cast<int>(match.end())}, weight, kPhoneHit);
 }
 
 std::shared_ptr<T9SearchResult> T9SearchResult::phoneHitFor(int userId, const std::string& phone, const std::string& digits) {
-  // LIKE ignores case; a hit must also be found as typed, or it has no range to show.
-  text::Range16 match = text::rangeOfString(phone, digits, text::kLiteral);
-  if (!match.found()) return nullptr;
-  int weight = match.length < kT9WeighedPhoneDigits ? 1 : t9Coverage(match.length, text::length16(phone));
-  return initWithUserIdMatchLengthWeightType(userId, {static_cast<int>(match.location), static_cast<int>(match.end())},
-                                             weight, kPhoneHit);
+  auto hit = phoneHitValue(userId, phone, digits);
+  return hit ? std::make_shared<T9SearchResult>(std::move(*hit)) : nullptr;
+}
+
+std::vector<std::shared_ptr<T9SearchResult>> T9SearchResult::shareAll(std::vector<T9SearchResult> hits) {
+  std::vector<std::shared_ptr<T9SearchResult>> out;
+  if (hits.empty()) return out;
+  auto block = std::make_shared<std::vector<T9SearchResult>>(std::move(hits));
+  out.reserve(block->size());
+  for (T9SearchResult& hit : *block) out.emplace_back(block, &hit);
+  return out;
 }
 
 std::shared_ptr<T9SearchResult> T9SearchResult::initWithUserIdMatchLengthWeightType(int userId, std::vector<int> matchLength,

@@ -3,6 +3,11 @@
 // table), what matched and how well. Kinds: 0 pinyin index, 1 name, 2 phone.
 #include "lorvist_common/net/PUXBaseDataModel.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 class T9SearchResult : public PUXBaseDataModel {
  public:
   static constexpr int kPinyinHit = 0;
@@ -23,6 +28,20 @@ class T9SearchResult : public PUXBaseDataModel {
   // The hit of a main phone number on the typed digits: weight 1, or from 7
   // matched digits on the match's share of the number times 10,000.
   static std::shared_ptr<T9SearchResult> phoneHitFor(int userId, const std::string& phone, const std::string& digits);
+
+  // The same hit as a value, for searches that make many: see shareAll.
+  static std::optional<T9SearchResult> nameHitValue(int userId, const std::string& personName, const std::string& typed);
+  static std::optional<T9SearchResult> phoneHitValue(int userId, const std::string& phone, const std::string& digits);
+  // The name hit where `typed`, a text without letters of any case, was found
+  // at byte `at` of the name: as nameHitFor finds it.
+  static T9SearchResult nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16);
+  // A typed text in which letters have no case: a plain search finds it exactly where a caseless one does.
+  static bool hasNoCase(const std::string& typed);
+  T9SearchResult() = default;
+  T9SearchResult(int userId, std::vector<int> matchLength, int weight, int type)
+      : userId_(userId), matchLength_(std::move(matchLength)), weight_(weight), type_(type) {}
+  // Many hits handed out together: one allocation holds them all.
+  static std::vector<std::shared_ptr<T9SearchResult>> shareAll(std::vector<T9SearchResult> hits);
 
   int userId() const { return userId_; }
   const std::vector<int>& matchLength() const { return matchLength_; }

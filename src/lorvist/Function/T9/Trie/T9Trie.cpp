@@ -134,9 +134,8 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
     queue.pop_front();
     dfsSearchWordQueueSearchQueueNodeIndexWordTrie(*acc, typed, queue, reading, lookup);
   }
-  hits.reserve(acc->result().size());
-  for (const auto& data : acc->result())
-    hits.push_back(T9SearchResult::initWithUserIdMatchLengthWeightType(data.personId, data.match, data.weight,
-                                                                       T9SearchResult::kPinyinHit));
-  return hits;
+  std::vector<T9SearchResult> found;
+  found.reserve(acc->result().size());
+  for (const auto& data : acc->result()) found.emplace_back(data.personId, data.match, data.weight, T9SearchResult::kPinyinHit);
+  return T9SearchResult::shareAll(std::move(found));
 }
