@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -185,8 +186,17 @@ void BM_EngineSlowestKey(benchmark::State& state) {
   const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["max_key_ms"] = total[slowest] / runs * 1000.0;
   state.counters["max_key_hits"] = static_cast<double>(hits[slowest]);
-  std::fprintf(stderr, "slowest key \"%s\": %.3f ms, %zu hits\n", keys[slowest].c_str(), total[slowest] / runs * 1000.0,
-               hits[slowest]);
+  std::vector<size_t> ranked(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) ranked[k] = k;
+  std::sort(ranked.begin(), ranked.end(), [&](size_t a, size_t b) { return total[a] > total[b]; });
+  std::string line = "slowest keys:";
+  for (size_t i = 0; i < ranked.size() && i < 6; ++i) {
+    char part[160];
+    std::snprintf(part, sizeof part, " \"%s\" %.3f ms (%zu hits)", keys[ranked[i]].c_str(), total[ranked[i]] / runs * 1000.0,
+                  hits[ranked[i]]);
+    line += part;
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
   personSearchBenchPerKeystroke(state, keys.size());
 }
 

@@ -88,6 +88,7 @@ void t9SortByKey(std::vector<std::shared_ptr<T9SearchResult>>& hits, uint64_t (*
   if (hits.size() < 2) return;
   std::vector<std::pair<uint64_t, uint32_t>> order(hits.size());
   for (size_t i = 0; i < hits.size(); ++i) order[i] = {key(*hits[i]), static_cast<uint32_t>(i)};
+  if (std::is_sorted(order.begin(), order.end())) return;
   std::sort(order.begin(), order.end());
   std::vector<std::shared_ptr<T9SearchResult>> sorted(hits.size());
   for (size_t i = 0; i < order.size(); ++i) sorted[i] = std::move(hits[order[i].second]);

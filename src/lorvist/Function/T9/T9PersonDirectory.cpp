@@ -117,9 +117,15 @@ std::vector<std::shared_ptr<T9SearchResult>> T9PersonDirectory::queryUsersWithPh
   bool none = false;
   const std::vector<uint32_t>* candidates = phoneCandidates(lowered, none);
   if (none) return {};
+  // Without ASCII letters the typed text is its own lower case, and a phone
+  // holds it exactly where its lower case does.
+  const bool noLetters = lowered == digits && std::none_of(digits.begin(), digits.end(), [](char c) { return c >= 'a' && c <= 'z'; });
   std::vector<T9SearchResult> hits;
   auto consider = [&](const JXDataBaseDao::SearchableNamePhone& row) {
-    if (!row.phone || t9DirectoryAsciiLower(*row.phone).find(lowered) == std::string::npos) return;
+    if (!row.phone) return;
+    if (noLetters ? row.phone->find(digits) == std::string::npos
+                  : t9DirectoryAsciiLower(*row.phone).find(lowered) == std::string::npos)
+      return;
     if (auto hit = T9SearchResult::phoneHitValue(row.id, *row.phone, digits)) hits.push_back(std::move(*hit));
   };
   if (candidates)

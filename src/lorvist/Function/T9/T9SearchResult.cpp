@@ -51,7 +51,7 @@ std::optional<T9SearchResult> T9SearchResult::nameHitValue(int userId, const std
   text::Range16 match = t9NameMatch(personName, typed);
   if (!match.found()) return std::nullopt;
   int weight = t9Coverage(match.length, text::length16(personName)) + (match.location == 0 ? kT9LeadingNameBonus : 0);
-  return T9SearchResult(userId, {static_cast<int>(match.location), static_cast<int>(match.end())}, weight, kNameHit);
+  return T9SearchResult(userId, static_cast<int>(match.location), static_cast<int>(match.end()), weight, kNameHit);
 }
 
 T9SearchResult T9SearchResult::nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16) {
@@ -59,7 +59,7 @@ T9SearchResult T9SearchResult::nameHitFoundAt(int userId, const std::string& per
   const size_t location = text::length16(name.substr(0, at));
   const size_t whole = location + text::length16(name.substr(at));
   int weight = t9Coverage(typedLength16, whole) + (location == 0 ? kT9LeadingNameBonus : 0);
-  return T9SearchResult(userId, {static_cast<int>(location), static_cast<int>(location + typedLength16)}, weight, kNameHit);
+  return T9SearchResult(userId, static_cast<int>(location), static_cast<int>(location + typedLength16), weight, kNameHit);
 }
 
 std::shared_ptr<T9SearchResult> T9SearchResult::nameHitFor(int userId, const std::string& personName,
@@ -90,7 +90,7 @@ std::optional<T9SearchResult> T9SearchResult::phoneHitValue(int userId, const st
   }
   if (!match.found()) return std::nullopt;
   int weight = match.length < kT9WeighedPhoneDigits ? 1 : t9Coverage(match.length, text::length16(phone));
-  return T9SearchResult(userId, {static_cast<int>(match.location), static_cast<int>(match.end())}, weight, kPhoneHit);
+  return T9SearchResult(userId, static_cast<int>(match.location), static_cast<int>(match.end()), weight, kPhoneHit);
 }
 
 std::shared_ptr<T9SearchResult> T9SearchResult::phoneHitFor(int userId, const std::string& phone, const std::string& digits) {
@@ -111,10 +111,21 @@ std::shared_ptr<T9SearchResult> T9SearchResult::initWithUserIdMatchLengthWeightT
                                                                                     int weight, int type) {
   auto hit = std::make_shared<T9SearchResult>();
   hit->userId_ = userId;
-  hit->matchLength_ = std::move(matchLength);
+  hit->setMatchLength(std::move(matchLength));
   hit->weight_ = weight;
   hit->type_ = type;
   return hit;
+}
+
+void T9SearchResult::setMatchLength(std::vector<int> matchLength) {
+  if (matchLength.size() <= 2) {
+    shortCount_ = static_cast<uint8_t>(matchLength.size());
+    for (size_t i = 0; i < matchLength.size(); ++i) short_[i] = matchLength[i];
+    long_.clear();
+  } else {
+    shortCount_ = kLong;
+    long_ = std::move(matchLength);
+  }
 }
 
 bool T9SearchResult::isEqual(const PUXBaseDataModel* other) const {
@@ -127,9 +138,9 @@ std::string T9SearchResult::description() const {
 }
 
 std::string T9SearchResult::highlightRange(const std::string& value, int type) const {
-  if (type_ != type || matchLength_.size() != 2) return value;
-  long long start = matchLength_[0];
-  long long end = matchLength_[1];
+  if (type_ != type || matchCount() != 2) return value;
+  long long start = matchAt(0);
+  long long end = matchAt(1);
   auto length = static_cast<long long>(text::length16(value));
   if (start < 0 || end < start || end > length) return value;
   auto s = static_cast<size_t>(start);
@@ -145,7 +156,7 @@ std::string T9SearchResult::calcHighlightPinYin(const std::string& pinyin) const
   std::vector<std::string> words = T9Utils::getPinYins(pinyin);
   for (size_t i = 0; i < words.size(); ++i) {
     std::string word = T9Utils::toFirstUpper(words[i]);
-    int letters = type_ == kPinyinHit && i < matchLength_.size() ? matchLength_[i] : 0;
+    int letters = type_ == kPinyinHit && i < matchCount() ? matchAt(i) : 0;
     if (letters > 0) {
       // An index built before the pinyin changed may name more letters than the word has.
       auto m = static_cast<size_t>(letters);
