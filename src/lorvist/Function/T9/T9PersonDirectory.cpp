@@ -34,8 +34,11 @@ std::shared_ptr<T9PersonDirectory> T9PersonDirectory::initWithRowsWriteCount(
   auto d = std::make_shared<T9PersonDirectory>();
   d->rows_ = std::move(rows);
   d->writeCount_ = writeCount;
+  d->nameLength16_.assign(d->rows_.size(), -1);
   for (uint32_t r = 0; r < d->rows_.size(); ++r) {
     const auto& row = d->rows_[r];
+    if (row.name && platform::text::isValidUtf8(*row.name))
+      d->nameLength16_[r] = static_cast<int32_t>(platform::text::length16(*row.name));
     if (row.name) {
       std::u32string cps = platform::text::codePoints(t9DirectoryAsciiLower(*row.name));
       std::sort(cps.begin(), cps.end());
@@ -91,13 +94,16 @@ std::vector<std::shared_ptr<T9SearchResult>> T9PersonDirectory::queryUsersWithNa
   const bool noCase = T9SearchResult::hasNoCase(typed);
   const size_t typedLength16 = platform::text::length16(typed);
   std::vector<T9SearchResult> hits;
-  auto consider = [&](const JXDataBaseDao::SearchableNamePhone& row) {
+  hits.reserve(candidates ? candidates->size() : 0);
+  auto consider = [&](uint32_t r) {
+    const JXDataBaseDao::SearchableNamePhone& row = rows_[r];
     if (!row.name) return;
     if (noCase) {
       const size_t at = row.name->find(typed);
       if (at == std::string::npos) return;
-      if (platform::text::isValidUtf8(*row.name)) {
-        hits.push_back(T9SearchResult::nameHitFoundAt(row.id, *row.name, at, typedLength16));
+      if (nameLength16_[r] >= 0) {
+        hits.push_back(T9SearchResult::nameHitFoundAt(row.id, *row.name, at, typedLength16,
+                                                      static_cast<size_t>(nameLength16_[r])));
         return;
       }
     } else if (t9DirectoryAsciiLower(*row.name).find(lowered) == std::string::npos) {
@@ -106,9 +112,9 @@ std::vector<std::shared_ptr<T9SearchResult>> T9PersonDirectory::queryUsersWithNa
     if (auto hit = T9SearchResult::nameHitValue(row.id, *row.name, typed)) hits.push_back(std::move(*hit));
   };
   if (candidates)
-    for (uint32_t r : *candidates) consider(rows_[r]);
+    for (uint32_t r : *candidates) consider(r);
   else
-    for (const auto& row : rows_) consider(row);
+    for (uint32_t r = 0; r < rows_.size(); ++r) consider(r);
   return T9SearchResult::shareAll(std::move(hits));
 }
 
@@ -121,6 +127,7 @@ std::vector<std::shared_ptr<T9SearchResult>> T9PersonDirectory::queryUsersWithPh
   // holds it exactly where its lower case does.
   const bool noLetters = lowered == digits && std::none_of(digits.begin(), digits.end(), [](char c) { return c >= 'a' && c <= 'z'; });
   std::vector<T9SearchResult> hits;
+  hits.reserve(candidates ? candidates->size() : 0);
   auto consider = [&](const JXDataBaseDao::SearchableNamePhone& row) {
     if (!row.phone) return;
     if (noLetters ? row.phone->find(digits) == std::string::npos

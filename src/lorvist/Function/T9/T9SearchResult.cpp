@@ -54,11 +54,10 @@ std::optional<T9SearchResult> T9SearchResult::nameHitValue(int userId, const std
   return T9SearchResult(userId, static_cast<int>(match.location), static_cast<int>(match.end()), weight, kNameHit);
 }
 
-T9SearchResult T9SearchResult::nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16) {
-  const std::string_view name(personName);
-  const size_t location = text::length16(name.substr(0, at));
-  const size_t whole = location + text::length16(name.substr(at));
-  int weight = t9Coverage(typedLength16, whole) + (location == 0 ? kT9LeadingNameBonus : 0);
+T9SearchResult T9SearchResult::nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16,
+                                              size_t nameLength16) {
+  const size_t location = text::length16(std::string_view(personName).substr(0, at));
+  int weight = t9Coverage(typedLength16, nameLength16) + (location == 0 ? kT9LeadingNameBonus : 0);
   return T9SearchResult(userId, static_cast<int>(location), static_cast<int>(location + typedLength16), weight, kNameHit);
 }
 

@@ -34,8 +34,10 @@ class T9SearchResult : public PUXBaseDataModel {
   static std::optional<T9SearchResult> nameHitValue(int userId, const std::string& personName, const std::string& typed);
   static std::optional<T9SearchResult> phoneHitValue(int userId, const std::string& phone, const std::string& digits);
   // The name hit where `typed`, a text without letters of any case, was found
-  // at byte `at` of the name: as nameHitFor finds it.
-  static T9SearchResult nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16);
+  // at byte `at` of the name (valid UTF-8, `nameLength16` units long): as
+  // nameHitFor finds it.
+  static T9SearchResult nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16,
+                                       size_t nameLength16);
   // A typed text in which letters have no case: a plain search finds it exactly where a caseless one does.
   static bool hasNoCase(const std::string& typed);
   T9SearchResult() = default;
