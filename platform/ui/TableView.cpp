@@ -19,6 +19,38 @@ constexpr double kPlainTitleHeight = 22;
 constexpr double kGroupedHeight = 18;
 constexpr double kIndexWidth = 15;
 constexpr double kDeleteButtonWidth = 74;
+
+// The index letters down the right edge, in front of the rows and section
+// headers (whose grounds would hide them); touches go to the table.
+class TableSectionIndexView : public View {
+ public:
+  std::vector<std::string> titles;
+  void drawRect(GraphicsContext& g, const Rect&) override {
+    if (titles.empty()) return;
+    const Rect b = bounds();
+    const double step = b.height() / static_cast<double>(titles.size());
+    auto font = Font::systemFontOfSize(11);
+    Color blue = Color::colorWithRedGreenBlueAlpha(0, 122 / 255.0, 1, 1);
+    for (size_t i = 0; i < titles.size(); ++i) {
+      const Rect cell{0, step * i, b.width(), step};
+      if (titles[i] == kIndexSearchTitle) drawMagnifier(g, cell, blue);
+      else g.drawTextInRect(titles[i], font, blue, cell, LineBreakMode::Clip, TextAlignment::Center);
+    }
+  }
+
+ private:
+  // The search mark: a small ring and its handle, centred in the slot.
+  static void drawMagnifier(GraphicsContext& g, const Rect& cell, const Color& c) {
+    const double r = 3.5, cx = cell.midX() - 1, cy = cell.midY() - 1;
+    g.setStrokeColor(c);
+    g.setLineWidth(1.2);
+    g.strokeEllipseInRect({cx - r, cy - r, 2 * r, 2 * r});
+    g.beginPath();
+    g.moveToPoint(cx + r * 0.7, cy + r * 0.7);
+    g.addLineToPoint(cx + r * 1.6, cy + r * 1.6);
+    g.strokePath();
+  }
+};
 }  // namespace
 
 std::shared_ptr<TableView> TableView::initWithFrameStyle(const Rect& frame, TableViewStyle style) {
@@ -343,6 +375,7 @@ void TableView::layoutCellsNow() {
     }
   }
   placeHeadersAndFooters(visible);
+  placeSectionIndex(visible);
   if (deleteButton_ && swipedRow_) {
     if (auto cell = cells_.cellAt(*swipedRow_)) {
       Rect b = cell->bounds();
@@ -643,16 +676,26 @@ void TableView::tapSectionIndexTitle(int index) {
   setNeedsLayout();
 }
 
-void TableView::drawRect(GraphicsContext& g, const Rect&) {
-  if (indexTitles_.empty()) return;
-  // The index letters down the right edge.
-  Rect b = bounds();
-  double step = b.height() / static_cast<double>(indexTitles_.size());
-  auto font = Font::systemFontOfSize(11);
-  Color blue = Color::colorWithRedGreenBlueAlpha(0, 122 / 255.0, 1, 1);
-  for (size_t i = 0; i < indexTitles_.size(); ++i)
-    g.drawTextInRect(indexTitles_[i], font, blue, {b.maxX() - kIndexWidth, b.minY() + step * i, kIndexWidth, step},
-                     LineBreakMode::Clip, TextAlignment::Center);
+void TableView::placeSectionIndex(const Rect& visible) {
+  if (indexTitles_.empty()) {
+    if (indexView_) indexView_->setHidden(true);
+    return;
+  }
+  if (!indexView_) {
+    auto index = std::make_shared<TableSectionIndexView>();
+    index->setBackgroundColor(std::nullopt);
+    index->setUserInteractionEnabled(false);
+    indexView_ = index;
+    addSubview(indexView_);
+  }
+  auto& index = static_cast<TableSectionIndexView&>(*indexView_);
+  if (index.titles != indexTitles_) {
+    index.titles = indexTitles_;
+    index.setNeedsDisplay();
+  }
+  index.setHidden(false);
+  index.setFrame({visible.maxX() - kIndexWidth, visible.minY(), kIndexWidth, visible.height()});
+  bringSubviewToFront(indexView_);
 }
 
 void testing::tapRowAtIndexPath(TableView& table, const IndexPath& p) { table.tapRowAtIndexPath(p); }

@@ -72,6 +72,9 @@ void tapRowAtIndexPath(TableView& table, const IndexPath& p);
 void swipeToDelete(TableView& table, const IndexPath& p);
 }  // namespace testing
 
+// The index title that the index draws as a search mark.
+inline constexpr const char* kIndexSearchTitle = "{search}";
+
 class TableView : public ScrollView {
  public:
   static std::shared_ptr<TableView> initWithFrameStyle(const Rect& frame, TableViewStyle style);
@@ -184,7 +187,6 @@ class TableView : public ScrollView {
   void touchesMovedWithEvent(const TouchSet& touches, const Event* event) override;
   void touchesEndedWithEvent(const TouchSet& touches, const Event* event) override;
   void touchesCancelledWithEvent(const TouchSet& touches, const Event* event) override;
-  void drawRect(GraphicsContext& g, const Rect& rect) override;
 
  protected:
   void contentOffsetDidChange() override;
@@ -206,6 +208,7 @@ class TableView : public ScrollView {
   // Resets a cell that left the screen.
   void cellDidLeave(TableViewCell& cell);
   void placeHeadersAndFooters(const Rect& visible);
+  void placeSectionIndex(const Rect& visible);
   std::shared_ptr<View> makeSectionView(int section, bool header);
   void applyUpdate();
   double contentHeight() const;
@@ -247,6 +250,7 @@ class TableView : public ScrollView {
   std::optional<IndexPath> swipedRow_;
   std::shared_ptr<Button> deleteButton_;
   std::vector<std::string> indexTitles_;
+  std::shared_ptr<View> indexView_;
 };
 
 }  // namespace platform::ui

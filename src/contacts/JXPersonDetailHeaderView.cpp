@@ -69,7 +69,10 @@ void JXPersonDetailHeaderView::build() {
   statusesButton_->setTitleForState(std::string(kStatusesTitle), platform::ui::kControlStateNormal);
   statusesButton_->setTitleColorForState(colorWithRGB(0x333333), platform::ui::kControlStateNormal);
   statusesButton_->titleLabel()->setFont(Font::systemFontOfSize(15));
-  statusesButton_->setFrame({0, 0, w / 3, 39});
+  // The whole band is the row: a tap anywhere on it opens the statuses.
+  statusesButton_->setFrame({0, 0, w, 39});
+  statusesButton_->setContentHorizontalAlignment(platform::ui::ContentHorizontalAlignment::Left);
+  statusesButton_->setContentEdgeInsets({0, kStatusesTitleInset, 0, 0});
   statusesButton_->addActionForControlEvents(
       statusesButton_, [weak](platform::ui::Control&) {
         auto self = weak.lock();

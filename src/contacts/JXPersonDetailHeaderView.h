@@ -27,6 +27,8 @@ class JXPersonDetailHeaderView : public platform::ui::View {
  public:
   static constexpr const char* kSendMessageTitle = "发消息";
   static constexpr const char* kStatusesTitle = "微博";
+  // The statuses row's title, from the band's left edge as the rows below it.
+  static constexpr double kStatusesTitleInset = 15;
   static constexpr const char* kFavouriteImage = "user_btn_collect_down.png";
   static constexpr const char* kNotFavouriteImage = "user_btn_collect_normal.png";
   static constexpr const char* kGreenImage = "user_btn_green_normal.png";

@@ -177,6 +177,7 @@ class MyFileSortCell : public platform::ui::TableViewCell {
                                                                       const std::string& reuseIdentifier);
   const std::shared_ptr<platform::ui::ImageView>& iconView() const { return iconView_; }
   const std::shared_ptr<platform::ui::Label>& contentLabel() const { return contentLabel_; }
+  const std::shared_ptr<platform::ui::ImageView>& arrowImageView() const { return arrowImageView_; }
   void layoutSubviews() override;
 
  private:

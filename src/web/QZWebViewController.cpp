@@ -53,6 +53,7 @@
 #include "web/QZBridgeOrigins.h"
 #include "web/QZUserHelper.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -63,6 +64,16 @@ namespace web = platform::web;
 namespace {
 
 constexpr const char* kWebTag = "QZWebViewController";
+// A bridge address carries its arguments percent-encoded; a longer one is
+// refused before it is decoded or parsed.
+constexpr size_t kMaxBridgeAddressBytes = 32 * 1024;
+// What a name and a callback id can take; only this much of a refused
+// address is read, to answer it.
+constexpr size_t kBridgeHeadBytes = 256;
+// A page's title shows in the navigation bar's one line.
+constexpr size_t kMaxPageTitleUnits = 256;
+
+std::string webPageTitle(const std::string& text) { return platform::text::composedPrefix16(text, kMaxPageTitleUnits); }
 
 // Argument values by key; a value of another type counts as missing.
 std::optional<std::string> webTextArg(const Value& args, const char* key) {
@@ -227,10 +238,6 @@ void QZWebViewController::viewWillAppear(bool animated) {
   showBackOnly();
   if (progressView_)
     if (auto nav = navigationController()) nav->navigationBar()->addSubview(progressView_);
-  // A screen a page opened is let go once it has closed, so the page can open one again.
-  if (functionViewController_ && !functionViewController_->presentingViewController() &&
-      !functionViewController_->navigationController())
-    functionViewController_.reset();
 }
 
 void QZWebViewController::viewWillDisappear(bool animated) {
@@ -431,7 +438,7 @@ void QZWebViewController::webViewDidFinishLoad(web::WebView& w) {
   w.evaluateJavaScriptCompletion("document.title", [weak](const Value& v, const std::optional<platform::Error>&) {
     auto page = weak.lock();
     if (page && v.is_string() && page->title().empty() && page->navigationItem()->title().empty())
-      page->setTitle(v.get<std::string>());
+      page->setTitle(webPageTitle(v.get<std::string>()));
   });
 }
 
@@ -497,6 +504,14 @@ bool QZWebViewController::pageMayCall(const std::string& pageAddress) const {
 }
 
 void QZWebViewController::executeJSBridge(const std::string& address, const std::optional<std::string>& pageAddress) {
+  if (address.size() > kMaxBridgeAddressBytes) {
+    platform::log::warning(kWebTag, "refused a bridge call of " + std::to_string(address.size()) + " bytes");
+    // The name and the callback id come first: the page is told, and the
+    // arguments are never decoded.
+    if (auto head = parseBridgeCall(address.substr(0, kBridgeHeadBytes)))
+      returnResultArgs(head->callbackId, webFailure(kBadArguments));
+    return;
+  }
   auto call = parseBridgeCall(address);
   if (!call) return;
   callingPage_ = pageAddress.value_or(currentPageAddress());
@@ -558,7 +573,7 @@ void QZWebViewController::handleCallCallbackIdArgs(const std::string& name, int 
   } else if (name == "hideWebViewTitle") {
     setTitle("");
   } else if (name == "setWebViewTitle") {
-    if (auto newTitle = webTextArg(args, "title")) setTitle(*newTitle);
+    if (auto newTitle = webTextArg(args, "title")) setTitle(webPageTitle(*newTitle));
   } else if (name == "gotoApp") {
     callGotoApp(callbackId, args);
   } else if (name == "getPersonInfo") {
@@ -754,8 +769,25 @@ void QZWebViewController::holdFunctionScreen(std::shared_ptr<ui::ViewController>
   functionViewController_ = std::move(screen);
 }
 
+// A screen a page opened is let go once it has closed (dismissed, or popped
+// off its stack), so the page can open one again. It is looked at when the
+// next call comes: the page's own appearance runs before the closed screen
+// has left its presenter or stack.
+bool QZWebViewController::functionScreenIsOpen() {
+  const auto& screen = functionViewController_;
+  if (!screen) return false;
+  bool open = screen->presentingViewController() != nullptr;
+  if (!open)
+    if (auto nav = screen->navigationController()) {
+      const auto stack = nav->viewControllers();
+      open = std::find(stack.begin(), stack.end(), screen) != stack.end();
+    }
+  if (!open) functionViewController_.reset();
+  return open;
+}
+
 void QZWebViewController::callLocalFunction(const Value& args) {
-  if (functionViewController_) return;
+  if (functionScreenIsOpen()) return;
   const std::string name = webTextArg(args, "name").value_or("");
   if (name.empty() || name == "signin" || name == "invite") return;
   if (name == "createChat") {
@@ -788,7 +820,7 @@ void QZWebViewController::callSelectPerson(const Value& args) {
 }
 
 void QZWebViewController::callSelectFile() {
-  if (functionViewController_) return;
+  if (functionScreenIsOpen()) return;
   beginPickerCall();
   auto files = JXMyFilesViewController::initWithDelegateSourceType({}, 0);
   files->setHidesBottomBarWhenPushed(true);
@@ -800,7 +832,7 @@ void QZWebViewController::callSelectFile() {
 }
 
 void QZWebViewController::callShowFile(const Value& args) {
-  if (functionViewController_) return;
+  if (functionScreenIsOpen()) return;
   Value record = Value::object();
   static const std::pair<const char*, const char*> keys[] = {
       {"fileId", "id"}, {"fileName", "fileName"}, {"fileTime", "uploadDate"}, {"fileExt", "fileExt"}, {"fileSize", "length"}};
@@ -816,7 +848,7 @@ void QZWebViewController::callShowFile(const Value& args) {
 }
 
 void QZWebViewController::callSelectOrg(const Value& args, int mode) {
-  if (functionViewController_) return;
+  if (functionScreenIsOpen()) return;
   beginPickerCall();
   auto chooser = QZChooseOrganizationViewController::initWithOrgIdIsForCurrentUser("", false);
   chooser->blockCurrentUser = true;

@@ -207,6 +207,7 @@ class QZWebViewController : public platform::ui::ViewController,
   void beginPickerCall();
   void answerPicker(const platform::Value& answer);
   void holdFunctionScreen(std::shared_ptr<platform::ui::ViewController> screen);
+  bool functionScreenIsOpen();
   void switchToCompany(const std::string& eid, int callbackId);
   void lookUpPerson(const std::string& oid, int callbackId, bool chat);
   std::string currentPageAddress() const;

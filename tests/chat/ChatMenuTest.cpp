@@ -5,7 +5,13 @@
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "media/QZImagePickerController.h"
 #include "platform/core/Json.h"
+#include "platform/ui/Snapshot.h"
+#include "support/Snapshot.h"
 #include "web/QZWebViewController.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace chat {
 namespace {
@@ -115,6 +121,10 @@ TEST_F(ChatMenuTest, AFolderOpensItsPopUpAboveItsButton) {
   Value menu = chatMenuTestMenu();
   // A third folder, at the right edge.
   menu[2] = {{"name", "更多"}, {"type", "menu"}, {"sub", Value::array({{{"name", "一"}, {"type", "click"}, {"key", "1"}}})}};
+  // The application's own picture of the pop-up.
+  std::ifstream picture(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources/menu_bottom@2x.png",
+                        std::ios::binary);
+  writeResource("menu_bottom@2x.png", std::string(std::istreambuf_iterator<char>(picture), {}));
   openAccount(menu);
   auto popup = chat->menuPopups()[0];
   ASSERT_TRUE(popup);
@@ -127,6 +137,20 @@ TEST_F(ChatMenuTest, AFolderOpensItsPopUpAboveItsButton) {
   const platform::ui::Rect b = folder->convertRectToView(folder->bounds(), chat->mainView().get());
   EXPECT_DOUBLE_EQ(popup->frame().origin.y + popup->frame().size.height, b.origin.y - 8);
   EXPECT_DOUBLE_EQ(popup->frame().origin.x + popup->frame().size.width / 2, b.origin.x + b.size.width / 2);
+  // The pop-up is a white plate whole from its top row to its tail: grey
+  // names on white beside and between them.
+  platform::testing::runFor(0.4);
+  auto shown = platform::ui::snapshotView(popup, 1, true);
+  ASSERT_TRUE(shown);
+  const std::pair<int, int> ground[] = {{6, 4}, {56, 4}, {106, 4}, {6, 20}, {106, 20}, {6, 60},
+                                        {106, 60}, {6, 100}, {106, 100}, {56, 123}};
+  for (const auto& [x, y] : ground) {
+    uint8_t p[4];
+    shown->rgbaAt(x, y, p);
+    EXPECT_TRUE(p[0] > 235 && p[1] > 235 && p[2] > 235)
+        << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+  }
+  platform::testing::saveSnapshot(chat->view()->window(), "menu-popup");
   // Another bar button closes it; the right-hand pop-up stays 3 points inside the edge.
   auto last = barButton(1003);
   chat->menu(*last);

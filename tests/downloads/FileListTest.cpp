@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 #include "support/FakeServer.h"
 #include "support/PlatformTest.h"
@@ -23,6 +24,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <set>
@@ -460,6 +462,36 @@ TEST_F(MyFilesTest, CategoriesByModeAndTheRecentPages) {
   auto screen = openMyFiles(1);
   EXPECT_TRUE(screen->myTableView()->bottomView()->isHidden());
   EXPECT_EQ(screen->currentIndex(), 1);
+}
+
+TEST_F(MyFilesTest, TheCategoryMarksAndTheSendBarFitTheScreenWithTheApplicationsPictures) {
+  for (const char* name : {"common_img_vector@2x.png", "InputBoard_Backgroud@2x.png"}) {
+    std::ifstream in(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources/" + name, std::ios::binary);
+    writeResource(name, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  auto screen = openMyFiles(0);
+  for (int row = 0; row < 3; ++row) {
+    auto sort = std::dynamic_pointer_cast<MyFileSortCell>(cellAt(screen, 0, row));
+    ASSERT_TRUE(sort);
+    sort->layoutIfNeeded();
+    const auto mark = sort->arrowImageView()->frame();
+    EXPECT_GT(mark.width(), 0) << row;
+    // Whole inside the row, clear of its right edge.
+    EXPECT_LE(mark.maxX(), sort->contentView()->bounds().width() - 4) << row;
+  }
+  // The send bar's ground: one plain colour along its whole width (no
+  // stretched pieces of a picture at its ends).
+  auto bar = platform::ui::snapshotView(screen->sendBGView(), 1, true);
+  ASSERT_TRUE(bar);
+  uint8_t left[4], middle[4], right[4];
+  bar->rgbaAt(3, 30, left);
+  bar->rgbaAt(60, 30, middle);  // left of the centred button
+  bar->rgbaAt(bar->pixelWidth() - 4, 30, right);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(left[k], middle[k], 8) << k;
+    EXPECT_NEAR(right[k], middle[k], 8) << k;
+  }
+  platform::testing::saveSnapshot(window_, "choose-files");
 }
 
 TEST_F(MyFilesTest, ThePlaceholderRowWaitsTellsAndRetries) {

@@ -243,28 +243,43 @@ TEST_F(BridgeCallTest, LocalFunctionOpensTheNamedScreensOneAtATimeUntilItCloses)
   } cases[] = {
       {R"({"name":"QZAboutViewController"})", "QZAboutViewController", false},
       {R"({"name":"QZGestureSettingViewController","switch":"present"})", "QZGestureSettingViewController", true},
+      {R"({"name":"createChat"})", "JXChooseContentViewController", true},
       {R"({"name":"signin"})", "", false},
       {R"({"name":"invite"})", "", false},
       {R"({"name":"JXChatViewController"})", "", false},
   };
   for (const auto& c : cases) {
     show(QZWebViewController::initWithUrlString(webHost->lightAppURL()));
+    auto isOpen = [&] {
+      return c.presented ? page->presentedViewController() != nullptr && !page->isTransitioning()
+                         : nav->viewControllers().size() == 2 && !nav->isTransitioning();
+    };
     call("localFunction", 1, c.args, allowed());
     platform::testing::drainMainQueue();
     const bool opened = *c.screen != 0;
     EXPECT_EQ(page->functionViewController() != nullptr, opened) << c.args;
     EXPECT_EQ(nav->viewControllers().size(), opened && !c.presented ? 2u : 1u) << c.args;
     EXPECT_EQ(page->presentedViewController() != nullptr, opened && c.presented) << c.args;
-    if (!opened || c.presented) continue;
-    // While it is open, a second call opens nothing; once it closed, it opens again.
+    if (!opened) continue;
+    // While it is open, a second call opens nothing; each time it closed
+    // (the user's back, with the page's own appearance as the platform runs
+    // it), the next call opens it again.
+    ASSERT_TRUE(platform::testing::runUntil(isOpen, 5)) << c.args;
+    auto first = page->functionViewController();
     call("localFunction", 2, c.args, allowed());
-    EXPECT_EQ(nav->viewControllers().size(), 2u);
-    nav->popViewControllerAnimated(false);
-    ASSERT_TRUE(platform::testing::runUntil([&] { return nav->viewControllers().size() == 1; }, 5));
-    page->viewWillAppear(false);
-    EXPECT_FALSE(page->functionViewController());
-    call("localFunction", 3, c.args, allowed());
-    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(page->functionViewController(), first) << c.args;
+    EXPECT_EQ(nav->viewControllers().size(), c.presented ? 1u : 2u) << c.args;
+    for (int round = 3; round < 6; ++round) {
+      if (c.presented) page->dismissViewControllerAnimatedCompletion(true, nullptr);
+      else nav->popViewControllerAnimated(true);
+      ASSERT_TRUE(platform::testing::runUntil([&] { return !isOpen() && !nav->isTransitioning() && !page->isTransitioning(); }, 5))
+          << c.args;
+      call("localFunction", round, c.args, allowed());
+      ASSERT_TRUE(platform::testing::runUntil(isOpen, 5)) << c.args << " round " << round;
+      EXPECT_NE(page->functionViewController(), first) << c.args;
+      first = page->functionViewController();
+    }
+    if (c.presented) page->dismissViewControllerAnimatedCompletion(false, nullptr);
   }
   EXPECT_TRUE(answers.empty());
 }
@@ -330,7 +345,6 @@ TEST_F(BridgeCallTest, TheFilesScreensConfirmedChoiceAnswersTheCallWithMinutesAn
   EXPECT_FALSE(files->sendBGView()->superview()) << "the send bar leaves the window";
   // Back without a choice answers nothing and leaves the page open; an
   // empty confirmation is an empty list.
-  page->viewWillAppear(false);
   call("selectFile", 63, "{}", allowed());
   ASSERT_TRUE(platform::testing::runUntil([&] { return nav->viewControllers().size() == 2; }, 5));
   auto again = std::dynamic_pointer_cast<JXMyFilesViewController>(nav->topViewController());
@@ -338,7 +352,6 @@ TEST_F(BridgeCallTest, TheFilesScreensConfirmedChoiceAnswersTheCallWithMinutesAn
   again->back();
   ASSERT_TRUE(platform::testing::runUntil([&] { return nav->topViewController() == page && !nav->isTransitioning(); }, 5));
   EXPECT_TRUE(answersTo(63).empty());
-  page->viewWillAppear(false);
   call("selectFile", 64, "{}", allowed());
   ASSERT_TRUE(platform::testing::runUntil([&] { return nav->viewControllers().size() == 2; }, 5));
   std::dynamic_pointer_cast<JXMyFilesViewController>(nav->topViewController())->confirm();

@@ -158,7 +158,7 @@ TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheir
   // Opened: its guide once, then the message on the left, and above it the
   // ten-minute text with its ring still nearly full and its time inside it.
   user.tap(160, kSessionGroupRowY);
-  if (user.waitFor([&] { return user.pixel(240, 52).isNear(kSessionDimmedBar, 16); }, 5s)) user.tap(160, 215);
+  if (user.waitFor([&] { return user.pixel(240, 52).isNear(kSessionDimmedBar, 16); }, 5s)) user.tap(160, 390);
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(240, 52).isNear(kSessionBarBlue, 8); }, 5s));
   std::this_thread::sleep_for(1000ms);
   EXPECT_EQ(sessionOwnGreen(sessionNewest(user)), 0.0) << "a colleague's message is drawn as the user's";

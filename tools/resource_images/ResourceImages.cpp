@@ -250,6 +250,55 @@ Picture pictureFor(const std::string& file) {
               g.setFillColor(rgb(0x1783FD));
               g.fillRect({0, 0, s.width, s.height});
             }};
+  // The person card's send button: a plain green plate (darker pressed), so
+  // its white title reads on every stretched point.
+  if (n == "user_btn_green_normal" || n == "user_btn_green_press")
+    return {{20, 38}, [pressed](GraphicsContext& g, Size s) {
+              g.setFillColor(pressed ? rgb(0x1A9A00) : rgb(0x20C000));
+              g.fillRect({0, 0, s.width, s.height});
+            }};
+  // A public account's menu pop-up: a white plate with a grey rim and its
+  // tail at the bottom centre; it stretches at row 20 to hold its rows.
+  if (n == "menu_bottom")
+    return {{113, 48}, [](GraphicsContext& g, Size s) {
+              const double plate = s.height - 8;
+              roundRect(g, {0, 0, s.width, plate}, 4, rgb(0xCFCFCF));
+              roundRect(g, {0.5, 0.5, s.width - 1, plate - 1}, 3.5, kWhite);
+              g.setFillColor(rgb(0xCFCFCF));
+              g.beginPath();
+              g.moveToPoint(s.width / 2 - 8, plate - 0.5);
+              g.addLineToPoint(s.width / 2, s.height);
+              g.addLineToPoint(s.width / 2 + 8, plate - 0.5);
+              g.fillPath();
+              g.setFillColor(kWhite);
+              g.beginPath();
+              g.moveToPoint(s.width / 2 - 7, plate - 1);
+              g.addLineToPoint(s.width / 2, s.height - 1.5);
+              g.addLineToPoint(s.width / 2 + 7, plate - 1);
+              g.fillPath();
+            }};
+  // A row's disclosure mark: a small grey chevron that fits the 22 points the
+  // rows keep for it at their right edge.
+  if (n == "common_img_vector")
+    return {{9, 15}, [](GraphicsContext& g, Size s) {
+              g.setStrokeColor(rgb(0xB5B5B5));
+              g.setLineWidth(2);
+              g.setLineCap(LineCap::Round);
+              g.beginPath();
+              g.moveToPoint(1.5, 1.5);
+              g.addLineToPoint(s.width - 2, s.height / 2);
+              g.addLineToPoint(1.5, s.height - 1.5);
+              g.strokePath();
+            }};
+  // The ground of the input and send bars: a pale plate with a line along
+  // its top, stretching across any width.
+  if (n == "InputBoard_Backgroud")
+    return {{40, 50}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(rgb(0xF4F4F6));
+              g.fillRect({0, 0, s.width, s.height});
+              g.setFillColor(rgb(0xCDCDCD));
+              g.fillRect({0, 0, s.width, 0.5});
+            }};
   if (n == "login_texture_bg_v2")
     return {{8, 8}, [](GraphicsContext& g, Size s) {
               g.setFillColor(rgb(0x1F5FB8));
@@ -463,6 +512,12 @@ Picture pictureFor(const std::string& file) {
     return {{34, 15}, [n](GraphicsContext& g, Size s) {
               roundRect(g, {0, 0, s.width, s.height}, 3, has(n, "multiple") ? kBlue : kGreen);
               centredText(g, has(n, "multiple") ? "多选" : "单选", 10, kWhite, {0, 0, s.width, s.height});
+            }};
+  // The search bar's field: stretched from its centre, so its middle is plain.
+  if (n == "common_img_search_bg")
+    return {{30, 29}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 5, rgb(0xD5D5D5));
+              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 4, kWhite);
             }};
   if (n == "vote_tool_bar_bg_v3")
     return {{20, 20}, [](GraphicsContext& g, Size s) {
@@ -749,11 +804,12 @@ Picture pictureFor(const std::string& file) {
               g.setFillColor(rgb(0x353535, 0.95));
               g.fillRect({0, 0, s.width, s.height});
             }};
+  // The vote entry's mark: three bars in the upper part of a narrow picture;
+  // the button sets its title beside it, lower down.
   if (n == "status_vote_btn" || n == "status_vote_btn_hl")
-    return {{120, 50}, [n](GraphicsContext& g, Size s) {
-              roundRect(g, {0, 0, s.width, s.height}, 4, has(n, "_hl") ? rgb(0xDDDDDD) : kLight);
-              g.setFillColor(kGrey);
-              for (int i = 0; i < 3; ++i) g.fillRect({10.0 + i * 12, 8.0 + (2 - i) * 5, 8, 20.0 - (2 - i) * 5});
+    return {{36, 50}, [n](GraphicsContext& g, Size s) {
+              g.setFillColor(has(n, "_hl") ? rgb(0x9A9A9A) : kGrey);
+              for (int i = 0; i < 3; ++i) g.fillRect({4.0 + i * 10, 12.0 + (2 - i) * 6, 7, 24.0 - (2 - i) * 6});
             }};
   // The photo grid: the mark over a picked tile, the camera tile, the
   // no-permission picture and the bars' plates.

@@ -284,3 +284,56 @@ TEST_F(TableViewTest, SwitchingEditingDeselectsAndTouchesInAWindowSelectWhileEdi
   EXPECT_TRUE(rows->deselected.empty()) << "the mode change tells the delegate nothing";
   window->setHidden(true);
 }
+
+namespace {
+
+// How many pixels of the index column are drawn in the index's blue.
+int tableIndexBluePixels(const std::shared_ptr<Image>& image, int x0, int y0, int x1, int y1) {
+  int blue = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      uint8_t p[4];
+      image->rgbaAt(x, y, p);
+      if (p[2] > 200 && p[0] < 90 && p[1] < 170) ++blue;
+    }
+  return blue;
+}
+
+}  // namespace
+
+TEST_F(TableViewTest, TheIndexIsDrawnInFrontOfOpaqueRowsAndHeadersWhereverTheTableIsScrolled) {
+  // Opaque rows and headers all the way across, as the contact lists have.
+  struct Indexed : Rows {
+    std::vector<std::string> sectionIndexTitlesForTableView(TableView&) override {
+      return {kIndexSearchTitle, "A", "B", "C", "D", "E", "F", "G", "H"};
+    }
+    std::optional<std::string> tableViewTitleForHeaderInSection(TableView&, int s) override {
+      return std::string(1, static_cast<char>('A' + s));
+    }
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+      auto cell = Rows::tableViewCellForRowAtIndexPath(t, p);
+      cell->setBackgroundColor(Color::whiteColor());
+      return cell;
+    }
+  };
+  auto indexed = std::make_shared<Indexed>();
+  indexed->counts = std::vector<int>(8, 4);
+  table->setDataSource(indexed);
+  table->setTableDelegate(indexed);
+  table->reloadData();
+  for (double offset : {0.0, 300.0}) {
+    table->setContentOffset({0, offset});
+    table->layoutIfNeeded();
+    auto image = snapshotView(table, 1, true);
+    ASSERT_TRUE(image);
+    // Each of the nine slots (440 / 9 points high) shows its mark.
+    const double step = 440.0 / 9;
+    for (int i = 0; i < 9; ++i)
+      EXPECT_GT(tableIndexBluePixels(image, 305, static_cast<int>(step * i), 320, static_cast<int>(step * (i + 1))), 3)
+          << "slot " << i << " at offset " << offset;
+  }
+  // A tap on the index column still scrolls to the section.
+  table->setContentOffset({0, 0});
+  table->tapSectionIndexTitle(3);
+  EXPECT_NEAR(table->contentOffset().y, table->rectForHeaderInSection(3).y(), 1);
+}

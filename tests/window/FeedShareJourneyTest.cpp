@@ -1,0 +1,110 @@
+// From a chat to a colleague's card, the card's statuses, a status shared
+// through the conversation chooser, and a public account's article with its
+// share button: what the window shows at each step, judged by its pixels.
+#include "support/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Grab;
+using testsupport::Rgb;
+using testsupport::VirtualDisplay;
+using testsupport::WindowDriver;
+using testsupport::WindowRun;
+
+constexpr Rgb kFeedShareBarBlue{26, 133, 255};
+constexpr Rgb kFeedShareSendGreen{32, 192, 0};
+// The list's banner above its rows, and the chooser's section header.
+constexpr Rgb kFeedShareListBanner{255, 248, 220};
+constexpr Rgb kFeedShareSectionHeader{237, 237, 237};
+constexpr Rgb kFeedShareMoreButton{242, 159, 41};
+
+void feedSharePause(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
+
+// The share of the send button's face that is its green (the title's white
+// letters are the rest).
+double feedShareSendButtonGreen(WindowDriver& user) {
+  return user.grab(35, 197, 250, 30).share([](Rgb p) { return p.isNear(kFeedShareSendGreen, 30); });
+}
+
+// Pixels of the index's blue letters in the index column beside the
+// chooser's two shortcut rows.
+double feedShareIndexBlue(WindowDriver& user) {
+  return user.grab(305, 110, 15, 95).share([](Rgb p) { return p.b > 200 && p.r < 90 && p.g < 170; });
+}
+
+TEST(FeedShareJourneyTest, ACardsStatusesSharedThroughTheChooserAndAnArticlesShareButton) {
+  VirtualDisplay display;
+  ASSERT_TRUE(display.started());
+  WindowRun run(display);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waitForLine("start page loaded", 90s)) << run.output();
+  auto& user = run.driver();
+  ASSERT_TRUE(user.waitForWindow(10s));
+  ASSERT_TRUE(user.waitFor([&] { return user.pixel(20, 264).isNear({46, 136, 252}); }, 20s));
+
+  // Into the module through the first-run guide to the conversation list.
+  user.tap(160, 264);
+  ASSERT_TRUE(run.waitForLine("signed in as demo", 30s)) << run.output();
+  feedSharePause(1500ms);
+  for (int page = 0; page < 4; ++page) {
+    user.drag(280, 300, 40, 300);
+    feedSharePause(700ms);
+  }
+  user.tap(130, 464);
+  auto atList = [&] { return user.pixel(300, 84).isNear(kFeedShareListBanner, 6); };
+  ASSERT_TRUE(user.waitFor(atList, 15s)) << user.pixel(300, 84).hex();
+
+  // 移动开发部, past the chat's guide, then 李娜's avatar: her card.
+  user.tap(160, 200);
+  auto guideDims = [&] { Rgb p = user.pixel(300, 300); return p.r < 110 && p.g < 110 && p.b < 110; };
+  ASSERT_TRUE(user.waitFor(guideDims, 10s)) << user.pixel(300, 300).hex();
+  user.tap(160, 390);  // its 我知道了
+  ASSERT_TRUE(user.waitFor([&] { return !guideDims(); }, 5s)) << user.pixel(300, 300).hex();
+  user.tap(30, 240);
+  ASSERT_TRUE(user.waitFor([&] { return feedShareSendButtonGreen(user) > 0.3; }, 10s));
+  feedSharePause(500ms);
+  // 发消息 reads white on green across the whole button.
+  EXPECT_GT(feedShareSendButtonGreen(user), 0.75);
+
+  // The 微博 row opens the statuses from a tap far right of its title.
+  user.tap(250, 274);
+  ASSERT_TRUE(user.waitFor([&] { return feedShareSendButtonGreen(user) < 0.1; }, 5s))
+      << "the statuses row did not take the tap";
+
+  // The status's menu: 分享到会话 opens the chooser, whose index shows its
+  // marks beside the shortcut rows too (the search mark, ★, C…).
+  ASSERT_TRUE(user.waitFor([&] { return user.pixel(160, 140).isNear({115, 16, 98}, 40); }, 10s))
+      << "no status row";
+  user.tap(294, 91);
+  feedSharePause(1000ms);
+  user.tap(160, 493);
+  auto atChooser = [&] { return user.pixel(200, 221).isNear(kFeedShareSectionHeader, 4); };
+  ASSERT_TRUE(user.waitFor(atChooser, 10s)) << user.pixel(200, 221).hex();
+  feedSharePause(500ms);
+  EXPECT_GT(feedShareIndexBlue(user), 0.01);
+
+  // Closed again, back to the list, and into the news account's article:
+  // its page carries the share button on the right of the bar.
+  user.tap(24, 42);
+  ASSERT_TRUE(user.waitFor([&] { return !atChooser(); }, 5s));
+  feedSharePause(500ms);
+  for (int back = 0; back < 3; ++back) {
+    user.tap(30, 42);
+    feedSharePause(1200ms);
+  }
+  ASSERT_TRUE(user.waitFor(atList, 5s)) << user.pixel(300, 84).hex();
+  user.tap(160, 135);
+  feedSharePause(1500ms);
+  user.tap(160, 95);
+  feedSharePause(2500ms);
+  user.tap(160, 220);
+  EXPECT_TRUE(user.waitFor([&] { return user.pixel(265, 32).isNear(kFeedShareMoreButton, 30); }, 15s))
+      << user.pixel(265, 32).hex();
+}
+
+}  // namespace
