@@ -1,10 +1,13 @@
-// The local person search on 50,000 generated persons in the IM store:
+// The local person search on 50,000 generated persons in the IM store
+// (`--persons=N` for another count):
 // - the engine's build (pinyin trie and the copy of names and phones), with
 //   the heap it keeps as a counter;
 // - queries typed one key at a time (initials, a whole pinyin, 4 to 11
 //   digits, a Chinese character), every keystroke through the engine, beside
 //   the plain loop over the same keys (support/PersonSearchReference.h) and
-//   the store's LIKE queries that answer a keystroke without the engine.
+//   the store's LIKE queries that answer a keystroke without the engine;
+// - the keys that find the most (the commonest character of the names,
+//   short pinyin prefixes), each timed alone: the slowest key's mean.
 #include "demo_backend/DemoDataSet.h"
 #include "demo_backend/DemoPersonGenerator.h"
 #include "ImStoreBenchHome.h"
@@ -18,22 +21,28 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kPersonSearchBenchPersons = 50000;
+int kPersonSearchBenchPersons = 50000;
 
 struct PersonSearchBenchData {
   ImStoreBenchHome home;
   std::shared_ptr<JXDataBaseDao> store;
   std::vector<std::shared_ptr<T9SearchPerson>> users;
   std::vector<JXDataBaseDao::SearchableNamePhone> rows;
-  // The keystrokes of each kind of query: initials, whole pinyin, digits, Chinese.
+  // The keystrokes of each kind of query: initials, whole pinyin, digits,
+  // Chinese, and the keys with the most hits.
   std::vector<std::vector<std::string>> groups;
   std::vector<std::string> keystrokes;
   bool ok = false;
@@ -68,6 +77,21 @@ struct PersonSearchBenchData {
     for (size_t n = 4; n <= phone.size() && n <= 11; ++n) groups[2].push_back(phone.substr(0, n));
     for (const std::string& hanzi : {std::string("张"), std::string("王"), std::string("欧阳")}) groups[3].push_back(hanzi);
     for (const auto& g : groups) keystrokes.insert(keystrokes.end(), g.begin(), g.end());
+    // The commonest character of the names, and pinyin prefixes that many names share.
+    std::map<char32_t, int> characters;
+    for (const auto& row : rows)
+      if (row.name)
+        for (char32_t c : platform::text::codePoints(*row.name)) ++characters[c];
+    char32_t commonest = 0;
+    int most = 0;
+    for (const auto& [c, n] : characters)
+      if (n > most) {
+        most = n;
+        commonest = c;
+      }
+    groups.emplace_back();
+    if (commonest) groups[4].push_back(platform::text::fromCodePoint(commonest));
+    for (const char* prefix : {"zh", "zha", "zhan", "zhans", "wa", "li", "ch"}) groups[4].push_back(prefix);
     ok = users.size() == static_cast<size_t>(kPersonSearchBenchPersons) && !keystrokes.empty();
   }
 };
@@ -108,8 +132,9 @@ std::shared_ptr<T9> personSearchBenchEngine() {
   return engine;
 }
 
-// The keystrokes of the group the benchmark's argument names (4: all).
+// The keystrokes of the group the benchmark's argument names (4: all of the first four, 5: the slow keys).
 const std::vector<std::string>& personSearchBenchKeys(const PersonSearchBenchData& data, int64_t group) {
+  if (group == 5) return data.groups[4];
   return group >= 0 && group < 4 ? data.groups[static_cast<size_t>(group)] : data.keystrokes;
 }
 
@@ -129,6 +154,49 @@ void BM_EngineKeystrokes(benchmark::State& state) {
   for (auto _ : state)
     for (const std::string& key : keys) hits += engine->search(key).size();
   if (hits == 0) state.SkipWithError("no hits");
+  personSearchBenchPerKeystroke(state, keys.size());
+}
+
+// The thread's CPU seconds: a key's own cost, whatever else the machine runs.
+double personSearchBenchCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Every key of every group timed alone (thread CPU time); the counters give
+// the slowest key's mean (and its hits), the key itself is printed.
+void BM_EngineSlowestKey(benchmark::State& state) {
+  PersonSearchBenchData& data = personSearchBenchData();
+  if (!data.ok) state.SkipWithError("persons not loaded");
+  auto engine = personSearchBenchEngine();
+  std::vector<std::string> keys = data.keystrokes;
+  keys.insert(keys.end(), data.groups[4].begin(), data.groups[4].end());
+  std::vector<double> total(keys.size(), 0.0);
+  std::vector<size_t> hits(keys.size(), 0);
+  for (auto _ : state)
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const double started = personSearchBenchCpuSeconds();
+      hits[k] = engine->search(keys[k]).size();
+      total[k] += personSearchBenchCpuSeconds() - started;
+    }
+  size_t slowest = 0;
+  for (size_t k = 1; k < keys.size(); ++k)
+    if (total[k] > total[slowest]) slowest = k;
+  const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["max_key_ms"] = total[slowest] / runs * 1000.0;
+  state.counters["max_key_hits"] = static_cast<double>(hits[slowest]);
+  std::vector<size_t> ranked(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) ranked[k] = k;
+  std::sort(ranked.begin(), ranked.end(), [&](size_t a, size_t b) { return total[a] > total[b]; });
+  std::string line = "slowest keys:";
+  for (size_t i = 0; i < ranked.size() && i < 6; ++i) {
+    char part[160];
+    std::snprintf(part, sizeof part, " \"%s\" %.3f ms (%zu hits)", keys[ranked[i]].c_str(), total[ranked[i]] / runs * 1000.0,
+                  hits[ranked[i]]);
+    line += part;
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
   personSearchBenchPerKeystroke(state, keys.size());
 }
 
@@ -173,12 +241,20 @@ void BM_StoreLikeKeystrokes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EngineBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
-// Arguments: 0 initials, 1 whole pinyin, 2 digits, 3 Chinese, 4 all of them.
-BENCHMARK(BM_EngineKeystrokes)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainLoopKeystrokes)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StoreLikeKeystrokes)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+// Arguments: 0 initials, 1 whole pinyin, 2 digits, 3 Chinese, 4 all of them, 5 the keys with the most hits.
+BENCHMARK(BM_EngineKeystrokes)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineSlowestKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopKeystrokes)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreLikeKeystrokes)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--persons=", 10) == 0) {
+      kPersonSearchBenchPersons = std::max(1, std::atoi(argv[i] + 10));
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -20,6 +20,10 @@ namespace platform::ui {
 template <class Cell>
 class CellReuse {
  public:
+  // Cells kept off screen, per identifier and in all: the pools refill only
+  // up to these, further cells leaving the screen are let go.
+  static constexpr size_t kMaxPooledPerIdentifier = 24;
+  static constexpr size_t kMaxPooled = 96;
   using Factory = std::function<std::shared_ptr<Cell>()>;
 
   void registerFactory(const std::string& identifier, Factory factory) { factories_[identifier] = std::move(factory); }
@@ -32,6 +36,7 @@ class CellReuse {
     if (it != pool_.end() && !it->second.empty()) {
       auto cell = it->second.back();
       it->second.pop_back();
+      --pooled_;
       cell->prepareForReuse();
       return cell;
     }
@@ -60,7 +65,13 @@ class CellReuse {
     auto cell = it->second;
     visible_.erase(it);
     cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+    if (!cell->reuseIdentifier().empty()) {
+      auto& pool = pool_[cell->reuseIdentifier()];
+      if (pool.size() < kMaxPooledPerIdentifier && pooled_ < kMaxPooled) {
+        pool.push_back(cell);
+        ++pooled_;
+      }
+    }
     return cell;
   }
   // Recycles the cells whose paths are not in `wanted`; `reset` sees each.
@@ -75,11 +86,14 @@ class CellReuse {
       if (auto cell = recycle(*p); cell && reset) reset(*cell);
   }
   void recycleAll(const std::function<void(Cell&)>& reset = {}) { keepOnly({}, reset); }
+  // The cells waiting in the pools.
+  size_t pooledCount() const { return pooled_; }
 
  private:
   std::map<IndexPath, std::shared_ptr<Cell>> visible_;
   std::map<std::string, std::vector<std::shared_ptr<Cell>>> pool_;
   std::map<std::string, Factory> factories_;
+  size_t pooled_ = 0;
 };
 
 // A finger on a cell: a tap chooses it, a finger that moves is scrolling.

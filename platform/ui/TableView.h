@@ -134,6 +134,8 @@ class TableView : public ScrollView {
   std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
   // These run a pending layout pass first.
   std::vector<std::shared_ptr<TableViewCell>> visibleCells();
+  // The cells off screen waiting to be reused.
+  size_t pooledCellCount() const { return cells_.pooledCount(); }
   std::vector<IndexPath> indexPathsForVisibleRows();
   // nullptr when the row is off screen.
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& p);

@@ -273,6 +273,34 @@ TEST_F(BubbleCellTest, BubbleSubviews) {
   EXPECT_EQ(news->requestedUrl(), std::optional<std::string>("http://127.0.0.1/p.jpg"));
 }
 
+TEST_F(BubbleCellTest, ACellShowingAnotherMessageOfItsKindKeepsNothingOfTheLast) {
+  // A text by someone known only by the nickname the message carries, then
+  // one by an unknown sender without any: no name of the first stays.
+  Value named = chatMessage("t1", "p09", 0, 2, "甲");
+  named["nickname"] = "老周";
+  auto cell = cellFor(named);
+  EXPECT_EQ(cell->headerView()->personNameLabel()->text(), "老周");
+  auto row = screen->buildRows({RecordDataModel::initWithDictionary(chatMessage("t2", "p08", 60, 2, "乙"))}).rows.front();
+  EXPECT_EQ(BubbleTableViewCell::reuseIdentifierForRecord(*row->record),
+            BubbleTableViewCell::reuseIdentifierForRecord(*RecordDataModel::initWithDictionary(named)));
+  cell->setDataInternal(row);
+  EXPECT_EQ(cell->textContentLabel()->text(), "乙");
+  EXPECT_EQ(cell->headerView()->personNameLabel()->text(), "");
+
+  // A voice fetch begun for one message answers after the cell shows another:
+  // the answer is not taken as the other's voice.
+  auto voice = cellFor(chatMessage("v1", "p02", 0, 3, "[语音]"));
+  voice->getContent();
+  auto other = screen->buildRows({RecordDataModel::initWithDictionary(chatMessage("v2", "p02", 60, 3, "[语音]"))}).rows.front();
+  const int state = other->record->msgRequestState();
+  voice->setDataInternal(other);
+  PUXConnectResult answer;
+  answer.bytes = platform::Data::fromString("#!AMR\n");
+  voice->getContentDidReceivedResult(voice->getContentClient(), answer);
+  EXPECT_EQ(other->record->status(), 0);
+  EXPECT_EQ(other->record->msgRequestState(), state);
+}
+
 TEST_F(BubbleCellTest, TheEditMenuFollowsTheType) {
   struct Case {
     int type;

@@ -2,10 +2,14 @@
 // pages and the answers that must change nothing.
 #include "chat/ChatFixture.h"
 
+#include "lorvist/Controller/Chat/BubbleTableViewCell.h"
+
 #include "lorvist_common/net/PUXResultDataModel.h"
 #include "support/MainLoopWatch.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace chat {
 namespace {
@@ -259,6 +263,42 @@ TEST_F(ChatHistoryTest, ASearchedMessageThatIsGoneKeepsTheList) {
   auto ids = rowIds();
   ASSERT_FALSE(ids.empty());
   EXPECT_EQ(ids.front(), "g1-m1001");
+}
+
+TEST_F(ChatHistoryTest, PagingReusesCellsByKindAndEachShowsItsOwnMessage) {
+  auto g = storedGroup(90, 0);
+  open(g);
+  auto& table = *chat->bubbleTable();
+  std::set<const platform::ui::TableViewCell*> cells;
+  auto look = [&] {
+    table.layoutIfNeeded();
+    for (const auto& c : table.visibleCells()) {
+      cells.insert(c.get());
+      auto bubble = std::dynamic_pointer_cast<BubbleTableViewCell>(c);
+      ASSERT_TRUE(bubble && bubble->dataInternal());
+      const auto& record = *bubble->dataInternal()->record;
+      EXPECT_EQ(bubble->reuseIdentifier(), BubbleTableViewCell::reuseIdentifierForRecord(record));
+      if (record.msgType() == 2) {
+        EXPECT_EQ(bubble->textContentLabel()->text(), record.content());
+      }
+    }
+  };
+  look();
+  for (int page = 0; page < 8; ++page) {
+    table.setContentOffset({0, 0});
+    chat->scrollViewDidEndDecelerating(table);
+    settle();
+    look();
+    // Down through the rows read so far, as a reader scrolls back.
+    for (double y = 0; y < table.contentSize().height; y += table.frame().size.height / 2) {
+      table.setContentOffset({0, y});
+      look();
+    }
+  }
+  EXPECT_EQ(rowIds().size(), 90u);
+  // Cells come back for other messages of their kind: far fewer than rows.
+  EXPECT_LT(cells.size(), 40u);
+  EXPECT_LE(table.pooledCellCount(), platform::ui::CellReuse<platform::ui::TableViewCell>::kMaxPooled);
 }
 
 TEST_F(ChatHistoryTest, OpeningAndPagingKeepTheMainLoopTurning) {

@@ -22,6 +22,7 @@ void BubbleTableViewCell::getContent() {
         self, puxAction(self, &BubbleTableViewCell::getContentDidReceivedResult, "getContentDidReceived:result:"));
   const RecordDataModel& record = *dataInternal_->record;
   if (record.msgType() != RecordDataModel::kVoice) return;
+  fetchRecord_ = dataInternal_->record;
   auto chat = chatViewController();
   if (!chat || chat->chatMode() == JXChatViewController::kChatModeNormal) {
     getContentClient_->getFileWithMsgId(record.msgId());
@@ -33,6 +34,9 @@ void BubbleTableViewCell::getContent() {
 
 void BubbleTableViewCell::getContentDidReceivedResult(const std::shared_ptr<ContactClient>& client,
                                                       const PUXConnectResult& result) {
+  // The cell shows another message since the fetch began: the answer is not its.
+  if (!fetchRecord_ || !dataInternal_ || dataInternal_->record != fetchRecord_) return;
+  fetchRecord_.reset();
   if (result.bytes && client && !client->hasError()) {
     getContentSuccess(*result.bytes);
   } else {

@@ -1,4 +1,5 @@
 #include "lorvist/Controller/Chat/BubbleTableViewCell.h"
+#include "lorvist/Controller/Chat/PUXAudioPlayer.h"
 
 #include "auth/QZAvatarSettingViewController.h"
 #include "contacts/JXMAILHandle.h"
@@ -99,6 +100,24 @@ BubbleTableViewCell::BubbleTableViewCell(platform::ui::TableViewCellStyle style,
     : TableViewCell(style, std::move(reuseIdentifier)) {}
 
 BubbleTableViewCell::~BubbleTableViewCell() { platform::cancelPreviousPerformRequests(this); }
+
+std::string BubbleTableViewCell::reuseIdentifierForRecord(const RecordDataModel& record) {
+  const int t = record.msgType();
+  std::string kind = std::string(kReuseIdentifierPrefix) + "_" + std::to_string(t) + "_" + std::to_string(record.msgDirection());
+  if (t == 2) {
+    auto p = bubbleCellParam<MessageShareTextOrImageDataModel>(record);
+    if (p && p->effectiveDuration() > 0) kind += "_limited";
+  } else if (t == 6) {
+    // A card's variants place and style their parts differently.
+    auto news = bubbleCellParam<MessageNewsDataModel>(record);
+    if (news)
+      kind += "_" + std::to_string(news->model()) + (news->todoNotify() ? "_todo_" + record.todoStatus() : std::string());
+  } else if (t == 8) {
+    auto file = bubbleCellParam<MessageFileDataModel>(record);
+    if (file && JXFileUtils::isPhotoExt(file->ext())) kind += "_photo";
+  }
+  return kind;
+}
 
 void BubbleTableViewCell::buildViews() {
   using namespace platform::ui;
@@ -281,9 +300,21 @@ void BubbleTableViewCell::setDataInternal(std::shared_ptr<BubbleDataInternal> da
   }
   const RecordDataModel* shown = dataInternal_ && dataInternal_->record ? dataInternal_->record.get() : nullptr;
   if (shown != playRecord_) {
+    // Another message in this cell: nothing of the last one's voice stays.
     playRecord_ = shown;
     playData_.reset();
     playIdentifier_ = shown ? std::make_shared<const std::string>(shown->msgId()) : nullptr;
+    fetchRecord_.reset();
+    bubbleImage_->setHighlighted(false);
+    auto player = PUXAudioPlayer::sharedAudioPlayer();
+    const bool playingHere = player->currentCell().get() == this && player->isPlaying() && player->playerIdentifier() &&
+                             shown && *player->playerIdentifier() == shown->msgId();
+    if (playingHere) {
+      playIdentifier_ = player->playerIdentifier();
+      voiceView_->startAnimations();
+    } else if (voiceView_->isAnimation()) {
+      voiceView_->stopAnimations();
+    }
   }
   setupInternalData();
 }
@@ -389,7 +420,9 @@ void BubbleTableViewCell::setupInternalData() {
           if (member && member->personId() == record.fromUserId()) person = member;
     }
     headerView_->setPerson(person);
+    // A reused cell keeps no name of the message it showed before.
     if (!record.nickname().empty()) headerView_->personNameLabel()->setText(record.nickname());
+    else if (!person) headerView_->personNameLabel()->setText("");
     headerView_->personNameLabel()->setHidden(dataInternal_->personNameLabelHidden);
     headerView_->setFrame({sent ? screenWidth - 10 - 39 : 10, top, 39, dataInternal_->personNameLabelHidden ? 39.0 : 54.0});
   }

@@ -58,6 +58,9 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
                                                                            const std::string& reuseIdentifier);
   BubbleTableViewCell(platform::ui::TableViewCellStyle style, std::string reuseIdentifier);
   ~BubbleTableViewCell() override;
+  // The kind of row a message is drawn in (type, direction and the layout's
+  // variant): cells are reused among the messages of one kind.
+  static std::string reuseIdentifierForRecord(const RecordDataModel& record);
 
   const std::shared_ptr<BubbleDataInternal>& dataInternal() const { return dataInternal_; }
   void setDataInternal(std::shared_ptr<BubbleDataInternal> data);
@@ -215,6 +218,8 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   std::shared_ptr<const std::string> playIdentifier_;
   const RecordDataModel* playRecord_ = nullptr;
   std::shared_ptr<ContactClient> getContentClient_;
+  // The message whose voice the fetch under way is for.
+  std::shared_ptr<RecordDataModel> fetchRecord_;
   std::weak_ptr<JXChatViewController> chatViewController_;
   std::weak_ptr<BubbleImageViewDelegate> msgDeleteDelegate_;
   std::vector<std::string> addGroupAry_;

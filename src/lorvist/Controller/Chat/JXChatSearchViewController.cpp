@@ -604,7 +604,7 @@ std::shared_ptr<platform::ui::TableViewCell> JXChatSearchViewController::tableVi
     return platform::ui::TableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, "");
   auto data = bubbleArray_[static_cast<size_t>(path.row)];
   if (!data) data = bubbleArray_[static_cast<size_t>(path.row)] = getDataInternaFromRecordModel(recordsList_[static_cast<size_t>(path.row)]);
-  const std::string identifier = std::string(BubbleTableViewCell::kReuseIdentifierPrefix) + "_" + data->record->msgId();
+  const std::string identifier = BubbleTableViewCell::reuseIdentifierForRecord(*data->record);
   auto cell = std::dynamic_pointer_cast<BubbleTableViewCell>(table.dequeueReusableCellWithIdentifier(identifier));
   if (!cell) {
     cell = BubbleTableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, identifier);

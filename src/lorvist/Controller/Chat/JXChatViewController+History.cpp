@@ -760,7 +760,7 @@ std::shared_ptr<platform::ui::TableViewCell> JXChatViewController::tableViewCell
   if (path.row < 0 || path.row >= static_cast<int>(bubbleArray_.size()))
     return platform::ui::TableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, "");
   const auto& data = bubbleArray_[static_cast<size_t>(path.row)];
-  const std::string identifier = std::string(BubbleTableViewCell::kReuseIdentifierPrefix) + "_" + data->record->msgId();
+  const std::string identifier = BubbleTableViewCell::reuseIdentifierForRecord(*data->record);
   auto cell = std::dynamic_pointer_cast<BubbleTableViewCell>(table.dequeueReusableCellWithIdentifier(identifier));
   if (!cell) cell = BubbleTableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default, identifier);
   auto me = self();

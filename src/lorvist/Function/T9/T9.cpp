@@ -79,9 +79,25 @@ std::u16string t9WithoutSpaces(const std::string& text) {
 bool t9IsHanziUnit(char16_t c) { return c >= 0x4E01 && c <= 0x9FBA; }
 bool t9IsDigitUnit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-void t9SortByWeight(std::vector<std::shared_ptr<T9SearchResult>>& hits) {
+// A signed value as an unsigned one of the same order.
+uint32_t t9Ordered(int v) { return static_cast<uint32_t>(v) ^ 0x80000000u; }
+
+// Puts the hits in the order of their keys, smallest first (ties in their
+// order now): a sort of plain numbers, not of the hits.
+void t9SortByKey(std::vector<std::shared_ptr<T9SearchResult>>& hits, uint64_t (*key)(const T9SearchResult&)) {
   if (hits.size() < 2) return;
-  std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a->weight() > b->weight(); });
+  std::vector<std::pair<uint64_t, uint32_t>> order(hits.size());
+  for (size_t i = 0; i < hits.size(); ++i) order[i] = {key(*hits[i]), static_cast<uint32_t>(i)};
+  if (std::is_sorted(order.begin(), order.end())) return;
+  std::sort(order.begin(), order.end());
+  std::vector<std::shared_ptr<T9SearchResult>> sorted(hits.size());
+  for (size_t i = 0; i < order.size(); ++i) sorted[i] = std::move(hits[order[i].second]);
+  hits = std::move(sorted);
+}
+
+// Heavier first, equal weights as found.
+void t9SortByWeight(std::vector<std::shared_ptr<T9SearchResult>>& hits) {
+  t9SortByKey(hits, [](const T9SearchResult& h) { return static_cast<uint64_t>(~t9Ordered(h.weight())) << 32; });
 }
 
 }  // namespace
@@ -128,10 +144,10 @@ std::vector<std::shared_ptr<T9SearchResult>> T9::searchWithPinYin(const std::str
     current = index();
   }
   auto hits = current->trie->search(text);
-  if (hits.size() >= 2)
-    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
-      return a->weight() != b->weight() ? a->weight() > b->weight() : a->userId() > b->userId();
-    });
+  // Heavier first, equal weights by the larger row id first.
+  t9SortByKey(hits, [](const T9SearchResult& h) {
+    return static_cast<uint64_t>(~t9Ordered(h.weight())) << 32 | static_cast<uint64_t>(~t9Ordered(h.userId()));
+  });
   return hits;
 }
 

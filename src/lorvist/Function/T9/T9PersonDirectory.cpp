@@ -34,8 +34,11 @@ std::shared_ptr<T9PersonDirectory> T9PersonDirectory::initWithRowsWriteCount(
   auto d = std::make_shared<T9PersonDirectory>();
   d->rows_ = std::move(rows);
   d->writeCount_ = writeCount;
+  d->nameLength16_.assign(d->rows_.size(), -1);
   for (uint32_t r = 0; r < d->rows_.size(); ++r) {
     const auto& row = d->rows_[r];
+    if (row.name && platform::text::isValidUtf8(*row.name))
+      d->nameLength16_[r] = static_cast<int32_t>(platform::text::length16(*row.name));
     if (row.name) {
       std::u32string cps = platform::text::codePoints(t9DirectoryAsciiLower(*row.name));
       std::sort(cps.begin(), cps.end());
@@ -80,37 +83,61 @@ const std::vector<uint32_t>* T9PersonDirectory::phoneCandidates(const std::strin
 
 std::vector<std::shared_ptr<T9SearchResult>> T9PersonDirectory::queryUsersWithName(
     const std::optional<std::string>& name) const {
-  std::vector<std::shared_ptr<T9SearchResult>> hits;
-  if (!name) return hits;
+  if (!name) return {};
   const std::string typed = platform::text::replace(*name, " ", "");
   const std::string lowered = t9DirectoryAsciiLower(typed);
   bool none = false;
   const std::vector<uint32_t>* candidates = nameCandidates(lowered, none);
-  if (none) return hits;
-  auto consider = [&](const JXDataBaseDao::SearchableNamePhone& row) {
-    if (!row.name || t9DirectoryAsciiLower(*row.name).find(lowered) == std::string::npos) return;
-    if (auto hit = T9SearchResult::nameHitFor(row.id, *row.name, typed)) hits.push_back(std::move(hit));
+  if (none) return {};
+  // Without letters the typed text is its own lower case, and a name holds
+  // it exactly where its lower case does.
+  const bool noCase = T9SearchResult::hasNoCase(typed);
+  const size_t typedLength16 = platform::text::length16(typed);
+  std::vector<T9SearchResult> hits;
+  hits.reserve(candidates ? candidates->size() : 0);
+  auto consider = [&](uint32_t r) {
+    const JXDataBaseDao::SearchableNamePhone& row = rows_[r];
+    if (!row.name) return;
+    if (noCase) {
+      const size_t at = row.name->find(typed);
+      if (at == std::string::npos) return;
+      if (nameLength16_[r] >= 0) {
+        hits.push_back(T9SearchResult::nameHitFoundAt(row.id, *row.name, at, typedLength16,
+                                                      static_cast<size_t>(nameLength16_[r])));
+        return;
+      }
+    } else if (t9DirectoryAsciiLower(*row.name).find(lowered) == std::string::npos) {
+      return;
+    }
+    if (auto hit = T9SearchResult::nameHitValue(row.id, *row.name, typed)) hits.push_back(std::move(*hit));
   };
   if (candidates)
-    for (uint32_t r : *candidates) consider(rows_[r]);
+    for (uint32_t r : *candidates) consider(r);
   else
-    for (const auto& row : rows_) consider(row);
-  return hits;
+    for (uint32_t r = 0; r < rows_.size(); ++r) consider(r);
+  return T9SearchResult::shareAll(std::move(hits));
 }
 
 std::vector<std::shared_ptr<T9SearchResult>> T9PersonDirectory::queryUsersWithPhoneNumber(const std::string& digits) const {
-  std::vector<std::shared_ptr<T9SearchResult>> hits;
   const std::string lowered = t9DirectoryAsciiLower(digits);
   bool none = false;
   const std::vector<uint32_t>* candidates = phoneCandidates(lowered, none);
-  if (none) return hits;
+  if (none) return {};
+  // Without ASCII letters the typed text is its own lower case, and a phone
+  // holds it exactly where its lower case does.
+  const bool noLetters = lowered == digits && std::none_of(digits.begin(), digits.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  std::vector<T9SearchResult> hits;
+  hits.reserve(candidates ? candidates->size() : 0);
   auto consider = [&](const JXDataBaseDao::SearchableNamePhone& row) {
-    if (!row.phone || t9DirectoryAsciiLower(*row.phone).find(lowered) == std::string::npos) return;
-    if (auto hit = T9SearchResult::phoneHitFor(row.id, *row.phone, digits)) hits.push_back(std::move(hit));
+    if (!row.phone) return;
+    if (noLetters ? row.phone->find(digits) == std::string::npos
+                  : t9DirectoryAsciiLower(*row.phone).find(lowered) == std::string::npos)
+      return;
+    if (auto hit = T9SearchResult::phoneHitValue(row.id, *row.phone, digits)) hits.push_back(std::move(*hit));
   };
   if (candidates)
     for (uint32_t r : *candidates) consider(rows_[r]);
   else
     for (const auto& row : rows_) consider(row);
-  return hits;
+  return T9SearchResult::shareAll(std::move(hits));
 }

@@ -34,6 +34,9 @@ class T9PersonDirectory {
   const std::vector<uint32_t>* phoneCandidates(const std::string& lowered, bool& none) const;
 
   std::vector<JXDataBaseDao::SearchableNamePhone> rows_;
+  // Per row: the name's length in UTF-16 units, or -1 where the name is
+  // missing or not valid UTF-8.
+  std::vector<int32_t> nameLength16_;
   std::unordered_map<char32_t, std::vector<uint32_t>> nameCharacters_;
   std::unordered_map<uint32_t, std::vector<uint32_t>> phoneTrigrams_;
   unsigned long long writeCount_ = 0;

@@ -44,32 +44,87 @@ text::Range16 t9NameMatch(const std::string& personName, const std::string& type
 
 }  // namespace
 
-std::shared_ptr<T9SearchResult> T9SearchResult::nameHitFor(int userId, const std::string& personName,
+bool T9SearchResult::hasNoCase(const std::string& typed) { return t9HasNoCase(typed); }
+
+std::optional<T9SearchResult> T9SearchResult::nameHitValue(int userId, const std::string& personName,
                                                            const std::string& typed) {
   text::Range16 match = t9NameMatch(personName, typed);
-  if (!match.found()) return nullptr;
+  if (!match.found()) return std::nullopt;
   int weight = t9Coverage(match.length, text::length16(personName)) + (match.location == 0 ? kT9LeadingNameBonus : 0);
-  return initWithUserIdMatchLengthWeightType(userId, {static_cast<int>(match.location), static_cast<int>(match.end())},
-                                             weight, kNameHit);
+  return T9SearchResult(userId, static_cast<int>(match.location), static_cast<int>(match.end()), weight, kNameHit);
+}
+
+T9SearchResult T9SearchResult::nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16,
+                                              size_t nameLength16) {
+  const size_t location = text::length16(std::string_view(personName).substr(0, at));
+  int weight = t9Coverage(typedLength16, nameLength16) + (location == 0 ? kT9LeadingNameBonus : 0);
+  return T9SearchResult(userId, static_cast<int>(location), static_cast<int>(location + typedLength16), weight, kNameHit);
+}
+
+std::shared_ptr<T9SearchResult> T9SearchResult::nameHitFor(int userId, const std::string& personName,
+                                                           const std::string& typed) {
+  auto hit = nameHitValue(userId, personName, typed);
+  return hit ? std::make_shared<T9SearchResult>(std::move(*hit)) : nullptr;
+}
+
+namespace {
+
+bool t9IsAscii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<T9SearchResult> T9SearchResult::phoneHitValue(int userId, const std::string& phone, const std::string& digits) {
+  // LIKE ignores case; a hit must also be found as typed, or it has no range to show.
+  text::Range16 match;
+  if (!digits.empty() && t9IsAscii(phone) && t9IsAscii(digits)) {
+    // ASCII: a byte is a UTF-16 unit.
+    const size_t at = phone.find(digits);
+    if (at != std::string::npos) match = {at, digits.size()};
+  } else {
+    match = text::rangeOfString(phone, digits, text::kLiteral);
+  }
+  if (!match.found()) return std::nullopt;
+  int weight = match.length < kT9WeighedPhoneDigits ? 1 : t9Coverage(match.length, text::length16(phone));
+  return T9SearchResult(userId, static_cast<int>(match.location), static_cast<int>(match.end()), weight, kPhoneHit);
 }
 
 std::shared_ptr<T9SearchResult> T9SearchResult::phoneHitFor(int userId, const std::string& phone, const std::string& digits) {
-  // LIKE ignores case; a hit must also be found as typed, or it has no range to show.
-  text::Range16 match = text::rangeOfString(phone, digits, text::kLiteral);
-  if (!match.found()) return nullptr;
-  int weight = match.length < kT9WeighedPhoneDigits ? 1 : t9Coverage(match.length, text::length16(phone));
-  return initWithUserIdMatchLengthWeightType(userId, {static_cast<int>(match.location), static_cast<int>(match.end())},
-                                             weight, kPhoneHit);
+  auto hit = phoneHitValue(userId, phone, digits);
+  return hit ? std::make_shared<T9SearchResult>(std::move(*hit)) : nullptr;
+}
+
+std::vector<std::shared_ptr<T9SearchResult>> T9SearchResult::shareAll(std::vector<T9SearchResult> hits) {
+  std::vector<std::shared_ptr<T9SearchResult>> out;
+  if (hits.empty()) return out;
+  auto block = std::make_shared<std::vector<T9SearchResult>>(std::move(hits));
+  out.reserve(block->size());
+  for (T9SearchResult& hit : *block) out.emplace_back(block, &hit);
+  return out;
 }
 
 std::shared_ptr<T9SearchResult> T9SearchResult::initWithUserIdMatchLengthWeightType(int userId, std::vector<int> matchLength,
                                                                                     int weight, int type) {
   auto hit = std::make_shared<T9SearchResult>();
   hit->userId_ = userId;
-  hit->matchLength_ = std::move(matchLength);
+  hit->setMatchLength(std::move(matchLength));
   hit->weight_ = weight;
   hit->type_ = type;
   return hit;
+}
+
+void T9SearchResult::setMatchLength(std::vector<int> matchLength) {
+  if (matchLength.size() <= 2) {
+    shortCount_ = static_cast<uint8_t>(matchLength.size());
+    for (size_t i = 0; i < matchLength.size(); ++i) short_[i] = matchLength[i];
+    long_.clear();
+  } else {
+    shortCount_ = kLong;
+    long_ = std::move(matchLength);
+  }
 }
 
 bool T9SearchResult::isEqual(const PUXBaseDataModel* other) const {
@@ -82,9 +137,9 @@ std::string T9SearchResult::description() const {
 }
 
 std::string T9SearchResult::highlightRange(const std::string& value, int type) const {
-  if (type_ != type || matchLength_.size() != 2) return value;
-  long long start = matchLength_[0];
-  long long end = matchLength_[1];
+  if (type_ != type || matchCount() != 2) return value;
+  long long start = matchAt(0);
+  long long end = matchAt(1);
   auto length = static_cast<long long>(text::length16(value));
   if (start < 0 || end < start || end > length) return value;
   auto s = static_cast<size_t>(start);
@@ -100,7 +155,7 @@ std::string T9SearchResult::calcHighlightPinYin(const std::string& pinyin) const
   std::vector<std::string> words = T9Utils::getPinYins(pinyin);
   for (size_t i = 0; i < words.size(); ++i) {
     std::string word = T9Utils::toFirstUpper(words[i]);
-    int letters = type_ == kPinyinHit && i < matchLength_.size() ? matchLength_[i] : 0;
+    int letters = type_ == kPinyinHit && i < matchCount() ? matchAt(i) : 0;
     if (letters > 0) {
       // An index built before the pinyin changed may name more letters than the word has.
       auto m = static_cast<size_t>(letters);

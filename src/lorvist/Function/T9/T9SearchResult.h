@@ -3,6 +3,12 @@
 // table), what matched and how well. Kinds: 0 pinyin index, 1 name, 2 phone.
 #include "lorvist_common/net/PUXBaseDataModel.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 class T9SearchResult : public PUXBaseDataModel {
  public:
   static constexpr int kPinyinHit = 0;
@@ -24,8 +30,33 @@ class T9SearchResult : public PUXBaseDataModel {
   // matched digits on the match's share of the number times 10,000.
   static std::shared_ptr<T9SearchResult> phoneHitFor(int userId, const std::string& phone, const std::string& digits);
 
+  // The same hit as a value, for searches that make many: see shareAll.
+  static std::optional<T9SearchResult> nameHitValue(int userId, const std::string& personName, const std::string& typed);
+  static std::optional<T9SearchResult> phoneHitValue(int userId, const std::string& phone, const std::string& digits);
+  // The name hit where `typed`, a text without letters of any case, was found
+  // at byte `at` of the name (valid UTF-8, `nameLength16` units long): as
+  // nameHitFor finds it.
+  static T9SearchResult nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16,
+                                       size_t nameLength16);
+  // A typed text in which letters have no case: a plain search finds it exactly where a caseless one does.
+  static bool hasNoCase(const std::string& typed);
+  T9SearchResult() = default;
+  T9SearchResult(int userId, std::vector<int> matchLength, int weight, int type)
+      : userId_(userId), weight_(weight), type_(type) {
+    setMatchLength(std::move(matchLength));
+  }
+  // A name or phone hit's {start, end}.
+  T9SearchResult(int userId, int start, int end, int weight, int type)
+      : userId_(userId), weight_(weight), type_(type), shortCount_(2), short_{start, end} {}
+  // Many hits handed out together: one allocation holds them all.
+  static std::vector<std::shared_ptr<T9SearchResult>> shareAll(std::vector<T9SearchResult> hits);
+
   int userId() const { return userId_; }
-  const std::vector<int>& matchLength() const { return matchLength_; }
+  std::vector<int> matchLength() const {
+    return shortCount_ == kLong ? long_ : std::vector<int>(short_, short_ + shortCount_);
+  }
+  size_t matchCount() const { return shortCount_ == kLong ? long_.size() : shortCount_; }
+  int matchAt(size_t i) const { return shortCount_ == kLong ? long_[i] : short_[i]; }
   int weight() const { return weight_; }
   int type() const { return type_; }
 
@@ -46,7 +77,14 @@ class T9SearchResult : public PUXBaseDataModel {
   std::string highlightRange(const std::string& text, int type) const;
 
   int userId_ = 0;
-  std::vector<int> matchLength_;
+  void setMatchLength(std::vector<int> matchLength);
+
+  // Up to two entries live in the hit itself (a name or phone range: no
+  // allocation per hit); more in `long_`.
+  static constexpr uint8_t kLong = 0xFF;
+  uint8_t shortCount_ = 0;
+  int short_[2] = {0, 0};
+  std::vector<int> long_;
   int weight_ = 0;
   int type_ = 0;
 };

@@ -102,6 +102,8 @@ void T9Trie::dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueRes
       int position = reading->currentWord - 1;
       for (const T9TrieSearchQueueNode* r = reading.get(); r && r->parent && position >= 0; r = r->parent.get())
         match[static_cast<size_t>(position--)] = r->matchLength;
+      // A reading within one word finds nobody: no need to gather its persons.
+      if (T9Utils::getMatchWord(match) == 1) return;
       auto finished = before.interSet(begin, ownEnd, end, lookup);
       acc.adjustResultMatch(*finished, match);
       return;
@@ -121,8 +123,12 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
   std::vector<std::shared_ptr<T9SearchResult>> hits;
   std::vector<uint8_t> typed = t9IndicesOf(input);
   if (typed.size() < 2 || typed.size() > maxLetters_) return hits;
-  auto acc = T9TrieSearchQueueResult::initWithBool(true, userIds_);
-  T9TrieSearchLookup lookup(userIds_.size());
+  // The tables of a slot per person, kept for the thread's next search:
+  // filling them anew for every keystroke costs more than the search.
+  thread_local T9TrieSearchLookup lookup;
+  thread_local std::vector<int> positions;
+  lookup.ensure(userIds_.size());
+  auto acc = T9TrieSearchQueueResult::initWithBool(true, userIds_, positions);
   std::deque<std::shared_ptr<const T9TrieSearchQueueNode>> queue;
   // Every node reached by the first typed letter starts a reading: the words
   // before it are skipped.
@@ -134,9 +140,9 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
     queue.pop_front();
     dfsSearchWordQueueSearchQueueNodeIndexWordTrie(*acc, typed, queue, reading, lookup);
   }
-  hits.reserve(acc->result().size());
-  for (const auto& data : acc->result())
-    hits.push_back(T9SearchResult::initWithUserIdMatchLengthWeightType(data.personId, data.match, data.weight,
-                                                                       T9SearchResult::kPinyinHit));
-  return hits;
+  std::vector<T9SearchResult> found;
+  found.reserve(acc->result().size());
+  for (const auto& data : acc->result()) found.emplace_back(data.personId, data.match, data.weight, T9SearchResult::kPinyinHit);
+  acc->giveBackPositions(positions);
+  return T9SearchResult::shareAll(std::move(found));
 }

@@ -29,6 +29,25 @@ std::shared_ptr<T9TrieSearchQueueResult> T9TrieSearchQueueResult::initWithBool(b
   return acc;
 }
 
+std::shared_ptr<T9TrieSearchQueueResult> T9TrieSearchQueueResult::initWithBool(bool, const std::vector<int>& userIds,
+                                                                               std::vector<int>& positions) {
+  auto acc = init();
+  acc->accumulates_ = true;
+  acc->userIds_ = &userIds;
+  if (positions.size() < userIds.size()) positions.resize(userIds.size(), -1);
+  acc->positionOf_.swap(positions);
+  return acc;
+}
+
+void T9TrieSearchQueueResult::giveBackPositions(std::vector<int>& positions) {
+  for (uint32_t slot : slots_) positionOf_[slot] = -1;
+  slots_.clear();
+  positions.swap(positionOf_);
+  positionOf_.clear();
+  result_.clear();
+  accumulates_ = false;
+}
+
 const std::shared_ptr<const T9TrieSearchQueueResult>& T9TrieSearchQueueResult::EMPTY_SEARCH_RESULT() {
   static const std::shared_ptr<const T9TrieSearchQueueResult> empty = init();
   return empty;
@@ -80,20 +99,29 @@ int T9TrieSearchQueueResult::firstMatch(const std::vector<int>& match) {
   return -1;
 }
 
-int T9TrieSearchQueueResult::adjustWeightMatchLength(int value, const std::vector<int>& match) {
-  int n = T9Utils::getMatchWord(match);
+namespace {
+
+// The weight of a match value for a reading of `n` matched words starting at word `k`.
+int t9WeightOf(int value, int n, int k) {
   int c = value & 0xFF;
-  int k = firstMatch(match);
   int weight = (c ? 15 * n / c : 0) + (value & 0xFF00);
   if (15 - k >= 0) weight += (15 - k) * 16;
   return weight;
 }
 
+}  // namespace
+
+int T9TrieSearchQueueResult::adjustWeightMatchLength(int value, const std::vector<int>& match) {
+  return t9WeightOf(value, T9Utils::getMatchWord(match), firstMatch(match));
+}
+
 void T9TrieSearchQueueResult::adjustResultMatch(const T9TrieSearchQueueResult& finished, const std::vector<int>& match) {
-  if (!accumulates_ || finished.isEmpty() || T9Utils::getMatchWord(match) == 1) return;
+  const int words = T9Utils::getMatchWord(match);
+  if (!accumulates_ || finished.isEmpty() || words == 1) return;
+  const int first = firstMatch(match);
   for (const auto& [person, value] : finished.datas_) {
     if (person >= positionOf_.size()) continue;
-    int w = adjustWeightMatchLength(value, match);
+    int w = t9WeightOf(value, words, first);
     int& position = positionOf_[person];
     if (position >= 0) {
       T9TrieSearchQueueResultData& known = result_[static_cast<size_t>(position)];
@@ -103,6 +131,7 @@ void T9TrieSearchQueueResult::adjustResultMatch(const T9TrieSearchQueueResult& f
       continue;
     }
     position = static_cast<int>(result_.size());
+    slots_.push_back(person);
     auto data = T9TrieSearchQueueResultData::initWithPersonAndWeight((*userIds_)[person], w);
     data.match = match;
     result_.push_back(std::move(data));

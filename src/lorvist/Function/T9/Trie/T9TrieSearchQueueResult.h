@@ -20,7 +20,13 @@ class T9TrieSearchQueueResult;
 // loaded once, asked for every node the reading's word passes.
 class T9TrieSearchLookup {
  public:
-  explicit T9TrieSearchLookup(size_t persons) : stamp_(persons, 0), value_(persons, 0) {}
+  explicit T9TrieSearchLookup(size_t persons = 0) : stamp_(persons, 0), value_(persons, 0) {}
+  // Room for `persons` slots; what was loaded before stays out of date.
+  void ensure(size_t persons) {
+    if (stamp_.size() >= persons) return;
+    stamp_.resize(persons, 0);
+    value_.resize(persons, 0);
+  }
   void load(const T9TrieSearchQueueResult& result);
   bool find(uint32_t person, int& value) const {
     if (person >= stamp_.size() || stamp_[person] != generation_) return false;
@@ -41,6 +47,12 @@ class T9TrieSearchQueueResult {
   static std::shared_ptr<T9TrieSearchQueueResult> init();
   // The accumulator of one search; `userIds` names the persons of the slots.
   static std::shared_ptr<T9TrieSearchQueueResult> initWithBool(bool, const std::vector<int>& userIds);
+  // The same with the slot table lent by the caller (every entry -1; grown
+  // as needed), so that a search does not fill one of its own;
+  // giveBackPositions returns it with every entry -1 again.
+  static std::shared_ptr<T9TrieSearchQueueResult> initWithBool(bool, const std::vector<int>& userIds,
+                                                               std::vector<int>& positions);
+  void giveBackPositions(std::vector<int>& positions);
   // No word matched yet: shared, never changed.
   static const std::shared_ptr<const T9TrieSearchQueueResult>& EMPTY_SEARCH_RESULT();
 
@@ -78,4 +90,5 @@ class T9TrieSearchQueueResult {
   const std::vector<int>* userIds_ = nullptr;
   std::vector<T9TrieSearchQueueResultData> result_;
   std::vector<int> positionOf_;  // slot -> index in result_, -1 when absent
+  std::vector<uint32_t> slots_;  // the slots of result_, in its order
 };
