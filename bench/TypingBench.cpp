@@ -1,6 +1,6 @@
 // A key typed at the end of a long text in the chat's text view and in the
 // post editor's growing text view (the text changed, laid out, the caret
-// shown and the visible part drawn), at 1,000 and 10,000 characters, beside
+// shown and a phone screen holding the view drawn), at 1,000 and 10,000 characters, beside
 // bare pango laying out the same characters once, in the same run.
 #include "BenchFolder.h"
 #include "platform/core/Platform.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kTypingWidth = 300;
 // Keys typed before the text is set back to its length.
-constexpr int kKeysPerText = 50;
+constexpr int kKeysPerText = 200;
 
 // `characters` characters of words and Chinese text, as a long message holds them.
 std::string typedText(int64_t characters) {
@@ -39,6 +39,14 @@ std::string typedText(int64_t characters) {
 const char* typedKey(int i) {
   static const char* const keys[] = {"a", "好", "b", " ", "的", "c", "们", "d"};
   return keys[i % 8];
+}
+
+// What the screen shows of `view`: a phone screen holding it at its top.
+std::shared_ptr<platform::ui::View> phoneScreenHolding(const std::shared_ptr<platform::ui::View>& view) {
+  auto screen = platform::ui::View::initWithFrame({0, 0, 320, 568});
+  screen->setClipsToBounds(true);
+  screen->addSubview(view);
+  return screen;
 }
 
 void typeInto(benchmark::State& state, const std::shared_ptr<platform::ui::View>& shown,
@@ -64,7 +72,8 @@ void BM_TypeIntoTextView(benchmark::State& state) {
   auto view = platform::ui::TextView::initWithFrame({0, 0, kTypingWidth, 100});
   view->setFont(platform::ui::Font::systemFontOfSize(16));
   view->becomeFirstResponder();
-  typeInto(state, view, [&](const std::string& t) { view->setText(t); }, [&](const char* k) { view->insertText(k); });
+  typeInto(state, phoneScreenHolding(view), [&](const std::string& t) { view->setText(t); },
+           [&](const char* k) { view->insertText(k); });
 }
 BENCHMARK(BM_TypeIntoTextView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -74,7 +83,7 @@ void BM_TypeIntoGrowingTextView(benchmark::State& state) {
   view->setMaxNumberOfLines(100);
   view->setFont(platform::ui::Font::systemFontOfSize(16));
   view->internalTextView()->becomeFirstResponder();
-  typeInto(state, view, [&](const std::string& t) { view->setText(t); },
+  typeInto(state, phoneScreenHolding(view), [&](const std::string& t) { view->setText(t); },
            [&](const char* k) { view->internalTextView()->insertText(k); });
 }
 BENCHMARK(BM_TypeIntoGrowingTextView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

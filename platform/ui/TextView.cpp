@@ -312,7 +312,8 @@ void TextView::drawRect(GraphicsContext& g, const Rect&) {
     // The text sits in the middle of its whole points of height.
     double x0 = containerInset_.left + padding_,
            y0 = containerInset_.top + (textHeight(blocksWidth_) - blocksHeight_) / 2;
-    Rect visible = bounds();
+    // Only what shows: the bounds, within what the window clips to.
+    Rect visible = bounds().intersection(g.clipBoundingBox());
     auto it = std::partition_point(bs.begin(), bs.end(),
                                    [&](const Block& b) { return y0 + b.top + b.height <= visible.minY(); });
     for (; it != bs.end() && y0 + it->top < visible.maxY(); ++it) it->layout->drawAtPoint(g, {x0, y0 + it->top});
