@@ -4,22 +4,32 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace platform::db {
 
 namespace {
 
 // The queues whose block runs on this thread right now, innermost last.
-thread_local std::vector<const DatabaseQueue*> tActiveQueues;
+// Plain arrays with nothing to destroy: a block run from a static
+// destructor, after the thread's own objects are gone, still finds them.
+constexpr size_t kMaxNestedQueues = 32;
+thread_local const DatabaseQueue* tActiveQueues[kMaxNestedQueues];
+thread_local size_t tActiveCount = 0;
 
+// Marks the queue as running a block here; `entered` is false when blocks
+// of other queues nest too deep (the caller refuses the block).
 struct ActiveMark {
-  explicit ActiveMark(const DatabaseQueue* q) { tActiveQueues.push_back(q); }
-  ~ActiveMark() { tActiveQueues.pop_back(); }
+  explicit ActiveMark(const DatabaseQueue* q) : entered(tActiveCount < kMaxNestedQueues) {
+    if (entered) tActiveQueues[tActiveCount++] = q;
+  }
+  ~ActiveMark() {
+    if (entered) --tActiveCount;
+  }
+  const bool entered;
 };
 
 bool isActiveOnThisThread(const DatabaseQueue* q) {
-  return std::find(tActiveQueues.begin(), tActiveQueues.end(), q) != tActiveQueues.end();
+  return std::find(tActiveQueues, tActiveQueues + tActiveCount, q) != tActiveQueues + tActiveCount;
 }
 
 [[noreturn]] void reentered(const std::string& path) {
@@ -56,6 +66,10 @@ bool DatabaseQueue::run(const char* what, const std::function<void(Database&)>& 
   }
   {
     ActiveMark mark(this);
+    if (!mark.entered) {
+      detail::logLine(std::string(what) + " nested in too many other queues' blocks, refused, on " + path_);
+      return false;
+    }
     block(*db_);
   }
   db_->closeOpenResultSets();

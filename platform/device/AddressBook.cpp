@@ -9,6 +9,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <unordered_set>
 
@@ -361,6 +362,19 @@ std::shared_ptr<AddressBook> AddressBook::create(Error* error) {
   return book;
 }
 
+namespace {
+
+// The id a new record takes: the one after the highest so far, or, once ids
+// reach the top of the range, the lowest that no record holds.
+int takeFreeRecordID(int& next, const std::unordered_set<int>& taken) {
+  if (next > 0 && next < std::numeric_limits<int>::max() && !taken.count(next)) return next++;
+  int id = 1;
+  while (taken.count(id)) ++id;  // at most one step more than there are records
+  return id;
+}
+
+}  // namespace
+
 void AddressBook::load() {
   people_.clear();
   nextRecordID_ = 1;
@@ -372,11 +386,12 @@ void AddressBook::load() {
     int id = Person::kInvalidRecordID;
     auto person = personFromLines(lines, &id);
     // A card without a usable id (or with one already taken) gets a new one.
-    if (id <= 0 || taken.count(id)) id = nextRecordID_;
+    if (id <= 0 || taken.count(id)) id = takeFreeRecordID(nextRecordID_, taken);
     taken.insert(id);
     person->recordID_ = id;
     person->book_ = weak_from_this();
-    nextRecordID_ = std::max(nextRecordID_, id + 1);
+    // An id at the top of the range leaves the next as it was.
+    if (id < std::numeric_limits<int>::max()) nextRecordID_ = std::max(nextRecordID_, id + 1);
     people_.push_back(std::move(person));
   }
 }
@@ -397,7 +412,9 @@ bool AddressBook::addRecord(const std::shared_ptr<Person>& person, Error* error)
     fail(error, 5, "The person is already in an address book");
     return false;
   }
-  person->recordID_ = nextRecordID_++;
+  std::unordered_set<int> taken;
+  for (const auto& p : people_) taken.insert(p->recordID_);
+  person->recordID_ = takeFreeRecordID(nextRecordID_, taken);
   person->book_ = weak_from_this();
   people_.push_back(person);
   unsaved_ = true;

@@ -17,6 +17,8 @@ extern "C" {
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace platform::media::av {
@@ -59,9 +61,23 @@ struct MovieInput {
   ~MovieInput() {
     if (format) avformat_close_input(&format);
   }
+  // Only what the phone records and plays: the MPEG-4 family of files
+  // ("mov" reads .mov, .mp4, .m4v and .3gp) with its video and audio codecs,
+  // from a local file, probed over a bounded head of the file.
   bool open(const std::string& path) {
     movieQuietLibrary();
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", "mov", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "codec_whitelist",
+                "h264,hevc,mpeg4,h263,mjpeg,aac,aac_fixed,mp3float,mp3,amrnb,amrwb,alac,pcm_s16le,pcm_s16be", 0);
+    av_dict_set(&options, "probesize", "1048576", 0);
+    av_dict_set(&options, "formatprobesize", "65536", 0);
+    av_dict_set(&options, "analyzeduration", "2000000", 0);
+    av_dict_set(&options, "max_streams", "16", 0);
+    const int opened = avformat_open_input(&format, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
       format = nullptr;
       return false;
     }
@@ -83,6 +99,34 @@ struct MoviePacket {
   AVPacket* packet = av_packet_alloc();
   ~MoviePacket() { av_packet_free(&packet); }
 };
+
+// A decoded frame as opaque BGRA pixels, row after row. The scaler's vector
+// code writes whole blocks past a row's end, so it writes into a padded
+// frame of FFmpeg's own, and the rows are copied out.
+std::optional<std::vector<uint32_t>> movieFramePixels(const AVFrame* source) {
+  const int w = source->width, h = source->height;
+  SwsContext* sws = sws_getContext(w, h, static_cast<AVPixelFormat>(source->format), w, h, AV_PIX_FMT_BGRA,
+                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!sws) return std::nullopt;
+  MovieFrame converted;
+  if (converted.frame) {
+    converted.frame->format = AV_PIX_FMT_BGRA;
+    converted.frame->width = w;
+    converted.frame->height = h;
+  }
+  if (!converted.frame || av_frame_get_buffer(converted.frame, 0) < 0) {
+    sws_freeContext(sws);
+    return std::nullopt;
+  }
+  sws_scale(sws, source->data, source->linesize, 0, h, converted.frame->data, converted.frame->linesize);
+  sws_freeContext(sws);
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * w,
+                converted.frame->data[0] + static_cast<ptrdiff_t>(y) * converted.frame->linesize[0], static_cast<size_t>(w) * 4);
+  for (auto& p : pixels) p |= 0xFF000000u;  // opaque, so premultiplied as it stands
+  return pixels;
+}
 
 ui::ImageOrientation movieOrientationFor(int rotation) {
   switch (rotation) {
@@ -185,17 +229,10 @@ std::shared_ptr<ui::Image> AssetImageGenerator::copyImageAtTime(MediaTime time, 
     if (draining && !found) break;
   }
   if (!found) return failWith("no frame");
-  int w = found->width, h = found->height;
-  SwsContext* sws = sws_getContext(w, h, static_cast<AVPixelFormat>(found->format), w, h, AV_PIX_FMT_BGRA,
-                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!sws) return failWith("no conversion");
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-  uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
-  int dstStride[4] = {w * 4, 0, 0, 0};
-  sws_scale(sws, found->data, found->linesize, 0, h, dst, dstStride);
-  sws_freeContext(sws);
-  for (auto& p : pixels) p |= 0xFF000000u;  // opaque, so premultiplied as it stands
-  auto image = ui::Image::imageWithPixels(w, h, std::move(pixels), 1, movieOrientationFor(asset_->preferredRotation()));
+  const int w = found->width, h = found->height;
+  auto pixels = movieFramePixels(found);
+  if (!pixels) return failWith("no conversion");
+  auto image = ui::Image::imageWithPixels(w, h, std::move(*pixels), 1, movieOrientationFor(asset_->preferredRotation()));
   return image ? image->imageWithOrientationApplied() : nullptr;
 }
 
@@ -233,17 +270,9 @@ struct FrameReader::State {
 
   std::shared_ptr<ui::Image> convert(AVFrame* f) {
     if (!movieFrameSizeFits(f->width, f->height)) return nullptr;
-    int w = f->width, h = f->height;
-    SwsContext* sws = sws_getContext(w, h, static_cast<AVPixelFormat>(f->format), w, h, AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                     nullptr, nullptr, nullptr);
-    if (!sws) return nullptr;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
-    int stride[4] = {w * 4, 0, 0, 0};
-    sws_scale(sws, f->data, f->linesize, 0, h, dst, stride);
-    sws_freeContext(sws);
-    for (auto& p : pixels) p |= 0xFF000000u;
-    auto image = ui::Image::imageWithPixels(w, h, std::move(pixels), 1, movieOrientationFor(rotation));
+    auto pixels = movieFramePixels(f);
+    if (!pixels) return nullptr;
+    auto image = ui::Image::imageWithPixels(f->width, f->height, std::move(*pixels), 1, movieOrientationFor(rotation));
     return image ? image->imageWithOrientationApplied() : nullptr;
   }
 

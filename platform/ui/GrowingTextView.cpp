@@ -141,7 +141,12 @@ void GrowingTextView::setResizingSuspended(bool s) {
 }
 
 void GrowingTextView::setAttachedView(std::shared_ptr<View> v) {
-  if (attached_ == v) return;
+  if (attached_ == v) {
+    // The same view again: measured anew (its height may have changed).
+    placeAttachedView();
+    if (!suspended_) refreshHeight();
+    return;
+  }
   if (attached_ && attached_->superview().get() == internal_.get()) attached_->removeFromSuperview();
   attached_ = std::move(v);
   if (attached_) internal_->addSubview(attached_);

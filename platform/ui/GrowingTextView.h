@@ -68,6 +68,7 @@ class GrowingTextView : public View {
 
   // Placed 10 points below the text; none removes the current one.
   const std::shared_ptr<View>& attachedView() const { return attached_; }
+  // Setting the view it holds again re-measures it after a change of height.
   void setAttachedView(std::shared_ptr<View> v);
   static constexpr double kAttachedViewGap = 10;
 

@@ -12,6 +12,11 @@ namespace platform::ui {
 
 namespace {
 
+// A line shows a few hundred characters at most. A label of a few lines lays
+// out no more than that many per line: a page's title or a server's name of a
+// megabyte would otherwise hold the main loop for seconds in pango.
+constexpr size_t kLaidOutUnitsPerLine = 256;
+
 platform::Cache<std::string, Size>& labelRecentSizes() {
   static auto& sizes = platform::processCache<std::string, Size>("LabelRecentSizes", 512);
   return sizes;
@@ -72,6 +77,17 @@ void Label::setNumberOfLines(int n) {
   setNeedsDisplay();
 }
 
+size_t Label::laidOutLimit() const { return lines_ > 0 ? static_cast<size_t>(lines_) * kLaidOutUnitsPerLine : 0; }
+
+std::string Label::laidOutString() const {
+  const std::string& full = attributed_ ? attributed_->string() : text_;
+  const size_t limit = laidOutLimit();
+  // A UTF-8 text never has fewer bytes than UTF-16 units, and a unit takes
+  // at most three bytes: the cut looks only at the head of the text.
+  if (limit == 0 || full.size() <= limit) return full;
+  return platform::text::composedPrefix16(std::string_view(full).substr(0, 3 * limit + 8), limit);
+}
+
 AttributedString Label::effectiveText() const {
   TextAttributes a;
   a.font = font_;
@@ -82,10 +98,14 @@ AttributedString Label::effectiveText() const {
   ps.alignment = alignment_;
   ps.lineBreakMode = breakMode_;
   a.paragraphStyle = ps;
-  if (!attributed_) return AttributedString(text_, a);
+  const std::string shown = laidOutString();
+  if (!attributed_) return AttributedString(shown, a);
+  const AttributedString cut = shown.size() == attributed_->string().size()
+                                   ? *attributed_
+                                   : attributed_->attributedSubstringFromRange({0, platform::text::length16(shown)});
   // Attributes of the string win over the label's.
-  AttributedString out(attributed_->string(), a);
-  attributed_->enumerateAttributes([&](const TextAttributes& ra, Range16 r) {
+  AttributedString out(cut.string(), a);
+  cut.enumerateAttributes([&](const TextAttributes& ra, Range16 r) {
     TextAttributes merged = a;
     merged.merge(ra);
     if (!ra.paragraphStyle) merged.paragraphStyle = ps;
@@ -99,7 +119,8 @@ Font Label::fittedFont(double width) const {
   double minSize = std::max(minFontSize_, font_.pointSize() * minScale_);
   if (minSize <= 0) minSize = std::min(font_.pointSize(), 8.0);
   Font f = font_;
-  while (f.pointSize() > minSize && TextMeasurer::sizeWithFont(text_, f).width > width)
+  const std::string shown = laidOutString();
+  while (f.pointSize() > minSize && TextMeasurer::sizeWithFont(shown, f).width > width)
     f = f.fontWithSize(std::max(minSize, f.pointSize() - 0.5));
   return f;
 }
@@ -162,7 +183,8 @@ Size Label::sizeThatFits(Size size) const {
   if (!attributed_) {
     // The numbers go in as their bytes: formatting them cost more than
     // the lookup saves.
-    key.reserve(40 + font_.fontName().size() + text_.size());
+    const std::string shown = laidOutString();
+    key.reserve(40 + font_.fontName().size() + shown.size());
     auto put = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
     put(w);
     put(font_.pointSize());
@@ -172,7 +194,7 @@ Size Label::sizeThatFits(Size size) const {
     put(lines_);
     key += font_.fontName();
     key += '\x1f';
-    key += text_;
+    key += shown;
     if (auto hit = labelRecentSizes().objectForKey(key)) return *hit;
   }
   TextLayout layout(effectiveText(), {w, std::numeric_limits<double>::infinity()}, lines_);

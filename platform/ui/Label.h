@@ -60,6 +60,9 @@ class Label : public View {
   AttributedString effectiveText() const;
 
  private:
+  // How many UTF-16 units are laid out (0: all), and the text cut to them.
+  size_t laidOutLimit() const;
+  std::string laidOutString() const;
   Font fittedFont(double width) const;
   // The text shrunk to `width` when the label adjusts its font.
   AttributedString fittedText(double width) const;

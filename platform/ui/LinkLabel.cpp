@@ -125,9 +125,14 @@ Point LinkLabel::textOrigin(const TextLayout& l) const {
   return {b.x(), b.y() + std::max(0.0, (b.height() - l.suggestedFrameSize().height) / 2)};
 }
 
+Size LinkLabel::layoutSize() const {
+  const double lines = std::max(2, lines_);
+  return {bounds().width(), std::max(bounds().height(), font_.lineHeight() * lines)};
+}
+
 void LinkLabel::drawRect(GraphicsContext& g, const Rect&) {
   if (text_.empty()) return;
-  TextLayout l(styled(), {bounds().width(), bounds().height()}, lines_);
+  TextLayout l(styled(), layoutSize(), lines_);
   l.drawAtPoint(g, textOrigin(l));
 }
 
@@ -141,7 +146,7 @@ Size LinkLabel::sizeThatFits(Size size) const {
 
 std::optional<LinkLabel::Link> LinkLabel::linkAtPoint(Point p) const {
   if (links_.empty()) return std::nullopt;
-  TextLayout l(styled(), {bounds().width(), bounds().height()}, lines_);
+  TextLayout l(styled(), layoutSize(), lines_);
   Point o = textOrigin(l);
   size_t index = l.characterIndexAtPoint({p.x - o.x, p.y - o.y});
   if (index == text::kNotFound) return std::nullopt;

@@ -75,6 +75,10 @@ class LinkLabel : public View {
   void detect();
   // Where the laid-out text starts: centred vertically in the bounds.
   Point textOrigin(const TextLayout& l) const;
+  // The area the text is laid out in: the bounds, but never lower than two
+  // lines of the font (or the line limit), so a frame a little lower than its
+  // line still shows that line instead of nothing.
+  Size layoutSize() const;
 
   std::string text_;
   Font font_ = Font::systemFontOfSize(17);

@@ -484,6 +484,27 @@ size_t TextLayout::characterIndexAtPoint(Point p) const {
   return text::kNotFound;
 }
 
+size_t TextLayout::caretIndexAtPoint(Point p) const {
+  if (lines_.empty()) return 0;
+  size_t i = 0;
+  while (i + 1 < lines_.size() && p.y >= lines_[i].top + lines_[i].height) ++i;
+  const Line& l = lines_[i];
+  size_t byte = l.byteStart;
+  if (p.x >= l.x + l.width) {
+    byte = l.byteEnd;
+  } else if (p.x > l.x) {
+    int index = 0, trailing = 0;
+    pango_layout_line_x_to_index(impl_->lines[i], platform::saturatingCast<int>((p.x - l.x) * PANGO_SCALE), &index, &trailing);
+    byte = static_cast<size_t>(std::max(index, 0));
+    // Past the middle of a character: behind it (trailing counts its code points).
+    const std::string& t = impl_->text;
+    for (int k = 0; k < trailing && byte < t.size(); ++k)
+      byte = static_cast<size_t>(g_utf8_next_char(t.c_str() + byte) - t.c_str());
+    byte = std::clamp(byte, l.byteStart, l.byteEnd);
+  }
+  return text::utf16OffsetOfByte(impl_->text, byte);
+}
+
 std::vector<Rect> TextLayout::rectsForRange(Range16 range) const {
   std::vector<Rect> out;
   if (!range.found() || range.length == 0) return out;

@@ -130,6 +130,10 @@ class TextLayout {
   void drawAtPoint(GraphicsContext& g, Point origin) const;
   // UTF-16 index of the character at `p`, or NSNotFound when off the text.
   size_t characterIndexAtPoint(Point p) const;
+  // UTF-16 index of the caret position nearest to `p`: on the line at its
+  // height (the first or last line above or below the text), before or after
+  // the character under it; the line's end past its last character.
+  size_t caretIndexAtPoint(Point p) const;
   std::vector<Rect> rectsForRange(Range16 range) const;
   // The byte offset in the text where line `index` starts.
   size_t lineByteStart(int index) const { return lines_.at(static_cast<size_t>(index)).byteStart; }

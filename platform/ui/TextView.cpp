@@ -298,6 +298,17 @@ Rect TextView::caretRect() const {
   return {x0 + r.maxX(), y0 + b.top + r.minY(), 2, r.height()};
 }
 
+size_t TextView::caretIndexAtPoint(Point p) const {
+  if (text_.empty()) return 0;
+  const double x0 = containerInset_.left + padding_, y0 = containerInset_.top;
+  // Below the last line: the end, also after a closing line feed.
+  if (p.y >= y0 + textHeight(textWidth(bounds().width()))) return text::length16(text_);
+  TextAttributes a;
+  a.font = font_;
+  TextLayout layout(AttributedString(text_, a), {textWidth(bounds().width()), std::numeric_limits<double>::infinity()});
+  return layout.caretIndexAtPoint({p.x - x0, p.y - y0});
+}
+
 void TextView::scrollRangeToVisible(Range16 range) {
   Range16 keep = selection_;
   selection_ = clippedRange(range);
@@ -404,8 +415,17 @@ void TextView::touchesBeganWithEvent(const TouchSet&, const Event*) {}
 void TextView::touchesMovedWithEvent(const TouchSet&, const Event*) {}
 void TextView::touchesCancelledWithEvent(const TouchSet&, const Event*) {}
 
-void TextView::touchesEndedWithEvent(const TouchSet&, const Event*) {
-  if (editable_ && !isFirstResponder()) becomeFirstResponder();
+// A tap puts the caret where it landed (and starts editing).
+void TextView::touchesEndedWithEvent(const TouchSet& touches, const Event*) {
+  if (!editable_) return;
+  if (!isFirstResponder() && !becomeFirstResponder()) return;
+  if (touches.empty() || !*touches.begin()) return;
+  const size_t at = caretIndexAtPoint((*touches.begin())->locationInView(this));
+  if (selection_.location == at && selection_.length == 0) return;
+  selection_ = {at, 0};
+  setNeedsDisplay();
+  auto keep = selfAs<TextView>();
+  if (auto d = textViewDelegate()) d->textViewDidChangeSelection(*this);
 }
 
 }  // namespace platform::ui

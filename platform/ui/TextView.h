@@ -70,6 +70,9 @@ class TextView : public ScrollView, public TextInput {
 
   // The caret's rectangle in content coordinates.
   Rect caretRect() const;
+  // The caret position (UTF-16) nearest to a point in content coordinates,
+  // where a tap puts the caret.
+  size_t caretIndexAtPoint(Point p) const;
   void scrollRangeToVisible(Range16 range);
   Size sizeThatFits(Size size) const override;
 

@@ -8,15 +8,35 @@
 #include "platform/ui/UiLog.h"
 #include "platform/ui/Window.h"
 
+#include <map>
+
 namespace platform::ui {
 
 namespace {
 constexpr double kTransitionDuration = 0.35;
+
+// Other screens' views of the window that a presentation hid (a root kept
+// under a new one), by presenter; shown again when it dismisses.
+std::map<const ViewController*, std::vector<std::weak_ptr<View>>>& hiddenBelow() {
+  static std::map<const ViewController*, std::vector<std::weak_ptr<View>>> hidden;
+  return hidden;
 }
+
+void showHiddenBelow(const ViewController* presenter) {
+  auto it = hiddenBelow().find(presenter);
+  if (it == hiddenBelow().end()) return;
+  for (auto& weak : it->second)
+    if (auto v = weak.lock()) v->setHidden(false);
+  hiddenBelow().erase(it);
+}
+}  // namespace
 
 ViewController::ViewController() = default;
 
-ViewController::~ViewController() { cancelPreviousPerformRequests(this); }
+ViewController::~ViewController() {
+  cancelPreviousPerformRequests(this);
+  hiddenBelow().erase(this);
+}
 
 std::shared_ptr<View> ViewController::view() {
   if (!view_) {
@@ -155,10 +175,21 @@ void ViewController::presentViewControllerAnimatedCompletion(const std::shared_p
   controller->beginAppearanceTransition(true, animated);
   covered->beginAppearanceTransition(false, animated);
   window->addSubview(v);
-  auto finish = [self, controller, covered, completion = std::move(completion)] {
+  auto finish = [self, controller, covered, window, completion = std::move(completion)] {
     self->transitioning_ = false;
     controller->endAppearanceTransition();
     if (covered->isViewLoaded()) covered->view()->setHidden(true);
+    // A full-screen presentation covers every screen under it in the
+    // window, not only its presenter's (a root kept below a new one).
+    showHiddenBelow(self.get());
+    if (controller->isViewLoaded() && controller->view()->superview() == window) {
+      for (auto& sub : window->subviews()) {
+        if (sub == controller->view()) break;
+        if (sub->isHidden() || !sub->viewController() || (covered->isViewLoaded() && sub == covered->view())) continue;
+        sub->setHidden(true);
+        hiddenBelow()[self.get()].push_back(sub);
+      }
+    }
     covered->endAppearanceTransition();
     if (completion) completion();
   };
@@ -199,11 +230,13 @@ void ViewController::dismissViewControllerAnimatedCompletion(bool animated, std:
     inner->endAppearanceTransition();
     inner->presenting_.reset();
     gone->presented_.reset();
+    showHiddenBelow(gone.get());
   }
   std::shared_ptr<ViewController> covered = presenter;
   for (auto p = presenter->parentViewController(); p; p = p->parentViewController()) covered = p;
   presenter->transitioning_ = true;
   if (covered->isViewLoaded()) covered->view()->setHidden(false);
+  showHiddenBelow(presenter.get());
   gone->beginAppearanceTransition(false, animated);
   covered->beginAppearanceTransition(true, animated);
   auto finish = [presenter, gone, covered, completion = std::move(completion)] {

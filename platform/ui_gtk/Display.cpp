@@ -8,6 +8,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/View.h"
@@ -16,9 +17,12 @@
 
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <typeinfo>
 
 namespace platform::ui {
 
@@ -35,6 +39,8 @@ struct DisplayState {
   guint frameTimer = 0;
   long long draws = 0;
   std::map<GtkWidget*, std::weak_ptr<View>> natives;
+  // What a covered widget showed last, drawn in its place.
+  std::map<GtkWidget*, cairo_surface_t*> pictures;
 };
 
 DisplayState& state() {
@@ -42,25 +48,101 @@ DisplayState& state() {
   return s;
 }
 
+// Whether anything drawn after `target` (its own subviews, the views after
+// it in its window, the windows above) paints into `area` (screen points).
+// A native widget lies over all our drawing, so it must step aside for
+// such a view, or an alert, a sheet or a presented screen would show under
+// the page. Presentation values count: a screen sliding away uncovers the
+// page only once it is gone.
+bool paintedOver(const Layer* target, const Rect& area) {
+  bool passed = false;
+  bool covered = false;
+  auto paints = [](const Layer& l) {
+    if (auto bg = l.presentationBackgroundColor(); bg && !bg->isClear()) return true;
+    if (l.contents() || l.borderWidth() > 0) return true;
+    // A view or layer class of its own may draw in drawRect.
+    if (const View* v = l.view()) return typeid(*v) != typeid(View) && !v->isWindow();
+    return typeid(l) != typeid(Layer);
+  };
+  std::function<void(const Layer&, Point, double)> visit = [&](const Layer& l, Point superOrigin, double alpha) {
+    if (covered || l.presentationHidden()) return;
+    alpha *= l.presentationOpacity();
+    if (alpha < 0.01) return;
+    Rect f = l.presentationFrame().offsetBy(superOrigin.x, superOrigin.y);
+    if (&l == target) passed = true;
+    else if (passed && paints(l) && f.intersects(area)) {
+      covered = true;
+      return;
+    }
+    Rect b = l.presentationBounds();
+    Point origin{f.x() - b.x(), f.y() - b.y()};
+    std::vector<std::shared_ptr<Layer>> subs = l.sublayers();
+    std::stable_sort(subs.begin(), subs.end(), [](const auto& x, const auto& y) { return x->zPosition() < y->zPosition(); });
+    for (const auto& s : subs) visit(*s, origin, alpha);
+  };
+  // In the order the display draws them, the keyboard's window included.
+  for (auto& w : Keyboard::shared().windowsWithKeyboard(Application::sharedApplication().windows())) {
+    // A window's own frame is its place on the screen.
+    Rect wf = w->frame();
+    Point superOrigin{wf.x() - w->layer()->presentationFrame().x(), wf.y() - w->layer()->presentationFrame().y()};
+    visit(*w->layer(), superOrigin, 1);
+    if (covered) return true;
+  }
+  return covered;
+}
+
+void dropPicture(GtkWidget* w) {
+  auto& pictures = state().pictures;
+  if (auto it = pictures.find(w); it != pictures.end()) {
+    cairo_surface_destroy(it->second);
+    pictures.erase(it);
+  }
+}
+
+// The widget as it last showed, drawn in its view's place while it is hidden
+// (something covers it, or it has just come back and not drawn yet). Taken
+// each time it goes from shown to hidden.
+void keepPicture(GtkWidget* w) {
+  if (!gtk_widget_get_visible(w) || !gtk_widget_get_mapped(w)) return;
+  const int width = gtk_widget_get_allocated_width(w), height = gtk_widget_get_allocated_height(w);
+  if (width <= 0 || height <= 0) return;
+  // Not laid out at its asked size yet (just put on the display): it has
+  // drawn nothing worth keeping, and GTK refuses to draw it now.
+  int askedWidth = -1, askedHeight = -1;
+  gtk_widget_get_size_request(w, &askedWidth, &askedHeight);
+  if ((askedWidth > 0 && askedWidth != width) || (askedHeight > 0 && askedHeight != height)) return;
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(picture);
+  gtk_widget_draw(w, cr);
+  cairo_destroy(cr);
+  dropPicture(w);
+  state().pictures[w] = picture;
+}
+
 void placeNatives() {
   auto& s = state();
   for (auto it = s.natives.begin(); it != s.natives.end();) {
     auto view = it->second.lock();
     if (!view || !view->window()) {
+      dropPicture(it->first);
       gtk_widget_hide(it->first);
       ++it;
       continue;
     }
     Rect f = view->convertRectToView(view->bounds(), nullptr);
     Rect w = view->window()->frame();
+    // Shown only while no view on the way up hides it (a presentation hides
+    // the screen it covers, and its web view with it) and nothing drawn
+    // later covers it.
+    bool shown = true;
+    for (auto v = view; v && shown; v = v->superview()) shown = !v->isHidden();
+    const bool covered = shown && paintedOver(view->layer().get(), f.offsetBy(w.x(), w.y()));
+    // The picture first, while the widget still has the size it drew at.
+    if (!shown || covered) keepPicture(it->first);
     gtk_widget_set_margin_start(it->first, platform::saturatingCast<int>((f.x() + w.x()) * s.zoom));
     gtk_widget_set_margin_top(it->first, platform::saturatingCast<int>((f.y() + w.y()) * s.zoom));
     gtk_widget_set_size_request(it->first, platform::saturatingCast<int>(f.width() * s.zoom), platform::saturatingCast<int>(f.height() * s.zoom));
-    // Shown only while no view on the way up hides it (a presentation hides
-    // the screen it covers, and its web view with it).
-    bool shown = true;
-    for (auto v = view; v && shown; v = v->superview()) shown = !v->isHidden();
-    gtk_widget_set_visible(it->first, shown);
+    gtk_widget_set_visible(it->first, shown && !covered);
     ++it;
   }
 }
@@ -83,6 +165,8 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
   ++state().draws;
   (void)takeNextFrameRequest();
   View::runLayoutPass();
+  // Before the drawing: a widget that steps aside leaves its picture.
+  placeNatives();
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   cairo_scale(cr, state().zoom, state().zoom);
@@ -95,7 +179,6 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
     w->layer()->renderInContext(g);
     cairo_restore(cr);
   }
-  placeNatives();
   if (takeNextFrameRequest() && !state().frameTimer) state().frameTimer = g_timeout_add(16, displayOnFrameTimer, nullptr);
   return TRUE;
 }
@@ -268,6 +351,8 @@ int Display::run(double zoom) {
   if (s.frameTimer) g_source_remove(s.frameTimer);
   s.frameTimer = 0;
   detachClipboard();
+  for (auto& [widget, picture] : s.pictures) cairo_surface_destroy(picture);
+  s.pictures.clear();
   gtk_im_context_set_client_window(s.im, nullptr);
   g_object_unref(s.im);
   s.im = nullptr;
@@ -298,7 +383,26 @@ void NativeWidgetHost::attach(const std::shared_ptr<View>& view, void* widget) {
 void NativeWidgetHost::detach(void* widget) {
   auto* w = static_cast<GtkWidget*>(widget);
   auto& s = state();
+  dropPicture(w);
   if (s.natives.erase(w) && s.overlay) gtk_container_remove(GTK_CONTAINER(s.overlay), w);
+}
+
+bool NativeWidgetHost::drawCoveredPicture(void* widget, GraphicsContext& g, const Rect& bounds) {
+  auto& s = state();
+  auto it = s.pictures.find(static_cast<GtkWidget*>(widget));
+  if (it == s.pictures.end()) return false;
+  // A picture of another size (the view was resized since) would mislead.
+  if (std::abs(cairo_image_surface_get_width(it->second) - bounds.width() * s.zoom) > 1 ||
+      std::abs(cairo_image_surface_get_height(it->second) - bounds.height() * s.zoom) > 1)
+    return false;
+  cairo_t* cr = g.cairo();
+  cairo_save(cr);
+  cairo_translate(cr, bounds.x(), bounds.y());
+  cairo_scale(cr, 1 / s.zoom, 1 / s.zoom);
+  cairo_set_source_surface(cr, it->second, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return true;
 }
 
 bool NativeWidgetHost::isShown() { return state().overlay != nullptr; }

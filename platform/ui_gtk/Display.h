@@ -7,12 +7,16 @@
 // focus; a native widget the user clicked into (a web view) takes the keys
 // itself. The general pasteboard and the desktop clipboard follow each
 // other. Native widgets (web views) are placed over our views at their
-// window frames.
+// window frames while nothing drawn after them covers them; a covered one
+// is hidden and its last picture drawn in its place (and under it while
+// it comes back).
 #include <memory>
 
 namespace platform::ui {
 
+class GraphicsContext;
 class View;
+struct Rect;
 
 class Display {
  public:
@@ -29,6 +33,10 @@ class NativeWidgetHost {
   static void detach(void* widget);
   // True while the display's window is up to take widgets.
   static bool isShown();
+  // Draws what `widget` showed when it was last hidden (something drawn
+  // over it made it step aside: an alert, a sheet, a screen presented over
+  // it); false when there is no such picture of its present size.
+  static bool drawCoveredPicture(void* widget, GraphicsContext& g, const Rect& bounds);
 };
 
 namespace testing {

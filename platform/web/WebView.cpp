@@ -1,6 +1,7 @@
 #include "platform/web/WebView.h"
 
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
 #include "platform/core/Dispatch.h"
@@ -45,8 +46,12 @@ constexpr const char* kKeyboardScript = R"JS((function () {
   document.addEventListener('focusout', function (e) { if (editable(e)) post(false); }, true);
 })();)JS";
 
+// Only the head is read: a page's address can be a megabyte long.
 std::string schemeOf(const std::string& url) {
-  auto parsed = URL::URLWithString(url);
+  constexpr size_t kLongestScheme = 64;
+  const size_t colon = url.find(':');
+  if (colon == std::string::npos || colon > kLongestScheme) return std::string();
+  auto parsed = URL::URLWithString(url.substr(0, colon + 1));
   return parsed && parsed->scheme() ? *parsed->scheme() : std::string();
 }
 
@@ -114,11 +119,14 @@ bool isLoadableScheme(const std::string& scheme) {
   return schemes.count(scheme) > 0;
 }
 
-std::optional<Value> valueOf(JSCValue* value) {
+std::optional<Value> valueOf(JSCValue* value, size_t maxBytes = 0) {
   if (!value || jsc_value_is_undefined(value)) return Value(nullptr);
   char* text = jsc_value_to_json(value, 0);
   if (!text) return Value(nullptr);
-  auto parsed = json::parse(text);
+  std::optional<Value> parsed;
+  const size_t size = std::strlen(text);
+  if (maxBytes == 0 || size <= maxBytes) parsed = json::parse(std::string_view(text, size));
+  else log::warning(kWebViewTag, "WebView: refused a script message of " + std::to_string(size) + " bytes");
   g_free(text);
   return parsed;
 }
@@ -217,9 +225,9 @@ struct WebView::Impl {
   void deliver(const std::string& name, WebKitJavascriptResult* result) {
     auto it = handlers.find(name);
     if (it == handlers.end()) return;
-    auto value = valueOf(webkit_javascript_result_get_js_value(result));
+    auto value = valueOf(webkit_javascript_result_get_js_value(result), WebView::kMaxScriptMessageBytes);
     if (!value) {
-      log::warning(kWebViewTag, "WebView: a script message that is not JSON is dropped");
+      log::warning(kWebViewTag, "WebView: a script message that is not JSON or too long is dropped");
       return;
     }
     auto fn = it->second;  // the handler may replace itself
@@ -366,6 +374,9 @@ void WebView::drawRect(ui::GraphicsContext& g, const ui::Rect& rect) {
   // page moves over to it once it draws (not while GTK is drawing).
   Impl& i = *impl_;
   if (i.view && !i.onDisplay && window() && ui::NativeWidgetHost::isShown()) placeLater();
+  // Hidden by the display (covered, or not drawn since it came back), the
+  // page shows as it last was.
+  if (i.view && i.onDisplay && ui::NativeWidgetHost::drawCoveredPicture(i.view, g, bounds())) return;
   g.setFillColor(ui::Color::colorWithWhiteAlpha(0.85, 1));
   g.fillRect(bounds());
   g.drawTextInRect(URL(), ui::Font::systemFontOfSize(12), ui::Color::darkGrayColor(), bounds().insetBy(8, 8),

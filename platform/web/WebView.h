@@ -51,6 +51,9 @@ class WebView : public ui::View {
   // The user default that overrides WebKit's user agent for new views.
   static constexpr const char* kUserAgentDefaultsKey = "UserAgent";
   static constexpr const char* kErrorDomain = "WebKitErrorDomain";
+  // A script message (a plugin call and its arguments) longer than this, as
+  // JSON, is refused before it is parsed.
+  static constexpr size_t kMaxScriptMessageBytes = 64 * 1024;
 
   // Without a display the view is inert (logged) and loads nothing.
   static std::shared_ptr<WebView> initWithFrame(const ui::Rect& frame);

@@ -20,7 +20,6 @@
 #include "foundation/QZCommon.h"
 #include "foundation/QZUtility.h"
 #include "module/DIVadovOduZedorida.h"
-#include "module/QZDefaultViewControllerContext.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Format.h"
 #include "platform/core/NotificationCenter.h"
@@ -549,6 +548,9 @@ void QZFrequentContactsPickViewController::tableViewDidSelectRowAtIndexPath(Tabl
     return;
   }
   _didPickingUserAtIndexPath(user, path);
+  // The tick shows the pick; the row keeps no selection (its labels would
+  // stay in their highlighted white).
+  table.deselectRowAtIndexPathAnimated(path, false);
   if (tableView_) tableView_->reloadData();
   if (!pickedUsersArray_.empty() && selectedparticipantTableView_)
     selectedparticipantTableView_->scrollToRowAtIndexPathAtScrollPositionAnimated(
@@ -557,10 +559,16 @@ void QZFrequentContactsPickViewController::tableViewDidSelectRowAtIndexPath(Tabl
   _updateDoneButton();
 }
 
+// A tap anywhere on a row picks its user, as a tap on its check box does:
+// the picker's rows open no profile.
 void QZFrequentContactsPickViewController::didTapUserCell(QZUserPickableCell& cell) {
-  if (!cell.user()) return;
-  if (auto context = QZDefaultViewControllerContext::defaultViewControllerContext())
-    context->showUserProfileViewControllerSender(cell.user(), cell.selfAs<View>());
+  if (!cell.user() || !tableView_) return;
+  const Users& users = shownUsers();
+  for (size_t i = 0; i < users.size(); ++i)
+    if (users[i] == cell.user()) {
+      tableViewDidSelectRowAtIndexPath(*tableView_, IndexPath::indexPathForRowInSection(static_cast<int>(i), 0));
+      return;
+    }
 }
 
 // ---- picking ----

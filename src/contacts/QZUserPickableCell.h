@@ -1,6 +1,6 @@
 #pragma once
 // A row of the user picker: the user with a check box at the right. A tap
-// left of the box goes to the delegate (the user's profile); a tap on the box
+// left of the box goes to the delegate; a tap on the box
 // side falls through to the row's selection, which picks or unpicks.
 #include "auth/QZNetworkUserBaseCell.h"
 #include "platform/ui/GestureRecognizer.h"

@@ -248,7 +248,8 @@ void QZStatusUploadTask::taskDisFailed() {
 }
 
 void QZStatusUploadTask::saveDraft() {
-  QZDraftManager::shareDraftManager().storeDraft(draft());
+  // A refusal is logged by the manager; the task's own state goes on.
+  (void)QZDraftManager::shareDraftManager().storeDraft(draft());
 }
 
 bool QZStatusUploadTask::shouldSaveStatus() {

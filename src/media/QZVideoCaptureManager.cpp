@@ -36,10 +36,7 @@ QZVideoCaptureManager::~QZVideoCaptureManager() {
   session_->stopRunning();
 }
 
-void QZVideoCaptureManager::setMaxSeconds(float seconds) {
-  maxSeconds_ = seconds;
-  maxFrame_ = static_cast<int>(seconds * kFramesPerSecond);
-}
+void QZVideoCaptureManager::setMaxSeconds(float seconds) { maxSeconds_ = std::max(0.0f, seconds); }
 
 // ------------------------------------------------------------------ session
 
@@ -167,6 +164,8 @@ void QZVideoCaptureManager::stopStep() {
   if (session_ && session_->isRunning()) session_->stopRunning();
   if (auto d = delegate.lock()) d->captureManagerRecordingFinished(*this);
   currentFrame_ = 0;
+  firstVideoTime_.reset();
+  recordedSeconds_ = 0;
 }
 
 void QZVideoCaptureManager::captureOutputDidOutputSampleBufferFromConnection(
@@ -186,7 +185,14 @@ void QZVideoCaptureManager::handleBuffer(const std::shared_ptr<platform::media::
   const bool wasReady = readyToRecordAudio_ && readyToRecordVideo_;
   if (buffer->type == platform::media::CaptureMediaType::Video) {
     if (!readyToRecordVideo_) readyToRecordVideo_ = setupAssetWriterVideoInput();
-    if (readyToRecordVideo_ && readyToRecordAudio_) writeSampleBuffer(*buffer);
+    if (readyToRecordVideo_ && readyToRecordAudio_) {
+      writeSampleBuffer(*buffer);
+      // The take's length is the time its frames span, whatever the
+      // camera's rate, so the counter, the limit and the file agree.
+      const double at = buffer->presentationTime.seconds();
+      if (!firstVideoTime_) firstVideoTime_ = at;
+      recordedSeconds_ = std::max(0.0, at - *firstVideoTime_);
+    }
     ++currentFrame_;
   } else {
     if (!readyToRecordAudio_) readyToRecordAudio_ = setupAssetWriterAudioInput(*buffer);
@@ -202,9 +208,10 @@ void QZVideoCaptureManager::handleBuffer(const std::shared_ptr<platform::media::
     auto self = weak.lock();
     if (!self || !self->started_) return;
     if (auto d = self->delegate.lock())
-      d->captureManagerCaptureProgress(*self, static_cast<float>(self->currentFrame_) / static_cast<float>(self->maxFrame_));
+      d->captureManagerCaptureProgress(
+          *self, self->maxSeconds_ > 0 ? static_cast<float>(std::min(1.0, self->recordedSeconds_ / self->maxSeconds_)) : 1.0f);
   });
-  if (currentFrame_ >= maxFrame_) {
+  if (firstVideoTime_ && recordedSeconds_ >= maxSeconds_) {
     // Only queues the stop step, so this queue never waits on itself.
     auto self = shared_from_this();
     platform::dispatch::performOnMainThread([self] { self->stopRecording(); }, true);

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QZVideoCaptureManager : public platform::media::SampleBufferDelegate,
@@ -40,7 +41,9 @@ class QZVideoCaptureManager : public platform::media::SampleBufferDelegate,
   float minSeconds = 0;
   int orientation = 1;
   int currentFrame() const { return currentFrame_; }
-  int maxFrame() const { return maxFrame_; }
+  // Seconds of video written to the take so far, by the frames' own times
+  // (the camera's rate is whatever it delivers).
+  double recordedSeconds() const { return recordedSeconds_; }
   platform::media::av::MediaTime frameDuration;
   const std::string& outputFileURL() const { return outputFileURL_; }
   void setOutputFileURL(const std::string& path) { outputFileURL_ = path; }
@@ -93,9 +96,11 @@ class QZVideoCaptureManager : public platform::media::SampleBufferDelegate,
   void focusAtPoint(double x, double y, platform::media::FocusMode mode);
 
   std::atomic<bool> started_{false}, recording_{false};
-  float maxSeconds_ = 0;
+  float maxSeconds_ = 30;
   std::atomic<int> currentFrame_{0};
-  std::atomic<int> maxFrame_{870};
+  // The first written frame's time, and how far the take has come from it.
+  std::optional<double> firstVideoTime_;
+  std::atomic<double> recordedSeconds_{0};
   std::string outputFileURL_;
 
   std::shared_ptr<platform::media::CaptureSession> session_;

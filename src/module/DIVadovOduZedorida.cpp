@@ -331,6 +331,9 @@ void DIVadovOduZedorida::setupMainViewControllers() {
   tabs->setTabBar(bar);
   tabs->containerView()->addSubview(bar);
   bar->setBackgroundImage(Image::imageNamed(kTabBarBackground));
+  // The transition view runs under the bar, so that a pushed screen, with
+  // the bar slid away, takes touches down to the window's bottom; the
+  // tabs' content itself stops 2 points under the bar's top edge.
   tabs->setTabBarTransparent(true);
   orvelTabBarController_ = tabs;
   tabBarController_ = tabs;
@@ -518,6 +521,14 @@ bool moduleLaunchURLTaken = false;
 
 std::shared_ptr<platform::ui::NavigationController> DIVadovOduZedorida::showLoginViewController(int loginViewType) {
   return QZNavigationController2::initWithRootViewController(QZAuthViewController::initWithLoginViewType(loginViewType));
+}
+
+bool DIVadovOduZedorida::hasPendingHandOver() {
+  if (moduleLaunchURLTaken || hasImToken()) return false;
+  const Value* url = platform::find(Application::sharedApplication().launchOptions(), kApplicationLaunchOptionsURLKey);
+  if (!url || !url->is_string() || url->get<std::string>().rfind("file:", 0) == 0) return false;
+  auto item = QZSVNLoginItem::initWithUrlString(url->get<std::string>());
+  return item && item->userName && !item->userName->empty();
 }
 
 void DIVadovOduZedorida::takeLaunchURL() {

@@ -144,6 +144,11 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   bool getLoginInfo();
   // The session key of the launch URL.
   static constexpr const char* kLaunchURLSessionKey = "UIApplicationLaunchOptionsURLKey";
+  // A login handed over in the launch URL (a user name in its query) that no
+  // module start has taken yet, while no account is signed in: the module's
+  // entry then leaves the sign-in to the module's own sign-in screen, which
+  // signs in with the hand-over as soon as it is up.
+  static bool hasPendingHandOver();
 
   void getAppConfig();
   void getAppConfigDidReceivedResult(const std::shared_ptr<JXOpenSystemClient>& client,

@@ -7,6 +7,7 @@
 #include "auth/QZLinkInviteConfig.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Services/Model/QZAPNSManager.h"
+#include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "dazarur_common/Classes/View/QZNavigationController.h"
@@ -14,6 +15,7 @@
 #include "lorvist/Utils/ContactConfig.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
+#include "lorvist_common/net/CompanyDataModel.h"
 #include "lorvist_common/net/ContactLoginDataModel.h"
 #include "lorvist_common/net/ExtraDataModel.h"
 #include "lorvist_common/net/LogoutService.h"
@@ -69,6 +71,18 @@ void JXBaseLogic::openLoginViewController() {
   const std::string openId = user->openId().value_or(""), eid = user->eid().value_or("");
   JXDataBaseDao::sharedDatabaseDaoInstance()->setOpenIdEId(openId, eid);
   JXSetting::sharedSetting()->setOpenIdEId(openId, eid);
+  // The signed-in account's company is one the user has joined, also before
+  // (or without) a fetch of the company list.
+  auto& communities = QZManagerContext::globalManagerContext().communityManager();
+  if (!eid.empty() && !communities.isJoinedCompany(eid)) {
+    auto company = CompanyDataModel::init();
+    company->setEid(eid);
+    company->setName(PUXSetting::sharedSetting()->customerName);
+    company->setWbNetworkId(user->wbNetworkId());
+    auto joined = communities.joinedCommpanies();
+    joined.push_back(company);
+    communities.setJoinedCommpanies(joined);
+  }
   if (auto d = delegate()) {
     if (!d->shouldShowAppTutorialsViewController().value_or(false)) d->showMainViewController();
   }

@@ -184,6 +184,9 @@ void JXTimelineViewController::viewDidLoad() {
 
   auto frame = view()->bounds();
   tableView_ = platform::ui::TableView::initWithFrameStyle(frame, platform::ui::TableViewStyle::Plain);
+  // The list follows its view, which stops above the tab bar when one shows:
+  // its last rows stay reachable.
+  tableView_->setAutoresizingMask(platform::ui::kAutoresizingFlexibleWidth | platform::ui::kAutoresizingFlexibleHeight);
   tableView_->setBackgroundColor(timelineViewControllerRgb(237, 237, 237));
   tableView_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
   tableView_->setRowHeight(kRowHeight);

@@ -75,6 +75,8 @@ void OrvelTabBarController::loadView() {
   containerView_->addSubview(background);
   containerView_->sendSubviewToBack(background);
   containerView_->addSubview(transitionView_);
+  // A bar installed before the view loaded stays over the tab's content.
+  if (tabBar_ && tabBar_->superview() == containerView_) containerView_->bringSubviewToFront(tabBar_);
   setView(containerView_);
 }
 

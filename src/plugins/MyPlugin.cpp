@@ -1,5 +1,6 @@
 #include "plugins/MyPlugin.h"
 
+#include "module/DIVadovOduZedorida.h"
 #include "module/iBrenx.h"
 #include "module/ibrenxClients.h"
 #include "platform/core/Log.h"
@@ -50,6 +51,13 @@ void MyPlugin::getExtra(const Command& command) {
   const Value* name = arguments.is_array() && !arguments.empty() ? &arguments[0] : nullptr;
   if (!name || !name->is_string() || name->get<std::string>().empty()) {
     platform::log::error(kMyPluginTag, "getExtra needs the account name as its first argument");
+    return;
+  }
+  if (DIVadovOduZedorida::hasPendingHandOver()) {
+    // Another application handed a login over at launch: the module comes up
+    // with its own sign-in screen, which signs that account in.
+    platform::log::info(kMyPluginTag, "opening the messaging module with the login handed over at launch");
+    notification({std::string(kLoginSucess), {}, nullptr});
     return;
   }
   platform::log::info(kMyPluginTag, "opening the messaging module as " + name->get<std::string>());

@@ -63,6 +63,16 @@ namespace web = platform::web;
 namespace {
 
 constexpr const char* kWebTag = "QZWebViewController";
+// A bridge address carries its arguments percent-encoded; a longer one is
+// refused before it is decoded or parsed.
+constexpr size_t kMaxBridgeAddressBytes = 32 * 1024;
+// What a name and a callback id can take; only this much of a refused
+// address is read, to answer it.
+constexpr size_t kBridgeHeadBytes = 256;
+// A page's title shows in the navigation bar's one line.
+constexpr size_t kMaxPageTitleUnits = 256;
+
+std::string webPageTitle(const std::string& text) { return platform::text::composedPrefix16(text, kMaxPageTitleUnits); }
 
 // Argument values by key; a value of another type counts as missing.
 std::optional<std::string> webTextArg(const Value& args, const char* key) {
@@ -431,7 +441,7 @@ void QZWebViewController::webViewDidFinishLoad(web::WebView& w) {
   w.evaluateJavaScriptCompletion("document.title", [weak](const Value& v, const std::optional<platform::Error>&) {
     auto page = weak.lock();
     if (page && v.is_string() && page->title().empty() && page->navigationItem()->title().empty())
-      page->setTitle(v.get<std::string>());
+      page->setTitle(webPageTitle(v.get<std::string>()));
   });
 }
 
@@ -497,6 +507,14 @@ bool QZWebViewController::pageMayCall(const std::string& pageAddress) const {
 }
 
 void QZWebViewController::executeJSBridge(const std::string& address, const std::optional<std::string>& pageAddress) {
+  if (address.size() > kMaxBridgeAddressBytes) {
+    platform::log::warning(kWebTag, "refused a bridge call of " + std::to_string(address.size()) + " bytes");
+    // The name and the callback id come first: the page is told, and the
+    // arguments are never decoded.
+    if (auto head = parseBridgeCall(address.substr(0, kBridgeHeadBytes)))
+      returnResultArgs(head->callbackId, webFailure(kBadArguments));
+    return;
+  }
   auto call = parseBridgeCall(address);
   if (!call) return;
   callingPage_ = pageAddress.value_or(currentPageAddress());
@@ -558,7 +576,7 @@ void QZWebViewController::handleCallCallbackIdArgs(const std::string& name, int 
   } else if (name == "hideWebViewTitle") {
     setTitle("");
   } else if (name == "setWebViewTitle") {
-    if (auto newTitle = webTextArg(args, "title")) setTitle(*newTitle);
+    if (auto newTitle = webTextArg(args, "title")) setTitle(webPageTitle(*newTitle));
   } else if (name == "gotoApp") {
     callGotoApp(callbackId, args);
   } else if (name == "getPersonInfo") {

@@ -13,7 +13,10 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
+#include "support/FakeCloudServer.h"
 #include "web/QZWebViewController.h"
+#include "lorvist_common/net/TesselClient.h"
+#include "platform/core/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +320,47 @@ TEST_F(ChatScreenTest, JoinGroupLinksAskOrTellItIsDone) {
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0]->title(), "温馨提示");
   EXPECT_EQ(alerts[0]->message(), "您已经审批过了");
+}
+
+// The creator's answer goes to the cloud server, and its verdict shows.
+TEST_F(ChatScreenTest, AnsweringAJoinRequestShowsTheVerdict) {
+  platform::testing::FakeCloudServer cloud(im->dataSet());
+  ASSERT_TRUE(cloud.start());
+  platform::UserDefaults::standardUserDefaults()->setObjectForKey(Value(cloud.host()), TesselClient::kPreferenceIPKey);
+  openGroup(Value::array({chatMessage("j-open", "p02", 0)}));
+  const std::string link = "vaporden://addgroup,移动开发部,p01,g07,p21,10109,张三申请加入移动开发部";
+  struct Case {
+    const char* name;
+    std::string token;
+    int button;
+    const char* flag;
+    const char* verdict;
+  } cases[] = {
+      {"agreed", im->tokenOf("p01"), 0, "Y", "审批入群成功"},
+      {"refused by a signed-out server", "nobody", 1, "N", "审批入群失败"},
+  };
+  size_t asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PUXConfig::sharedConfig()->user()->setToken(c.token);
+    auto cell = cellAt(rowOf("j-open"));
+    ASSERT_TRUE(cell);
+    cell->openWithUrlAppIdTitleShare(link, "", "", nullptr);
+    auto alerts = AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    alerts[0]->tapButtonAtIndex(c.button);
+    ASSERT_TRUE(chat::runUntil([&] {
+      platform::dispatch::drainMainQueue();
+      return cloud.server().requestCount("/3vav/aPPPushMessage.action") > asked && cell->hud() &&
+             cell->hud()->labelText() == c.verdict;
+    })) << (cell->hud() ? cell->hud()->labelText() : "no box");
+    ++asked;
+    auto body = cloud.server().lastRequest("/3vav/aPPPushMessage.action")->json();
+    EXPECT_EQ((*body)["groupid"], "g07");
+    EXPECT_EQ((*body)["userid"], "p21");
+    EXPECT_EQ((*body)["updateFlag"], c.flag);
+  }
+  cloud.stop();
 }
 
 TEST_F(ChatScreenTest, AFileOpensItsDetail) {

@@ -7,6 +7,12 @@
 #include "platform/core/Regex.h"
 #include "platform/core/Text.h"
 #include "platform/db/Database.h"
+#include "platform/core/Testing.h"
+#include "platform/ui/MenuController.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace chat {
 namespace {
@@ -146,6 +152,59 @@ TEST_F(ChatSendTest, UnusableAnswersMarkTheMessageFailedAndKeepTheEcho) {
   EXPECT_FALSE(stored(clientId));
   EXPECT_TRUE(stored(failed->msgId()));
   EXPECT_EQ(soundsPlayed(), 1);
+}
+
+TEST_F(ChatSendTest, AMessageOnItsWayWhenKilledShowsFailedWithResendAtTheNextStart) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child sends, never drawing nor turning the shared main loop, and
+    // waits to be killed with its message on the way.
+    if (!typeAndSend("断电前发出的消息")) _exit(3);
+    for (;;) pause();
+  }
+  std::shared_ptr<RecordDataModel> left;
+  for (int waited = 0; waited < 200 && !left; ++waited) {
+    for (const auto& r : dao()->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 1000))
+      if (r->content() == "断电前发出的消息") left = r;
+    if (!left) usleep(25000);
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << WEXITSTATUS(status);
+  ASSERT_TRUE(left);
+  ASSERT_EQ(left->msgRequestState(), RecordDataModel::kRequestInProgress);
+
+  // The next start: the message is failed, with its mark, its menu and a resend.
+  if (window) window->setRootViewController(nullptr);
+  chat.reset();
+  platform::testing::resetSingletons();
+  startServer(im->dataSet());
+  open(g);
+  const size_t sendsBefore = bodiesAt("/rxLite/convers/send.action").size();
+  const int row = static_cast<int>(chat->bubbleArray().size()) - 1;
+  ASSERT_GE(row, 0);
+  auto record = chat->bubbleArray().back()->record;
+  ASSERT_EQ(record->msgId(), left->msgId());
+  EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestFailed);
+  EXPECT_EQ(stored(left->msgId())->msgRequestState(), RecordDataModel::kRequestFailed);
+  auto cell = std::dynamic_pointer_cast<BubbleTableViewCell>(
+      chat->bubbleTable()->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->sendFailueButton()->isHidden());
+  EXPECT_TRUE(cell->activityIndicatorView()->isHidden());
+  cell->longPressLogic();
+  EXPECT_TRUE(platform::ui::MenuController::sharedMenuController().isMenuVisible());
+  platform::ui::MenuController::sharedMenuController().setMenuVisibleAnimated(false, false);
+  // Nothing goes out by itself; the resend sends it once.
+  platform::testing::runFor(0.5);
+  EXPECT_EQ(bodiesAt("/rxLite/convers/send.action").size(), sendsBefore);
+  chat->resendRecord(record);
+  waitAnswered(record);
+  EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestDone);
+  EXPECT_EQ(bodiesAt("/rxLite/convers/send.action").size(), sendsBefore + 1);
+  EXPECT_FALSE(stored(left->msgId()));
 }
 
 TEST_F(ChatSendTest, NoServerMarksTheMessageFailed) {

@@ -171,3 +171,18 @@ TEST_F(ColleagueSearchTest, SearchAnswersOfWrongTypesShowNobodyAndKeepTheResults
 }
 
 }  // namespace
+
+TEST_F(ColleagueSearchTest, TheDemoBookFindsAColleagueByNameWholePinyinInitialsOrPhoneDigits) {
+  auto screen = show(QZALLColleagueViewController::initWithNibNameBundle());
+  ASSERT_TRUE(runUntil([&] { return screen->allContacts() && !ColleagueSearchTestList::_isLoadingWithTabMask(screen->maskOfTab(ColleagueSearchTestList::kAllTab)); }));
+  begin(*screen);
+  for (const char* typed : {"张伟", "zhangwei", "ZhangWei", "zw", "13800000006"}) {
+    SCOPED_TRACE(typed);
+    search(*screen, typed);
+    ASSERT_TRUE(runUntil([&] { return idle(*screen) && screen->searchedContacts() && !screen->searchedContacts()->empty(); }));
+    bool found = false;
+    for (const auto& p : *screen->searchedContacts()) found = found || p->name.value_or("") == "张伟";
+    EXPECT_TRUE(found);
+    ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
+  }
+}

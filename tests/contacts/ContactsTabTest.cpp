@@ -127,6 +127,19 @@ TEST_F(ContactsTabTest, TheServerSearchAsksForAHundredAndShowsTheLatestAnswerOnl
   EXPECT_TRUE(page->displayContacts().empty());
 }
 
+TEST_F(ContactsTabTest, TheServerSearchFindsAPersonByNameWholePinyinInitialsOrPhoneDigits) {
+  auto page = showPage();
+  page->searchBarDidBeginEditingAction();
+  for (const char* typed : {"张伟", "zhang wei", "zhangwei", "ZhangWei", "zw", "13800000006"}) {
+    SCOPED_TRACE(typed);
+    const size_t asked = bodiesAt("/rxLite/search.action").size();
+    page->_searchObject(typed);
+    ASSERT_TRUE(runUntil([&] { return bodiesAt("/rxLite/search.action").size() == asked + 1 && !page->displayContacts().empty(); }));
+    auto names = namesIn(page->displayContacts());
+    EXPECT_NE(std::find(names.begin(), names.end(), "张伟"), names.end());
+  }
+}
+
 TEST_F(ContactsTabTest, SearchAnswersOfTheWrongShapeShowNobody) {
   auto page = showPage();
   page->searchBarDidBeginEditingAction();

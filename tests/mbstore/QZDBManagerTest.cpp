@@ -251,7 +251,11 @@ TEST_F(QZDBManagerTest, DraftsThatDoNotFitTheNewFileKeepTheOutdatedFileAside) {
   EXPECT_EQ(number("SELECT count(*) FROM drafts"), 1);
   const auto kept = path + ".kept";
   EXPECT_EQ(count(kept, "SELECT count(*) FROM drafts WHERE id='d-old'"), 1);
-  EXPECT_TRUE(logs().contains("kept as " + kept));
+  // Said at warning level: the words are not lost, but someone has to fetch them.
+  bool warned = false;
+  for (const auto& e : logs().entries())
+    warned = warned || (e.level == platform::log::Level::Warning && e.message.find("kept as " + kept) != std::string::npos);
+  EXPECT_TRUE(warned) << logs().text();
   EXPECT_FALSE(platform::FileManager::fileExistsAtPath(path + ".outdated"));
 
   // A later upgrade keeps the first kept file and finds a name of its own.

@@ -280,3 +280,23 @@ TEST_F(TwoTabsTest, AFullScreenPageHidesTheBarOnlyOverATabAtItsRoot) {
   EXPECT_EQ(bar->frame().minY(), 518);
   EXPECT_FALSE(tabs->shouldResize());
 }
+
+TEST_F(TabBarControllerTest, ABarInstalledBeforeTheViewLoadsLiesOverTheContentAndSlidAwayLeavesTheBottomToIt) {
+  auto bar = OrvelTabBar::initWithFrameButtonImages({0, 518, 320, 50}, {platform::Value::object()});
+  tabs->setTabBar(bar);
+  tabs->containerView()->addSubview(bar);
+  tabs->setTabBarTransparent(true);
+  auto w = showModuleWindow(tabs);
+  EXPECT_EQ(tabs->containerView()->subviews().back(), bar);
+  // The content runs 2 points under the bar's top edge; the bar takes its touches.
+  EXPECT_EQ(nav->view()->frame().height(), 520);
+  auto onBar = w->hitTestWithEvent({160, 543}, nullptr);
+  ASSERT_TRUE(onBar);
+  EXPECT_TRUE(onBar->isDescendantOfView(bar.get()));
+  // A pushed screen hides the bar: its bottom (a chat's input bar) is touched.
+  tabs->hidesTabBarAnimated(true, false);
+  EXPECT_EQ(nav->view()->frame().height(), 568);
+  auto onContent = w->hitTestWithEvent({140, 540}, nullptr);
+  ASSERT_TRUE(onContent);
+  EXPECT_TRUE(onContent->isDescendantOfView(nav->view().get()));
+}

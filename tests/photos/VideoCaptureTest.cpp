@@ -78,16 +78,57 @@ class VideoCaptureTest : public platform::testing::PlatformTest {
 
 }  // namespace
 
-TEST_F(VideoCaptureTest, FrameBudgetFollowsTheMaximum) {
-  struct Case {
-    std::optional<float> seconds;
-    int frames;
-  } cases[] = {{std::nullopt, 870}, {30.f, 870}, {2.5f, 72}, {1.f, 29}, {0.f, 0}};
-  for (const auto& c : cases) {
+// At the camera's own rate (the run's stand-in gives 15 frames a second, a
+// phone 30), a stop at about two seconds ends the take there, the progress
+// counts the seconds recorded, and the file lasts as long as the counter said.
+TEST_F(VideoCaptureTest, AStopEndsTheTakeAndTheFileLastsAsLongAsTheCounterAtAnyFrameRate) {
+  for (double fps : {15.0, 30.0}) {
+    SCOPED_TRACE(fps);
+    recorder = std::make_shared<VideoCaptureRecorder>();
+    platform::media::CameraSource::setFrames({platform::media::CameraSource::currentFrame()}, fps);
     auto m = QZVideoCaptureManager::init();
-    if (c.seconds) m->setMaxSeconds(*c.seconds);
-    EXPECT_EQ(m->maxFrame(), c.frames);
+    m->delegate = recorder;
+    EXPECT_EQ(m->maxSeconds(), 30.f);
+    m->setupAndStartCaptureSession();
+    const std::string path = appHome() + "/stop-" + std::to_string(static_cast<int>(fps)) + ".mp4";
+    m->startCaptureWithOutputPath(path);
+    ASSERT_TRUE(platform::testing::runUntil([&] { return m->recordedSeconds() >= 2.0; }, 10));
+    const double counted = m->recordedSeconds();
+    m->stopRecording();
+    ASSERT_TRUE(platform::testing::runUntil([&] { return recorder->finished > 0; }, 5));
+    {
+      std::lock_guard lock(recorder->mutex);
+      ASSERT_FALSE(recorder->progress.empty());
+      EXPECT_NEAR(recorder->progress.back() * 30, counted, 0.5);
+    }
+    const double duration = std::stod(probe(path)["format"]["duration"].get<std::string>());
+    EXPECT_GT(duration, 1.9);
+    EXPECT_LT(duration, 3.0) << "the stop was honoured";
+    EXPECT_NEAR(duration, counted, counted * 0.05 + 1 / fps);
+    EXPECT_NEAR(QZVideoCaptureManager::secondsOfVideoOfPath(path), duration, 0.1);
   }
+}
+
+// The limit is seconds of video, not a frame count: a 30-second take at the
+// run's 15 frames a second ends at 30 s (the clock is stepped, not waited).
+TEST_F(VideoCaptureTest, TheLimitEndsATakeAtThirtySecondsOfVideoAtFifteenFramesASecond) {
+  auto& clock = useManualClock();
+  platform::media::CameraSource::setFrames({platform::media::CameraSource::currentFrame()}, 15);
+  auto m = QZVideoCaptureManager::init();
+  m->delegate = recorder;
+  m->setupAndStartCaptureSession();
+  const std::string path = appHome() + "/limit.mp4";
+  m->startCaptureWithOutputPath(path);
+  for (int step = 0; step < 40 * 30 && recorder->finished == 0; ++step) {
+    clock.advance(1.0 / 30);
+    platform::testing::runFor(0.006);
+  }
+  ASSERT_TRUE(platform::testing::runUntil([&] { return recorder->finished > 0; }, 10));
+  const double duration = std::stod(probe(path)["format"]["duration"].get<std::string>());
+  EXPECT_NEAR(duration, 30.0, 1.5);
+  std::lock_guard lock(recorder->mutex);
+  ASSERT_FALSE(recorder->progress.empty());
+  EXPECT_FLOAT_EQ(recorder->progress.back(), 1.0f);
 }
 
 TEST_F(VideoCaptureTest, AThreeSecondClipFromTheCameraIsAnMpeg4ThatFfprobeReads) {

@@ -321,6 +321,16 @@ TEST_F(PostAttachmentsTest, TheVideoCoverPlaysTheClipUntilItEndsOrTheBackButton)
   editor->videoCaptureFinishedFilePath(true, clip);
   runFor(0.5);
   ASSERT_FALSE(editor->presentedViewController());
+  // The video card shows at once, whole, inside the text view's frame.
+  platform::ui::View::runLayoutPass();
+  auto card = editor->imagePreviewView();
+  ASSERT_TRUE(card);
+  EXPECT_FALSE(card->isHidden());
+  EXPECT_EQ(card->frame().height(), 112);
+  const auto cardInWindow = card->convertRectToView(card->bounds(), nullptr);
+  const auto textInWindow = editor->textView()->convertRectToView(editor->textView()->bounds(), nullptr);
+  EXPECT_GE(cardInWindow.minY(), textInWindow.minY());
+  EXPECT_LE(cardInWindow.maxY(), textInWindow.maxY()) << "the card is cut off by the text view";
   const auto page = [&] { return std::dynamic_pointer_cast<QZVideoPlayerController>(editor->presentedViewController()); };
 
   editor->videoThumbnailDidTapped();

@@ -5,9 +5,11 @@
 
 #include "feed/screens/QZTrendEditorViewController.h"
 
+#include "dazarur_common/Classes/Database/QZDatabaseHelper.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
+#include "dazarur_common/Classes/Views/QZNotificationView.h"
 #include "feed/dm/QZDMChatInputExtendView.h"
 #include "feed/screens/QZPostActionMenuView.h"
 #include "media/QZUploadTaskHelper.h"
@@ -327,6 +329,44 @@ TEST_F(PostEditorTest, LeavingOffersToKeepTheDraftAndNotSavingDropsThePictureFil
   editor->waitForPictureWrites();
   EXPECT_FALSE(platform::FileManager::fileExistsAtPath(file));
   EXPECT_EQ(storedDrafts().size(), 1u);
+}
+
+TEST_F(PostEditorTest, AStoreThatRefusesWritesKeepsTheEditorOpenAndSaysSo) {
+  auto refuseWrites = [](bool refuse) {
+    QZDatabaseHelper::inDatabaseCompletionBlock(
+        [refuse](platform::db::Database& db) -> std::any {
+          return db.executeUpdate(refuse ? "PRAGMA query_only = ON" : "PRAGMA query_only = OFF");
+        },
+        nullptr);
+  };
+  auto banner = [] { return QZNotificationView::defaultMessageNotificationView(); };
+  auto editor = openEditor(QZDraft::kNewStatus);
+  editor->textView()->setText("断网时写的一段话");
+  refuseWrites(true);
+  // Saving, then sending: each refused, told, and the editor stays with its text.
+  editor->cancelPostStatus();
+  editor->currentSheet()->tapButtonAtIndex(0);
+  runFor(0.3);
+  EXPECT_FALSE(editorGone());
+  EXPECT_EQ(banner()->message(), PostViewController::kDraftNotStored);
+  EXPECT_EQ(banner()->type(), QZNotificationView::kTypeRedWarning);
+  banner()->setMessage("");
+  editor->send();
+  runFor(0.3);
+  EXPECT_FALSE(editorGone());
+  EXPECT_EQ(banner()->message(), PostViewController::kDraftNotStored);
+  EXPECT_EQ(editor->textView()->text(), "断网时写的一段话");
+  EXPECT_TRUE(QZUploadTaskHelper::shareUploadTaskHelper()->taskPool().empty());
+  refuseWrites(false);
+  EXPECT_TRUE(storedDrafts().empty());
+  EXPECT_EQ(serverStatusesWithText("断网时写的一段话"), 0);
+  // Once the store takes writes again, saving goes as before.
+  editor->cancelPostStatus();
+  editor->currentSheet()->tapButtonAtIndex(0);
+  EXPECT_TRUE(runUntil([&] { return editorGone(); }, 5));
+  EXPECT_EQ(banner()->message(), "已保存到草稿箱");
+  ASSERT_EQ(storedDrafts().size(), 1u);
+  EXPECT_EQ(storedDrafts()[0]->content, "断网时写的一段话");
 }
 
 TEST_F(PostEditorTest, UploadProgressOfOtherPostsShowsOnTheOverlay) {

@@ -6,6 +6,8 @@
 
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
+#include "dazarur_common/Classes/Services/Model/QZSession.h"
 #include "feed/screens/DraftViewController.h"
 #include "media/QZUploadTaskHelper.h"
 #include "platform/core/AppHome.h"
@@ -116,8 +118,20 @@ TEST_F(PostKillTest, AKilledPostLeavesItsWholeDraftUntilTheServerHasIt) {
     ASSERT_TRUE(reached) << std::string(platform::Data::dataWithContentsOfFile(log).value_or(platform::Data()).view());
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    // The next start: the draft is listed whole, with its picture.
+    // The next start: once the store is open the post counts as failed, its
+    // draft is no longer sending and the failed post prompt has it.
+    auto session = QZSession::globalSession();
+    session->setUnsendedStatus(nullptr);
     useHome(home);
+    auto left = storedDrafts();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_FALSE(left[0]->isSending());
+    // Killed mid-upload (the task had marked the draft sending), the post failed.
+    if (moment == "stalled") {
+      ASSERT_TRUE(session->unsendedStatus());
+      EXPECT_EQ(session->unsendedStatus()->statusId, std::to_string(left[0]->draftId()));
+    }
+    // The draft is listed whole, with its picture.
     QZUploadTaskHelper::shareUploadTaskHelper();
     auto list = DraftViewController::init();
     nav->pushViewControllerAnimated(list, false);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+
 namespace {
 
 using platform::Value;
@@ -41,6 +45,36 @@ TEST(DemoVotesData, WrongTypesAndBrokenReferencesAreRefusedAtTheirPlace) {
     auto reading = demo::readDataSet(*platform::json::write(broken));
     EXPECT_FALSE(reading.dataSet) << c.pointer;
     EXPECT_EQ(reading.error, c.error) << c.pointer;
+  }
+}
+
+// Each vote status of the shipped company names the vote its text speaks of,
+// and every kind of vote (open, ended, multiple choice, the user's own,
+// withdrawn) is reachable from some status.
+TEST(DemoVotesData, EachVoteStatusNamesItsOwnVoteAndEveryVoteHasOne) {
+  std::ifstream in(DEMO_DATA_SET_PATH);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto reading = demo::readDataSet(text.str());
+  ASSERT_TRUE(reading.dataSet) << reading.error;
+  const Value& microblog = (*reading.dataSet)["microblog"];
+  std::map<std::string, std::string> voteOfStatus, nameOfVote;
+  for (const Value& v : microblog["votes"]) nameOfVote[v.value("id", "")] = v.value("name", "");
+  for (const Value& s : microblog["statuses"])
+    if (s.contains("msgExtra") && s["msgExtra"].value("type", "") == "vote")
+      voteOfStatus[s.value("id", "")] = s["msgExtra"].value("refId", "");
+  const std::map<std::string, std::string> expected = {
+      {"m004", "vote-2"},  // 周五团建去哪里？ -> 周五团建活动 (ended, multiple choice)
+      {"c010", "vote-1"},  // 年会地点定了吗？ -> 年会地点投票
+      {"m025", "vote-4"},  // the demo user's own
+      {"c012", "vote-3"},  // open, multiple choice
+      {"c013", "vote-5"},  // withdrawn on the server
+  };
+  EXPECT_EQ(voteOfStatus, expected);
+  for (const auto& [id, name] : nameOfVote) {
+    bool referenced = false;
+    for (const auto& [status, vote] : voteOfStatus) referenced = referenced || vote == id;
+    EXPECT_TRUE(referenced) << id << " " << name;
   }
 }
 

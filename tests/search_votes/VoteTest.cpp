@@ -31,6 +31,7 @@ namespace {
 
 using platform::ui::Color;
 using platform::ui::IndexPath;
+using platform::ui::Rect;
 
 TEST(VoteBars, RatioWidthColourAndText) {
   struct Case {
@@ -121,8 +122,7 @@ class VoteScreenTest : public SearchVotesTest {
  protected:
   void SetUp() override {
     SearchVotesTest::SetUp();
-    QZVoteViewTesting::resetMeasures();
-  }
+    }
   std::shared_ptr<QZVoteViewController> openVote(const std::string& id) {
     auto vote = QZVoteViewController::initWithNibNameBundle(std::string(QZVoteViewController::kNibName));
     vote->setVoteId(id);
@@ -146,6 +146,23 @@ class VoteScreenTest : public SearchVotesTest {
         });
     return out;
   }
+  // The bar lies whole inside the window, and a touch at each shown
+  // button's centre reaches that button.
+  void expectBarWholeAndTappable(QZVoteView& view) {
+    platform::ui::View::runLayoutPass();
+    const auto bar = view.voteBtn()->superview();
+    ASSERT_TRUE(bar);
+    const Rect inWindow = bar->convertRectToView(bar->bounds(), nullptr);
+    EXPECT_GE(inWindow.minY(), 0);
+    EXPECT_LE(inWindow.maxY(), window->bounds().height()) << "the bar runs off the window";
+    for (const auto& button : {view.voteBtn(), view.refresh()}) {
+      if (button->isHidden()) continue;
+      const Rect b = button->convertRectToView(button->bounds(), nullptr);
+      EXPECT_LE(b.maxY(), window->bounds().height());
+      auto hit = window->hitTestWithEvent({b.midX(), b.midY()}, nullptr);
+      EXPECT_EQ(hit.get(), button.get()) << button->titleForState(platform::ui::kControlStateNormal).value_or("");
+    }
+  }
   void choose(const std::shared_ptr<QZVoteViewController>& screen, int row) {
     auto& view = *screen->voteView();
     view.tableViewDidSelectRowAtIndexPath(*view.tableView(), IndexPath::indexPathForRowInSection(row, 0));
@@ -153,6 +170,10 @@ class VoteScreenTest : public SearchVotesTest {
 };
 
 TEST_F(VoteScreenTest, AParticipantChoosesVotesAndSharesTheResult) {
+  // A vote view laid out first at other bounds (a screen before its bars
+  // are known) leaves no measure behind for this one.
+  auto earlier = QZVoteView::initWithFrame({0, 0, 320, 700});
+  earlier->layoutSubviews();
   // Snapshots are written on the main thread: each watch ends before one.
   auto watch = std::make_unique<module_entry::MainLoopWatch>();
   auto screen = openVote("vote-1");
@@ -165,6 +186,7 @@ TEST_F(VoteScreenTest, AParticipantChoosesVotesAndSharesTheResult) {
   EXPECT_TRUE(view.refresh()->isHidden());
   EXPECT_NEAR(view.voteBtn()->center().x, view.bounds().width() / 2, 0.5);
   EXPECT_EQ(view.voteBtn()->titleForState(platform::ui::kControlStateNormal), "投票");
+  expectBarWholeAndTappable(view);
   EXPECT_LT(watch->longestTurn(), 0.05);
   watch.reset();
   platform::testing::saveSnapshot(window, "vote-participant");
@@ -201,6 +223,7 @@ TEST_F(VoteScreenTest, AParticipantChoosesVotesAndSharesTheResult) {
   platform::ui::View::runLayoutPass();
   EXPECT_FALSE(view.refresh()->isHidden());
   EXPECT_EQ(view.voteBtn()->titleForState(platform::ui::kControlStateNormal), "重新投票");
+  expectBarWholeAndTappable(view);
   EXPECT_LT(watch->longestTurn(), 0.05);
   watch.reset();
   platform::testing::saveSnapshot(window, "vote-voted");

@@ -25,13 +25,13 @@ std::shared_ptr<V> firstViewIn(const std::shared_ptr<platform::ui::View>& root) 
 }
 
 TEST_F(SearchVotesTest, ARowsVoteButtonOpensTheVoteAndAVoteSucceeds) {
-  QZVoteViewTesting::resetMeasures();
-  auto timeline = openTimeline("p01");
-  ASSERT_TRUE(runUntilCount(timeline, 20));
+  // The colleague's "年会地点定了吗？" carries the open single-choice vote.
+  auto timeline = openTimeline("p02");
+  ASSERT_TRUE(runUntilCount(timeline, 12));
   std::shared_ptr<QZStatus> withVote;
   int index = 0, at = -1;
   for (const auto& s : timeline->dataset()->allStatuses()) {
-    if (s->extraMessage && s->extraMessage->isVote() && !withVote) {
+    if (s->extraMessage && s->extraMessage->isVote() && s->extraMessage->referenceId == "vote-1" && !withVote) {
       withVote = s;
       at = index;
     }

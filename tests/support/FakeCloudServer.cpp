@@ -70,6 +70,12 @@ void FakeCloudServer::failAction(const std::string& action, int status) {
   else failures_[action] = status;
 }
 
+void FakeCloudServer::setJoinRequestAnswer(
+    std::function<bool(const std::string& groupId, const std::string& personId, bool accepted)> answer) {
+  std::lock_guard lock(mutex_);
+  joinAnswer_ = std::move(answer);
+}
+
 Value FakeCloudServer::companyParams() const {
   std::lock_guard lock(mutex_);
   return data_["cloud"]["params"];
@@ -123,7 +129,11 @@ FakeCloudServerResponse FakeCloudServer::handle(const std::string& action, const
   if (action == "/appOpenToken.action") return fakeCloudServerEnvelope({{"openToken", "app-" + textAt(p, "openId")}});
   if (action == "/aPPPushMessage.action") {
     for (const Value& person : data_["persons"])
-      if (!textAt(p, "openToken").empty() && person["token"] == textAt(p, "openToken")) return fakeCloudServerEnvelope(Value::object());
+      if (!textAt(p, "openToken").empty() && person["token"] == textAt(p, "openToken")) {
+        if (joinAnswer_ && !joinAnswer_(textAt(p, "groupid"), textAt(p, "userid"), textAt(p, "updateFlag") == "Y"))
+          return fakeCloudServerRefusal("申请不存在", 1);
+        return fakeCloudServerEnvelope(Value::object());
+      }
     return fakeCloudServerRefusal("登录已失效，请重新登录", 2);
   }
 

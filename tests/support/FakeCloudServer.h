@@ -10,6 +10,7 @@
 #include "support/FakeOpenSystemServer.h"
 #include "support/FakeServer.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,10 @@ class FakeCloudServer {
   // HTTP `status` (0: answers again).
   void failAction(const std::string& action, int status);
   Value companyParams() const;
+  // Where a creator's answer to a join request goes ("/aPPPushMessage.action"
+  // with its "groupid", "userid" and "updateFlag"); false refuses it as an
+  // unknown request. Without one every answer of a signed-in user is taken.
+  void setJoinRequestAnswer(std::function<bool(const std::string& groupId, const std::string& personId, bool accepted)> answer);
 
  private:
   FakeServer::Response handle(const std::string& action, const FakeServer::Request& request);
@@ -59,6 +64,7 @@ class FakeCloudServer {
   std::string webBaseURL_;
   std::map<std::string, Value> instructions_;
   std::map<std::string, int> failures_;
+  std::function<bool(const std::string&, const std::string&, bool)> joinAnswer_;
 };
 
 }  // namespace platform::testing

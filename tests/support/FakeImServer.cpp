@@ -7,13 +7,14 @@
 #include "platform/core/Json.h"
 
 #include "support/FakeImRoutesTimeline.h"
+#include "support/FakePersonSearch.h"
 #include "support/FakePictureServer.h"
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cctype>
 #include <ctime>
+#include <functional>
 #include <set>
 
 namespace platform::testing {
@@ -381,6 +382,42 @@ std::optional<Value> FakeImServer::say(const std::string& conversation, const st
   return m;
 }
 
+bool FakeImServer::answerJoinRequest(const std::string& groupId, const std::string& personId, bool accepted) {
+  std::lock_guard lock(mutex_);
+  // The card's link: "vaporden://addgroup,<group name>,<creator>,<group id>,<person>,<company>,<text>".
+  auto requestOf = [&](const Value& m) {
+    const std::string link = fakeImServerTextAt(find(m, "param") ? m["param"] : Value::object(), "webpageUrl");
+    if (!link.starts_with("vaporden://addgroup,")) return false;
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+      size_t comma = link.find(',', start);
+      parts.push_back(link.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    return parts.size() >= 7 && parts[3] == groupId && parts[4] == personId;
+  };
+  for (Value& g : data_["groups"]) {
+    if (g["groupId"] != groupId || !g["messages"].is_array()) continue;
+    bool found = false;
+    for (Value& m : g["messages"])
+      if (requestOf(m)) {
+        m["todoStatus"] = "done";
+        m["updateTime"] = nowText(1);
+        found = true;
+      }
+    if (!found) return false;
+    g["updateTime"] = nowText(1);
+    if (accepted) {
+      if (!g["participantIds"].is_array()) g["participantIds"] = Value::array();
+      auto& ids = g["participantIds"];
+      if (std::find(ids.begin(), ids.end(), Value(personId)) == ids.end()) ids.push_back(personId);
+    }
+    return true;
+  }
+  return false;
+}
+
 // The picture of a picture message: the uploaded bytes, else for a message of
 // the data set a picture drawn at the asked size (0 × 0: the full size).
 FakeImServerResponse FakeImServer::picture(const FakeImServerRequest& r) {
@@ -535,12 +572,16 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   auto since = [](const Value& list, const std::string& after) {
     Value out = Value::array();
     for (const Value& m : list)
-      if (after.empty() || m["sendTime"].get<std::string>() > after) out.push_back(m);
+      // A message changed after it was sent (a handled request) comes again.
+      if (after.empty() || m["sendTime"].get<std::string>() > after || fakeImServerTextAt(m, "updateTime") > after)
+        out.push_back(m);
     return out;
   };
 
   if (action == "/authToken.action")
-    return fakeImServerEnvelope({{"accessToken", token}, {"homePage", "/index.html"}, {"loginToken", token}, {"ssoToken", ""}});
+    // As the real server does, the sign-in's extras carry the signed-in person.
+    return fakeImServerEnvelope({{"accessToken", token}, {"homePage", "/index.html"}, {"loginToken", token}, {"ssoToken", ""},
+                                 {"extraData", {{"user", simplePerson(*me)}}}});
   if (action == "/registerDeviceToken.action" || action == "/logout.action" || action == "/rxLite/update.action" ||
       action == "/rxLite/update2.action" || action == "/rxLite/invite.action" || action == "/rxLite/share.action")
     return fakeImServerEnvelope(Value::object());
@@ -549,10 +590,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     std::string word = p["word"];
     int begin = std::max(0, intOf(p["begin"])), count = std::max(0, intOf(p["count"]));
     Value matches = Value::array();
-    for (const Value& person : data_["persons"]) {
-      std::string all = fakeImServerText(person["name"]) + " " + fakeImServerText(person["fullPinyin"]) + " " + fakeImServerText(person["defaultPhone"]);
-      if (word.empty() || all.find(word) != std::string::npos) matches.push_back(simplePerson(person));
-    }
+    for (const Value& person : data_["persons"])
+      if (testsupport::fakePersonSearchMatches(person, word)) matches.push_back(simplePerson(person));
     Value page = Value::array();
     for (int i = begin; i < static_cast<int>(matches.size()) && (count == 0 || i < begin + count); ++i)
       page.push_back(matches[i]);
@@ -604,6 +643,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   }
   if (action == "/rxLite/convers/recordTimeline.action") {
     Value* g = memberGroup(p["groupId"]);
+    // The user's conversation with a public account is the account's own.
+    if (!g && !p["groupId"].empty()) g = account("", p["groupId"]);
     if (!g && !p["userId"].empty()) g = oneToOne(p["userId"]);
     if (!g) return fakeImServerRefusal("会话不存在", 1);
     Value list = since((*g)["messages"], p["lastUpdateTime"]);

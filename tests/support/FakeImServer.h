@@ -51,6 +51,12 @@ class FakeImServer {
   // The message, or nothing when either is unknown or the text is empty.
   // The same over HTTP: POST "/demo/say" with {"conversation", "person", "text"}.
   std::optional<Value> say(const std::string& conversation, const std::string& person, const std::string& text);
+  // The creator's answer to a request to join a group (the cloud's approval
+  // action): the request's card in the group is handled ("todoStatus"
+  // "done", changed now, so the group's next timeline brings it again), and
+  // an accepted person joins the group. False when the group holds no
+  // request of that person.
+  bool answerJoinRequest(const std::string& groupId, const std::string& personId, bool accepted);
   // The server ends a person's session (by id, user name or name): requests
   // with the token that person holds are refused with code 2, as a token
   // signed out elsewhere is, until that token signs in again

@@ -2,6 +2,7 @@
 
 #include "platform/core/Format.h"
 #include "support/FakeMicroblogServer.h"
+#include "support/FakePersonSearch.h"
 
 #include <algorithm>
 
@@ -387,8 +388,7 @@ std::optional<FakeMicroblogDirectoryRoutesResponse> addressBook(const FakeMicrob
   auto persons = [&](const std::string& q) {
     Value out = Value::array();
     for (const Value& p : data["persons"])
-      if (q.empty() || contains(fakeMicroblogDirectoryRoutesText(p, "name"), q) || contains(fakeMicroblogDirectoryRoutesText(p, "userName"), q))
-        out.push_back(abPersonOf(data, p));
+      if (testsupport::fakePersonSearchMatches(p, q)) out.push_back(abPersonOf(data, p));
     return out;
   };
   if (r.method == "GET" && a.path == "addressbook/recently_contact_simple.json") {

@@ -1,6 +1,7 @@
 #include "support/FakeMicroblogSocialRoutes.h"
 
 #include "platform/core/Format.h"
+#include "support/FakeMicroblogStatusRoutes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -138,10 +139,9 @@ std::optional<FakeMicroblogSocialRoutesResponse> fakeMicroblogSocialRoutesFavori
     const std::string id = fakeMicroblogSocialRoutesParam(r, "id");
     for (const Value& s : mine)
       if (fakeMicroblogSocialRoutesText(s, "id") == id) return failure(400, "already favorited");
-    const auto dash = id.find("-s");
-    if (dash == std::string::npos) return failure(404, "no such status");
-    Value status = statusFor(a.data, id.substr(0, dash), std::atoi(id.c_str() + dash + 2));
-    if (status.is_null()) return failure(404, "no such status");
+    auto found = FakeMicroblogStatusRoutes::findStatus(a.data, id);
+    if (!found) return failure(404, "no such status");
+    Value status = *found;
     status["favorited"] = true;
     mine.push_back(status);
     return FakeServer::json(status);

@@ -51,17 +51,85 @@ std::string idIn(const std::string& path, const std::string& prefix) {
   return path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
 }
 
-const Value* statusById(const Value& data, const std::string& id) {
-  const Value* statuses = find(data, "statuses");
-  if (!statuses || !statuses->is_array()) return nullptr;
-  for (const Value& s : *statuses)
-    if (fakeMicroblogStatusRoutesText(s, "id") == id) return &s;
-  return nullptr;
+// A status of the data set's "microblog" section as the timelines answer it.
+Value dataSetStatusAnswer(const Value& data, const Value& s) {
+  Value status = s;
+  status.erase("userId");
+  status.erase("comments");
+  if (!find(status, "favorited")) status["favorited"] = false;
+  if (!find(status, "truncated")) status["truncated"] = false;
+  const Value* person = personOf(data, fakeMicroblogStatusRoutesText(s, "userId"));
+  status["user"] = person ? FakeMicroblogServer::userOf(*person, fakeMicroblogStatusRoutesText(data["company"], "name"))
+                          : Value::object();
+  return status;
+}
+
+const Value& dataSetStatuses(const Value& data) {
+  static const Value kNone = Value::array();
+  const Value* microblog = find(data, "microblog");
+  const Value* own = microblog ? find(*microblog, "statuses") : nullptr;
+  return own && own->is_array() ? *own : kNone;
+}
+
+// Any status a timeline may show, as it is answered: posted and seeded ones,
+// the data set's own, a group's, one quoted by a forward, or one a person's
+// timeline makes up ("<person>-s<n>") when the data set has none of theirs.
+std::optional<Value> statusById(const Value& data, const std::string& id) {
+  if (id.empty()) return std::nullopt;
+  std::optional<Value> quoted;
+  auto look = [&](const Value& list, bool ofDataSet) -> std::optional<Value> {
+    if (!list.is_array()) return std::nullopt;
+    for (const Value& s : list) {
+      if (!s.is_object()) continue;
+      if (fakeMicroblogStatusRoutesText(s, "id") == id) return ofDataSet ? dataSetStatusAnswer(data, s) : s;
+      if (const Value* rt = find(s, "retweeted_status"); !quoted && rt && rt->is_object() && fakeMicroblogStatusRoutesText(*rt, "id") == id)
+        quoted = *rt;
+    }
+    return std::nullopt;
+  };
+  if (const Value* posted = find(data, "statuses"))
+    if (auto s = look(*posted, false)) return s;
+  if (auto s = look(dataSetStatuses(data), true)) return s;
+  if (const Value* groups = find(data, "mbGroups"); groups && groups->is_array())
+    for (const Value& g : *groups)
+      if (const Value* list = find(g, "statuses"))
+        if (auto s = look(*list, false)) return s;
+  if (quoted) return quoted;
+  const auto dash = id.rfind("-s");
+  if (dash == std::string::npos || dash + 2 >= id.size() ||
+      id.find_first_not_of("0123456789", dash + 2) != std::string::npos)
+    return std::nullopt;
+  const Value* person = personOf(data, id.substr(0, dash));
+  if (!person) return std::nullopt;
+  return FakeMicroblogServer::statusOf(*person, std::atoi(id.c_str() + dash + 2), fakeMicroblogStatusRoutesText(data["company"], "name"));
+}
+
+// Every comment: the data set's own (kept with their statuses, naming their
+// author by id) first, then those written since.
+Value allComments(const Value& data) {
+  Value out = Value::array();
+  for (const Value& s : dataSetStatuses(data)) {
+    const Value* comments = s.is_object() ? find(s, "comments") : nullptr;
+    if (!comments || !comments->is_array()) continue;
+    for (const Value& c : *comments) {
+      if (!c.is_object()) continue;
+      const Value* person = personOf(data, fakeMicroblogStatusRoutesText(c, "userId"));
+      if (!person) continue;
+      Value comment = c;
+      comment.erase("userId");
+      comment["statusId"] = fakeMicroblogStatusRoutesText(s, "id");
+      comment["user"] = fakeMicroblogStatusRoutesUserOf(data, *person);
+      out.push_back(comment);
+    }
+  }
+  if (const Value* written = find(data, "comments"); written && written->is_array())
+    for (const Value& c : *written) out.push_back(c);
+  return out;
 }
 
 int commentCountOf(const Value& data, const std::string& statusId) {
   int n = 0;
-  for (const Value& c : data["comments"])
+  for (const Value& c : allComments(data))
     if (fakeMicroblogStatusRoutesText(c, "statusId") == statusId) ++n;
   return n;
 }
@@ -80,7 +148,7 @@ Value answerOf(const Value& data, const Value& status) {
 Value commentAnswerOf(const Value& data, const Value& comment) {
   Value out = comment;
   out.erase("statusId");
-  if (const Value* s = statusById(data, fakeMicroblogStatusRoutesText(comment, "statusId"))) out["status"] = answerOf(data, *s);
+  if (auto s = statusById(data, fakeMicroblogStatusRoutesText(comment, "statusId"))) out["status"] = answerOf(data, *s);
   return out;
 }
 
@@ -234,20 +302,10 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
       return !q.empty() && fakeMicroblogStatusRoutesText(s, "text").find(q) != std::string::npos;
     });
     // The data set's own statuses are found too, as the timelines show them.
-    if (const Value* microblog = find(data, "microblog"))
-      if (const Value* own = find(*microblog, "statuses"); own && own->is_array())
-        for (const Value& s : *own) {
-          if (q.empty() || !s.is_object() || fakeMicroblogStatusRoutesText(s, "text").find(q) == std::string::npos) continue;
-          const Value* person = personOf(data, fakeMicroblogStatusRoutesText(s, "userId"));
-          if (!person) continue;
-          Value status = s;
-          status.erase("userId");
-          status.erase("comments");
-          if (!find(status, "favorited")) status["favorited"] = false;
-          if (!find(status, "truncated")) status["truncated"] = false;
-          status["user"] = FakeMicroblogServer::userOf(*person, fakeMicroblogStatusRoutesText(data["company"], "name"));
-          found.push_back(status);
-        }
+    for (const Value& s : dataSetStatuses(data)) {
+      if (q.empty() || !s.is_object() || fakeMicroblogStatusRoutesText(s, "text").find(q) == std::string::npos) continue;
+      if (personOf(data, fakeMicroblogStatusRoutesText(s, "userId"))) found.push_back(dataSetStatusAnswer(data, s));
+    }
     return FakeServer::json(fakeMicroblogStatusRoutesPage(r, found));
   }
   if (std::string id = idIn(path, "statuses/forwards/"); !id.empty()) {
@@ -257,13 +315,13 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
     })));
   }
   if (std::string id = idIn(path, "statuses/show/"); !id.empty()) {
-    if (const Value* s = statusById(data, id)) return FakeServer::json(answerOf(data, *s));
+    if (auto s = statusById(data, id)) return FakeServer::json(answerOf(data, *s));
     return FakeServer::json({{"status", 404}, {"error", "The status does not exist."}});
   }
   if (path == "statuses/comments_to_me.json") {
     Value out = Value::array();
-    for (const Value& c : data["comments"]) {
-      const Value* s = statusById(data, fakeMicroblogStatusRoutesText(c, "statusId"));
+    for (const Value& c : allComments(data)) {
+      const auto s = statusById(data, fakeMicroblogStatusRoutesText(c, "statusId"));
       if (s && fakeMicroblogStatusRoutesText((*s)["user"], "id") == me && fakeMicroblogStatusRoutesText(c["user"], "id") != me) {
         Value answer = commentAnswerOf(data, c);
         answer["in_reply_to_status_text"] = fakeMicroblogStatusRoutesText(*s, "text");
@@ -275,7 +333,7 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
   if (path == "statuses/comments.json" || path == "statuses/comments/cursor.json") {
     const std::string id = argument(r, "id");
     Value all = Value::array();
-    for (const Value& c : data["comments"])
+    for (const Value& c : allComments(data))
       if (fakeMicroblogStatusRoutesText(c, "statusId") == id) all.push_back(commentAnswerOf(data, c));
     Value comments = fakeMicroblogStatusRoutesPage(r, all);
     if (path == "statuses/comments.json") return FakeServer::json(comments);
@@ -286,7 +344,7 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
   if (path == "statuses/counts.json") {
     Value out = Value::array();
     for (const auto& id : commaList(argument(r, "ids")))
-      if (const Value* s = statusById(data, id)) {
+      if (auto s = statusById(data, id)) {
         Value answer = answerOf(data, *s);
         out.push_back({{"id", id}, {"rt", answer["rt_count"]}, {"comments", answer["reply_count"]},
                        {"like", answer.value("like_count", 0)}});
@@ -312,8 +370,8 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesGet(const FakeMicroblog
     int mentions = 0, comments = 0;
     for (const Value& s : data["statuses"])
       if (fakeMicroblogStatusRoutesText(s, "text").find(mention) != std::string::npos) ++mentions;
-    for (const Value& c : data["comments"])
-      if (const Value* s = statusById(data, fakeMicroblogStatusRoutesText(c, "statusId")); s && fakeMicroblogStatusRoutesText((*s)["user"], "id") == me) ++comments;
+    for (const Value& c : allComments(data))
+      if (auto s = statusById(data, fakeMicroblogStatusRoutesText(c, "statusId")); s && fakeMicroblogStatusRoutesText((*s)["user"], "id") == me) ++comments;
     return FakeServer::json({{"public_statuses", 0},
                              {"friends_statuses", 0},
                              {"mentions", mentions},
@@ -355,7 +413,12 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesPost(const FakeMicroblo
     status["reply_count"] = 0;
     status["like_count"] = 0;
     if (path == "statuses/repost.json") {
-      const Value* original = statusById(data, argument(r, "id"));
+      // The test switch: so many forwards are refused before one is kept.
+      if (const Value* switches = find(data, "testSwitches"); switches && switches->is_object() && switches->value("failRepost", 0) > 0) {
+        data["testSwitches"]["failRepost"] = switches->value("failRepost", 0) - 1;
+        return fakeMicroblogStatusRoutesRefusal(500, "The forward failed.");
+      }
+      const auto original = statusById(data, argument(r, "id"));
       if (!original) return fakeMicroblogStatusRoutesRefusal(400, "The status does not exist.");
       status["retweeted_status"] = answerOf(data, *original);
     } else {
@@ -382,7 +445,7 @@ std::optional<FakeMicroblogStatusRoutesResponse> statusesPost(const FakeMicroblo
                      {"user", fakeMicroblogStatusRoutesUserOf(data, *person)}};
     if (std::string cid = argument(r, "cid"); !cid.empty()) {
       comment["in_reply_to_status_id"] = cid;
-      for (const Value& c : data["comments"])
+      for (const Value& c : allComments(data))
         if (fakeMicroblogStatusRoutesText(c, "id") == cid) comment["in_reply_to_comment_text"] = fakeMicroblogStatusRoutesText(c, "text");
     }
     addPostedFiles(comment, postedFilesOf(data, r));
@@ -641,6 +704,15 @@ void install(FakeMicroblogServer& server) {
     }
     if (auto answer = votes(a)) return answer;
     return friendships(a);
+  });
+}
+
+std::optional<Value> findStatus(const Value& data, const std::string& id) { return statusById(data, id); }
+
+void setRepostFailures(FakeMicroblogServer& server, int count) {
+  server.changeDataSet([&](Value& data) {
+    if (!data["testSwitches"].is_object()) data["testSwitches"] = Value::object();
+    data["testSwitches"]["failRepost"] = count;
   });
 }
 

@@ -36,6 +36,12 @@ void setUploadSwitches(FakeMicroblogServer& server, const UploadSwitches& switch
 // How many statuses, comments and group statuses the server holds with
 // exactly this text.
 int statusCountWithText(FakeMicroblogServer& server, const std::string& statusText);
+// A status any timeline may show (posted, seeded, the data set's own, a
+// group's, one a forward quotes), as the routes answer it; nothing when
+// no timeline could show it.
+std::optional<Value> findStatus(const Value& data, const std::string& id);
+// The next `count` "statuses/repost.json" are answered 500 and keep nothing.
+void setRepostFailures(FakeMicroblogServer& server, int count);
 // While set, every "statuses/update.json" is held without an answer (kept
 // apart from the upload switches, which reset it); how many were held.
 void setStatusUpdateStall(FakeMicroblogServer& server, bool stall);

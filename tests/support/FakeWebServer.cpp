@@ -2,10 +2,13 @@
 
 #include "platform/core/Json.h"
 
+#include <string_view>
+
 namespace platform::testing {
 namespace {
 
-constexpr const char* kDataSetNewsHost = "http://127.0.0.1/news/";
+// The host the data set's links name; the run puts this server in its place.
+constexpr std::string_view kDataSetWebHost = "http://127.0.0.1/";
 
 std::string fakeWebEscape(const std::string& s) {
   std::string out;
@@ -31,17 +34,39 @@ std::string fakeWebPage(const std::string& title, const std::string& body, bool 
 
 FakeServer::Response fakeWebHtml(const std::string& page) { return FakeServer::text(page, 200, "text/html; charset=utf-8"); }
 
+// The path of a data set link ("/news/0-0.html" of "http://127.0.0.1/news/0-0.html?x#y").
+std::string fakeWebPathOf(std::string_view link) {
+  std::string_view rest = link.substr(kDataSetWebHost.size() - 1);
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  return std::string(rest);
+}
+
+// Every link of the data set to its host, with the title and text of the
+// object that names it (an article, a shared link, a menu entry) where it
+// has them; links inside texts get none.
 void fakeWebCollectArticles(const Value& v, Value& articles) {
-  if (v.is_object()) {
-    const Value* url = find(v, "url");
-    const Value* title = find(v, "title");
-    if (url && url->is_string() && title && title->is_string()) {
-      const std::string& u = url->get<std::string>();
-      if (u.rfind(kDataSetNewsHost, 0) == 0) {
-        const Value* text = find(v, "text");
-        articles["/news/" + u.substr(std::string(kDataSetNewsHost).size())] =
-            Value{{"title", *title}, {"text", text && text->is_string() ? *text : Value("")}};
-      }
+  auto fieldText = [&](const char* key) {
+    const Value* t = find(v, key);
+    return t && t->is_string() ? t->get<std::string>() : std::string();
+  };
+  if (v.is_string()) {
+    const std::string& s = v.get<std::string>();
+    for (size_t at = s.find(kDataSetWebHost); at != std::string::npos; at = s.find(kDataSetWebHost, at + 1)) {
+      const size_t end = s.find_first_of(" \t\n\"'<>", at);
+      const std::string path = fakeWebPathOf(std::string_view(s).substr(at, end == std::string::npos ? std::string::npos : end - at));
+      if (!articles.contains(path)) articles[path] = Value{{"title", ""}, {"text", ""}};
+    }
+  } else if (v.is_object()) {
+    for (const char* key : {"url", "webpageUrl"}) {
+      const std::string link = fieldText(key);
+      if (!link.starts_with(kDataSetWebHost)) continue;
+      std::string title = fieldText("title");
+      if (title.empty()) title = fieldText("name");
+      std::string text = fieldText("text");
+      if (text.empty()) text = fieldText("content");
+      const std::string path = fakeWebPathOf(link);
+      if (!title.empty() && (!articles.contains(path) || articles[path]["title"].get<std::string>().empty()))
+        articles[path] = Value{{"title", title}, {"text", text}};
     }
     for (auto it = v.begin(); it != v.end(); ++it) fakeWebCollectArticles(*it, articles);
   } else if (v.is_array()) {
@@ -52,7 +77,10 @@ void fakeWebCollectArticles(const Value& v, Value& articles) {
 void fakeWebReplaceNewsHost(Value& v, const std::string& base) {
   if (v.is_string()) {
     std::string s = v.get<std::string>();
-    if (s.rfind(kDataSetNewsHost, 0) == 0) v = base + "/news/" + s.substr(std::string(kDataSetNewsHost).size());
+    const std::string to = base + "/";
+    for (size_t at = s.find(kDataSetWebHost); at != std::string::npos; at = s.find(kDataSetWebHost, at + to.size()))
+      s.replace(at, kDataSetWebHost.size(), to);
+    v = s;
   } else if (v.is_object() || v.is_array()) {
     for (auto it = v.begin(); it != v.end(); ++it) fakeWebReplaceNewsHost(*it, base);
   }
@@ -174,6 +202,12 @@ FakeWebServer::FakeWebServer(const Value& dataSet) {
                                      "\"joinBandCallback\",{\"success\":true,\"data\":{\"eId\":\"10109\"}})'>加入</button>"
                                      "<div id=\"answers\"></div>",
                                      true));
+    // Any other page a link of the data set names.
+    if (const Value* a = find(articles_, r.path)) {
+      const std::string title = (*a)["title"].get<std::string>().empty() ? "蓝河科技" : (*a)["title"].get<std::string>();
+      return fakeWebHtml(fakeWebPage(title, "<h2>" + fakeWebEscape(title) + "</h2><p>" +
+                                                fakeWebEscape((*a)["text"].get<std::string>()) + "</p>", false));
+    }
     return FakeServer::statusOnly(404);
   });
   server_.on("POST", kShareCallbackPath, [](const FakeServer::Request&) {

@@ -1,6 +1,6 @@
 #pragma once
 // The company's web host of the demo: the news articles of the data set's
-// public accounts ("/news/<name>.html"), the light application with a
+// public accounts ("/news/<name>.html") and every other page its links name, the light application with a
 // button for every script-bridge call and its two shares
 // ("/lightapp/<app id>.html"; the application share's callback is
 // "/lightapp/share-callback" on the same host), the terms page (which links
@@ -34,8 +34,9 @@ class FakeWebServer {
   // navigation to the "lorvist:" address) and answers are kept
   // in LorvistJSBridge.answers ({id, answer}).
   static std::string bridgeScript();
-  // The data set's news addresses on this host: "http://127.0.0.1/news/…"
-  // (the data set's placeholder host) becomes "<base>/news/…".
+  // The data set's links on this host: "http://127.0.0.1/…" (the data set's
+  // placeholder host, in links and inside texts) becomes "<base>/…"; every
+  // such page is served (an article, a shared link's or a menu's page).
   static Value withWebBase(const Value& dataSet, const std::string& base);
 
  private:

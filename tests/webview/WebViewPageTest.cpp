@@ -12,6 +12,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Snapshot.h"
 #include "support/MainLoopWatch.h"
 #include "support/Snapshot.h"
 #include "web/JXChooseContentViewController.h"
@@ -91,6 +92,7 @@ TEST_F(WebViewPageTest, NothingLoadableShowsTheCloudAndAsksNoServer) {
   for (const auto& v : page->backgroundView()->subviews())
     if (auto l = std::dynamic_pointer_cast<platform::ui::Label>(v)) found = found || l->text() == QZWebViewController::kNotInCloud;
   EXPECT_TRUE(found);
+  // Drawn without the native page: the web view shows as its grey stand-in.
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-cloud").empty());
 }
 
@@ -192,6 +194,7 @@ TEST_F(WebViewPageTest, BackWalksThePagesThenCloses) {
   EXPECT_EQ(close->titleForState(platform::ui::kControlStateNormal).value_or(""), "关闭");
   page->viewWillAppear(false);
   EXPECT_EQ(page->navigationItem()->leftBarButtonItems().size(), 1u);
+  // Drawn without the native page: the web view shows as its grey stand-in.
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-page").empty());
 }
 
@@ -245,6 +248,7 @@ TEST_F(WebViewPageTest, TheShareMenuForwardsTheArticleOrOpensTheBrowser) {
   ASSERT_TRUE(page->rightButton());
   ASSERT_TRUE(waitForPage(page->webView(), "opentoken="));
   page->showShareActionSheet();
+  // Drawn without the native page: the web view shows as its grey stand-in.
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-share-menu").empty());
   // "在浏览器中打开": the address without the token parameters.
   platform::testing::clearIntents();
@@ -288,6 +292,7 @@ TEST_F(WebViewPageTest, PicturesComeBackAsSmallJpegInCrlfBase64AfterThePickerClo
   auto picker = std::dynamic_pointer_cast<platform::media::ImagePickerController>(
       page->navigationController()->presentedViewController());
   ASSERT_TRUE(picker);
+  // Drawn without the native page: the web view shows as its grey stand-in.
   EXPECT_FALSE(platform::testing::saveSnapshot(window, "webview-picture-picker").empty());
   platform::media::PickerInfo info;
   info.originalImage = platform::ui::Image::imageWithColorSize(platform::ui::Color::redColor(), {640, 480}, 1);
@@ -394,6 +399,50 @@ TEST_F(WebViewPageTest, PersonLookUpOpensTheDetailOrTellsWhyNot) {
     else EXPECT_FALSE(answer["error"].get<std::string>().empty()) << id;
   }
   EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(WebViewPageTest, AHostilePagesLongCallsAreCutOrRefusedAndTheScreenKeepsAnswering) {
+  auto warm = platform::web::WebView::initWithFrame({0, 0, 320, 480});
+  warm->loadHTMLStringBaseURL("<p>warm</p>", webHost->baseURL() + "/warm.html");
+  ASSERT_TRUE(runUntil([&] { return !warm->isLoading() && warm->URL().find("warm") != std::string::npos; }, 10));
+  open(QZWebViewController::initWithUrlStringAppId("", FakeWebServer::kLightAppId));
+  ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/10299.html"));
+  ASSERT_TRUE(runUntil([&] { return !page->isTransitioning(); }, 5));
+  auto answers = [&] {
+    std::map<int, Value> byId;
+    for (const Value& a : pageAnswers()) byId[a["id"].get<int>()] = a["answer"];
+    return byId;
+  };
+  {
+    module_entry::MainLoopWatch watch;
+    // A title of 30,000 characters is taken, cut to what a bar can show,
+    // and laid out in a short turn.
+    pageCalls("setWebViewTitle", "{title:'W'.repeat(30000)}");
+    ASSERT_TRUE(runUntil([&] { return page->title().size() > 100; }, 10));
+    EXPECT_EQ(page->title(), std::string(256, 'W'));
+    auto bar = page->navigationController()->navigationBar();
+    bar->layoutIfNeeded();
+    EXPECT_TRUE(platform::ui::snapshotView(bar, 1, true));
+    ASSERT_TRUE(bar->titleLabel());
+    EXPECT_EQ(bar->titleLabel()->text(), page->title());
+    // A call of 256 KB is refused and told.
+    pageCalls("getNetworkType", "{pad:'x'.repeat(1 << 18)}");
+    ASSERT_TRUE(waitForPageAnswers(1));
+    EXPECT_EQ(answers()[2]["success"], "false");
+    EXPECT_EQ(answers()[2]["error"], QZWebViewController::kBadArguments);
+    EXPECT_LT(watch.longestTurn(), 0.05);
+  }
+  // A megabyte's title is refused, the title stays and later calls are
+  // answered. WebKit itself takes a few tens of milliseconds of the main
+  // thread to hand an address of a megabyte over.
+  module_entry::MainLoopWatch watch;
+  pageCalls("setWebViewTitle", "{title:'W'.repeat(1 << 20)}");
+  pageCalls("getNetworkType", "{}");
+  ASSERT_TRUE(waitForPageAnswers(3));
+  EXPECT_EQ(answers()[3]["success"], "false");
+  EXPECT_EQ(answers()[4]["success"], "true");
+  EXPECT_EQ(page->title(), std::string(256, 'W'));
+  EXPECT_LT(watch.longestTurn(), 0.2);
 }
 
 TEST_F(WebViewPageTest, TheLightApplicationCallsTheBridgeEndToEnd) {

@@ -217,6 +217,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demo_backend: SMS code for %s: %s\n", phone.c_str(), code.c_str());
     std::fflush(stderr);
   });
+  // A creator's answer to a join request handles the request's card.
+  cloud.setJoinRequestAnswer([&im](const std::string& groupId, const std::string& personId, bool accepted) {
+    return im.answerJoinRequest(groupId, personId, accepted);
+  });
   auto leftMenuRoutes = platform::testing::FakeLeftMenuRoutes::install(cloud, data);
   platform::testing::FakeMicroblogServer microblog(consumerKey, consumerSecret, data);
   // Every microblog action the service handlers call; the profile actions

@@ -189,7 +189,7 @@ groups.append(conversation("g11", "审批助手", 2, [ME, person(2), person(33)]
 def news(index, when):
     return {"msgId": msg_id(), "fromUserId": "JX-news", "sendTime": when, "msgType": 6, "content": "公司新闻",
             "msgLen": 0, "param": {"model": 2, "todoNotify": False, "list": [
-                {"title": title, "text": "点击查看全文", "date": when[:10], "name": "news-%d-%d.jpg" % (index, j),
+                {"title": title, "text": "点击查看全文", "date": when[:10], "name": "%s/pictures/540x260/news-%d-%d.jpg" % (PICS, index, j),
                  "url": "http://127.0.0.1/news/%d-%d.html" % (index, j), "appid": ""}
                 for j, title in enumerate(["蓝河科技荣获年度创新企业", "新办公楼下月启用", "年会节目征集开始"][: 1 + index % 3])]}}
 
@@ -399,8 +399,9 @@ def add_chat_showcase(data):
                 "content": "入群申请", "msgLen": 0, "param": {
                     "appId": "", "appName": "", "title": "入群申请", "content": "%s申请加入移动开发部" % persons[20]["name"],
                     "thumbUrl": "",
-                    "webpageUrl": "vaporden://addgroup,g07,%s,%s,%s,1,%s申请加入移动开发部" % (
-                        person(20), persons[20]["name"], ME, persons[20]["name"]),
+                    # group name, creator (the user, who answers it), group, applicant, company, text
+                    "webpageUrl": "vaporden://addgroup,移动开发部,%s,g07,%s,%s,%s申请加入移动开发部" % (
+                        ME, person(20), data["company"]["eid"], persons[20]["name"]),
                     "lightAppId": ""}})
 
 
@@ -521,11 +522,14 @@ def add_feed_rows(data):
         if i == 1:
             status(sid, ME, "转发一下，写得很好", retweeted_status=original)
         elif i == 3:
-            status(sid, ME, "周五团建去哪里？大家来投票", msgExtra={"id": "x-" + sid, "type": "vote", "refId": "vote-1"})
+            status(sid, ME, "周五团建去哪里？大家来投票", msgExtra={"id": "x-" + sid, "type": "vote", "refId": "vote-2"})
         elif i == 5:
             status(sid, ME, "本周的两份会议纪要", attachment=documents(sid, ["周一例会纪要.docx", "需求评审.pdf"]))
         elif i == 7:
             status(sid, ME, "新办公区的照片", pictures=pictures("feed-" + sid, 4))
+        elif i == 24:
+            # The demo user's own vote.
+            status(sid, ME, "移动开发部聚餐定在哪天？来投票", msgExtra={"id": "x-" + sid, "type": "vote", "refId": "vote-4"})
         else:
             status(sid, ME, "%s（%d）" % (text, i + 1))
     showcase = [
@@ -546,13 +550,16 @@ def add_feed_rows(data):
                                                           "thumbnail": "%s/pictures/120x120/feed-c009.jpg" % PICS,
                                                           "middle": "%s/pictures/440x330/feed-c009.jpg" % PICS,
                                                           "original": "%s/pictures/1280x960/feed-c009.jpg" % PICS}}}),
-        ("c010", "年会地点定了吗？", {"msgExtra": {"id": "x-c010", "type": "vote", "refId": "vote-2"}}),
+        ("c010", "年会地点定了吗？", {"msgExtra": {"id": "x-c010", "type": "vote", "refId": "vote-1"}}),
         ("c011", "同意 @林晓明 的看法[呵呵] #年终总结# 详见 https://www.example.cn/report",
          {"retweeted_status": {"id": "m002", "text": "转发一下，写得很好", "created_at": when(1), "source": "dazarur",
                                "user": user_of(ME)}}),
     ]
     for sid, text, extra in showcase:
         status(sid, colleague, text, **extra)
+    # The multiple-choice vote and the one withdrawn on the server, by their creators.
+    status("c012", person(3), "新年礼品选哪些？可以多选", msgExtra={"id": "x-c012", "type": "vote", "refId": "vote-3"})
+    status("c013", person(10), "这个投票我撤回了", msgExtra={"id": "x-c013", "type": "vote", "refId": "vote-5"})
     data["microblog"]["statuses"].extend(added)
 
 

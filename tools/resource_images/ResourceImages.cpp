@@ -464,6 +464,12 @@ Picture pictureFor(const std::string& file) {
               roundRect(g, {0, 0, s.width, s.height}, 3, has(n, "multiple") ? kBlue : kGreen);
               centredText(g, has(n, "multiple") ? "多选" : "单选", 10, kWhite, {0, 0, s.width, s.height});
             }};
+  // The search bar's field: stretched from its centre, so its middle is plain.
+  if (n == "common_img_search_bg")
+    return {{30, 29}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 5, rgb(0xD5D5D5));
+              roundRect(g, {1, 1, s.width - 2, s.height - 2}, 4, kWhite);
+            }};
   if (n == "vote_tool_bar_bg_v3")
     return {{20, 20}, [](GraphicsContext& g, Size s) {
               g.setFillColor(rgb(0xF7F7F7));

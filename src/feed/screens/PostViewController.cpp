@@ -117,8 +117,9 @@ std::shared_ptr<PostViewController> PostViewController::init() {
   auto c = std::make_shared<PostViewController>();
   std::weak_ptr<PostViewController> weak = c;
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(c.get(), kKeyboardWillShowNotification, {}, [weak](const platform::Notification&) {
-    if (auto s = weak.lock()) s->keyboardWillShow();
+  center.addObserver(c.get(), kKeyboardWillShowNotification, {}, [weak](const platform::Notification& n) {
+    const platform::Value* end = platform::find(n.userInfo, kKeyboardFrameEndUserInfoKey);
+    if (auto s = weak.lock()) s->keyboardWillShow(end ? rectValue(*end).height() : Keyboard::kHeight);
   });
   center.addObserver(c.get(), kKeyboardWillHideNotification, {}, [weak](const platform::Notification&) {
     if (auto s = weak.lock()) s->keyboardWillHide();
@@ -267,6 +268,8 @@ void PostViewController::viewWillAppear(bool animated) {
 
 void PostViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
+  // A presented editor is in no window yet at its will-appear: the keys come now.
+  if (textView_ && !textView_->internalTextView()->isFirstResponder()) textView_->internalTextView()->becomeFirstResponder();
   if (viewUnloaded_ && contentBackup_ && textView_) {
     textView_->setText(*contentBackup_);
     updateWordLimitsLabel();
@@ -290,6 +293,7 @@ void PostViewController::viewDidUnload() {
   extentView_.reset();
   expressionView_.reset();
   isExpressionViewShown_ = false;
+  barsRaise_ = 0;
   viewUnloaded_ = true;
   setView(nullptr);
 }
@@ -305,7 +309,8 @@ void PostViewController::setPostViewContent() {
   const unsigned type = draft_ ? draft_->type : 0;
   if (draft_) {
     textView_->setText(draft_->content.value_or(""));
-    if (type == QZDraft::kForward) textView_->setSelectedRange({0, 0});
+    // A fresh forward opens before the quoted chain; a stored draft goes on where it ended.
+    if (type == QZDraft::kForward && !draft_->saved) textView_->setSelectedRange({0, 0});
   }
   switch (type) {
     case QZDraft::kNewStatus:
@@ -445,23 +450,39 @@ void PostViewController::switchExpressionView() {
   else inner->becomeFirstResponder();
 }
 
+// The keys and the panel come up over the bottom of the view; the action
+// bar (whose expression button switches between them), the extra strip and
+// the counter ride on top of whichever is up, so that they stay in sight and
+// in reach.
 void PostViewController::keyboardWillHide() {
-  if (!expressionView_ || isExpressionViewShown_) return;
-  isExpressionViewShown_ = true;
-  auto panel = expressionView_;
-  View::animateWithDurationAnimations(0.25, [panel] {
-    Rect f = panel->frame();
-    panel->setFrame({f.x(), f.y() - f.height(), f.width(), f.height()});
-  });
+  if (expressionView_ && !isExpressionViewShown_) {
+    isExpressionViewShown_ = true;
+    slideBy({expressionView_}, -expressionView_->frame().height());
+  }
+  raiseBottomBars(isExpressionViewShown_ && expressionView_ ? expressionView_->frame().height() : 0);
 }
 
-void PostViewController::keyboardWillShow() {
-  if (!expressionView_ || !isExpressionViewShown_) return;
-  isExpressionViewShown_ = false;
-  auto panel = expressionView_;
-  View::animateWithDurationAnimations(0.25, [panel] {
-    Rect f = panel->frame();
-    panel->setFrame({f.x(), f.y() + f.height(), f.width(), f.height()});
+void PostViewController::keyboardWillShow(double keyboardHeight) {
+  if (expressionView_ && isExpressionViewShown_) {
+    isExpressionViewShown_ = false;
+    slideBy({expressionView_}, expressionView_->frame().height());
+  }
+  raiseBottomBars(std::max(0.0, keyboardHeight));
+}
+
+void PostViewController::raiseBottomBars(double raise) {
+  const double dy = barsRaise_ - raise;
+  barsRaise_ = raise;
+  if (dy != 0) slideBy({actionMenuView_, extentView_, wordLimitsLabel_}, dy);
+}
+
+void PostViewController::slideBy(const std::vector<std::shared_ptr<View>>& moving, double dy) {
+  View::animateWithDurationAnimations(0.25, [moving, dy] {
+    for (const auto& v : moving)
+      if (v) {
+        Rect f = v->frame();
+        v->setFrame({f.x(), f.y() + dy, f.width(), f.height()});
+      }
   });
 }
 
@@ -617,7 +638,8 @@ void PostViewController::send() {
   // The draft is in the table before the task has it, so nothing typed is
   // lost whatever happens to the task; the task marks it sending itself.
   draft_->sending = false;
-  storeDraft();
+  // Nothing is sent that the drafts could not keep: the editor stays.
+  if (!storeDraft()) return;
   // The status reads the picture files: it is made once every file of the
   // pictures is written (a reloaded draft's may still be on their way).
   auto me = self();
@@ -669,8 +691,12 @@ void PostViewController::sendWhenPicturesAreWritten() {
   operationQueue_->addOperationWithBlock([run] { platform::performOnMainThread([run] { (*run)(); }, false); });
 }
 
-void PostViewController::storeDraft() {
-  QZDraftManager::shareDraftManager().storeDraft(draft_);
+bool PostViewController::storeDraft() {
+  if (QZDraftManager::shareDraftManager().storeDraft(draft_)) return true;
+  auto window = view()->window();
+  QZNotificationView::defaultMessageNotificationView()->showInViewMessageType(window ? window : view(), kDraftNotStored,
+                                                                               QZNotificationView::kTypeRedWarning);
+  return false;
 }
 
 void PostViewController::removeStaleLocalCopies(const std::string& statusId, bool group) {
@@ -712,8 +738,8 @@ void PostViewController::removeDraftFlags() {
   }
 }
 
-void PostViewController::saveAsDraft() {
-  if (!draft_ || !textView_) return;
+bool PostViewController::saveAsDraft() {
+  if (!draft_ || !textView_) return false;
   std::string content = trimLastNewlineCharacterSet(textView_->text());
   const unsigned type = draft_->type;
   if (textView_->text().empty() && (type == QZDraft::kNewStatus || type == QZDraft::kComment || type == QZDraft::kReply)) {
@@ -722,11 +748,12 @@ void PostViewController::saveAsDraft() {
   }
   draft_->content = content;
   putAttachmentsIntoDraft();
-  storeDraft();
+  if (!storeDraft()) return false;
   if (auto list = draftViewController()) {
     removeDraftFlags();
     list->didSaveDraftToDatabase(draft_);
   }
+  return true;
 }
 
 void PostViewController::actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) {
@@ -735,7 +762,7 @@ void PostViewController::actionSheetClickedButtonAtIndex(ActionSheet& sheet, int
     const std::string title = sheet.buttonTitleAtIndex(index);
     if (title == kSaveDraft) {
       if (draft_) draft_->sending = false;
-      saveAsDraft();
+      if (!saveAsDraft()) return;
       auto window = view()->window();
       QZNotificationView::defaultMessageNotificationView()->showInViewMessageType(
           window, platform::Bundle::mainBundle()->localizedString("SAVE_AS_DRAFT_SUCCESS"), QZNotificationView::kTypeInfo);
@@ -1160,6 +1187,8 @@ void PostViewController::videoCaptureFinishedFilePath(bool used, const std::stri
     auto cover = QZVideoCaptureManager::thumbnailImageForVideoAtTime(path, 0);
     attachStrip();
     imagePreviewView_->setVideoThumbnailWithSize(cover, videoSize());
+    // The video card is taller than the strip was: the text view makes room now.
+    if (textView_) textView_->setAttachedView(imagePreviewView_);
     if (cover) savePickedImage(cover);
     if (actionMenuView_) actionMenuView_->setVideoHighlighted(true);
   } else {

@@ -78,6 +78,8 @@ class PostViewController : public platform::ui::ViewController,
   static constexpr const char* kTakePhoto = "拍照";
   static constexpr const char* kChoosePhoto = "选择照片";
   static constexpr const char* kTooManyPictures = "最多只能上传9张图片";
+  // The draft could not be stored: the editor stays open with its text.
+  static constexpr const char* kDraftNotStored = "保存失败";
   static constexpr const char* kPictureProgressFormat = "图片上传%d%%";
   static constexpr const char* kVideoProgressFormat = "视频上传%d%%";
   static constexpr const char* kDraftSendNotification = "QZPostViewControllerDraftSendNotification";
@@ -94,7 +96,8 @@ class PostViewController : public platform::ui::ViewController,
   void send();
   void cancelPostStatus();
   void appendText(const std::optional<std::string>& text);
-  void saveAsDraft();
+  // False (the failure told) when the store refused the draft.
+  [[nodiscard]] bool saveAsDraft();
   bool canSaveAsDraft() const;
   void updateWordLimitsLabel();
   std::string stringTobeCounted() const;
@@ -224,11 +227,14 @@ class PostViewController : public platform::ui::ViewController,
   void detachStrip();
   void putAttachmentsIntoDraft();
   std::shared_ptr<PostViewController> self();
-  void keyboardWillShow();
+  void raiseBottomBars(double raise);
+  static void slideBy(const std::vector<std::shared_ptr<platform::ui::View>>& moving, double dy);
+  void keyboardWillShow(double keyboardHeight);
   void keyboardWillHide();
   void statusesProgress(const platform::Notification& note);
-  // Inserts the draft, or updates it (mask recomputed) when it is stored.
-  void storeDraft();
+  // Inserts the draft, or updates it (mask recomputed) when it is stored;
+  // false, and the failure told over the editor, when the store refused it.
+  [[nodiscard]] bool storeDraft();
   void removeStaleLocalCopies(const std::string& statusId, bool group);
   void deleteFilesOnQueue(std::vector<std::string> paths);
   void dropReloadedPicture(const std::string& id, const std::string& path);
@@ -249,6 +255,7 @@ class PostViewController : public platform::ui::ViewController,
   std::shared_ptr<QZExpressionInputView> expressionView_;
   std::shared_ptr<platform::ui::ActionSheet> sheet_;
   std::shared_ptr<platform::ui::BarButtonItem> sendItem_;
+  double barsRaise_ = 0;  // how far the bottom bars sit above the view's bottom edge
   bool isExpressionViewShown_ = false;
   unsigned maxwordLimit_ = kMaxWordLimit;
   platform::ui::Range16 caret_{0, 0};

@@ -2,6 +2,7 @@
 
 #include "lorvist/Utils/JXDatabaseTableManager.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
+#include "lorvist_common/net/RecordDataModel.h"
 #include "lorvist_common/tool/PUXFileManager.h"
 #include "lorvist_common/tool/ResettableShared.h"
 #include "platform/core/Log.h"
@@ -174,6 +175,23 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
     ctx = makeContext(databaseQueue_, *eId_);
   }
   createTablesAndIndexsIn(ctx);
+  failSendsOfAnEarlierRunIn(ctx);
+}
+
+void JXDataBaseDao::failSendsOfAnEarlierRunIn(const Context& ctx) {
+  if (!ctx.queue) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (!sendsSwept_.insert(databasePath_.value_or("") + '\x1f' + ctx.eId).second) return;
+  }
+  int failed = 0;
+  (void)ctx.queue->inDatabase([&](Database& db) {
+    if (db.executeUpdate("UPDATE " + ctx.table(TM::kMessage) + " SET requestType = ? WHERE requestType = ?",
+                         {RecordDataModel::kRequestFailed, RecordDataModel::kRequestInProgress}))
+      failed = db.changes();
+  });
+  if (failed > 0)
+    platform::log::info(kDataBaseDaoTag, std::to_string(failed) + " messages left sending by an earlier run count as failed");
 }
 
 std::optional<std::string> JXDataBaseDao::tableNameWithTableType(int type) const {

@@ -343,6 +343,11 @@ class JXDataBaseDao {
   bool insertAppRow(const platform::db::Arguments& row, bool web);
   static Context makeContext(std::shared_ptr<platform::db::DatabaseQueue> queue, std::string eId);
   bool createTablesAndIndexsIn(const Context& ctx);
+  // Messages the store holds as sending when this process first opens a
+  // company's table were under way when an earlier run ended (killed or
+  // crashed): no answer comes for them, so they count as failed, to be
+  // sent again by hand. Once per file and company in a process.
+  void failSendsOfAnEarlierRunIn(const Context& ctx);
   // Lower-case names of the file's tables and indexes; whether a table has
   // a column (without case).
   static std::string lowerAscii(std::string text);
@@ -368,4 +373,5 @@ class JXDataBaseDao {
   std::optional<std::string> databasePath_;
   std::shared_ptr<platform::db::DatabaseQueue> databaseQueue_;
   mutable std::shared_ptr<const Names> names_;
+  std::set<std::string> sendsSwept_;
 };

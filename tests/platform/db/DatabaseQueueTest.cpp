@@ -1,13 +1,19 @@
 #include "platform/db/DatabaseQueue.h"
 
 #include "platform/core/Log.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform;
 using namespace platform::db;
@@ -259,6 +265,59 @@ TEST_F(DatabaseQueueTest, CloseWaitsForTheRunningBlockAndLaterCallsFail) {
 TEST_F(DatabaseQueueTest, OpeningAFileThatCannotBeCreatedGivesNothing) {
   EXPECT_EQ(DatabaseQueue::databaseQueueWithPath(dir_ + "/no/such/folder/x.db"), nullptr);
   EXPECT_TRUE(DatabaseQueue::databaseQueueWithPath(":memory:"));
+}
+
+constexpr const char* kExitDatabaseVariable = "LORVIST_TEST_EXIT_DATABASE";
+constexpr int kRowsAtExit = 200;
+
+// The child's part: a queue kept by a static object that writes from its
+// destructor, after this thread's own objects were destroyed at exit (as a
+// screen does that saves its state when the program ends).
+TEST(DatabaseQueueAtExit, DISABLED_ChildWritesFromAStaticDestructor) {
+  const char* path = std::getenv(kExitDatabaseVariable);
+  if (!path) GTEST_SKIP() << "run by the exit test only";
+  struct WritesAtExit {
+    std::shared_ptr<DatabaseQueue> queue;
+    ~WritesAtExit() {
+      // Small blocks taken first get the memory the thread's objects gave
+      // back; nothing may write into them.
+      std::vector<std::unique_ptr<char[]>> blocks;
+      for (int i = 0; i < 64; ++i) blocks.push_back(std::make_unique<char[]>(8));
+      for (auto& b : blocks) std::fill_n(b.get(), 8, 0);
+      for (int i = 0; i < kRowsAtExit; ++i)
+        (void)queue->inTransaction([&](Database& db, bool&) {
+          (void)db.executeUpdate("INSERT INTO t (name) VALUES (?)", {std::string(40 + i % 50, 'x')});
+        });
+      for (auto& b : blocks)
+        if (std::any_of(b.get(), b.get() + 8, [](char c) { return c != 0; })) {
+          std::printf("freed memory was written\n");
+          std::fflush(stdout);
+          std::_Exit(3);
+        }
+    }
+  };
+  static WritesAtExit atExit;
+  atExit.queue = DatabaseQueue::databaseQueueWithPath(path);
+  ASSERT_TRUE(atExit.queue);
+  EXPECT_TRUE(atExit.queue->inDatabase([](Database& db) { ASSERT_TRUE(db.executeUpdate("CREATE TABLE t (name TEXT)")); }));
+}
+
+TEST_F(DatabaseQueueTest, AStoreWrittenFromAStaticDestructorEndsTheProcessCleanly) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = 0;
+  const std::string path = dir_ + "/at-exit.db";
+  setenv(kExitDatabaseVariable, path.c_str(), 1);
+  testsupport::ChildProcess child({self, "--gtest_filter=DatabaseQueueAtExit.DISABLED_ChildWritesFromAStaticDestructor",
+                                   "--gtest_also_run_disabled_tests"});
+  unsetenv(kExitDatabaseVariable);
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.waitForExit(std::chrono::seconds(60)), 0) << child.output();
+  EXPECT_EQ(child.output().find("malloc"), std::string::npos) << child.output();
+  auto queue = DatabaseQueue::databaseQueueWithPath(path);
+  ASSERT_TRUE(queue);
+  EXPECT_EQ(count(*queue), kRowsAtExit);
 }
 
 using DatabaseQueueDeathTest = DatabaseQueueTest;

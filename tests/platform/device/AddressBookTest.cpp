@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 using namespace platform::device;
 
 class AddressBookTest : public PlatformTest {};
@@ -88,4 +92,38 @@ TEST_F(AddressBookTest, ReadsFoldedCardsFromOtherWriters) {
   EXPECT_EQ(phones->valueAtIndex(0), "138 00001111");
   EXPECT_EQ(li->multiValueForProperty(PersonProperty::Email)->labelAtIndex(0), kPersonOtherLabel);
   EXPECT_NE(book->allPeople()[1]->recordID(), li->recordID());
+}
+
+TEST_F(AddressBookTest, IdsAtTheTopOfTheRangeLeaveFreeIdsForTheRest) {
+  auto card = [](const char* id) {
+    std::string c = "BEGIN:VCARD\nVERSION:3.0\nFN:Someone\n";
+    if (id) c += std::string("X-RECORD-ID:") + id + "\n";
+    return c + "END:VCARD\n";
+  };
+  const std::vector<std::vector<const char*>> files = {
+      {"2147483647", nullptr},
+      {"2147483646", nullptr, nullptr},
+      {"2147483647", "2147483647", "1"},
+      {nullptr, "1", "2147483647", nullptr},
+  };
+  for (const auto& ids : files) {
+    std::string cards;
+    for (const char* id : ids) cards += card(id);
+    ASSERT_TRUE(platform::Data::fromString(cards).writeToFileAtomically(AddressBook::path()));
+    auto book = AddressBook::create();
+    ASSERT_EQ(book->allPeople().size(), ids.size()) << cards;
+    // One more added after the file's: it too takes a free id.
+    ASSERT_TRUE(book->addRecord(Person::create()));
+    std::set<int> seen;
+    for (const auto& person : book->allPeople()) {
+      EXPECT_GT(person->recordID(), 0) << cards;
+      EXPECT_TRUE(seen.insert(person->recordID()).second) << cards;
+    }
+    EXPECT_EQ(book->allPeople().front()->recordID(), ids.front() ? std::stoi(ids.front()) : 1) << cards;
+    // The ids come back from the saved file as they were.
+    ASSERT_TRUE(book->save());
+    auto again = AddressBook::create();
+    ASSERT_EQ(again->allPeople().size(), seen.size());
+    for (const auto& person : again->allPeople()) EXPECT_TRUE(seen.count(person->recordID())) << cards;
+  }
 }

@@ -1,9 +1,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Snapshot.h"
 
+#include "support/MainLoopWatch.h"
 #include "support/PlatformTest.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
+
+#include <string>
 
 using namespace platform::ui;
 
@@ -37,6 +41,52 @@ TEST_F(LabelShortFrameTest, ALabelShorterThanItsLineStillDrawsTheLine) {
   auto empty = Label::initWithFrame({0, 0, 200, 16});
   empty->setBackgroundColor(Color::whiteColor());
   EXPECT_EQ(inkPixels(empty), 0);
+}
+
+// A label fed a megabyte of outside text (a page's title, a server's name)
+// measures and draws it in a short turn of the main thread.
+TEST_F(LabelShortFrameTest, AMegabyteInAFewLinesIsMeasuredAndDrawnInOneShortTurn) {
+  auto threadSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+  };
+  std::string huge;
+  for (int i = 0; huge.size() < (1u << 20); ++i) huge += i % 7 ? "标题W" : " ";
+  struct Case {
+    const char* what;
+    int lines;
+    bool attributed;
+    bool adjusts;
+  } const cases[] = {
+      {"one line", 1, false, false},
+      {"one line, shrinking", 1, false, true},
+      {"attributed", 1, true, false},
+      {"three lines", 3, false, false},
+  };
+  for (const auto& c : cases) {
+    auto label = Label::initWithFrame({0, 0, 300, 60});
+    label->setBackgroundColor(Color::whiteColor());
+    label->setNumberOfLines(c.lines);
+    label->setAdjustsFontSizeToFitWidth(c.adjusts);
+    label->setMinimumScaleFactor(0.5);
+    if (c.attributed) {
+      TextAttributes bold;
+      bold.font = Font::boldSystemFontOfSize(15);
+      label->setAttributedText(AttributedString(huge, bold));
+    } else {
+      label->setText(huge);
+    }
+    const double start = threadSeconds();
+    const Size fits = label->sizeThatFits({300, 0});
+    const int ink = inkPixels(label);
+    const double spent = (threadSeconds() - start) / module_entry::MainLoopWatch::kInstrumentedSlowdown;
+    EXPECT_LT(spent, 0.05) << c.what;
+    EXPECT_GT(fits.width, 0) << c.what;
+    // The label keeps the whole text; only what it lays out is cut.
+    EXPECT_EQ(label->text().size(), huge.size()) << c.what;
+    EXPECT_GT(ink, 50) << c.what;
+  }
 }
 
 }  // namespace

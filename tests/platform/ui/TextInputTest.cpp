@@ -321,6 +321,44 @@ struct BarDelegate : SearchBarDelegate {
   void searchBarBookmarkButtonClicked(SearchBar&) override { calls.push_back("bookmark"); }
 };
 
+// A tap puts the caret at the character boundary nearest to it: before or
+// after the character under it, a line's end right of its last character,
+// the text's end below the last line.
+TEST_F(TextInputTest, ATapPutsTheTextViewsCaretWhereItLands) {
+  auto tv = TextView::initWithFrame({0, 300, 320, 120});
+  auto d = std::make_shared<ViewDelegate>();
+  tv->setDelegate(d);
+  window->addSubview(tv);
+  tv->setText("第一行\nab");
+  tv->layoutIfNeeded();
+  const double line = std::ceil(tv->font().lineHeight());
+  const double x0 = 5, y0 = 300 + 8;  // the line padding, the container inset
+  const double wide = tv->font().pointSize();
+  struct Case {
+    const char* what;
+    double x, y;
+    size_t caret;
+  } cases[] = {
+      {"left of the first line", 2, y0 + line / 2, 0},
+      {"right half of the first character", x0 + wide * 0.8, y0 + line / 2, 1},
+      {"left half of the second character", x0 + wide * 1.2, y0 + line / 2, 1},
+      {"right of the first line's end", 300, y0 + line / 2, 3},
+      {"start of the second line", 2, y0 + line * 1.5, 4},
+      {"right of the last line", 300, y0 + line * 1.5, 6},
+      {"below the text", 100, y0 + line * 3.5, 6},
+  };
+  for (const auto& c : cases) {
+    t::tap(Point{c.x, c.y});
+    EXPECT_TRUE(tv->isFirstResponder()) << c.what;
+    EXPECT_EQ(tv->selectedRange(), (Range16{c.caret, 0})) << c.what;
+  }
+  EXPECT_NE(std::find(d->calls.begin(), d->calls.end(), "selection"), d->calls.end());
+  // Typing goes in at the tapped place.
+  t::tap(Point{2, y0 + line / 2});
+  t::typeText("零");
+  EXPECT_EQ(tv->text(), "零第一行\nab");
+}
+
 TEST_F(TextInputTest, SearchBarTellsItsDelegateOfEditsSearchAndCancel) {
   auto bar = SearchBar::initWithFrame({0, 20, 320, 44});
   auto d = std::make_shared<BarDelegate>();

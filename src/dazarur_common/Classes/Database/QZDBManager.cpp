@@ -162,7 +162,7 @@ bool QZDBManager::tryConnectToCommunity(const std::optional<std::string>& commun
   if (databaseQueue()) return false;
   if (!connect()) return false;
   // A start of the store: no post of an earlier run can still be sending.
-  if (platform::isMainThread()) QZDraftManager::shareDraftManager().resetSendingDraftsWithoutTask();
+  if (platform::isMainThread()) QZDraftManager::shareDraftManager().resetSendingDraftsLeftByAnEarlierRun();
   return true;
 }
 
@@ -225,7 +225,9 @@ bool QZDBManager::connect() {
   // still holds them: kept, never deleted.
   if (platform::FileManager::fileExistsAtPath(outdatedPath)) {
     auto kept = platform::db::moveDatabaseFileAside(outdatedPath, path + kKeptSuffix);
-    QZ_DB_LOG("An outdated database was left at " + outdatedPath + ", kept as " + kept.value_or(outdatedPath));
+    // The user's drafts may be in that file.
+    platform::log::warning("QZDB", QZ_DB_PREFIX + "An outdated database was left at " + outdatedPath + ", kept as " +
+                                       kept.value_or(outdatedPath));
     if (!kept) {
       if (queue) queue->close();
       return false;
@@ -332,8 +334,9 @@ bool QZDBManager::connect() {
       } else {
         // Drafts and unsent messages exist nowhere else.
         auto kept = platform::db::moveDatabaseFileAside(outdatedPath, path + kKeptSuffix);
-        QZ_DB_LOG("Not every draft and unsent message of " + outdatedPath + " could be carried over: kept as " +
-                  kept.value_or(outdatedPath));
+        // Someone may have to fetch the user's words from that file.
+        platform::log::warning("QZDB", QZ_DB_PREFIX + "Not every draft and unsent message of " + outdatedPath +
+                                           " could be carried over: kept as " + kept.value_or(outdatedPath));
       }
     }
     if (!ok) return false;

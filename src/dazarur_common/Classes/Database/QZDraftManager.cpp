@@ -5,8 +5,8 @@
 #include "dazarur_common/Classes/Database/QZDBLog.h"
 #include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
-#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
-#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
+#include "dazarur_common/Classes/Model/V2/QZStatus.h"
+#include "dazarur_common/Classes/Services/Model/QZSession.h"
 #include "media/QZUploadTaskHelper.h"
 
 #include <set>
@@ -46,30 +46,49 @@ void QZDraftManager::deleteDraftsCompletionBlock(const std::vector<std::shared_p
       completion);
 }
 
-void QZDraftManager::resetSendingDraftsWithoutTask() {
-  auto userId = QZManagerContext::globalManagerContext().userManager().currentUserId();
-  if (!userId) return;
+void QZDraftManager::resetSendingDraftsWithoutTask() { (void)resetSendingDrafts(); }
+
+void QZDraftManager::resetSendingDraftsLeftByAnEarlierRun() {
+  auto cutOff = resetSendingDrafts();
+  if (!cutOff) return;
+  // A post whose upload the end of the program cut off failed: the prompt
+  // offers it again from the drafts list, as after a failed upload.
+  platform::log::info("QZDB", "the post of draft " + std::to_string(cutOff->draftId()) + " was cut off by an earlier run");
+  auto status = QZStatus::init();
+  status->statusId = std::to_string(cutOff->draftId());
+  status->text = cutOff->content;
+  status->groupId = cutOff->groupId;
+  status->sendingState = 1;
+  if (auto session = QZSession::globalSession()) session->setUnsendedStatus(status);
+}
+
+std::shared_ptr<QZDraft> QZDraftManager::resetSendingDrafts() {
+  // Every author's drafts: a start may come before the signed-in user is
+  // known, and no post of another user runs in this process either.
   // The pool is read here, on the main thread, and not made when there is none.
   std::set<std::string> running;
   if (auto pool = QZUploadTaskHelper::sharedIfMade())
     for (const auto& [id, task] : pool->taskPool())
       if (pool->isTaskOnRunning(id)) running.insert(id);
+  std::shared_ptr<QZDraft> cutOff;
   QZDatabaseHelper::inDatabaseCompletionBlock(
-      [userId, running](platform::db::Database& db) -> std::any {
+      [&running, &cutOff](platform::db::Database& db) -> std::any {
         auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
-        auto sending = dao->queryAllDraftsWithAuthorIdTypeDatabase(userId, QZDraftDAO::kKindSending, db);
-        if (!sending) return true;
-        for (const auto& d : *sending) {
-          if (!d || running.count(std::to_string(d->draftId()))) continue;
-          (void)dao->updateDraftWithIdSendingTypeDatabase(d->draftId(), 0, db);
+        for (int id : dao->queryAllDraftIdsWithTypeDatabase(QZDraftDAO::kKindSending, db)) {
+          if (running.count(std::to_string(id))) continue;
+          if (!dao->updateDraftWithIdSendingTypeDatabase(id, 0, db)) continue;
+          auto found = dao->queryAllDraftsWithDraftIdDatabase(id, db);
+          if (!found.empty() && found.front()) cutOff = found.front();
         }
         return true;
       },
       nullptr);
+  return cutOff;
 }
 
-void QZDraftManager::storeDraft(const std::shared_ptr<QZDraft>& draft) {
-  if (!draft) return;
+bool QZDraftManager::storeDraft(const std::shared_ptr<QZDraft>& draft) {
+  if (!draft) return false;
+  bool stored = false;
   QZDatabaseHelper::inDatabaseCompletionBlock(
       [draft](platform::db::Database& db) -> std::any {
         auto dao = QZDudizDAOManager::globalDudizDAOManager().draftDAO();
@@ -77,9 +96,14 @@ void QZDraftManager::storeDraft(const std::shared_ptr<QZDraft>& draft) {
           draft->realMask();
           return dao->updateDraftDatabase(draft, db);
         }
-        bool stored = dao->saveDraftDatabase(draft, db);
-        if (stored) draft->saved = true;
-        return stored;
+        bool inserted = dao->saveDraftDatabase(draft, db);
+        if (inserted) draft->saved = true;
+        return inserted;
       },
-      nullptr);
+      [&stored](const std::any& result) {
+        const bool* ok = std::any_cast<bool>(&result);
+        stored = ok && *ok;
+      });
+  if (!stored) platform::log::warning("QZDB", "the draft " + std::to_string(draft->draftId()) + " was not stored");
+  return stored;
 }

@@ -167,9 +167,12 @@ void BubbleTableViewCell::alertViewClickedButtonAtIndex(platform::ui::AlertView&
     platform::log::warning(kBubbleActionsTag, "a join-group request without its fields is not sent");
     return;
   }
-  if (!addGroupClient_)
+  if (!addGroupClient_) {
+    // The cell is the target: a client without one calls nobody back.
+    auto cell = selfAs<BubbleTableViewCell>();
     addGroupClient_ = TesselClient::initWithTargetAction(
-        nullptr, puxAction(selfAs<BubbleTableViewCell>(), &BubbleTableViewCell::addGroupDidReceivedResult, "addGroupDidReceived:result:"));
+        cell, puxAction(cell, &BubbleTableViewCell::addGroupDidReceivedResult, "addGroupDidReceived:result:"));
+  }
   const auto& p = addGroupAry_;
   addGroupClient_->AddGroupWithGroupIdEidCreatidGroupnameUpdatFlagAddid(p[3], p[5], p[2], p[1], index == 0 ? "Y" : "N", p[4]);
 }

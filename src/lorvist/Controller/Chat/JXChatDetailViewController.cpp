@@ -66,7 +66,7 @@ void JXChatDetailViewController::viewDidLoad() {
   tableViewMain_ = TableView::initWithFrameStyle({0, 0, screen.size.width, screen.size.height - 64}, TableViewStyle::Grouped);
   tableViewMain_->setRowHeight(50);
   tableViewMain_->setDataSource(std::static_pointer_cast<TableViewDataSource>(me));
-  tableViewMain_->setDelegate(std::static_pointer_cast<TableViewDelegate>(me));
+  tableViewMain_->setTableDelegate(std::static_pointer_cast<TableViewDelegate>(me));
   view()->addSubview(tableViewMain_);
   tableViewMain_->setTableHeaderView(participantsView_);
   if (bIsGroupMany()) {

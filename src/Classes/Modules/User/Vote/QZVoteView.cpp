@@ -18,9 +18,6 @@ using namespace platform::ui;
 
 namespace {
 Color voteViewRGB(double r, double g, double b) { return Color(r / 255.0, g / 255.0, b / 255.0, 1); }
-// Measured at the first layout of the first vote view and kept.
-std::optional<double> gVoteTableHeight;
-std::optional<Point> gVoteButtonCentre;
 
 std::shared_ptr<Button> voteViewButton(const std::string& title, const Color& colour) {
   auto b = Button::buttonWithType(ButtonType::Custom);
@@ -34,13 +31,6 @@ std::shared_ptr<Button> voteViewButton(const std::string& title, const Color& co
   return b;
 }
 }  // namespace
-
-namespace QZVoteViewTesting {
-void resetMeasures() {
-  gVoteTableHeight.reset();
-  gVoteButtonCentre.reset();
-}
-}  // namespace QZVoteViewTesting
 
 std::shared_ptr<QZVoteView> QZVoteView::initWithFrame(const Rect& frame) {
   auto v = std::make_shared<QZVoteView>();
@@ -215,28 +205,29 @@ void QZVoteView::enableButtons() {
 
 void QZVoteView::layoutSubviews() {
   View::layoutSubviews();
-  if (!gVoteTableHeight) gVoteTableHeight = bounds().height() - kTableHeightLoss;
-  const double tableHeight = *gVoteTableHeight;
+  // Measured from this view's bounds at every layout: the first bounds a
+  // screen gets may still be the whole window's, before its bars are known.
+  const double W = bounds().width();
+  const double tableHeight = std::max(0.0, bounds().height() - kTableHeightLoss);
   Rect table = tableView_->frame();
   if (isVoteEnd()) {
     voteAndRefreshActionBg_->setHidden(true);
-    table.size.height = tableHeight + voteAndRefreshActionBg_->frame().height();
+    table.size.height = tableHeight + kBarHeight;
   } else {
     voteAndRefreshActionBg_->setHidden(false);
     table.size.height = tableHeight;
     voteBtn_->setTitleForState(isHasBeenVoteByMyself() ? kRevoteTitle : kVoteTitle, kControlStateNormal);
   }
   tableView_->setFrame(table);
-  Rect bar = voteAndRefreshActionBg_->frame();
-  bar.origin.y = table.minY() + tableHeight;
-  voteAndRefreshActionBg_->setFrame(bar);
-  if (!gVoteButtonCentre) gVoteButtonCentre = voteBtn_->center();
+  voteAndRefreshActionBg_->setFrame({0, table.minY() + tableHeight, W, kBarHeight});
+  toolBarImageView_->setFrame(voteAndRefreshActionBg_->bounds());
+  refresh_->setCenter({W / 4, kBarHeight / 2});
   if (!isHasBeenVoteByMyself()) {
     refresh_->setHidden(true);
-    voteBtn_->setCenter({bounds().width() / 2, voteBtn_->center().y});
+    voteBtn_->setCenter({W / 2, kBarHeight / 2});
   } else {
     refresh_->setHidden(false);
-    voteBtn_->setCenter(*gVoteButtonCentre);
+    voteBtn_->setCenter({W * 3 / 4, kBarHeight / 2});
   }
   tableView_->setAllowsSelection(voteViewLayoutInfo_->isEditing);
 }

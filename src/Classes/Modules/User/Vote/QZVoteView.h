@@ -125,7 +125,3 @@ class QZVoteView : public platform::ui::View,
   std::shared_ptr<QZVoteViewLayoutInfo> voteViewLayoutInfo_;
 };
 
-namespace QZVoteViewTesting {
-// The table height and vote button centre the first vote view measured.
-void resetMeasures();
-}  // namespace QZVoteViewTesting

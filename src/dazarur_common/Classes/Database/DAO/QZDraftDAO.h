@@ -26,6 +26,8 @@ class QZDraftDAO {
   virtual bool updateDraftWithIdSendingTypeDatabase(int draftId, unsigned sending, Database& db) = 0;
   virtual unsigned queryAllDraftsCountInDatabase(Database& db) = 0;
   virtual unsigned queryAllDraftsCountWithTypeDatabase(int kind, Database& db) = 0;
+  // The ids of that kind of drafts, whoever wrote them.
+  virtual std::vector<int> queryAllDraftIdsWithTypeDatabase(int kind, Database& db) = 0;
   virtual std::optional<Drafts> queryAllDraftsWithAuthorIdDatabase(const Text& authorId, Database& db) = 0;
   virtual std::optional<Drafts> queryAllDraftsWithAuthorIdTypeDatabase(const Text& authorId, int kind, Database& db) = 0;
   virtual Drafts queryAllDraftsWithDraftIdDatabase(int draftId, Database& db) = 0;

@@ -145,6 +145,15 @@ unsigned QZDraftDAOImpl::queryAllDraftsCountWithTypeDatabase(int kind, Database&
   return static_cast<unsigned>(db.intForQuery("SELECT COUNT(id) FROM drafts WHERE sending=?;", {sending}));
 }
 
+std::vector<int> QZDraftDAOImpl::queryAllDraftIdsWithTypeDatabase(int kind, Database& db) {
+  std::shared_ptr<platform::db::ResultSet> rs;
+  if (kind == kKindAll) rs = db.executeQuery("SELECT id FROM drafts;");
+  else rs = db.executeQuery("SELECT id FROM drafts WHERE sending=?;", {kind == kKindSending ? 1 : 0});
+  std::vector<int> ids;
+  while (rs && rs->next()) ids.push_back(rs->intForColumnIndex(0));
+  return ids;
+}
+
 std::optional<QZDraftDAO::Drafts> QZDraftDAOImpl::queryAllDraftsWithAuthorIdDatabase(const Text& authorId,
                                                                                      Database& db) {
   return queryAllDraftsWithAuthorIdTypeDatabase(authorId, kKindAll, db);

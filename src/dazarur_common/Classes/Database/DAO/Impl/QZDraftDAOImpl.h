@@ -11,6 +11,7 @@ class QZDraftDAOImpl : public QZBaseDAOImpl, public QZDraftDAO {
   bool updateDraftWithIdSendingTypeDatabase(int draftId, unsigned sending, Database& db) override;
   unsigned queryAllDraftsCountInDatabase(Database& db) override;
   unsigned queryAllDraftsCountWithTypeDatabase(int kind, Database& db) override;
+  std::vector<int> queryAllDraftIdsWithTypeDatabase(int kind, Database& db) override;
   std::optional<Drafts> queryAllDraftsWithAuthorIdDatabase(const Text& authorId, Database& db) override;
   std::optional<Drafts> queryAllDraftsWithAuthorIdTypeDatabase(const Text& authorId, int kind, Database& db) override;
   Drafts queryAllDraftsWithDraftIdDatabase(int draftId, Database& db) override;

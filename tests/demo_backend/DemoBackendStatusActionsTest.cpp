@@ -1,0 +1,98 @@
+// The run command's back end, end to end for what a status row offers: every
+// status the timelines show (the seeded home timeline, the data set's own on
+// a person's page, a group's, the original a forward quotes) can be shown
+// by id, forwarded, commented and kept as a favourite, and its comments list
+// holds the comments its counter promises.
+#include "SignedBackendFixture.h"
+
+#include <set>
+
+namespace {
+
+using platform::Value;
+
+class DemoBackendStatusActionsTest : public demo_backend_test::SignedBackendTest {
+ protected:
+  // The ids of a timeline page, as the client asks for it.
+  std::vector<std::string> idsOf(const std::string& path, const platform::net::OAuth1::Params& params) {
+    auto [status, page] = call("GET", path, params);
+    EXPECT_EQ(status, 200) << path << " " << page;
+    const Value& list = page.is_object() ? page["statuses"] : page;
+    std::vector<std::string> ids;
+    if (!list.is_array()) return ids;
+    for (const Value& s : list) {
+      ids.push_back(s.value("id", std::string()));
+      if (s.contains("retweeted_status")) ids.push_back(s["retweeted_status"].value("id", std::string()));
+    }
+    return ids;
+  }
+};
+
+TEST_F(DemoBackendStatusActionsTest, EveryStatusATimelineShowsTakesAForwardACommentAndAFavourite) {
+  std::set<std::string> ids;
+  const std::pair<std::string, platform::net::OAuth1::Params> timelines[] = {
+      {"statuses/friends_timeline.json", {{"count", "20"}}},
+      {"statuses/user_timeline/cursor.json", {{"user_id", "p02"}, {"count", "20"}, {"cursor", "0"}}},
+      {"statuses/user_timeline/cursor.json", {{"user_id", "p01"}, {"count", "20"}, {"cursor", "0"}}},
+      {"statuses/user_timeline/cursor.json", {{"user_id", "p39"}, {"count", "20"}, {"cursor", "0"}}},
+      {"group/statuses/period_timeline.json", {{"group_id", "mg01"}}},
+  };
+  for (const auto& [path, params] : timelines)
+    for (const auto& id : idsOf(path, params)) ids.insert(id);
+  // The home timeline's, a person's own, a forward's quoted original.
+  for (const char* id : {"p02-s0", "s035", "c011", "m002", "f900"}) EXPECT_TRUE(ids.count(id)) << id;
+
+  std::set<std::string> kept;
+  auto [keptStatus, keptBefore] = call("GET", "favorites.json");
+  ASSERT_EQ(keptStatus, 200);
+  for (const Value& s : keptBefore) kept.insert(s.value("id", std::string()));
+  int n = 0;
+  for (const auto& id : ids) {
+    SCOPED_TRACE(id);
+    auto [showStatus, shown] = call("GET", "statuses/show/" + id + ".json");
+    EXPECT_EQ(showStatus, 200);
+    EXPECT_EQ(shown.value("id", std::string()), id) << shown;
+    const std::string text = "转发测试 " + std::to_string(++n);
+    auto [forwardStatus, forward] = call("POST", "statuses/repost.json", {{"id", id}, {"status", text}});
+    EXPECT_EQ(forwardStatus, 200) << forward;
+    EXPECT_EQ(forward["retweeted_status"].value("id", std::string()), id) << forward;
+    auto [commentStatus, comment] = call("POST", "statuses/comment.json", {{"id", id}, {"comment", "评论测试"}});
+    EXPECT_EQ(commentStatus, 200) << comment;
+    EXPECT_EQ(comment["status"].value("id", std::string()), id) << comment;
+    if (kept.count(id)) continue;
+    auto [favouriteStatus, favourite] = call("POST", "favorites/create.json", {{"id", id}});
+    EXPECT_EQ(favouriteStatus, 200) << favourite;
+    EXPECT_EQ(favourite.value("favorited", false), true) << favourite;
+  }
+  // Each forward is on the home timeline once.
+  auto [homeStatus, home] = call("GET", "statuses/friends_timeline.json", {{"count", "200"}});
+  ASSERT_EQ(homeStatus, 200);
+  int forwards = 0;
+  for (const Value& s : home) forwards += s.value("text", std::string()).rfind("转发测试 ", 0) == 0;
+  EXPECT_EQ(forwards, n);
+  auto [favouritesStatus, favourites] = call("GET", "favorites.json");
+  ASSERT_EQ(favouritesStatus, 200);
+  EXPECT_GE(favourites.size(), ids.size());
+
+  // A data-set status's comments: its own four, then the new one.
+  auto [commentsStatus, comments] = call("GET", "statuses/comments.json", {{"id", "s035"}, {"count", "20"}});
+  ASSERT_EQ(commentsStatus, 200);
+  ASSERT_EQ(comments.size(), 5u) << comments;
+  EXPECT_EQ(comments[0].value("text", std::string()), "太棒了");
+  EXPECT_TRUE(comments[0]["user"].is_object());
+  EXPECT_EQ(comments[4].value("text", std::string()), "评论测试");
+  auto [countsStatus, counts] = call("GET", "statuses/counts.json", {{"ids", "s035"}});
+  ASSERT_EQ(countsStatus, 200);
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].value("comments", 0), 5);
+
+  // Unknown ids are still refused.
+  for (const char* id : {"nope", "p02-s", "p99-s1", "p02-sx"}) {
+    auto [status, answer] = call("POST", "statuses/repost.json", {{"id", id}, {"status", "x"}});
+    EXPECT_EQ(status, 400) << id << answer;
+    auto [favStatus, fav] = call("POST", "favorites/create.json", {{"id", id}});
+    EXPECT_EQ(favStatus, 404) << id << fav;
+  }
+}
+
+}  // namespace

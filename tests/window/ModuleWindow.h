@@ -1,0 +1,68 @@
+#pragma once
+// What the window tests of the messaging module share: the start page's and
+// the module's marks as the window shows them, and the way in as a new user
+// takes it (the 消息 Messages button, then the first entry's guide).
+#include "support/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace module_window {
+
+using namespace std::chrono_literals;
+using testsupport::Rgb;
+using testsupport::WindowDriver;
+
+// The start page: its header and its 消息 Messages button.
+inline constexpr Rgb kPageHeader{1, 174, 240};
+inline constexpr Rgb kEntryButtonBlue{46, 136, 252};
+inline constexpr int kEntryX = 20, kEntryY = 264;
+// The module's navigation bar, right of its title; its top-left button.
+inline constexpr Rgb kModuleBar{26, 133, 255};
+inline constexpr int kBarX = 300, kBarY = 40;
+inline constexpr int kBackX = 30, kBackY = 40;
+// The guide's first page, and the button of its last page.
+inline constexpr Rgb kGuideFirstPage{199, 239, 191};
+inline constexpr Rgb kGuideButton{46, 136, 252};
+inline constexpr int kGuideButtonX = 130, kGuideButtonY = 464;
+
+inline bool pageShown(WindowDriver& user) {
+  return user.pixel(kBarX, kBarY).isNear(kPageHeader) && user.pixel(kEntryX, kEntryY).isNear(kEntryButtonBlue);
+}
+inline bool moduleShown(WindowDriver& user) { return user.pixel(kBarX, kBarY).isNear(kModuleBar); }
+
+// The page shown and taking clicks: while the module slides away the page
+// shows as its picture, and the web view itself comes back once it is gone.
+inline bool pageSettled(WindowDriver& user, std::chrono::milliseconds timeout) {
+  if (!user.waitFor([&] { return pageShown(user); }, timeout)) return false;
+  std::this_thread::sleep_for(600ms);
+  return pageShown(user);
+}
+
+// The run's window up, with the start page drawn in it.
+inline ::testing::AssertionResult startPageShown(testsupport::WindowRun& run) {
+  if (!run.started()) return ::testing::AssertionFailure() << "the run command did not start";
+  if (!run.waitForLine("start page loaded", 90s)) return ::testing::AssertionFailure() << run.output();
+  auto& user = run.driver();
+  if (!user.waitForWindow(10s)) return ::testing::AssertionFailure() << "no window";
+  if (!user.waitFor([&] { return pageShown(user); }, 20s))
+    return ::testing::AssertionFailure() << "no page: " << user.pixel(kEntryX, kEntryY).hex();
+  return ::testing::AssertionSuccess();
+}
+
+// The first entry of an installation shows the animated guide: swiped
+// through and ended with its button, as a new user does.
+inline bool passGuide(WindowDriver& user) {
+  if (!user.waitFor([&] { return user.pixel(10, 10).isNear(kGuideFirstPage, 8); }, 10s)) return false;
+  auto lastPage = [&] { return user.pixel(kGuideButtonX, kGuideButtonY).isNear(kGuideButton); };
+  for (int swipe = 0; swipe < 8 && !lastPage(); ++swipe) {
+    user.drag(280, 300, 40, 300);
+    user.waitFor(lastPage, 700ms);
+  }
+  user.tap(kGuideButtonX, kGuideButtonY);
+  return true;
+}
+
+}  // namespace module_window
