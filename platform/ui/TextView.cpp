@@ -166,15 +166,52 @@ void TextView::updateBlocks(size_t b0, size_t b1, size_t oldUnits, const std::st
     const Block& b = blocks_[i];
     if (b.layout->lineCount() < 2 || b0 - b.byte < b.layout->lineByteStart(1)) --i;
   }
-  size_t j = std::max(i, lastStartingBy(b1));
-  while (!blocks_[j].lineFeed && j + 1 < blocks_.size()) ++j;
   const long long byteDelta = static_cast<long long>(inserted.size()) - static_cast<long long>(b1 - b0);
   const long long unitDelta = static_cast<long long>(text::length16(inserted)) - static_cast<long long>(oldUnits);
-  size_t from = blocks_[i].byte;
-  size_t to = static_cast<size_t>(static_cast<long long>(blocks_[j].byte + blocks_[j].bytes) + byteDelta);
-  std::vector<Block> fresh = layOutBlocks(from, to, blocks_[i].unit);
+  auto shifted = [&](size_t oldByte) { return static_cast<size_t>(static_cast<long long>(oldByte) + byteDelta); };
+  const size_t from = blocks_[i].byte;
+  // The blocks after the edit stay as they were once a line of the text
+  // laid out again starts where one of them starts: breaking goes on the
+  // same from there. Tried at the next few blocks of the paragraph, then
+  // the paragraph is laid out to its end.
+  size_t j = std::max(i, lastStartingBy(b1));
+  size_t paragraphEnd = j;
+  while (!blocks_[paragraphEnd].lineFeed && paragraphEnd + 1 < blocks_.size()) ++paragraphEnd;
+  std::vector<Block> fresh;
+  bool resynced = false;
+  const TextAttributes attrs = textAttributes();
+  for (int tries = 0; tries < 4 && j < paragraphEnd; ++tries, ++j) {
+    const Block& next = blocks_[j + 1];
+    const size_t nextEnd = shifted(next.byte + next.bytes);
+    const size_t probeEnd = nextEnd - (next.lineFeed ? 1 : 0);
+    TextLayout probe(AttributedString(text_.substr(from, probeEnd - from), attrs),
+                     {blocksWidth_, std::numeric_limits<double>::infinity()});
+    // The first line of the next block that starts where a line laid out
+    // again starts.
+    size_t sync = 0;
+    int line = 1;
+    for (int old = 0; old < next.layout->lineCount() && !sync; ++old) {
+      size_t at = shifted(next.byte + next.layout->lineByteStart(old));
+      while (line < probe.lineCount() && from + probe.lineByteStart(line) < at) ++line;
+      if (line < probe.lineCount() && from + probe.lineByteStart(line) == at) sync = at;
+    }
+    if (!sync) continue;
+    fresh = layOutBlocks(from, sync, blocks_[i].unit);
+    if (sync < nextEnd) {
+      // The rest of the next block, which breaks as before.
+      auto rest = layOutBlocks(sync, nextEnd, fresh.back().unit + fresh.back().units);
+      fresh.insert(fresh.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    }
+    ++j;
+    resynced = true;
+    break;
+  }
+  if (!resynced) {
+    j = paragraphEnd;
+    fresh = layOutBlocks(from, shifted(blocks_[j].byte + blocks_[j].bytes), blocks_[i].unit);
+  }
   for (size_t k = j + 1; k < blocks_.size(); ++k) {
-    blocks_[k].byte = static_cast<size_t>(static_cast<long long>(blocks_[k].byte) + byteDelta);
+    blocks_[k].byte = shifted(blocks_[k].byte);
     blocks_[k].unit = static_cast<size_t>(static_cast<long long>(blocks_[k].unit) + unitDelta);
   }
   blocks_.erase(blocks_.begin() + static_cast<long>(i), blocks_.begin() + static_cast<long>(j) + 1);
@@ -302,11 +339,14 @@ size_t TextView::caretIndexAtPoint(Point p) const {
   if (text_.empty()) return 0;
   const double x0 = containerInset_.left + padding_, y0 = containerInset_.top;
   // Below the last line: the end, also after a closing line feed.
-  if (p.y >= y0 + textHeight(textWidth(bounds().width()))) return text::length16(text_);
-  TextAttributes a;
-  a.font = font_;
-  TextLayout layout(AttributedString(text_, a), {textWidth(bounds().width()), std::numeric_limits<double>::infinity()});
-  return layout.caretIndexAtPoint({p.x - x0, p.y - y0});
+  if (p.y >= y0 + textHeight(textWidth(bounds().width()))) return length16_;
+  // The block at the point's height (the first one above the text).
+  const auto& bs = blocks();
+  auto it = std::partition_point(bs.begin(), bs.end(), [&](const Block& b) { return y0 + b.top + b.height <= p.y; });
+  if (it == bs.end()) return length16_;
+  size_t local = it->layout->caretIndexAtPoint({p.x - x0, p.y - y0 - it->top});
+  // Not past the block's closing line feed (nor into an empty line's stand-in).
+  return it->unit + std::min(local, it->units - (it->lineFeed ? 1 : 0));
 }
 
 void TextView::scrollRangeToVisible(Range16 range) {

@@ -104,28 +104,40 @@ TEST_F(LongTextTypingTest, AKeyLaysOutOnlyTheLinesAroundTheCaretWhateverTheLengt
     view->setText(longTypedText(10000, c.paragraphs));
     t::tap(view);
     ASSERT_TRUE(view->isFirstResponder());
+    const uint64_t textBytes = view->text().size();
+    // Typed where the tap put the caret, inside the text: the lines after
+    // the caret may all move (a character pushed from line to line), but a
+    // key lays them out at most about once, not the whole text several
+    // times over.
     snapshotView(window, 1);
     uint64_t before = TextLayout::bytesLaidOut();
-    const int keys = 5;
     ASSERT_TRUE(t::typeText("好a的 b"));
     snapshotView(window, 1);
-    // A line is about 20 characters (60 bytes); keep to a few hundred lines'
-    // worth per key, far below the 30,000 bytes of the text.
-    uint64_t perKey = (TextLayout::bytesLaidOut() - before) / keys;
-    EXPECT_LT(perKey, 6000u);
+    EXPECT_LT((TextLayout::bytesLaidOut() - before) / 5, textBytes * 3 / 2);
+    expectLikeFresh(view);
+    // Typed at the end: a few lines per key. A line is about 20 characters
+    // (60 bytes); a few dozen lines' worth, far below the 30,000 bytes.
+    view->setSelectedRange({text::length16(view->text()), 0});
+    before = TextLayout::bytesLaidOut();
+    ASSERT_TRUE(t::typeText("好a的 b"));
+    snapshotView(window, 1);
+    EXPECT_LT((TextLayout::bytesLaidOut() - before) / 5, 6000u);
     expectLikeFresh(view);
     shown->removeFromSuperview();
   }
 }
 
 // Typing anywhere keeps the lines, the height and the caret those of the
-// whole text laid out afresh: in the middle, at the start, line feeds
-// added and removed, a word pulled back onto the line above.
+// whole text laid out afresh: in the middle (of a short paragraph and of a
+// long one), at the start, line feeds added and removed, a word pulled back
+// onto the line above.
 TEST_F(LongTextTypingTest, EditsAnywhereShowTheTextAsLaidOutAfresh) {
+  for (bool paragraphs : {true, false}) {
+  SCOPED_TRACE(paragraphs ? "paragraphs" : "one paragraph");
   auto view = TextView::initWithFrame({0, 64, 300, 300});
   view->setFont(Font::systemFontOfSize(16));
   window->addSubview(view);
-  view->setText(longTypedText(3000, true));
+  view->setText(longTypedText(3000, paragraphs));
   t::tap(view);
   ASSERT_TRUE(view->isFirstResponder());
   constexpr size_t kAtEnd = static_cast<size_t>(-1);
@@ -142,6 +154,8 @@ TEST_F(LongTextTypingTest, EditsAnywhereShowTheTextAsLaidOutAfresh) {
     if (*e.typed) ASSERT_TRUE(t::typeText(e.typed));
     expectLikeFresh(view);
     snapshotView(window, 1);
+  }
+  view->removeFromSuperview();
   }
 }
 
