@@ -1,6 +1,8 @@
 // A chat message in the expression label (conversion to markup, reading it,
 // layout with pictures and link views) beside bare pango laying out the same
-// characters at the same width, in the same run.
+// characters at the same width, in the same run. Each message is one not
+// seen before (told apart by its number at the end); the label's caches
+// are timed beside, with two messages in turn.
 #include "BenchFolder.h"
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
 #include "foundation/TwitterText.h"
@@ -11,6 +13,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,22 @@ std::string message(char last) {
   return s;
 }
 
+// The message numbered `serial`.
+std::string freshMessage(int serial) { return message(' ') + std::to_string(serial); }
+
+void BM_FreshExpressionLabelLayout(benchmark::State& state) {
+  auto label = QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed({0, 0, kWidth, 400}, QZExpressionLabelTypeAll);
+  label->setFont(platform::ui::Font::systemFontOfSize(15));
+  int serial = 0;
+  for (auto _ : state) {
+    label->setText(freshMessage(++serial));
+    label->contentView()->layoutIfNeeded();
+    benchmark::DoNotOptimize(label->contentView()->linkViews().size());
+  }
+}
+BENCHMARK(BM_FreshExpressionLabelLayout)->Unit(benchmark::kMicrosecond);
+
+// Two messages in turn: the caches answer.
 void BM_ExpressionLabelLayout(benchmark::State& state) {
   auto label = QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed({0, 0, kWidth, 400}, QZExpressionLabelTypeAll);
   label->setFont(platform::ui::Font::systemFontOfSize(15));
@@ -40,46 +59,75 @@ void BM_ExpressionLabelLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpressionLabelLayout)->Unit(benchmark::kMicrosecond);
 
-// The parts of the path above, for reading the figure.
+// The parts of the path above, for reading the figure, each for messages
+// not seen before.
 void BM_ConversionToMarkup(benchmark::State& state) {
-  const std::string text = message('a');
   auto font = platform::ui::Font::systemFontOfSize(15);
+  int serial = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(
-        text, QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
+        freshMessage(++serial), QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
 }
 BENCHMARK(BM_ConversionToMarkup)->Unit(benchmark::kMicrosecond);
 
+// Markup of messages `serial` for the next `count` numbers, made while the clock stands.
+std::vector<std::string> freshMarkup(benchmark::State& state, int& serial, int count) {
+  state.PauseTiming();
+  auto font = platform::ui::Font::systemFontOfSize(15);
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i)
+    out.push_back(QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(
+        freshMessage(++serial), QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
+  state.ResumeTiming();
+  return out;
+}
+
 void BM_ReadingTheMarkup(benchmark::State& state) {
   auto font = platform::ui::Font::systemFontOfSize(15);
-  const std::string html = QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(
-      message('a'), QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font);
-  for (auto _ : state) benchmark::DoNotOptimize(QZExpressionLabel::attributedStringForHTML(html, font));
+  int serial = 0;
+  std::vector<std::string> batch;
+  size_t next = 0;
+  for (auto _ : state) {
+    if (next == batch.size()) {
+      batch = freshMarkup(state, serial, 100);
+      next = 0;
+    }
+    benchmark::DoNotOptimize(QZExpressionLabel::attributedStringForHTML(batch[next++], font));
+  }
 }
 BENCHMARK(BM_ReadingTheMarkup)->Unit(benchmark::kMicrosecond);
 
 void BM_RichTextViewLayout(benchmark::State& state) {
   auto font = platform::ui::Font::systemFontOfSize(15);
-  const auto s = QZExpressionLabel::attributedStringForHTML(
-      QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(
-          message('a'), QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font),
-      font);
   auto view = platform::ui::RichTextView::initWithFrame({0, 0, kWidth, 400});
+  int serial = 0;
+  std::vector<platform::ui::AttributedString> batch;
+  size_t next = 0;
   for (auto _ : state) {
-    view->setAttributedString(s);
+    if (next == batch.size()) {
+      state.PauseTiming();
+      batch.clear();
+      for (int i = 0; i < 100; ++i)
+        batch.push_back(QZExpressionLabel::attributedStringForText(freshMessage(++serial), QZExpressionLabelTypeAll, 0,
+                                                                   platform::ui::Color::blackColor(), font));
+      next = 0;
+      state.ResumeTiming();
+    }
+    view->setAttributedString(batch[next++]);
     view->layoutIfNeeded();
   }
 }
 BENCHMARK(BM_RichTextViewLayout)->Unit(benchmark::kMicrosecond);
 
 void BM_EntitiesOfTheMessage(benchmark::State& state) {
-  const std::string text = message('a');
-  for (auto _ : state) benchmark::DoNotOptimize(TwitterText::entitiesInText(text));
+  int serial = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(TwitterText::entitiesInText(freshMessage(++serial)));
 }
 BENCHMARK(BM_EntitiesOfTheMessage)->Unit(benchmark::kMicrosecond);
 
-// Bare pango laying out the texts in turn, one new layout each time.
-void layOutPlainWithPango(benchmark::State& state, const std::string (&texts)[2]) {
+// Bare pango laying out `text(i)` for i = 1, 2, ..., one new layout each time.
+template <typename Text>
+void layOutPlainWithPango(benchmark::State& state, const Text& text) {
   PangoFontMap* map = pango_cairo_font_map_new();
   PangoContext* context = pango_font_map_create_context(map);
   PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC 15px");
@@ -89,7 +137,7 @@ void layOutPlainWithPango(benchmark::State& state, const std::string (&texts)[2]
     pango_layout_set_font_description(layout, font);
     pango_layout_set_width(layout, static_cast<int>(kWidth * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    const std::string& t = texts[i++ & 1];
+    const std::string t = text(++i);
     pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
@@ -101,15 +149,17 @@ void layOutPlainWithPango(benchmark::State& state, const std::string (&texts)[2]
   g_object_unref(map);
 }
 
+void BM_PangoPlainLayoutFresh(benchmark::State& state) { layOutPlainWithPango(state, freshMessage); }
+BENCHMARK(BM_PangoPlainLayoutFresh)->Unit(benchmark::kMicrosecond);
+
 void BM_PangoPlainLayout(benchmark::State& state) {
   const std::string texts[2] = {message('a'), message('b')};
-  layOutPlainWithPango(state, texts);
+  layOutPlainWithPango(state, [&](int i) { return texts[i & 1]; });
 }
 BENCHMARK(BM_PangoPlainLayout)->Unit(benchmark::kMicrosecond);
 
 // A message of `bytes` bytes or a little more: expression codes, emoji and
-// words, as a long chat message holds them. The same size in every case of
-// one argument, so the pictures' path compares with plain pango.
+// words, as a long chat message holds them; the cases number their messages.
 std::string longMessage(int64_t bytes, char last) {
   const std::string piece = "\xE5\xA5\xBD\xE7\x9A\x84[\xE5\x91\xB5\xE5\x91\xB5]\xF0\x9F\x98\x80 ok[\xE8\xB5\x9E] ";
   std::string s;
@@ -123,10 +173,10 @@ std::string longMessage(int64_t bytes, char last) {
 void BM_ExpressionLabelLayoutOfSize(benchmark::State& state) {
   auto label = QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed({0, 0, kWidth, 400}, QZExpressionLabelTypeAll);
   label->setFont(platform::ui::Font::systemFontOfSize(15));
-  const std::string texts[2] = {longMessage(state.range(0), 'a'), longMessage(state.range(0), 'b')};
-  int i = 0;
+  const std::string text = longMessage(state.range(0), ' ');
+  int serial = 0;
   for (auto _ : state) {
-    label->setText(texts[i++ & 1]);
+    label->setText(text + std::to_string(++serial));
     label->contentView()->layoutIfNeeded();
     benchmark::DoNotOptimize(label->contentView()->linkViews().size());
   }
@@ -136,18 +186,18 @@ BENCHMARK(BM_ExpressionLabelLayoutOfSize)->Arg(10000)->Arg(100000)->Unit(benchma
 // Measuring the same message for its row height.
 void BM_ExpressionLabelMeasureOfSize(benchmark::State& state) {
   const auto font = platform::ui::Font::systemFontOfSize(15);
-  const std::string texts[2] = {longMessage(state.range(0), 'a'), longMessage(state.range(0), 'b')};
-  int i = 0;
+  const std::string text = longMessage(state.range(0), ' ');
+  int serial = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
-        texts[i++ & 1], {kWidth, 1e6}, QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
+        text + std::to_string(++serial), {kWidth, 1e6}, QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
 }
 BENCHMARK(BM_ExpressionLabelMeasureOfSize)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The bare anchor: pango laying out the same characters as plain text.
 void BM_PangoPlainLayoutOfSize(benchmark::State& state) {
-  const std::string texts[2] = {longMessage(state.range(0), 'a'), longMessage(state.range(0), 'b')};
-  layOutPlainWithPango(state, texts);
+  const std::string text = longMessage(state.range(0), ' ');
+  layOutPlainWithPango(state, [&](int i) { return text + std::to_string(i); });
 }
 BENCHMARK(BM_PangoPlainLayoutOfSize)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // A 20-status page of the user timeline from parsed records to sized rows
 // (trees measured, view trees made and bound, rows built), beside bare
 // pango laying out the same plain texts at the same widths, in the same run.
+// Every page holds texts of its own (a page seen before is the cached case,
+// timed beside).
 #include "BenchFolder.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
@@ -13,6 +15,7 @@
 #include <pango/pangocairo.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,9 +30,17 @@ const char* const kFeedBenchTexts[] = {
     "下午的评审会改到三点，会议室在十二楼，请提前准备材料[呵呵]",
 };
 
-platform::Value feedBenchStatus(int i) {
-  platform::Value s = {{"id", platform::format("b%d", {i})},
-                       {"text", kFeedBenchTexts[i % 4]},
+// The text of status `i` on page `page`: one of the four, told apart by
+// the page's number (page 0: the four as they are).
+std::string feedBenchText(int i, int page) {
+  std::string text = kFeedBenchTexts[i % 4];
+  if (page > 0) text += platform::format(" 第%d页第%d条", {page, i});
+  return text;
+}
+
+platform::Value feedBenchStatus(int i, int page) {
+  platform::Value s = {{"id", platform::format("b%d-%d", {page, i})},
+                       {"text", feedBenchText(i, page)},
                        {"source", "dazarur"},
                        {"created_at", "Wed Dec 16 10:30:00 +0800 2026"},
                        {"user", {{"id", "p02"}, {"screen_name", "陈建国"}}}};
@@ -40,7 +51,9 @@ platform::Value feedBenchStatus(int i) {
     s["pictures"] = pictures;
   }
   if (i == 4)
-    s["retweeted_status"] = {{"id", "b-f"}, {"text", kFeedBenchTexts[1]}, {"user", {{"id", "p03"}, {"screen_name", "王丽"}}}};
+    s["retweeted_status"] = {{"id", platform::format("b-f%d", {page})},
+                             {"text", feedBenchText(1, page)},
+                             {"user", {{"id", "p03"}, {"screen_name", "王丽"}}}};
   return s;
 }
 
@@ -48,30 +61,56 @@ struct FeedBenchPage {
   std::vector<std::shared_ptr<QZStatus>> statuses;
   // The plain texts and widths the trees measure.
   std::vector<std::pair<std::string, double>> texts;
-  FeedBenchPage() {
+  explicit FeedBenchPage(int page = 0) {
     auto parser = QZBaseParser::parserWithClass<QZStatusParser>();
     for (int i = 0; i < 20; ++i) {
-      statuses.push_back(parser->parseAsStatusType(feedBenchStatus(i), 0));
-      texts.emplace_back(kFeedBenchTexts[i % 4], kRowWidth - 20);
-      if (i == 4) texts.emplace_back(std::string("王丽: ") + kFeedBenchTexts[1], kRowWidth - 40);
+      statuses.push_back(parser->parseAsStatusType(feedBenchStatus(i, page), 0));
+      texts.emplace_back(feedBenchText(i, page), kRowWidth - 20);
+      if (i == 4) texts.emplace_back(std::string("王丽: ") + feedBenchText(1, page), kRowWidth - 40);
     }
   }
 };
 
+// Pages of texts not seen before, made while the clock stands.
+class FreshFeedPages {
+ public:
+  const FeedBenchPage& next(benchmark::State& state) {
+    state.PauseTiming();
+    page_ = std::make_unique<FeedBenchPage>(++serial_);
+    state.ResumeTiming();
+    return *page_;
+  }
+
+ private:
+  int serial_ = 0;
+  std::unique_ptr<FeedBenchPage> page_;
+};
+
+void layOutPageToSizedRows(const FeedBenchPage& page, QZStatusCell::RowCache& cache) {
+  double total = 0;
+  for (const auto& s : page.statuses) {
+    // A fresh record each time: its tree is kept on it otherwise.
+    s->setObjectForExtensionClass(nullptr, QZStatusLayouter::kLayouterKey);
+    auto cell = QZStatusCell::buildCellForStatusCache(s, cache, kRowWidth);
+    total += QZStatusCell::heightForStatusTableWidth(s, kTableWidth);
+    benchmark::DoNotOptimize(cell.get());
+  }
+  benchmark::DoNotOptimize(total);
+}
+
+// A page of texts not seen before: what a new page of the timeline costs.
+void BM_FreshFeedPageToSizedRows(benchmark::State& state) {
+  FreshFeedPages pages;
+  auto cache = QZStatusCell::makeRowCache();
+  for (auto _ : state) layOutPageToSizedRows(pages.next(state), *cache);
+}
+BENCHMARK(BM_FreshFeedPageToSizedRows)->Unit(benchmark::kMillisecond);
+
+// The same page again and again: the label's caches answer.
 void BM_FeedPageToSizedRows(benchmark::State& state) {
   FeedBenchPage page;
   auto cache = QZStatusCell::makeRowCache();
-  for (auto _ : state) {
-    double total = 0;
-    for (const auto& s : page.statuses) {
-      // A fresh record each time: its tree is kept on it otherwise.
-      s->setObjectForExtensionClass(nullptr, QZStatusLayouter::kLayouterKey);
-      auto cell = QZStatusCell::buildCellForStatusCache(s, *cache, kRowWidth);
-      total += QZStatusCell::heightForStatusTableWidth(s, kTableWidth);
-      benchmark::DoNotOptimize(cell.get());
-    }
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) layOutPageToSizedRows(page, *cache);
 }
 BENCHMARK(BM_FeedPageToSizedRows)->Unit(benchmark::kMillisecond);
 
@@ -88,12 +127,16 @@ void BM_FeedPageTrees(benchmark::State& state) {
 BENCHMARK(BM_FeedPageTrees)->Unit(benchmark::kMillisecond);
 
 // The bare anchor: pango laying out the same plain texts at the same widths.
-void BM_PangoPlainTexts(benchmark::State& state) {
-  FeedBenchPage page;
+struct PangoForFeedBench {
   PangoFontMap* map = pango_cairo_font_map_new();
   PangoContext* context = pango_font_map_create_context(map);
   PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC 16px");
-  for (auto _ : state) {
+  ~PangoForFeedBench() {
+    pango_font_description_free(font);
+    g_object_unref(context);
+    g_object_unref(map);
+  }
+  void layOut(const FeedBenchPage& page) const {
     for (const auto& [text, width] : page.texts) {
       PangoLayout* layout = pango_layout_new(context);
       pango_layout_set_font_description(layout, font);
@@ -106,9 +149,19 @@ void BM_PangoPlainTexts(benchmark::State& state) {
       g_object_unref(layout);
     }
   }
-  pango_font_description_free(font);
-  g_object_unref(context);
-  g_object_unref(map);
+};
+
+void BM_PangoPlainTextsOfFreshPages(benchmark::State& state) {
+  FreshFeedPages pages;
+  PangoForFeedBench pango;
+  for (auto _ : state) pango.layOut(pages.next(state));
+}
+BENCHMARK(BM_PangoPlainTextsOfFreshPages)->Unit(benchmark::kMillisecond);
+
+void BM_PangoPlainTexts(benchmark::State& state) {
+  FeedBenchPage page;
+  PangoForFeedBench pango;
+  for (auto _ : state) pango.layOut(page);
 }
 BENCHMARK(BM_PangoPlainTexts)->Unit(benchmark::kMillisecond);
 

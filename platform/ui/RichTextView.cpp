@@ -109,13 +109,6 @@ AttributedString RichTextView::layoutString(const AttributedString& s, LineBreak
   return out;
 }
 
-Size RichTextView::suggestedTextSize(const AttributedString& s, double width, int numberOfLines, LineBreakMode mode) {
-  if (s.length() == 0) return {0, 0};
-  TextLayout l(layoutString(s, mode, nullptr), {std::max(width, 1.0), std::numeric_limits<double>::infinity()},
-               std::max(0, numberOfLines));
-  return l.suggestedFrameSize();
-}
-
 Rect RichTextView::textRect() const { return insetRect(bounds(), insets_); }
 
 namespace {
@@ -161,17 +154,32 @@ platform::Cache<RichTextLayoutKey, std::shared_ptr<const TextLayout>, RichTextLa
   return recent;
 }
 
-}  // namespace
-
-std::shared_ptr<const TextLayout> RichTextView::makeLayout(double width, double height) const {
-  const Size size{std::max(width, 1.0), height};
-  if (!isMainThread()) return std::make_shared<const TextLayout>(laidOut_, size, lines_);
-  RichTextLayoutKey key{laidOut_, size, lines_};
+// The layout of `laidOut` (a string as layoutString makes it) in `size`,
+// shared with the latest ones made on the main thread.
+std::shared_ptr<const TextLayout> richTextSharedLayout(const AttributedString& laidOut, Size size, int lines) {
+  if (!isMainThread()) return std::make_shared<const TextLayout>(laidOut, size, lines);
+  RichTextLayoutKey key{laidOut, size, lines};
   auto& recent = richTextRecentLayouts();
   if (auto hit = recent.objectForKey(key)) return *hit;
-  auto made = std::make_shared<const TextLayout>(laidOut_, size, lines_);
-  recent.setObjectForKey(made, key);
+  auto made = std::make_shared<const TextLayout>(laidOut, size, lines);
+  recent.setObjectForKey(made, std::move(key));
   return made;
+}
+
+}  // namespace
+
+// A text measured for its row is then shown by the row's view at the same
+// width: both use one layout.
+Size RichTextView::suggestedTextSize(const AttributedString& s, double width, int numberOfLines, LineBreakMode mode) {
+  if (s.length() == 0) return {0, 0};
+  return richTextSharedLayout(layoutString(s, mode, nullptr),
+                              {std::max(width, 1.0), std::numeric_limits<double>::infinity()},
+                              std::max(0, numberOfLines))
+      ->suggestedFrameSize();
+}
+
+std::shared_ptr<const TextLayout> RichTextView::makeLayout(double width, double height) const {
+  return richTextSharedLayout(laidOut_, {std::max(width, 1.0), height}, lines_);
 }
 
 Size RichTextView::suggestedFrameSizeToFitEntireStringConstraintedToWidth(double width) const {

@@ -9,6 +9,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -243,8 +244,15 @@ struct TextLayout::Impl {
   ParagraphStyle style;
 };
 
+namespace {
+std::atomic<uint64_t> textLayoutBytesLaidOut{0};
+}  // namespace
+
+uint64_t TextLayout::bytesLaidOut() { return textLayoutBytesLaidOut.load(std::memory_order_relaxed); }
+
 TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : impl_(new Impl) {
   impl_->text = s.string();
+  textLayoutBytesLaidOut.fetch_add(s.string().size(), std::memory_order_relaxed);
   const std::string& text = impl_->text;
   impl_->byteAt = std::make_unique<text::Utf16ByteOffsets>(text);
   const text::Utf16ByteOffsets& byteAt = *impl_->byteAt;

@@ -8,6 +8,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/GraphicsContext.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,6 +135,12 @@ class TextLayout {
   // the character under it; the line's end past its last character.
   size_t caretIndexAtPoint(Point p) const;
   std::vector<Rect> rectsForRange(Range16 range) const;
+  // The byte offset in the text where line `index` starts.
+  size_t lineByteStart(int index) const { return lines_.at(static_cast<size_t>(index)).byteStart; }
+
+  // Bytes of text laid out by every layout of the process so far (what an
+  // editor's keystroke costs is read from it).
+  static uint64_t bytesLaidOut();
 
   struct Impl;
 

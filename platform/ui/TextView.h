@@ -6,14 +6,16 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 
-class Label;
+class TextLayout;
 class TextView;
 
 class TextViewDelegate : public ScrollViewDelegate {
@@ -103,13 +105,42 @@ class TextView : public ScrollView, public TextInput {
   void didResignFirstResponder() override;
 
  private:
+  // The text is laid out in blocks that each start a line: a paragraph, or
+  // a run of at most a few dozen lines of a long one. An edit lays out
+  // again only the blocks from the line before it to its paragraph's end;
+  // the caret and the drawing read only the blocks they touch, so a key
+  // costs the same at any length of text.
+  struct Block {
+    size_t byte = 0, bytes = 0;     // the block's text, with its closing line feed if any
+    size_t unit = 0, units = 0;     // the same in UTF-16 units
+    bool lineFeed = false;          // the block ends its paragraph with a line feed
+    double top = 0, height = 0;
+    std::shared_ptr<TextLayout> layout;
+  };
   double heightOf(const std::string& text, double width) const;
   double textWidth(double boundsWidth) const;
   double textHeight(double width) const;
   // Lays the text out again and sets the content size at once (delegates
   // read it in their did-change).
   void refresh();
-  void ensureLabel();
+  // The blocks for the current width, laid out whole when the width or the
+  // font changed.
+  const std::vector<Block>& blocks() const;
+  void invalidateBlocks() { blocksWidth_ = -1; }
+  // Lays out the text's bytes [from, to) (from a line's start to a
+  // paragraph's end) into blocks starting at UTF-16 offset `unit`.
+  std::vector<Block> layOutBlocks(size_t from, size_t to, size_t unit) const;
+  void restackBlocks(size_t first) const;
+  // Applies the change of the text's bytes [b0, b1) into `inserted`
+  // (already made to text_) to the blocks.
+  void updateBlocks(size_t b0, size_t b1, size_t oldUnits, const std::string& inserted);
+  // The block holding UTF-16 offset `unit` (the earlier one at a boundary
+  // inside a paragraph).
+  size_t blockAtUnit(size_t unit) const;
+  size_t byteOfUnit(size_t unit) const;
+  Range16 clippedRange(Range16 range) const;
+  Range16 deletionRangeAtCaret() const;
+  TextAttributes textAttributes() const;
 
   std::string text_;
   Font font_ = Font::systemFontOfSize(12);
@@ -120,7 +151,10 @@ class TextView : public ScrollView, public TextInput {
   double bottomExtension_ = 0;
   bool editable_ = true, selectable_ = true, editing_ = false;
   Range16 selection_{0, 0};
-  std::shared_ptr<Label> label_;
+  size_t length16_ = 0;
+  mutable std::vector<Block> blocks_;
+  mutable double blocksWidth_ = -1;
+  mutable double blocksHeight_ = 0;
   std::weak_ptr<TextViewDelegate> textDelegate_;
 };
 

@@ -339,6 +339,44 @@ TEST_F(ExpressionLabelTest, KeptFormsFollowEveryInput) {
               black);
 }
 
+// A text's attributed form is read from its paragraph alone: it is the one
+// the whole document gives, run for run, whatever the text starts, ends or
+// is made with.
+TEST_F(ExpressionLabelTest, AParagraphReadsAsTheWholeDocument) {
+  const char* const texts[] = {
+      "",
+      " ",
+      "  leading and trailing blanks  ",
+      "[呵呵]first a picture",
+      "http://a.cn/x first a link, then @张三 and #话题#",
+      "line one\nline two\r\nline three\rline four\n",
+      "\n\nopening line feeds",
+      "markup <b>&amp;</b> \"quoted\" 'single' < > &",
+      "hearts \xE2\x9D\xA4 and [心] and [unknown] and [[赞]]",
+      "tabs\tand\t\tmore  blanks",
+      "all 13800138000 a@b.cn http://docs.example.com/w?tpl=2 [太阳][咖啡]",
+  };
+  for (const char* text : texts)
+    for (const std::string highlight : {"", "and"}) {
+      SCOPED_TRACE(std::string("\"") + text + "\" highlighted \"" + highlight + "\"");
+      const auto whole = HtmlText::attributedStringFromHtml(
+          QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(
+              text, QZExpressionLabelTypeAll, 0, Color::blackColor(), kFont, highlight),
+          kFont);
+      const auto read = QZExpressionLabel::attributedStringForText(text, QZExpressionLabelTypeAll, 0,
+                                                                   Color::blackColor(), kFont, highlight);
+      ASSERT_EQ(read.string(), whole.string());
+      std::vector<std::pair<Range16, TextAttributes>> a, b;
+      read.enumerateAttributes([&](const TextAttributes& t, Range16 r) { a.emplace_back(r, t); });
+      whole.enumerateAttributes([&](const TextAttributes& t, Range16 r) { b.emplace_back(r, t); });
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].first, b[i].first) << i;
+        EXPECT_TRUE(a[i].second == b[i].second) << i;
+      }
+    }
+}
+
 // For a person to look at: a chat message with pictures, a link, a mention
 // and a topic.
 TEST_F(ExpressionLabelTest, ChatTextSnapshot) {

@@ -90,9 +90,9 @@ QZLayouter::ViewMaker QZCoreTextLayouter::viewClass() const {
 
 Rect QZCoreTextLayouter::calculatedBounds() {
   const double width = constrainedWidth();
-  auto size = QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+  double height = QZStatusExpressionLabel::heightWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
       text, {width, FLT_MAX}, type, 0, textColor, platform::ui::Font::systemFontOfSize(fontSize));
-  return {0, 0, width, size.height};
+  return {0, 0, width, height};
 }
 
 QZLayouter::ViewMaker QZThumbnailsLayouter::viewClass() const {

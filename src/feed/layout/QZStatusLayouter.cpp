@@ -172,11 +172,11 @@ std::string QZLimitedCoreTextLayouter::shownPart(const std::string& text) {
 Rect QZLimitedCoreTextLayouter::calculatedBounds() {
   const double width = constrainedWidth();
   bool more = false;
-  auto size = QZStatusExpressionLabel::
-      sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFontLimitLineNumberMoreThanLimit(
+  double height = QZStatusExpressionLabel::
+      heightWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFontLimitLineNumberMoreThanLimit(
           text, {width, FLT_MAX}, type, 0, textColor, platform::ui::Font::systemFontOfSize(fontSize),
           QZStatusLayouter::kTextLineLimit, &more);
-  return {0, 0, width, size.height};
+  return {0, 0, width, height};
 }
 
 QZLayouter::ViewMaker QZStatusCoreTextLayouter::viewClass() const {

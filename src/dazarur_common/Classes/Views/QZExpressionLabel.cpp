@@ -226,8 +226,11 @@ platform::Cache<std::string, std::string>& expressionLabelRecentHtml() {
   return recent;
 }
 
-std::string expressionLabelHtml(const std::string& s, uint8_t type, int alignment, const Color& color,
-                                const Font& font, const std::string& highlightText) {
+// The text's paragraph: what the document's body holds, and all that
+// reading the document makes into attributed text (the head only styles
+// the page the markup was once shown in).
+std::string expressionLabelParagraph(const std::string& s, uint8_t type, int alignment, const Color& color,
+                                     const Font& font, const std::string& highlightText) {
   const text::Utf16ByteOffsets offsets(s);
   BodyWriter body(s, offsets, type, font, highlightText);
   size_t length = text::length16(s);
@@ -250,8 +253,7 @@ std::string expressionLabelHtml(const std::string& s, uint8_t type, int alignmen
   }
   body.writeText(pos, length);
 
-  std::string html = kDocumentHead;
-  html += "<p style=\"font-size:" + fixed(font.pointSize()) + "px; font-family:" + attributeEscaped(familyName(font));
+  std::string html = "<p style=\"font-size:" + fixed(font.pointSize()) + "px; font-family:" + attributeEscaped(familyName(font));
   if (type & QZExpressionLabelTypeExpression) html += "; line-height:1.1";
   else html += "; line-height:" + fixed(font.lineHeight()) + "px";
   // Blanks, tabs and line breaks show as typed.
@@ -259,8 +261,12 @@ std::string expressionLabelHtml(const std::string& s, uint8_t type, int alignmen
           "; white-space:pre-wrap;\">";
   html += body.out();
   html += "</p>";
-  html += kDocumentTail;
   return html;
+}
+
+std::string expressionLabelHtml(const std::string& s, uint8_t type, int alignment, const Color& color,
+                                const Font& font, const std::string& highlightText) {
+  return kDocumentHead + expressionLabelParagraph(s, type, alignment, color, font, highlightText) + kDocumentTail;
 }
 
 }  // namespace
@@ -364,10 +370,10 @@ AttributedString QZExpressionLabel::attributedStringForText(const std::string& t
   auto& converted = expressionLabelRecentTexts().converted;
   const std::string key = expressionLabelConversionKey(text, type, alignment, color, font, highlightText);
   if (auto hit = converted.objectForKey(key)) return *hit;
-  AttributedString s = attributedStringForHTML(
-      convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(text, type, alignment, color, font,
-                                                                               highlightText),
-      font);
+  // A text not seen lately: its paragraph alone is read, which gives what
+  // the whole document gives.
+  AttributedString s = HtmlText::attributedStringFromHtml(
+      expressionLabelParagraph(text, type, alignment, color, font, highlightText), font);
   converted.setObjectForKey(s, key);
   return s;
 }

@@ -19,6 +19,21 @@ platform::Cache<std::string, Size>& statusLabelRecentSizes() {
   return sizes;
 }
 
+platform::Cache<std::string, double>& statusLabelRecentHeights() {
+  static auto& heights = platform::processCache<std::string, double>("QZStatusExpressionLabelRecentHeights", 512);
+  return heights;
+}
+
+// The height cut at `limit` lines.
+double statusLabelLimitedHeight(double height, const Font& font, unsigned limit, bool* moreThanLimit) {
+  double lineHeight = font.lineHeight();
+  unsigned lines = platform::saturatingCast<unsigned>(std::ceil(height / lineHeight));
+  bool more = lines > limit;
+  if (more) height = limit * lineHeight;
+  if (moreThanLimit) *moreThanLimit = more;
+  return height;
+}
+
 // Everything the measure depends on, numbers by their exact bits.
 std::string statusLabelMeasureKey(const std::string& text, Size size, uint8_t type, int alignment, const Color& color,
                                   const Font& font) {
@@ -55,6 +70,23 @@ Size QZStatusExpressionLabel::measure(const std::string& t, Size size) const {
                                                                              textColor(), font());
 }
 
+double QZStatusExpressionLabel::heightWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+    const std::optional<std::string>& t, Size size, uint8_t type, int alignment, const Color& color,
+    const Font& font) {
+  if (!t) return 0;
+  const std::string key = statusLabelMeasureKey(*t, size, type, alignment, color, font);
+  auto& heights = statusLabelRecentHeights();
+  if (auto hit = heights.objectForKey(key)) return *hit;
+  auto s = attributedStringForText(*t, type, alignment, color, font);
+  double height = 0;
+  if (s.length() != 0) {
+    Size laid = RichTextView::suggestedTextSize(s, size.width, 0, LineBreakMode::TruncateTail);
+    height = std::ceil(laid.height - 2 - 1e-9);
+  }
+  heights.setObjectForKey(height, key);
+  return height;
+}
+
 Size QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
     const std::optional<std::string>& t, Size size, uint8_t type, int alignment, const Color& color,
     const Font& font) {
@@ -62,13 +94,12 @@ Size QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignme
   const std::string key = statusLabelMeasureKey(*t, size, type, alignment, color, font);
   auto& sizes = statusLabelRecentSizes();
   if (auto hit = sizes.objectForKey(key)) return *hit;
-  auto s = attributedStringForText(*t, type, alignment, color, font);
   Size measured{0, 0};
-  if (s.length() != 0) {
-    Size laid = RichTextView::suggestedTextSize(s, size.width, 0, LineBreakMode::TruncateTail);
+  if (!attributedStringForText(*t, type, alignment, color, font).string().empty()) {
     // The width of the plain text: what the feed has always used.
     double width = TextMeasurer::sizeWithFontConstrainedToSize(*t, font, size).width;
-    measured = {width, std::ceil(laid.height - 2 - 1e-9)};
+    measured = {width, heightWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(t, size, type, alignment,
+                                                                                            color, font)};
   }
   sizes.setObjectForKey(measured, key);
   return measured;
@@ -79,10 +110,15 @@ Size QZStatusExpressionLabel::
         const std::optional<std::string>& t, Size size, uint8_t type, int alignment, const Color& color,
         const Font& font, unsigned limitLineNumber, bool* moreThanLimit) {
   Size s = sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(t, size, type, alignment, color, font);
-  double lineHeight = font.lineHeight();
-  unsigned lines = platform::saturatingCast<unsigned>(std::ceil(s.height / lineHeight));
-  bool more = lines > limitLineNumber;
-  if (more) s.height = limitLineNumber * lineHeight;
-  if (moreThanLimit) *moreThanLimit = more;
+  s.height = statusLabelLimitedHeight(s.height, font, limitLineNumber, moreThanLimit);
   return s;
+}
+
+double QZStatusExpressionLabel::
+    heightWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFontLimitLineNumberMoreThanLimit(
+        const std::optional<std::string>& t, Size size, uint8_t type, int alignment, const Color& color,
+        const Font& font, unsigned limitLineNumber, bool* moreThanLimit) {
+  return statusLabelLimitedHeight(
+      heightWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(t, size, type, alignment, color, font), font,
+      limitLineNumber, moreThanLimit);
 }

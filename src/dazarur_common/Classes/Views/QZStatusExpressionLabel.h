@@ -21,6 +21,15 @@ class QZStatusExpressionLabel : public QZExpressionLabel {
       const std::optional<std::string>& text, platform::ui::Size size, uint8_t type, int alignment,
       const platform::ui::Color& color, const platform::ui::Font& font, unsigned limitLineNumber,
       bool* moreThanLimit);
+  // The heights alone, as the two above give them, without measuring the
+  // plain text for a width (what the feed's trees read).
+  static double heightWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+      const std::optional<std::string>& text, platform::ui::Size size, uint8_t type, int alignment,
+      const platform::ui::Color& color, const platform::ui::Font& font);
+  static double heightWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFontLimitLineNumberMoreThanLimit(
+      const std::optional<std::string>& text, platform::ui::Size size, uint8_t type, int alignment,
+      const platform::ui::Color& color, const platform::ui::Font& font, unsigned limitLineNumber,
+      bool* moreThanLimit);
 
  protected:
   friend class QZExpressionLabel;
