@@ -25,13 +25,15 @@ constexpr Rgb kGuideStart{0x2E, 0x88, 0xFC};
 constexpr Rgb kNavigationBlue{0x1A, 0x85, 0xFF};
 constexpr Rgb kCardMessageButton{0x26, 0xC2, 0x07};
 constexpr Rgb kStatusPicture{0x22, 0x86, 0xDC};
-constexpr Rgb kBarIcon{0xFC, 0xE4, 0xE2};  // the editor bar's topic and expression buttons
-constexpr Rgb kLitExpressionButton{0xFD, 0xF1, 0xDF};
+constexpr Rgb kBarIcon{0x7B, 0x84, 0x94};  // the editor bar's topic and expression pictograms
+constexpr Rgb kLitExpressionButton{0x2E, 0x88, 0xFC};
+// The bar's own ground, between its pictograms.
+constexpr Rgb kBarGround{0xED, 0xED, 0xED};
 // The editor's bar rides on the keys or the board (216 points high).
 constexpr int kBarOnBoard = 568 - 216 - 22;
-constexpr Rgb kPickerStart{0xFF, 0xD4, 0x66};
-constexpr Rgb kPickedBox{0xDE, 0xF6, 0xD9};
-constexpr Rgb kUnpickedBox{0xFD, 0xF1, 0xDF};
+constexpr Rgb kPickerStart{0xF5, 0xB3, 0x56};
+constexpr Rgb kPickedBox{0x2E, 0x88, 0xFC};
+constexpr Rgb kUnpickedBox{0xCE, 0xD1, 0xD7};
 
 TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneForward) {
   VirtualDisplay display;
@@ -97,10 +99,10 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   // @: a tap on the row's name picks it (the box turns, the name stays dark).
   user.tap(53, kBarOnBoard);
   ASSERT_TRUE(waitNear(285, 540, kPickerStart)) << user.pixel(285, 540).hex();
-  ASSERT_TRUE(waitNear(291, 166, kUnpickedBox)) << user.pixel(291, 166).hex();
+  ASSERT_TRUE(waitNear(282, 166, kUnpickedBox)) << user.pixel(282, 166).hex();
   std::this_thread::sleep_for(2s);  // the push's slide and the server's list replacing the stored one
   user.tap(100, 168);
-  EXPECT_TRUE(waitNear(291, 166, kPickedBox, 5s)) << user.pixel(291, 166).hex();
+  EXPECT_TRUE(waitNear(282, 166, kPickedBox, 5s)) << user.pixel(282, 166).hex();
   auto name = user.grab(68, 148, 40, 18);
   EXPECT_GT(name.share([](Rgb c) { return c.r < 120 && c.g < 120 && c.b < 120; }), 0.05) << "the picked name is legible";
   user.tap(285, 540);
@@ -111,7 +113,7 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   // ride above it, its expression button lit; a second tap brings the keys.
   user.tap(266, kBarOnBoard);
   EXPECT_TRUE(waitNear(266, kBarOnBoard, kLitExpressionButton, 5s)) << user.pixel(266, kBarOnBoard).hex();
-  EXPECT_TRUE(near(160, kBarOnBoard, kBarIcon)) << user.pixel(160, kBarOnBoard).hex();
+  EXPECT_TRUE(near(120, kBarOnBoard, kBarGround)) << user.pixel(120, kBarOnBoard).hex();
   EXPECT_GT(user.grab(280, 250, 35, 18).distinctColours(), 2u) << "the counter shows";
   user.tap(266, kBarOnBoard);
   EXPECT_TRUE(waitNear(266, kBarOnBoard, kBarIcon, 5s)) << user.pixel(266, kBarOnBoard).hex();
