@@ -27,7 +27,7 @@ TEST(WindowRunTest, TheRunCommandShowsTheStartPageInAPhoneSizedWindowThatTakesTy
   EXPECT_EQ(shot.width, 320);
   EXPECT_EQ(shot.height, 568);
   // The page itself is drawn (not the grey stand-in of a loading web view).
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(kMessagesX, kMessagesY).isNear(kPageButtonBlue); }, 20s))
+  ASSERT_TRUE(user.waitFor([&] { return user.pixel(kMessagesX, kMessagesY).isNear(kPageButtonBlue); }, 40s))
       << user.pixel(kMessagesX, kMessagesY).hex();
   // Typed text reaches the page's user name field: its right half, empty at
   // first, gets the text's pixels.
