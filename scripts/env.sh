@@ -52,3 +52,13 @@ demo_im_of_run() {
   fi
   echo "$run_dir $(run_im_url "$run_dir")"
 }
+# A script's "--run DIR" in front of its arguments (else $LORVIST_RUN_DIR):
+# sets run_dir and leaves the other arguments in run_args.
+run_option() {
+  run_dir="${LORVIST_RUN_DIR:-}"
+  run_args=("$@")
+  if [[ "${1:-}" == --run ]]; then
+    run_dir="${2:-}"
+    run_args=("${@:3}")
+  fi
+}

@@ -9,11 +9,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
-run_dir="${LORVIST_RUN_DIR:-}"
-if [[ "${1:-}" == --run ]]; then
-  run_dir="${2:-}"
-  shift 2 || true
-fi
+run_option "$@"
+set -- ${run_args[@]+"${run_args[@]}"}
 if (($# != 2)) || [[ -z "$1" ]]; then
   echo "usage: bash scripts/push.sh [--run DIR] <user> <text>" >&2
   exit 2
