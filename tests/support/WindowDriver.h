@@ -52,6 +52,7 @@ struct Rgb {
   // Every channel within `tolerance` of the other's.
   bool isNear(Rgb other, int tolerance = 24) const;
   std::string hex() const;
+  bool operator==(const Rgb&) const = default;
 };
 
 // A rectangle of the screen as it was grabbed, row by row.

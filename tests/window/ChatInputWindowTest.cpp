@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -51,6 +53,18 @@ TEST(ChatInputWindowTest, ExpressionBoardKeyboardCameraAndPictureBrowserShowInTh
   user.tap(265, 545);
   auto board = [&] { return user.grab(0, 360, 320, 140); };
   ASSERT_TRUE(user.waitFor([&] { return board().share(chatSmileyYellow) > 0.05; }, 5s)) << board().share(chatSmileyYellow);
+  // Settled: the board and the bar no longer move.
+  auto screen = [&] { return user.grab(0, 300, 320, 200).pixels; };
+  auto last = screen();
+  ASSERT_TRUE(user.waitFor(
+      [&] {
+        std::this_thread::sleep_for(200ms);
+        auto now = screen();
+        bool still = now == last;
+        last = std::move(now);
+        return still;
+      },
+      5s));
   auto box = [&] { return user.grab(50, 318, 190, 24).distinctColours(); };
   const size_t emptyBox = box();
   user.tap(22, 378);
