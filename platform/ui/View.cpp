@@ -285,17 +285,25 @@ void View::applyAutoresizing(Size oldSuper, Size newSuper) {
 
 // ---- hierarchy ----
 
+namespace {
+// A view whose last owner let go is still linked to its layer while its
+// members go (a window's screens are released in its destructor): such a
+// view counts as gone, so teardown never shares an object already dying.
+std::shared_ptr<View> viewStillOwned(View* view) {
+  return view ? std::static_pointer_cast<View>(view->weak_from_this().lock()) : nullptr;
+}
+}  // namespace
+
 std::shared_ptr<View> View::superview() const {
   auto sup = layer_->superlayer();
-  if (!sup || !sup->view_) return nullptr;
-  return sup->view_->sharedView();
+  return sup ? viewStillOwned(sup->view_) : nullptr;
 }
 
 std::vector<std::shared_ptr<View>> View::subviews() const {
   std::vector<std::shared_ptr<View>> out;
   out.reserve(layer_->sublayers().size());
   for (const auto& l : layer_->sublayers())
-    if (l->view_) out.push_back(l->view_->sharedView());
+    if (auto v = viewStillOwned(l->view_)) out.push_back(std::move(v));
   return out;
 }
 
@@ -305,7 +313,7 @@ std::shared_ptr<Window> View::window() const {
   for (auto sup = layer_->superlayer(); sup && sup->view_; sup = sup->superlayer()) top = sup->view_;
   if (!top->isWindow()) return nullptr;
 #ifdef PLATFORM_UI_HAS_WINDOW
-  return std::static_pointer_cast<Window>(const_cast<View*>(top)->sharedView());
+  return std::static_pointer_cast<Window>(viewStillOwned(const_cast<View*>(top)));
 #else
   return nullptr;
 #endif

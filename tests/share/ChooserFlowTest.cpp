@@ -577,3 +577,21 @@ TEST_F(ChooserFlowTest, CancellingATextShareGoesBackAndAnApplicationDialogOnlyCl
 }
 
 }  // namespace
+
+// Closing the application while the chooser is up takes the window and every
+// screen in it down at once; the chooser goes with them without reaching back.
+TEST_F(ChooserFlowTest, TheWindowGoesDownWithTheChooserPresented) {
+  for (int type : {2, 4}) {
+    std::weak_ptr<Chooser> chooser = type == 2 ? share(appPayload()) : share({{"shareType", 3}, {"title", "t"}}, 4);
+    ASSERT_FALSE(chooser.expired());
+    if (type == 2) choose(*chooser.lock(), {"p06"});
+    ModuleFrameLinks_testing::setTabBarController(nullptr);
+    tabs_.reset();
+    nav_.reset();
+    window_->setHidden(true);
+    window_.reset();
+    platform::testing::drainMainQueue();
+    EXPECT_TRUE(chooser.expired()) << type;
+    show(ViewController::init());
+  }
+}
