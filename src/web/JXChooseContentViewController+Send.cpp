@@ -393,9 +393,11 @@ void JXChooseContentViewController::applicationShared() {
     case JXShareDataModel::kApplication: {
       auto app = data.media<JXShareApplicationDataModel>();
       if (!app) return;
-      sendText(groupId, toUser, app->title, 7,
-               Value{{"title", app->title}, {"content", app->cellContent}, {"thumbData", app->thumbData},
-                     {"webpageUrl", app->webpageUrl}, {"lightAppId", app->lightAppId}, {"pubAccId", data.appId}});
+      Value param{{"title", app->title}, {"content", app->cellContent}, {"thumbData", app->thumbData},
+                  {"webpageUrl", app->webpageUrl}, {"lightAppId", app->lightAppId}, {"pubAccId", data.appId}};
+      // The card's source line names the sharing application, as a shared status names its source.
+      if (!data.appName.empty()) param["appName"] = data.appName;
+      sendText(groupId, toUser, app->title, 7, param);
       break;
     }
     default: break;

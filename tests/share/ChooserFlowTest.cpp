@@ -405,7 +405,7 @@ TEST_F(ChooserFlowTest, AnApplicationCardAsksItsAllowedServerFirst) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0]["param"], (Value{{"title", "审批单"}, {"content", "卡片摘要"}, {"thumbData", ""},
                                          {"webpageUrl", "http://apps.example.cn/a?x=1&ticket=42"},
-                                         {"lightAppId", "la-7"}, {"pubAccId", "notes"}}));
+                                         {"lightAppId", "la-7"}, {"pubAccId", "notes"}, {"appName", "便签"}}));
   EXPECT_EQ(heard, (std::vector<std::string>{dialog->group()->groupId()}));
   EXPECT_FALSE(tabs_->presentedViewController());
 }
