@@ -48,6 +48,38 @@ DisplayState& state() {
   return s;
 }
 
+// Whether `l` and what it holds, placed at `f` on the screen, leave any
+// pixel in `area`: a bar's button a little taller than its bar, whose
+// picture is clear at the edge it overhangs, does not push the page below
+// it aside.
+bool leavesPixelsIn(Layer& l, const Rect& f, const Rect& area) {
+  const int w = static_cast<int>(std::ceil(area.width())), h = static_cast<int>(std::ceil(area.height()));
+  if (w <= 0 || h <= 0) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  // Without a picture to test in, it counts as covering.
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return true;
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, f.x() - area.x(), f.y() - area.y());
+  {
+    GraphicsContext g(cr);
+    l.renderInContext(g);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  bool any = false;
+  for (int y = 0; y < h && !any; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w && !any; ++x) any = (row[x] >> 24) > 8;
+  }
+  cairo_surface_destroy(surface);
+  return any;
+}
+
 // Whether anything drawn after `target` (its own subviews, the views after
 // it in its window, the windows above) paints into `area` (screen points).
 // A native widget lies over all our drawing, so it must step aside for
@@ -71,7 +103,10 @@ bool paintedOver(const Layer* target, const Rect& area) {
     Rect f = l.presentationFrame().offsetBy(superOrigin.x, superOrigin.y);
     if (&l == target) passed = true;
     else if (passed && paints(l) && f.intersects(area)) {
-      covered = true;
+      // A filled ground covers all it spans; anything else only where it or
+      // its subtree draws (tested whole, so the subtree is not visited again).
+      auto bg = l.presentationBackgroundColor();
+      covered = (bg && !bg->isClear()) || leavesPixelsIn(const_cast<Layer&>(l), f, area);
       return;
     }
     Rect b = l.presentationBounds();

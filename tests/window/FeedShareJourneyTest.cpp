@@ -105,6 +105,11 @@ TEST(FeedShareJourneyTest, ACardsStatusesSharedThroughTheChooserAndAnArticlesSha
   user.tap(160, 220);
   EXPECT_TRUE(user.waitFor([&] { return user.pixel(265, 32).isNear(kFeedShareMoreButton, 30); }, 15s))
       << user.pixel(265, 32).hex();
+  // The article itself shows under the bar whose button overhangs it.
+  auto headingInk = [&] {
+    return user.grab(12, 90, 290, 25).share([](Rgb p) { return p.r < 80 && p.g < 80 && p.b < 80; });
+  };
+  EXPECT_TRUE(user.waitFor([&] { return headingInk() > 0.05; }, 10s)) << "the article's page is not drawn";
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// The light application of a public account's menu, as a user meets it: its
+// page drawn under the bar, its 分享应用 sent to a colleague, and the card in
+// that chat naming the application under 来自.
+#include "ModuleWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Rgb;
+using testsupport::VirtualDisplay;
+using testsupport::WindowDriver;
+using testsupport::WindowRun;
+
+constexpr Rgb kAppShareListBanner{255, 248, 220};
+constexpr Rgb kAppShareSectionHeader{237, 237, 237};
+// 信息中心's generated avatar: its top band over its middle band.
+constexpr Rgb kAppShareAccountTop{221, 49, 171};
+constexpr Rgb kAppShareAccountMiddle{109, 145, 119};
+// 李娜's, in its middle.
+constexpr Rgb kAppShareLinaMiddle{237, 19, 160};
+
+void appSharePause(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
+
+// The share of dark pixels in a strip of the window: text drawn there.
+double appShareInk(WindowDriver& user, int x, int y, int width, int height) {
+  return user.grab(x, y, width, height).share([](Rgb p) { return p.r < 200 && p.g < 200 && p.b < 200; });
+}
+
+TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplication) {
+  VirtualDisplay display;
+  ASSERT_TRUE(display.started());
+  WindowRun run(display);
+  ASSERT_TRUE(module_window::startPageShown(run));
+  auto& user = run.driver();
+  user.tap(160, module_window::kEntryY);
+  ASSERT_TRUE(run.waitForLine("signed in as demo", 30s)) << run.output();
+  ASSERT_TRUE(module_window::passGuide(user));
+  auto atList = [&] { return user.pixel(300, 84).isNear(kAppShareListBanner, 6); };
+  ASSERT_TRUE(user.waitFor(atList, 15s)) << user.pixel(300, 84).hex();
+  appSharePause(500ms);
+
+  // Down the list to 信息中心, found by its avatar.
+  int accountY = -1;
+  for (int drag = 0; drag < 4 && accountY < 0; ++drag) {
+    user.drag(160, 480, 160, 200);
+    appSharePause(1200ms);
+    for (int y = 70; y < 500 && accountY < 0; y += 2)
+      if (user.pixel(30, y).isNear(kAppShareAccountTop, 12) && user.pixel(30, y + 20).isNear(kAppShareAccountMiddle, 12))
+        accountY = y;
+  }
+  ASSERT_GE(accountY, 0) << "no 信息中心 row";
+  user.tap(160, accountY + 10);
+  // Its menu 服务台, then IT 应用.
+  ASSERT_TRUE(user.waitFor([&] { return !atList(); }, 5s));
+  appSharePause(1500ms);
+  user.tap(94, 547);
+  appSharePause(800ms);
+  user.tap(94, 487);
+
+  // The page's heading shows under the bar, although the bar's back button
+  // reaches a few points below the bar.
+  ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 12, 90, 100, 20) > 0.05; }, 20s))
+      << "the light application's page is not drawn";
+
+  // Its last button 分享应用, to 李娜, sent from the dialog.
+  user.tap(200, 98);
+  user.key("End");
+  appSharePause(1000ms);
+  user.tap(160, 541);
+  auto atChooser = [&] { return user.pixel(200, 221).isNear(kAppShareSectionHeader, 4); };
+  ASSERT_TRUE(user.waitFor(atChooser, 10s)) << user.pixel(200, 221).hex();
+  appSharePause(500ms);
+  user.tap(27, 331);
+  appSharePause(500ms);
+  user.tap(287, 545);
+  appSharePause(1500ms);
+  user.tap(227, 350);
+
+  // Back on the list: 李娜's new conversation under the pinned ones.
+  ASSERT_TRUE(user.waitFor([&] { return !atChooser(); }, 10s));
+  appSharePause(1500ms);
+  for (int drag = 0; drag < 3; ++drag) {
+    user.drag(160, 150, 160, 480);
+    appSharePause(800ms);
+  }
+  ASSERT_TRUE(user.waitFor(atList, 5s)) << user.pixel(300, 84).hex();
+  auto linaRow = [&] { return user.pixel(30, 333).isNear(kAppShareLinaMiddle, 12); };
+  ASSERT_TRUE(user.waitFor(linaRow, 10s)) << user.pixel(30, 333).hex();
+  user.tap(160, 333);
+  auto guideDims = [&] { Rgb p = user.pixel(300, 300); return p.r < 110 && p.g < 110 && p.b < 110; };
+  ASSERT_TRUE(user.waitFor(guideDims, 10s)) << user.pixel(300, 300).hex();
+  user.tap(160, 390);
+  ASSERT_TRUE(user.waitFor([&] { return !guideDims(); }, 5s));
+  appSharePause(800ms);
+  // The card's source line: "来自:" and the application's name after it.
+  EXPECT_GT(appShareInk(user, 76, 216, 24, 12), 0.02) << "no source line";
+  EXPECT_GT(appShareInk(user, 102, 216, 50, 12), 0.02) << "the source line names no application";
+}
+
+}  // namespace
