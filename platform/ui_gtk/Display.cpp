@@ -49,9 +49,9 @@ DisplayState& state() {
 }
 
 // Whether `l` and what it holds, placed at `f` on the screen, leave any
-// pixel in `area`: a bar's button a little taller than its bar, whose
-// picture is clear at the edge it overhangs, does not push the page below
-// it aside.
+// pixel in `area`, a part of `f` (only that part is drawn to test it): a
+// bar's button a little taller than its bar, whose picture is clear at the
+// edge it overhangs, does not push the page below it aside.
 bool leavesPixelsIn(Layer& l, const Rect& f, const Rect& area) {
   const int w = static_cast<int>(std::ceil(area.width())), h = static_cast<int>(std::ceil(area.height()));
   if (w <= 0 || h <= 0) return false;
@@ -106,7 +106,7 @@ bool paintedOver(const Layer* target, const Rect& area) {
       // A filled ground covers all it spans; anything else only where it or
       // its subtree draws (tested whole, so the subtree is not visited again).
       auto bg = l.presentationBackgroundColor();
-      covered = (bg && !bg->isClear()) || leavesPixelsIn(const_cast<Layer&>(l), f, area);
+      covered = (bg && !bg->isClear()) || leavesPixelsIn(const_cast<Layer&>(l), f, f.intersection(area));
       return;
     }
     Rect b = l.presentationBounds();
