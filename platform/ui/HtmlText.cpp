@@ -5,6 +5,7 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -63,7 +64,6 @@ class HtmlText::Builder {
     State s;
     s.attrs.font = font;
     s.attrs.foregroundColor = Color::blackColor();
-    stack_.reserve(8);
     stack_.push_back(s);
   }
 
@@ -186,14 +186,18 @@ class HtmlText::Builder {
     leave();
   }
 
-  void applyStyle(const std::string& style, State& s, bool block) {
+  void applyStyle(std::string_view style, State& s, bool block) {
     Font font = *s.attrs.font;
     std::optional<std::string> family;
-    for (const std::string& decl : text::split(style, ";")) {
+    // The declarations between semicolons, read in place.
+    for (size_t begin = 0; begin <= style.size();) {
+      size_t end = std::min(style.find(';', begin), style.size());
+      std::string_view decl = style.substr(begin, end - begin);
+      begin = end + 1;
       size_t colon = decl.find(':');
-      if (colon == std::string::npos) continue;
-      std::string name = htmlTextLower(trimmed(std::string_view(decl).substr(0, colon)));
-      std::string value = trimmed(std::string_view(decl).substr(colon + 1));
+      if (colon == std::string_view::npos) continue;
+      std::string name = htmlTextLower(trimmed(decl.substr(0, colon)));
+      std::string value = trimmed(decl.substr(colon + 1));
       if (name == "font-size") {
         if (auto n = leadingNumber(value); n && *n > 0 && *n < 1000) font = font.fontWithSize(*n);
       } else if (name == "font-family") {

@@ -269,7 +269,8 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
   // attribute instead of adding one, so texts of many runs (one per
   // picture) stay linear. Kept in start order, inserted at the end.
   std::vector<PangoAttribute*> attrs;
-  std::unordered_map<int, PangoAttribute*> lastOfType;
+  // The last attribute of each type: a handful of types, looked up in turn.
+  std::vector<std::pair<int, PangoAttribute*>> lastOfType;
   s.enumerateAttributes([&](const TextAttributes& a, Range16 r) {
     guint b0 = static_cast<guint>(byteAt(r.location));
     guint b1 = static_cast<guint>(byteAt(r.end()));
@@ -282,7 +283,10 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
     auto add = [&](PangoAttribute* attr) {
       attr->start_index = b0;
       attr->end_index = b1;
-      auto& last = lastOfType[attr->klass->type];
+      const int type = attr->klass->type;
+      auto slot = std::find_if(lastOfType.begin(), lastOfType.end(), [type](const auto& e) { return e.first == type; });
+      if (slot == lastOfType.end()) slot = lastOfType.insert(lastOfType.end(), {type, nullptr});
+      PangoAttribute*& last = slot->second;
       if (last && last->end_index == b0 && pango_attribute_equal(last, attr)) {
         last->end_index = b1;
         pango_attribute_destroy(attr);
