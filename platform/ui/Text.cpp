@@ -130,7 +130,13 @@ void AttributedString::appendAttributedString(const AttributedString& o) {
 }
 
 void AttributedString::appendString(const std::string& t, const TextAttributes& attrs) {
-  appendAttributedString(AttributedString(t, attrs));
+  // As appending `AttributedString(t, attrs)`, without making it.
+  const size_t base = length16_, n = text::length16(t);
+  text_ += t;
+  length16_ += n;
+  if (n == 0) return;
+  if (!runs_.empty() && runs_.back().end == base && runs_.back().attrs == attrs) runs_.back().end = base + n;
+  else runs_.push_back({base, base + n, attrs});
 }
 
 void AttributedString::replaceCharactersInRangeWithAttributedString(Range16 range, const AttributedString& s) {
