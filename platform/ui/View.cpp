@@ -151,8 +151,8 @@ void commit(Context ctx, std::function<void(bool)> completion) {
 
 // The views waiting for the layout pass, each listed once (its own flag
 // says so) until the pass takes the list.
-std::vector<std::weak_ptr<View>>& pending() {
-  static std::vector<std::weak_ptr<View>> p;
+std::vector<std::weak_ptr<Responder>>& pending() {
+  static std::vector<std::weak_ptr<Responder>> p;
   return p;
 }
 bool gPassScheduled = false;
@@ -453,11 +453,11 @@ void View::setNeedsLayout() {
     // keeps its view's memory: drop them once the queue has doubled.
     static size_t compactAt = 1024;
     if (waiting.size() >= compactAt) {
-      std::erase_if(waiting, [](const std::weak_ptr<View>& w) { return w.expired(); });
+      std::erase_if(waiting, [](const std::weak_ptr<Responder>& w) { return w.expired(); });
       compactAt = std::max<size_t>(1024, waiting.size() * 2);
     }
     listedForLayout_ = true;
-    waiting.push_back(std::static_pointer_cast<View>(weak.lock()));
+    waiting.push_back(std::move(weak));
   }
   if (!gPassScheduled && isMainThread()) {
     gPassScheduled = true;
@@ -493,7 +493,7 @@ void View::runLayoutPass() {
   pending().clear();
   std::vector<std::shared_ptr<View>> roots;
   for (auto& w : list) {
-    auto v = w.lock();
+    auto v = std::static_pointer_cast<View>(w.lock());
     if (!v) continue;
     // Asked again while the pass runs, it is listed for the next one.
     v->listedForLayout_ = false;
