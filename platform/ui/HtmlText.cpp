@@ -5,6 +5,7 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -41,16 +42,24 @@ const char* attribute(const GumboElement& e, const char* name) {
   return a ? a->value : nullptr;
 }
 
-struct State {
-  TextAttributes attrs;
-  ParagraphStyle paragraph;
-  // "white-space: pre" or "pre-wrap", or inside `pre`: blanks, tabs and
-  // line breaks stay as written.
-  bool keepsWhitespace = false;
-};
+}  // namespace
 
-class Builder {
+// What reading makes of the elements, one by one, whether they come from a
+// parsed document or straight from a writer.
+class HtmlText::Builder {
+  struct State {
+    TextAttributes attrs;
+    ParagraphStyle paragraph;
+    // "white-space: pre" or "pre-wrap", or inside `pre`: blanks, tabs and
+    // line breaks stay as written.
+    bool keepsWhitespace = false;
+    // A `p` or `div`: its end ends the line.
+    bool block = false;
+  };
+
  public:
+  enum class Kind { Inline, Block, Anchor, Pre, Bold };
+
   Builder(const Font& font, const HtmlText::ImageResolver& images) : images_(images) {
     State s;
     s.attrs.font = font;
@@ -79,6 +88,73 @@ class Builder {
 
   AttributedString result() && { return std::move(out_); }
 
+  // An element's start: `style` and `href` as its attributes hold them
+  // (null when it has none).
+  void enter(Kind kind, const char* style, const char* href) {
+    bool block = kind == Kind::Block;
+    if (block) startBlock();
+    State s = stack_.back();
+    s.block = block;
+    if (kind == Kind::Anchor) {
+      s.attrs.link = href ? std::string(href) : std::string();
+      s.attrs.foregroundColor = Color(0, 0, 0.93, 1);
+      s.attrs.underlineStyle = kUnderlineStyleSingle;
+    }
+    if (kind == Kind::Pre) s.keepsWhitespace = true;
+    if (kind == Kind::Bold) s.attrs.font = Font::boldSystemFontOfSize(s.attrs.font->pointSize());
+    if (style) applyStyle(style, s, block);
+    stack_.push_back(std::move(s));
+  }
+
+  // The end of the element entered last.
+  void leave() {
+    bool block = stack_.back().block;
+    stack_.pop_back();
+    if (block) endBlock();
+  }
+
+  void newline() {
+    out_.appendString("\n", current());
+    atLineStart_ = true;
+    pendingSpace_ = false;
+  }
+
+  void text(std::string_view raw) {
+    if (stack_.back().keepsWhitespace) return keptText(raw);
+    std::string collapsed;
+    for (char c : raw) {
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+        pendingSpace_ = true;
+        continue;
+      }
+      if (pendingSpace_ && !atLineStart_ && (!collapsed.empty() || out_.length() > 0)) collapsed += ' ';
+      pendingSpace_ = false;
+      atLineStart_ = false;
+      collapsed += c;
+    }
+    if (!collapsed.empty()) out_.appendString(collapsed, current());
+  }
+
+  void image(const char* src, const char* width, const char* height) {
+    std::shared_ptr<Image> picture;
+    if (src && *src) picture = images_ ? images_(src) : Image::imageNamed(src);
+    std::optional<double> w, h;
+    if (width) w = leadingNumber(width);
+    if (height) h = leadingNumber(height);
+    Size size = picture ? picture->size() : Size{0, 0};
+    if (w && *w >= 0 && *w < 10000) size.width = *w;
+    if (h && *h >= 0 && *h < 10000) size.height = *h;
+    if (size.width <= 0 || size.height <= 0) return;
+    if (!picture) picture = Image::imageWithColorSize(Color::clearColor(), size, 1);
+    if (pendingSpace_ && !atLineStart_) out_.appendString(" ", current());
+    pendingSpace_ = false;
+    atLineStart_ = false;
+    TextAttributes a = current();
+    a.attachment = picture;
+    a.attachmentSize = size;
+    out_.appendString("\xEF\xBF\xBC", a);  // U+FFFC, the object replacement character
+  }
+
  private:
   void children(const GumboVector& v) {
     for (unsigned i = 0; i < v.length; ++i) walk(static_cast<const GumboNode*>(v.data[i]));
@@ -95,38 +171,33 @@ class Builder {
         newline();
         return;
       case GUMBO_TAG_IMG:
-        image(e);
+        image(attribute(e, "src"), attribute(e, "width"), attribute(e, "height"));
         return;
       default:
         break;
     }
-    bool block = e.tag == GUMBO_TAG_P || e.tag == GUMBO_TAG_DIV;
-    if (block) startBlock();
-    State s = stack_.back();
-    if (e.tag == GUMBO_TAG_A) {
-      const char* href = attribute(e, "href");
-      s.attrs.link = href ? std::string(href) : std::string();
-      s.attrs.foregroundColor = Color(0, 0, 0.93, 1);
-      s.attrs.underlineStyle = kUnderlineStyleSingle;
-    }
-    if (e.tag == GUMBO_TAG_PRE) s.keepsWhitespace = true;
-    if (e.tag == GUMBO_TAG_B || e.tag == GUMBO_TAG_STRONG)
-      s.attrs.font = Font::boldSystemFontOfSize(s.attrs.font->pointSize());
-    if (const char* style = attribute(e, "style")) applyStyle(style, s, block);
-    stack_.push_back(s);
+    Kind kind = e.tag == GUMBO_TAG_P || e.tag == GUMBO_TAG_DIV   ? Kind::Block
+                : e.tag == GUMBO_TAG_A                          ? Kind::Anchor
+                : e.tag == GUMBO_TAG_PRE                        ? Kind::Pre
+                : e.tag == GUMBO_TAG_B || e.tag == GUMBO_TAG_STRONG ? Kind::Bold
+                                                                : Kind::Inline;
+    enter(kind, attribute(e, "style"), kind == Kind::Anchor ? attribute(e, "href") : nullptr);
     children(e.children);
-    stack_.pop_back();
-    if (block) endBlock();
+    leave();
   }
 
-  void applyStyle(const std::string& style, State& s, bool block) {
+  void applyStyle(std::string_view style, State& s, bool block) {
     Font font = *s.attrs.font;
     std::optional<std::string> family;
-    for (const std::string& decl : text::split(style, ";")) {
+    // The declarations between semicolons, read in place.
+    for (size_t begin = 0; begin <= style.size();) {
+      size_t end = std::min(style.find(';', begin), style.size());
+      std::string_view decl = style.substr(begin, end - begin);
+      begin = end + 1;
       size_t colon = decl.find(':');
-      if (colon == std::string::npos) continue;
-      std::string name = htmlTextLower(trimmed(std::string_view(decl).substr(0, colon)));
-      std::string value = trimmed(std::string_view(decl).substr(colon + 1));
+      if (colon == std::string_view::npos) continue;
+      std::string name = htmlTextLower(trimmed(decl.substr(0, colon)));
+      std::string value = trimmed(decl.substr(colon + 1));
       if (name == "font-size") {
         if (auto n = leadingNumber(value); n && *n > 0 && *n < 1000) font = font.fontWithSize(*n);
       } else if (name == "font-family") {
@@ -172,58 +243,14 @@ class Builder {
     return a;
   }
 
-  void newline() {
-    out_.appendString("\n", current());
-    atLineStart_ = true;
-    pendingSpace_ = false;
-  }
-
-  void text(const char* raw) {
-    if (stack_.back().keepsWhitespace) return keptText(raw);
-    std::string collapsed;
-    for (const char* p = raw; *p; ++p) {
-      char c = *p;
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-        pendingSpace_ = true;
-        continue;
-      }
-      if (pendingSpace_ && !atLineStart_ && (!collapsed.empty() || out_.length() > 0)) collapsed += ' ';
-      pendingSpace_ = false;
-      atLineStart_ = false;
-      collapsed += c;
-    }
-    if (!collapsed.empty()) out_.appendString(collapsed, current());
-  }
-
   // As written; the parser has already made every line break a line feed.
-  void keptText(const char* raw) {
+  void keptText(std::string_view raw) {
     std::string kept(raw);
     if (kept.empty()) return;
     if (pendingSpace_ && !atLineStart_) kept.insert(kept.begin(), ' ');
     pendingSpace_ = false;
     atLineStart_ = kept.back() == '\n';
     out_.appendString(kept, current());
-  }
-
-  void image(const GumboElement& e) {
-    const char* src = attribute(e, "src");
-    std::shared_ptr<Image> picture;
-    if (src && *src) picture = images_ ? images_(src) : Image::imageNamed(src);
-    std::optional<double> w, h;
-    if (const char* v = attribute(e, "width")) w = leadingNumber(v);
-    if (const char* v = attribute(e, "height")) h = leadingNumber(v);
-    Size size = picture ? picture->size() : Size{0, 0};
-    if (w && *w >= 0 && *w < 10000) size.width = *w;
-    if (h && *h >= 0 && *h < 10000) size.height = *h;
-    if (size.width <= 0 || size.height <= 0) return;
-    if (!picture) picture = Image::imageWithColorSize(Color::clearColor(), size, 1);
-    if (pendingSpace_ && !atLineStart_) out_.appendString(" ", current());
-    pendingSpace_ = false;
-    atLineStart_ = false;
-    TextAttributes a = current();
-    a.attachment = picture;
-    a.attachmentSize = size;
-    out_.appendString("\xEF\xBF\xBC", a);  // U+FFFC, the object replacement character
   }
 
   const HtmlText::ImageResolver& images_;
@@ -234,7 +261,6 @@ class Builder {
   std::string lineHeight_;
 };
 
-}  // namespace
 
 std::optional<Color> HtmlText::colorFromCss(const std::string& raw) {
   std::string v = htmlTextLower(trimmed(raw));
@@ -261,5 +287,36 @@ AttributedString HtmlText::attributedStringFromHtml(const std::string& html, con
   gumbo_destroy_output(&kGumboDefaultOptions, doc);
   return std::move(b).result();
 }
+
+HtmlText::Writer::Writer(const Font& font, ImageResolver images)
+    : images_(std::move(images)), builder_(std::make_unique<Builder>(font, images_)) {}
+
+HtmlText::Writer::~Writer() = default;
+
+void HtmlText::Writer::openParagraph(const std::string& style) {
+  builder_->enter(Builder::Kind::Block, style.c_str(), nullptr);
+}
+
+void HtmlText::Writer::openAnchor(const std::string& href, const std::string& style) {
+  builder_->enter(Builder::Kind::Anchor, style.c_str(), href.c_str());
+}
+
+void HtmlText::Writer::openSpan(const std::string& style) {
+  builder_->enter(Builder::Kind::Inline, style.c_str(), nullptr);
+}
+
+void HtmlText::Writer::close() { builder_->leave(); }
+
+void HtmlText::Writer::text(std::string_view s) {
+  if (!s.empty()) builder_->text(s);
+}
+
+void HtmlText::Writer::image(const std::string& src, const std::string& width, const std::string& height) {
+  builder_->image(src.c_str(), width.c_str(), height.c_str());
+}
+
+void HtmlText::Writer::lineBreak() { builder_->newline(); }
+
+AttributedString HtmlText::Writer::result() && { return std::move(*builder_).result(); }
 
 }  // namespace platform::ui

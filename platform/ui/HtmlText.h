@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::ui {
 
@@ -28,6 +29,37 @@ class HtmlText {
 
   // "#rgb" or "#rrggbb" (and a few colour names); nothing otherwise.
   static std::optional<Color> colorFromCss(const std::string& value);
+
+  class Builder;
+
+  // The attributed text of elements given one by one, as reading their
+  // markup would make it, for a writer of the subset that need not write
+  // the markup out to have it read again. Text and attribute values go in
+  // as they read (no character references); an element is closed by
+  // `close`, innermost first. Use once: `result` takes what was made.
+  class Writer {
+   public:
+    explicit Writer(const Font& font, ImageResolver images = {});
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // `style` as a "style" attribute holds it.
+    void openParagraph(const std::string& style);
+    void openAnchor(const std::string& href, const std::string& style);
+    void openSpan(const std::string& style);
+    void close();
+    // Text between elements, line feeds and all (a `br` is `lineBreak`).
+    void text(std::string_view s);
+    // An `img` with its "src", "width" and "height" attributes.
+    void image(const std::string& src, const std::string& width, const std::string& height);
+    void lineBreak();
+    AttributedString result() &&;
+
+   private:
+    ImageResolver images_;
+    std::unique_ptr<Builder> builder_;
+  };
 };
 
 }  // namespace platform::ui

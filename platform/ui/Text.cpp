@@ -130,7 +130,13 @@ void AttributedString::appendAttributedString(const AttributedString& o) {
 }
 
 void AttributedString::appendString(const std::string& t, const TextAttributes& attrs) {
-  appendAttributedString(AttributedString(t, attrs));
+  // As appending `AttributedString(t, attrs)`, without making it.
+  const size_t base = length16_, n = text::length16(t);
+  text_ += t;
+  length16_ += n;
+  if (n == 0) return;
+  if (!runs_.empty() && runs_.back().end == base && runs_.back().attrs == attrs) runs_.back().end = base + n;
+  else runs_.push_back({base, base + n, attrs});
 }
 
 void AttributedString::replaceCharactersInRangeWithAttributedString(Range16 range, const AttributedString& s) {
@@ -269,7 +275,8 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
   // attribute instead of adding one, so texts of many runs (one per
   // picture) stay linear. Kept in start order, inserted at the end.
   std::vector<PangoAttribute*> attrs;
-  std::unordered_map<int, PangoAttribute*> lastOfType;
+  // The last attribute of each type: a handful of types, looked up in turn.
+  std::vector<std::pair<int, PangoAttribute*>> lastOfType;
   s.enumerateAttributes([&](const TextAttributes& a, Range16 r) {
     guint b0 = static_cast<guint>(byteAt(r.location));
     guint b1 = static_cast<guint>(byteAt(r.end()));
@@ -282,7 +289,10 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
     auto add = [&](PangoAttribute* attr) {
       attr->start_index = b0;
       attr->end_index = b1;
-      auto& last = lastOfType[attr->klass->type];
+      const int type = attr->klass->type;
+      auto slot = std::find_if(lastOfType.begin(), lastOfType.end(), [type](const auto& e) { return e.first == type; });
+      if (slot == lastOfType.end()) slot = lastOfType.insert(lastOfType.end(), {type, nullptr});
+      PangoAttribute*& last = slot->second;
       if (last && last->end_index == b0 && pango_attribute_equal(last, attr)) {
         last->end_index = b1;
         pango_attribute_destroy(attr);

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace platform::ui {
 
@@ -150,16 +149,11 @@ void commit(Context ctx, std::function<void(bool)> completion) {
 
 // ---- layout pass ----
 
-std::vector<std::weak_ptr<View>>& pending() {
-  static std::vector<std::weak_ptr<View>> p;
+// The views waiting for the layout pass, each listed once (its own flag
+// says so) until the pass takes the list.
+std::vector<std::weak_ptr<Responder>>& pending() {
+  static std::vector<std::weak_ptr<Responder>> p;
   return p;
-}
-// The views in `pending`, so that each is listed once until the pass takes
-// the list. An entry whose view is gone no longer counts (another view may
-// have its address since).
-std::unordered_map<const View*, std::weak_ptr<Responder>>& pendingViews() {
-  static auto* p = new std::unordered_map<const View*, std::weak_ptr<Responder>>;
-  return *p;
 }
 bool gPassScheduled = false;
 
@@ -459,22 +453,19 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 
 void View::setNeedsLayout() {
   layer_->needsLayout_ = true;
-  auto weak = weak_from_this();
-  if (weak.expired()) return;  // not owned yet: layoutIfNeeded still sees the flag
-  auto [listed, added] = pendingViews().try_emplace(this, weak);
-  if (added || listed->second.expired()) {
+  if (!listedForLayout_) {
+    auto weak = weak_from_this();
+    if (weak.expired()) return;  // not owned yet: layoutIfNeeded still sees the flag
     auto& waiting = pending();
     // Views gone before the pass leave their entries behind, and an entry
     // keeps its view's memory: drop them once the queue has doubled.
     static size_t compactAt = 1024;
     if (waiting.size() >= compactAt) {
-      std::erase_if(waiting, [](const std::weak_ptr<View>& w) { return w.expired(); });
-      std::erase_if(pendingViews(), [](const auto& entry) { return entry.second.expired(); });
+      std::erase_if(waiting, [](const std::weak_ptr<Responder>& w) { return w.expired(); });
       compactAt = std::max<size_t>(1024, waiting.size() * 2);
-      listed = pendingViews().try_emplace(this, weak).first;
     }
-    listed->second = weak;
-    waiting.push_back(std::static_pointer_cast<View>(weak.lock()));
+    listedForLayout_ = true;
+    waiting.push_back(std::move(weak));
   }
   if (!gPassScheduled && isMainThread()) {
     gPassScheduled = true;
@@ -508,11 +499,12 @@ void View::runLayoutPass() {
   gPassScheduled = false;
   auto list = std::move(pending());
   pending().clear();
-  pendingViews().clear();
   std::vector<std::shared_ptr<View>> roots;
   for (auto& w : list) {
-    auto v = w.lock();
+    auto v = std::static_pointer_cast<View>(w.lock());
     if (!v) continue;
+    // Asked again while the pass runs, it is listed for the next one.
+    v->listedForLayout_ = false;
     while (auto s = v->superview()) v = s;
     if (std::find(roots.begin(), roots.end(), v) == roots.end()) roots.push_back(v);
   }

@@ -239,6 +239,8 @@ class View : public Responder {
   bool exclusiveTouch_ = false;
   bool multipleTouch_ = false;
   bool opaque_ = true;
+  // On the layout pass's list, until the pass takes the list.
+  bool listedForLayout_ = false;
 };
 
 }  // namespace platform::ui

@@ -339,9 +339,10 @@ TEST_F(ExpressionLabelTest, KeptFormsFollowEveryInput) {
               black);
 }
 
-// A text's attributed form is read from its paragraph alone: it is the one
-// the whole document gives, run for run, whatever the text starts, ends or
-// is made with.
+// A text's attributed form is made from its paragraph's elements without
+// writing them out (or read from the paragraph alone where a parser would
+// change the text): it is the one the whole document gives, run for run,
+// whatever the text starts, ends or is made with.
 TEST_F(ExpressionLabelTest, AParagraphReadsAsTheWholeDocument) {
   const char* const texts[] = {
       "",
@@ -355,10 +356,16 @@ TEST_F(ExpressionLabelTest, AParagraphReadsAsTheWholeDocument) {
       "hearts \xE2\x9D\xA4 and [心] and [unknown] and [[赞]]",
       "tabs\tand\t\tmore  blanks",
       "all 13800138000 a@b.cn http://docs.example.com/w?tpl=2 [太阳][咖啡]",
+      "#and\xE2\x9D\xA4[赞]# http://and.cn/\xE2\x9D\xA4 @and\r\n[and]",
+      "controls \x01\x7f\f\v \xC2\x85 \xEF\xB7\x90 \xEF\xBF\xBE and &#60; &lt;",
   };
-  for (const char* text : texts)
+  // What the parser changes: a NUL, ill-formed UTF-8.
+  const std::string unread[] = {std::string("a NUL \0 and", 11), "bad \xFF\xC0\x80 and \xED\xA0\x80 and"};
+  std::vector<std::string> all(std::begin(texts), std::end(texts));
+  all.insert(all.end(), std::begin(unread), std::end(unread));
+  for (const std::string& text : all)
     for (const std::string highlight : {"", "and"}) {
-      SCOPED_TRACE(std::string("\"") + text + "\" highlighted \"" + highlight + "\"");
+      SCOPED_TRACE("\"" + text + "\" highlighted \"" + highlight + "\"");
       const auto whole = HtmlText::attributedStringFromHtml(
           QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFontHighlightText(
               text, QZExpressionLabelTypeAll, 0, Color::blackColor(), kFont, highlight),

@@ -22,8 +22,11 @@ namespace {
 
 constexpr int kContentViewTag = 110;
 
+const char kAnchorStyle[] = "text-decoration:none; color:#1a85ff;";
 const char kAnchorOpen[] = "<a style=\"text-decoration:none; color:#1a85ff;\" href=\"";
+const char kHighlightStyle[] = "color:#2B0";
 const char kHighlightOpen[] = "<span style=\"color:#2B0\">";
+const char kHeartStyle[] = "font-family:apple color emoji";
 const char kHeart[] = "<span style=\"font-family:apple color emoji\">&#10084;</span>";
 const char kDocumentHead[] =
     "<html>                   <head>                   <style type=\"text/css\">                  body{        "
@@ -113,14 +116,83 @@ std::optional<std::string> linkAddress(int kind, uint8_t type, const std::string
   return std::nullopt;
 }
 
-// Writes the body of the paragraph. Markup is only ever made here, from
-// pieces of the plain text, so no piece of the text can end up inside a tag
-// or an attribute it did not come from.
+// Where the paragraph's body goes: written out as markup, or straight into
+// the attributed text reading that markup would make.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // Plain text as typed: line breaks are the sink's to write.
+  virtual void text(std::string_view s) = 0;
+  virtual void openAnchor(const std::string& address) = 0;
+  virtual void closeAnchor() = 0;
+  virtual void openHighlight() = 0;
+  virtual void closeHighlight() = 0;
+  virtual void heart() = 0;
+  // An expression's picture, `side` points square as written.
+  virtual void picture(const std::string& name, const std::string& side) = 0;
+};
+
+// Markup is only ever made here, from pieces of the plain text, so no piece
+// of the text can end up inside a tag or an attribute it did not come from.
+class MarkupSink final : public BodySink {
+ public:
+  void text(std::string_view s) override { appendEscaped(out_, s); }
+  void openAnchor(const std::string& address) override {
+    out_ += kAnchorOpen;
+    out_ += attributeEscaped(address);
+    out_ += "\">";
+  }
+  void closeAnchor() override { out_ += "</a>"; }
+  void openHighlight() override { out_ += kHighlightOpen; }
+  void closeHighlight() override { out_ += "</span>"; }
+  void heart() override { out_ += kHeart; }
+  void picture(const std::string& name, const std::string& side) override {
+    out_ += "<img src=\"" + attributeEscaped(name) + "\" width=" + side + " height=" + side + ">";
+  }
+  std::string& out() { return out_; }
+
+ private:
+  std::string out_;
+};
+
+// The elements the markup sink writes, given to the reader's writer as
+// reading them would give them.
+class AttributedSink final : public BodySink {
+ public:
+  explicit AttributedSink(HtmlText::Writer& writer) : writer_(writer) {}
+  void text(std::string_view s) override {
+    // As `appendEscaped` breaks lines: CR LF, CR and LF each end one.
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] != '\r' && s[i] != '\n') continue;
+      writer_.text(s.substr(start, i - start));
+      start = i + 1;
+      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+      writer_.lineBreak();
+    }
+    writer_.text(s.substr(start));
+  }
+  void openAnchor(const std::string& address) override { writer_.openAnchor(address, kAnchorStyle); }
+  void closeAnchor() override { writer_.close(); }
+  void openHighlight() override { writer_.openSpan(kHighlightStyle); }
+  void closeHighlight() override { writer_.close(); }
+  void heart() override {
+    writer_.openSpan(kHeartStyle);
+    writer_.text(kHeartCharacter);
+    writer_.close();
+  }
+  void picture(const std::string& name, const std::string& side) override { writer_.image(name, side, side); }
+
+ private:
+  HtmlText::Writer& writer_;
+};
+
+// Writes the body of the paragraph into a sink.
 class BodyWriter {
  public:
   BodyWriter(const std::string& s, const text::Utf16ByteOffsets& offsets, uint8_t type, const Font& font,
-             const std::string& highlight)
-      : offsets_(offsets), type_(type), font_(font) {
+             const std::string& highlight, BodySink& sink)
+      : offsets_(offsets), type_(type), font_(font), sink_(sink) {
     size_t len = text::length16(s);
     if (highlight.empty()) return;
     for (size_t pos = 0; pos < len;) {
@@ -140,23 +212,19 @@ class BodyWriter {
       if (h.location >= to) break;
       size_t a = std::max(h.location, pos), b = std::min(h.end(), to);
       if (a > pos) writePiece(pos, a);
-      out_ += kHighlightOpen;
+      sink_.openHighlight();
       writePiece(a, b);
-      out_ += "</span>";
+      sink_.closeHighlight();
       pos = b;
     }
     if (pos < to) writePiece(pos, to);
   }
 
   void writeAnchor(const std::string& address, size_t from, size_t to) {
-    out_ += kAnchorOpen;
-    out_ += attributeEscaped(address);
-    out_ += "\">";
+    sink_.openAnchor(address);
     writeText(from, to);
-    out_ += "</a>";
+    sink_.closeAnchor();
   }
-
-  std::string& out() { return out_; }
 
  private:
   void writePiece(size_t from, size_t to) {
@@ -175,8 +243,8 @@ class BodyWriter {
       auto image = QZExpressionCode::codeStringToImageName(std::string(piece.substr(open, close + 1 - open)));
       if (image && !image->empty()) {
         writePlain(piece.substr(pos, open - pos));
-        std::string side = fixed(font_.lineHeight());
-        out_ += "<img src=\"" + attributeEscaped(*image) + "\" width=" + side + " height=" + side + ">";
+        if (side_.empty()) side_ = fixed(font_.lineHeight());
+        sink_.picture(*image, side_);
         pos = close + 1;
       }
       open = close + 1;
@@ -186,19 +254,21 @@ class BodyWriter {
 
   void writePlain(std::string_view piece) {
     for (size_t at; (at = piece.find(kHeartCharacter)) != std::string_view::npos;) {
-      appendEscaped(out_, piece.substr(0, at));
-      out_ += kHeart;
+      sink_.text(piece.substr(0, at));
+      sink_.heart();
       piece.remove_prefix(at + sizeof(kHeartCharacter) - 1);
     }
-    appendEscaped(out_, piece);
+    sink_.text(piece);
   }
 
   // The text's byte offsets, so that every piece costs its own length.
   const text::Utf16ByteOffsets& offsets_;
   uint8_t type_;
   Font font_;
+  BodySink& sink_;
   std::vector<text::Range16> highlights_;
-  std::string out_;
+  // A picture's side, written as the markup writes it.
+  std::string side_;
 };
 
 std::string familyName(const Font& font) {
@@ -226,13 +296,11 @@ platform::Cache<std::string, std::string>& expressionLabelRecentHtml() {
   return recent;
 }
 
-// The text's paragraph: what the document's body holds, and all that
-// reading the document makes into attributed text (the head only styles
-// the page the markup was once shown in).
-std::string expressionLabelParagraph(const std::string& s, uint8_t type, int alignment, const Color& color,
-                                     const Font& font, const std::string& highlightText) {
+// The text's body, links, pictures and highlights, into `sink`.
+void expressionLabelBody(const std::string& s, uint8_t type, const Font& font, const std::string& highlightText,
+                         BodySink& sink) {
   const text::Utf16ByteOffsets offsets(s);
-  BodyWriter body(s, offsets, type, font, highlightText);
+  BodyWriter body(s, offsets, type, font, highlightText, sink);
   size_t length = text::length16(s);
   size_t pos = 0;
   if (type & 0xFC) {
@@ -252,16 +320,70 @@ std::string expressionLabelParagraph(const std::string& s, uint8_t type, int ali
     }
   }
   body.writeText(pos, length);
+}
 
-  std::string html = "<p style=\"font-size:" + fixed(font.pointSize()) + "px; font-family:" + attributeEscaped(familyName(font));
-  if (type & QZExpressionLabelTypeExpression) html += "; line-height:1.1";
-  else html += "; line-height:" + fixed(font.lineHeight()) + "px";
+// The paragraph's style; its family escaped when it goes into markup.
+std::string expressionLabelParagraphStyle(uint8_t type, int alignment, const Color& color, const Font& font,
+                                          bool forMarkup) {
+  const std::string family = familyName(font);
+  std::string style = "font-size:" + fixed(font.pointSize()) + "px; font-family:" + (forMarkup ? attributeEscaped(family) : family);
+  if (type & QZExpressionLabelTypeExpression) style += "; line-height:1.1";
+  else style += "; line-height:" + fixed(font.lineHeight()) + "px";
   // Blanks, tabs and line breaks show as typed.
-  html += "; text-align:" + QZExpressionLabel::descriptionForTextAlignment(alignment) + "; color:" + QZExpressionLabel::convertColorToHEX(color) +
-          "; white-space:pre-wrap;\">";
-  html += body.out();
-  html += "</p>";
-  return html;
+  style += "; text-align:" + QZExpressionLabel::descriptionForTextAlignment(alignment) + "; color:" + QZExpressionLabel::convertColorToHEX(color) +
+           "; white-space:pre-wrap;";
+  return style;
+}
+
+// The text's paragraph: what the document's body holds, and all that
+// reading the document makes into attributed text (the head only styles
+// the page the markup was once shown in).
+std::string expressionLabelParagraph(const std::string& s, uint8_t type, int alignment, const Color& color,
+                                     const Font& font, const std::string& highlightText) {
+  MarkupSink markup;
+  expressionLabelBody(s, type, font, highlightText, markup);
+  return "<p style=\"" + expressionLabelParagraphStyle(type, alignment, color, font, true) + "\">" + markup.out() +
+         "</p>";
+}
+
+// Reading the paragraph gives back every character as written but a few:
+// ill-formed UTF-8, and controls (but tab, line feed, form feed and
+// carriage return) and noncharacters, which the parser replaces or drops.
+// Text holding any of those is read from its markup.
+bool expressionLabelReadsAsWritten(std::initializer_list<std::string_view> parts) {
+  for (auto part : parts) {
+    if (!text::isValidUtf8(part)) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(part.data());
+    for (size_t i = 0, n = part.size(); i < n;) {
+      unsigned char c = b[i];
+      if (c < 0x80) {
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || c == 0x7F) return false;
+        ++i;
+        continue;
+      }
+      // Well formed: the lead byte tells the length.
+      size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      uint32_t cp = c & (0x7F >> len);
+      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (b[i + k] & 0x3F);
+      if (cp <= 0x9F || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE) return false;
+      i += len;
+    }
+  }
+  return true;
+}
+
+// What reading the text's paragraph makes, without writing it out.
+AttributedString expressionLabelAttributed(const std::string& s, uint8_t type, int alignment, const Color& color,
+                                           const Font& font, const std::string& highlightText) {
+  if (!expressionLabelReadsAsWritten({s, highlightText, font.fontName()}))
+    return HtmlText::attributedStringFromHtml(expressionLabelParagraph(s, type, alignment, color, font, highlightText),
+                                              font);
+  HtmlText::Writer writer(font);
+  AttributedSink sink(writer);
+  writer.openParagraph(expressionLabelParagraphStyle(type, alignment, color, font, false));
+  expressionLabelBody(s, type, font, highlightText, sink);
+  writer.close();
+  return std::move(writer).result();
 }
 
 std::string expressionLabelHtml(const std::string& s, uint8_t type, int alignment, const Color& color,
@@ -370,10 +492,9 @@ AttributedString QZExpressionLabel::attributedStringForText(const std::string& t
   auto& converted = expressionLabelRecentTexts().converted;
   const std::string key = expressionLabelConversionKey(text, type, alignment, color, font, highlightText);
   if (auto hit = converted.objectForKey(key)) return *hit;
-  // A text not seen lately: its paragraph alone is read, which gives what
-  // the whole document gives.
-  AttributedString s = HtmlText::attributedStringFromHtml(
-      expressionLabelParagraph(text, type, alignment, color, font, highlightText), font);
+  // A text not seen lately: what reading its paragraph alone gives, which
+  // is what the whole document gives.
+  AttributedString s = expressionLabelAttributed(text, type, alignment, color, font, highlightText);
   converted.setObjectForKey(s, key);
   return s;
 }
