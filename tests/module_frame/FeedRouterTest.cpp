@@ -11,6 +11,7 @@
 #include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Views/QZAccountTipView.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "feed/screens/DraftViewController.h"
 #include "contacts/JXPersonDetailViewController.h"
@@ -21,6 +22,7 @@
 #include "module/QZNavigationController2.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,18 @@ TEST_F(FeedRouterTest, TheSendersNavigationControllerIsFoundThroughTheResponderC
   ASSERT_TRUE(vote);
   EXPECT_EQ(vote->voteId(), "v1");
   EXPECT_EQ(vote->nibName(), "QZVoteViewController");
+
+  // The server knows no vote v1: the screen says it is gone, and the tip's
+  // button takes the user back (the tip and its window go with it).
+  std::shared_ptr<QZAccountTipView> tip;
+  ASSERT_TRUE(runUntil([&] {
+    for (const auto& w : Application::sharedApplication().windows())
+      for (const auto& v : w->subviews())
+        if (auto t = std::dynamic_pointer_cast<QZAccountTipView>(v)) tip = t;
+    return tip != nullptr;
+  }));
+  tip->buttonAction();
+  EXPECT_TRUE(runUntil([&] { return nav->topViewController() == person; }));
 }
 
 TEST_F(FeedRouterTest, TheActionSheetKeepsNonEmptyTitlesAndCancelsLast) {
