@@ -1,8 +1,15 @@
 // A key typed at the end of a long text in the chat's text view and in the
 // post editor's growing text view (the text changed, laid out, the caret
 // shown and a phone screen holding the view drawn), at 1,000 and 10,000 characters, beside
-// bare pango laying out the same characters once, in the same run.
+// bare pango laying out the same characters once, in the same run. The views
+// are timed bare and with the screens' own handlers: the chat screen as the
+// box's delegate (mention check, box height), the post editor's own text
+// view (its counter).
 #include "BenchFolder.h"
+#include "dazarur_common/Classes/Model/V2/QZDraft.h"
+#include "feed/screens/PostViewController.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist_common/net/GroupDataModel.h"
 #include "platform/core/Platform.h"
 #include "platform/ui/GrowingTextView.h"
 #include "platform/ui/Snapshot.h"
@@ -87,6 +94,36 @@ void BM_TypeIntoGrowingTextView(benchmark::State& state) {
            [&](const char* k) { view->internalTextView()->insertText(k); });
 }
 BENCHMARK(BM_TypeIntoGrowingTextView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The chat's input box with the chat screen of a group as its delegate.
+void BM_TypeIntoChatInput(benchmark::State& state) {
+  auto group = GroupDataModel::init();
+  group->setGroupId("typing-bench-group");
+  group->setGroupName("项目组");
+  group->setGroupType(GroupDataModel::kMultiPerson);
+  auto chat = JXChatViewController::initWithGroupPubAccountMode(group, nullptr, JXChatViewController::kChatModeNormal);
+  auto view = platform::ui::TextView::initWithFrame({0, 0, kTypingWidth, 35});
+  view->setFont(platform::ui::Font::systemFontOfSize(15));
+  view->setDelegate(std::static_pointer_cast<platform::ui::TextViewDelegate>(chat));
+  view->becomeFirstResponder();
+  typeInto(state, phoneScreenHolding(view), [&](const std::string& t) { view->setText(t); },
+           [&](const char* k) { view->insertText(k); });
+}
+BENCHMARK(BM_TypeIntoChatInput)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The post editor's own text view, its counter following each key.
+void BM_TypeIntoPostEditor(benchmark::State& state) {
+  auto editor = PostViewController::init();
+  editor->setDraft(QZDraft::initWithType(QZDraft::kNewStatus));
+  auto shown = editor->view();
+  shown->setFrame({0, 0, 320, 568});
+  auto view = editor->textView();
+  view->internalTextView()->becomeFirstResponder();
+  typeInto(state, shown, [&](const std::string& t) { view->setText(t); },
+           [&](const char* k) { view->internalTextView()->insertText(k); });
+  state.counters["remaining"] = std::stod(editor->wordLimitsLabel()->text());
+}
+BENCHMARK(BM_TypeIntoPostEditor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The bare anchor: pango laying out the same characters once at the same width.
 void BM_PangoLayOutTypedText(benchmark::State& state) {

@@ -325,21 +325,33 @@ std::string substringTo16(std::string_view s, size_t location) {
   return std::string(s.substr(0, byteOffsetOfUtf16(s, location)));
 }
 
+namespace {
+
+// A character break iterator of its own (ICU's iterators are not shared
+// between threads), cloned from one made once; null when ICU has none.
+std::unique_ptr<icu::BreakIterator> composedCharacterIterator() {
+  static std::mutex mutex;
+  static std::unique_ptr<icu::BreakIterator> prototype;
+  std::lock_guard lock(mutex);
+  if (!prototype) {
+    UErrorCode status = U_ZERO_ERROR;
+    prototype.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) prototype.reset();
+  }
+  return prototype ? std::unique_ptr<icu::BreakIterator>(prototype->clone()) : nullptr;
+}
+
+// Characters that start a composed character of their own after one another:
+// printable ASCII and the common Han block join no neighbour (no mark,
+// joiner, prepended sign or flag half among them).
+bool standsAlone(char32_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0x4E00 && c <= 0x9FFF); }
+
+}  // namespace
+
 std::string composedPrefix16(std::string_view s, size_t maxUnits) {
   std::u16string u = toUtf16(s);
   if (u.size() <= maxUnits) return std::string(s);
-  static std::mutex mutex;
-  static std::unique_ptr<icu::BreakIterator> prototype;
-  std::unique_ptr<icu::BreakIterator> iterator;
-  {
-    std::lock_guard lock(mutex);
-    if (!prototype) {
-      UErrorCode status = U_ZERO_ERROR;
-      prototype.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-      if (U_FAILURE(status)) prototype.reset();
-    }
-    if (prototype) iterator.reset(prototype->clone());
-  }
+  std::unique_ptr<icu::BreakIterator> iterator = composedCharacterIterator();
   size_t cut = maxUnits;
   if (iterator) {
     icu::UnicodeString text(false, u.data(), static_cast<int32_t>(u.size()));
@@ -350,6 +362,59 @@ std::string composedPrefix16(std::string_view s, size_t maxUnits) {
     --cut;
   }
   return fromUtf16(std::u16string_view(u).substr(0, cut));
+}
+
+std::vector<std::string> composedCharacters(std::string_view s) {
+  std::vector<std::string> out;
+  const std::u16string u = toUtf16(s);
+  const std::u16string_view view(u);
+  std::unique_ptr<icu::BreakIterator> iterator = composedCharacterIterator();
+  if (!iterator) {
+    for (size_t i = 0; i < u.size();) {
+      const size_t start = i;
+      U16_FWD_1(u.data(), i, u.size());
+      out.push_back(fromUtf16(view.substr(start, i - start)));
+    }
+    return out;
+  }
+  icu::UnicodeString text(false, u.data(), static_cast<int32_t>(u.size()));
+  iterator->setText(text);
+  size_t start = 0;
+  for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; end = iterator->next()) {
+    out.push_back(fromUtf16(view.substr(start, static_cast<size_t>(end) - start)));
+    start = static_cast<size_t>(end);
+  }
+  if (start < u.size()) out.push_back(fromUtf16(view.substr(start)));
+  return out;
+}
+
+size_t startOfLastComposedCharacters(std::string_view s, size_t count) {
+  // Back from the end to a place where a character surely starts; the
+  // characters after it are those of the rest alone. Each try looks twice
+  // as far back as the last, so a text of few such places costs its length.
+  size_t at = s.size(), codePoints = 0, wanted = count;
+  char32_t after = 0;
+  while (at > 0) {
+    size_t start = at - 1;
+    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+    size_t i = start;
+    const char32_t c = next8(s, i);
+    if (codePoints >= wanted && standsAlone(c) && standsAlone(after)) {
+      if (composedCharacters(s.substr(at)).size() >= count) return at;
+      wanted = codePoints * 2;
+    }
+    after = c;
+    at = start;
+    ++codePoints;
+  }
+  return 0;
+}
+
+std::vector<std::string> lastComposedCharacters(std::string_view s, size_t count) {
+  if (count == 0) return {};
+  std::vector<std::string> all = composedCharacters(s.substr(startOfLastComposedCharacters(s, count)));
+  if (all.size() > count) all.erase(all.begin(), all.end() - static_cast<long>(count));
+  return all;
 }
 
 Range16 rangeOfString(std::string_view haystack, std::string_view needle, unsigned options,

@@ -74,6 +74,15 @@ class Utf16ByteOffsets {
 // The longest prefix of at most `maxUnits` UTF-16 units that ends on a
 // character boundary: emoji, surrogate pairs and base + combining marks stay whole.
 std::string composedPrefix16(std::string_view s, size_t maxUnits);
+// The text cut into its composed characters, in one pass.
+std::vector<std::string> composedCharacters(std::string_view s);
+// A byte offset from which the last `count` composed characters of the text
+// read as they do in the whole text: where a character surely starts with at
+// least `count` after it, found from the end; 0 when there is none.
+size_t startOfLastComposedCharacters(std::string_view s, size_t count);
+// The last `count` composed characters of the text (all of them when fewer),
+// found from its end: the cost follows those characters, not the text.
+std::vector<std::string> lastComposedCharacters(std::string_view s, size_t count);
 
 // --- Searching ---------------------------------------------------------------
 

@@ -72,6 +72,14 @@ std::string ResultSet::stringForColumnIndex(int index) const {
   if (!text) return {};
   return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt_->raw(), index)));
 }
+std::optional<std::string> ResultSet::optionalStringForColumnIndex(int index) const {
+  if (!validIndex(index)) return std::nullopt;
+  sqlite3_stmt* s = stmt_->raw();
+  // SQLite gives no text for a NULL value only (and when out of memory).
+  const unsigned char* text = sqlite3_column_text(s, index);
+  if (!text) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, index)));
+}
 std::string ResultSet::stringForColumn(const std::string& name) const { return stringForColumnIndex(columnIndexForName(name)); }
 
 long long ResultSet::longLongIntForColumnIndex(int index) const {

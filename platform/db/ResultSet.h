@@ -38,6 +38,10 @@ class ResultSet {
 
   // NULL reads as the empty text; columnIsNull tells the two apart.
   std::string stringForColumnIndex(int index) const;
+  // The column's text, or nothing when its value is NULL (or the index is
+  // out of range): columnIndexIsNull and stringForColumnIndex in one read of
+  // the value.
+  std::optional<std::string> optionalStringForColumnIndex(int index) const;
   std::string stringForColumn(const std::string& name) const;
   int intForColumnIndex(int index) const;
   int intForColumn(const std::string& name) const;

@@ -217,17 +217,7 @@ double TextInput::keyboardHeight() const {
 }
 
 std::vector<std::string> TextInput::composedCharacters(const std::string& text) {
-  std::vector<std::string> out;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    size_t total = text::length16(rest), n = 1;
-    std::string first;
-    while (first.empty() && n <= total) first = text::composedPrefix16(rest, n++);
-    if (first.empty()) first = std::string(rest);
-    out.push_back(first);
-    rest.remove_prefix(first.size());
-  }
-  return out;
+  return text::composedCharacters(text);
 }
 
 Range16 TextInput::clipped(const std::string& text, Range16 range) {

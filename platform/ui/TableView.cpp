@@ -344,35 +344,46 @@ void TableView::layoutCellsNow() {
   for (auto& p : wanted) {
     Rect rowRect = rectForRowAtIndexPath(p);
     std::shared_ptr<TableViewCell> cell = cells_.cellAt(p);
-    if (!cell) {
-      if (!ds) break;
-      inDataSourceCall_ = true;
-      cell = ds->tableViewCellForRowAtIndexPath(*this, p);
-      inDataSourceCall_ = false;
-      if (!cell) log::fatal("ui", "TableView: the data source gave no cell for row " + std::to_string(p.row) +
-                                      " in section " + std::to_string(p.section));
-      cells_.show(p, cell);
-      cell->setSelected(selected_.count(p) > 0);
-      if (cell->superview().get() != this) addSubview(cell);
-      auto& sep = separators_[cell.get()];
-      if (!sep) {
-        sep = View::init();
-        sep->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleTopMargin);
-        cell->addSubview(sep);
+    // A row coming into sight is made and put in its place at once, even
+    // inside an animation (an offset animated into place): it does not grow
+    // out of the corner or slide over from where its cell was last used.
+    const bool arriving = !cell;
+    auto place = [&] {
+      if (!cell) {
+        inDataSourceCall_ = true;
+        cell = ds->tableViewCellForRowAtIndexPath(*this, p);
+        inDataSourceCall_ = false;
+        if (!cell) log::fatal("ui", "TableView: the data source gave no cell for row " + std::to_string(p.row) +
+                                        " in section " + std::to_string(p.section));
+        cells_.show(p, cell);
+        cell->setSelected(selected_.count(p) > 0);
+        if (cell->superview().get() != this) addSubview(cell);
+        auto& sep = separators_[cell.get()];
+        if (!sep) {
+          sep = View::init();
+          sep->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleTopMargin);
+          cell->addSubview(sep);
+        }
+        if (del) del->tableViewWillDisplayCellForRowAtIndexPath(*this, *cell, p);
       }
-      if (del) del->tableViewWillDisplayCellForRowAtIndexPath(*this, *cell, p);
+      cell->setFrame(rowRect);
+      auto& sep = separators_[cell.get()];
+      if (sep) {
+        // The last row of a plain section draws its line across.
+        bool last = p.row == numberOfRowsInSection(p.section) - 1;
+        double inset = (last && style_ == TableViewStyle::Grouped) ? 0 : separatorInset_.left;
+        sep->setBackgroundColor(separatorColor_);
+        sep->setHidden(separatorStyle_ == TableViewCellSeparatorStyle::None);
+        sep->setFrame({inset, rowRect.height() - 0.5, rowRect.width() - inset - separatorInset_.right, 0.5});
+        cell->bringSubviewToFront(sep);
+      }
+    };
+    if (!arriving) {
+      place();
+      continue;
     }
-    cell->setFrame(rowRect);
-    auto& sep = separators_[cell.get()];
-    if (sep) {
-      // The last row of a plain section draws its line across.
-      bool last = p.row == numberOfRowsInSection(p.section) - 1;
-      double inset = (last && style_ == TableViewStyle::Grouped) ? 0 : separatorInset_.left;
-      sep->setBackgroundColor(separatorColor_);
-      sep->setHidden(separatorStyle_ == TableViewCellSeparatorStyle::None);
-      sep->setFrame({inset, rowRect.height() - 0.5, rowRect.width() - inset - separatorInset_.right, 0.5});
-      cell->bringSubviewToFront(sep);
-    }
+    if (!ds) break;
+    View::performWithoutAnimation(place);
   }
   placeHeadersAndFooters(visible);
   placeSectionIndex(visible);
@@ -424,8 +435,9 @@ void TableView::placeHeadersAndFooters(const Rect& visible) {
         continue;
       }
       auto& v = views[s];
+      const bool arriving = !v;
       if (!v) {
-        v = makeSectionView(s, header);
+        View::performWithoutAnimation([&] { v = makeSectionView(s, header); });
         if (!v) {
           views.erase(s);
           continue;
@@ -435,7 +447,9 @@ void TableView::placeHeadersAndFooters(const Rect& visible) {
       // Plain headers stick to the top while their section scrolls.
       if (header && style_ == TableViewStyle::Plain)
         r.origin.y = std::clamp(stickTop, r.minY(), std::max(r.minY(), sectionRect.maxY() - r.height()));
-      v->setFrame(r);
+      // A header coming into sight takes its place at once, as a row does.
+      if (arriving) View::performWithoutAnimation([&] { v->setFrame(r); });
+      else v->setFrame(r);
       bringSubviewToFront(v);
     }
   }

@@ -59,6 +59,19 @@ struct Change {
   AnimationValue from;
 };
 
+// A layer's key already noted in a context (a layer by its address; the
+// change it leads to tells whether that layer still is the one noted).
+struct ChangeKey {
+  const Layer* layer;
+  std::string key;
+  bool operator==(const ChangeKey&) const = default;
+};
+struct ChangeKeyHash {
+  size_t operator()(const ChangeKey& k) const {
+    return std::hash<const Layer*>()(k.layer) ^ (std::hash<std::string>()(k.key) << 1);
+  }
+};
+
 struct Context {
   double duration = 0.2;
   double delay = 0;
@@ -69,6 +82,9 @@ struct Context {
   std::string name;
   std::function<void(const std::string&, bool)> didStop;
   std::vector<Change> changes;
+  // Where each layer's key sits in `changes`: a block that moves hundreds of
+  // views notes each change once without a search.
+  std::unordered_map<ChangeKey, size_t, ChangeKeyHash> noted;
 };
 
 std::vector<Context>& stack() {
@@ -626,9 +642,12 @@ void View::willChangeAnimatable(const char* key) {
   auto& s = stack();
   if (s.empty() || !gAnimationsEnabled) return;
   Context& ctx = s.back();
-  for (const auto& c : ctx.changes)
-    if (c.key == key && c.layer.lock() == layer_) return;
-  if (auto from = presentationValue(*layer_, key)) ctx.changes.push_back({layer_, key, *from});
+  ChangeKey noted{layer_.get(), key};
+  if (auto it = ctx.noted.find(noted); it != ctx.noted.end() && ctx.changes[it->second].layer.lock() == layer_) return;
+  if (auto from = presentationValue(*layer_, key)) {
+    ctx.noted[std::move(noted)] = ctx.changes.size();
+    ctx.changes.push_back({layer_, key, *from});
+  }
 }
 
 void View::animateWithDurationAnimations(double duration, const std::function<void()>& animations) {

@@ -343,22 +343,36 @@ Entities emailsIn(std::u16string_view text, const Entities& urls) {
   }
 }
 
-int countedLength(const std::string& text, int httpURLLength, int httpsURLLength) {
+// What a text counts: half units outside its links, and its links (http and https).
+struct Counted {
+  long long halves = 0;
+  int http = 0, https = 0;
+};
+
+Counted countedParts(std::string_view text) {
+  Counted counted;
   std::u16string composed = platform::text::toUtf16(platform::text::nfc(text));
-  if (composed.empty()) return 0;
+  if (composed.empty()) return counted;
   Entities urls = urlsIn(composed);
-  int added = 0;
   for (auto it = urls.rbegin(); it != urls.rend(); ++it) {
     Range16 r = (*it)->range();
     std::u16string_view url = std::u16string_view(composed).substr(r.location, r.length);
     bool https = url.size() >= 5 && std::equal(url.begin(), url.begin() + 5, u"https", [](char16_t a, char16_t b) {
                    return (a >= u'A' && a <= u'Z' ? a + 32 : a) == b;
                  });
-    added += https ? httpsURLLength : httpURLLength;
+    ++(https ? counted.https : counted.http);
     composed.erase(r.location, r.length);
   }
-  return NSString_QZ_Additions::textLength(std::u16string_view(composed)) + added;
+  for (char16_t unit : composed) counted.halves += unit >= 0x0800 && !(unit >= 0xD800 && unit <= 0xDFFF) ? 2 : 1;
+  return counted;
 }
+
+int countedLength(const std::string& text, int httpURLLength, int httpsURLLength) {
+  const Counted c = countedParts(text);
+  return static_cast<int>((c.halves + 1) / 2) + c.http * httpURLLength + c.https * httpsURLLength;
+}
+
+bool startsPiece(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
@@ -480,4 +494,42 @@ int TwitterText::remainingCharacterCountInMaxCount(const std::string& text, int 
 int TwitterText::remainingCharacterCountInMaxCountHttpURLLengthHttpsURLLength(const std::string& text, int maxCount,
                                                                               int httpURLLength, int httpsURLLength) {
   return maxCount - countedLength(text, httpURLLength, httpsURLLength);
+}
+
+int TwitterTextLengthCounter::tweetLength(std::string_view text) {
+  // The bytes the last text and this one share at their starts and ends.
+  const size_t shortest = std::min(text.size(), text_.size());
+  const size_t same = static_cast<size_t>(
+      std::mismatch(text.begin(), text.begin() + static_cast<long>(shortest), text_.begin()).first - text.begin());
+  const size_t sameEnd = static_cast<size_t>(
+      std::mismatch(text.rbegin(), text.rbegin() + static_cast<long>(shortest - same), text_.rbegin()).first -
+      text.rbegin());
+  // Pieces kept: those ending before the first changed byte (their end, a
+  // white space, unchanged) and those starting in the unchanged end.
+  size_t first = 0, at = 0;
+  while (first < pieces_.size() && at + pieces_[first].bytes < same) at += pieces_[first++].bytes;
+  size_t last = pieces_.size(), endAt = text_.size();
+  while (last > first && endAt - pieces_[last - 1].bytes >= text_.size() - sameEnd &&
+         endAt - pieces_[last - 1].bytes > at)
+    endAt -= pieces_[--last].bytes;
+  for (size_t i = first; i < last; ++i) {
+    halves_ -= pieces_[i].halves;
+    links_ -= pieces_[i].links;
+  }
+  // The changed middle of the new text, cut at its white space and counted.
+  const size_t middleEnd = endAt - text_.size() + text.size();
+  std::vector<Piece> middle;
+  for (size_t start = at; start < middleEnd;) {
+    size_t end = start + 1;
+    while (end < middleEnd && !startsPiece(text[end])) ++end;
+    const Counted c = countedParts(text.substr(start, end - start));
+    middle.push_back({end - start, c.halves, c.http + c.https});
+    halves_ += c.halves;
+    links_ += c.http + c.https;
+    start = end;
+  }
+  pieces_.erase(pieces_.begin() + static_cast<long>(first), pieces_.begin() + static_cast<long>(last));
+  pieces_.insert(pieces_.begin() + static_cast<long>(first), middle.begin(), middle.end());
+  text_.assign(text);
+  return static_cast<int>((halves_ + 1) / 2) + links_ * kDefaultURLLength;
 }

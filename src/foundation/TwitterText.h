@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TwitterText {
@@ -40,4 +41,25 @@ class TwitterText {
 
   // The host of our short links: such a link ends after its code.
   static constexpr const char* kShortLinkHost = "s.lorvist.cn";
+};
+
+// Counts as TwitterText::tweetLength does, again and again as a text is
+// edited: the text is held in pieces, each starting at an ASCII white space
+// (no link and no composition reaches over one), and only the pieces an
+// edit touched are counted again. The cost of a count follows the edit
+// (plus one compare of the text with the last), not the text.
+class TwitterTextLengthCounter {
+ public:
+  int tweetLength(std::string_view text);
+
+ private:
+  struct Piece {
+    size_t bytes = 0;
+    long long halves = 0;  // half units of the text outside links
+    int links = 0;
+  };
+  std::string text_;
+  std::vector<Piece> pieces_;
+  long long halves_ = 0;
+  int links_ = 0;
 };

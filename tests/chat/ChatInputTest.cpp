@@ -110,12 +110,17 @@ TEST_F(ChatInputTest, ReturnKeyOnBlankTextSendsNothingAndKeepsTheText) {
 }
 
 TEST_F(ChatInputTest, AtSignOpensTheMemberPickerOnceAndNotInsideAWord) {
+  // What the box held before (set at once), then the keys typed.
+  const std::string longText(3000, 'z');
   struct Case {
+    std::string before;
     const char* typed;
     bool opens;
-  } cases[] = {{"mail a@", false}, {"x_@", false}, {"x-@", false}, {"9@", false}, {"@", true}, {"你好 @", true}};
+  } cases[] = {{"", "mail a@", false}, {"", "x_@", false}, {"", "x-@", false}, {"", "9@", false}, {"", "@", true},
+               {"", "你好 @", true}, {"", "e\xCC\x81@", true}, {"", "\xF0\x9F\x98\x80@", true},
+               {longText, "@", false}, {longText + "中", "@", true}, {longText + "e\xCC\x81", "@", true}};
   for (const auto& c : cases) {
-    chat->contentView()->setText("");
+    chat->contentView()->setText(c.before);
     type(c.typed);
     EXPECT_EQ(chat->pushingToChooseVC(), c.opens) << c.typed;
     const bool pushed = std::dynamic_pointer_cast<QZChooseContentCollectionViewController>(nav->topViewController()) != nullptr;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Found {
@@ -134,6 +139,41 @@ TEST(TwitterText, CountsLinksAtAFixedLength) {
   std::string tooLong;
   for (int i = 0; i < 1001; ++i) tooLong += "\xE4\xB8\xAD";
   EXPECT_EQ(TwitterText::remainingCharacterCount(tooLong), -1);
+}
+
+// A text edited key by key, paste by paste and cut by cut: the kept count is
+// always the count of the whole text.
+TEST(TwitterText, AKeptCountFollowsEveryEditAsAWholeCountWould) {
+  // Pieces whose joins make and break links and compositions.
+  const std::vector<std::string> pieces = {"a", "b", "w", ".", "com", "cn", "/", "http://", "https://", "www", " ",
+                                           "\n", "\t", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xCC\x81", "e", "@",
+                                           "-", "s.lorvist.cn/", "x1", "\xC3\xA9"};
+  std::vector<std::string> text;  // the text as its pieces
+  auto joined = [&] {
+    std::string s;
+    for (const auto& p : text) s += p;
+    return s;
+  };
+  TwitterTextLengthCounter counter;
+  std::mt19937 random(57);
+  for (int step = 0; step < 1500; ++step) {
+    const size_t at = text.empty() ? 0 : random() % (text.size() + 1);
+    const unsigned what = random() % 10;
+    if (what < 6) {  // a key
+      text.insert(text.begin() + static_cast<long>(at), pieces[random() % pieces.size()]);
+    } else if (what < 8 && !text.empty()) {  // a backspace or a cut
+      const size_t from = std::min(at, text.size() - 1);
+      const size_t n = std::min(text.size() - from, size_t{1} + (what == 7 ? random() % 8 : 0));
+      text.erase(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(from + n));
+    } else if (what == 8) {  // a paste
+      for (unsigned i = random() % 12; i > 0; --i) text.insert(text.begin() + static_cast<long>(at), pieces[random() % pieces.size()]);
+    } else if (random() % 20 == 0) {  // all of it replaced
+      text.assign({"see", " ", "http://", "a", ".", "com"});
+    }
+    const std::string s = joined();
+    ASSERT_EQ(counter.tweetLength(s), TwitterText::tweetLength(s)) << "step " << step << ": " << s;
+  }
+  EXPECT_EQ(counter.tweetLength(""), 0);
 }
 
 TEST(TwitterTextEntity, OrderAndDescription) {

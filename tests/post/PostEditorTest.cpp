@@ -94,6 +94,28 @@ TEST_F(PostEditorTest, CountsAgainstTheLimitWithoutTrailingLineBreaks) {
   tv->setText("\n\n");
   EXPECT_FALSE(editor->isSendEnabled());
 
+  // Keys and backspaces at the limit: an emoji counts its two halves and goes
+  // whole, a combining mark typed after its letter composes with it, a link
+  // counts 10 ("a.co" still is one, "a.c" no more).
+  tv->setText(chars(999));
+  auto keys = tv->internalTextView();
+  struct Step {
+    const char* key;  // null: a backspace
+    const char* shown;
+  } steps[] = {{"a", "0"},        {"\xF0\x9F\x98\x80", "-1"}, {nullptr, "0"}, {"e", "0"}, {"\xCC\x81", "0"},
+               {" http://a.com", "-11"}, {nullptr, "-11"}, {nullptr, "-6"}};
+  for (const Step& step : steps) {
+    if (step.key) keys->insertText(step.key);
+    else keys->deleteBackward();
+    EXPECT_EQ(editor->wordLimitsLabel()->text(), step.shown) << (step.key ? step.key : "backspace");
+    EXPECT_EQ(editor->isSendEnabled(), step.shown[0] != '-') << (step.key ? step.key : "backspace");
+  }
+  for (int i = 0; i < 11; ++i) keys->deleteBackward();
+  EXPECT_EQ(editor->wordLimitsLabel()->text(), "0");
+  keys->deleteBackward();
+  keys->deleteBackward();
+  EXPECT_EQ(editor->wordLimitsLabel()->text(), "1") << "the composed letter and the a gone";
+
   // A forward may go with no text at all.
   nav->dismissViewControllerAnimatedCompletion(false, nullptr);
   runFor(0.1);

@@ -359,7 +359,7 @@ void QZDMChatInputView::refreshWordLimits() {
   if (!t || !t->hasText()) {
     wordLimitsLabel_->setText(std::string());
   } else {
-    const int n = TwitterText::tweetLength(t->text());
+    const int n = counted_.tweetLength(t->text());
     const int L = type_ == kTypeShort ? 140 : 1000;
     if (textViewHeight_ >= kCounterVisibleHeight)
       wordLimitsLabel_->setTextColor(n > L ? Color::redColor() : dmInputRGB(26, 133, 255));

@@ -17,6 +17,7 @@
 #include "dazarur_common/Classes/Views/QZInputAlertView.h"
 #include "feed/dm/QZDMChatInputExtendView.h"
 #include "feed/dm/QZDMChatInputLeftView.h"
+#include "foundation/TwitterText.h"
 #include "media/QZPickedImageDelegate.h"
 #include "platform/core/Text.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -196,6 +197,8 @@ class QZDMChatInputView : public QZInputAlertView,
   std::weak_ptr<platform::ui::ViewController> host_;
   std::shared_ptr<QZDefaultInputCenterView> inputImplView_;
   std::shared_ptr<platform::ui::Label> wordLimitsLabel_;
+  // The counter's count, kept from key to key.
+  TwitterTextLengthCounter counted_;
   std::shared_ptr<platform::ui::Button> expressionBtn_, pickerBtn_;
   std::shared_ptr<platform::ui::ActivityIndicatorView> activityView_;
   std::shared_ptr<platform::ui::View> maskView_;

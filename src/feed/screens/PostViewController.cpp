@@ -57,6 +57,16 @@ Color postEditorGrey(int level) { return Color::colorWithRedGreenBlueAlpha(level
 
 bool postEditorIsLineBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029 || c == 0x85; }
 
+// The text less its trailing line breaks, read back from its end.
+std::string_view postEditorWithoutTrailingLineBreaks(std::string_view s) {
+  for (;;) {
+    if (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+    else if (s.ends_with("\xC2\x85")) s.remove_suffix(2);
+    else if (s.ends_with("\xE2\x80\xA8") || s.ends_with("\xE2\x80\xA9")) s.remove_suffix(3);
+    else return s;
+  }
+}
+
 // Every "[…]" code of the text: an opening bracket, one or more characters
 // that are not brackets, a closing bracket (UTF-16 ranges).
 std::vector<Range16> postEditorExpressionCodes(const std::u16string& s) {
@@ -380,7 +390,9 @@ void PostViewController::postContentsEnabled(bool enabled) {
 void PostViewController::updateWordLimitsLabel() {
   if (!textView_) return;
   const int limit = static_cast<int>(maxwordLimit_);
-  const int remaining = TwitterText::remainingCharacterCountInMaxCount(stringTobeCounted(), limit);
+  // The same count as remainingCharacterCountInMaxCount of stringTobeCounted(),
+  // kept up from key to key.
+  const int remaining = limit - counted_.tweetLength(postEditorWithoutTrailingLineBreaks(textView_->text()));
   if (remaining == limit) {
     const bool forward = draft_ && draft_->type == QZDraft::kForward;
     postContentsEnabled(forward || !pickedImageCachePath_.empty());

@@ -16,6 +16,7 @@
 #include "feed/screens/QZPostActionMenuView.h"
 #include "feed/screens/QZPostPhotoPreviewController.h"
 #include "feed/screens/QZTrendEditorViewController.h"
+#include "foundation/TwitterText.h"
 #include "media/QZImagePickerControllerDelegate.h"
 #include "media/QZImagePostPreviewViewDelegate.h"
 #include "media/QZVideoPlayerManagerDelegate.h"
@@ -258,6 +259,8 @@ class PostViewController : public platform::ui::ViewController,
   double barsRaise_ = 0;  // how far the bottom bars sit above the view's bottom edge
   bool isExpressionViewShown_ = false;
   unsigned maxwordLimit_ = kMaxWordLimit;
+  // The counter's count, kept from key to key.
+  TwitterTextLengthCounter counted_;
   platform::ui::Range16 caret_{0, 0};
   bool initialized_ = true;
   bool sendEnabled_ = false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 using namespace platform::text;
 
@@ -54,6 +56,50 @@ TEST(TextUtf16, ComposedPrefixNeverSplitsACharacter) {
       {"abc", 0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(composedPrefix16(c.text, c.units), c.expected) << c.text << " " << c.units;
+}
+
+TEST(TextUtf16, ComposedCharactersWholeAndFromTheEnd) {
+  const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9";  // man ZWJ woman
+  const std::string china = "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3";            // a flag: two halves
+  const std::string acute = "e\xCC\x81";
+  const std::string longAscii(3000, 'a');
+  std::string flags;  // a flag after a run of flags: only its whole run tells its halves apart
+  for (int i = 0; i < 40; ++i) flags += china;
+  struct Case {
+    std::string text;
+    std::vector<std::string> characters;  // the last ones, when the text is long
+  } cases[] = {
+      {"", {}},
+      {"ab", {"a", "b"}},
+      {"a" + acute + "\r\n" + family + "\xE4\xB8\xAD", {"a", acute, "\r\n", family, "\xE4\xB8\xAD"}},
+      {longAscii + acute, {"a", acute}},
+      {longAscii + "\xF0\x9F\x98\x80" "@", {"\xF0\x9F\x98\x80", "@"}},
+      {"x" + flags + "\xF0\x9F\x87\xA8" "@", {"\xF0\x9F\x87\xA8", "@"}},  // an odd half alone
+      {"x" + flags + family, {china, family}},
+      {longAscii + "\xE1\x84\x80\xE1\x85\xA1", {"a", "\xE1\x84\x80\xE1\x85\xA1"}},  // Hangul jamo L + V
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> all = composedCharacters(c.text);
+    std::string joined;
+    for (const auto& piece : all) joined += piece;
+    EXPECT_EQ(joined, c.text);
+    // Whole: as the composed prefixes peel them off one by one.
+    std::vector<std::string> peeled;
+    for (std::string_view rest = c.text; !rest.empty();) {
+      std::string first;
+      for (size_t n = 1; first.empty(); ++n) first = composedPrefix16(rest, n);
+      peeled.push_back(first);
+      rest.remove_prefix(first.size());
+    }
+    EXPECT_EQ(all, peeled) << c.text.substr(0, 40);
+    const size_t n = c.characters.size();
+    ASSERT_GE(all.size(), n);
+    EXPECT_EQ(std::vector<std::string>(all.end() - static_cast<long>(n), all.end()), c.characters)
+        << c.text.substr(0, 40);
+    EXPECT_EQ(lastComposedCharacters(c.text, 2),
+              std::vector<std::string>(all.end() - static_cast<long>(std::min<size_t>(2, all.size())), all.end()))
+        << c.text.substr(0, 40);
+  }
 }
 
 TEST(TextSearch, RangeOfStringHonoursOptions) {

@@ -64,8 +64,13 @@ TEST_F(DatabaseQueueTest, BoundValuesOfEveryKindReadBackByNameAndIndex) {
     EXPECT_EQ(rs->longLongIntForColumn("n"), -1);
     EXPECT_DOUBLE_EQ(rs->dateForColumn("d")->timeIntervalSince1970(), 1700000000.5);
     EXPECT_EQ(rs->dataForColumnIndex(4)->toString(), "xy");
+    EXPECT_EQ(rs->optionalStringForColumnIndex(1), "name");
+    EXPECT_EQ(rs->optionalStringForColumnIndex(2), "-1");
+    EXPECT_EQ(rs->optionalStringForColumnIndex(5), std::nullopt) << "no such column";
 
     ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->optionalStringForColumnIndex(1), std::nullopt);
+    EXPECT_EQ(rs->optionalStringForColumnIndex(4), "") << "an empty blob is no NULL";
     EXPECT_TRUE(rs->columnIsNull("name"));
     EXPECT_EQ(rs->stringForColumn("name"), "");
     EXPECT_TRUE(rs->boolForColumn("n"));
@@ -75,6 +80,7 @@ TEST_F(DatabaseQueueTest, BoundValuesOfEveryKindReadBackByNameAndIndex) {
 
     ASSERT_TRUE(rs->next());
     EXPECT_FALSE(rs->columnIsNull("name"));
+    EXPECT_EQ(rs->optionalStringForColumnIndex(1), "");
     EXPECT_FALSE(rs->dateForColumn("d"));
     EXPECT_FALSE(rs->dataForColumn("b"));
     EXPECT_EQ(rs->intForColumn("n"), 0);

@@ -60,6 +60,13 @@ struct Rows : TableViewDataSource, TableViewDelegate {
   }
 };
 
+// The same rows under section headers "S0", "S1", ….
+struct TitledRows : Rows {
+  std::optional<std::string> tableViewTitleForHeaderInSection(TableView&, int s) override {
+    return "S" + std::to_string(s);
+  }
+};
+
 class TableViewTest : public PlatformTest {
  protected:
   void SetUp() override {
@@ -205,12 +212,7 @@ TEST_F(TableViewDeathTest, UpdateThatDisagreesWithTheCountsStopsNamingThem) {
 }
 
 TEST_F(TableViewTest, HeadersFootersAndScrollToRow) {
-  struct Titled : Rows {
-    std::optional<std::string> tableViewTitleForHeaderInSection(TableView&, int s) override {
-      return "S" + std::to_string(s);
-    }
-  };
-  auto titled = std::make_shared<Titled>();
+  auto titled = std::make_shared<TitledRows>();
   titled->counts = {20, 20};
   table->setDataSource(titled);
   table->setTableDelegate(titled);
@@ -227,6 +229,38 @@ TEST_F(TableViewTest, HeadersFootersAndScrollToRow) {
   auto header = table->headerViewForSection(1);
   ASSERT_NE(header, nullptr);
   EXPECT_DOUBLE_EQ(header->frame().y(), table->contentOffset().y);
+}
+
+// An offset animated into place (a refresh header revealed, an animated
+// scroll) brings rows and headers into sight: they stand in their places at
+// once, while the header that sticks to the top moves with the animation.
+TEST_F(TableViewTest, RowsAndHeadersComingIntoSightInsideAnAnimationTakeTheirPlacesAtOnce) {
+  auto titled = std::make_shared<TitledRows>();
+  titled->counts = {20, 20};
+  table->setDataSource(titled);
+  table->setTableDelegate(titled);
+  table->reloadData();
+  ASSERT_FALSE(table->visibleCells().empty());
+  ASSERT_EQ(table->headerViewForSection(1), nullptr);
+  View::animateWithDurationAnimations(0.25, [&] { table->setContentOffset({0, 22 + 20 * 44 + 44 * 2}); });
+  auto moving = [](const std::shared_ptr<View>& v) {
+    std::vector<std::string> keys = v->layer()->animationKeys();
+    for (const auto& sub : v->subviews())
+      for (const auto& k : sub->layer()->animationKeys()) keys.push_back(k);
+    return keys;
+  };
+  const auto shown = table->visibleCells();
+  ASSERT_FALSE(shown.empty());
+  for (const auto& cell : shown) {
+    EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(*table->indexPathForCell(cell.get())));
+    EXPECT_TRUE(moving(cell).empty()) << cell->textLabel()->text();
+  }
+  auto header = table->headerViewForSection(1);
+  ASSERT_NE(header, nullptr);
+  EXPECT_TRUE(moving(header).empty()) << "a header that just came into sight";
+  // Scrolled back inside an animation: the header already shown slides to its place.
+  View::animateWithDurationAnimations(0.25, [&] { table->setContentOffset({0, 22 + 20 * 44 - 100}); });
+  EXPECT_FALSE(header->layer()->animationKeys().empty()) << "the stuck header follows the offset";
 }
 
 TEST_F(TableViewTest, TapsWhileEditingFollowTheEditingSelectionRules) {

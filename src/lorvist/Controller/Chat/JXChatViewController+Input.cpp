@@ -38,6 +38,18 @@ std::string chatInputReplacing(const std::string& text, platform::ui::Range16 ra
   return platform::text::fromUtf16(t);
 }
 
+// The last two composed characters of `current` with `typed` after it, read
+// from their end: a window of the text's end, or the whole when the window
+// holds no sure start of a character.
+std::vector<std::string> chatInputLastTwoCharacters(const std::string& current, const std::string& typed) {
+  constexpr size_t kWindow = 256;
+  size_t from = current.size() > kWindow ? current.size() - kWindow : 0;
+  while (from > 0 && (static_cast<unsigned char>(current[from]) & 0xC0) == 0x80) --from;
+  std::string joined = current.substr(from) + typed;
+  if (from > 0 && platform::text::startOfLastComposedCharacters(joined, 2) == 0) joined = current + typed;
+  return platform::text::lastComposedCharacters(joined, 2);
+}
+
 const platform::text::Regex& chatInputCodeRegex() {
   static const platform::text::Regex regex = *platform::text::Regex::make(kChatInputCodePattern);
   return regex;
@@ -129,13 +141,22 @@ std::shared_ptr<RecordDataModel> JXChatViewController::returnKeyRecordWithConten
 bool JXChatViewController::textViewShouldChangeTextInRangeReplacementText(platform::ui::TextView& textView,
                                                                         platform::ui::Range16,
                                                                         const std::string& text) {
-  const std::string current = textView.text();
+  const std::string& current = textView.text();
   lastString_ = text;
-  currentString_ = current + text;
-  if (text != "\n") return true;
+  typedAfterWordCharacter_ = false;
+  if (text != "\n") {
+    const std::vector<std::string> last = chatInputLastTwoCharacters(current, text);
+    if (last.size() >= 2) {
+      const std::string& before = last.front();
+      typedAfterWordCharacter_ = before.size() == 1 && (std::isalnum(static_cast<unsigned char>(before[0])) ||
+                                                        before[0] == '_' || before[0] == '-');
+    }
+    return true;
+  }
   if (current.find_first_not_of(" \t") == std::string::npos) return false;
-  const std::vector<std::string> notifyTo = mentionedIdsOfText(current);
-  for (const auto& chunk : chunksOfText(current, kTextChunkLength)) {
+  const std::string sent = current;
+  const std::vector<std::string> notifyTo = mentionedIdsOfText(sent);
+  for (const auto& chunk : chunksOfText(sent, kTextChunkLength)) {
     auto record = returnKeyRecordWithContentNotifyTo(chunk, notifyTo);
     recordsList_.push_back(record);
     sendWithRecord(record);
@@ -150,13 +171,7 @@ bool JXChatViewController::textViewShouldChangeTextInRangeReplacementText(platfo
 
 void JXChatViewController::textViewDidChange(platform::ui::TextView& textView) {
   changeTextViewFrame(textView);
-  const std::vector<std::string> characters = platform::ui::TextInput::composedCharacters(currentString_);
-  if (characters.size() >= 2) {
-    const std::string& before = characters[characters.size() - 2];
-    const bool word = before.size() == 1 && (std::isalnum(static_cast<unsigned char>(before[0])) || before[0] == '_' ||
-                                             before[0] == '-');
-    if (word) return;
-  }
+  if (typedAfterWordCharacter_) return;
   if (lastString_ != "@" || !group_ || group_->groupType() != GroupDataModel::kMultiPerson || pushingToChooseVC_) return;
   pushingToChooseVC_ = true;
   showMemberPicker();

@@ -703,7 +703,11 @@ class JXChatViewController : public platform::ui::ViewController,
 
   // Sending.
   bool isSendingEmoji_ = false;
-  std::string lastString_, currentString_, content_;
+  std::string lastString_, content_;
+  // Whether the character before the last one of the box's text, as the
+  // last key left it, is a letter, digit, "_" or "-" (an "@" after one
+  // belongs to a mail address, not a mention).
+  bool typedAfterWordCharacter_ = false;
   bool pushingToChooseVC_ = false;
   std::shared_ptr<JXForwardDataModel> forward_;
   std::shared_ptr<platform::dispatch::Queue> pictureQueue_;

@@ -71,10 +71,7 @@ bool QZABPersonDAOImpl::updateABPersonFavoritedStateDatabase(const std::shared_p
 namespace {
 QZABPersonDAO::Persons personsFrom(const std::shared_ptr<platform::db::ResultSet>& rs, std::optional<unsigned> type) {
   QZABPersonDAO::Persons out;
-  auto text = [&](int i) -> std::optional<std::string> {
-    if (rs->columnIndexIsNull(i)) return std::nullopt;
-    return rs->stringForColumnIndex(i);
-  };
+  auto text = [&](int i) { return rs->optionalStringForColumnIndex(i); };
   while (rs && rs->next()) {
     auto p = type ? QZABPerson::initWithType(*type) : QZABPerson::init();
     p->pId = text(0);
