@@ -254,7 +254,7 @@ std::string expressionLabelParagraph(const std::string& s, uint8_t type, int ali
   body.writeText(pos, length);
 
   std::string html = "<p style=\"font-size:" + fixed(font.pointSize()) + "px; font-family:" + attributeEscaped(familyName(font));
-  if (type & QZExpressionLabelTypeExpression) html += "; line-height:1.1";
+  if (type & QZExpressionLabelTypeExpression) html += std::string("; line-height:") + QZExpressionLabel::kExpressionLineHeight;
   else html += "; line-height:" + fixed(font.lineHeight()) + "px";
   // Blanks, tabs and line breaks show as typed.
   html += "; text-align:" + QZExpressionLabel::descriptionForTextAlignment(alignment) + "; color:" + QZExpressionLabel::convertColorToHEX(color) +
