@@ -261,6 +261,14 @@ TEST_F(ExpressionLabelTest, Measuring) {
   EXPECT_FALSE(more);
   EXPECT_EQ(limited, whole);
   EXPECT_NEAR(whole.height, 2 * line - 2, 1);
+  // A text of exactly as many lines as the limit is shown whole.
+  const std::string six = "1\n2\n3\n4\n5\n6";
+  Size sixLimited = QZStatusExpressionLabel::
+      sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFontLimitLineNumberMoreThanLimit(
+          six, {200, 1000}, 2, 0, Color::blackColor(), kFont, 6, &more);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(sixLimited, QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+                            six, {200, 1000}, 2, 0, Color::blackColor(), kFont));
   // A picture line is no taller than a text line at the font's line height.
   Size pictures = QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
       "[呵呵][呵呵]\n[呵呵]", {200, 1000}, 2, 0, Color::blackColor(), kFont);
