@@ -1,11 +1,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Snapshot.h"
 
-#include "support/MainLoopWatch.h"
 #include "support/PlatformTest.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <string>
 
@@ -44,13 +42,10 @@ TEST_F(LabelShortFrameTest, ALabelShorterThanItsLineStillDrawsTheLine) {
 }
 
 // A label fed a megabyte of outside text (a page's title, a server's name)
-// measures and draws it in a short turn of the main thread.
+// measures and draws it in a short turn of the main thread: what it hands to
+// the text layout is a few lines' worth, whatever the text's length (the
+// time itself is the benchmarks' to tell).
 TEST_F(LabelShortFrameTest, AMegabyteInAFewLinesIsMeasuredAndDrawnInOneShortTurn) {
-  auto threadSeconds = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-  };
   std::string huge;
   for (int i = 0; huge.size() < (1u << 20); ++i) huge += i % 7 ? "标题W" : " ";
   struct Case {
@@ -77,11 +72,12 @@ TEST_F(LabelShortFrameTest, AMegabyteInAFewLinesIsMeasuredAndDrawnInOneShortTurn
     } else {
       label->setText(huge);
     }
-    const double start = threadSeconds();
+    const uint64_t before = TextLayout::bytesLaidOut();
     const Size fits = label->sizeThatFits({300, 0});
     const int ink = inkPixels(label);
-    const double spent = (threadSeconds() - start) / module_entry::MainLoopWatch::kInstrumentedSlowdown;
-    EXPECT_LT(spent, 0.05) << c.what;
+    // Every layout it made, shrinking tries included, stays far below the
+    // megabyte: 256 units a line at most, a few layouts.
+    EXPECT_LT(TextLayout::bytesLaidOut() - before, 64u << 10) << c.what;
     EXPECT_GT(fits.width, 0) << c.what;
     // The label keeps the whole text; only what it lays out is cut.
     EXPECT_EQ(label->text().size(), huge.size()) << c.what;
