@@ -1,5 +1,5 @@
 // Where a row's texts are drawn: every text's ink stays inside its own
-// frame and leaves clear rows above the part below it (the vote entry, the
+// frame and leaves clear rows above the piece below it (the vote entry, the
 // forwarded box, the pictures, the footer's divider), whatever the row.
 #include "FeedRowsFixture.h"
 
@@ -74,7 +74,7 @@ TEST_F(StatusTextInkTest, EveryTextEndsClearOfThePartBelowIt) {
     card->layer()->renderInContext(renderer.context());
     auto picture = renderer.image();
 
-    // Each text node and the part after it, in the card's coordinates.
+    // Each text node and the piece after it, in the card's coordinates.
     int texts = 0;
     auto check = [&](const std::shared_ptr<QZLayouter>& parent, Rect offset) {
       const auto& children = parent->subLayouters();
@@ -82,7 +82,7 @@ TEST_F(StatusTextInkTest, EveryTextEndsClearOfThePartBelowIt) {
         if (!std::dynamic_pointer_cast<QZCoreTextLayouter>(children[i])) continue;
         ++texts;
         const Rect text = children[i]->frame().offsetBy(offset.x(), offset.y());
-        // A last child's next part starts below its parent's bottom inset.
+        // A last child's next piece starts below its parent's bottom inset.
         const double nextTop = offset.y() + (i + 1 < children.size()
                                                  ? children[i + 1]->frame().y()
                                                  : parent->bounds().height() + parent->edgeInsets().bottom);
@@ -91,7 +91,7 @@ TEST_F(StatusTextInkTest, EveryTextEndsClearOfThePartBelowIt) {
         EXPECT_GE(last, static_cast<int>(text.y())) << c.kind << ": the text shows";
         // Two clear rows between the letters' lowest ink and what follows.
         EXPECT_LE(last, static_cast<int>(std::floor(nextTop)) - 3)
-            << c.kind << ": ink on row " << last << ", the next part at " << nextTop;
+            << c.kind << ": ink on row " << last << ", the next piece at " << nextTop;
       }
     };
     check(root, {});

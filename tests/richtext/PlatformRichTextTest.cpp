@@ -42,7 +42,7 @@ TEST(HtmlText, ReadsTheLabelsSubset) {
 }
 
 // A bare number is relative to the line's own height, a length sets the
-// least height; the lines then take that room, the added part shared above
+// least height; the lines then take that room, the added room shared above
 // and below the letters.
 TEST(HtmlText, LineHeightsAsWritten) {
   struct Case {

@@ -1,6 +1,6 @@
 // Two colleagues' statuses as their timelines show them (plain, group,
 // vote, forwarded, pictures, documents, two-line texts): above every
-// footer's divider the row's last part ends with clear rows, so no text
+// footer's divider the row's last piece ends with clear rows, so no text
 // sits on the line.
 #include "ModuleWindow.h"
 
