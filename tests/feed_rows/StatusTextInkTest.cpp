@@ -29,7 +29,7 @@ int statusTextLastInkRow(const platform::ui::Image& picture, int left, int right
   return -1;
 }
 
-TEST_F(StatusTextInkTest, EveryTextEndsClearOfThePartBelowIt) {
+TEST_F(StatusTextInkTest, EveryTextEndsClearOfWhatFollowsIt) {
   constexpr double kStatusTextInkWidth = 304;
   std::string eightLines;
   for (int i = 0; i < 8; ++i) eightLines += "第一行文字\n";
