@@ -223,9 +223,16 @@ class HtmlText::Builder {
     if (family && !family->empty()) font = Font::fontWithNameSize(*family, font.pointSize());
     s.attrs.font = font;
     if (block && !lineHeight_.empty()) {
-      // "1.1" is a factor of the font size, "18px" a height.
-      if (auto n = leadingNumber(lineHeight_); n && *n > 0 && *n < 1000)
-        s.paragraph.minimumLineHeight = lineHeight_.find("px") != std::string::npos ? *n : *n * font.pointSize();
+      // "18px" is a height; "1.1" a line height relative to the line's own
+      // (the lines grow by a tenth); "1.5em" a factor of the font size.
+      if (auto n = leadingNumber(lineHeight_); n && *n > 0 && *n < 1000) {
+        if (lineHeight_.find("px") != std::string::npos)
+          s.paragraph.minimumLineHeight = *n;
+        else if (lineHeight_.find_first_not_of("0123456789. ") == std::string::npos)
+          s.paragraph.lineHeightMultiple = std::min(*n, 10.0);
+        else
+          s.paragraph.minimumLineHeight = *n * font.pointSize();
+      }
       lineHeight_.clear();
     }
   }

@@ -77,6 +77,14 @@ void RichTextView::setLineBreakMode(LineBreakMode m) {
   setNeedsDisplay();
 }
 
+void RichTextView::setKeepsToHeight(bool keeps) {
+  keepsToHeight_ = keeps;
+  layout_.reset();
+  linksDirty_ = true;
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
 void RichTextView::prepare() {
   pictures_.clear();
   laidOut_ = layoutString(string_, breakMode_, &pictures_);
@@ -110,6 +118,10 @@ AttributedString RichTextView::layoutString(const AttributedString& s, LineBreak
 }
 
 Rect RichTextView::textRect() const { return insetRect(bounds(), insets_); }
+
+Size RichTextView::layoutSizeFor(const Rect& r) const {
+  return {r.width(), keepsToHeight_ ? std::max(0.0, r.height()) : std::numeric_limits<double>::infinity()};
+}
 
 namespace {
 
@@ -199,14 +211,15 @@ bool RichTextView::isTruncated() const { return layout_ && layout_->isTruncated(
 
 void RichTextView::layoutSubviews() {
   Rect r = textRect();
+  const Size size = layoutSizeFor(r);
   // Adding the link views asks for layout again; only a change of the text,
-  // its settings or the width makes them anew.
-  if (layout_ && linksFor_ == r.width() && !linksDirty_) return;
-  linksFor_ = r.width();
+  // its settings or the size it is laid out in makes them anew.
+  if (layout_ && layoutSize_ == size && !linksDirty_) return;
   linksDirty_ = false;
   for (auto& v : linkViews_) v->removeFromSuperview();
   linkViews_.clear();
-  layout_ = makeLayout(r.width(), std::numeric_limits<double>::infinity());
+  layout_ = makeLayout(size.width, size.height);
+  layoutSize_ = size;
   if (!drawLinks_) return;
   auto d = delegate();
   if (!d) return;
@@ -247,7 +260,11 @@ void RichTextView::layoutSubviews() {
 
 void RichTextView::drawRect(GraphicsContext& g, const Rect&) {
   Rect r = textRect();
-  if (!layout_) layout_ = makeLayout(r.width(), std::numeric_limits<double>::infinity());
+  const Size size = layoutSizeFor(r);
+  if (!layout_ || !(layoutSize_ == size)) {
+    layout_ = makeLayout(size.width, size.height);
+    layoutSize_ = size;
+  }
   layout_->drawAtPoint(g, r.origin);
   if (!drawImages_) return;
   // A run of equal pictures (the same expression twice) holds one

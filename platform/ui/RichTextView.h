@@ -70,6 +70,11 @@ class RichTextView : public View {
   void setNumberOfLines(int n);
   LineBreakMode lineBreakMode() const { return breakMode_; }
   void setLineBreakMode(LineBreakMode m);
+  // Keeping to its height, the view shows only the lines that fit within
+  // its insets, the last one cut by the break mode (a label's way); otherwise
+  // the whole text is drawn, however high the view.
+  bool keepsToHeight() const { return keepsToHeight_; }
+  void setKeepsToHeight(bool keeps);
   std::shared_ptr<RichTextViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<RichTextViewDelegate> d) {
     delegate_ = std::move(d);
@@ -105,6 +110,9 @@ class RichTextView : public View {
   // The layout of the laid-out string at this size (recent ones are shared).
   std::shared_ptr<const TextLayout> makeLayout(double width, double height) const;
   Rect textRect() const;
+  // The size the view's own layout is made for: the text rect's width, and
+  // its height when the view keeps to it.
+  Size layoutSizeFor(const Rect& textRect) const;
 
   AttributedString string_;
   AttributedString laidOut_;
@@ -113,12 +121,12 @@ class RichTextView : public View {
   bool drawImages_ = true;
   bool drawLinks_ = true;
   int lines_ = 0;
+  bool keepsToHeight_ = false;
   LineBreakMode breakMode_ = LineBreakMode::WordWrap;
   std::weak_ptr<RichTextViewDelegate> delegate_;
   std::shared_ptr<const TextLayout> layout_;
-  Size layoutSize_{-1, -1};
+  Size layoutSize_{-1, -1};  // what layout_ was made for
   std::vector<std::shared_ptr<View>> linkViews_;
-  double linksFor_ = -1;  // the text width the link views were made for
   bool linksDirty_ = true;
 };
 

@@ -394,6 +394,13 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
       if (maxSize == 0) maxSize = baseFont.pointSize();
       double ascent = std::max(maxSize * 0.95, attach), descent = maxSize * 0.25;
       double h = ascent + descent;
+      // From the baseline down to the line's bottom edge.
+      double below = descent;
+      if (ps.lineHeightMultiple > 0) {
+        const double grown = h * ps.lineHeightMultiple;
+        below += (grown - h) / 2;
+        h = grown;
+      }
       if (ps.minimumLineHeight > 0) h = std::max(h, ps.minimumLineHeight);
       if (ps.maximumLineHeight > 0) h = std::min(h, ps.maximumLineHeight);
       PangoRectangle logical;
@@ -403,7 +410,7 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
       PangoRectangle lineLogical;
       pango_layout_iter_get_line_extents(iter, nullptr, &lineLogical);
       if (index > 0) top += ps.lineSpacing;
-      lines_.push_back({top, h, top + h - descent, lineLogical.x / double(PANGO_SCALE),
+      lines_.push_back({top, h, top + h - std::min(below, h), lineLogical.x / double(PANGO_SCALE),
                         logical.width / double(PANGO_SCALE), b0, b1});
       impl_->lines.push_back(line);
       top += h;

@@ -1,7 +1,8 @@
 #pragma once
 // Attributed text, measuring and layout with pango at 72 dpi (a point is a
 // unit), hinting off. A line is 1.2 × its largest point size high with the
-// baseline at 0.95 × that size. Ranges are in UTF-16 units; any thread.
+// baseline at 0.95 × that size; a line height multiple makes it that many
+// times as high, the added room shared above and below the text. Ranges are in UTF-16 units; any thread.
 #include "platform/core/Text.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -23,6 +24,7 @@ struct ParagraphStyle {
   TextAlignment alignment = TextAlignment::Natural;
   LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
   double lineSpacing = 0;  // added between lines
+  double lineHeightMultiple = 0;  // 0 = the line's own height
   double minimumLineHeight = 0;
   double maximumLineHeight = 0;  // 0 = no limit
   double firstLineHeadIndent = 0;

@@ -243,7 +243,9 @@ TEST_F(ExpressionLabelTest, Measuring) {
   Size none = QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
       std::nullopt, {200, 1000}, 2, 0, Color::blackColor(), kFont);
   EXPECT_EQ(none, (Size{0, 0}));
-  double line = kFont.lineHeight();
+  // Texts read for expressions are laid out in lines a tenth higher than
+  // the font's.
+  const double line = kFont.lineHeight() * QZExpressionLabel::kExpressionLineHeightMultiple;
   std::string five = "1\n2\n3\n4\n5", two = "1\n2";
   bool more = false;
   Size cut = QZStatusExpressionLabel::
@@ -259,13 +261,21 @@ TEST_F(ExpressionLabelTest, Measuring) {
   EXPECT_FALSE(more);
   EXPECT_EQ(limited, whole);
   EXPECT_NEAR(whole.height, 2 * line - 2, 1);
+  // A text of exactly as many lines as the limit is shown whole.
+  const std::string six = "1\n2\n3\n4\n5\n6";
+  Size sixLimited = QZStatusExpressionLabel::
+      sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFontLimitLineNumberMoreThanLimit(
+          six, {200, 1000}, 2, 0, Color::blackColor(), kFont, 6, &more);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(sixLimited, QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+                            six, {200, 1000}, 2, 0, Color::blackColor(), kFont));
   // A picture line is no taller than a text line at the font's line height.
   Size pictures = QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
       "[呵呵][呵呵]\n[呵呵]", {200, 1000}, 2, 0, Color::blackColor(), kFont);
   Size plain = QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
       "ab\ncd", {200, 1000}, 2, 0, Color::blackColor(), kFont);
   EXPECT_EQ(pictures.height, plain.height);
-  EXPECT_NEAR(pictures.width, 2 * line, 1);
+  EXPECT_NEAR(pictures.width, 2 * kFont.lineHeight(), 1);
 
   // A status label measures as a status and cuts its text with the limit.
   auto status = QZStatusExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed({0, 0, 200, 300}, 2);

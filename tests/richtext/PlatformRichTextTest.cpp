@@ -31,13 +31,40 @@ TEST(HtmlText, ReadsTheLabelsSubset) {
   EXPECT_EQ(a.foregroundColor, Color(5 / 255.0, 10 / 255.0, 15 / 255.0, 1));
   ASSERT_TRUE(a.paragraphStyle);
   EXPECT_EQ(a.paragraphStyle->alignment, TextAlignment::Center);
-  EXPECT_DOUBLE_EQ(a.paragraphStyle->minimumLineHeight, 22);
+  EXPECT_DOUBLE_EQ(a.paragraphStyle->lineHeightMultiple, 1.1);
+  EXPECT_DOUBLE_EQ(a.paragraphStyle->minimumLineHeight, 0);
   TextAttributes link = s.attributesAtIndex(6);
   EXPECT_EQ(link.link, "url:x\"y");
   EXPECT_EQ(link.foregroundColor, Color(0x1a / 255.0, 0x85 / 255.0, 1, 1));
   EXPECT_EQ(link.underlineStyle, kUnderlineStyleNone);
   EXPECT_EQ(s.attributesAtIndex(11).foregroundColor, Color(0x22 / 255.0, 0xbb / 255.0, 0, 1));
   EXPECT_FALSE(s.attributesAtIndex(11).link);
+}
+
+// A bare number is relative to the line's own height, a length sets the
+// least height; the lines then take that room, the added room shared above
+// and below the letters.
+TEST(HtmlText, LineHeightsAsWritten) {
+  struct Case {
+    const char* value;
+    double multiple, minimum;
+  };
+  const Case cases[] = {{"1.1", 1.1, 0}, {"18px", 0, 18}, {"1.5em", 0, 30}, {"900", 10, 0}, {"abc", 0, 0}, {"-2", 0, 0}};
+  for (const auto& c : cases) {
+    auto s = HtmlText::attributedStringFromHtml(
+        std::string("<p style=\"font-size:20px; line-height:") + c.value + "\">a<br/>b</p>", kPlatformRichTextTestFont);
+    const ParagraphStyle ps = s.attributesAtIndex(0).paragraphStyle.value_or(ParagraphStyle{});
+    EXPECT_DOUBLE_EQ(ps.lineHeightMultiple, c.multiple) << c.value;
+    EXPECT_DOUBLE_EQ(ps.minimumLineHeight, c.minimum) << c.value;
+  }
+  auto relative = HtmlText::attributedStringFromHtml("<p style=\"font-size:20px; line-height:1.1\">a<br/>b</p>",
+                                                     kPlatformRichTextTestFont);
+  TextLayout layout(relative, {200, std::numeric_limits<double>::infinity()});
+  const auto lines = layout.lineRects();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NEAR(lines[0].height(), 24 * 1.1, 1e-9);
+  EXPECT_NEAR(lines[1].y(), 24 * 1.1, 1e-9);
+  EXPECT_NEAR(layout.suggestedFrameSize().height, 2 * 24 * 1.1, 1e-9);
 }
 
 TEST(HtmlText, ImagesTakeTheirSize) {
@@ -199,6 +226,17 @@ TEST_F(RichTextViewTest, PicturesKeepTheLineAndLimitCutsLines) {
   v->layoutIfNeeded();
   EXPECT_TRUE(v->isTruncated());
   EXPECT_EQ(v->sizeThatFits({200, 0}).height, 36);
+
+  // Keeping to its height, a view lays out only the lines it holds.
+  auto held = RichTextView::initWithFrame({0, 0, 200, 2 * kPlatformRichTextTestFont.lineHeight()});
+  held->setAttributedString(lines);
+  held->setLineBreakMode(LineBreakMode::TruncateTail);
+  held->layoutIfNeeded();
+  EXPECT_FALSE(held->isTruncated());
+  held->setKeepsToHeight(true);
+  held->layoutIfNeeded();
+  EXPECT_TRUE(held->isTruncated());
+  EXPECT_EQ(held->sizeThatFits({200, 0}).height, 90);  // the whole text still measures whole
 }
 
 // Views of one text at other fonts, colours, widths or line limits each get

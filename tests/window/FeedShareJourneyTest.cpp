@@ -78,7 +78,7 @@ TEST(FeedShareJourneyTest, ACardsStatusesSharedThroughTheChooserAndAnArticlesSha
 
   // The status's menu: 分享到会话 opens the chooser, whose index shows its
   // marks beside the shortcut rows too (the search mark, ★, C…).
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(160, 140).isNear({115, 16, 98}, 40); }, 10s))
+  ASSERT_TRUE(user.waitFor([&] { return user.pixel(160, 148).isNear({115, 16, 98}, 40); }, 10s))
       << "no status row";
   user.tap(294, 91);
   feedSharePause(1000ms);

@@ -327,7 +327,7 @@ std::string expressionLabelParagraphStyle(uint8_t type, int alignment, const Col
                                           bool forMarkup) {
   const std::string family = familyName(font);
   std::string style = "font-size:" + fixed(font.pointSize()) + "px; font-family:" + (forMarkup ? attributeEscaped(family) : family);
-  if (type & QZExpressionLabelTypeExpression) style += "; line-height:1.1";
+  if (type & QZExpressionLabelTypeExpression) style += std::string("; line-height:") + QZExpressionLabel::kExpressionLineHeight;
   else style += "; line-height:" + fixed(font.lineHeight()) + "px";
   // Blanks, tabs and line breaks show as typed.
   style += "; text-align:" + QZExpressionLabel::descriptionForTextAlignment(alignment) + "; color:" + QZExpressionLabel::convertColorToHEX(color) +

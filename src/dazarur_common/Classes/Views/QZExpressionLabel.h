@@ -48,6 +48,11 @@ class QZExpressionLabelDelegate {
 
 class QZExpressionLabel : public platform::ui::View, public platform::ui::RichTextViewDelegate {
  public:
+  // A text read for its expressions is written with lines a tenth higher
+  // than the font's own, which leaves room around the pictures.
+  static constexpr const char* kExpressionLineHeight = "1.1";
+  static constexpr double kExpressionLineHeightMultiple = 1.1;
+
   // Called with the URL text when a URL link is tapped.
   using UrlRespondFunc = std::function<void(const std::string&)>;
 

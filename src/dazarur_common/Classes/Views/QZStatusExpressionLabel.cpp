@@ -24,9 +24,12 @@ platform::Cache<std::string, double>& statusLabelRecentHeights() {
   return heights;
 }
 
-// The height cut at `limit` lines.
-double statusLabelLimitedHeight(double height, const Font& font, unsigned limit, bool* moreThanLimit) {
+// The height cut at `limit` lines, counted in the lines the text is laid
+// out in (a tenth higher than the font's when read for expressions), so
+// that a text of exactly `limit` lines is shown whole.
+double statusLabelLimitedHeight(double height, const Font& font, uint8_t type, unsigned limit, bool* moreThanLimit) {
   double lineHeight = font.lineHeight();
+  if (type & QZExpressionLabelTypeExpression) lineHeight *= QZExpressionLabel::kExpressionLineHeightMultiple;
   unsigned lines = platform::saturatingCast<unsigned>(std::ceil(height / lineHeight));
   bool more = lines > limit;
   if (more) height = limit * lineHeight;
@@ -60,6 +63,10 @@ std::shared_ptr<RichTextView> QZStatusExpressionLabel::makeContentView() {
   auto v = RichTextView::initWithFrame(bounds());
   v->setEdgeInsets({-2, 0, 0, 0});
   v->setLineBreakMode(LineBreakMode::TruncateTail);
+  // A label: a status measured at its line limit shows the lines its row
+  // holds, the last one ending in an ellipsis, and never draws over the
+  // parts below it.
+  v->setKeepsToHeight(true);
   return v;
 }
 
@@ -110,7 +117,7 @@ Size QZStatusExpressionLabel::
         const std::optional<std::string>& t, Size size, uint8_t type, int alignment, const Color& color,
         const Font& font, unsigned limitLineNumber, bool* moreThanLimit) {
   Size s = sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(t, size, type, alignment, color, font);
-  s.height = statusLabelLimitedHeight(s.height, font, limitLineNumber, moreThanLimit);
+  s.height = statusLabelLimitedHeight(s.height, font, type, limitLineNumber, moreThanLimit);
   return s;
 }
 
@@ -120,5 +127,5 @@ double QZStatusExpressionLabel::
         const Font& font, unsigned limitLineNumber, bool* moreThanLimit) {
   return statusLabelLimitedHeight(
       heightWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(t, size, type, alignment, color, font), font,
-      limitLineNumber, moreThanLimit);
+      type, limitLineNumber, moreThanLimit);
 }
