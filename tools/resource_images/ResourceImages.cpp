@@ -700,6 +700,29 @@ Picture pictureFor(const std::string& file) {
               roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 8, rgb(0xDCE1E8));
               roundRect(g, {1, 1, s.width - 2, s.height - 2}, 7.5, fill);
             }};
+  // The boxes of a forwarded original and of shared content in a status:
+  // a pale panel; the forwarded one points up at the text it follows from
+  // its stretch-free left part.
+  if (n == "inbox_comment_bg" || n == "extend_status_bg") {
+    const bool tail = n == "inbox_comment_bg";
+    return {{60, 30}, [tail](GraphicsContext& g, Size s) {
+              const double top = tail ? 5 : 0;
+              roundRect(g, {0, top, s.width, s.height - top}, 3, rgb(0xDCE1E8));
+              roundRect(g, {0.5, top + 0.5, s.width - 1, s.height - top - 1}, 2.5, rgb(0xF2F4F7));
+              if (!tail) return;
+              auto triangle = [&g](double inset, const Color& c) {
+                g.setFillColor(c);
+                g.beginPath();
+                g.moveToPoint(13 + inset, 5.5);
+                g.addLineToPoint(19, inset);
+                g.addLineToPoint(25 - inset, 5.5);
+                g.closePath();
+                g.fillPath();
+              };
+              triangle(0, rgb(0xDCE1E8));
+              triangle(1.2, rgb(0xF2F4F7));
+            }};
+  }
   // Stretched button plates behind a title: blue for the scan and info
   // buttons, white with a border for cancel and hold-to-talk.
   if (has(n, "Button_") || has(n, "btn_speak") || has(n, "Setting_infobtn")) {

@@ -21,7 +21,7 @@ RESOURCES = os.path.join(ROOT, "app", "resources")
 SOURCES = [os.path.join(ROOT, d) for d in ("src", "platform", "app")]
 
 # Calls whose string arguments are picture names.
-LOADERS = re.compile(r"\b(?:imageNamed|guideImage|imageWithName|addImageWithName\w*|initWithImageName\w*)\s*\(")
+LOADERS = re.compile(r"\b(?:imageNamed|guideImage|imageWithName|addImageWithName\w*|initWithImageName\w*|statusViewAddBackground)\s*\(")
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 CONSTANT = re.compile(r"\b(k[A-Z]\w*)\b")
 # kName = "text"; kName[] = "text"; kName{"text"}; arrays of literals.
