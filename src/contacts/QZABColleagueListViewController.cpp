@@ -299,6 +299,8 @@ void QZABColleagueListViewController::_didFinishLoadABPersonsTypePageIndexLimit(
       if (shown && tableView_) {
         tableView_->setBottomViewHidden(true);
         tableView_->reloadData();
+        // The empty list's notice, set while nothing was there, goes once rows came.
+        refreshTableViewFooterView();
       }
       _showNoContactsInfoIfNeed();
       break;

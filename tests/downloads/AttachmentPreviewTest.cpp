@@ -191,6 +191,15 @@ TEST_F(AttachmentPreviewTest, AKindThatCannotBeShownGetsTheErrorPage) {
 }
 
 TEST_F(AttachmentPreviewTest, ALargeAttachmentDownloadsAndShowsWithoutLongTurns) {
+  // In the application the start page's web view has long loaded the web
+  // engine; here a first small preview does, before the turns are watched.
+  serve("files/first", {{"text", "first"}});
+  auto first = record("first", "first.txt");
+  open(first);
+  ASSERT_TRUE(runUntil([&] { return first->isSuccess(); }, 60));
+  runFor(0.3);
+  nav_->popViewControllerAnimated(false);
+
   serve("files/large", {{"generated", 12 << 20}});
   auto large = record("large", "large.pdf");
   large->maxByte = 12 << 20;
@@ -201,6 +210,7 @@ TEST_F(AttachmentPreviewTest, ALargeAttachmentDownloadsAndShowsWithoutLongTurns)
   // A loose guard: the budget is 50 ms a turn, and a loaded machine varies.
   EXPECT_LT(watch.longestTurn(), 0.25);
   platform::FileManager::removeItemAtPath(*large->path);
+  platform::FileManager::removeItemAtPath(*first->path);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace module_tab_bar {
 
 using namespace std::chrono_literals;
@@ -60,6 +62,19 @@ TEST(ModuleTabBarTest, TheBarShowsAtTheBottomWithItsBadgeAndEachTabTappedShowsIt
       },
       5s))
       << "colleagues tab";
+
+  // Its 收藏 row: the three favourites, and nothing under them (an empty
+  // list's notice stays away once rows came).
+  const Grab colleagues = title(user);
+  user.tap(160, 204);
+  auto favouriteRows = [&] { return user.grab(70, 300, 60, 40).share([](Rgb p) { return p.r < 120; }) > 0.02; };
+  ASSERT_TRUE(user.waitFor([&] { return !same(title(user), colleagues) && favouriteRows(); }, 10s)) << "favourites";
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(user.grab(40, 350, 240, 40).share([](Rgb p) { return p.r < 200; }), 0.005)
+      << "text under the favourites' rows";
+  user.tap(kBackX, kBackY);
+  ASSERT_TRUE(user.waitFor([&] { return same(title(user), colleagues); }, 5s)) << "back to the colleagues tab";
+
   user.tap(kTabX[0], kTabY);
   EXPECT_TRUE(user.waitFor([&] { return same(title(user), conversations); }, 5s)) << "conversations tab";
 }
