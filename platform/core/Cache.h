@@ -45,11 +45,11 @@ class Cache {
     });
   }
 
-  void setObjectForKey(V value, const K& key, std::size_t cost = 0) {
+  void setObjectForKey(V value, K key, std::size_t cost = 0) {
     state_->withLock([&](State& s) {
       s.eraseKey(key);
-      s.order.push_front(Entry{key, std::move(value), cost});
-      s.index.emplace(key, s.order.begin());
+      s.order.push_front(Entry{std::move(key), std::move(value), cost});
+      s.index.emplace(s.order.front().key, s.order.begin());
       s.totalCost += cost;
       s.trim();
     });

@@ -340,9 +340,13 @@ void Image::clearNamedCache() {
 
 std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
   if (name.empty()) return nullptr;
-  std::string folderPath = resourcesFolder();
-  // Keyed by folder too: tests switch resources folders.
-  std::string key = folderPath + '\n' + name;
+  // Keyed by folder too: tests switch resources folders. The key grows
+  // from the folder's own string.
+  std::string key = resourcesFolder();
+  const size_t folderLength = key.size();
+  key.reserve(folderLength + 1 + name.size());
+  key += '\n';
+  key += name;
   {
     std::lock_guard<std::mutex> lock(gNamedMutex);
     if (auto it = gNamed.find(key); it != gNamed.end()) return it->second;
@@ -354,7 +358,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
   std::string stem = (rel.parent_path() / rel.stem()).string();
   if (ext.empty()) ext = ".png";
   if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0) stem.resize(stem.size() - 3);
-  fs::path folder(folderPath);
+  fs::path folder(key.substr(0, folderLength));
   std::shared_ptr<Image> found;
   for (auto [suffix, scale] : {std::pair<const char*, double>{"@2x", 2.0}, {"", 1.0}}) {
     fs::path p = folder / (stem + suffix + ext);

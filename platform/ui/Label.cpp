@@ -200,7 +200,7 @@ Size Label::sizeThatFits(Size size) const {
   TextLayout layout(effectiveText(), {w, std::numeric_limits<double>::infinity()}, lines_);
   Size used = layout.suggestedFrameSize();
   Size fits{std::ceil(used.width - 1e-9), std::ceil(used.height - 1e-9)};
-  if (!key.empty()) labelRecentSizes().setObjectForKey(fits, key);
+  if (!key.empty()) labelRecentSizes().setObjectForKey(fits, std::move(key));
   return fits;
 }
 

@@ -168,12 +168,12 @@ platform::Cache<RichTextLayoutKey, std::shared_ptr<const TextLayout>, RichTextLa
 
 // The layout of `laidOut` (a string as layoutString makes it) in `size`,
 // shared with the latest ones made on the main thread.
-std::shared_ptr<const TextLayout> richTextSharedLayout(const AttributedString& laidOut, Size size, int lines) {
+std::shared_ptr<const TextLayout> richTextSharedLayout(AttributedString laidOut, Size size, int lines) {
   if (!isMainThread()) return std::make_shared<const TextLayout>(laidOut, size, lines);
-  RichTextLayoutKey key{laidOut, size, lines};
+  RichTextLayoutKey key{std::move(laidOut), size, lines};
   auto& recent = richTextRecentLayouts();
-  if (auto hit = recent.objectForKey(key)) return *hit;
-  auto made = std::make_shared<const TextLayout>(laidOut, size, lines);
+  if (auto hit = recent.objectForKey(key)) return *std::move(hit);
+  auto made = std::make_shared<const TextLayout>(key.text, size, lines);
   recent.setObjectForKey(made, std::move(key));
   return made;
 }

@@ -591,12 +591,12 @@ Size TextMeasurer::sizeWithFontConstrainedToSize(const std::string& text, const 
   char bounds[128];
   std::snprintf(bounds, sizeof bounds, "%.17g|%.17g|%.17g|%d|%d|", max.width, max.height, font.pointSize(),
                 font.isBold() ? 1 : 0, static_cast<int>(mode));
-  const std::string key = bounds + font.fontName() + '\x1f' + text;
+  std::string key = bounds + font.fontName() + '\x1f' + text;
   auto& sizes = textMeasurerRecentSizes();
   if (auto hit = sizes.objectForKey(key)) return *hit;
   TextLayout l(textPlain(text, font, mode), max, 0);
   Size measured = ceilSize(l.suggestedFrameSize());
-  sizes.setObjectForKey(measured, key);
+  sizes.setObjectForKey(measured, std::move(key));
   return measured;
 }
 

@@ -404,7 +404,7 @@ std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextCo
   auto& recent = expressionLabelRecentHtml();
   if (auto hit = recent.objectForKey(key)) return *hit;
   std::string html = expressionLabelHtml(s, type, alignment, color, font, highlightText);
-  recent.setObjectForKey(html, key);
+  recent.setObjectForKey(html, std::move(key));
   return html;
 }
 
@@ -490,21 +490,21 @@ AttributedString QZExpressionLabel::attributedStringForText(const std::string& t
                                                             const Color& color, const Font& font,
                                                             const std::string& highlightText) {
   auto& converted = expressionLabelRecentTexts().converted;
-  const std::string key = expressionLabelConversionKey(text, type, alignment, color, font, highlightText);
-  if (auto hit = converted.objectForKey(key)) return *hit;
+  std::string key = expressionLabelConversionKey(text, type, alignment, color, font, highlightText);
+  if (auto hit = converted.objectForKey(key)) return *std::move(hit);
   // A text not seen lately: what reading its paragraph alone gives, which
   // is what the whole document gives.
   AttributedString s = expressionLabelAttributed(text, type, alignment, color, font, highlightText);
-  converted.setObjectForKey(s, key);
+  converted.setObjectForKey(s, std::move(key));
   return s;
 }
 
 AttributedString QZExpressionLabel::attributedStringForHTML(const std::string& html, const Font& font) {
   auto& parsed = expressionLabelRecentTexts().parsed;
-  const std::string key = expressionLabelFontKey(font) + html;
+  std::string key = expressionLabelFontKey(font) + html;
   if (auto hit = parsed.objectForKey(key)) return *hit;
   AttributedString s = HtmlText::attributedStringFromHtml(html, font);
-  parsed.setObjectForKey(s, key);
+  parsed.setObjectForKey(s, std::move(key));
   return s;
 }
 
@@ -573,7 +573,7 @@ Size QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentText
   double top = UIDevice_Additions::isAboveiOSVersion(7.0f) ? -2 : 0;
   Size laid = RichTextView::suggestedTextSize(s, size.width);
   Size measured = s.length() == 0 ? Size{0, 0} : Size{laid.width, std::ceil(laid.height + top - 1e-9)};
-  sizes.setObjectForKey(measured, key);
+  sizes.setObjectForKey(measured, std::move(key));
   return measured;
 }
 

@@ -81,7 +81,7 @@ double QZStatusExpressionLabel::heightWithStringConstrainedToSizeWithTypeTextAli
     const std::optional<std::string>& t, Size size, uint8_t type, int alignment, const Color& color,
     const Font& font) {
   if (!t) return 0;
-  const std::string key = statusLabelMeasureKey(*t, size, type, alignment, color, font);
+  std::string key = statusLabelMeasureKey(*t, size, type, alignment, color, font);
   auto& heights = statusLabelRecentHeights();
   if (auto hit = heights.objectForKey(key)) return *hit;
   auto s = attributedStringForText(*t, type, alignment, color, font);
@@ -90,7 +90,7 @@ double QZStatusExpressionLabel::heightWithStringConstrainedToSizeWithTypeTextAli
     Size laid = RichTextView::suggestedTextSize(s, size.width, 0, LineBreakMode::TruncateTail);
     height = std::ceil(laid.height - 2 - 1e-9);
   }
-  heights.setObjectForKey(height, key);
+  heights.setObjectForKey(height, std::move(key));
   return height;
 }
 
@@ -98,7 +98,7 @@ Size QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignme
     const std::optional<std::string>& t, Size size, uint8_t type, int alignment, const Color& color,
     const Font& font) {
   if (!t) return {0, 0};
-  const std::string key = statusLabelMeasureKey(*t, size, type, alignment, color, font);
+  std::string key = statusLabelMeasureKey(*t, size, type, alignment, color, font);
   auto& sizes = statusLabelRecentSizes();
   if (auto hit = sizes.objectForKey(key)) return *hit;
   Size measured{0, 0};
@@ -108,7 +108,7 @@ Size QZStatusExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignme
     measured = {width, heightWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(t, size, type, alignment,
                                                                                             color, font)};
   }
-  sizes.setObjectForKey(measured, key);
+  sizes.setObjectForKey(measured, std::move(key));
   return measured;
 }
 
