@@ -45,9 +45,8 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
 
   // Down the list to 信息中心, found by its avatar.
   int accountY = -1;
-  for (int drag = 0; drag < 4 && accountY < 0; ++drag) {
-    user.drag(160, 480, 160, 200);
-    appSharePause(1200ms);
+  for (int drag = 0; drag < 6 && accountY < 0; ++drag) {
+    module_window::scrollUpAtRest(user, 480, 200);
     for (int y = 70; y < 500 && accountY < 0; y += 2)
       if (user.pixel(30, y).isNear(kAppShareAccountTop, 12) && user.pixel(30, y + 20).isNear(kAppShareAccountMiddle, 12))
         accountY = y;

@@ -56,32 +56,6 @@ std::string feedInkDescribe(const std::vector<FeedInkDivider>& dividers) {
   return out;
 }
 
-// Until two looks a moment apart show the same (the list at rest).
-void feedInkSettle(WindowDriver& user) {
-  Grab before = user.grab(0, 64, 320, 450);
-  for (int i = 0; i < 20; ++i) {
-    std::this_thread::sleep_for(150ms);
-    Grab now = user.grab(0, 64, 320, 450);
-    if (now.pixels == before.pixels) return;
-    before = std::move(now);
-  }
-}
-
-// The list moved up by 430 points and let go at rest, so that it does not
-// fling past rows.
-void feedInkScrollOn(WindowDriver& user) {
-  user.press(160, 500);
-  for (int y = 490; y >= 70; y -= 10) {
-    user.moveTo(160, y);
-    std::this_thread::sleep_for(15ms);
-  }
-  std::this_thread::sleep_for(200ms);
-  user.moveTo(160, 70);
-  std::this_thread::sleep_for(50ms);
-  user.release();
-  feedInkSettle(user);
-}
-
 // From the person card to the timeline, then `screens` screens down it:
 // every divider seen keeps two clear rows above it.
 void feedInkWalkTimeline(WindowDriver& user, const char* who, int screens) {
@@ -100,7 +74,7 @@ void feedInkWalkTimeline(WindowDriver& user, const char* who, int screens) {
       EXPECT_GE(d.clearRows, 2) << who << ", screen " << screen << ":" << feedInkDescribe(dividers);
       if (d.clearRows < 2) (void)shot.savePng(::testing::TempDir() + "feed-row-ink.png");
     }
-    if (screen < screens) feedInkScrollOn(user);
+    if (screen < screens) scrollUpAtRest(user);
   }
   EXPECT_GE(seen, 10u) << who;
 }

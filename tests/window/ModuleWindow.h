@@ -69,4 +69,30 @@ inline bool passGuide(WindowDriver& user) {
   return true;
 }
 
+// Until two looks a moment apart show the same: the list at rest.
+inline void settle(WindowDriver& user) {
+  testsupport::Grab before = user.grab(0, 64, 320, 450);
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(150ms);
+    testsupport::Grab now = user.grab(0, 64, 320, 450);
+    if (now.pixels == before.pixels) return;
+    before = std::move(now);
+  }
+}
+
+// A list moved up from `fromY` to `toY` and let go at rest, so that it does
+// not fling past rows, then left to settle.
+inline void scrollUpAtRest(WindowDriver& user, int fromY = 500, int toY = 70) {
+  user.press(160, fromY);
+  for (int y = fromY - 10; y >= toY; y -= 10) {
+    user.moveTo(160, y);
+    std::this_thread::sleep_for(15ms);
+  }
+  std::this_thread::sleep_for(200ms);
+  user.moveTo(160, toY);
+  std::this_thread::sleep_for(50ms);
+  user.release();
+  settle(user);
+}
+
 }  // namespace module_window
