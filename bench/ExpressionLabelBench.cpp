@@ -3,7 +3,7 @@
 // characters at the same width, in the same run. Each message is one not
 // seen before (told apart by its number at the end); the label's caches
 // are timed beside, with two messages in turn.
-#include "BenchFolder.h"
+#include "TextBenchMain.h"
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
 #include "foundation/TwitterText.h"
 #include "platform/core/Platform.h"
@@ -203,16 +203,4 @@ BENCHMARK(BM_PangoPlainLayoutOfSize)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // The pinned fonts and the application's pictures, as in the tests.
-  setenv("FONTCONFIG_FILE", BENCH_SOURCE_DIR "/tests/fonts.conf", 0);
-  platform::InitOptions options;
-  options.resourcesPath = BENCH_SOURCE_DIR "/app/resources";
-  BenchFolder home{"expression-label-bench"};
-  options.appHome = home.path();
-  platform::init(options);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return textBenchMain(argc, argv, "expression-label-bench"); }

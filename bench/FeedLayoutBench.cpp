@@ -3,7 +3,7 @@
 // pango laying out the same plain texts at the same widths, in the same run.
 // Every page holds texts of its own (a page seen before is the cached case,
 // timed beside).
-#include "BenchFolder.h"
+#include "TextBenchMain.h"
 #include "dazarur_common/Classes/Model/V2/QZStatus.h"
 #include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
 #include "feed/layout/QZStatusCell.h"
@@ -167,15 +167,4 @@ BENCHMARK(BM_PangoPlainTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("FONTCONFIG_FILE", BENCH_SOURCE_DIR "/tests/fonts.conf", 0);
-  platform::InitOptions options;
-  options.resourcesPath = BENCH_SOURCE_DIR "/app/resources";
-  BenchFolder home{"feed-layout-bench"};
-  options.appHome = home.path();
-  platform::init(options);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return textBenchMain(argc, argv, "feed-layout-bench"); }

@@ -5,7 +5,7 @@
 // are timed bare and with the screens' own handlers: the chat screen as the
 // box's delegate (mention check, box height), the post editor's own text
 // view (its counter).
-#include "BenchFolder.h"
+#include "TextBenchMain.h"
 #include "dazarur_common/Classes/Model/V2/QZDraft.h"
 #include "feed/screens/PostViewController.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
@@ -153,15 +153,4 @@ BENCHMARK(BM_PangoLayOutTypedText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicr
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("FONTCONFIG_FILE", BENCH_SOURCE_DIR "/tests/fonts.conf", 0);
-  platform::InitOptions options;
-  options.resourcesPath = BENCH_SOURCE_DIR "/app/resources";
-  BenchFolder home{"typing-bench"};
-  options.appHome = home.path();
-  platform::init(options);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return textBenchMain(argc, argv, "typing-bench"); }
