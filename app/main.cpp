@@ -145,12 +145,13 @@ int main(int argc, char** argv) {
   }
   // Headless runs never show a window on a real display.
   if (!hasDisplay() || (options.headless && !std::getenv(kUnderXvfb))) return restartUnderXvfb(argc, argv);
-  if (options.headless) {
-    // A virtual display has no GPU: WebKit paints in software, into the
-    // window itself, where the screenshot reads it.
-    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  }
+  // WebKit paints in software, into the window itself: where the display
+  // keeps a covered page's picture and the screenshot reads it. Composited
+  // on a display without a GPU (the virtual one of the run command), a
+  // start page's first frame, drawn at the size the view had before it was
+  // placed, could stay stretched over the whole window.
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  if (options.headless) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
 
   platform::InitOptions init;
   init.resourcesPath = resourcesFolder(options);

@@ -2,6 +2,7 @@
 // and the desktop keyboard drawn where the keyboard goes, the camera with
 // its preview and shutter, and the picture browser showing the picture
 // taken. Decided from the window's pixels.
+#include "ModuleWindow.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@ using testsupport::Rgb;
 using testsupport::VirtualDisplay;
 using testsupport::WindowRun;
 
-constexpr Rgb kChatStartButtonBlue{46, 136, 252};
 // The desktop keyboard's plain band.
 constexpr Rgb kChatKeyboardBand{210, 213, 219};
 
@@ -29,10 +29,8 @@ TEST(ChatInputWindowTest, ExpressionBoardKeyboardCameraAndPictureBrowserShowInTh
   ASSERT_TRUE(display.started());
   WindowRun run(display);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.waitForLine("start page loaded", 90s)) << run.output();
+  ASSERT_TRUE(module_window::startPageShown(run));
   auto& user = run.driver();
-  ASSERT_TRUE(user.waitForWindow(10s));
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(20, 264).isNear(kChatStartButtonBlue); }, 30s));
   user.tap(160, 264);
   ASSERT_TRUE(run.waitForLine("signed in as demo", 30s)) << run.output();
   // The first start's guide pages, swiped through to the conversation list.

@@ -3,6 +3,7 @@
 // (mark read, clear with its confirmation), the news account's articles with
 // their pictures and pages, and the launch URLs of another application's
 // login hand-over and of an invite link.
+#include "ModuleWindow.h"
 #include "support/WindowDriver.h"
 
 #include "platform/db/Database.h"
@@ -24,7 +25,6 @@ using testsupport::WindowDriver;
 using testsupport::WindowRun;
 namespace fs = std::filesystem;
 
-constexpr Rgb kChatRowsPageBlue{46, 136, 252};
 constexpr Rgb kChatRowsBarBlue{26, 133, 255};
 constexpr Rgb kChatRowsBanner{255, 248, 220};  // the list's phone-binding banner
 constexpr Rgb kChatRowsOwnGreen{160, 231, 90};
@@ -64,11 +64,9 @@ struct ChatRowsStore {
 
 // The page's 消息 Messages button once the start page is drawn.
 void chatRowsEnter(WindowRun& run, WindowDriver& user) {
-  ASSERT_TRUE(run.waitForLine("start page loaded", 90s)) << run.output();
-  ASSERT_TRUE(user.waitForWindow(10s));
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(20, 264).isNear(kChatRowsPageBlue); }, 20s));
+  ASSERT_TRUE(module_window::startPageShown(run));
   user.tap(160, 264);
-  ASSERT_TRUE(user.waitFor([&] { return !user.pixel(20, 264).isNear(kChatRowsPageBlue); }, 10s));
+  ASSERT_TRUE(user.waitFor([&] { return !user.pixel(20, 264).isNear(module_window::kEntryButtonBlue); }, 10s));
 }
 
 bool chatRowsListShown(WindowDriver& user) {

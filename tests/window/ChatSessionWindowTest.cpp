@@ -4,6 +4,7 @@
 // messages as theirs (stored as received, drawn on the left), its badge
 // counts what the server counts, and the data set's ten-minute text shows
 // about ten minutes in its ring.
+#include "ModuleWindow.h"
 #include "support/WindowDriver.h"
 
 #include "platform/core/Data.h"
@@ -35,7 +36,6 @@ namespace fs = std::filesystem;
 constexpr const char* kSessionZone = "America/Sao_Paulo";  // UTC-3, far from the company's UTC+8
 constexpr const char* kSessionGroup = "g07";                // 移动开发部, the list's first conversation row
 constexpr int kSessionGroupRowY = 200;
-constexpr Rgb kSessionPageBlue{46, 136, 252};
 constexpr Rgb kSessionBarBlue{26, 133, 255};
 constexpr Rgb kSessionDimmedBar{8, 40, 76};     // the bar under the chat's first-visit guide
 constexpr Rgb kSessionBanner{255, 248, 220};    // the list's phone-binding banner
@@ -117,17 +117,15 @@ TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheir
   options.env["PLATFORM_LOG_LEVEL"] = "debug";
   WindowRun run(display, options);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.waitForLine("start page loaded", 90s)) << run.output();
+  ASSERT_TRUE(module_window::startPageShown(run));
   auto& user = run.driver();
-  ASSERT_TRUE(user.waitForWindow(10s));
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(20, 264).isNear(kSessionPageBlue); }, 20s));
 
   // 消息 Messages on a fresh home: the first-run guide, swiped to its end.
   user.tap(160, 264);
   auto listShown = [&] {
     return user.pixel(80, 30).isNear(kSessionBarBlue, 8) && user.pixel(20, 84).isNear(kSessionBanner, 8);
   };
-  ASSERT_TRUE(user.waitFor([&] { return !user.pixel(20, 264).isNear(kSessionPageBlue); }, 10s));
+  ASSERT_TRUE(user.waitFor([&] { return !user.pixel(20, 264).isNear(module_window::kEntryButtonBlue); }, 10s));
   std::this_thread::sleep_for(1500ms);
   for (int i = 0; i < 10 && !listShown(); ++i) {
     user.drag(290, 300, 20, 300);

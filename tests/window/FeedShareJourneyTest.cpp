@@ -1,6 +1,7 @@
 // From a chat to a colleague's card, the card's statuses, a status shared
 // through the conversation chooser, and a public account's article with its
 // share button: what the window shows at each step, judged by its pixels.
+#include "ModuleWindow.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,8 @@ TEST(FeedShareJourneyTest, ACardsStatusesSharedThroughTheChooserAndAnArticlesSha
   ASSERT_TRUE(display.started());
   WindowRun run(display);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.waitForLine("start page loaded", 90s)) << run.output();
+  ASSERT_TRUE(module_window::startPageShown(run));
   auto& user = run.driver();
-  ASSERT_TRUE(user.waitForWindow(10s));
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(20, 264).isNear({46, 136, 252}); }, 20s));
 
   // Into the module through the first-run guide to the conversation list.
   user.tap(160, 264);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace module_window {
@@ -15,10 +16,14 @@ using namespace std::chrono_literals;
 using testsupport::Rgb;
 using testsupport::WindowDriver;
 
-// The start page: its header and its 消息 Messages button.
+// The start page: its header, its 消息 Messages button and the page's grey
+// ground beside its panels (where the launch picture, blue from its top to
+// its bottom, shows colours close to the header's and the button's).
 inline constexpr Rgb kPageHeader{1, 174, 240};
 inline constexpr Rgb kEntryButtonBlue{46, 136, 252};
 inline constexpr int kEntryX = 20, kEntryY = 264;
+inline constexpr Rgb kPageGround{238, 241, 245};
+inline constexpr int kGroundX = 4, kGroundY = 300;
 // The module's navigation bar, right of its title; its top-left button.
 inline constexpr Rgb kModuleBar{26, 133, 255};
 inline constexpr int kBarX = 300, kBarY = 40;
@@ -29,7 +34,17 @@ inline constexpr Rgb kGuideButton{46, 136, 252};
 inline constexpr int kGuideButtonX = 130, kGuideButtonY = 464;
 
 inline bool pageShown(WindowDriver& user) {
-  return user.pixel(kBarX, kBarY).isNear(kPageHeader) && user.pixel(kEntryX, kEntryY).isNear(kEntryButtonBlue);
+  return user.pixel(kBarX, kBarY).isNear(kPageHeader) && user.pixel(kEntryX, kEntryY).isNear(kEntryButtonBlue) &&
+         user.pixel(kGroundX, kGroundY).isNear(kPageGround, 8);
+}
+
+// What the window showed instead, for a failure's message: a column of
+// colours down the entry button's left edge, and the bar's corner.
+inline std::string pageProfile(WindowDriver& user) {
+  std::string out = "bar " + user.pixel(kBarX, kBarY).hex() + ", ground " + user.pixel(kGroundX, kGroundY).hex() +
+                    ", down x=" + std::to_string(kEntryX) + ":";
+  for (int y = 20; y < 568; y += 40) out += " " + std::to_string(y) + "=" + user.pixel(kEntryX, y).hex();
+  return out;
 }
 inline bool moduleShown(WindowDriver& user) { return user.pixel(kBarX, kBarY).isNear(kModuleBar); }
 
@@ -47,8 +62,9 @@ inline ::testing::AssertionResult startPageShown(testsupport::WindowRun& run) {
   if (!run.waitForLine("start page loaded", 90s)) return ::testing::AssertionFailure() << run.output();
   auto& user = run.driver();
   if (!user.waitForWindow(10s)) return ::testing::AssertionFailure() << "no window";
-  if (!user.waitFor([&] { return pageShown(user); }, 20s))
-    return ::testing::AssertionFailure() << "no page: " << user.pixel(kEntryX, kEntryY).hex();
+  // Shown, and still shown a moment later: the launch picture is gone and the
+  // page itself takes the taps that follow.
+  if (!pageSettled(user, 40s)) return ::testing::AssertionFailure() << "no page: " << pageProfile(user);
   return ::testing::AssertionSuccess();
 }
 

@@ -5,6 +5,7 @@
 // in sight, and 发送 hands the forward to the back end, which holds it once.
 #include "platform/core/PropertyList.h"
 #include "support/SignedMicroblogClient.h"
+#include "ModuleWindow.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@ using testsupport::VirtualDisplay;
 using testsupport::WindowRun;
 
 // Colours of the demo run's screens (its stand-in pictures included).
-constexpr Rgb kStartPageButton{46, 136, 252};
 constexpr Rgb kGuidePage{0xFF, 0xFF, 0xFF};
 constexpr Rgb kGuideStart{0x2E, 0x88, 0xFC};
 constexpr Rgb kNavigationBlue{0x1A, 0x85, 0xFF};
@@ -40,14 +40,12 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   ASSERT_TRUE(display.started());
   WindowRun run(display);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.waitForLine("start page loaded", 90s)) << run.output();
+  ASSERT_TRUE(module_window::startPageShown(run));
   auto& user = run.driver();
-  ASSERT_TRUE(user.waitForWindow(10s));
   auto near = [&](int x, int y, Rgb colour) { return user.pixel(x, y).isNear(colour, 12); };
   auto waitNear = [&](int x, int y, Rgb colour, std::chrono::milliseconds timeout = 15s) {
     return user.waitFor([&] { return near(x, y, colour); }, timeout);
   };
-  ASSERT_TRUE(waitNear(20, 264, kStartPageButton, 20s));
 
   // 消息 signs the demo user in; the first run's guide is swiped through.
   user.tap(160, 264);

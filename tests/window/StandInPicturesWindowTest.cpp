@@ -2,6 +2,7 @@
 // first-run guide's page says what it is in words, the list's top-left
 // button shows its arrow on the blue bar, and the chat's first-use hint over
 // its dark veil shows its text and its 我知道了 button, which closes it.
+#include "ModuleWindow.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,8 @@ TEST(StandInPicturesWindowTest, TheGuideTheBackButtonAndTheChatHintShowWhatTheyA
   ASSERT_TRUE(display.started());
   WindowRun run(display);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.waitForLine("start page loaded", 90s)) << run.output();
+  ASSERT_TRUE(module_window::startPageShown(run));
   auto& user = run.driver();
-  ASSERT_TRUE(user.waitForWindow(10s));
-  ASSERT_TRUE(user.waitFor([&] { return user.pixel(20, 264).isNear(kBarBlue); }, 20s)) << user.pixel(20, 264).hex();
   user.tap(160, 264);
 
   // The guide's first page: its title in the guide's ink along the top.
