@@ -98,6 +98,7 @@ std::shared_ptr<Label> Button::titleLabel() {
     titleLabel_->setLineBreakMode(LineBreakMode::TruncateMiddle);
     addSubview(titleLabel_);
   }
+  updateContentIfNeeded();
   return titleLabel_;
 }
 
@@ -107,6 +108,7 @@ std::shared_ptr<ImageView> Button::imageView() {
     // Behind the title, above any background.
     insertSubviewAtIndex(imageView_, 0);
   }
+  updateContentIfNeeded();
   return imageView_;
 }
 
@@ -126,11 +128,22 @@ void Button::setImageEdgeInsets(EdgeInsets i) {
 void Button::stateDidChange() { refreshContent(); }
 
 void Button::refreshContent() {
+  contentStale_ = true;
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void Button::updateContentIfNeeded() const {
+  if (!contentStale_) return;
+  contentStale_ = false;
+  // What the button shows follows its settings: bringing it up to date is
+  // not a change of the button.
+  auto& self = const_cast<Button&>(*this);
   unsigned s = state();
   auto title = titleForState(s);
   auto attributed = attributedTitleForState(s);
   if (title || attributed || titleLabel_) {
-    auto l = titleLabel();
+    auto l = self.titleLabel();
     if (attributed) l->setAttributedText(*attributed);
     else l->setText(title.value_or(""));
     l->setTextColor(currentTitleColor());
@@ -139,15 +152,14 @@ void Button::refreshContent() {
   }
   auto img = currentImage();
   if (img || imageView_) {
-    auto iv = imageView();
+    auto iv = self.imageView();
     iv->setImage(img);
     iv->setHidden(!img);
   }
-  setNeedsLayout();
-  setNeedsDisplay();
 }
 
 Size Button::titleSize() const {
+  updateContentIfNeeded();
   if (!titleLabel_ || titleLabel_->text().empty()) return {0, 0};
   return titleLabel_->sizeThatFits({0, 0});
 }
@@ -197,6 +209,7 @@ Rect Button::titleRectForContentRect(const Rect& content) const {
 }
 
 void Button::layoutSubviews() {
+  updateContentIfNeeded();
   Rect content = contentRectForBounds(bounds());
   if (imageView_) imageView_->setFrame(imageRectForContentRect(content));
   if (titleLabel_) titleLabel_->setFrame(titleRectForContentRect(content));

@@ -70,7 +70,11 @@ class Button : public Control {
   template <class T>
   static std::optional<T> lookup(const std::map<unsigned, T>& m, unsigned state);
   Size titleSize() const;
+  // A setter only marks the title and image stale; they are brought up to
+  // date once, when the button is laid out, measured or its title label or
+  // image view is asked for.
   void refreshContent();
+  void updateContentIfNeeded() const;
 
   ButtonType type_ = ButtonType::Custom;
   std::map<unsigned, std::string> titles_;
@@ -82,6 +86,7 @@ class Button : public Control {
   EdgeInsets contentInsets_, titleInsets_, imageInsets_;
   bool adjustsImage_ = true;
   bool showsTouch_ = false;
+  mutable bool contentStale_ = false;
 };
 
 }  // namespace platform::ui
