@@ -319,17 +319,29 @@ void Image::setResourcesFolder(const std::string& path) {
   gMissingKeys.clear();
 }
 
-std::string Image::resourcesFolder() {
+namespace {
+// Into `out`, reusing its room.
+void assignResourcesFolder(std::string& out) {
   {
     std::lock_guard<std::mutex> lock(gNamedMutex);
-    if (gResourcesFolder) return *gResourcesFolder;
+    if (gResourcesFolder) {
+      out.assign(*gResourcesFolder);
+      return;
+    }
   }
 #if __has_include("platform/core/Bundle.h")
-  return platform::Bundle::mainBundle()->resourcePath();
+  out.assign(platform::Bundle::mainBundle()->resourcePath());
 #else
-  if (const char* env = std::getenv("PLATFORM_RESOURCES")) return env;
-  return "app/resources";
+  const char* env = std::getenv("PLATFORM_RESOURCES");
+  out.assign(env ? env : "app/resources");
 #endif
+}
+}  // namespace
+
+std::string Image::resourcesFolder() {
+  std::string folder;
+  assignResourcesFolder(folder);
+  return folder;
 }
 
 void Image::clearNamedCache() {
@@ -340,18 +352,20 @@ void Image::clearNamedCache() {
 
 std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
   if (name.empty()) return nullptr;
-  // Keyed by folder too: tests switch resources folders. The key grows
-  // from the folder's own string.
-  std::string key = resourcesFolder();
-  const size_t folderLength = key.size();
-  key.reserve(folderLength + 1 + name.size());
-  key += '\n';
-  key += name;
+  // Keyed by folder too: tests switch resources folders. A row asks for
+  // the same few pictures again and again: the key is built in a buffer of
+  // the thread's own, so a name already loaded costs no allocation.
+  thread_local std::string lookup;
+  assignResourcesFolder(lookup);
+  const size_t folderLength = lookup.size();
+  lookup += '\n';
+  lookup += name;
   {
     std::lock_guard<std::mutex> lock(gNamedMutex);
-    if (auto it = gNamed.find(key); it != gNamed.end()) return it->second;
-    if (gMissingKeys.count(key)) return nullptr;
+    if (auto it = gNamed.find(lookup); it != gNamed.end()) return it->second;
+    if (gMissingKeys.count(lookup)) return nullptr;
   }
+  std::string key = lookup;
   namespace fs = std::filesystem;
   fs::path rel(name);
   std::string ext = rel.extension().string();

@@ -102,6 +102,9 @@ void Layer::insertSublayerAtIndex(const std::shared_ptr<Layer>& layer, size_t in
     layer->removeFromSuperlayer();
   }
   index = std::min(index, sublayers_.size());
+  // Most parents hold a few children: room for them in one allocation
+  // rather than growing 1, 2, 4.
+  if (sublayers_.capacity() == 0) sublayers_.reserve(4);
   sublayers_.insert(sublayers_.begin() + static_cast<long>(index), layer);
   attachSublayer(layer);
 }
