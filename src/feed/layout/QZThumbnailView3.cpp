@@ -35,7 +35,6 @@ std::shared_ptr<QZThumbnailImageView3> QZThumbnailImageView3::initWithFrame(cons
   v->setContentMode(ContentMode::Center);
   v->setUserInteractionEnabled(true);
   v->setClipsToBounds(true);
-  addVideoHintViews(*v, v->playView_, v->sizeLabel_);
   return v;
 }
 
@@ -152,6 +151,14 @@ std::string QZThumbnailImageView3::videoSize() const {
 }
 
 void QZThumbnailImageView3::showVideoHint(bool show) {
+  // Most pictures are no video: their hint is made the first time it shows,
+  // under everything else of the square as if made with it.
+  if (!playView_) {
+    if (!show) return;
+    addVideoHintViews(*this, playView_, sizeLabel_);
+    insertSubviewAtIndex(playView_, 0);
+    insertSubviewAtIndex(sizeLabel_, 1);
+  }
   playView_->setHidden(!show);
   sizeLabel_->setHidden(!show);
   if (show && attachments_ && !attachments_->empty()) sizeLabel_->setText(videoSize());
@@ -159,10 +166,12 @@ void QZThumbnailImageView3::showVideoHint(bool show) {
 
 void QZThumbnailImageView3::layoutSubviews() {
   ImageView::layoutSubviews();
-  Rect b = bounds();
-  playView_->setCenter(b.center());
-  sizeLabel_->setFrame({b.width() - 67, b.height() - 22, 60, 20});
   showVideoHint(showVideoButton_);
+  if (playView_) {
+    Rect b = bounds();
+    playView_->setCenter(b.center());
+    sizeLabel_->setFrame({b.width() - 67, b.height() - 22, 60, 20});
+  }
   auto source = imageSource();
   const bool gif = source && source->fileType.size() >= 9 &&
                    source->fileType.compare(source->fileType.size() - 9, 9, "image/gif") == 0;
@@ -253,23 +262,42 @@ void QZThumbnailView3::setupThumbnailView() {
   thumbnailView_->setContentMode(ContentMode::ScaleAspectFit);
   addSubview(thumbnailView_);
   thumbnailView_->setStatus(status_);
-  infoLabel_ = Label::initWithFrame({});
-  infoLabel_->setTextAlignment(TextAlignment::Center);
-  infoLabel_->setTextColor(Color::blackColor());
-  infoLabel_->setFont(Font::systemFontOfSize(14));
-  infoLabel_->setBackgroundColor(Color::clearColor());
-  addSubview(infoLabel_);
-  activityView_ = ActivityIndicatorView::initWithActivityIndicatorStyle(ActivityIndicatorViewStyle::Gray);
-  addSubview(activityView_);
+}
+
+// The note and the spinner show nothing until someone asks for them: a row
+// of pictures makes neither.
+const std::shared_ptr<Label>& QZThumbnailView3::infoLabel() {
+  if (!infoLabel_) {
+    infoLabel_ = Label::initWithFrame({});
+    infoLabel_->setTextAlignment(TextAlignment::Center);
+    infoLabel_->setTextColor(Color::blackColor());
+    infoLabel_->setFont(Font::systemFontOfSize(14));
+    infoLabel_->setBackgroundColor(Color::clearColor());
+    // Above the pictures, below the spinner.
+    insertSubviewAboveSubview(infoLabel_, thumbnailView_);
+    setNeedsLayout();
+  }
+  return infoLabel_;
+}
+
+const std::shared_ptr<ActivityIndicatorView>& QZThumbnailView3::activityView() {
+  if (!activityView_) {
+    activityView_ = ActivityIndicatorView::initWithActivityIndicatorStyle(ActivityIndicatorViewStyle::Gray);
+    addSubview(activityView_);
+    setNeedsLayout();
+  }
+  return activityView_;
 }
 
 void QZThumbnailView3::layoutSubviews() {
   Button::layoutSubviews();
   Rect b = bounds();
   thumbnailView_->setFrame(b);
-  Size a = activityView_->frame().size;
-  activityView_->setFrame({(b.width() - a.width) / 2, b.height() / 2 - a.height, a.width, a.height});
-  infoLabel_->setFrame({0, b.height() / 2, b.width(), 24});
+  if (activityView_) {
+    Size a = activityView_->frame().size;
+    activityView_->setFrame({(b.width() - a.width) / 2, b.height() / 2 - a.height, a.width, a.height});
+  }
+  if (infoLabel_) infoLabel_->setFrame({0, b.height() / 2, b.width(), 24});
 }
 
 void QZThumbnailView3::setLoadThumbnail(bool load) { thumbnailView_->setLoadThumbnail(load); }

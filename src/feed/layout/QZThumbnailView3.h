@@ -57,6 +57,7 @@ class QZThumbnailImageView3 : public platform::ui::ImageView {
   bool hasThumbnail() const { return hasThumbnail_; }
   bool loadThumbnail() const { return loadThumbnail_; }
   void setLoadThumbnail(bool load);
+  // Made once a video's square is laid out; none for a picture.
   const std::shared_ptr<platform::ui::Label>& sizeLabel() const { return sizeLabel_; }
 
   void loadThumbnailFromNetwork();
@@ -123,7 +124,9 @@ class QZThumbnailView3 : public platform::ui::Button {
   const std::shared_ptr<QZStatus>& status() const { return status_; }
   const std::shared_ptr<QZThumbnailGridView3>& thumbnailView() const { return thumbnailView_; }
   const std::shared_ptr<QZImageSize>& thumbnailSize() const { return thumbnailSize_; }
-  const std::shared_ptr<platform::ui::Label>& infoLabel() const { return infoLabel_; }
+  // Made on first use.
+  const std::shared_ptr<platform::ui::Label>& infoLabel();
+  const std::shared_ptr<platform::ui::ActivityIndicatorView>& activityView();
   void setLoadThumbnail(bool load);
   bool hasVideo() const;
   std::shared_ptr<platform::ui::Image> defaultThumbnail() const;
