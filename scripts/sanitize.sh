@@ -31,7 +31,9 @@ export G_DEBUG=gc-friendly
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:strict_init_order=1:detect_stack_use_after_return=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
+# Instrumented code is slower (the full unwinder at every allocation about
+# 20 times): the tests' waits for the main loop and ctest's timeout stretch.
+export TEST_WAIT_SCALE="${TEST_WAIT_SCALE:-25}"
 cd "$build_dir"
-# Instrumented code is slower: a longer timeout than the plain run.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j "$jobs" --timeout 900 "$@"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace platform::testing {
 namespace {
@@ -32,9 +33,19 @@ void iterateUntil(Steady::time_point deadline) {
   if (GSource* s = g_main_context_find_source_by_id(ctx, id)) g_source_destroy(s);
 }
 
-}  // namespace
+// Instrumented builds run many times slower than plain ones: their runs
+// (scripts/sanitize.sh) stretch every wait for the main loop by
+// TEST_WAIT_SCALE.
+double waitScale() {
+  static const double scale = [] {
+    const char* text = std::getenv("TEST_WAIT_SCALE");
+    double value = text ? std::strtod(text, nullptr) : 1;
+    return value >= 1 && value <= 100 ? value : 1;
+  }();
+  return scale;
+}
 
-bool runUntil(const std::function<bool()>& condition, double timeout) {
+bool runUntilDeadline(const std::function<bool()>& condition, double timeout) {
   auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(timeout));
   for (;;) {
     if (condition()) return true;
@@ -43,8 +54,15 @@ bool runUntil(const std::function<bool()>& condition, double timeout) {
   }
 }
 
+}  // namespace
+
+bool runUntil(const std::function<bool()>& condition, double timeout) {
+  return runUntilDeadline(condition, timeout * waitScale());
+}
+
+// A span of time, not a wait for something: never stretched.
 void runFor(double seconds) {
-  runUntil([] { return false; }, seconds);
+  runUntilDeadline([] { return false; }, seconds);
 }
 
 void drainMainQueue() { dispatch::drainMainQueue(); }
