@@ -39,12 +39,20 @@ void QZAvatarView::setupAvatarView() {
   avatarView_ = ImageView::initWithFrame({});
   avatarView_->setClipsToBounds(true);
   maskView_->addSubview(avatarView_);
-  vipBadgeView_ = ImageView::initWithFrame({});
-  vipBadgeView_->setUserInteractionEnabled(true);
-  vipBadgeView_->setHidden(true);
   addSubview(maskView_);
-  addSubview(vipBadgeView_);
   didSetupAvatarView();
+}
+
+// Few people carry a badge: it is made the first time one is given or the
+// view is asked for, above the avatar.
+const std::shared_ptr<ImageView>& QZAvatarView::vipBadgeView() {
+  if (!vipBadgeView_) {
+    vipBadgeView_ = ImageView::initWithFrame({});
+    vipBadgeView_->setUserInteractionEnabled(true);
+    vipBadgeView_->setHidden(true);
+    addSubview(vipBadgeView_);
+  }
+  return vipBadgeView_;
 }
 
 void QZAvatarView::layoutSubviews() {
@@ -78,6 +86,9 @@ void QZAvatarView::updateAvatar(ImagePtr image) {
 }
 
 void QZAvatarView::updateVipBadgeWithImage(ImagePtr image) {
+  // No badge yet and none to show: nothing changes.
+  if (!image && !vipBadgeView_) return;
+  vipBadgeView();
   Size s = image ? image->size() : Size{0, 0};
   vipBadgeView_->setBounds({0, 0, s.width, s.height});
   vipBadgeView_->setHidden(!image);

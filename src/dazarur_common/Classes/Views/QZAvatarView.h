@@ -57,7 +57,7 @@ class QZAvatarView : public platform::ui::Button {
 
   const std::shared_ptr<platform::ui::View>& maskView() const { return maskView_; }
   const std::shared_ptr<platform::ui::ImageView>& avatarImageView() const { return avatarView_; }
-  const std::shared_ptr<platform::ui::ImageView>& vipBadgeView() const { return vipBadgeView_; }
+  const std::shared_ptr<platform::ui::ImageView>& vipBadgeView();
 
  protected:
   template <class T>
