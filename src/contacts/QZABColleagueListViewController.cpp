@@ -348,11 +348,18 @@ void QZABColleagueListViewController::_clearDisplayingContacts(bool reload) {
 void QZABColleagueListViewController::_groupFavoritedContacts(const Persons& persons) {
   if (persons.empty()) return;
   Groups groups = _buildGroupedContactsContainer();
-  for (const auto& p : persons) {
-    if (!p) continue;
-    const int index = NSString_QZ_Additions::convertFirstCharacterToAZIndex(p->name.value_or(""));
-    groups[index >= 0 && index < 26 ? static_cast<size_t>(index) : 26].push_back(p);
+  // Each name's initial is looked up once; the sections are sized before they are filled.
+  std::vector<unsigned char> sectionOf(persons.size(), 26);
+  std::array<size_t, 27> counts{};
+  for (size_t i = 0; i < persons.size(); ++i) {
+    if (!persons[i]) continue;
+    const int index = NSString_QZ_Additions::convertFirstCharacterToAZIndex(persons[i]->name.value_or(""));
+    if (index >= 0 && index < 26) sectionOf[i] = static_cast<unsigned char>(index);
+    ++counts[sectionOf[i]];
   }
+  for (size_t g = 0; g < groups.size(); ++g) groups[g].reserve(counts[g]);
+  for (size_t i = 0; i < persons.size(); ++i)
+    if (persons[i]) groups[sectionOf[i]].push_back(persons[i]);
   favoriedContacts_ = std::move(groups);
 }
 

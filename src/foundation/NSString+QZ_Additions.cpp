@@ -121,7 +121,9 @@ char16_t firstChineseToPolyphoneCharacter(const std::string& self) {
 }
 
 char16_t convertFirstToAZCharacter(const std::string& self) {
-  std::u16string u = stringQZAdditionsText::toUtf16(self);
+  // The first unit comes from the first character, at most 4 bytes, whole
+  // or ill-formed: a long list's grouping converts no more than that.
+  std::u16string u = stringQZAdditionsText::toUtf16(std::string_view(self).substr(0, 4));
   return u.empty() ? 0 : initialOf(u[0]);
 }
 

@@ -82,6 +82,11 @@ TEST(NSStringQZAdditions, InitialLettersOfNames) {
   EXPECT_EQ(convertFirstToAZCharacter(zeng), u'Z');
   EXPECT_EQ(convertFirstToAZCharacter("bob"), u'b');
   EXPECT_EQ(convertFirstToAZCharacter(""), 0);
+  // Only the first character counts, whatever it is: a supplementary one
+  // gives its first surrogate's fallback, an ill-formed byte U+FFFD's.
+  EXPECT_EQ(convertFirstToAZCharacter("\xF0\x9F\x98\x80" + zhang), 0x3D);
+  EXPECT_EQ(convertFirstToAZCharacter("\xFF" + zhang), 0xFD);
+  EXPECT_EQ(convertFirstToAZCharacter("\xE5\xBC"), 0xFD);
 
   EXPECT_EQ(convertChineseToAZSequence(zeng + san), "Zs");  // the second keeps its own initial
   EXPECT_EQ(convertChineseToAZSequence("a1" + zhang), "a1z");
