@@ -35,18 +35,12 @@ std::shared_ptr<RichTextView> RichTextView::initWithFrame(const Rect& frame) {
 void RichTextView::setAttributedString(AttributedString s) {
   string_ = std::move(s);
   prepare();
-  layout_.reset();
-  linksDirty_ = true;
-  setNeedsLayout();
-  setNeedsDisplay();
+  relayout();
 }
 
 void RichTextView::setEdgeInsets(EdgeInsets i) {
   insets_ = i;
-  layout_.reset();
-  linksDirty_ = true;
-  setNeedsLayout();
-  setNeedsDisplay();
+  relayout();
 }
 
 void RichTextView::setShouldDrawImages(bool d) {
@@ -62,23 +56,23 @@ void RichTextView::setShouldDrawLinks(bool d) {
 
 void RichTextView::setNumberOfLines(int n) {
   lines_ = std::max(0, n);
-  layout_.reset();
-  linksDirty_ = true;
-  setNeedsLayout();
-  setNeedsDisplay();
+  relayout();
 }
 
 void RichTextView::setLineBreakMode(LineBreakMode m) {
   breakMode_ = m;
   prepare();
-  layout_.reset();
-  linksDirty_ = true;
-  setNeedsLayout();
-  setNeedsDisplay();
+  relayout();
 }
 
 void RichTextView::setKeepsToHeight(bool keeps) {
   keepsToHeight_ = keeps;
+  relayout();
+}
+
+// What was laid out for the old settings is gone; the text is laid out and
+// its links found again at the next pass.
+void RichTextView::relayout() {
   layout_.reset();
   linksDirty_ = true;
   setNeedsLayout();

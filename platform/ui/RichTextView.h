@@ -106,6 +106,7 @@ class RichTextView : public View {
   // The string as laid out: the break mode applied and every picture
   // replaced by a blank stand-in that reserves its place on the line.
   void prepare();
+  void relayout();
   static AttributedString layoutString(const AttributedString& s, LineBreakMode mode, std::vector<Picture>* pictures);
   // The layout of the laid-out string at this size (recent ones are shared).
   std::shared_ptr<const TextLayout> makeLayout(double width, double height) const;
