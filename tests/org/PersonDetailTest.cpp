@@ -505,3 +505,52 @@ TEST_F(PersonDetailTest, FromTheContactsTabToZhangWeiAndOnToTheChooser) {
 }
 
 }  // namespace
+
+namespace {
+
+// 张伟, a favourite, taken out of the favourites on the card the contacts'
+// search opens (the stored record): the card the organisation tree opens
+// shows the empty star (the server's answer about him says so too), the
+// favourites leave him out, and a tap there favours him again.
+TEST_F(PersonDetailTest, AFavouriteTakenBackOnOneCardIsTakenBackOnEveryCard) {
+  auto search = showDetail("p06");
+  ASSERT_TRUE(runUntil([&] { return rowsOf(*search).size() >= 3; }));
+  ASSERT_TRUE(search->person()->hasFavor());
+  search->personDetailHeaderViewFavoritedButtonPressed(*search->headerView());
+  ASSERT_TRUE(runUntil([&] { return search->hud()->labelText() != "请稍候..."; }));
+  ASSERT_EQ(search->hud()->labelText(), "取消收藏成功");
+
+  auto tree = openTree();
+  for (const char* name : {"研发中心", "移动开发部"}) {
+    selectRow(*tree, rowNamed(*tree, name));
+    ASSERT_TRUE(settled(*tree)) << name;
+  }
+  selectRow(*tree, rowNamed(*tree, "张伟"));
+  std::shared_ptr<JXPersonDetailViewController> card;
+  ASSERT_TRUE(runUntil([&] {
+    card = std::dynamic_pointer_cast<JXPersonDetailViewController>(nav_->topViewController());
+    return card && card != search && !nav_->isTransitioning() && rowsOf(*card).size() >= 3;
+  }, 10));
+  EXPECT_FALSE(card->person()->hasFavor()) << "the tree's card shows the star the search's card left";
+  auto favourites = [&] {
+    std::vector<std::string> ids;
+    for (const auto& p : dao()->queryFavPersons()) ids.push_back(p->personId());
+    return ids;
+  };
+  auto listed = [&] {
+    const auto ids = favourites();
+    return std::count(ids.begin(), ids.end(), "p06") > 0;
+  };
+  EXPECT_FALSE(listed());
+  // One tap there favours him again, on the server and in the lists.
+  card->personDetailHeaderViewFavoritedButtonPressed(*card->headerView());
+  ASSERT_TRUE(runUntil([&] { return card->hud()->labelText() != "请稍候..."; }));
+  EXPECT_EQ(card->hud()->labelText(), "收藏成功");
+  EXPECT_TRUE(listed());
+  const auto bodies = bodiesAt("/rxLite/favorite.action");
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[0]["flag"], "1");
+  EXPECT_EQ(bodies[1]["flag"], "0");
+}
+
+}  // namespace

@@ -600,11 +600,12 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   if (action == "/rxLite/favoriteList.action") return fakeImServerEnvelope({{"count", 0}, {"list", Value::array()}});
   if (action == "/rxLite/favorite.action") {
     // The favourite mark is the person's status bit 0x04; it is kept for the
-    // run, so that a later person sync brings it back.
+    // run, so that a later person sync brings it back. Flag 0 marks the
+    // person, 1 takes the mark away.
     if (!personById(p["id"])) return fakeImServerRefusal("人员不存在", 1);
     for (Value& person : data_["persons"])
       if (person["id"] == p["id"] && person["status"].is_number_integer())
-        person["status"] = intOf(p["flag"]) ? (person["status"].get<int>() | 0x04) : (person["status"].get<int>() & ~0x04);
+        person["status"] = intOf(p["flag"]) ? (person["status"].get<int>() & ~0x04) : (person["status"].get<int>() | 0x04);
     return fakeImServerEnvelope(Value::object());
   }
   if (action == "/rxLite/convers/unreadTotal.action") return fakeImServerEnvelope({{"unreadTotal", unreadTotal()}});
