@@ -6,12 +6,14 @@
 
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "lorvist_common/tool/ContactUtils.h"
+#include "media/PixvaneImageSource.h"
 #include "media/PixvaneManager.h"
 #include "media/QZImagePickerController.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Path.h"
 #include "platform/media/CameraSource.h"
 #include "platform/media/ImagePickerController.h"
+#include "platform/media/PhotoBrowser.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -157,6 +159,25 @@ TEST_F(ChatPictureTest, ACameraPhotoIsSentFittedAndSaved) {
   EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestDone);
   EXPECT_EQ(uploadedWidth(record), 640);
   EXPECT_TRUE(runUntil([&] { return savedCount() == 11; }, 10));
+
+  // Opened in the browser, the sent picture comes back from the server at
+  // its full size, not as its thumbnail.
+  installPhotoBrowserLoader();
+  int row = static_cast<int>(chat->bubbleArray().size()) - 1;
+  while (row >= 0 && chat->bubbleArray()[static_cast<size_t>(row)]->record != record) --row;
+  ASSERT_GE(row, 0);
+  auto cell = std::dynamic_pointer_cast<BubbleTableViewCell>(chat->tableViewCellForRowAtIndexPath(
+      *chat->bubbleTable(), platform::ui::IndexPath::indexPathForRowInSection(row, 0)));
+  ASSERT_TRUE(cell);
+  cell->bubbleBtnTapPressed();
+  ASSERT_TRUE(chat->browser());
+  auto shownWidth = [&] {
+    auto page = chat->browser()->pageDisplayedAtIndex(chat->browser()->currentIndex());
+    auto image = page ? page->photoImageView()->image() : nullptr;
+    return image ? static_cast<int>(image->size().width * image->scale()) : 0;
+  };
+  EXPECT_TRUE(runUntil([&] { return shownWidth() == 640; }, 10)) << "shown " << shownWidth() << " wide";
+  platform::media::PhotoBrowser::setDefaultPhotoLoader(nullptr);
 }
 
 // A picture message with nothing in either cache fails at once instead of going out empty.

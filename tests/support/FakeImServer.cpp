@@ -64,6 +64,9 @@ constexpr const char* kDefaultDataSet = R"JSON({
 
 // A public account's person status: a person (3) with the public-account bit 0x08.
 constexpr int kPublicAccountStatus = 0x08 | 3;
+// The module's byte scramble of picture and voice payloads: each byte
+// exclusive-or this constant, the one the client's ContactUtils uses.
+constexpr unsigned char kUploadScrambleByte = 0xA7;
 
 using FakeImServerRequest = FakeServer::Request;
 using FakeImServerResponse = FakeServer::Response;
@@ -418,8 +421,8 @@ bool FakeImServer::answerJoinRequest(const std::string& groupId, const std::stri
   return false;
 }
 
-// The picture of a picture message: the uploaded bytes, else for a message of
-// the data set a picture drawn at the asked size (0 × 0: the full size).
+// The picture of a picture message: the uploaded picture, else for a message
+// of the data set a picture drawn at the asked size (0 × 0: the full size).
 FakeImServerResponse FakeImServer::picture(const FakeImServerRequest& r) {
   auto query = [&](const char* key) {
     auto it = r.query.find(key);
@@ -427,13 +430,21 @@ FakeImServerResponse FakeImServer::picture(const FakeImServerRequest& r) {
   };
   const std::string msgId = query("msgId");
   std::lock_guard lock(mutex_);
-  if (auto it = files_.find(msgId); it != files_.end()) return FakeServer::text(it->second, 200, "image/jpeg");
   auto isPicture = [&](const Value& list) {
     return std::any_of(list.begin(), list.end(), [&](const Value& m) { return m["msgId"] == msgId && m["msgType"] == 4; });
   };
   bool known = false;
   for (const Value& g : data_["groups"]) known = known || isPicture(g["messages"]);
   for (const Value& a : data_["publicAccounts"]) known = known || isPicture(a["messages"]);
+  if (auto it = files_.find(msgId); it != files_.end()) {
+    // The client scrambles a picture before the upload (every byte combined
+    // with the module's constant); the server keeps the upload as it came
+    // (getFile) and undoes the scramble for the picture it serves.
+    std::string bytes = it->second;
+    if (known)
+      for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) ^ kUploadScrambleByte);
+    return FakeServer::text(bytes, 200, "image/jpeg");
+  }
   int width = std::clamp(intOf(query("width")), 0, 2048), height = std::clamp(intOf(query("height")), 0, 2048);
   if (width == 0 || height == 0) width = 640, height = 480;
   auto bytes = known && isSafeName(msgId)
