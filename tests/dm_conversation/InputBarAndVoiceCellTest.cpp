@@ -10,6 +10,7 @@
 #include "dazarur_common/Classes/Views/QZDefaultInputCenterView.h"
 #include "feed/dm/QZAudioBubbleCell.h"
 #include "feed/dm/QZDMChatInputView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 
 namespace dmconv {
@@ -230,6 +231,33 @@ TEST_F(VoiceCellTest, WidthLengthAndStamp) {
   EXPECT_EQ(m->propertyForKey("qzdmmessage_is_need_stamp"), Value(true));
   EXPECT_EQ(QZAudioBubbleCell::heightForAudioInMessage(m, 300), 80);
   EXPECT_EQ(m->propertyForKey("qzdmmessage_is_need_stamp"), Value(false));
+}
+
+// The speaker in the bubble, still and in each frame of its animation, is
+// the module's dark marks of a speaker, not a face's yellow, and sits inside
+// the bubble.
+TEST_F(VoiceCellTest, TheSpeakerShowsItsMarksInsideTheBubble) {
+  auto cell = cellFor(message("v", 100, "p06"));
+  const auto bubble = cell->bgImageView()->frame(), speaker = cell->speakerImageView()->frame();
+  EXPECT_TRUE(bubble.containsPoint(speaker.origin) &&
+              bubble.containsPoint({speaker.x() + speaker.width(), speaker.y() + speaker.height()}))
+      << speaker.x() << "," << speaker.y() << " " << speaker.width() << "x" << speaker.height();
+  for (const char* name : {"dm_audio_cell_speaker_0_v3", "dm_audio_cell_speaker_1_v3", "dm_audio_cell_speaker_2_v3",
+                           "dm_audio_cell_speaker_3_v3"}) {
+    auto image = platform::ui::Image::imageNamed(name);
+    ASSERT_TRUE(image) << name;
+    int dark = 0, yellow = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y)
+      for (int x = 0; x < image->pixelWidth(); ++x) {
+        uint8_t c[4];
+        image->rgbaAt(x, y, c);
+        if (c[3] < 128) continue;
+        if (c[0] < 90 && c[1] < 90 && c[2] < 90) ++dark;
+        if (c[0] > 200 && c[1] > 150 && c[2] < 120) ++yellow;
+      }
+    EXPECT_GT(dark, 20) << name;
+    EXPECT_EQ(yellow, 0) << name;
+  }
 }
 
 TEST_F(VoiceCellTest, SidesStatesAndTheWarningTap) {

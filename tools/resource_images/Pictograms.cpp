@@ -320,13 +320,7 @@ const Pictogram kPictograms[] = {
     {"Checkmark", "object-select", Look::Plain, 30, 30, 0x2E88FC},
     {"videoplay", "media-playback-start", Look::Disc, 30, 30, 0x3F3F3F},
     {"video_for_loading", "content-loading", Look::Bar, 30, 30},
-    // A voice message's three frames, the people pickers' default face.
-    {"Chat_LeftDialog_Voice1", "audio-volume-low", Look::Mark, 30, 30},
-    {"Chat_LeftDialog_Voice2", "audio-volume-medium", Look::Mark, 30, 30},
-    {"Chat_LeftDialog_Voice3", "audio-volume-high", Look::Mark, 30, 30},
-    {"Chat_RightDialog_Voice1", "audio-volume-low", Look::Mark, 30, 30},
-    {"Chat_RightDialog_Voice2", "audio-volume-medium", Look::Mark, 30, 30},
-    {"Chat_RightDialog_Voice3", "audio-volume-high", Look::Mark, 30, 30},
+    // The people pickers' default face.
     {"user_default_portrait", "avatar-default", Look::Square, 30, 30, 0xB5B5B5},
     {"Tool_PersonSelect_Default", "avatar-default", Look::Square, 30, 30, 0xB5B5B5},
     {"default_image_plachloder", "image-x-generic", Look::Square, 30, 30, 0xD5D9E0},

@@ -169,6 +169,39 @@ Picture pictureFor(const std::string& file) {
               roundRect(g, {0, 0, s.width, s.height}, s.height / 2, kBlue);
               centredText(g, "发起群聊", 13, kWhite, {0, 0, s.width, s.height});
             }};
+  // A voice bubble's wave: three slices side by side (3 x 7, 4 x 12 and
+  // 5 x 16 points), a dot and two arcs spreading from it, away from the
+  // bubble's tail; each picture fills its own slice.
+  if (n.starts_with("Chat_LeftDialog_Voice") || n.starts_with("Chat_RightDialog_Voice")) {
+    const int slice = n.back() - '0';
+    const bool right = has(n, "Right");
+    const Size size = slice == 1 ? Size{3, 7} : slice == 2 ? Size{4, 12} : Size{5, 16};
+    return {size, [slice, right](GraphicsContext& g, Size s) {
+              const Color ink = rgb(0x4A4A4A);
+              if (slice == 1) {
+                g.setFillColor(ink);
+                g.fillEllipseInRect({0, s.height / 2 - 1.5, 3, 3});
+                return;
+              }
+              // The arc's outer point touches the slice's far side; its ends
+              // reach its top and bottom.
+              const double radius = slice == 2 ? 6.5 : 8.5, width = 1.4;
+              const double reach = s.width - width / 2, cx = right ? s.width - reach + radius : reach - radius;
+              const double spread = std::asin((s.height / 2 - width / 2) / radius);
+              g.setStrokeColor(ink);
+              g.setLineWidth(width);
+              g.setLineCap(LineCap::Round);
+              g.beginPath();
+              if (right) g.addArc(cx, s.height / 2, radius, M_PI - spread, M_PI + spread, true);
+              else g.addArc(cx, s.height / 2, radius, -spread, spread, true);
+              g.strokePath();
+            }};
+  }
+  // The recording overlay's level: a narrow green bar behind the
+  // microphone that grows upwards from its middle row (caps 9 and 7 points
+  // high), inside the overlay at rest and at its full 24 points more.
+  if (n == "Chat_Voice_Volume")
+    return {{8, 17}, [](GraphicsContext& g, Size s) { roundRect(g, {0, 0, s.width, s.height}, 4, kGreen); }};
   if (n == "Chat_Unread_Voice")
     return {{8, 8}, [](GraphicsContext& g, Size s) {
               g.setFillColor(kRed);
@@ -205,10 +238,6 @@ Picture pictureFor(const std::string& file) {
     return {{30, 16}, [](GraphicsContext& g, Size s) {
               roundRect(g, {0, 0, s.width, s.height}, 3, rgb(0x000000, 0.55));
               centredText(g, "GIF", 9, kWhite, {0, 0, s.width, s.height});
-            }};
-  if (n == "user_btn_green_normal" || n == "user_btn_green_press")
-    return {{30, 30}, [pressed](GraphicsContext& g, Size s) {
-              roundRect(g, {0, 0, s.width, s.height}, 5, pressed ? rgb(0x1A9A00) : kGreen);
             }};
   if (n == "new_oranage")
     return {{10, 10}, [](GraphicsContext& g, Size s) {
@@ -537,6 +566,17 @@ Picture pictureFor(const std::string& file) {
               g.setFillColor(rgb(0xDDDDDD));
               g.fillRect({0, 0, s.width, s.height});
             }};
+  // The direct messages' voice speaker, still and its three frames: a dot
+  // and up to three bars. Before the expressions, whose "_v3" it shares.
+  if (n.starts_with("dm_audio_cell_speaker_")) {
+    const int bars = n[22] - '0';
+    return {{16, 20}, [bars](GraphicsContext& g, Size s) {
+              g.setFillColor(kDark);
+              g.fillEllipseInRect({0, s.height * 0.35, s.width * 0.3, s.height * 0.3});
+              for (int i = 1; i <= 3; ++i)
+                if (bars == 0 || i <= bars) g.fillRect({s.width * (0.25 + 0.22 * i), s.height * (0.5 - 0.12 * i), 2, s.height * 0.24 * i});
+            }};
+  }
   // Expression pictures: a round face; the picture sets' cells are larger.
   bool expression = has(n, "_v3") && !has(n, "btn") && !has(n, "seperator") && !has(n, "delete") &&
                     !has(n, "badge") && !has(n, "_bg_");
@@ -693,7 +733,7 @@ Picture pictureFor(const std::string& file) {
             }};
   // Stretchable frames and bubbles.
   if (has(n, "Dialog_Background") || has(n, "repost_frame") || n == "sina" || n == "news_bg" ||
-      has(n, "Search_Bar_Field") || has(n, "Chat_Voice_Volume") || has(n, "Voice_Delete_Background"))
+      has(n, "Search_Bar_Field") || has(n, "Voice_Delete_Background"))
     return {{80, 60}, [pressed, n](GraphicsContext& g, Size s) {
               Color fill = has(n, "Right") ? rgb(0xA0E75A) : kWhite;
               if (pressed) fill = rgb(0xD3D3D3);
@@ -871,15 +911,6 @@ Picture pictureFor(const std::string& file) {
     return {{40, 40}, [c](GraphicsContext& g, Size s) {
               roundRect(g, {0, 0, s.width, s.height}, 8, rgb(0xC8C8C8));
               roundRect(g, {0.5, 0.5, s.width - 1, s.height - 1}, 8, c);
-            }};
-  }
-  if (n.starts_with("dm_audio_cell_speaker_")) {
-    const int bars = n[22] - '0';
-    return {{16, 20}, [bars](GraphicsContext& g, Size s) {
-              g.setFillColor(kDark);
-              g.fillEllipseInRect({0, s.height * 0.35, s.width * 0.3, s.height * 0.3});
-              for (int i = 1; i <= 3; ++i)
-                if (bars == 0 || i <= bars) g.fillRect({s.width * (0.25 + 0.22 * i), s.height * (0.5 - 0.12 * i), 2, s.height * 0.24 * i});
             }};
   }
   if (n == "dm_audio_cell_unread")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the stand-in pictures against the code that loads them.
 
-  python3 tools/resource_images/check_names.py
+  python3 tools/resource_images/check_names.py [<resource_images generator>]
 
 Lists, and fails on:
   - a picture the code asks for by name (an image-loading call's literal,
@@ -9,11 +9,17 @@ Lists, and fails on:
     tools/resource_images/names.txt does not list;
   - a name listed twice, or listed without its drawn file in app/resources
     ("<name>@2x.png"), or a drawn file there that no name lists.
+  - with the generator given: a drawn file that is not what the generator
+    draws for its name now (its pixels; a GIF byte for byte).
 Names built at run time ("tu%d", "%@_Highlight.png") are listed in
 DYNAMIC below with the names they make."""
 import os
 import re
+import struct
+import subprocess
 import sys
+import tempfile
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 NAMES = os.path.join(ROOT, "tools", "resource_images", "names.txt")
@@ -107,6 +113,74 @@ def asked_names():
     return asked
 
 
+def png_pixels(path):
+    """(width, height, rows of bytes) of an 8-bit PNG without interlace, or
+    None for a file that is not one."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    at, packed, header = 8, b"", None
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunk = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", chunk)
+        elif kind == b"IDAT":
+            packed += chunk
+        at += 12 + length
+    if not header or header[2] != 8 or header[6] != 0 or header[3] not in (0, 2, 4, 6):
+        return None
+    width, height = header[0], header[1]
+    step = {0: 1, 2: 3, 4: 2, 6: 4}[header[3]]
+    raw, stride, rows, previous, at = zlib.decompress(packed), width * step, [], bytearray(width * step), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up, corner = previous[i], previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows
+
+
+def same_picture(drawn, committed):
+    """The two files show the same picture: equal bytes, or PNGs of one size
+    whose channels differ by a few steps at most (the encoder's choices)."""
+    a, b = open(drawn, "rb").read(), open(committed, "rb").read()
+    if a == b:
+        return True
+    pa, pb = png_pixels(drawn), png_pixels(committed)
+    if not pa or not pb or pa[:2] != pb[:2]:
+        return False
+    return all(abs(x - y) <= 2 for ra, rb in zip(pa[2], pb[2]) for x, y in zip(ra, rb))
+
+
+def stale_pictures(generator, listed):
+    """The drawn files that differ from what the generator draws now."""
+    stale = []
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run([generator, NAMES, out], check=True, stdout=subprocess.DEVNULL)
+        for name in listed:
+            if not name.endswith((".png", ".gif")):
+                continue
+            file = name[:-4] + "@2x" + name[-4:]
+            committed = os.path.join(RESOURCES, file)
+            if os.path.isfile(committed) and not same_picture(os.path.join(out, file), committed):
+                stale.append(f"app/resources/{file} is not what the generator draws: run it (resource_images)")
+    return stale
+
+
 def main():
     problems = []
     listed = [line.strip() for line in open(NAMES, encoding="utf-8") if line.strip()]
@@ -130,6 +204,8 @@ def main():
     for name, where in sorted(asked_names().items()):
         if name not in stems and not os.path.isfile(os.path.join(RESOURCES, name + ".png")):
             problems.append(f"{where} asks for the picture {name}, which has no stand-in in names.txt")
+    if len(sys.argv) > 1:
+        problems += stale_pictures(sys.argv[1], listed)
     for p in problems:
         print(p)
     print(f"{len(stems)} stand-in pictures; {len(problems)} problems")
