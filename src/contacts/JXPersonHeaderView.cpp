@@ -13,6 +13,7 @@ std::shared_ptr<JXPersonHeaderView> JXPersonHeaderView::initWithFrame(const plat
 
 void JXPersonHeaderView::setUpWithFrame(const platform::ui::Rect& frame) {
   const double w = frame.size.width, h = frame.size.height;
+  madeSize_ = frame.size;
   setUserInteractionEnabled(true);
   headerImageView_ = JXPersonHeaderImageView::initWithFrameCheckStatus({0, 0, w, h - 15}, true);
   headerImageView_->layer()->setCornerRadius(3);
@@ -48,7 +49,10 @@ void JXPersonHeaderView::setPerson(std::shared_ptr<PersonSimpleDataModel> person
 }
 
 void JXPersonHeaderView::layoutSubviews() {
-  const double w = bounds().size.width, h = bounds().size.height;
+  // The avatar and the name keep the places the frame given at creation
+  // gave them: the chat's bubble cell shortens its sender to the avatar
+  // alone when the name is hidden, and the avatar stays square.
+  const double w = madeSize_.width, h = madeSize_.height;
   headerImageView_->setFrame({0, 0, w, h - 15});
   const double labelHeight = w * 15 / 51;
   // Placed from the plain frame each time, so the grid's shift never adds up.

@@ -63,6 +63,8 @@ class JXPersonHeaderView : public platform::ui::View {
   void setUpWithFrame(const platform::ui::Rect& frame);
 
  private:
+  // The frame's size at creation, which places the avatar and the name.
+  platform::ui::Size madeSize_{51, 66};
   std::shared_ptr<PersonSimpleDataModel> person_;
   std::shared_ptr<JXPersonHeaderImageView> headerImageView_;
   std::shared_ptr<platform::ui::Label> personNameLabel_;

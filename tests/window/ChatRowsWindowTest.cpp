@@ -1,5 +1,7 @@
 // The rows of a chat session as a new user meets them from the run command:
-// voice bubbles with their seconds, the settings rows of a one-to-one chat
+// voice bubbles with their seconds and their wave, the recording overlay,
+// square avatars on both sides of a one-to-one chat and the user's own in a
+// group, the settings rows of a one-to-one chat
 // (mark read, clear with its confirmation), the news account's articles with
 // their pictures and pages, and the launch URLs of another application's
 // login hand-over and of an invite link.
@@ -95,10 +97,11 @@ void chatRowsOpenChat(WindowDriver& user, int y) {
 }
 
 // Rows of a sent bubble about `width` points wide (green from beside the
-// avatar leftwards, through its dark text), and the dark text pixels in the
-// left half of those rows, where a voice bubble's length stands.
+// avatar leftwards, through its dark text), the dark text pixels in the
+// left half of those rows, where a voice bubble's length stands, and the
+// dark pixels of its wave at its right end.
 struct ChatRowsBubble {
-  int rows = 0, text = 0;
+  int rows = 0, text = 0, wave = 0;
 };
 ChatRowsBubble chatRowsSentBubble(const Grab& g, int width) {
   constexpr int kInside = 258, kRight = 268;  // inside every sent bubble, left of its tail; its right end
@@ -112,9 +115,50 @@ ChatRowsBubble chatRowsSentBubble(const Grab& g, int width) {
     ++found.rows;
     for (int x = edge + 3; x < edge + width / 2; ++x)
       if (chatRowsLight(g.at(x, y)) < 110) ++found.text;
+    // The wave, 12 points left of the bubble's tail.
+    for (int x = kRight - 30; x < kInside; ++x)
+      if (chatRowsLight(g.at(x, y)) < 110) ++found.wave;
   }
   return found;
 }
+
+// The avatars down the column at `x` of a chat: the width and height of
+// each whole picture the column crosses, inside its white border.
+std::vector<std::pair<int, int>> chatRowsAvatars(const Grab& g, int x) {
+  auto ink = [&](int px, int py) { return !g.at(px, py).isNear({255, 255, 255}, 10); };
+  std::vector<std::pair<int, int>> found;
+  for (int y = g.y; y < g.y + g.height; ++y) {
+    if (!ink(x, y)) continue;
+    int end = y;
+    while (end < g.y + g.height && ink(x, end)) ++end;
+    const int mid = (y + end) / 2;
+    int left = x, right = x;
+    while (left > g.x && ink(left - 1, mid)) --left;
+    while (right < g.x + g.width - 1 && ink(right + 1, mid)) ++right;
+    // Names under the avatars are shorter than any avatar, squashed or not.
+    if (y > g.y && end < g.y + g.height && end - y >= 15) found.emplace_back(right - left + 1, end - y);
+    y = end;
+  }
+  return found;
+}
+
+// Every avatar of the column is square and as large as the bubble cell's.
+::testing::AssertionResult chatRowsSquareAvatars(WindowDriver& user, int x, size_t atLeast, const std::string& what) {
+  Grab chat = user.grab(0, 64, 320, 450);
+  auto avatars = chatRowsAvatars(chat, x);
+  std::string sizes;
+  bool square = avatars.size() >= atLeast;
+  for (auto [w, h] : avatars) {
+    sizes += " " + std::to_string(w) + "x" + std::to_string(h);
+    square = square && std::abs(w - h) <= 2 && h >= 34;
+  }
+  if (square) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << what << ": avatars" << sizes << chatRowsShot(user, "avatars");
+}
+
+// The user's avatars (right) and the other side's (left, in a one-to-one chat).
+constexpr int kChatRowsOwnAvatarX = 290, kChatRowsOtherAvatarX = 29;
+constexpr int kChatRowsLunchGroupY = 467;  // 午饭小分队
 
 TEST(ChatRowsWindowTest, VoiceLengthsSettingsRowsAndTheNewsAccountOfAFirstSession) {
   VirtualDisplay display;
@@ -141,14 +185,42 @@ TEST(ChatRowsWindowTest, VoiceLengthsSettingsRowsAndTheNewsAccountOfAFirstSessio
       auto bubble = chatRowsSentBubble(chat, width);
       EXPECT_GE(bubble.rows, 15) << seconds << " s: no voice bubble " << width << " wide";
       EXPECT_GE(bubble.text, 20) << seconds << " s: the bubble shows no length";
+      EXPECT_GE(bubble.wave, 25) << seconds << " s: the bubble's wave is a speck";
     }
     if (HasFailure()) (void)chat.savePng((fs::temp_directory_path() / "chat-rows-voice.png").string());
+  }
+  // Held, the talk button shows the recording overlay: its microphone and
+  // level inside the overlay's dark box, no plate over them; slid up and let
+  // go, nothing is sent.
+  {
+    user.press(160, 545);
+    auto boxShown = [&] { return chatRowsLight(user.pixel(90, 300)) < 110; };
+    EXPECT_TRUE(user.waitFor(boxShown, 5s)) << "no recording overlay" << chatRowsShot(user, "recording");
+    std::this_thread::sleep_for(500ms);
+    auto white = [](Rgb c) { return std::min({c.r, c.g, c.b}) > 230; };
+    const double microphone = user.grab(145, 311, 30, 30).share(white);
+    const double lowerBox = user.grab(90, 300, 140, 66).share(white);
+    EXPECT_GT(microphone, 0.05) << "no microphone" << chatRowsShot(user, "recording");
+    EXPECT_LT(lowerBox, 0.12) << "a plate over the microphone" << chatRowsShot(user, "recording");
+    user.moveTo(160, 300);
+    std::this_thread::sleep_for(400ms);
+    user.release();
+    std::this_thread::sleep_for(600ms);
   }
   user.tap(30, 40);
   ASSERT_TRUE(user.waitFor([&] { return chatRowsListShown(user); }, 5s));
 
-  // 张伟's settings: both rows of the second section act.
+  // A group's chat: the user's own avatars, beside bubbles without a name.
+  chatRowsOpenChat(user, kChatRowsLunchGroupY);
+  EXPECT_TRUE(chatRowsSquareAvatars(user, kChatRowsOwnAvatarX, 2, "午饭小分队, own"));
+  user.tap(30, 40);
+  ASSERT_TRUE(user.waitFor([&] { return chatRowsListShown(user); }, 5s));
+
+  // 张伟's settings: both rows of the second section act. His chat first:
+  // both sides' avatars are square.
   chatRowsOpenChat(user, kChatRowsZhangWeiY);
+  EXPECT_TRUE(chatRowsSquareAvatars(user, kChatRowsOwnAvatarX, 2, "张伟, own"));
+  EXPECT_TRUE(chatRowsSquareAvatars(user, kChatRowsOtherAvatarX, 1, "张伟, his"));
   user.tap(279, 42);
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(245, 191).isNear(kChatRowsSwitchBlue, 20); }, 5s))
       << "no settings" << chatRowsShot(user, "settings");
