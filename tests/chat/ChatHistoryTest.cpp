@@ -150,6 +150,44 @@ TEST_F(ChatHistoryTest, NewMessagesMoveTheListOnlyNearItsBottom) {
   EXPECT_EQ(bodiesAt(kTimelinePath).size(), 3u);
 }
 
+// Read far up, a poll that changes a row above (a card answered, taller now)
+// and brings a new one leaves the row under the reader's eyes where it was.
+TEST_F(ChatHistoryTest, APollThatChangesAndAddsRowsKeepsTheReadRowInPlace) {
+  auto g = storedGroup(40, 0);
+  open(g);
+  auto& table = *chat->bubbleTable();
+  for (int i = 0; i < 2; ++i) {
+    table.setContentOffset({0, 0});
+    chat->scrollViewDidEndDecelerating(table);
+    settle();
+  }
+  ASSERT_EQ(rowIds().size(), 30u);
+  auto gapOf = [&](const std::string& msgId) {
+    auto ids = rowIds();
+    const auto at = std::find(ids.begin(), ids.end(), msgId);
+    if (at == ids.end()) return -1000.0;
+    table.layoutIfNeeded();
+    const auto path = platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(at - ids.begin()), 0);
+    return table.rectForRowAtIndexPath(path).origin.y - table.contentOffset().y;
+  };
+  const std::string read = "g1-m1025";
+  table.setContentOffset({0, table.contentOffset().y + gapOf(read) - 20});
+  table.layoutIfNeeded();
+  ASSERT_NEAR(gapOf(read), 20, 0.5);
+  Value changed = chatMessage("g1-m1020", "p02", 20 * 60, 2, "第20条，已处理：这一条的内容变长了，占了好几行，比原来高出不少，"
+                                                            "所以它下面的每一行都往下挪");
+  Value fresh = chatMessage("g1-new", "p03", 41 * 60, 2, "新来的");
+  answerRaw("rxLite/convers/recordTimeline.action", [changed, fresh] {
+    return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0},
+                             {"data", {{"groupId", "g1"}, {"updateTime", chatTimeAt(41 * 60)},
+                                       {"list", Value::array({changed, fresh})}}}});
+  });
+  platform::NotificationCenter::defaultCenter().postNotification("needUpdate");
+  settle();
+  ASSERT_EQ(rowIds().back(), "g1-new");
+  EXPECT_NEAR(gapOf(read), 20, 1) << "the read row moved";
+}
+
 TEST_F(ChatHistoryTest, AnswersOfTheWrongShapeChangeNothing) {
   using Response = FakeServer::Response;
   struct Case {

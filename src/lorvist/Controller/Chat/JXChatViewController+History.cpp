@@ -169,15 +169,43 @@ void JXChatViewController::reloadTable(int newMessages) {
     table.layoutIfNeeded();
     const platform::ui::Point offset = table.contentOffset();
     const double contentHeight = table.contentSize().height, visible = table.bounds().size.height;
+    const auto read = chat->rowUnderTheEyes();
     chat->reloadData();
     table.layoutIfNeeded();
     if (offset.y > contentHeight - visible - kHistoryNearBottom) chat->scrollToLastBubble(newMessages < 6);
-    else table.setContentOffset(offset);
+    else chat->keepRowUnderTheEyes(read, offset);
     if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
     chat->goUpdateBannerView();
   });
   // The notice of a held-back menu event fades.
   sending();
+}
+
+// Rows added or grown above the one being read (an older message read back
+// into the list, a card answered since) would push it down: the list is put
+// back by that row, not by its old offset.
+std::optional<JXChatViewController::ReadRow> JXChatViewController::rowUnderTheEyes() const {
+  if (!bubbleTable_) return std::nullopt;
+  const double top = bubbleTable_->contentOffset().y;
+  for (size_t row = 0; row < bubbleArray_.size(); ++row) {
+    const auto& record = bubbleArray_[row]->record;
+    const platform::ui::Rect r =
+        bubbleTable_->rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(row), 0));
+    if (r.origin.y + r.size.height <= top || !record || record->msgId().empty()) continue;
+    return ReadRow{record->msgId(), r.origin.y - top};
+  }
+  return std::nullopt;
+}
+
+void JXChatViewController::keepRowUnderTheEyes(const std::optional<ReadRow>& read, platform::ui::Point offset) {
+  auto& table = *bubbleTable_;
+  const int row = read ? rowOfTableView(read->msgId) : -1;
+  if (row >= 0) {
+    const double top = table.rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)).origin.y;
+    const double lowest = std::max(0.0, table.contentSize().height - table.bounds().size.height);
+    offset.y = std::clamp(top - read->gap, 0.0, lowest);
+  }
+  table.setContentOffset(offset);
 }
 
 void JXChatViewController::scrollToLastBubble(bool animated) {

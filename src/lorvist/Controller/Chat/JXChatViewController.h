@@ -567,6 +567,14 @@ class JXChatViewController : public platform::ui::ViewController,
   void applyKeyboardTypeImages();
   void animateFrames(const platform::ui::Rect& table, const platform::ui::Rect& bar, const platform::ui::Rect& board);
   void scrollToLastBubble(bool animated);
+  // The first row showing at the top of the list, and how far below the
+  // list's top edge its own top is; a reload puts it back there.
+  struct ReadRow {
+    std::string msgId;
+    double gap = 0;
+  };
+  std::optional<ReadRow> rowUnderTheEyes() const;
+  void keepRowUnderTheEyes(const std::optional<ReadRow>& read, platform::ui::Point offset);
   void removeTableHeader();
   void startTimelineQuery(std::optional<std::string> recipient);
   void applyTimelineAnswer(TimelineAnswer answer);
