@@ -29,6 +29,15 @@ class ChatHistoryTest : public ChatTest {
     storeMessages(old);
     return g;
   }
+  // Up to the top `pages` times, each reading one older page.
+  void readOlderPages(int pages) {
+    auto& table = *chat->bubbleTable();
+    for (int i = 0; i < pages; ++i) {
+      table.setContentOffset({0, 0});
+      chat->scrollViewDidEndDecelerating(table);
+      settle();
+    }
+  }
   std::string storedUpdateTime(const std::string& id) {
     auto g = dao()->queryPrivateGroupWithGroupId(id);
     return g ? g->updateTime() : "(none)";
@@ -125,11 +134,7 @@ TEST_F(ChatHistoryTest, NewMessagesMoveTheListOnlyNearItsBottom) {
   open(g);
   auto& table = *chat->bubbleTable();
   // Two older pages, then read far up: a new message leaves the reader where they are.
-  for (int i = 0; i < 2; ++i) {
-    table.setContentOffset({0, 0});
-    chat->scrollViewDidEndDecelerating(table);
-    settle();
-  }
+  readOlderPages(2);
   ASSERT_EQ(rowIds().size(), 30u);
   table.setContentOffset({0, 0});
   ASSERT_TRUE(im->say("g1", "p02", "上面的人看不到"));
@@ -156,11 +161,7 @@ TEST_F(ChatHistoryTest, APollThatChangesAndAddsRowsKeepsTheReadRowInPlace) {
   auto g = storedGroup(40, 0);
   open(g);
   auto& table = *chat->bubbleTable();
-  for (int i = 0; i < 2; ++i) {
-    table.setContentOffset({0, 0});
-    chat->scrollViewDidEndDecelerating(table);
-    settle();
-  }
+  readOlderPages(2);
   ASSERT_EQ(rowIds().size(), 30u);
   auto gapOf = [&](const std::string& msgId) {
     auto ids = rowIds();
