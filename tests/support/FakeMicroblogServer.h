@@ -78,6 +78,11 @@ class FakeMicroblogServer {
   void addActionHandler(ActionHandler handler);
   // Asked before every handler added so far.
   void prependActionHandler(ActionHandler handler);
+  // Given every answer of a signed community action before it goes out, in
+  // the order added, to change what it says (state kept apart from the
+  // routes that answer).
+  using AnswerFilter = std::function<void(const Action&, Response&)>;
+  void addAnswerFilter(AnswerFilter filter);
   // The data set (a copy, taken under the lock).
   Value dataSet() const;
   // Changes the data set under the lock (test switches, checks of state).
@@ -120,6 +125,7 @@ class FakeMicroblogServer {
   mutable std::mutex mutex_;
   Value data_;
   std::vector<ActionHandler> actionHandlers_;
+  std::vector<AnswerFilter> answerFilters_;
   std::map<std::string, Token> tokens_;
   std::map<std::string, std::string> loginTokens_;
   std::string defaultPassword_ = "123456";
