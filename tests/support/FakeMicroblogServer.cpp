@@ -370,6 +370,16 @@ Value FakeMicroblogServer::userOf(const Value& person, const std::string& compan
           {"jxId", openIdOf(person)}};
 }
 
+Value FakeMicroblogServer::postingPersons(const Value& data) {
+  Value out = Value::array();
+  if (const Value* persons = find(data, "persons"); persons && persons->is_array())
+    for (const Value& p : *persons) {
+      const Value* status = p.is_object() ? find(p, "status") : nullptr;
+      if (!status || !status->is_number_integer() || (status->get<int>() & 2)) out.push_back(p);
+    }
+  return out;
+}
+
 std::string FakeMicroblogServer::openIdOf(const Value& person) {
   const std::string given = fakeMicroblogServerText(person, "openId");
   return given.empty() ? "open-" + fakeMicroblogServerText(person, "id") : given;

@@ -58,6 +58,10 @@ class FakeMicroblogServer {
   // A person's IM open id as the open-system server gives it ("jxId" of a user).
   static std::string openIdOf(const Value& person);
   static Value userOf(const Value& person, const std::string& companyName);
+  // The persons of a data set who use the service ("status" with bit 2, or
+  // none given): the seeds draw their statuses, follows and mail from these
+  // only, as a person imported without an account has written nothing.
+  static Value postingPersons(const Value& data);
   // A status of the data set's "microblog" section ({"id", "userId", "text",
   // "created_at", "pictures", "comments", …}) as the timelines answer it: its
   // author as "user", without "userId" and "comments". Under the lock.

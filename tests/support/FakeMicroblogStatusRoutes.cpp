@@ -575,7 +575,7 @@ namespace FakeMicroblogStatusRoutes {
 void seed(Value& data, const std::string& pictureBase) {
   if (data.contains("statuses")) return;
   const std::string company = fakeMicroblogStatusRoutesText(data["company"], "name");
-  const Value persons = data["persons"];
+  const Value persons = FakeMicroblogServer::postingPersons(data);
   Value statuses = Value::array();
   Value comments = Value::array();
   int minutes = 0, picture = 0, comment = 0;
