@@ -784,12 +784,25 @@ bool QZAuthViewController::shouldBindEmail() const {
   return !user || authText(user->email()).empty();
 }
 
-void QZAuthViewController::showGetTokenError(const std::string& text) {
-  activityViewWithVisibleBlockIsForThirdParty(false, true, false);
-  platform::ui::AlertView::initWithTitleMessage("", text, {}, std::string(kOkTitle), {})->show();
+namespace {
+// The alert of a failed step goes with the screen; its line, naming the
+// step, stays in the terminal.
+void signInFailureAlert(QZAuthViewController& screen, const std::string& step, const std::string& text) {
+  platform::log::warning(kAuthTag, step + text);
+  screen.activityViewWithVisibleBlockIsForThirdParty(false, true, false);
+  platform::ui::AlertView::initWithTitleMessage("", text, {}, std::string(QZAuthViewController::kOkTitle), {})->show();
 }
-void QZAuthViewController::showAuthError(const std::string& text) { showGetTokenError(text); }
-void QZAuthViewController::showLoginError(const std::string& text) { showGetTokenError(text); }
+}  // namespace
+
+void QZAuthViewController::showGetTokenError(const std::string& text) {
+  signInFailureAlert(*this, "the sign-in was refused: ", text);
+}
+void QZAuthViewController::showAuthError(const std::string& text) {
+  signInFailureAlert(*this, "the cloud authentication failed: ", text);
+}
+void QZAuthViewController::showLoginError(const std::string& text) {
+  signInFailureAlert(*this, "the IM sign-in failed: ", text);
+}
 
 void QZAuthViewController::alertNotFoundCompany() {
   auto alert = platform::ui::AlertView::initWithTitleMessage(

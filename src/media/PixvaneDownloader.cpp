@@ -2,6 +2,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/core/Url.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/NetErrors.h"
 #include "platform/net/NetworkQueue.h"
@@ -26,6 +27,16 @@ Error urlErrorForRequestFailure(const std::optional<Error>& failure) {
     case net::kUnableToCreateRequestErrorType: return urlError(net::kURLErrorBadURL, failure->localizedDescription());
     default: return urlError(net::kURLErrorCannotConnectToHost, failure->localizedDescription());
   }
+}
+
+// The file a picture of this device is read from: an absolute path (a
+// message keeps the file it sends by its path) or a "file:" URL. The HTTP
+// engine fetches over the network only.
+std::optional<std::string> pixvaneLocalFileOf(const std::string& url) {
+  if (url.starts_with("/")) return url;
+  auto parsed = platform::URL::URLWithString(url);
+  if (parsed && parsed->isFileURL() && parsed->path().starts_with("/")) return parsed->path();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -63,7 +74,12 @@ void PixvaneDownloader::startOnMain(const std::string& url, unsigned options) {
   {
     std::lock_guard lock(mutex_);
     auto it = entries_.find(url);
-    if (it == entries_.end() || it->second.askers.empty() || it->second.request) return;
+    if (it == entries_.end() || it->second.askers.empty() || it->second.request || it->second.reading) return;
+    if (auto path = pixvaneLocalFileOf(url)) {
+      it->second.reading = true;
+      readLocalFile(url, *path);
+      return;
+    }
   }
   if (!queue_) {
     queue_ = net::NetworkQueue::queue();
@@ -104,6 +120,27 @@ void PixvaneDownloader::startOnMain(const std::string& url, unsigned options) {
     ++started_;
   }
   queue_->addOperation(request);
+}
+
+// Called with the lock held; the file is read and decoded off the main thread.
+void PixvaneDownloader::readLocalFile(const std::string& url, const std::string& path) {
+  std::weak_ptr<PixvaneDownloader> weak = weak_from_this();
+  platform::dispatch::globalQueue(platform::dispatch::Priority::High).async([weak, url, path] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto data = Data::dataWithContentsOfFile(path);
+    auto image = data ? decodedImageWithData(*data) : nullptr;
+    auto askers = self->takeAskers(url);
+    if (!data) {
+      auto error = urlError(net::kURLErrorFileDoesNotExist, "the picture's file cannot be read");
+      for (auto& a : askers) a.completed(nullptr, std::nullopt, error, true);
+    } else if (!image) {
+      auto error = urlError(net::kURLErrorCannotDecodeContentData, "the picture's file is no picture");
+      for (auto& a : askers) a.completed(nullptr, data, error, true);
+    } else {
+      for (auto& a : askers) a.completed(image, data, std::nullopt, true);
+    }
+  });
 }
 
 std::vector<PixvaneDownloader::Asker> PixvaneDownloader::takeAskers(const std::string& url) {

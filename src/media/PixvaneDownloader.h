@@ -2,7 +2,8 @@
 // The image loader's downloader: one HTTP request per URL however many
 // askers wait for it, the answer decoded off the main thread (animated
 // frames kept) and handed to every asker on the decoding thread. A status
-// outside 2xx or bytes that do not decode are a failure.
+// outside 2xx or bytes that do not decode are a failure. A picture of this
+// device (an absolute path or a "file:" URL) is read from its file instead.
 #include "platform/core/Data.h"
 #include "platform/core/Error.h"
 
@@ -80,10 +81,12 @@ class PixvaneDownloader : public std::enable_shared_from_this<PixvaneDownloader>
   struct Entry {
     std::vector<Asker> askers;
     std::shared_ptr<platform::net::HttpRequest> request;
+    bool reading = false;  // a picture of this device, being read from its file
     bool cancelled = false;
   };
 
   void startOnMain(const std::string& url, unsigned options);
+  void readLocalFile(const std::string& url, const std::string& path);
   void finishOnMain(const std::string& url, const std::shared_ptr<platform::net::HttpRequest>& request);
   void failOnMain(const std::string& url, const std::shared_ptr<platform::net::HttpRequest>& request);
   std::vector<Asker> takeAskers(const std::string& url);

@@ -18,6 +18,8 @@
 using platform::Value;
 
 namespace {
+constexpr const char* kNeedUpdateServiceHandleTag = "JXNeedUpdateServiceHandle";
+
 std::optional<std::string> needUpdateServiceHandleTextAt(const Value& dict, const char* key) {
   auto it = dict.find(key);
   if (it == dict.end() || !it->is_string()) return std::nullopt;
@@ -125,6 +127,8 @@ void JXNeedUpdateServiceHandle::checkUpdateDidReceivedResult(const std::shared_p
 }
 
 void JXNeedUpdateServiceHandle::signOutOnRefusal(const std::string& error) {
+  // The alert goes with the screens; the terminal keeps why the session ended.
+  platform::log::warning(kNeedUpdateServiceHandleTag, "the IM server refused the session's token, signing out: " + error);
   auto alert = platform::ui::AlertView::initWithTitleMessage("", error, {}, std::string(kAlertButton), {});
   alert->show();
   auto setting = PUXSetting::sharedSetting();

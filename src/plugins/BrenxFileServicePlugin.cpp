@@ -117,7 +117,7 @@ bool BrenxFileServicePlugin::downloadPathCallbackError(const std::string& fileUR
 bool BrenxFileServicePlugin::downloadFileLengthCallbackError(long long size,
                                                              const std::optional<platform::Error>& error) {
   if (error) platform::log::warning(kBrenxFileServicePluginTag, "downloadFileLengthCallback  :" + error->localizedDescription());
-  else platform::log::info(kBrenxFileServicePluginTag, "fileLength" + std::to_string(size));
+  else platform::log::debug(kBrenxFileServicePluginTag, "fileLength" + std::to_string(size));
   returnJavaScriptCallbackCallbackID(sizeAnswer(error ? 0 : size), downloadSizeCallbackId_);
   return true;
 }

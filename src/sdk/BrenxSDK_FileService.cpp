@@ -285,7 +285,7 @@ void BrenxSDK_FileService::downloadFileNameDirectory(const std::string& fileUUID
 // --- sizes and status ---
 
 void BrenxSDK_FileService::getLengthOfServerFile(const std::string& fileUUID) {
-  platform::log::info(kBrenxSDKFileServiceTag, " urlStr " + platform::log::urlForLog(operationURL("querysize", fileUUID)));
+  platform::log::debug(kBrenxSDKFileServiceTag, " urlStr " + platform::log::urlForLog(operationURL("querysize", fileUUID)));
   std::weak_ptr<BrenxSDK_FileService> weak = shared_from_this();
   manager_->GETParametersSuccessFailure(
       "querysize", Value{{"fileUUID", fileUUID}, {"appName", AppName_}},

@@ -75,7 +75,9 @@ bool MyAppDelegate::applicationHandleOpenURL(ui::Application&, const std::string
 bool MyAppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Application& application, const std::string& url,
                                                                   const std::string&, const Value&) {
   bool handled = applicationHandleOpenURL(application, url);
-  log::info(kMyAppDelegateTag, "url " + log::urlForLog(url) + " isSuc " + (handled ? "1" : "0"));
+  // No share service is linked to take a URL, so "isSuc 0" is the usual
+  // answer for a hand-over that works: a detail, not a failure.
+  log::debug(kMyAppDelegateTag, "url " + log::urlForLog(url) + " isSuc " + (handled ? "1" : "0"));
   return handled;
 }
 

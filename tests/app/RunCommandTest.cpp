@@ -286,7 +286,7 @@ TEST_F(RunCommandTest, EveryCommandOfTheReadmesRunSectionWorksOnAFreshHome) {
   };
   auto isRun = [](const std::string& c) { return c.starts_with("bash scripts/run.sh"); };
   const std::string onHome = " --home '" + home + "'";
-  std::string signInOutput;
+  std::string signInOutput, everyRun;
   // The run commands that end by themselves.
   for (const auto& command : commands) {
     if (!isRun(command) || command.find("--keep-running") != std::string::npos) continue;
@@ -295,6 +295,7 @@ TEST_F(RunCommandTest, EveryCommandOfTheReadmesRunSectionWorksOnAFreshHome) {
     ASSERT_EQ(run->waitForExit(120s), 0) << run->output();
     EXPECT_NE(run->output().find("screenshot: "), std::string::npos) << run->output();
     if (command.find("openMessages") != std::string::npos) signInOutput = run->output();
+    everyRun += run->output();
   }
   // The scripts, against the kept-running run.
   std::string live;
@@ -344,6 +345,8 @@ TEST_F(RunCommandTest, EveryCommandOfTheReadmesRunSectionWorksOnAFreshHome) {
   for (const char* detail : {"Keyboard: ", "T9Trie init use", "keyboardHide", "切换了账号", "presentation is refused",
                              "dismissal is refused"})
     EXPECT_EQ(signInOutput.find(detail), std::string::npos) << detail << " at the default level\n" << signInOutput;
+  // A hand-over that works (the launch URL's) logs no failure.
+  EXPECT_EQ(everyRun.find(" isSuc "), std::string::npos) << everyRun;
 }
 
 }  // namespace

@@ -95,4 +95,65 @@ TEST_F(DemoBackendStatusActionsTest, EveryStatusATimelineShowsTakesAForwardAComm
   }
 }
 
+// A favourite is the person's from then on, in every answer that carries
+// the status: timelines, the status itself, the favourites list, the quoted
+// original of a forward; a second favourite of it is refused and keeps one.
+TEST_F(DemoBackendStatusActionsTest, AFavouriteShowsInEveryAnswerUntilItIsUndone) {
+  const std::string id = "s035", quoting = "m002", quoted = "f900";
+  // The favourite state of the status in each answer that shows it.
+  auto stateOf = [&](const std::string& statusId) {
+    std::vector<bool> seen;
+    auto look = [&](const Value& s) {
+      if (!s.is_object()) return;
+      if (s.value("id", std::string()) == statusId) seen.push_back(s.value("favorited", false));
+      if (s.contains("retweeted_status")) {
+        const Value& rt = s["retweeted_status"];
+        if (rt.is_object() && rt.value("id", std::string()) == statusId) seen.push_back(rt.value("favorited", false));
+      }
+    };
+    auto [shown, status] = call("GET", "statuses/show/" + statusId + ".json");
+    EXPECT_EQ(shown, 200) << status;
+    look(status);
+    for (const auto& [path, params] : std::vector<std::pair<std::string, platform::net::OAuth1::Params>>{
+             {"statuses/friends_timeline.json", {{"count", "200"}}},
+             {"statuses/user_timeline/cursor.json", {{"user_id", "p01"}, {"count", "50"}, {"cursor", "0"}}},
+             {"statuses/user_timeline/cursor.json", {{"user_id", "p39"}, {"count", "50"}, {"cursor", "0"}}},
+             {"statuses/show/" + quoting + ".json", {}}}) {
+      auto [code, page] = call("GET", path, params);
+      EXPECT_EQ(code, 200) << path << page;
+      const Value& list = page.is_object() && page.contains("statuses") ? page["statuses"] : page;
+      if (list.is_array())
+        for (const Value& s : list) look(s);
+      else
+        look(list);
+    }
+    return seen;
+  };
+  auto kept = [&](const std::string& statusId) {
+    auto [code, list] = call("GET", "favorites.json");
+    EXPECT_EQ(code, 200) << list;
+    int n = 0;
+    for (const Value& s : list) n += s.value("id", std::string()) == statusId;
+    return n;
+  };
+  for (const std::string& statusId : {id, quoted}) {
+    SCOPED_TRACE(statusId);
+    ASSERT_EQ(kept(statusId), 0);
+    const auto before = stateOf(statusId);
+    ASSERT_FALSE(before.empty()) << "no answer shows the status";
+    EXPECT_EQ(before, std::vector<bool>(before.size(), false));
+    auto [created, status] = call("POST", "favorites/create.json", {{"id", statusId}});
+    ASSERT_EQ(created, 200) << status;
+    EXPECT_EQ(status.value("favorited", false), true);
+    EXPECT_EQ(stateOf(statusId), std::vector<bool>(before.size(), true));
+    auto [again, refusal] = call("POST", "favorites/create.json", {{"id", statusId}});
+    EXPECT_EQ(again, 400) << refusal;
+    EXPECT_EQ(kept(statusId), 1);
+    auto [destroyed, undone] = call("POST", "favorites/destroy/" + statusId + ".json");
+    ASSERT_EQ(destroyed, 200) << undone;
+    EXPECT_EQ(stateOf(statusId), before);
+    EXPECT_EQ(kept(statusId), 0);
+  }
+}
+
 }  // namespace

@@ -97,6 +97,18 @@ TEST_F(FilesAndQrThroughThePageTest, UploadAndDownloadBack) {
   run("size(" + quoted(id) + ")");
   ASSERT_TRUE(waitSeen(4));
   EXPECT_EQ(seen()[3], Value({"size", {{"fileLength", "300000"}}}));
+  // The size query's address and answer are per-request detail, below the
+  // terminal's default level.
+  for (const char* detail : {" urlStr ", "fileLength300000"}) {
+    SCOPED_TRACE(detail);
+    size_t lines = 0;
+    for (const auto& entry : logs().entries())
+      if (entry.message.find(detail) != std::string::npos) {
+        ++lines;
+        EXPECT_EQ(entry.level, log::Level::Debug);
+      }
+    EXPECT_EQ(lines, 1u);
+  }
 }
 
 TEST_F(FilesAndQrThroughThePageTest, EncodeThenScanTheText) {

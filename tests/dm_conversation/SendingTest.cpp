@@ -148,6 +148,9 @@ TEST_F(SendingTest, APictureGoesAtOnceAndADeletedFailedOneTakesItsFileAlong) {
   screen->deleteFailedMessage(m);
   ASSERT_TRUE(runUntil([&] { return screen->messages().empty(); }));
   EXPECT_FALSE(platform::FileManager::fileExistsAtPath(path));
+  // Its square was drawn from the file itself, never asked of the network.
+  for (const auto& entry : logs().entries())
+    EXPECT_FALSE(entry.tag == "net" && entry.message.find("_dm") != std::string::npos) << entry.message;
 }
 
 TEST_F(SendingTest, APicturesTapOpensTheGalleryOnItsSetAndTheThreadKeepsItsPlace) {

@@ -1,6 +1,7 @@
 #include "MediaTest.h"
 #include "media/UIImageView+PixvaneScale.h"
 #include "dazarur_common/Classes/Views/QZImageView.h"
+#include "platform/core/FileManager.h"
 #include "platform/net/NetErrors.h"
 #include "platform/ui/ImageView.h"
 #include "support/HostileServers.h"
@@ -223,6 +224,41 @@ TEST_F(LoaderTest, URLsThatAreNoneFailAtOnce) {
                                                              recorder(fromValue));
   ASSERT_TRUE(platform::testing::runUntil([&] { return !fromValue.empty(); }));
   EXPECT_TRUE(fromValue[0].image);
+}
+
+// A picture of this device (a message being sent keeps its file by its
+// path) is read from its file, with or without the "file:" scheme, and the
+// network layer is never asked for it.
+TEST_F(LoaderTest, PicturesOfThisDeviceAreReadFromTheirFiles) {
+  // A path is an address only without blanks; a "file:" URL escapes them.
+  const std::string folder = appHome() + "/Temp", spaced = appHome() + "/Temp files";
+  for (const auto& f : {folder, spaced}) {
+    ASSERT_TRUE(platform::FileManager::createDirectoryAtPath(f));
+    ASSERT_TRUE(platform::ui::PNGRepresentation(picture(40, 30))->writeToFileAtomically(f + "/sent_dm"));
+  }
+  ASSERT_TRUE(Data::fromString("no picture").writeToFileAtomically(folder + "/text_dm"));
+  const struct {
+    std::string url;
+    int error;  // 0: the picture
+  } cases[] = {{folder + "/sent_dm", 0},
+               {URL::fileURLWithPath(spaced + "/sent_dm").absoluteString(), 0},
+               {folder + "/gone_dm", net::kURLErrorFileDoesNotExist},
+               {folder + "/text_dm", net::kURLErrorCannotDecodeContentData}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto answer = loadAndWait(c.url, ImageScaleOptionFull, ImageLoadRetryFailed);
+    if (c.error == 0) {
+      ASSERT_TRUE(answer.image);
+      EXPECT_EQ(answer.image->pixelWidth(), 40);
+      EXPECT_FALSE(answer.error);
+    } else {
+      EXPECT_FALSE(answer.image);
+      ASSERT_TRUE(answer.error);
+      EXPECT_EQ(answer.error->code, c.error);
+    }
+  }
+  EXPECT_EQ(manager->imageDownloader()->requestsStarted(), 0u);
+  for (const auto& entry : logs().entries()) EXPECT_NE(entry.tag, "net") << entry.message;
 }
 
 TEST_F(LoaderTest, CancellingOneAskerLeavesTheOthers) {

@@ -1037,6 +1037,14 @@ TEST_F(EndToEndTest, ARefusedTokenSignsOutToTheModulesOwnSignIn) {
   std::vector<std::string> messages;
   for (const auto& alert : ui::AlertView::visibleAlerts()) messages.push_back(alert->message());
   EXPECT_NE(std::find(messages.begin(), messages.end(), "登录已失效，请重新登录"), messages.end());
+  // The terminal says once, at the default level, why the session ended.
+  size_t told = 0;
+  for (const auto& entry : logs().entries())
+    if (entry.message.find("登录已失效，请重新登录") != std::string::npos && entry.message.find("token") != std::string::npos) {
+      ++told;
+      EXPECT_EQ(entry.level, platform::log::Level::Warning) << entry.message;
+    }
+  EXPECT_EQ(told, 1u) << logs().text();
 }
 
 }  // namespace

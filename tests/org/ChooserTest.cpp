@@ -168,7 +168,7 @@ TEST_F(ChooserTest, BlackListsHideTheUserAndListedPersons) {
 TEST_F(ChooserTest, DepartmentsAreChosenByIdAndConfirmedToThePage) {
   auto c = open(Chooser::kSelectOrg, true);
   // Listed once, with the head counts; no person rows.
-  EXPECT_EQ(rowsOf(*c), (std::vector<std::string>{"总经办|3", "研发中心|18", "市场部|4", "销售部|9", "人力资源部|3", "财务部|3"}));
+  EXPECT_EQ(rowsOf(*c), (std::vector<std::string>{"总经办|3", "研发中心|18", "市场部|4", "销售部|9", "人力资源部|5", "财务部|3"}));
   c->JSBridgeSureClicked();
   EXPECT_EQ(c->hud()->labelText(), "请选择一个有效的部门");
   EXPECT_TRUE(page_->answers.empty());
@@ -191,7 +191,7 @@ TEST_F(ChooserTest, OneDepartmentOnlyMovesTheMark) {
   auto c = open(Chooser::kSelectOrg, false);
   tap(*c, 0, "市场部");
   tap(*c, 0, "财务部");
-  EXPECT_EQ(rowsOf(*c), (std::vector<std::string>{"总经办|3", "研发中心|18", "市场部|4", "销售部|9", "人力资源部|3", "财务部|3*"}));
+  EXPECT_EQ(rowsOf(*c), (std::vector<std::string>{"总经办|3", "研发中心|18", "市场部|4", "销售部|9", "人力资源部|5", "财务部|3*"}));
   EXPECT_EQ(c->groupLabel()->text(), "财务部");
   tap(*c, 0, "财务部");
   EXPECT_TRUE(c->selectedOrgModelMuti().empty());
@@ -206,7 +206,7 @@ TEST_F(ChooserTest, ThePagesWhiteListIsChosenFirstOnceEachAndTheBlackListHoldsAt
   for (const auto& d : c->selectedOrgModelMuti()) chosen.push_back(d->orgId());
   std::sort(chosen.begin(), chosen.end());
   EXPECT_EQ(chosen, (std::vector<std::string>{"o10", "o22", "o30", "o41", "o50", "o60"}));
-  EXPECT_EQ(rowsOf(*c), (std::vector<std::string>{"总经办|3*", "研发中心|18", "市场部|4*", "人力资源部|3*", "财务部|3*"}));
+  EXPECT_EQ(rowsOf(*c), (std::vector<std::string>{"总经办|3*", "研发中心|18", "市场部|4*", "人力资源部|5*", "财务部|3*"}));
   walkTo(*c, {"研发中心"});
   EXPECT_EQ(rowsOf(*c), (std::vector<std::string>{"移动开发部|5*", "测试部|4"}));
   tap(*c, 0, "测试部");

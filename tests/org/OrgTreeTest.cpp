@@ -34,7 +34,7 @@ TEST_F(OrgTreeTest, WalksDownByDepartmentsAndClimbsBackByParents) {
   EXPECT_EQ(tree->title(), "组织架构");
   EXPECT_EQ(tree->navigationItem()->rightBarButtonItem()->customView() != nullptr, true);
   // The counts are the server's, people under the department's own departments included.
-  EXPECT_EQ(rowsOf(*tree), (std::vector<std::string>{"总经办|3", "研发中心|18", "市场部|4", "销售部|9", "人力资源部|3",
+  EXPECT_EQ(rowsOf(*tree), (std::vector<std::string>{"总经办|3", "研发中心|18", "市场部|4", "销售部|9", "人力资源部|5",
                                                       "财务部|3"}));
   EXPECT_TRUE(swipe->isEnabled());
   snapshot(*tree, "tree-root");

@@ -94,6 +94,9 @@ TEST_F(ShellTest, OpenedURLsAreLoggedWithoutTheirQuery) {
   EXPECT_FALSE(delegate->applicationOpenURLSourceApplicationAnnotation(
       app, "lorvist://login?userName=a&password=s3cret&token=t0k", "other", nullptr));
   EXPECT_TRUE(logs().contains("url lorvist://login isSuc 0"));
+  // Taken or not, a hand-over is no failure: the line stays out of the terminal.
+  for (const auto& entry : logs().entries())
+    if (entry.message.find("isSuc") != std::string::npos) EXPECT_EQ(entry.level, platform::log::Level::Debug);
   EXPECT_FALSE(logs().contains("s3cret"));
   EXPECT_FALSE(logs().contains("t0k"));
 }

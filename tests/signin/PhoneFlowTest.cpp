@@ -300,36 +300,64 @@ TEST_F(PhoneFlowTest, PhoneWayOfTheSignInScreenGoesThroughThePasswordPageAndTheC
   EXPECT_EQ(PUXSetting::sharedSetting()->userName, kLinPhone);
 }
 
-TEST_F(PhoneFlowTest, SignUpOfAnImportedNumberFromTheSignInScreenEndsInTheNoCompanyText) {
-  showSignIn(QZAuthViewController::kPhoneNumberLogin);
-  screen->userNameTextField()->setText(kImportedPhone);
-  screen->signIn();
-  ASSERT_TRUE(runUntil([&] { return !alertMessages().empty(); }, 10));
-  const std::string confirm = "我们将发送验证码短信到这个号码：\n+86 13900000001";
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{confirm});
-  EXPECT_EQ(platform::ui::AlertView::visibleAlerts()[0]->title(), "确认手机号码");
-  tapAlertButton(confirm, 1);
-  ASSERT_TRUE(runUntil([&] { return presented<QZCodeConfirmViewController>() && !screen->isTransitioning(); }, 10));
-  auto code = presented<QZCodeConfirmViewController>();
-  EXPECT_TRUE(code->isRegister());
-  ASSERT_TRUE(code->agreeButton());
-  // Unticking the terms disables "下一步".
-  code->codeTextField()->setText("1");
-  code->textFieldDidChange();
-  code->toggleAgreement();
-  if (code->nextButton()) EXPECT_FALSE(code->nextButton()->isEnabled());
-  code->toggleAgreement();
-  code->codeTextField()->setText(cloud->openSystem().lastCodeFor(kImportedPhone));
-  code->next();
-  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<QZPwdConfirmViewController>(screen->verifyNav()->topViewController()) != nullptr; }, 10));
-  auto set = presented<QZPwdConfirmViewController>();
-  runFor(0.4);
-  set->pwdTextField()->setText("start123");
-  set->next();
-  ASSERT_TRUE(runUntil([&] { return !alertMessages().empty(); }, 15));
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"未加入任何工作圈"});
-  EXPECT_FALSE(screen->verifyNav());
-  EXPECT_TRUE(recorder->events.empty());
+// A number the company imported is that person's once signed up: the road
+// goes on into the company. One imported into no company has an account
+// but nothing to enter, and the terminal says so too.
+TEST_F(PhoneFlowTest, SignUpOfAnImportedNumberEntersItsCompanyAndOneOfNoCompanyEndsInTheNoCompanyText) {
+  cloud->openSystem().importNumber("吴未", "13900000009");
+  const struct {
+    const char* phone;
+    const char* alert;  // nullptr: signed in
+  } cases[] = {{"13900000009", "未加入任何工作圈"}, {"13900000002", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phone);
+    logs().clear();
+    showSignIn(QZAuthViewController::kPhoneNumberLogin);
+    screen->userNameTextField()->setText(c.phone);
+    screen->signIn();
+    ASSERT_TRUE(runUntil([&] { return !alertMessages().empty(); }, 10));
+    const std::string confirm = std::string("我们将发送验证码短信到这个号码：\n+86 ") + c.phone;
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{confirm});
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts()[0]->title(), "确认手机号码");
+    tapAlertButton(confirm, 1);
+    ASSERT_TRUE(runUntil([&] { return presented<QZCodeConfirmViewController>() && !screen->isTransitioning(); }, 10));
+    auto code = presented<QZCodeConfirmViewController>();
+    EXPECT_TRUE(code->isRegister());
+    ASSERT_TRUE(code->agreeButton());
+    // Unticking the terms disables "下一步".
+    code->codeTextField()->setText("1");
+    code->textFieldDidChange();
+    code->toggleAgreement();
+    if (code->nextButton()) EXPECT_FALSE(code->nextButton()->isEnabled());
+    code->toggleAgreement();
+    code->codeTextField()->setText(cloud->openSystem().lastCodeFor(c.phone));
+    code->next();
+    ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<QZPwdConfirmViewController>(screen->verifyNav()->topViewController()) != nullptr; }, 10));
+    auto set = presented<QZPwdConfirmViewController>();
+    runFor(0.4);
+    set->pwdTextField()->setText("start123");
+    set->next();
+    ASSERT_TRUE(runUntil([&] { return !alertMessages().empty() || !recorder->events.empty(); }, 15));
+    EXPECT_FALSE(screen->verifyNav());
+    if (!c.alert) {
+      EXPECT_TRUE(alertMessages().empty()) << alertMessages()[0];
+      EXPECT_EQ(recorder->events.back(), "loginFinished");
+      EXPECT_EQ(PUXSetting::sharedSetting()->userName, c.phone);
+      EXPECT_EQ(PUXSetting::sharedSetting()->cust3gNo, "102");
+      EXPECT_EQ(logs().count(platform::log::Level::Warning), 0u) << logs().text();
+    } else {
+      EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
+      EXPECT_TRUE(recorder->events.empty());
+      size_t told = 0;
+      for (const auto& entry : logs().entries())
+        if (entry.message.find(c.alert) != std::string::npos) {
+          ++told;
+          EXPECT_EQ(entry.level, platform::log::Level::Warning) << entry.message;
+        }
+      EXPECT_EQ(told, 1u) << logs().text();
+    }
+    dismissAlerts();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The own sign-in end to end: the module started over the demo back end as
 // a program (its servers on loopback, its log with the SMS codes), from the
 // sign-in screen through the company chooser to the conversation list, out
-// again and in by phone number, and a sign-up with a wrong code first. At
+// again and in by phone number, and a sign-up (a wrong code first) that
+// ends in the list of the company that imported the number. At
 // the end no log line and no file of the app home holds a password, its
 // enciphered text, an SMS code or a token.
 #include "SignInEndToEndFixture.h"
@@ -9,7 +10,10 @@
 #include "auth/QZCodeConfirmViewController.h"
 #include "auth/QZCompanyChoseViewController.h"
 #include "auth/QZPwdConfirmViewController.h"
+#include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/AlgorithmHelper.h"
+#include "lorvist_common/tool/PUXConfig.h"
+#include "lorvist_common/tool/PUXSetting.h"
 #include "module/DIVadovOduZedorida.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/PropertyList.h"
@@ -105,10 +109,13 @@ TEST_F(SignInEndToEndTest, InThroughTheChooserOutAndInByPhoneThenASignUp) {
   const std::string newPassword = "zhou2026";
   set->pwdTextField()->setText(newPassword);
   set->next();
-  // The account exists now and its password signs in; it has no company yet.
-  ASSERT_TRUE(runUntil([&] { return !alertMessages().empty(); }, 15));
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"未加入任何工作圈"});
-  dismissAlerts();
+  // The account exists now and its password signs in, into the company that
+  // imported the number: its only one, so no chooser comes.
+  ASSERT_TRUE(waitForTheList()) << (alertMessages().empty() ? "" : alertMessages()[0]);
+  EXPECT_EQ(PUXSetting::sharedSetting()->userName, kImportedPhone);
+  ASSERT_TRUE(PUXConfig::sharedConfig()->user());
+  EXPECT_EQ(PUXConfig::sharedConfig()->user()->name().value_or(""), "周新");
+  platform::testing::saveSnapshot(module()->window(), "e2e_list_after_sign_up");
   EXPECT_LT(watch.longestTurn(), 0.5) << "a turn of the main loop stalled";
 
   std::vector<std::string> secrets = {kDemoPassword, newPassword, smsCode, "demo-token-p01"};

@@ -150,9 +150,12 @@ TEST_F(SignInRoadTest, AnswersWithoutACompanyToEnterEndInTheServersText) {
     cloud->server().on("POST", kOpenLogin, [answer](const FakeServer::Request&) { return FakeServer::json(answer); });
     typeInto(screen->userNameTextField(), kDemoUser);
     typeInto(screen->passwordTextField(), kDemoPassword);
+    logs().clear();
     screen->signIn();
     ASSERT_TRUE(runUntil([&] { return !alertMessages().empty(); }, 10));
     EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
+    // The terminal keeps the reason once the alert is gone.
+    EXPECT_EQ(logs().count("the sign-in was refused: " + c.alert), 1u) << logs().text();
     EXPECT_FALSE(screen->activityVisible());
     // The fields keep their text.
     EXPECT_EQ(screen->userNameTextField()->text(), kDemoUser);
@@ -275,6 +278,7 @@ TEST_F(SignInRoadTest, TheTokenLoginsFailureTellsTheDelegateAndShowsTheServersTe
   });
   signInDemoThroughChooser();
   EXPECT_EQ(alertMessages(), std::vector<std::string>{"令牌已失效"});
+  EXPECT_EQ(logs().count("the IM sign-in failed: 令牌已失效"), 1u) << logs().text();
   EXPECT_EQ(recorder->events, std::vector<std::string>{"loginFailed:envelope"});
   EXPECT_FALSE(PUXSetting::sharedSetting()->hasFinishLogin);
 }

@@ -100,7 +100,7 @@ void fakeMicroblogDirectoryRoutesSeed(Value& data) {
   // Copies: adding keys below moves the data set's members.
   const Value company = data["company"];
   const std::string eid = fakeMicroblogDirectoryRoutesText(company, "eid");
-  const Value persons = data["persons"];
+  const Value persons = FakeMicroblogServer::postingPersons(data);
   auto nameOf = [&](size_t i) { return fakeMicroblogDirectoryRoutesText(persons[i % persons.size()], "name"); };
   auto idOf = [&](size_t i) { return fakeMicroblogDirectoryRoutesText(persons[i % persons.size()], "id"); };
 

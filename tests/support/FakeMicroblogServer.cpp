@@ -192,12 +192,15 @@ FakeServer::Response FakeMicroblogServer::handle(const Request& r) {
   }
   if (r.method == "GET" && action == "account/verify_credentials.json") return verifyCredentials(*signedFor);
   const Action a{r, action, *signedFor, data_};
+  std::optional<Response> answer;
   // Added handlers first, so that a test may answer a timeline itself.
   for (const auto& h : actionHandlers_)
-    if (auto answer = h(a)) return *answer;
-  if (r.method == "GET" && action == "statuses/user_timeline.json") return userTimeline(r, *signedFor, false);
-  if (r.method == "GET" && action == "statuses/user_timeline/cursor.json") return userTimeline(r, *signedFor, true);
-  return fakeMicroblogServerRefusal(404, "no such action");
+    if ((answer = h(a))) break;
+  if (!answer && r.method == "GET" && action == "statuses/user_timeline.json") answer = userTimeline(r, *signedFor, false);
+  if (!answer && r.method == "GET" && action == "statuses/user_timeline/cursor.json") answer = userTimeline(r, *signedFor, true);
+  if (!answer) return fakeMicroblogServerRefusal(404, "no such action");
+  for (const auto& f : answerFilters_) f(a, *answer);
+  return *answer;
 }
 
 void FakeMicroblogServer::addActionHandler(ActionHandler handler) {
@@ -208,6 +211,11 @@ void FakeMicroblogServer::addActionHandler(ActionHandler handler) {
 void FakeMicroblogServer::prependActionHandler(ActionHandler handler) {
   std::lock_guard lock(mutex_);
   actionHandlers_.insert(actionHandlers_.begin(), std::move(handler));
+}
+
+void FakeMicroblogServer::addAnswerFilter(AnswerFilter filter) {
+  std::lock_guard lock(mutex_);
+  answerFilters_.push_back(std::move(filter));
 }
 
 Value FakeMicroblogServer::dataSet() const {
@@ -362,6 +370,16 @@ Value FakeMicroblogServer::userOf(const Value& person, const std::string& compan
           {"jxId", openIdOf(person)}};
 }
 
+Value FakeMicroblogServer::postingPersons(const Value& data) {
+  Value out = Value::array();
+  if (const Value* persons = find(data, "persons"); persons && persons->is_array())
+    for (const Value& p : *persons) {
+      const Value* status = p.is_object() ? find(p, "status") : nullptr;
+      if (!status || !status->is_number_integer() || (status->get<int>() & 2)) out.push_back(p);
+    }
+  return out;
+}
+
 std::string FakeMicroblogServer::openIdOf(const Value& person) {
   const std::string given = fakeMicroblogServerText(person, "openId");
   return given.empty() ? "open-" + fakeMicroblogServerText(person, "id") : given;
@@ -373,6 +391,8 @@ Value FakeMicroblogServer::dataSetStatus(const Value& s, const std::string& comp
   status.erase("comments");
   if (!find(status, "favorited")) status["favorited"] = false;
   if (!find(status, "truncated")) status["truncated"] = false;
+  if (auto quoted = status.find("retweeted_status"); quoted != status.end() && quoted->is_object() && !quoted->contains("favorited"))
+    (*quoted)["favorited"] = false;
   const Value* person = personById(fakeMicroblogServerText(s, "userId"));
   status["user"] = person ? userOf(*person, companyName) : Value::object();
   return status;

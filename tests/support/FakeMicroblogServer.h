@@ -58,6 +58,10 @@ class FakeMicroblogServer {
   // A person's IM open id as the open-system server gives it ("jxId" of a user).
   static std::string openIdOf(const Value& person);
   static Value userOf(const Value& person, const std::string& companyName);
+  // The persons of a data set who use the service ("status" with bit 2, or
+  // none given): the seeds draw their statuses, follows and mail from these
+  // only, as a person imported without an account has written nothing.
+  static Value postingPersons(const Value& data);
   // A status of the data set's "microblog" section ({"id", "userId", "text",
   // "created_at", "pictures", "comments", …}) as the timelines answer it: its
   // author as "user", without "userId" and "comments". Under the lock.
@@ -78,6 +82,11 @@ class FakeMicroblogServer {
   void addActionHandler(ActionHandler handler);
   // Asked before every handler added so far.
   void prependActionHandler(ActionHandler handler);
+  // Given every answer of a signed community action before it goes out, in
+  // the order added, to change what it says (state kept apart from the
+  // routes that answer).
+  using AnswerFilter = std::function<void(const Action&, Response&)>;
+  void addAnswerFilter(AnswerFilter filter);
   // The data set (a copy, taken under the lock).
   Value dataSet() const;
   // Changes the data set under the lock (test switches, checks of state).
@@ -120,6 +129,7 @@ class FakeMicroblogServer {
   mutable std::mutex mutex_;
   Value data_;
   std::vector<ActionHandler> actionHandlers_;
+  std::vector<AnswerFilter> answerFilters_;
   std::map<std::string, Token> tokens_;
   std::map<std::string, std::string> loginTokens_;
   std::string defaultPassword_ = "123456";

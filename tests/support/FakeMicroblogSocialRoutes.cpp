@@ -1,11 +1,14 @@
 #include "support/FakeMicroblogSocialRoutes.h"
 
 #include "platform/core/Format.h"
+#include "platform/core/Json.h"
 #include "support/FakeMicroblogStatusRoutes.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <regex>
+#include <set>
 
 namespace platform::testing {
 namespace {
@@ -167,6 +170,31 @@ std::optional<FakeMicroblogSocialRoutesResponse> fakeMicroblogSocialRoutesFavori
     return FakeServer::json({{"result", true}});
   }
   return std::nullopt;
+}
+
+// Every status an answer carries (any object with "favorited", also one a
+// forward quotes or a comment names) says whether the signed-in person keeps
+// it, as the favourites list holds it: the routes that answer statuses know
+// nothing of that list.
+void markFavourites(const FakeMicroblogSocialRoutesAction& a, FakeMicroblogSocialRoutesResponse& answer) {
+  if (answer.contentType.rfind("application/json", 0) != 0 || answer.body.find("\"favorited\"") == std::string::npos)
+    return;
+  auto body = json::parse(answer.body);
+  if (!body) return;
+  std::set<std::string> kept;
+  if (const Value* mine = find(a.data["favorites"], a.personId); mine && mine->is_array())
+    for (const Value& s : *mine) kept.insert(fakeMicroblogSocialRoutesText(s, "id"));
+  std::function<void(Value&)> mark = [&](Value& v) {
+    if (v.is_object()) {
+      if (auto it = v.find("favorited"); it != v.end() && v.contains("id"))
+        *it = kept.count(fakeMicroblogSocialRoutesText(v, "id")) > 0;
+      for (auto& [key, child] : v.items()) mark(child);
+    } else if (v.is_array()) {
+      for (Value& child : v) mark(child);
+    }
+  };
+  mark(*body);
+  answer.body = json::write(*body).value_or(answer.body);
 }
 
 // Likes of statuses, by status id.
@@ -541,6 +569,10 @@ void addMicroblogSocialRoutes(FakeMicroblogServer& server) {
     if (auto r = likes(a)) return r;
     if (auto r = directMessages(a)) return r;
     return fakeMicroblogSocialRoutesGroups(a);
+  });
+  server.addAnswerFilter([](const FakeMicroblogSocialRoutesAction& a, FakeMicroblogSocialRoutesResponse& answer) {
+    seedMicroblogSocialData(a.data);
+    markFavourites(a, answer);
   });
 }
 

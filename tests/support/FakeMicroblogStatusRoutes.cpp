@@ -58,6 +58,9 @@ Value dataSetStatusAnswer(const Value& data, const Value& s) {
   status.erase("comments");
   if (!find(status, "favorited")) status["favorited"] = false;
   if (!find(status, "truncated")) status["truncated"] = false;
+  // The original a forward quotes is a status of its own, favourite or not.
+  if (auto quoted = status.find("retweeted_status"); quoted != status.end() && quoted->is_object() && !quoted->contains("favorited"))
+    (*quoted)["favorited"] = false;
   const Value* person = personOf(data, fakeMicroblogStatusRoutesText(s, "userId"));
   status["user"] = person ? FakeMicroblogServer::userOf(*person, fakeMicroblogStatusRoutesText(data["company"], "name"))
                           : Value::object();
@@ -94,7 +97,10 @@ std::optional<Value> statusById(const Value& data, const std::string& id) {
     for (const Value& g : *groups)
       if (const Value* list = find(g, "statuses"))
         if (auto s = look(*list, false)) return s;
-  if (quoted) return quoted;
+  if (quoted) {
+    if (!find(*quoted, "favorited")) (*quoted)["favorited"] = false;
+    return quoted;
+  }
   const auto dash = id.rfind("-s");
   if (dash == std::string::npos || dash + 2 >= id.size() ||
       id.find_first_not_of("0123456789", dash + 2) != std::string::npos)
@@ -569,7 +575,7 @@ namespace FakeMicroblogStatusRoutes {
 void seed(Value& data, const std::string& pictureBase) {
   if (data.contains("statuses")) return;
   const std::string company = fakeMicroblogStatusRoutesText(data["company"], "name");
-  const Value persons = data["persons"];
+  const Value persons = FakeMicroblogServer::postingPersons(data);
   Value statuses = Value::array();
   Value comments = Value::array();
   int minutes = 0, picture = 0, comment = 0;

@@ -149,6 +149,18 @@ void FakeOpenSystemServer::setCodeSink(CodeSink sink) {
   codeSink_ = std::move(sink);
 }
 
+void FakeOpenSystemServer::importNumber(const std::string& name, const std::string& phone) {
+  std::lock_guard lock(mutex_);
+  data_["importedPersons"].push_back({{"name", name}, {"phone", phone}});
+}
+
+// Called with the lock held.
+bool FakeOpenSystemServer::isImported(const std::string& phone) const {
+  for (const Value& person : data_["importedPersons"])
+    if (person["phone"] == phone) return true;
+  return false;
+}
+
 std::string FakeOpenSystemServer::lastCodeFor(const std::string& phone) const {
   std::lock_guard lock(mutex_);
   auto it = codes_.find(phone);
@@ -170,11 +182,7 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::phoneFlow(const std::string& 
       if (person[field] == value) return &person;
     return nullptr;
   };
-  auto imported = [&](const std::string& number) {
-    for (const Value& person : data_["importedPersons"])
-      if (person["phone"] == number) return true;
-    return false;
-  };
+  auto imported = [&](const std::string& number) { return isImported(number); };
   auto makeCode = [&]() {
     static std::mt19937 engine{std::random_device{}()};
     std::string code = std::to_string(100000 + engine() % 900000);
@@ -195,8 +203,8 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::phoneFlow(const std::string& 
 
   if (path == "/openaccess/user/phonecheck") {
     if (phone.empty()) return fakeOpenSystemServerRefusal("请输入手机号码", 1);
+    if (imported(phone) && !registered_.count(phone)) return fakeOpenSystemServerRefusal("该手机号码尚未注册", 2052);
     if (personWith("defaultPhone", phone) || registered_.count(phone)) return fakeOpenSystemServerRefusal("该手机号码已注册", 2050);
-    if (imported(phone)) return fakeOpenSystemServerRefusal("该手机号码尚未注册", 2052);
     return fakeOpenSystemServerRefusal("该手机号码未导入系统", 2051);
   }
   if (path == "/openaccess/user/phonegetcode") {
@@ -213,7 +221,7 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::phoneFlow(const std::string& 
     auto password = desDecrypt(fakeOpenSystemServerTextAt(p, "password"), phone), ack = desDecrypt(fakeOpenSystemServerTextAt(p, "passwordack"), phone);
     if (!password || password->empty() || !ack || *ack != *password) return fakeOpenSystemServerRefusal("两次输入的密码不一致", 1);
     passwords_[phone] = *password;
-    if (!personWith("defaultPhone", phone)) registered_.insert(phone);
+    if (imported(phone)) registered_.insert(phone);
     return fakeOpenSystemServerEnvelope(Value::object());
   }
   if (path == "/openaccess/user/getcode") {
@@ -299,6 +307,10 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::handle(const std::string& pat
       // The user name is the person's account name or phone number.
       const Value* person = personBy("userName", userName);
       if (!person) person = personBy("defaultPhone", userName);
+      // A person imported into the company has no account until the number
+      // signs up: no sign-in of any kind before.
+      const std::string number = person ? fakeOpenSystemServerTextAt(*person, "defaultPhone") : userName;
+      if (person && isImported(number) && !registered_.count(number)) return fakeOpenSystemServerRefusal("用户名或密码错误", 1);
       // Without a password the sign-in is the company application's own,
       // named by its client id; with one, the password must match (one set
       // through the phone flows replaces the data set's).
@@ -308,10 +320,10 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::handle(const std::string& pat
       } else {
         auto plain = plainTextOf(fakeOpenSystemServerTextAt(p, "password"), userName);
         std::string expected = data_["cloud"]["password"].get<std::string>();
-        const std::string phone = person ? fakeOpenSystemServerTextAt(*person, "defaultPhone") : userName;
-        if (auto set = passwords_.find(phone); set != passwords_.end()) expected = set->second;
+        if (auto set = passwords_.find(number); set != passwords_.end()) expected = set->second;
         signedIn = plain && *plain == expected;
-        // A number that signed up has an account but no company yet.
+        // A number imported without a person in any company has an account
+        // once signed up, but no company yet.
         if (!person && registered_.count(userName)) {
           if (!signedIn) return fakeOpenSystemServerRefusal("用户名或密码错误", 1);
           return fakeOpenSystemServerRefusal("未加入任何工作圈", 2025);
@@ -322,8 +334,11 @@ FakeOpenSystemServerResponse FakeOpenSystemServer::handle(const std::string& pat
         // No company named: the companies to choose from.
         Value enter = Value::array({Value{{"id", company["eid"]}, {"name", company["name"]}}});
         Value waiting = Value::array();
-        for (const Value& c : data_["otherCompanies"])
-          (c["status"] == 1 ? enter : waiting).push_back({{"id", c["eid"]}, {"name", c["name"]}});
+        // The other work circles are those of the data set's own persons; one
+        // imported is in the company that imported it only.
+        if (!isImported(number))
+          for (const Value& c : data_["otherCompanies"])
+            (c["status"] == 1 ? enter : waiting).push_back({{"id", c["eid"]}, {"name", c["name"]}});
         return FakeServer::json({{"success", false},
                                  {"error", "请选择工作圈"},
                                  {"errorCode", 2024},

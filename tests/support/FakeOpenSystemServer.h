@@ -38,8 +38,11 @@ class FakeOpenSystemServer {
 
   // The phone flows, state kept for the run. A number of a person of the
   // data set has an account ("phonecheck" 2050); one of "importedPersons"
-  // ({"name","phone"}) is in the company's system without an account (2052)
-  // until a password is set; any other is unknown (2051). "phonegetcode" and
+  // ({"name","phone"}) is in the company's system without an account (2052,
+  // and no sign-in) until a password is set. Then the person of the data set
+  // with that number is in the company like any other; a number with no
+  // such person has an account but no company (sign-in 2025). Any other
+  // number is unknown (2051). "phonegetcode" and
   // "phonebind/fetchcode" make a 6-digit code, told to the code sink (the
   // demo back end prints it); the checks compare the DES text of the code
   // (key: the number). The reverse SMS counts as arrived from the second
@@ -47,6 +50,8 @@ class FakeOpenSystemServer {
   // data set's one for that number.
   using CodeSink = std::function<void(const std::string& phone, const std::string& code)>;
   void setCodeSink(CodeSink sink);
+  // Imports a number without an account and without a person of the company.
+  void importNumber(const std::string& name, const std::string& phone);
   // The last code made for a number ("" when none).
   std::string lastCodeFor(const std::string& phone) const;
   // The mail address bound by "bindemail" for an open id ("" when none).
@@ -58,6 +63,7 @@ class FakeOpenSystemServer {
  private:
   FakeServer::Response handle(const std::string& path, const FakeServer::Request& request);
 
+  bool isImported(const std::string& phone) const;
   FakeServer::Response phoneFlow(const std::string& path, const Value& p, const FakeServer::Request& r);
 
   mutable std::mutex mutex_;
@@ -66,7 +72,7 @@ class FakeOpenSystemServer {
   CodeSink codeSink_;
   std::map<std::string, std::string> codes_;      // number -> last code
   std::map<std::string, std::string> passwords_;  // number -> password set by the flows
-  std::set<std::string> registered_;               // imported numbers that set a password
+  std::set<std::string> registered_;               // imported numbers that signed up
   std::map<std::string, int> reversePolls_;        // reverse-SMS token -> polls so far
   std::map<std::string, std::string> boundEmails_; // open id -> address
   unsigned codeSeed_ = 0;

@@ -875,6 +875,28 @@ add_documents_and_forwarded_attachments(data)
 
 # ---- End of the documents and attachments of the file screens -------------
 
+
+def add_imported_person_records(data):
+    """The imported persons are in the company's directory before they have
+    an account: status 1 (the account is available, the messaging service not
+    yet used), so they have posted and written nothing. Once a number signs
+    up, its person signs in into this company. Appended last, so nothing drawn
+    at random moves."""
+    for n, (person, user, pinyin) in enumerate(zip(data["importedPersons"], ("zhouxin", "qianchen"),
+                                                   ("zhou xin", "qian chen"))):
+        pid_ = "p%02d" % (len(PERSONS) + n + 1)
+        data["persons"].append({
+            "id": pid_, "userName": user, "name": person["name"], "fullPinyin": pinyin,
+            "token": "demo-token-" + pid_, "orgId": "o50", "department": ORG_NAME["o50"],
+            "jobTitle": "专员", "defaultPhone": person["phone"],
+            "email": user + "@lanhe.example.cn",
+            "photoUrl": "%s/pictures/120x120/avatar-%s.png" % (PICS, pid_),
+            "status": 1,
+        })
+
+
+add_imported_person_records(data)
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "demo-company.json")
 with open(out, "w", encoding="utf-8") as f:
     json.dump(data, f, ensure_ascii=False, indent=1)
