@@ -644,7 +644,9 @@ Picture pictureFor(const std::string& file) {
   for (auto [kind, letters] : kinds) {
     std::string k = kind;
     if (n == k || n == k + "_big") {
-      double side = n == k ? 40 : 80;
+      // The small ones stand in a status's 40-point document rows, 6 points
+      // from the top: 28 high, so they end inside the row.
+      double side = n == k ? 28 : 80;
       std::string text = letters;
       return {{side * 0.8, side}, [text, accent](GraphicsContext& g, Size s) {
                 roundRect(g, {0, 0, s.width, s.height}, s.width / 10, accent);
