@@ -423,3 +423,45 @@ TEST_F(TableViewTest, AReloadAfterATapLeavesNoRowSelected) {
   for (int row = 0; row < 5; ++row) EXPECT_FALSE(table->cellForRowAtIndexPath({0, row})->isSelected()) << row;
   window->setHidden(true);
 }
+
+TEST_F(TableViewTest, ASidewaysTableShowsItsTurnedBackRowsAlongTheStrip) {
+  // A strip of picked people: a table turned a quarter to the left whose
+  // rows are turned back, each with a mark at its left.
+  struct Marked : Rows {
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+      auto cell = Rows::tableViewCellForRowAtIndexPath(t, p);
+      if (!cell->contentView()->viewWithTag(7)) {
+        cell->setTransform(AffineTransform::makeRotation(M_PI / 2));
+        auto mark = View::initWithFrame({5, 4, 40, 40});
+        mark->setBackgroundColor(Color::redColor());
+        mark->setTag(7);
+        cell->contentView()->addSubview(mark);
+      }
+      return cell;
+    }
+  };
+  auto marked = std::make_shared<Marked>();
+  marked->counts = {3};
+  auto window = Window::initWithFrame({0, 0, 320, 60});
+  auto strip = TableView::initWithFrame({0, 0, 48, 240});
+  strip->setCenter({130, 30});
+  strip->setTransform(AffineTransform::makeRotation(-M_PI / 2));
+  strip->setRowHeight(50);
+  strip->setDataSource(marked);
+  strip->setTableDelegate(marked);
+  window->addSubview(strip);
+  window->makeKeyAndVisible();
+  strip->reloadData();
+  View::runLayoutPass();
+  for (int row = 0; row < 3; ++row) {
+    auto cell = strip->cellForRowAtIndexPath({0, row});
+    ASSERT_TRUE(cell) << row;
+    EXPECT_EQ(cell->frame(), (Rect{0, 50.0 * row, 48, 50})) << row;
+    EXPECT_EQ(cell->bounds().size, (Size{50, 48})) << "turned back, the row is as long as its pitch";
+    // Its mark shows in the strip, one row pitch after the last.
+    const Rect mark = cell->contentView()->viewWithTag(7)->convertRectToView({0, 0, 40, 40}, window.get());
+    EXPECT_NEAR(mark.minX(), 10 + 5 + 50.0 * row, 0.5) << row;
+    EXPECT_NEAR(mark.minY(), 6 + 4, 0.5) << row;
+  }
+  window->setHidden(true);
+}
