@@ -103,7 +103,16 @@ double GrowingTextView::measuredHeight() const {
   double width = std::max(0.0, bounds().width() - contentInset_.left - contentInset_.right);
   double h = internal_->sizeThatFits({width, 0}).height + contentInset_.top + contentInset_.bottom;
   if (attached_) h += kAttachedViewGap + attached_->frame().height();
-  return std::clamp(h, minHeight(), maxHeight());
+  double most = maxHeight();
+  if (heightLimit_ > 0) most = std::min(most, std::max(heightLimit_, minHeight()));
+  return std::clamp(h, minHeight(), most);
+}
+
+void GrowingTextView::setHeightLimit(double points) {
+  const double limit = std::isfinite(points) ? std::max(0.0, points) : 0;
+  if (limit == heightLimit_) return;
+  heightLimit_ = limit;
+  if (!suspended_) refreshHeight();
 }
 
 Size GrowingTextView::sizeThatFits(Size size) const {

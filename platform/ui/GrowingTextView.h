@@ -61,6 +61,11 @@ class GrowingTextView : public View {
   // The heights of the least and most lines, insets included.
   double minHeight() const;
   double maxHeight() const;
+  // The most it grows to in points whatever the lines, as where the room
+  // its owner gives it ends; past it the text and the attached view scroll.
+  // 0: the lines alone decide.
+  double heightLimit() const { return heightLimit_; }
+  void setHeightLimit(double points);
 
   // The internal text view's frame inset within this view.
   EdgeInsets contentInset() const { return contentInset_; }
@@ -105,6 +110,7 @@ class GrowingTextView : public View {
   std::weak_ptr<GrowingTextViewDelegate> delegate_;
   EdgeInsets contentInset_{0, 0, 0, 0};
   int minLines_ = 1, maxLines_ = 3;
+  double heightLimit_ = 0;
   bool suspended_ = false;
   bool measuring_ = false;
 };

@@ -626,13 +626,17 @@ cairo_operator_t toOperator(BlendMode m) {
 }
 
 // Draws the pixel rectangle `src` of `surface` into `dst` (points), stretched
-// or tiled at `scale` pixels per point.
-void drawPiece(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect& dst, double alpha, bool tile,
-               double scale) {
+// or tiled at `scale` pixels per point, within `clip`. The clip is not
+// smoothed: two pieces meeting between device pixels then share that pixel
+// row out between them instead of each covering it by half, which left a
+// faint line of the ground across the picture.
+void drawPiece(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect& dst, const Rect& clip, double alpha,
+               bool tile, double scale) {
   if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
   cairo_surface_t* sub = cairo_surface_create_for_rectangle(surface, src.x(), src.y(), src.width(), src.height());
   cairo_save(cr);
-  cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_rectangle(cr, clip.x(), clip.y(), clip.width(), clip.height());
   cairo_clip(cr);
   cairo_pattern_t* pat = cairo_pattern_create_for_surface(sub);
   cairo_matrix_t m;
@@ -687,11 +691,17 @@ void Image::drawInRect(GraphicsContext& g, const Rect& rect, BlendMode mode, dou
     double dxs[3] = {0, L * fx, L * fx + dw}, dws[3] = {L * fx, dw, R * fx};
     double dys[3] = {0, T * fy, T * fy + dh}, dhs[3] = {T * fy, dh, B * fy};
     bool tile = resizingMode_ == ImageResizingMode::Tile;
+    // The picture's own edges stay smooth: the whole is clipped once, and the
+    // pieces' clips reach a point past the outer edges (the pattern pads).
+    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         Rect src{sxs[j] * scale_, sys[i] * scale_, sws[j] * scale_, shs[i] * scale_};
         Rect dst{rect.x() + dxs[j], rect.y() + dys[i], dws[j], dhs[i]};
-        drawPiece(cr, surface, src.intersection({0, 0, double(width_), double(height_)}), dst, a,
+        const double left = j == 0 ? 1 : 0, right = j == 2 ? 1 : 0, top = i == 0 ? 1 : 0, bottom = i == 2 ? 1 : 0;
+        Rect clip{dst.x() - left, dst.y() - top, dst.width() + left + right, dst.height() + top + bottom};
+        drawPiece(cr, surface, src.intersection({0, 0, double(width_), double(height_)}), dst, clip, a,
                   tile && (i == 1 || j == 1), scale_);
       }
   }

@@ -74,8 +74,13 @@ void Layer::setFrame(const Rect& f) {
   Size size = s.size;
   AffineTransform t = transform_.affine();
   if (!t.isIdentity()) {
-    // A pure scale keeps the frame's meaning; other transforms keep the size.
+    // A pure scale keeps the frame's meaning, and so does a quarter turn (the
+    // sideways strips are rotated tables whose rows are turned back): the
+    // bounds are sized so that their turned box is the frame. Other
+    // transforms keep the size.
     if (t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0) size = {size.width / std::fabs(t.a), size.height / std::fabs(t.d)};
+    else if (std::fabs(t.a) < 1e-9 && std::fabs(t.d) < 1e-9 && t.b != 0 && t.c != 0)
+      size = {size.height / std::fabs(t.b), size.width / std::fabs(t.c)};
     else size = bounds_.size;
   }
   bounds_.size = size;

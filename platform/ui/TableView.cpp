@@ -239,10 +239,9 @@ void TableView::reloadData() {
   headerViews_.clear();
   footerViews_.clear();
   rebuildModel();
-  // Selections past the new ends go.
-  for (auto it = selected_.begin(); it != selected_.end();)
-    it = (it->section < numberOfSections() && it->row < numberOfRowsInSection(it->section)) ? std::next(it)
-                                                                                             : selected_.erase(it);
+  // New rows start unselected: a tapped row that loads other rows into the
+  // table would otherwise leave its grey on whichever row takes its place.
+  selected_.clear();
   setNeedsLayout();
 }
 
@@ -367,6 +366,7 @@ void TableView::layoutCellsNow() {
         if (del) del->tableViewWillDisplayCellForRowAtIndexPath(*this, *cell, p);
       }
       cell->setFrame(rowRect);
+      cell->setSectionIndexWidth(indexTitles_.empty() ? 0 : kIndexWidth);
       auto& sep = separators_[cell.get()];
       if (sep) {
         // The last row of a plain section draws its line across.

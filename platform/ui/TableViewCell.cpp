@@ -140,8 +140,14 @@ void TableViewCell::prepareForReuse() {
   updateHighlight();
 }
 
+void TableViewCell::setSectionIndexWidth(double width) {
+  if (sectionIndexWidth_ == width) return;
+  sectionIndexWidth_ = width;
+  setNeedsLayout();
+}
+
 double TableViewCell::contentWidth() const {
-  double w = bounds().width();
+  double w = std::max(0.0, bounds().width() - sectionIndexWidth_);
   if (accessoryView_) return std::max(0.0, w - accessoryView_->frame().width() - 20);
   if (accessoryType_ != TableViewCellAccessoryType::None) return std::max(0.0, w - kAccessoryWidth);
   return w;
@@ -155,7 +161,8 @@ void TableViewCell::layoutSubviews() {
   if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
   if (accessoryView_) {
     Size s = accessoryView_->frame().size;
-    accessoryView_->setFrame({b.width() - 15 - s.width, std::round((b.height() - s.height) / 2), s.width, s.height});
+    accessoryView_->setFrame({b.width() - sectionIndexWidth_ - 15 - s.width, std::round((b.height() - s.height) / 2),
+                              s.width, s.height});
   }
   double h = b.height();
   double x = 15;

@@ -63,9 +63,13 @@ class TableViewCell : public View {
   static constexpr double kAccessoryWidth = 33;
 
  private:
+  friend class TableView;
   void updateHighlight();
   // Where the accessory ends the content view.
   double contentWidth() const;
+  // The table's section index covers the right edge of its rows: the content
+  // and the accessory end before it, the grounds still span the row.
+  void setSectionIndexWidth(double width);
 
   TableViewCellStyle style_;
   std::string reuseIdentifier_;
@@ -78,6 +82,7 @@ class TableViewCell : public View {
   TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;
   bool selected_ = false;
   bool highlighted_ = false;
+  double sectionIndexWidth_ = 0;
 };
 
 }  // namespace platform::ui

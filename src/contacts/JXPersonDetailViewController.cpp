@@ -259,7 +259,8 @@ std::shared_ptr<TableViewCell> JXPersonDetailViewController::tableViewCellForRow
     mask->setText(kMask);
     mask->setTag(kPersonDetailMaskTag);
     mask->setBackgroundColor(cell->backgroundColor());
-    cell->contentView()->addSubview(mask);
+    // Over the value it hides, under the row's buttons, which it reaches.
+    cell->contentView()->insertSubviewAboveSubview(mask, cell->valueLabel());
   }
   return cell;
 }

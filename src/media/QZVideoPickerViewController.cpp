@@ -230,7 +230,9 @@ void QZVideoPickerViewController::setRECBlink(bool blink) {
 }
 
 void QZVideoPickerViewController::updateTimeLabel(float seconds) {
-  int n = static_cast<int>(std::ceil(seconds));
+  // The whole seconds recorded so far, as a clock counts them: a clip of
+  // 2.2 s reads 0:02. The small allowance keeps a reported 1.9999 at 0:02.
+  int n = static_cast<int>(std::floor(seconds + 0.01f));
   timeLabel_->setText(platform::format(n < 10 ? "0:0%d" : "0:%d", {n}));
 }
 

@@ -64,10 +64,13 @@ TEST_F(BubbleCellTest, SendStateAndVoiceMarksFollowTheRecord) {
   struct Case {
     int requestState, status, playType;
     bool spinner, failed, dot;
+    const char* from = "p02";
   } cases[] = {{1, 1, 0, true, false, false}, {2, 1, 0, false, true, false}, {0, 1, 0, false, false, false},
-               {0, 0, 0, false, false, true}, {0, 1, 1, false, true, false}};
+               {0, 0, 0, false, false, true}, {0, 1, 1, false, true, false},
+               // The user's own voice as the poll brings it back, unread.
+               {0, 0, 0, false, false, false, "p01"}};
   for (const auto& c : cases) {
-    Value m = chatMessage("v", "p02", 0, 3, "[语音]");
+    Value m = chatMessage("v", c.from, 0, 3, "[语音]");
     m["status"] = c.status;
     auto cell = cellFor(m);
     cell->dataInternal()->record->setMsgRequestState(c.requestState);
@@ -75,7 +78,7 @@ TEST_F(BubbleCellTest, SendStateAndVoiceMarksFollowTheRecord) {
     cell->setupInternalData();
     EXPECT_EQ(!cell->activityIndicatorView()->isHidden(), c.spinner) << c.requestState;
     EXPECT_EQ(!cell->sendFailueButton()->isHidden(), c.failed) << c.requestState;
-    EXPECT_EQ(!cell->redDotImageView()->isHidden(), c.dot) << c.status;
+    EXPECT_EQ(!cell->redDotImageView()->isHidden(), c.dot) << c.status << " from " << c.from;
     EXPECT_FALSE(cell->voiceView()->isHidden());
   }
 }

@@ -1,6 +1,7 @@
 // The user picker against the fake microblog server on the demo company:
 // frequent contacts stored and fetched, the colleague search in pages of 20,
 // picking, and starting a conversation without a delegate.
+#include "contacts/QZDMSelectedUserCell.h"
 #include "contacts/QZFrequentContactsPickViewController.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "dazarur_common/Classes/Services/Model/QZCommunityManager.h"
@@ -204,6 +205,25 @@ TEST_F(UserPickerTest, PickingCountsAddingYourselfIsRefusedAndStartTwiceAddsNobo
   EXPECT_EQ(idsOf(picker->pickedUsersArray()), (std::vector<std::string>{"p06", "p07"}));
   ASSERT_TRUE(picker->doneBtn());
   EXPECT_EQ(picker->doneBtn()->titleForState(platform::ui::kControlStateNormal), "开始(2)");
+  // The bottom strip shows both, side by side inside it.
+  platform::testing::runFor(0.5);
+  platform::ui::View::runLayoutPass();
+  {
+    auto strip = picker->selectedparticipantTableView();
+    auto bar = strip->superview();
+    const auto inBar = bar->bounds();
+    auto cells = strip->visibleCells();
+    ASSERT_EQ(cells.size(), 2u);
+    double lastX = -1e9;
+    for (int row = 0; row < 2; ++row) {
+      auto cell = std::dynamic_pointer_cast<QZDMSelectedUserCell>(strip->cellForRowAtIndexPath({0, row}));
+      ASSERT_TRUE(cell) << row;
+      const auto avatar = cell->avatarView()->convertRectToView(cell->avatarView()->bounds(), bar.get());
+      EXPECT_TRUE(inBar.intersection(avatar) == avatar) << "row " << row << " at " << avatar.x() << "," << avatar.y();
+      EXPECT_GT(avatar.x(), lastX) << "the newer one stands right of the older";
+      lastX = avatar.maxX();
+    }
+  }
   pickRow(*picker, 1);  // again: unpicked
   EXPECT_EQ(picker->doneBtn()->titleForState(platform::ui::kControlStateNormal), "开始(1)");
   pickRow(*picker, 1);

@@ -7,6 +7,10 @@
 #include "feed/layout/QZThumbnailView3.h"
 #include "platform/ui/GestureRecognizer.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 namespace feed_rows {
 namespace {
 
@@ -121,6 +125,38 @@ TEST_F(PicturesAndDocumentsTest, DocumentIcons) {
       {"e.xls.bak", "doc"},      {".pdf", "pdf.png"},        {"", "doc"},
   };
   for (const auto& [name, icon] : cases) EXPECT_EQ(QZDocumentIndicatorViewCell::imageNameForFile(name), icon) << name;
+}
+
+TEST_F(PicturesAndDocumentsTest, EachKindsIconStaysInsideItsRowAboveTheMoreBar) {
+  // The application's own icons, three kinds to a list of four so the
+  // "more" bar follows the third row.
+  for (const char* kind : {"word", "excel", "ppt", "pdf", "zip", "txt", "doc"}) {
+    std::ifstream in(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources/" + kind + "@2x.png");
+    std::stringstream picture;
+    picture << in.rdbuf();
+    writeResource(std::string(kind) + "@2x.png", picture.str());
+  }
+  const std::vector<std::vector<std::string>> lists = {
+      {"a.docx", "b.xlsx", "c.pptx", "d.pdf"}, {"e.pdf", "f.zip", "g.txt", "h.pdf"}, {"i", "j.doc", "k.rar", "l.txt"}};
+  for (const auto& names : lists) {
+    auto list = QZDocumentIndicatorView::initWithFrame({0, 0, 300, 164});
+    auto docs = std::make_shared<std::vector<std::shared_ptr<QZAttachment>>>();
+    for (const auto& n : names) {
+      docs->push_back(QZAttachment::init());
+      docs->back()->filename = n;
+    }
+    list->setDocuments(docs);
+    list->layoutIfNeeded();
+    ASSERT_TRUE(list->moreView());
+    int row = 0;
+    for (const auto& cell : {list->cell1(), list->cell2(), list->cell3()}) {
+      const std::string& name = names[static_cast<size_t>(row++)];
+      ASSERT_TRUE(cell && cell->iconImageView()->image()) << name;
+      const auto icon = cell->iconImageView()->frame();
+      EXPECT_GE(icon.minY(), 0) << name;
+      EXPECT_LE(icon.maxY(), cell->bounds().height()) << name << ": the icon spills out of its row";
+    }
+  }
 }
 
 class DocumentTapDelegate : public QZDocumentIndicatorViewDelegate {

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyframeScrollAnimator.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Snapshot.h"
 #include "support/MicroblogSignedIn.h"
 #include "support/Snapshot.h"
 
@@ -255,3 +256,32 @@ TEST_F(GuideAndIntroTest, SignInOnTheIntroOpensTheSignInScreen) {
 }
 
 }  // namespace
+
+TEST_F(GuideAndIntroTest, TheLastPageShowsTheWholeNameOnItsBox) {
+  // The box with the name, as its picture draws it, and the discs that
+  // land on it once the guide has come to its last page.
+  auto guide = QZAnimateGuidViewController::initWithInApp(false);
+  const double W = guide->view()->bounds().width();
+  guide->scrollView()->setContentOffset({4 * W, 0});
+  platform::ui::View::runLayoutPass();
+  auto box = guide->page5_boxImageView->image();
+  ASSERT_TRUE(box);
+  const Rect frame = guide->page5_boxImageView->convertRectToView(guide->page5_boxImageView->bounds(), guide->view().get());
+  ASSERT_EQ(frame.size, box->size());
+  const double scale = box->scale();
+  auto page = platform::ui::snapshotView(guide->view(), scale);
+  ASSERT_TRUE(page);
+  // Every white point of the name shows white on the page.
+  int name = 0, hidden = 0;
+  for (int y = 0; y < box->pixelHeight(); ++y)
+    for (int x = 0; x < box->pixelWidth(); ++x) {
+      uint8_t own[4], shown[4];
+      box->rgbaAt(x, y, own);
+      if (own[3] < 255 || own[0] < 240 || own[1] < 240 || own[2] < 240) continue;
+      ++name;
+      page->rgbaAt(static_cast<int>(frame.x() * scale) + x, static_cast<int>(frame.y() * scale) + y, shown);
+      if (shown[0] < 200 || shown[1] < 200 || shown[2] < 200) ++hidden;
+    }
+  EXPECT_GT(name, 100) << "the box carries a name";
+  EXPECT_EQ(hidden, 0) << "of " << name << " points of the name";
+}

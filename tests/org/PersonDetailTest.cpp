@@ -21,10 +21,12 @@
 #include "platform/core/Intents.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
+#include "platform/device/ComposerHandOff.h"
 #include "platform/device/MailComposeViewController.h"
 #include "platform/device/MessageComposeViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Snapshot.h"
 #include "support/FakeCloudServer.h"
 #include "support/FakeMicroblogDirectoryRoutes.h"
 #include "support/FakeMicroblogServer.h"
@@ -204,6 +206,46 @@ TEST_F(PersonDetailTest, TheWaysHandTheirValuesToTheComposersAndTheDialler) {
   for (const auto& i : platform::testing::intents())
     if (i.kind == "sms" || i.kind == "mail") urls.push_back(i.url);
   EXPECT_EQ(urls, (std::vector<std::string>{"sms:13800000006", "mailto:zhangwei@lanhe.example.cn"}));
+}
+
+TEST_F(PersonDetailTest, TheMaskedRowShowsItsButtonsAndACallNoProgramTakesIsSaid) {
+  for (const char* picture : {"user_btn_message@2x.png", "user_btn_call@2x.png", "user_btn_mail@2x.png"})
+    writeResource(picture, detailProjectFile(std::string("app/resources/") + picture));
+  auto detail = showDetail("p06");
+  ASSERT_TRUE(runUntil([&] { return rowsOf(*detail).size() == 5; }));
+  platform::ui::View::runLayoutPass();
+  // The masked mobile row and the plain landline row: each visible button
+  // shows its picture's grey ink where the user taps it.
+  for (int row : {0, 1}) {
+    auto cell = std::dynamic_pointer_cast<QZPersonDetailCell>(detail->tableView()->cellForRowAtIndexPath({1, row}));
+    ASSERT_TRUE(cell) << row;
+    auto picture = platform::ui::snapshotView(cell, 1);
+    ASSERT_TRUE(picture);
+    for (const auto& button : {cell->messageButton(), cell->phoneButton()}) {
+      if (button->isHidden()) continue;
+      const auto f = button->convertRectToView(button->bounds(), cell.get());
+      int ink = 0;
+      for (int y = static_cast<int>(f.minY()); y < static_cast<int>(f.maxY()); ++y)
+        for (int x = static_cast<int>(f.minX()); x < static_cast<int>(f.maxX()); ++x) {
+          uint8_t c[4];
+          picture->rgbaAt(x, y, c);
+          if (c[0] < 200 && c[2] < 220) ++ink;
+        }
+      EXPECT_GT(ink, 20) << "row " << row << (button == cell->messageButton() ? " message" : " phone");
+    }
+  }
+  // On a desktop the call goes to the program that takes "tel" links; this
+  // one has none, so the user hears that the device cannot call.
+  platform::device::setDesktopHandOff(true);
+  detail->personDetailCellPhoneButtonPressed(*cellAt(*detail, 1, 0));
+  const bool said = runUntil([] {
+    for (const auto& a : platform::ui::AlertView::visibleAlerts())
+      if (a->message() == "您的设备不支持打电话") return true;
+    return false;
+  }, 10);
+  platform::device::setDesktopHandOff(false);
+  EXPECT_TRUE(said);
+  for (const auto& a : platform::ui::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndexAnimated(0, false);
 }
 
 TEST_F(PersonDetailTest, TheFavouriteIsStoredOnlyAfterTheServersYes) {

@@ -76,9 +76,9 @@ TEST_F(VideoRecordingTest, ShutterTimeLabelAndNoticeFollowTheProgress) {
     const char* time;
     const char* notice;  // nullptr: not shown yet
   } cases[] = {
-      {1.0f, false, "0:01", nullptr}, {2.0f, false, "0:02", nullptr}, {2.1f, true, "0:03", nullptr},
-      {24.9f, true, "0:25", nullptr}, {25.0f, true, "0:25", "还剩5秒"},  {29.5f, true, "0:30", "还剩0秒"},
-      {31.0f, true, "0:31", "还剩0秒"},
+      {0.4f, false, "0:00", nullptr}, {1.0f, false, "0:01", nullptr}, {2.0f, false, "0:02", nullptr},
+      {2.2f, true, "0:02", nullptr},  {24.9f, true, "0:24", nullptr}, {25.0f, true, "0:25", "还剩5秒"},
+      {29.5f, true, "0:29", "还剩0秒"}, {31.0f, true, "0:31", "还剩0秒"},
   };
   for (const auto& c : cases) {
     progressAt(c.seconds);

@@ -404,3 +404,49 @@ TEST_F(PostEditorTest, UploadProgressOfOtherPostsShowsOnTheOverlay) {
 
 }  // namespace
 }  // namespace post
+
+namespace post {
+namespace {
+
+TEST_F(PostEditorTest, ATapBelowTheTextEndsTheCaretAndNinePicturesScrollIntoSightAboveTheCounter) {
+  auto editor = openEditor(QZDraft::kNewStatus);
+  auto text = editor->textView();
+  auto inner = text->internalTextView();
+  platform::ui::View::runLayoutPass();
+  ASSERT_TRUE(inner->isFirstResponder());
+  inner->insertText("早上好，大家");
+  inner->setSelectedRange({0, 0});
+  // Below the one line of text, on the editor's empty ground.
+  const double below = text->frame().maxY() + 60;
+  ASSERT_LT(below, editor->wordLimitsLabel()->frame().minY());
+  platform::testing::tap(editor->view()->convertPointToView({160, below}, nullptr));
+  EXPECT_EQ(inner->selectedRange().location, platform::text::length16(inner->text()));
+  EXPECT_TRUE(inner->isFirstResponder());
+
+  // Nine pictures under the text, the keys up: the text view ends above the
+  // counter, and scrolled to its end it shows the strip's last row.
+  std::vector<platform::media::PickerInfo> picks;
+  for (int i = 0; i < 9; ++i) {
+    platform::media::PickerInfo pick;
+    pick.info[platform::media::kPickerReferenceURL] = libraryPicture(64, 48, 0xFF2E88FCu + static_cast<uint32_t>(i));
+    pick.info[platform::media::kPickerMediaType] = platform::media::kMediaTypeImage;
+    pick.originalImage = picture(64, 48);
+    picks.push_back(pick);
+  }
+  editor->handelImages(picks);
+  editor->waitForPictureWrites();
+  runFor(0.5);
+  platform::ui::View::runLayoutPass();
+  ASSERT_FALSE(editor->imagePreviewView()->isHidden());
+  const auto counter = editor->wordLimitsLabel()->frame();
+  EXPECT_LE(text->frame().maxY(), counter.minY()) << "the counter lies over the pictures";
+  inner->setContentOffset({0, std::max(0.0, inner->contentSize().height - inner->bounds().height())});
+  platform::ui::View::runLayoutPass();
+  auto strip = editor->imagePreviewView();
+  const auto shown = strip->convertRectToView(strip->bounds(), editor->view().get());
+  EXPECT_LE(shown.maxY(), text->frame().maxY() + 0.5) << "the last row stays out of sight";
+  EXPECT_GE(shown.minY(), text->frame().minY() - shown.height());
+}
+
+}  // namespace
+}  // namespace post

@@ -79,15 +79,16 @@ TEST_F(CellsTest, CheckMarkChangesItsPictureWhenTheAnimationEnds) {
   mark->setSelectedAnimated(false, true);
   EXPECT_EQ(mark->selectStateImageView()->image(), off);
 
-  // The square mark's animation runs 3.5 s; its dot stays out of the tree.
+  // The square mark's animation runs 3.5 s; its dot stays out of the tree,
+  // so a chosen row shows its mark at once rather than after the wait.
   auto square = JXSelectStateView::initWithFrame({0, 0, 40, 40});
   EXPECT_EQ(square->dotImageView()->superview(), nullptr);
   EXPECT_EQ(square->dotImageView()->center(), (Point{5, 20}));
   square->setSelectedAnimated(true, true);
-  advance(3.4);
-  EXPECT_FALSE(square->selectStateImageView()->image() == Image::imageNamed("Cell_Selected"));
-  advance(0.2);
   EXPECT_EQ(square->selectStateImageView()->image(), Image::imageNamed("Cell_Selected"));
+  advance(3.6);
+  EXPECT_EQ(square->selectStateImageView()->image(), Image::imageNamed("Cell_Selected"));
+  EXPECT_EQ(square->dotImageView()->alpha(), 1);
 }
 
 TEST_F(CellsTest, DeselectingTwiceShrinksTheDotTwice) {

@@ -31,7 +31,8 @@ constexpr Rgb kLitExpressionButton{0x2E, 0x88, 0xFC};
 constexpr Rgb kBarGround{0xED, 0xED, 0xED};
 // The editor's bar rides on the keys or the board (216 points high).
 constexpr int kBarOnBoard = 568 - 216 - 22;
-constexpr Rgb kPickerStart{0xF5, 0xB3, 0x56};
+// The @ picker's 开始 plate: blue, dimmed while nobody is picked.
+constexpr Rgb kPickerStart{0x5A, 0xA1, 0xFD};
 constexpr Rgb kPickedBox{0x2E, 0x88, 0xFC};
 constexpr Rgb kUnpickedBox{0xCE, 0xD1, 0xD7};
 

@@ -128,7 +128,9 @@ const Guide kGuides[] = {
     {"page5_box", {200, 130}, [](GraphicsContext& g, Size s) {
        roundRect(g, {10, 40, s.width - 20, s.height - 40}, 14, kBlue);
        roundRect(g, {0, 30, s.width, 24}, 8, rgb(0x1F6FD8));
-       centredText(g, "iBrenx", 24, kWhite, {10, 60, s.width - 20, s.height - 60});
+       // The name sits low in the box, under the discs that land in its
+       // upper half on the last page.
+       centredText(g, "iBrenx", 22, kWhite, {10, 96, s.width - 20, 32});
      }},
     {"page5_application", {56, 56}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "view-app-grid", nullptr, 0xFE6600); }},
     {"page5_dynamic", {56, 56}, [](GraphicsContext& g, Size s) { captionedDisc(g, s, "view-paged", nullptr, 0x20C000); }},

@@ -191,7 +191,9 @@ const Pictogram kPictograms[] = {
     {"Search_Bar_IconT9", "input-dialpad", Look::Mark, 30, 30},
     {"Search_Bar_IconSystem", "input-keyboard", Look::Mark, 30, 30},
     {"Clear_Input_Button", "edit-clear", Look::Mark, 30, 30},
-    {"common_btn_search", "system-search", Look::Mark, 30, 30},
+    // The magnifier inside the module's search field: small enough to sit
+    // within the 29-point field beside its placeholder.
+    {"common_btn_search", "system-search", Look::Mark, 16, 16},
     {"task_input_search", "system-search", Look::Mark, 30, 30},
     {"task_icon_search", "system-search", Look::Mark, 30, 30},
     {"dm_img_search", "system-search", Look::Mark, 30, 30},
@@ -227,7 +229,6 @@ const Pictogram kPictograms[] = {
     {"icon_favoried", "starred", Look::Plain, 30, 30, 0xF29F29},
     {"icon_allContact", "system-users", Look::Mark, 30, 30},
     {"colleague_add_contact_n_v3", "contact-new", Look::Mark, 24, 24},
-    {"contact_start_v3", "starred", Look::Plain, 24, 24, 0xF29F29},
     {"dm_btn_addperson", "list-add", Look::Mark, 30, 30},
     {"dm_btn_deleteperson", "list-remove", Look::Mark, 30, 30},
     {"dm_btn_delete", "user-trash", Look::Mark, 30, 30},

@@ -548,6 +548,13 @@ Picture pictureFor(const std::string& file) {
               roundRect(g, {0, 0, s.width, s.height}, 5, rgb(0xD5D5D5));
               roundRect(g, {1, 1, s.width - 2, s.height - 2}, 4, kWhite);
             }};
+  // The pickers' start and confirm buttons under a white title: plain blue,
+  // as one of them tiles it and the buttons round their own corners.
+  if (n == "contact_start_v3")
+    return {{30, 30}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kBlue);
+              g.fillRect({0, 0, s.width, s.height});
+            }};
   if (n == "vote_tool_bar_bg_v3")
     return {{20, 20}, [](GraphicsContext& g, Size s) {
               g.setFillColor(rgb(0xF7F7F7));
@@ -677,7 +684,9 @@ Picture pictureFor(const std::string& file) {
   for (auto [kind, letters] : kinds) {
     std::string k = kind;
     if (n == k || n == k + "_big") {
-      double side = n == k ? 40 : 80;
+      // The small ones stand in a status's 40-point document rows, 6 points
+      // from the top: 28 high, so they end inside the row.
+      double side = n == k ? 28 : 80;
       std::string text = letters;
       return {{side * 0.8, side}, [text, accent](GraphicsContext& g, Size s) {
                 roundRect(g, {0, 0, s.width, s.height}, s.width / 10, accent);

@@ -43,10 +43,12 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace platform::ui;
 namespace text = platform::text;
@@ -113,6 +115,16 @@ std::string postEditorReplacing(const std::string& s, Range16 range, const std::
   return text::fromUtf16(u);
 }
 
+// The editor's ground: a tap on it, below the text and above the bars,
+// writes on at the end of the text.
+class PostEditorGround : public View {
+ public:
+  std::function<void()> tapped;
+  void touchesEndedWithEvent(const TouchSet&, const Event*) override {
+    if (tapped) tapped();
+  }
+};
+
 void postEditorDeleteFile(const std::string& path) {
   if (platform::FileManager::fileExistsAtPath(path)) platform::FileManager::removeItemAtPath(path);
   const std::string thumb = PostViewController::pickedImageLocalThumbnailCachePath(path);
@@ -172,6 +184,32 @@ void PostViewController::setDraft(std::shared_ptr<QZDraft> draft) {
 }
 
 // ---- building ----
+
+void PostViewController::loadView() {
+  auto ground = std::make_shared<PostEditorGround>();
+  ground->setFrame(Screen::mainScreen().applicationFrame());
+  ground->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
+  ground->tapped = [weak = std::weak_ptr(self())] {
+    if (auto s = weak.lock()) s->writeOnAtTheEnd();
+  };
+  setView(ground);
+}
+
+void PostViewController::writeOnAtTheEnd() {
+  if (!textView_) return;
+  auto inner = textView_->internalTextView();
+  if (!inner->isFirstResponder() && !inner->becomeFirstResponder()) return;
+  const Range16 end{text::length16(inner->text()), 0};
+  inner->setSelectedRange(end);
+  inner->scrollRangeToVisible(end);
+}
+
+// The text view (with the pictures under its text) grows no further than
+// the counter riding above the bars; past that it scrolls.
+void PostViewController::fitTextViewToRoom() {
+  if (!textView_ || !wordLimitsLabel_) return;
+  textView_->setHeightLimit(std::max(1.0, wordLimitsLabel_->frame().minY() - textView_->frame().minY()));
+}
 
 void PostViewController::viewDidLoad() { buildViews(); }
 
@@ -246,6 +284,7 @@ void PostViewController::buildViews() {
   } else {
     wordLimitsLabel_->setFrame({b.width() - 45, b.height() - 44 - 20, 40, 20});
   }
+  fitTextViewToRoom();
 }
 
 void PostViewController::attachStrip() {
@@ -486,6 +525,7 @@ void PostViewController::raiseBottomBars(double raise) {
   const double dy = barsRaise_ - raise;
   barsRaise_ = raise;
   if (dy != 0) slideBy({actionMenuView_, extentView_, wordLimitsLabel_}, dy);
+  fitTextViewToRoom();
 }
 
 void PostViewController::slideBy(const std::vector<std::shared_ptr<View>>& moving, double dy) {

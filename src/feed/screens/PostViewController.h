@@ -170,6 +170,7 @@ class PostViewController : public platform::ui::ViewController,
   static std::string newVideoPath();
 
   // ---- callbacks ----
+  void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
@@ -229,6 +230,9 @@ class PostViewController : public platform::ui::ViewController,
   void putAttachmentsIntoDraft();
   std::shared_ptr<PostViewController> self();
   void raiseBottomBars(double raise);
+  void fitTextViewToRoom();
+  // The keys to the text, the caret after its last character.
+  void writeOnAtTheEnd();
   static void slideBy(const std::vector<std::shared_ptr<platform::ui::View>>& moving, double dy);
   void keyboardWillShow(double keyboardHeight);
   void keyboardWillHide();

@@ -3,6 +3,7 @@
 #include "foundation/QZUIUtils.h"
 #include "lorvist_common/tool/ResettableShared.h"
 #include "platform/core/Format.h"
+#include "platform/device/ComposerHandOff.h"
 #include "platform/ui/AlertView.h"
 #include "platform/web/WebView.h"
 
@@ -38,10 +39,23 @@ void JXTELHandle::telWithPhoneNumbel(const std::string& number) {
   const std::string dialable = dialableNumber(cleanPhoneNumber(number));
   const std::string url = platform::format(kTelFormat, {dialable});
   if (!dialable.empty() && QZUIUtils::isSupportedURLSchema(url)) {
+    // A desktop places no call itself: the link goes to the program it
+    // opens such links with, and where none takes it the user is told, as
+    // the text and mail composers do.
+    if (platform::device::desktopHandOff()) {
+      platform::device::handOffToDesktop(url, [](bool handedOver) {
+        if (!handedOver) showCannotCall();
+      });
+      return;
+    }
     platform::web::URLRequest request;
     request.URL = url;
     webView()->loadRequest(request);
     return;
   }
+  showCannotCall();
+}
+
+void JXTELHandle::showCannotCall() {
   platform::ui::AlertView::initWithTitleMessage("", kCannotCallMessage, {}, std::string(kOkButton), {})->show();
 }

@@ -27,5 +27,6 @@ class JXTELHandle {
   std::shared_ptr<platform::web::WebView> webView();
 
  private:
+  static void showCannotCall();
   std::shared_ptr<platform::web::WebView> webView_;
 };

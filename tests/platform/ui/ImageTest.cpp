@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace platform::ui;
@@ -125,6 +126,42 @@ TEST_F(ImageTest, StretchableCapsStayFixedWhileTheMiddleStretches) {
   EXPECT_EQ(rgba(*drawn, 1, 0), (std::array<int, 4>{255, 0, 0, 255}));
   EXPECT_EQ(rgba(*drawn, 10, 0), (std::array<int, 4>{0, 255, 0, 255}));
   EXPECT_EQ(rgba(*drawn, 18, 0), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST_F(ImageTest, StretchedPiecesMeetWithoutASeamBetweenDevicePixels) {
+  // A plain white plate drawn over black where the pieces' borders fall
+  // between device pixels (a bar's button at y 9.5, a field at 7.5): every
+  // pixel inside the plate is the plate's own white.
+  struct Case {
+    const char* name;
+    Rect at;
+    double scale;
+    bool capsByInsets;
+  };
+  const Case cases[] = {
+      {"button at half a point", {8.5, 9.5, 70, 30}, 1, false},
+      {"field at half a point", {10, 7.5, 300, 29}, 1, false},
+      {"insets, tiled", {3.5, 2.5, 41, 23}, 1, true},
+      {"on a double-density screen", {4.25, 6.25, 50, 30}, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto plate = Image::imageWithColorSize(Color::whiteColor(), {30, 29}, 2);
+    plate = c.capsByInsets ? plate->resizableImageWithCapInsets({10, 10, 10, 10})
+                           : plate->stretchableImageWithLeftCapWidthTopCapHeight(15, 14);
+    ImageRenderer r({c.at.maxX() + 4, c.at.maxY() + 4}, true, c.scale);
+    r.context().setFillColor(Color::blackColor());
+    r.context().fillRect({0, 0, c.at.maxX() + 4, c.at.maxY() + 4});
+    plate->drawInRect(r.context(), c.at);
+    auto out = r.image();
+    const int x0 = static_cast<int>(std::ceil(c.at.minX() * c.scale)), x1 = static_cast<int>(c.at.maxX() * c.scale);
+    const int y0 = static_cast<int>(std::ceil(c.at.minY() * c.scale)), y1 = static_cast<int>(c.at.maxY() * c.scale);
+    int darker = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (rgba(*out, x, y)[0] != 255) ++darker;
+    EXPECT_EQ(darker, 0);
+  }
 }
 
 TEST_F(ImageTest, ColourImagesAndPatternFills) {

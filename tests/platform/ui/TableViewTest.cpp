@@ -371,3 +371,97 @@ TEST_F(TableViewTest, TheIndexIsDrawnInFrontOfOpaqueRowsAndHeadersWhereverTheTab
   table->tapSectionIndexTitle(3);
   EXPECT_NEAR(table->contentOffset().y, table->rectForHeaderInSection(3).y(), 1);
 }
+
+TEST_F(TableViewTest, RowsEndTheirContentBeforeTheIndexColumn) {
+  // Rows as the contact lists draw them: an arrow pinned to the content
+  // view's right edge, or an accessory view.
+  struct Marked : Rows {
+    bool indexed = true;
+    std::vector<std::string> sectionIndexTitlesForTableView(TableView&) override {
+      return indexed ? std::vector<std::string>{kIndexSearchTitle, "A", "B"} : std::vector<std::string>{};
+    }
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+      auto cell = Rows::tableViewCellForRowAtIndexPath(t, p);
+      if (p.row == 0 && !cell->accessoryView()) cell->setAccessoryView(View::initWithFrame({0, 0, 8, 13}));
+      return cell;
+    }
+  };
+  struct Case {
+    bool indexed;
+    double contentRight, accessoryRight;  // in the table's width
+  };
+  for (const Case& c : {Case{true, 320 - 15 - 28, 320 - 15 - 15}, Case{false, 320 - 28, 320 - 15}}) {
+    SCOPED_TRACE(c.indexed ? "indexed" : "no index");
+    auto marked = std::make_shared<Marked>();
+    marked->indexed = c.indexed;
+    marked->counts = {3};
+    table->setDataSource(marked);
+    table->setTableDelegate(marked);
+    table->reloadData();
+    table->layoutIfNeeded();
+    auto first = table->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(first);
+    first->layoutIfNeeded();
+    EXPECT_EQ(first->bounds().width(), 320) << "the row's ground spans the table";
+    EXPECT_EQ(first->contentView()->frame().maxX(), c.contentRight);
+    EXPECT_EQ(first->accessoryView()->frame().maxX(), c.accessoryRight);
+  }
+}
+
+TEST_F(TableViewTest, AReloadAfterATapLeavesNoRowSelected) {
+  // A tapped row that loads the next level of a tree into the same table.
+  auto window = Window::initWithFrame({0, 0, 320, 568});
+  window->addSubview(table);
+  table->setFrame({0, 64, 320, 440});
+  window->makeKeyAndVisible();
+  platform::testing::tap(Point{100, 64 + 44 * 1 + 10});
+  ASSERT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
+  rows->counts = {5};
+  table->reloadData();
+  table->layoutIfNeeded();
+  EXPECT_FALSE(table->indexPathForSelectedRow());
+  for (int row = 0; row < 5; ++row) EXPECT_FALSE(table->cellForRowAtIndexPath({0, row})->isSelected()) << row;
+  window->setHidden(true);
+}
+
+TEST_F(TableViewTest, ASidewaysTableShowsItsTurnedBackRowsAlongTheStrip) {
+  // A strip of picked people: a table turned a quarter to the left whose
+  // rows are turned back, each with a mark at its left.
+  struct Marked : Rows {
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+      auto cell = Rows::tableViewCellForRowAtIndexPath(t, p);
+      if (!cell->contentView()->viewWithTag(7)) {
+        cell->setTransform(AffineTransform::makeRotation(M_PI / 2));
+        auto mark = View::initWithFrame({5, 4, 40, 40});
+        mark->setBackgroundColor(Color::redColor());
+        mark->setTag(7);
+        cell->contentView()->addSubview(mark);
+      }
+      return cell;
+    }
+  };
+  auto marked = std::make_shared<Marked>();
+  marked->counts = {3};
+  auto window = Window::initWithFrame({0, 0, 320, 60});
+  auto strip = TableView::initWithFrame({0, 0, 48, 240});
+  strip->setCenter({130, 30});
+  strip->setTransform(AffineTransform::makeRotation(-M_PI / 2));
+  strip->setRowHeight(50);
+  strip->setDataSource(marked);
+  strip->setTableDelegate(marked);
+  window->addSubview(strip);
+  window->makeKeyAndVisible();
+  strip->reloadData();
+  View::runLayoutPass();
+  for (int row = 0; row < 3; ++row) {
+    auto cell = strip->cellForRowAtIndexPath({0, row});
+    ASSERT_TRUE(cell) << row;
+    EXPECT_EQ(cell->frame(), (Rect{0, 50.0 * row, 48, 50})) << row;
+    EXPECT_EQ(cell->bounds().size, (Size{50, 48})) << "turned back, the row is as long as its pitch";
+    // Its mark shows in the strip, one row pitch after the last.
+    const Rect mark = cell->contentView()->viewWithTag(7)->convertRectToView({0, 0, 40, 40}, window.get());
+    EXPECT_NEAR(mark.minX(), 10 + 5 + 50.0 * row, 0.5) << row;
+    EXPECT_NEAR(mark.minY(), 6 + 4, 0.5) << row;
+  }
+  window->setHidden(true);
+}

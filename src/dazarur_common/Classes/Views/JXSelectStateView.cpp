@@ -58,6 +58,9 @@ void JXSelectStateView::setSelectedAnimated(bool selected, bool animated) {
     check->setImage(checkImage(selected));
     return;
   }
+  // The square mark's dot is not drawn, so nothing would show its long
+  // animation: a chosen row shows its mark at once.
+  if (selected && !dot->superview()) check->setImage(checkImage(true));
   std::weak_ptr<JXSelectStateView> weakSelf = selfAs<JXSelectStateView>();
   View::animateWithDurationAnimationsCompletion(
       animationDuration(),

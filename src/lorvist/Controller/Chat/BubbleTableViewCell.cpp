@@ -450,7 +450,9 @@ void BubbleTableViewCell::setupInternalData() {
                           own.height});
     const Size dot = redDotImageView_->bounds().size;
     redDotImageView_->setFrame({sent ? bubble.origin.x - dot.width - 8 : bubbleCellRight(bubble) + 8, top, dot.width, dot.height});
-    redDotImageView_->setHidden(record.status() != 0);
+    // Not yet listened to: the user's own voice was heard as it was recorded,
+    // whatever status the copy that comes back from the server carries.
+    redDotImageView_->setHidden(sent || record.status() != 0);
   } else {
     voiceView_->setHidden(true);
     redDotImageView_->setHidden(true);
