@@ -24,6 +24,8 @@
 #include "platform/device/SystemSound.h"
 #include "platform/ui/Image.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kChatSendTag = "JXChatViewController";
@@ -69,6 +71,9 @@ void JXChatViewController::sendBtnClick() {
   auto record = textRecordWithContent(text);
   recordsList_.push_back(record);
   sendWithRecord(record);
+  // A message the store would not take was not sent and left the list: the
+  // user still has the text.
+  if (std::find(recordsList_.begin(), recordsList_.end(), record) == recordsList_.end()) return;
   contentView_->setText("");
   changeTextViewFrame(*contentView_);
 }
@@ -146,8 +151,17 @@ void JXChatViewController::sendWithRecordPayload(const std::shared_ptr<RecordDat
     record->setMsgRequestState(RecordDataModel::kRequestFailed);
   }
   message->sendData = payload.value_or(platform::Data());
-  if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
-    platform::log::warning(kChatSendTag, "the echo of message " + record->msgId() + " could not be stored");
+  if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId())) {
+    // Nothing goes out that the store does not hold: a send that fails or
+    // is cut off later would leave no trace of it. A resend stays failed;
+    // a new message leaves the list (a typed text stays in the input).
+    platform::log::error(kChatSendTag, "the echo of message " + record->msgId() + " could not be stored: not sent");
+    record->setMsgRequestState(RecordDataModel::kRequestFailed);
+    tellMessageNotStored();
+    if (rowOfTableView(record->msgId()) >= 0) showNewestRecord(record);
+    else recordsList_.erase(std::remove(recordsList_.begin(), recordsList_.end(), record), recordsList_.end());
+    return;
+  }
   if (payload) {
     // The block keeps the screen, the record and the recipient until it has run.
     auto me = self();
@@ -166,6 +180,16 @@ void JXChatViewController::sendWithRecordPayload(const std::shared_ptr<RecordDat
     contentView_->setText("");
     changeTextViewFrame(*contentView_);
   }
+}
+
+void JXChatViewController::tellMessageNotStored() {
+  auto box = progressHud();
+  if (!box) return;
+  box->setMode(platform::ui::ProgressHudMode::Text);
+  box->setLabelText(kMessageNotStored);
+  if (!box->superview()) view()->addSubview(box);
+  box->show(true);
+  box->hideAfterDelay(true, kMessageNotStoredSeconds);
 }
 
 std::optional<JXChatViewController::SendAnswer> JXChatViewController::sendAnswerOfResult(const PUXResultDataModel& result) {
