@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -53,6 +54,18 @@ long long waitingBytesAt(int port) {
     }
   }
   return waiting;
+}
+
+// Whether a process is stopped (by SIGSTOP), once it is.
+bool heldStill(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name = text.rfind(')');
+    if (name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'T') return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
 }
 
 class ChatLostAnswerTest : public ChatTest {
@@ -113,10 +126,11 @@ class ChatLostAnswerTest : public ChatTest {
     const std::string go = appHome() + "/go-" + std::to_string(getpid());
     fs::remove(go);
     auto sender = child("SendsUntilKilled", {{kHomeVariable, appHome()}, {kServerVariable, url}, {kTextVariable, text}});
-    if (!sender->waitForLine("OPEN", 60s)) return ::testing::AssertionFailure() << "no chat: " << sender->output();
+    if (!sender->waitForLine("OPEN at ", 60s)) return ::testing::AssertionFailure() << "no chat: " << sender->output();
     kill(server.pid(), SIGSTOP);
+    if (!heldStill(server.pid())) return ::testing::AssertionFailure() << "the server does not stop";
     std::ofstream(go).put('\n');
-    auto sent = sender->waitForLine("SENT", 30s);
+    auto sent = sender->waitForLine("SENT to ", 30s);
     // The whole request is in: nothing more comes for a while (a client
     // that waits for "100 Continue" sends its body after a second).
     long long waiting = 0;
@@ -162,13 +176,13 @@ TEST_F(ChatLostAnswerTest, DISABLED_SendsUntilKilled) {
   const std::string token = im->tokenOf("p01");
   startOn(home, server, token);
   open(group("g1", "移动开发部", 2, {"p02", "p03"}));
-  std::printf("OPEN\n");
+  std::printf("OPEN at %s\n", PUXSetting::sharedSetting()->url().c_str());
   std::fflush(stdout);
   const std::string go = std::string(home) + "/go-" + std::to_string(getppid());
   ASSERT_TRUE(runUntil([&] { return fs::exists(go); }, 60));
   chat->contentView()->setText(text);
   chat->sendBtnClick();
-  std::printf("SENT\n");
+  std::printf("SENT to %s\n", PUXSetting::sharedSetting()->url().c_str());
   std::fflush(stdout);
   platform::testing::runFor(120);
 }

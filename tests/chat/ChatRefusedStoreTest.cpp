@@ -43,21 +43,25 @@ TEST_F(ChatRefusedStoreTest, WhatTheStoreCannotTakeIsNeitherLostNorDoubled) {
   auto g = storedGroupOfThree();
   open(g);
 
-  // The echo refused while the server fails: nothing is sent, the text
-  // stays in the input and the user is told.
+  // The echo refused while the server fails, by the send button or the
+  // return key: nothing is sent, the text stays in the input and the user
+  // is told.
   answerRaw("rxLite/convers/send.action", [] { return FakeServer::text("{}", 500, "application/json"); });
   refuseWrites(true);
-  chat->contentView()->setText("存不下的消息");
-  chat->sendBtnClick();
-  EXPECT_EQ(chat->contentView()->text(), "存不下的消息");
-  EXPECT_TRUE(told());
-  EXPECT_EQ(rowsOf("存不下的消息"), 0u);
-  platform::testing::runFor(0.5);
+  for (bool returnKey : {false, true}) {
+    SCOPED_TRACE(returnKey ? "return key" : "send button");
+    chat->contentView()->setText("存不下的消息");
+    if (returnKey) EXPECT_FALSE(chat->textViewShouldChangeTextInRangeReplacementText(*chat->contentView(), {18, 0}, "\n"));
+    else chat->sendBtnClick();
+    EXPECT_EQ(chat->contentView()->text(), "存不下的消息");
+    EXPECT_TRUE(told());
+    EXPECT_EQ(rowsOf("存不下的消息"), 0u);
+    platform::testing::runFor(2);
+    EXPECT_FALSE(told());
+  }
   EXPECT_TRUE(bodiesAt("/rxLite/convers/send.action").empty());
   refuseWrites(false);
   startServer(im->dataSet());
-  platform::testing::runFor(2);
-  EXPECT_FALSE(told());
 
   // The answer refused: the row stays sending under the client id, and the
   // next start shows the server's copy in its place, once.

@@ -71,9 +71,8 @@ void JXChatViewController::sendBtnClick() {
   auto record = textRecordWithContent(text);
   recordsList_.push_back(record);
   sendWithRecord(record);
-  // A message the store would not take was not sent and left the list: the
-  // user still has the text.
-  if (std::find(recordsList_.begin(), recordsList_.end(), record) == recordsList_.end()) return;
+  // A message the store would not take was not sent: the user keeps the text.
+  if (!isListed(record)) return;
   contentView_->setText("");
   changeTextViewFrame(*contentView_);
 }
@@ -180,6 +179,10 @@ void JXChatViewController::sendWithRecordPayload(const std::shared_ptr<RecordDat
     contentView_->setText("");
     changeTextViewFrame(*contentView_);
   }
+}
+
+bool JXChatViewController::isListed(const std::shared_ptr<RecordDataModel>& record) const {
+  return std::find(recordsList_.begin(), recordsList_.end(), record) != recordsList_.end();
 }
 
 void JXChatViewController::tellMessageNotStored() {

@@ -605,6 +605,8 @@ class JXChatViewController : public platform::ui::ViewController,
   void encodeVoiceThenSend(const std::shared_ptr<RecordDataModel>& record);
   void sendWithRecordPayload(const std::shared_ptr<RecordDataModel>& record, std::optional<platform::Data> payload);
   void tellMessageNotStored();
+  // Whether the record is in the list; a new message the store refused leaves it.
+  bool isListed(const std::shared_ptr<RecordDataModel>& record) const;
   void keepVoiceFileAfterAnswer(const RecordDataModel& record, const std::optional<std::string>& clientFile,
                                 const platform::Data& payload);
   // Sending.
