@@ -8,7 +8,8 @@
 //                row under the server's id in one store transaction; when
 //                the swap fails the row keeps the client id, at state 0.
 //   2 failed   - applySendAnswer on any failure, or at once when a picture
-//                has no bytes to send; resendRecord moves it back to 1.
+//                has no bytes to send or the store refuses the echo (then
+//                nothing is sent); resendRecord moves it back to 1.
 #include "lorvist/Controller/Chat/BubbleTableViewCell.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
