@@ -88,12 +88,16 @@ class ChatTest : public PlatformTest {
     if (im) im->stop();
     im = std::make_unique<FakeImServer>(dataSet);
     ASSERT_TRUE(im->start());
-    PUXSetting::sharedSetting()->setUrl(im->baseURL() + "/");
+    signInAt(im->baseURL(), im->tokenOf("p01"));
+  }
+  // The settings and store of p01 signed in with `token` at the IM server at `url`.
+  void signInAt(const std::string& url, const std::string& token) {
+    PUXSetting::sharedSetting()->setUrl(url + "/");
     PUXSetting::sharedSetting()->cust3gNo = "10109";
     auto user = UserDataModel::init();
     user->setUserId("p01");
     user->setEid("10109");
-    user->setToken(im->tokenOf("p01"));
+    user->setToken(token);
     PUXConfig::sharedConfig()->setUser(user);
     auto company = CompanyDataModel::init();
     company->setEid("10109");

@@ -37,12 +37,13 @@ TEST(RecordDataModel, ParsesTheMessageKeys) {
 
   auto record = RecordDataModel::initWithDictionary(messageRecordsTestParsed(R"({
     "msgId":"m1","fromUserId":"u1","sendTime":"2026-12-14 08:05:00","msgType":"4","status":1,
-    "msgLen":"12","content":"hi","direction":0,"nickname":"张三","todoStatus":"undo",
+    "msgLen":"12","content":"hi","direction":0,"nickname":"张三","todoStatus":"undo","clientMsgId":"C-1",
     "param":{"notifyType":1,"notifyDesc":"@你","emojiType":"original","fileId":"f1"}})"));
   EXPECT_EQ(record->msgType(), 4);
   EXPECT_EQ(record->msgLen(), 12);
   EXPECT_EQ(record->msgDirection(), 0);
   EXPECT_EQ(record->todoStatus(), "undo");
+  EXPECT_EQ(record->clientMsgId(), "C-1");
   EXPECT_EQ(record->iNotifyType(), 1);
   EXPECT_EQ(record->strNotifyDesc(), "@你");
   EXPECT_EQ(record->strEmojiType(), "original");
@@ -62,9 +63,10 @@ TEST(RecordDataModel, WrongKindsKeepTheDefaults) {
   const auto defaults = RecordDataModel::init();
   for (const char* json : {
            R"({"msgId":1,"fromUserId":[1],"sendTime":{},"msgType":"abc","status":[],"msgLen":{},"content":2,
-               "direction":"x","nickname":false,"todoStatus":3,"param":"text"})",
+               "direction":"x","nickname":false,"todoStatus":3,"param":"text","clientMsgId":7})",
            R"({"msgId":null,"fromUserId":null,"sendTime":null,"msgType":null,"status":null,"msgLen":null,
-               "content":null,"direction":null,"nickname":null,"todoStatus":null,"param":null})",
+               "content":null,"direction":null,"nickname":null,"todoStatus":null,"param":null,"clientMsgId":null})",
+           R"({"clientMsgId":["C-1"]})", R"({"clientMsgId":{"id":"C-1"}})",
            R"({"param":[{"notifyType":1}]})", "[]", R"("text")", "null", "3"}) {
     SCOPED_TRACE(json);
     auto r = RecordDataModel::initWithDictionary(messageRecordsTestParsed(json));
@@ -78,6 +80,7 @@ TEST(RecordDataModel, WrongKindsKeepTheDefaults) {
     EXPECT_EQ(r->msgDirection(), 1);
     EXPECT_EQ(r->nickname(), defaults->nickname());
     EXPECT_EQ(r->todoStatus(), defaults->todoStatus());
+    EXPECT_EQ(r->clientMsgId(), "");
     EXPECT_EQ(r->param(), nullptr);
     EXPECT_EQ(r->iNotifyType(), 0);
     EXPECT_FALSE(r->strNotifyDesc().has_value());

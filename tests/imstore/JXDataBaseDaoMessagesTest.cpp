@@ -126,6 +126,38 @@ TEST_F(MessageStoreTest, AListIsWrittenWhollyOrNotAtAll) {
   EXPECT_EQ(lastMsg(), "b 2026-12-07 10:00:00");
 }
 
+// A server's copy naming the client id of a row left sending or failed (its
+// answer was lost) takes that row's place, the conversation's last message
+// with it; a copy from another sender leaves the row alone.
+TEST_F(MessageStoreTest, TheServersCopyTakesThePlaceOfItsSendersRowUnderTheClientId) {
+  struct Case {
+    const char* name;
+    const char* copySender;
+    const char* copyClientId;
+    bool rowStays;
+  } cases[] = {
+      {"own copy", "u1", "C1", false},
+      {"another sender's", "u2", "C1", true},
+      {"no client id", "u1", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto row = dataBaseDaoMessagesTestMessage("C1", "2026-12-09 10:00:00");
+    row->setFromUserId("u1");
+    row->setMsgRequestState(RecordDataModel::kRequestFailed);
+    ASSERT_TRUE(store(row, true));
+    auto copy = dataBaseDaoMessagesTestMessage("m9", "2026-12-09 09:59:59");
+    copy->setFromUserId(c.copySender);
+    copy->setClientMsgId(c.copyClientId);
+    EXPECT_TRUE(dao_->insertRecordsPublicId({copy}, std::nullopt));
+    EXPECT_EQ(number("SELECT count(*) FROM message_e1 WHERE msgId = 'C1'"), c.rowStays ? 1 : 0);
+    EXPECT_EQ(number("SELECT count(*) FROM message_e1 WHERE msgId = 'm9'"), 1);
+    EXPECT_EQ(lastMsg(), c.rowStays ? "C1 2026-12-09 10:00:00" : "m9 2026-12-09 09:59:59");
+    sql("DELETE FROM message_e1");
+    sql("UPDATE privategroup_e1 SET lastMsgId = 'm0', lastMsgSendTime = '2026-12-01 10:00:00'");
+  }
+}
+
 TEST_F(MessageStoreTest, AKilledListWriteLeavesAllOrNothing) {
   constexpr int kListSize = 3000;
   pid_t child = fork();

@@ -22,6 +22,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  // For signals of the test's own (SIGSTOP, SIGKILL); -1 when not started.
+  pid_t pid() const { return pid_; }
   // The first line holding `needle`, once it has come (nothing at the time-out
   // or when the program closed its stdout first).
   std::optional<std::string> waitForLine(const std::string& needle, std::chrono::milliseconds timeout);

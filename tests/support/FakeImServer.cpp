@@ -125,6 +125,9 @@ Value normalizedMessages(const Value& list) {
     }
     // A to-do notice carries its state.
     if (const Value* todo = find(m, "todoStatus"); todo && todo->is_string()) out.back()["todoStatus"] = *todo;
+    // A message sent from a device keeps the id that device gave it.
+    if (const Value* id = find(m, "clientMsgId"); id && id->is_string() && !id->get<std::string>().empty())
+      out.back()["clientMsgId"] = *id;
   }
   return out;
 }
@@ -528,6 +531,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   auto sendInto = [&](Value& g, int type, const std::string& content, int len, const Value& param) {
     Value m = {{"msgId", newId("m")}, {"fromUserId", myId}, {"sendTime", nowText()}, {"msgType", type},
                {"content", content},  {"msgLen", len},      {"param", param}};
+    // Kept with the message and handed out with it, as the client's own id.
+    if (!p["clientMsgId"].empty()) m["clientMsgId"] = p["clientMsgId"];
     g["messages"].push_back(m);
     // What the user sends to a public account reaches the account alone.
     if (g.contains("participantIds")) raiseUnreadOfOthers(g, data_["persons"], myId);
@@ -539,6 +544,14 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     for (const Value& id : g["participantIds"])
       if (id != myId) ++others;
     return others;
+  };
+  // A send the server already took, sent again under the same client id
+  // (its answer was lost): the message it has, not a second copy.
+  auto taken = [&](const Value& g) -> const Value* {
+    if (p["clientMsgId"].empty()) return nullptr;
+    for (const Value& m : g["messages"])
+      if (fakeImServerTextAt(m, "clientMsgId") == p["clientMsgId"] && m["fromUserId"] == myId) return &m;
+    return nullptr;
   };
   auto oneToOne = [&](const std::string& other) -> Value* {
     if (!personById(other)) return nullptr;
@@ -682,6 +695,9 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     Value* g = memberGroup(p["groupId"]);
     if (!g && !p["toUserId"].empty()) g = oneToOne(p["toUserId"]);
     if (!g) return fakeImServerRefusal("会话不存在", 1);
+    if (const Value* m = taken(*g))
+      return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", (*m)["msgId"]}, {"sendTime", (*m)["sendTime"]},
+                                   {"unreadUserCount", othersIn(*g)}});
     std::string content = p["content"];
     if (action == "/rxLite/convers/sendFile.action") {
       auto it = r.files.find("upload");
@@ -750,6 +766,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
   if (action == "/rxLite/convers/public/send.action" || action == "/rxLite/convers/public/sendFile.action") {
     Value* a = account(p["publicId"], "");
     if (!a) return fakeImServerRefusal("公众号不存在", 1);
+    if (const Value* m = taken(*a))
+      return fakeImServerEnvelope({{"groupId", (*a)["groupId"]}, {"msgId", (*m)["msgId"]}, {"sendTime", (*m)["sendTime"]}});
     std::string content = p["content"];
     auto upload = r.files.find("upload");
     if (action == "/rxLite/convers/public/sendFile.action") {

@@ -5,6 +5,9 @@
 // conversations with messages). The same server is the demo back end, so it
 // behaves like the real one: the "openToken" header names the user, unknown
 // tokens are refused with code 2, sends get the server's ids and times.
+// A message keeps the sender's "clientMsgId" and shows it in the history; a
+// send repeated under a client id the server has is answered with the
+// message it already holds (no second copy).
 // Message parameters ("param") are kept as the objects the records read;
 // public accounts hold their own conversation ("groupId", "messages"),
 // listed with the user's conversations as kind 3 with their "fold" flag

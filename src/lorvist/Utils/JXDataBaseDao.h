@@ -355,6 +355,8 @@ class JXDataBaseDao {
   static bool columnInSchema(platform::db::Database& db, const std::string& table, const std::string& column);
   static bool insertInDb(const RecordDataModel& record, const std::optional<std::string>& toUserId, bool needUpdateGroup,
                          const std::optional<std::string>& publicId, const Context& ctx, platform::db::Database& db);
+  static bool takePlaceOfClientRowInDb(const RecordDataModel& record, const std::optional<std::string>& publicId,
+                                       const Context& ctx, platform::db::Database& db);
   static bool updateConversationInDb(const RecordDataModel& record, const std::optional<std::string>& publicId,
                                      const Context& ctx, platform::db::Database& db);
   static bool setUnreadInDb(const char* column, int count, const std::string& groupId,

@@ -189,10 +189,31 @@ bool JXDataBaseDao::insertInDb(const RecordDataModel& r, const std::optional<std
   args.emplace_back(r.strNotifyDesc());
   args.emplace_back(r.strEmojiType());
   args.emplace_back(r.todoStatus());
+  if (!takePlaceOfClientRowInDb(r, publicId, ctx, db)) return false;
   bool ok = db.executeUpdate(ctx.insertMessageSql(), args);
   if (!ok) return false;
   if (!needUpdateGroup || r.msgId().empty() || r.sendTime().empty() || r.groupId().empty()) return true;
   return updateConversationInDb(r, publicId, ctx, db);
+}
+
+bool JXDataBaseDao::takePlaceOfClientRowInDb(const RecordDataModel& r, const std::optional<std::string>& publicId,
+                                             const Context& ctx, Database& db) {
+  // The server's copy of a message sent from this device names the id the
+  // device gave it. A send whose answer never arrived (the program killed,
+  // the answer lost, the store refusing it) left a row under that id,
+  // sending or failed: the copy takes its place, so that one message never
+  // shows as two nor invites a second send. Only the same sender's row goes.
+  if (r.clientMsgId().empty() || r.clientMsgId() == r.msgId() || r.fromUserId().empty()) return true;
+  if (!db.executeUpdate("DELETE FROM " + ctx.table(DataBaseDaoMessagesTM::kMessage) + " WHERE msgId = ? AND fromUserId = ?;",
+                        {r.clientMsgId(), r.fromUserId()}))
+    return false;
+  if (db.changes() == 0) return true;
+  const int table = publicId ? DataBaseDaoMessagesTM::kPublicGroup : DataBaseDaoMessagesTM::kPrivateGroup;
+  // A conversation whose last message was that row now ends with the copy.
+  return db.executeUpdate("UPDATE " + ctx.table(table) +
+                              " SET lastMsgId = ?, lastMsgSendTime = COALESCE(NULLIF(?, ''), lastMsgSendTime)"
+                              " WHERE lastMsgId = ?;",
+                          {r.msgId(), r.sendTime(), r.clientMsgId()});
 }
 
 bool JXDataBaseDao::updateConversationInDb(const RecordDataModel& r, const std::optional<std::string>& publicId,

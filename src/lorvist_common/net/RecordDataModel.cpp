@@ -54,6 +54,7 @@ std::shared_ptr<RecordDataModel> RecordDataModel::initWithDictionary(const platf
   applyInt(dict, "direction", record->msgDirection());
   applyText(dict, "nickname", record->nickname());
   applyText(dict, "todoStatus", record->todoStatus());
+  applyText(dict, "clientMsgId", record->clientMsgId());
 
   const Value* param = presentValue(dict, "param");
   if (param && param->is_object()) {

@@ -53,4 +53,8 @@ class RecordDataModel : public PUXBaseDataModel {
   PUX_PROPERTY(std::optional<std::string>, strEmojiType, setStrEmojiType);
   PUX_PROPERTY(bool, bIsTheFisrtTodoInToday, setBIsTheFisrtTodoInToday) = false;
   PUX_PROPERTY(int, msgUnreadCount, setMsgUnreadCount) = 0;
+  // The server's copy of a message sent from a device names the id that
+  // device gave it ("clientMsgId"); empty otherwise. Not stored: the store
+  // only uses it to let the copy take the place of the row under that id.
+  PUX_PROPERTY(std::string, clientMsgId, setClientMsgId);
 };

@@ -298,9 +298,10 @@ void JXChatViewController::applyTimelineAnswer(TimelineAnswer answer) {
     removeTableHeader();
   if (n <= kPageSize) {
     if (!JXDataBaseDao::sharedDatabaseDaoInstance()->insertRecordsPublicId(answer.list, account)) {
-      platform::log::warning(kHistoryTag, "new messages could not be stored");
+      messagesNotStored();
       return;
     }
+    toldMessagesNotStored_ = false;
     storeTime();
     if (!updateTime.empty()) group_->setUpdateTime(updateTime);
     limitSatrt_ += n;
@@ -313,15 +314,36 @@ void JXChatViewController::applyTimelineAnswer(TimelineAnswer answer) {
   platform::dispatch::globalQueue().async([weak, list = std::move(answer.list), account, storeTime, updateTime] {
     const bool stored = JXDataBaseDao::sharedDatabaseDaoInstance()->insertRecordsPublicId(list, account);
     if (stored) storeTime();
-    else platform::log::warning(kHistoryTag, "new messages could not be stored");
     platform::dispatch::mainQueue().async([weak, stored, updateTime] {
       auto chat = weak.lock();
       if (!chat) return;
       chat->workEnded();
-      if (!stored) return;
+      if (!stored) {
+        chat->messagesNotStored();
+        return;
+      }
+      chat->toldMessagesNotStored_ = false;
       if (!updateTime.empty() && chat->group_) chat->group_->setUpdateTime(updateTime);
       chat->reloadTable(kPageSize);
     });
+  });
+}
+
+void JXChatViewController::messagesNotStored() {
+  platform::log::warning(kHistoryTag, "new messages could not be stored; asked for again later");
+  // Told once while the store refuses, not at every try.
+  if (!toldMessagesNotStored_) tellMessageNotStored();
+  toldMessagesNotStored_ = true;
+  // The conversation's time stayed where it was: the same messages come
+  // again with the next answer, whether a poll asks for it or not.
+  if (refetchPending_) return;
+  refetchPending_ = true;
+  std::weak_ptr<JXChatViewController> weak = self();
+  platform::dispatch::mainQueue().after(kRefetchSeconds, [weak] {
+    auto chat = weak.lock();
+    if (!chat) return;
+    chat->refetchPending_ = false;
+    chat->recordTimeline();
   });
 }
 

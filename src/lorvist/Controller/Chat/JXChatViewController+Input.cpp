@@ -156,10 +156,19 @@ bool JXChatViewController::textViewShouldChangeTextInRangeReplacementText(platfo
   if (current.find_first_not_of(" \t") == std::string::npos) return false;
   const std::string sent = current;
   const std::vector<std::string> notifyTo = mentionedIdsOfText(sent);
-  for (const auto& chunk : chunksOfText(sent, kTextChunkLength)) {
-    auto record = returnKeyRecordWithContentNotifyTo(chunk, notifyTo);
+  const std::vector<std::string> chunks = chunksOfText(sent, kTextChunkLength);
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    auto record = returnKeyRecordWithContentNotifyTo(chunks[i], notifyTo);
     recordsList_.push_back(record);
     sendWithRecord(record);
+    if (isListed(record)) continue;
+    // The store would not take it: it was not sent, and what is not sent
+    // stays in the input.
+    std::string unsent;
+    for (size_t j = i; j < chunks.size(); ++j) unsent += chunks[j];
+    textView.setText(unsent);
+    changeTextViewFrame(textView);
+    return false;
   }
   textView.setText("");
   textView.setContentSize({textView.frame().size.width, 30});

@@ -8,7 +8,8 @@
 //                row under the server's id in one store transaction; when
 //                the swap fails the row keeps the client id, at state 0.
 //   2 failed   - applySendAnswer on any failure, or at once when a picture
-//                has no bytes to send; resendRecord moves it back to 1.
+//                has no bytes to send or the store refuses the echo (then
+//                nothing is sent); resendRecord moves it back to 1.
 #include "lorvist/Controller/Chat/BubbleTableViewCell.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -23,6 +24,8 @@
 #include "platform/core/Text.h"
 #include "platform/device/SystemSound.h"
 #include "platform/ui/Image.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +72,8 @@ void JXChatViewController::sendBtnClick() {
   auto record = textRecordWithContent(text);
   recordsList_.push_back(record);
   sendWithRecord(record);
+  // A message the store would not take was not sent: the user keeps the text.
+  if (!isListed(record)) return;
   contentView_->setText("");
   changeTextViewFrame(*contentView_);
 }
@@ -146,8 +151,17 @@ void JXChatViewController::sendWithRecordPayload(const std::shared_ptr<RecordDat
     record->setMsgRequestState(RecordDataModel::kRequestFailed);
   }
   message->sendData = payload.value_or(platform::Data());
-  if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
-    platform::log::warning(kChatSendTag, "the echo of message " + record->msgId() + " could not be stored");
+  if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId())) {
+    // Nothing goes out that the store does not hold: a send that fails or
+    // is cut off later would leave no trace of it. A resend stays failed;
+    // a new message leaves the list (a typed text stays in the input).
+    platform::log::error(kChatSendTag, "the echo of message " + record->msgId() + " could not be stored: not sent");
+    record->setMsgRequestState(RecordDataModel::kRequestFailed);
+    tellMessageNotStored();
+    if (rowOfTableView(record->msgId()) >= 0) showNewestRecord(record);
+    else recordsList_.erase(std::remove(recordsList_.begin(), recordsList_.end(), record), recordsList_.end());
+    return;
+  }
   if (payload) {
     // The block keeps the screen, the record and the recipient until it has run.
     auto me = self();
@@ -166,6 +180,20 @@ void JXChatViewController::sendWithRecordPayload(const std::shared_ptr<RecordDat
     contentView_->setText("");
     changeTextViewFrame(*contentView_);
   }
+}
+
+bool JXChatViewController::isListed(const std::shared_ptr<RecordDataModel>& record) const {
+  return std::find(recordsList_.begin(), recordsList_.end(), record) != recordsList_.end();
+}
+
+void JXChatViewController::tellMessageNotStored() {
+  auto box = progressHud();
+  if (!box) return;
+  box->setMode(platform::ui::ProgressHudMode::Text);
+  box->setLabelText(kMessageNotStored);
+  if (!box->superview()) view()->addSubview(box);
+  box->show(true);
+  box->hideAfterDelay(true, kMessageNotStoredSeconds);
 }
 
 std::optional<JXChatViewController::SendAnswer> JXChatViewController::sendAnswerOfResult(const PUXResultDataModel& result) {

@@ -91,6 +91,8 @@ class JXChatViewController : public platform::ui::ViewController,
   static constexpr double kInputBoardHeight = 118;
   static constexpr double kBoardAnimation = 0.25;
   static constexpr const char* kHistoryQueueLabel = "com.recordtimeline.queue";
+  // After received messages the store refused, the timeline is asked again.
+  static constexpr double kRefetchSeconds = 5.0;
   static constexpr const char* kNewGroupPrompt = "给会话起个名吧，方便大家查找";
   static constexpr const char* kHoldToTalk = "按住 说话";
   static constexpr const char* kNoTodoTips = "您当前没有待办消息";
@@ -245,6 +247,9 @@ class JXChatViewController : public platform::ui::ViewController,
   // failed (state 2) for a resend with the same record.
   static constexpr const char* kSelfNickname = "我";
   static constexpr unsigned kSentSoundId = 1004;
+  // Told when the store refuses a message (a full disk, a read-only file).
+  static constexpr const char* kMessageNotStored = "消息保存失败";
+  static constexpr double kMessageNotStoredSeconds = 1.5;
   // The text of the input as a text message; blank text (spaces, tabs) is not sent.
   void sendBtnClick();
   void sendWithRecord(const std::shared_ptr<RecordDataModel>& record);
@@ -578,6 +583,9 @@ class JXChatViewController : public platform::ui::ViewController,
   void removeTableHeader();
   void startTimelineQuery(std::optional<std::string> recipient);
   void applyTimelineAnswer(TimelineAnswer answer);
+  // Received messages the store refused: the user is told once, and the
+  // timeline asked again after kRefetchSeconds.
+  void messagesNotStored();
   void showSearchedMessage();
   std::optional<std::string> firstParticipantId() const;
   std::optional<std::string> publicId() const;
@@ -604,6 +612,9 @@ class JXChatViewController : public platform::ui::ViewController,
   void observeVoiceEnds(bool on);
   void encodeVoiceThenSend(const std::shared_ptr<RecordDataModel>& record);
   void sendWithRecordPayload(const std::shared_ptr<RecordDataModel>& record, std::optional<platform::Data> payload);
+  void tellMessageNotStored();
+  // Whether the record is in the list; a new message the store refused leaves it.
+  bool isListed(const std::shared_ptr<RecordDataModel>& record) const;
   void keepVoiceFileAfterAnswer(const RecordDataModel& record, const std::optional<std::string>& clientFile,
                                 const platform::Data& payload);
   // Sending.
@@ -678,6 +689,8 @@ class JXChatViewController : public platform::ui::ViewController,
   bool hasLastPage_ = false, isLoading_ = false, todoRefilling_ = false;
   double lastContentSizeHeight_ = 0;
   int pendingWork_ = 0;
+  // Received messages the store refused: told already; a fetch again waits.
+  bool toldMessagesNotStored_ = false, refetchPending_ = false;
   std::shared_ptr<platform::dispatch::Queue> historyQueue_;
   struct TextGeometry {
     platform::ui::Size bubble;
