@@ -7,6 +7,12 @@
 // webkit_web_view_evaluate_javascript. Both start from a native evaluation
 // of the page's call and end at the callback's message. Run under a display
 // (xvfb-run).
+//
+// A flood: 300 calls made at once by a page of the allowed origin and by the
+// same page from another origin (each refused and told so), timed by the
+// main thread's processor time per answered call and its longest turn: a
+// refused call is to cost no more than an allowed one. (The page's script
+// may lose a call of a flood to its own navigations; the answered ones count.)
 #include "BenchFolder.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
@@ -15,6 +21,7 @@
 #include "platform/core/Platform.h"
 #include "platform/core/PropertyList.h"
 #include "support/FakeWebServer.h"
+#include "support/MainLoopWatch.h"
 #include "support/WebTesting.h"
 #include "web/QZWebViewController.h"
 
@@ -24,12 +31,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kPageAddress = "http://127.0.0.1:9/lightapp/bench.html";
+// The same page from an origin the configuration does not allow.
+constexpr const char* kForeignPageAddress = "http://127.0.0.1:10/lightapp/bench.html";
+constexpr int kFloodCalls = 300;
 
 std::string benchPage() {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>" +
@@ -38,14 +49,17 @@ function probe(n) { window.webkit.messageHandlers.benchProbe.postMessage(n); }
 function viaBridge() { LorvistJSBridge.call('getPersonInfo', {}, function (a) { if (a.success === 'true') probe(1); }); }
 function viaBare() { window.webkit.messageHandlers.bare.postMessage(++LorvistJSBridge.seq); }
 function bareAnswer(id, answer) { if (answer.success === 'true') probe(2); }
+function flood(n) {
+  for (var i = 0; i < n; ++i) LorvistJSBridge.call('getPersonInfo', {}, function () { probe(3); });
+}
 )JS" + "</script></head><body>bench</body></html>";
 }
 
 struct World {
   std::string folder;
-  std::shared_ptr<QZWebViewController> page;
+  std::shared_ptr<QZWebViewController> page, foreign;
   std::shared_ptr<platform::ui::Window> window;
-  long bridgeCount = 0, bareCount = 0;
+  long bridgeCount = 0, bareCount = 0, floodCount = 0;
   Clock::time_point bridgeStamp, bareStamp;
   bool ready = false;
 
@@ -89,6 +103,8 @@ struct World {
       } else if (v == 2) {
         bareStamp = Clock::now();
         ++bareCount;
+      } else if (v == 3) {
+        ++floodCount;
       }
     });
     auto* view = static_cast<WebKitWebView*>(web->nativeWidget());
@@ -101,9 +117,19 @@ struct World {
     });
     web->loadHTMLStringBaseURL(benchPage(), kPageAddress);
     ready = runUntil([&] { return !web->isLoading() && web->URL() == kPageAddress; });
+    foreign = QZWebViewController::initWithUrlString("about:blank");
+    foreign->view()->setFrame({0, 0, 320, 568});
+    auto other = foreign->webView();
+    if (!other) return;
+    other->addScriptMessageHandler("benchProbe", [this](const platform::Value& v) {
+      if (v == 3) ++floodCount;
+    });
+    other->loadHTMLStringBaseURL(benchPage(), kForeignPageAddress);
+    ready = ready && runUntil([&] { return !other->isLoading() && other->URL() == kForeignPageAddress; });
   }
   ~World() {
     page.reset();
+    foreign.reset();
     platform::shutdown();
     std::error_code ignored;
     if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
@@ -158,11 +184,76 @@ void roundTrip(benchmark::State& state, bool bridge) {
   if (median(bareSamples) > 0) state.counters["ratio"] = median(bridgeSamples) / median(bareSamples);
 }
 
+double mainThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The flood from the allowed page or the foreign one, in turn with the
+// other's, so that both see the same machine: the main thread's processor
+// time per answered call (the iteration's time; the quiet second after the
+// last answer is idle) and the longest turn of the main loop.
+void flood(benchmark::State& state, bool refused) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("no display to make web views on");
+    return;
+  }
+  double longest = 0;
+  long answered = 0;
+  for (auto _ : state) {
+    double own = 0;
+    for (bool foreign : {refused, !refused}) {
+      auto* view = static_cast<WebKitWebView*>((foreign ? w.foreign : w.page)->webView()->nativeWidget());
+      const long before = w.floodCount;
+      const std::string script = "flood(" + std::to_string(kFloodCalls) + ")";
+      module_entry::MainLoopWatch watch;
+      const double started = mainThreadSeconds();
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+      // Until every call is answered, or no answer came for a second.
+      long seen = before;
+      auto quiet = Clock::now() + std::chrono::seconds(1);
+      w.runUntil([&] {
+        if (w.floodCount != seen) {
+          seen = w.floodCount;
+          quiet = Clock::now() + std::chrono::seconds(1);
+        }
+        return seen - before >= kFloodCalls || Clock::now() > quiet;
+      });
+      const double spent = mainThreadSeconds() - started;
+      if (seen == before) {
+        state.SkipWithError("the flood was not answered");
+        return;
+      }
+      if (foreign == refused) {
+        own = spent / static_cast<double>(seen - before);
+        answered += seen - before;
+        longest = std::max(longest, watch.longestTurn());
+      }
+      // The page removes its frames after the answers: a flood right behind
+      // would race its own navigations with them.
+      const auto settle = Clock::now() + std::chrono::milliseconds(300);
+      w.runUntil([&] { return Clock::now() > settle; });
+    }
+    state.SetIterationTime(own);
+  }
+  state.counters["longest_turn_ms"] = longest * 1000;
+  state.counters["answered_share"] =
+      static_cast<double>(answered) / static_cast<double>(std::max<int64_t>(1, state.iterations() * kFloodCalls));
+}
+
 void BM_GetPersonInfoThroughTheBridge(benchmark::State& state) { roundTrip(state, true); }
 void BM_BareWebKitRoundTrip(benchmark::State& state) { roundTrip(state, false); }
 
 BENCHMARK(BM_GetPersonInfoThroughTheBridge)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_BareWebKitRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// Main-thread processor time per call of a flood of calls.
+void BM_FloodOfAllowedCalls(benchmark::State& state) { flood(state, false); }
+void BM_FloodOfRefusedCalls(benchmark::State& state) { flood(state, true); }
+BENCHMARK(BM_FloodOfAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_FloodOfRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 
 }  // namespace
 
