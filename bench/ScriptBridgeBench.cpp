@@ -211,9 +211,10 @@ void flood(benchmark::State& state, bool refused) {
       module_entry::MainLoopWatch watch;
       const double started = mainThreadSeconds();
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-      // Until every call is answered, or no answer came for a second.
+      // Until every call is answered, or no answer came for a second (the
+      // first may take longer on a machine pinned to one processor).
       long seen = before;
-      auto quiet = Clock::now() + std::chrono::seconds(1);
+      auto quiet = Clock::now() + std::chrono::seconds(8);
       w.runUntil([&] {
         if (w.floodCount != seen) {
           seen = w.floodCount;
