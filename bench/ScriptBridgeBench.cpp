@@ -13,6 +13,14 @@
 // main thread's processor time per answered call and its longest turn: a
 // refused call is to cost no more than an allowed one. (The page's script
 // may lose a call of a flood to its own navigations; the answered ones count.)
+//
+// A title of 10 MiB, both ways: a page that sets it as it loads, opened in a
+// screen without a title (which reads the page's title once loaded), beside
+// a bare WebKit view loading the same page (WebKit's own handing over of the
+// title); and the page's "setWebViewTitle" call with it (refused by its
+// length), beside a bare WebKit view whose page navigates to the same
+// address and whose navigation decision ignores it unread. Each the longest
+// turn of the main loop.
 #include "BenchFolder.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
@@ -41,6 +49,12 @@ constexpr const char* kPageAddress = "http://127.0.0.1:9/lightapp/bench.html";
 // The same page from an origin the configuration does not allow.
 constexpr const char* kForeignPageAddress = "http://127.0.0.1:10/lightapp/bench.html";
 constexpr int kFloodCalls = 300;
+constexpr int kGiantTitleUnits = 10 << 20;
+
+std::string giantTitlePage() {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>document.title = 'T'.repeat(" +
+         std::to_string(kGiantTitleUnits) + ");</script></head><body>giant</body></html>";
+}
 
 std::string benchPage() {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>" +
@@ -244,6 +258,110 @@ void flood(benchmark::State& state, bool refused) {
       static_cast<double>(answered) / static_cast<double>(std::max<int64_t>(1, state.iterations() * kFloodCalls));
 }
 
+// A bare WebKit view in an off-screen window of its own: with `ignoreAll`
+// its navigation decision ignores every navigation after the first load,
+// without reading its address.
+struct BareView {
+  GtkWidget* window = gtk_offscreen_window_new();
+  WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  bool loaded = false, ignoreAll = false;
+  BareView() {
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    gtk_widget_show_all(window);
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                       if (event == WEBKIT_LOAD_FINISHED) static_cast<BareView*>(self)->loaded = true;
+                     }), this);
+    g_signal_connect(view, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer self) -> gboolean {
+                       if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !static_cast<BareView*>(self)->ignoreAll)
+                         return FALSE;
+                       webkit_policy_decision_ignore(decision);
+                       return TRUE;
+                     }), this);
+  }
+  ~BareView() { gtk_widget_destroy(window); }
+};
+
+// The page's own title: the screen against a bare view.
+void giantPageTitle(benchmark::State& state, bool screen) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("no display to make web views on");
+    return;
+  }
+  double longest = 0;
+  for (auto _ : state) {
+    module_entry::MainLoopWatch watch;
+    bool done = false;
+    if (screen) {
+      auto page = QZWebViewController::initWithUrlString("about:blank");
+      page->view()->setFrame({0, 0, 320, 568});
+      page->webView()->loadHTMLStringBaseURL(giantTitlePage(), kPageAddress);
+      done = w.runUntil([&] { return !page->title().empty(); });
+    } else {
+      BareView bare;
+      webkit_web_view_load_html(bare.view, giantTitlePage().c_str(), kPageAddress);
+      done = w.runUntil([&] { return bare.loaded && webkit_web_view_get_title(bare.view); });
+    }
+    const auto settle = Clock::now() + std::chrono::milliseconds(300);
+    w.runUntil([&] { return Clock::now() > settle; });
+    if (!done) {
+      state.SkipWithError("the title did not come");
+      return;
+    }
+    longest = std::max(longest, watch.longestTurn());
+    state.SetIterationTime(watch.longestTurn());
+  }
+  state.counters["longest_turn_ms"] = longest * 1000;
+}
+
+// The title through the bridge: the screen's refusal against a bare view
+// that ignores the same navigation.
+void giantBridgeTitle(benchmark::State& state, bool screen) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("no display to make web views on");
+    return;
+  }
+  const std::string call = "LorvistJSBridge.call('setWebViewTitle', {title: 'T'.repeat(" +
+                           std::to_string(kGiantTitleUnits) + ")}, function () { probe(3); })";
+  double longest = 0;
+  for (auto _ : state) {
+    bool done = false;
+    if (screen) {
+      auto* view = static_cast<WebKitWebView*>(w.page->webView()->nativeWidget());
+      const long before = w.floodCount;
+      module_entry::MainLoopWatch watch;
+      webkit_web_view_evaluate_javascript(view, call.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+      done = w.runUntil([&] { return w.floodCount > before; });
+      const auto settle = Clock::now() + std::chrono::milliseconds(300);
+      w.runUntil([&] { return Clock::now() > settle; });
+      longest = std::max(longest, watch.longestTurn());
+      state.SetIterationTime(watch.longestTurn());
+    } else {
+      BareView bare;
+      webkit_web_view_load_html(bare.view, benchPage().c_str(), kPageAddress);
+      if (!w.runUntil([&] { return bare.loaded; })) break;
+      bare.ignoreAll = true;
+      // The page's navigation, as its bridge script makes it, with nothing to answer it.
+      module_entry::MainLoopWatch watch;
+      webkit_web_view_evaluate_javascript(bare.view, (call + "; 1").c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr);
+      const auto settle = Clock::now() + std::chrono::milliseconds(1500);
+      w.runUntil([&] { return Clock::now() > settle; });
+      done = true;
+      longest = std::max(longest, watch.longestTurn());
+      state.SetIterationTime(watch.longestTurn());
+    }
+    if (!done) {
+      state.SkipWithError("the call was not answered");
+      return;
+    }
+  }
+  state.counters["longest_turn_ms"] = longest * 1000;
+}
+
 void BM_GetPersonInfoThroughTheBridge(benchmark::State& state) { roundTrip(state, true); }
 void BM_BareWebKitRoundTrip(benchmark::State& state) { roundTrip(state, false); }
 
@@ -255,6 +373,16 @@ void BM_FloodOfAllowedCalls(benchmark::State& state) { flood(state, false); }
 void BM_FloodOfRefusedCalls(benchmark::State& state) { flood(state, true); }
 BENCHMARK(BM_FloodOfAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_FloodOfRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+// The longest turn of a 10 MiB title (the iteration's time).
+void BM_GiantPageTitleInTheScreen(benchmark::State& state) { giantPageTitle(state, true); }
+void BM_GiantPageTitleBareWebKit(benchmark::State& state) { giantPageTitle(state, false); }
+void BM_GiantTitleThroughTheBridge(benchmark::State& state) { giantBridgeTitle(state, true); }
+void BM_GiantTitleNavigationBareWebKit(benchmark::State& state) { giantBridgeTitle(state, false); }
+BENCHMARK(BM_GiantPageTitleInTheScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiantPageTitleBareWebKit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiantTitleThroughTheBridge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiantTitleNavigationBareWebKit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
