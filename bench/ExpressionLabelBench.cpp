@@ -32,12 +32,20 @@ std::string message(char last) {
 // The message numbered `serial`.
 std::string freshMessage(int serial) { return message(' ') + std::to_string(serial); }
 
+// The numbers of the messages, one count for the whole run: the benchmark
+// library calls a case once to size it and again for every repetition, and
+// a count of each call's own would give a repetition the texts of the one
+// before, which the label has cached.
+int nextSerial() {
+  static int serial = 0;
+  return ++serial;
+}
+
 void BM_FreshExpressionLabelLayout(benchmark::State& state) {
   auto label = QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed({0, 0, kWidth, 400}, QZExpressionLabelTypeAll);
   label->setFont(platform::ui::Font::systemFontOfSize(15));
-  int serial = 0;
   for (auto _ : state) {
-    label->setText(freshMessage(++serial));
+    label->setText(freshMessage(nextSerial()));
     label->contentView()->layoutIfNeeded();
     benchmark::DoNotOptimize(label->contentView()->linkViews().size());
   }
@@ -63,33 +71,31 @@ BENCHMARK(BM_ExpressionLabelLayout)->Unit(benchmark::kMicrosecond);
 // not seen before.
 void BM_ConversionToMarkup(benchmark::State& state) {
   auto font = platform::ui::Font::systemFontOfSize(15);
-  int serial = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(
-        freshMessage(++serial), QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
+        freshMessage(nextSerial()), QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
 }
 BENCHMARK(BM_ConversionToMarkup)->Unit(benchmark::kMicrosecond);
 
-// Markup of messages `serial` for the next `count` numbers, made while the clock stands.
-std::vector<std::string> freshMarkup(benchmark::State& state, int& serial, int count) {
+// Markup of the next `count` messages, made while the clock stands.
+std::vector<std::string> freshMarkup(benchmark::State& state, int count) {
   state.PauseTiming();
   auto font = platform::ui::Font::systemFontOfSize(15);
   std::vector<std::string> out;
   for (int i = 0; i < count; ++i)
     out.push_back(QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextColorTextFont(
-        freshMessage(++serial), QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
+        freshMessage(nextSerial()), QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
   state.ResumeTiming();
   return out;
 }
 
 void BM_ReadingTheMarkup(benchmark::State& state) {
   auto font = platform::ui::Font::systemFontOfSize(15);
-  int serial = 0;
   std::vector<std::string> batch;
   size_t next = 0;
   for (auto _ : state) {
     if (next == batch.size()) {
-      batch = freshMarkup(state, serial, 100);
+      batch = freshMarkup(state, 100);
       next = 0;
     }
     benchmark::DoNotOptimize(QZExpressionLabel::attributedStringForHTML(batch[next++], font));
@@ -100,7 +106,6 @@ BENCHMARK(BM_ReadingTheMarkup)->Unit(benchmark::kMicrosecond);
 void BM_RichTextViewLayout(benchmark::State& state) {
   auto font = platform::ui::Font::systemFontOfSize(15);
   auto view = platform::ui::RichTextView::initWithFrame({0, 0, kWidth, 400});
-  int serial = 0;
   std::vector<platform::ui::AttributedString> batch;
   size_t next = 0;
   for (auto _ : state) {
@@ -108,7 +113,7 @@ void BM_RichTextViewLayout(benchmark::State& state) {
       state.PauseTiming();
       batch.clear();
       for (int i = 0; i < 100; ++i)
-        batch.push_back(QZExpressionLabel::attributedStringForText(freshMessage(++serial), QZExpressionLabelTypeAll, 0,
+        batch.push_back(QZExpressionLabel::attributedStringForText(freshMessage(nextSerial()), QZExpressionLabelTypeAll, 0,
                                                                    platform::ui::Color::blackColor(), font));
       next = 0;
       state.ResumeTiming();
@@ -120,24 +125,22 @@ void BM_RichTextViewLayout(benchmark::State& state) {
 BENCHMARK(BM_RichTextViewLayout)->Unit(benchmark::kMicrosecond);
 
 void BM_EntitiesOfTheMessage(benchmark::State& state) {
-  int serial = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(TwitterText::entitiesInText(freshMessage(++serial)));
+  for (auto _ : state) benchmark::DoNotOptimize(TwitterText::entitiesInText(freshMessage(nextSerial())));
 }
 BENCHMARK(BM_EntitiesOfTheMessage)->Unit(benchmark::kMicrosecond);
 
-// Bare pango laying out `text(i)` for i = 1, 2, ..., one new layout each time.
+// Bare pango laying out `text(n)` for the run's next numbers, one new layout each time.
 template <typename Text>
 void layOutPlainWithPango(benchmark::State& state, const Text& text) {
   PangoFontMap* map = pango_cairo_font_map_new();
   PangoContext* context = pango_font_map_create_context(map);
   PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC 15px");
-  int i = 0;
   for (auto _ : state) {
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_font_description(layout, font);
     pango_layout_set_width(layout, static_cast<int>(kWidth * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    const std::string t = text(++i);
+    const std::string t = text(nextSerial());
     pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
@@ -174,9 +177,8 @@ void BM_ExpressionLabelLayoutOfSize(benchmark::State& state) {
   auto label = QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed({0, 0, kWidth, 400}, QZExpressionLabelTypeAll);
   label->setFont(platform::ui::Font::systemFontOfSize(15));
   const std::string text = longMessage(state.range(0), ' ');
-  int serial = 0;
   for (auto _ : state) {
-    label->setText(text + std::to_string(++serial));
+    label->setText(text + std::to_string(nextSerial()));
     label->contentView()->layoutIfNeeded();
     benchmark::DoNotOptimize(label->contentView()->linkViews().size());
   }
@@ -187,10 +189,9 @@ BENCHMARK(BM_ExpressionLabelLayoutOfSize)->Arg(10000)->Arg(100000)->Unit(benchma
 void BM_ExpressionLabelMeasureOfSize(benchmark::State& state) {
   const auto font = platform::ui::Font::systemFontOfSize(15);
   const std::string text = longMessage(state.range(0), ' ');
-  int serial = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
-        text + std::to_string(++serial), {kWidth, 1e6}, QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
+        text + std::to_string(nextSerial()), {kWidth, 1e6}, QZExpressionLabelTypeAll, 0, platform::ui::Color::blackColor(), font));
 }
 BENCHMARK(BM_ExpressionLabelMeasureOfSize)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

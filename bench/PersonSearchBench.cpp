@@ -7,7 +7,12 @@
 //   the plain loop over the same keys (support/PersonSearchReference.h) and
 //   the store's LIKE queries that answer a keystroke without the engine;
 // - the keys that find the most (the commonest character of the names,
-//   short pinyin prefixes), each timed alone: the slowest key's mean.
+//   short pinyin prefixes), each timed alone: the slowest key's mean;
+// - the slowest keys searched for: every key of two letters, runs of one
+//   letter up to the longest pinyin, and initials, whole words and prefixes
+//   of the persons with the most words (the generator gives one person in
+//   50 a name of many syllables) and of a spread of the others, from several
+//   start words; each tried once, the slowest then timed alone.
 #include "demo_backend/DemoDataSet.h"
 #include "demo_backend/DemoPersonGenerator.h"
 #include "ImStoreBenchHome.h"
@@ -92,7 +97,57 @@ struct PersonSearchBenchData {
     groups.emplace_back();
     if (commonest) groups[4].push_back(platform::text::fromCodePoint(commonest));
     for (const char* prefix : {"zh", "zha", "zhan", "zhans", "wa", "li", "ch"}) groups[4].push_back(prefix);
+    candidates = slowKeyCandidates();
     ok = users.size() == static_cast<size_t>(kPersonSearchBenchPersons) && !keystrokes.empty();
+  }
+
+  // The keys tried in the search for the slowest ones.
+  std::vector<std::string> candidates;
+
+  std::vector<std::string> slowKeyCandidates() const {
+    std::vector<std::string> out = keystrokes;
+    out.insert(out.end(), groups[4].begin(), groups[4].end());
+    for (char a = 'a'; a <= 'z'; ++a)
+      for (char b = 'a'; b <= 'z'; ++b) out.push_back(std::string{a, b});
+    size_t longest = 0;
+    for (const auto& user : users) {
+      size_t letters = 0;
+      for (const auto& word : user->fullPinyins()) letters += word.size();
+      longest = std::max(longest, letters);
+    }
+    for (char a = 'a'; a <= 'z'; ++a)
+      for (size_t n = 3; n <= longest + 1; n = n < 8 ? n + 1 : n * 3 / 2) out.push_back(std::string(n, a));
+    // The persons with the most words, and a spread of all of them.
+    std::vector<size_t> order(users.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return users[a]->fullPinyins().size() > users[b]->fullPinyins().size(); });
+    std::vector<size_t> chosen(order.begin(), order.begin() + std::min<size_t>(order.size(), 16));
+    for (size_t i = 0; i < 16 && !users.empty(); ++i) chosen.push_back(i * users.size() / 16);
+    for (size_t index : chosen) {
+      const auto& words = users[index]->fullPinyins();
+      for (size_t start = 0; start < words.size() && start < 12; start += start < 2 ? 1 : 3) {
+        std::string initials, pinyin, wordThenInitials = words[start];
+        for (size_t w = start; w < words.size() && initials.size() < 24; ++w) {
+          if (words[w].empty()) continue;
+          initials += words[w][0];
+          if (initials.size() >= 2) out.push_back(initials);
+          if (w > start) {
+            wordThenInitials += words[w][0];
+            out.push_back(wordThenInitials);
+          }
+        }
+        for (size_t w = start; w < words.size() && pinyin.size() < 48; ++w) pinyin += words[w];
+        for (size_t n = 2; n <= pinyin.size(); ++n) out.push_back(pinyin.substr(0, n));
+      }
+    }
+    // Case shares an index: one spelling of each key is enough.
+    for (std::string& key : out)
+      if (key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
+        key = platform::text::lowercase(key);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
   }
 };
 
@@ -132,8 +187,47 @@ std::shared_ptr<T9> personSearchBenchEngine() {
   return engine;
 }
 
-// The keystrokes of the group the benchmark's argument names (4: all of the first four, 5: the slow keys).
+// The thread's CPU seconds: a key's own cost, whatever else the machine runs.
+double personSearchBenchCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The slowest of the candidate keys: each searched once, the slowest 24 of
+// them three times more, and the 12 of them with the highest median kept.
+const std::vector<std::string>& personSearchBenchWorstKeys(const PersonSearchBenchData& data) {
+  static const std::vector<std::string> worst = [&] {
+    auto engine = personSearchBenchEngine();
+    auto timed = [&](const std::string& key) {
+      const double started = personSearchBenchCpuSeconds();
+      benchmark::DoNotOptimize(engine->search(key).size());
+      return personSearchBenchCpuSeconds() - started;
+    };
+    std::vector<std::pair<double, std::string>> once;
+    for (const std::string& key : data.candidates) once.emplace_back(timed(key), key);
+    std::sort(once.begin(), once.end(), std::greater<>());
+    once.resize(std::min<size_t>(once.size(), 24));
+    for (auto& [seconds, key] : once) {
+      double runs[4] = {seconds, timed(key), timed(key), timed(key)};
+      std::sort(runs, runs + 4);
+      seconds = (runs[1] + runs[2]) / 2;
+    }
+    std::sort(once.begin(), once.end(), std::greater<>());
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < once.size() && i < 12; ++i) keys.push_back(once[i].second);
+    std::fprintf(stderr, "slowest of %zu candidate keys searched for:", data.candidates.size());
+    for (const auto& key : keys) std::fprintf(stderr, " \"%s\"", key.c_str());
+    std::fprintf(stderr, "\n");
+    return keys;
+  }();
+  return worst;
+}
+
+// The keystrokes of the group the benchmark's argument names (4: all of the
+// first four, 5: the keys with the most hits, 6: the slowest keys searched for).
 const std::vector<std::string>& personSearchBenchKeys(const PersonSearchBenchData& data, int64_t group) {
+  if (group == 6) return personSearchBenchWorstKeys(data);
   if (group == 5) return data.groups[4];
   return group >= 0 && group < 4 ? data.groups[static_cast<size_t>(group)] : data.keystrokes;
 }
@@ -157,13 +251,6 @@ void BM_EngineKeystrokes(benchmark::State& state) {
   personSearchBenchPerKeystroke(state, keys.size());
 }
 
-// The thread's CPU seconds: a key's own cost, whatever else the machine runs.
-double personSearchBenchCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // Every key of every group timed alone (thread CPU time); the counters give
 // the slowest key's mean (and its hits), the key itself is printed.
 void BM_EngineSlowestKey(benchmark::State& state) {
@@ -172,6 +259,8 @@ void BM_EngineSlowestKey(benchmark::State& state) {
   auto engine = personSearchBenchEngine();
   std::vector<std::string> keys = data.keystrokes;
   keys.insert(keys.end(), data.groups[4].begin(), data.groups[4].end());
+  const auto& worst = personSearchBenchWorstKeys(data);
+  keys.insert(keys.end(), worst.begin(), worst.end());
   std::vector<double> total(keys.size(), 0.0);
   std::vector<size_t> hits(keys.size(), 0);
   for (auto _ : state)
@@ -241,11 +330,12 @@ void BM_StoreLikeKeystrokes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EngineBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
-// Arguments: 0 initials, 1 whole pinyin, 2 digits, 3 Chinese, 4 all of them, 5 the keys with the most hits.
-BENCHMARK(BM_EngineKeystrokes)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+// Arguments: 0 initials, 1 whole pinyin, 2 digits, 3 Chinese, 4 all of them, 5 the keys with the most hits,
+// 6 the slowest keys searched for.
+BENCHMARK(BM_EngineKeystrokes)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineSlowestKey)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainLoopKeystrokes)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StoreLikeKeystrokes)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLoopKeystrokes)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreLikeKeystrokes)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)

@@ -7,6 +7,20 @@
 // webkit_web_view_evaluate_javascript. Both start from a native evaluation
 // of the page's call and end at the callback's message. Run under a display
 // (xvfb-run).
+//
+// A flood: 300 calls made at once by a page of the allowed origin and by the
+// same page from another origin (each refused and told so), timed by the
+// main thread's processor time per answered call and its longest turn: a
+// refused call is to cost no more than an allowed one. (The page's script
+// may lose a call of a flood to its own navigations; the answered ones count.)
+//
+// A title of 10 MiB, both ways: a page that sets it as it loads, opened in a
+// screen without a title (which reads the page's title once loaded), beside
+// a bare WebKit view loading the same page (WebKit's own handing over of the
+// title); and the page's "setWebViewTitle" call with it (refused by its
+// length), beside a bare WebKit view whose page navigates to the same
+// address and whose navigation decision ignores it unread. Each the longest
+// turn of the main loop.
 #include "BenchFolder.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
@@ -15,6 +29,7 @@
 #include "platform/core/Platform.h"
 #include "platform/core/PropertyList.h"
 #include "support/FakeWebServer.h"
+#include "support/MainLoopWatch.h"
 #include "support/WebTesting.h"
 #include "web/QZWebViewController.h"
 
@@ -24,12 +39,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kPageAddress = "http://127.0.0.1:9/lightapp/bench.html";
+// The same page from an origin the configuration does not allow.
+constexpr const char* kForeignPageAddress = "http://127.0.0.1:10/lightapp/bench.html";
+constexpr int kFloodCalls = 300;
+constexpr int kGiantTitleUnits = 10 << 20;
+
+std::string giantTitlePage() {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>document.title = 'T'.repeat(" +
+         std::to_string(kGiantTitleUnits) + ");</script></head><body>giant</body></html>";
+}
 
 std::string benchPage() {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>" +
@@ -38,14 +63,17 @@ function probe(n) { window.webkit.messageHandlers.benchProbe.postMessage(n); }
 function viaBridge() { LorvistJSBridge.call('getPersonInfo', {}, function (a) { if (a.success === 'true') probe(1); }); }
 function viaBare() { window.webkit.messageHandlers.bare.postMessage(++LorvistJSBridge.seq); }
 function bareAnswer(id, answer) { if (answer.success === 'true') probe(2); }
+function flood(n) {
+  for (var i = 0; i < n; ++i) LorvistJSBridge.call('getPersonInfo', {}, function () { probe(3); });
+}
 )JS" + "</script></head><body>bench</body></html>";
 }
 
 struct World {
   std::string folder;
-  std::shared_ptr<QZWebViewController> page;
+  std::shared_ptr<QZWebViewController> page, foreign;
   std::shared_ptr<platform::ui::Window> window;
-  long bridgeCount = 0, bareCount = 0;
+  long bridgeCount = 0, bareCount = 0, floodCount = 0;
   Clock::time_point bridgeStamp, bareStamp;
   bool ready = false;
 
@@ -89,6 +117,8 @@ struct World {
       } else if (v == 2) {
         bareStamp = Clock::now();
         ++bareCount;
+      } else if (v == 3) {
+        ++floodCount;
       }
     });
     auto* view = static_cast<WebKitWebView*>(web->nativeWidget());
@@ -101,9 +131,19 @@ struct World {
     });
     web->loadHTMLStringBaseURL(benchPage(), kPageAddress);
     ready = runUntil([&] { return !web->isLoading() && web->URL() == kPageAddress; });
+    foreign = QZWebViewController::initWithUrlString("about:blank");
+    foreign->view()->setFrame({0, 0, 320, 568});
+    auto other = foreign->webView();
+    if (!other) return;
+    other->addScriptMessageHandler("benchProbe", [this](const platform::Value& v) {
+      if (v == 3) ++floodCount;
+    });
+    other->loadHTMLStringBaseURL(benchPage(), kForeignPageAddress);
+    ready = ready && runUntil([&] { return !other->isLoading() && other->URL() == kForeignPageAddress; });
   }
   ~World() {
     page.reset();
+    foreign.reset();
     platform::shutdown();
     std::error_code ignored;
     if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
@@ -158,11 +198,191 @@ void roundTrip(benchmark::State& state, bool bridge) {
   if (median(bareSamples) > 0) state.counters["ratio"] = median(bridgeSamples) / median(bareSamples);
 }
 
+double mainThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The flood from the allowed page or the foreign one, in turn with the
+// other's, so that both see the same machine: the main thread's processor
+// time per answered call (the iteration's time; the quiet second after the
+// last answer is idle) and the longest turn of the main loop.
+void flood(benchmark::State& state, bool refused) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("no display to make web views on");
+    return;
+  }
+  double longest = 0;
+  long answered = 0;
+  for (auto _ : state) {
+    double own = 0;
+    for (bool foreign : {refused, !refused}) {
+      auto* view = static_cast<WebKitWebView*>((foreign ? w.foreign : w.page)->webView()->nativeWidget());
+      const long before = w.floodCount;
+      const std::string script = "flood(" + std::to_string(kFloodCalls) + ")";
+      module_entry::MainLoopWatch watch;
+      const double started = mainThreadSeconds();
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+      // Until every call is answered, or no answer came for a second (the
+      // first may take longer on a machine pinned to one processor).
+      long seen = before;
+      auto quiet = Clock::now() + std::chrono::seconds(8);
+      w.runUntil([&] {
+        if (w.floodCount != seen) {
+          seen = w.floodCount;
+          quiet = Clock::now() + std::chrono::seconds(1);
+        }
+        return seen - before >= kFloodCalls || Clock::now() > quiet;
+      });
+      const double spent = mainThreadSeconds() - started;
+      if (seen == before) {
+        state.SkipWithError("the flood was not answered");
+        return;
+      }
+      if (foreign == refused) {
+        own = spent / static_cast<double>(seen - before);
+        answered += seen - before;
+        longest = std::max(longest, watch.longestTurn());
+      }
+      // The page removes its frames after the answers: a flood right behind
+      // would race its own navigations with them.
+      const auto settle = Clock::now() + std::chrono::milliseconds(300);
+      w.runUntil([&] { return Clock::now() > settle; });
+    }
+    state.SetIterationTime(own);
+  }
+  state.counters["longest_turn_ms"] = longest * 1000;
+  state.counters["answered_share"] =
+      static_cast<double>(answered) / static_cast<double>(std::max<int64_t>(1, state.iterations() * kFloodCalls));
+}
+
+// A bare WebKit view in an off-screen window of its own: with `ignoreAll`
+// its navigation decision ignores every navigation after the first load,
+// without reading its address.
+struct BareView {
+  GtkWidget* window = gtk_offscreen_window_new();
+  WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  bool loaded = false, ignoreAll = false;
+  BareView() {
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    gtk_widget_show_all(window);
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                       if (event == WEBKIT_LOAD_FINISHED) static_cast<BareView*>(self)->loaded = true;
+                     }), this);
+    g_signal_connect(view, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer self) -> gboolean {
+                       if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !static_cast<BareView*>(self)->ignoreAll)
+                         return FALSE;
+                       webkit_policy_decision_ignore(decision);
+                       return TRUE;
+                     }), this);
+  }
+  ~BareView() { gtk_widget_destroy(window); }
+};
+
+// The page's own title: the screen against a bare view.
+void giantPageTitle(benchmark::State& state, bool screen) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("no display to make web views on");
+    return;
+  }
+  double longest = 0;
+  for (auto _ : state) {
+    module_entry::MainLoopWatch watch;
+    bool done = false;
+    if (screen) {
+      auto page = QZWebViewController::initWithUrlString("about:blank");
+      page->view()->setFrame({0, 0, 320, 568});
+      page->webView()->loadHTMLStringBaseURL(giantTitlePage(), kPageAddress);
+      done = w.runUntil([&] { return !page->title().empty(); });
+    } else {
+      BareView bare;
+      webkit_web_view_load_html(bare.view, giantTitlePage().c_str(), kPageAddress);
+      done = w.runUntil([&] { return bare.loaded && webkit_web_view_get_title(bare.view); });
+    }
+    const auto settle = Clock::now() + std::chrono::milliseconds(300);
+    w.runUntil([&] { return Clock::now() > settle; });
+    if (!done) {
+      state.SkipWithError("the title did not come");
+      return;
+    }
+    longest = std::max(longest, watch.longestTurn());
+    state.SetIterationTime(watch.longestTurn());
+  }
+  state.counters["longest_turn_ms"] = longest * 1000;
+}
+
+// The title through the bridge: the screen's refusal against a bare view
+// that ignores the same navigation.
+void giantBridgeTitle(benchmark::State& state, bool screen) {
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("no display to make web views on");
+    return;
+  }
+  const std::string call = "LorvistJSBridge.call('setWebViewTitle', {title: 'T'.repeat(" +
+                           std::to_string(kGiantTitleUnits) + ")}, function () { probe(3); })";
+  double longest = 0;
+  for (auto _ : state) {
+    bool done = false;
+    if (screen) {
+      auto* view = static_cast<WebKitWebView*>(w.page->webView()->nativeWidget());
+      const long before = w.floodCount;
+      module_entry::MainLoopWatch watch;
+      webkit_web_view_evaluate_javascript(view, call.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+      done = w.runUntil([&] { return w.floodCount > before; });
+      const auto settle = Clock::now() + std::chrono::milliseconds(300);
+      w.runUntil([&] { return Clock::now() > settle; });
+      longest = std::max(longest, watch.longestTurn());
+      state.SetIterationTime(watch.longestTurn());
+    } else {
+      BareView bare;
+      webkit_web_view_load_html(bare.view, benchPage().c_str(), kPageAddress);
+      if (!w.runUntil([&] { return bare.loaded; })) break;
+      bare.ignoreAll = true;
+      // The page's navigation, as its bridge script makes it, with nothing to answer it.
+      module_entry::MainLoopWatch watch;
+      webkit_web_view_evaluate_javascript(bare.view, (call + "; 1").c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr);
+      const auto settle = Clock::now() + std::chrono::milliseconds(1500);
+      w.runUntil([&] { return Clock::now() > settle; });
+      done = true;
+      longest = std::max(longest, watch.longestTurn());
+      state.SetIterationTime(watch.longestTurn());
+    }
+    if (!done) {
+      state.SkipWithError("the call was not answered");
+      return;
+    }
+  }
+  state.counters["longest_turn_ms"] = longest * 1000;
+}
+
 void BM_GetPersonInfoThroughTheBridge(benchmark::State& state) { roundTrip(state, true); }
 void BM_BareWebKitRoundTrip(benchmark::State& state) { roundTrip(state, false); }
 
 BENCHMARK(BM_GetPersonInfoThroughTheBridge)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_BareWebKitRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// Main-thread processor time per call of a flood of calls.
+void BM_FloodOfAllowedCalls(benchmark::State& state) { flood(state, false); }
+void BM_FloodOfRefusedCalls(benchmark::State& state) { flood(state, true); }
+BENCHMARK(BM_FloodOfAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_FloodOfRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+// The longest turn of a 10 MiB title (the iteration's time).
+void BM_GiantPageTitleInTheScreen(benchmark::State& state) { giantPageTitle(state, true); }
+void BM_GiantPageTitleBareWebKit(benchmark::State& state) { giantPageTitle(state, false); }
+void BM_GiantTitleThroughTheBridge(benchmark::State& state) { giantBridgeTitle(state, true); }
+void BM_GiantTitleNavigationBareWebKit(benchmark::State& state) { giantBridgeTitle(state, false); }
+BENCHMARK(BM_GiantPageTitleInTheScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiantPageTitleBareWebKit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiantTitleThroughTheBridge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiantTitleNavigationBareWebKit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

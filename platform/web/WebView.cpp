@@ -165,7 +165,10 @@ struct WebView::Impl {
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     URLRequest r;
-    r.URL = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
+    // Read once: each read makes WebKit write the whole address out again,
+    // and a page can make it many megabytes long.
+    const char* uri = webkit_uri_request_get_uri(request);
+    r.URL = uri ? uri : "";
     const char* current = webkit_web_view_get_uri(impl->web());
     r.mainDocumentURL = current && *current ? current : r.URL;
     r.isMainFrame = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
@@ -178,7 +181,8 @@ struct WebView::Impl {
       ui::Application::sharedApplication().openURL(r.URL);
       allow = false;
     } else if (allow && !isLoadableScheme(scheme)) {
-      log::info(kWebViewTag, "WebView: a " + scheme + ": request stays with the page");
+      // One a bridge call: a page may make thousands.
+      log::debug(kWebViewTag, "WebView: a " + scheme + ": request stays with the page");
       allow = false;
     }
     if (allow) webkit_policy_decision_use(decision);

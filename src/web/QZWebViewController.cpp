@@ -75,6 +75,19 @@ constexpr size_t kMaxPageTitleUnits = 256;
 
 std::string webPageTitle(const std::string& text) { return platform::text::composedPrefix16(text, kMaxPageTitleUnits); }
 
+// The page's own title, cut in the page: however long the page makes it,
+// only this much is handed over. Twice what the bar shows, so that the cut
+// to whole characters is still made here (a character of 256 units would be
+// needed to tell the two apart); a surrogate left alone by the cut is dropped.
+const std::string& webPageTitleScript() {
+  static const std::string script = [] {
+    const std::string units = std::to_string(2 * kMaxPageTitleUnits);
+    return "(function () { var t = String(document.title); if (t.length > " + units + ") { t = t.substring(0, " + units +
+           "); if (/[\\uD800-\\uDBFF]$/.test(t)) t = t.slice(0, -1); } return t; })()";
+  }();
+  return script;
+}
+
 // Argument values by key; a value of another type counts as missing.
 std::optional<std::string> webTextArg(const Value& args, const char* key) {
   const Value* v = platform::find(args, key);
@@ -151,6 +164,7 @@ std::shared_ptr<QZWebViewController> QZWebViewController::initWithUrlStringPubAc
 }
 
 QZWebViewController::~QZWebViewController() {
+  tellRefusalCounts();
   if (webView_) webView_->setDelegate({});
   if (progressProxy_) {
     progressProxy_->setWebViewProxyDelegate({});
@@ -432,10 +446,13 @@ bool QZWebViewController::webViewShouldStartLoadWithRequestNavigationType(web::W
 }
 
 void QZWebViewController::webViewDidFinishLoad(web::WebView& w) {
+  // Another page: what the last one had refused is told.
+  tellRefusalCounts();
   if (!navigationItem()->title().empty() || !title().empty()) return;
-  // The page's title is read once it has loaded (an asynchronous read).
+  // The page's title is read once it has loaded (an asynchronous read), no
+  // more of it than the bar can take.
   std::weak_ptr<QZWebViewController> weak = self();
-  w.evaluateJavaScriptCompletion("document.title", [weak](const Value& v, const std::optional<platform::Error>&) {
+  w.evaluateJavaScriptCompletion(webPageTitleScript(), [weak](const Value& v, const std::optional<platform::Error>&) {
     auto page = weak.lock();
     if (page && v.is_string() && page->title().empty() && page->navigationItem()->title().empty())
       page->setTitle(webPageTitle(v.get<std::string>()));
@@ -505,7 +522,8 @@ bool QZWebViewController::pageMayCall(const std::string& pageAddress) const {
 
 void QZWebViewController::executeJSBridge(const std::string& address, const std::optional<std::string>& pageAddress) {
   if (address.size() > kMaxBridgeAddressBytes) {
-    platform::log::warning(kWebTag, "refused a bridge call of " + std::to_string(address.size()) + " bytes");
+    tellRefusal(platform::log::Level::Warning, "a bridge call of more than " + std::to_string(kMaxBridgeAddressBytes) + " bytes",
+                "refused a bridge call of " + std::to_string(address.size()) + " bytes");
     // The name and the callback id come first: the page is told, and the
     // arguments are never decoded.
     if (auto head = parseBridgeCall(address.substr(0, kBridgeHeadBytes)))
@@ -516,6 +534,17 @@ void QZWebViewController::executeJSBridge(const std::string& address, const std:
   if (!call) return;
   callingPage_ = pageAddress.value_or(currentPageAddress());
   handleCallCallbackIdArgs(call->name, call->callbackId, call->args);
+}
+
+void QZWebViewController::tellRefusal(platform::log::Level level, const std::string& kind, const std::string& line) {
+  if (refusals_[kind]++ == 0) platform::log::write(level, kWebTag, line + "; more of the kind on this page are counted");
+  else platform::log::debug(kWebTag, line);
+}
+
+void QZWebViewController::tellRefusalCounts() {
+  for (const auto& [kind, count] : refusals_)
+    platform::log::info(kWebTag, "refused " + std::to_string(count) + (count == 1 ? " call: " : " calls: ") + kind);
+  refusals_.clear();
 }
 
 std::string QZWebViewController::answerScript(int callbackId, const Value& answer) {
@@ -562,7 +591,8 @@ void QZWebViewController::handleCallCallbackIdArgs(const std::string& name, int 
   for (const char* n : known) isKnown = isKnown || name == n;
   if (!isKnown) return;
   if (!isOpenToEveryPage(name) && !pageMayCall(callingPage_)) {
-    platform::log::info(kWebTag, "refused \"" + name + "\" for a page of another origin");
+    tellRefusal(platform::log::Level::Info, "\"" + name + "\" for a page of another origin",
+                "refused \"" + name + "\" for a page of another origin");
     returnResultArgs(callbackId, webFailure(kNotAllowed));
     return;
   }

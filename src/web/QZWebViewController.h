@@ -19,6 +19,7 @@
 #include "media/JXMyFilesViewController.h"
 #include "lorvist_common/net/PUXConnect.h"
 #include "lorvist_common/net/PersonSimpleDataModel.h"
+#include "platform/core/Log.h"
 #include "platform/core/Value.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/AlertView.h"
@@ -29,6 +30,7 @@
 #include "web/JXChooseContentViewController.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -211,6 +213,11 @@ class QZWebViewController : public platform::ui::ViewController,
   void switchToCompany(const std::string& eid, int callbackId);
   void lookUpPerson(const std::string& oid, int callbackId, bool chat);
   std::string currentPageAddress() const;
+  // A refused call: the first of its kind on a page is told at `level`,
+  // later ones only counted (a page can make thousands a second);
+  // tellRefusalCounts tells the counts once the page is left.
+  void tellRefusal(platform::log::Level level, const std::string& kind, const std::string& line);
+  void tellRefusalCounts();
 
   void callGotoApp(int cb, const platform::Value& args);
   void callGetPersonInfo(int cb);
@@ -248,5 +255,7 @@ class QZWebViewController : public platform::ui::ViewController,
   std::string pickerOrigin_;
   // The page that made the call being run.
   std::string callingPage_;
+  // The calls refused on the page shown, by kind.
+  std::map<std::string, long> refusals_;
   std::function<void(const std::string&)> answerObserver_;
 };

@@ -188,9 +188,19 @@ TEST_F(PersonSearchDifferentialTest, EngineLoopAndStoreAgreeOnEveryPrefix) {
   auto rows = dao()->querySearchableNamesAndPhones(nullptr);
   ASSERT_GT(users.size(), 5000u);
 
-  const std::vector<std::string> queries = {"zhangwei", "linxiaoming", "ouyangwei", "sima", "chenjianguo", "zsf",
-                                            "wangfang", "lixm", "zhugeyu", "shangguanhao", "13800000001",
-                                            "13900004999", "0000123", "张伟", "王小", "欧阳", "a1", "ZhangWei"};
+  std::vector<std::string> queries = {"zhangwei", "linxiaoming", "ouyangwei", "sima", "chenjianguo", "zsf",
+                                      "wangfang", "lixm", "zhugeyu", "shangguanhao", "13800000001",
+                                      "13900004999", "0000123", "张伟", "王小", "欧阳", "a1", "ZhangWei"};
+  // The person of the most words (a name written out sound by sound): its
+  // initials, and its pinyin from a later word on, where many readings open.
+  std::vector<std::string> longest;
+  for (const auto& user : users)
+    if (user->fullPinyins().size() > longest.size()) longest = user->fullPinyins();
+  ASSERT_GE(longest.size(), 16u);
+  std::string initials, later;
+  for (size_t w = 0; w < 14; ++w) initials += longest[w][0];
+  for (size_t w = 3; w < longest.size() && later.size() < 18; ++w) later += longest[w];
+  queries.insert(queries.end(), {initials, later, "zs", "sm", "ZhAns"});
   size_t compared = 0, found = 0;
   for (const auto& q : queries) {
     std::u16string units = platform::text::toUtf16(q);

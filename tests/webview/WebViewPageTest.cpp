@@ -445,6 +445,92 @@ TEST_F(WebViewPageTest, AHostilePagesLongCallsAreCutOrRefusedAndTheScreenKeepsAn
   EXPECT_LT(watch.longestTurn(), 0.2);
 }
 
+// A page's title of 10 MiB, both ways it reaches the screen: the page's
+// own title once it has loaded (cut in the page, so no long turn), and a
+// bridge call (refused by its length, the screen answering on).
+TEST_F(WebViewPageTest, AGiantTitleNeverCrossesWholeNorHoldsTheMainThread) {
+  constexpr int kTitleUnits = 10 << 20;
+  // Pages whose script sets the title: 10 MiB, and one whose cut in the
+  // page falls inside a character of two units.
+  auto titled = [&](const std::string& path, const std::string& title) {
+    webHost->server().on("GET", path, [title](const platform::testing::FakeServer::Request&) {
+      return platform::testing::FakeServer::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>document.title = " +
+                                                     title + ";</script></head><body>titled</body></html>",
+                                                 200, "text/html; charset=utf-8");
+    });
+  };
+  titled("/giant-title.html", "'\u6807'.repeat(3) + 'T'.repeat(" + std::to_string(kTitleUnits) + ")");
+  titled("/cut-title.html", "'T'.repeat(511) + '\\uD83D\\uDE00' + 'T'.repeat(100)");
+  auto warm = platform::web::WebView::initWithFrame({0, 0, 320, 480});
+  warm->loadHTMLStringBaseURL("<p>warm</p>", webHost->baseURL() + "/warm.html");
+  ASSERT_TRUE(runUntil([&] { return !warm->isLoading() && warm->URL().find("warm") != std::string::npos; }, 10));
+  const std::string cut = "\u6807\u6807\u6807" + std::string(253, 'T');
+  {
+    open(QZWebViewController::initWithUrlString(webHost->baseURL() + "/giant-title.html"));
+    module_entry::MainLoopWatch watch;
+    ASSERT_TRUE(waitForPage(page->webView(), "/giant-title.html", 20));
+    ASSERT_TRUE(runUntil([&] { return !page->title().empty(); }, 20));
+    EXPECT_EQ(page->title(), cut);
+    runUntil([] { return false; }, 0.3);
+    EXPECT_LT(watch.longestTurn(), 0.05 * module_entry::MainLoopWatch::kInstrumentedSlowdown);
+    std::printf("a page's own title of %d units: longest turn %.1f ms\n", kTitleUnits, watch.longestTurn() * 1000);
+  }
+  open(QZWebViewController::initWithUrlString(webHost->baseURL() + "/cut-title.html"));
+  ASSERT_TRUE(waitForPage(page->webView(), "/cut-title.html"));
+  ASSERT_TRUE(runUntil([&] { return !page->title().empty(); }, 10));
+  EXPECT_EQ(page->title(), std::string(256, 'T'));
+  open(QZWebViewController::initWithUrlStringAppId("", FakeWebServer::kLightAppId));
+  ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/10299.html"));
+  ASSERT_TRUE(runUntil([&] { return !page->isTransitioning(); }, 5));
+  runUntil([] { return false; }, 0.3);
+  const std::string title = page->title();
+  module_entry::MainLoopWatch watch;
+  pageCalls("setWebViewTitle", "{title:'T'.repeat(" + std::to_string(kTitleUnits) + ")}");
+  pageCalls("getNetworkType", "{}");
+  ASSERT_TRUE(waitForPageAnswers(2, 30));
+  // By callback id: the refused call is the earlier one.
+  std::map<int, Value> kept;
+  for (const Value& a : pageAnswers()) kept[a["id"].get<int>()] = a["answer"];
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept.begin()->second["success"], "false");
+  EXPECT_EQ(kept.begin()->second["error"], QZWebViewController::kBadArguments);
+  EXPECT_EQ(kept.rbegin()->second["success"], "true");
+  EXPECT_EQ(page->title(), title);
+  // The module reads the address once and refuses it by its length; WebKit
+  // itself takes about 150 ms of the main thread to hand an address of
+  // 10 MiB over (its own decoding of the navigation, not ours to cut).
+  EXPECT_LT(watch.longestTurn(), 0.4 * module_entry::MainLoopWatch::kInstrumentedSlowdown);
+  std::printf("a bridge title of %d units: longest turn %.1f ms\n", kTitleUnits, watch.longestTurn() * 1000);
+}
+
+// A page of another origin calling the module's own functions again and
+// again: each call and each refusal is a debug line; the first refusal of a
+// kind on the page is told, and the count once the page is left.
+TEST_F(WebViewPageTest, RefusedCallsAreToldOncePerPageAndKindWithTheirCount) {
+  constexpr int kCalls = 40;
+  FakeWebServer foreign(platform::testing::FakeImServer::defaultDataSet());
+  ASSERT_TRUE(foreign.start());
+  open(QZWebViewController::initWithUrlString(foreign.lightAppURL()));
+  ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/10299.html"));
+  logs().clear();
+  page->webView()->evaluateJavaScriptCompletion(
+      "for (var i = 0; i < " + std::to_string(kCalls) + "; ++i) LorvistJSBridge.call('getPersonInfo', {});", nullptr);
+  ASSERT_TRUE(waitForPageAnswers(kCalls, 20));
+  for (const Value& a : pageAnswers()) EXPECT_EQ(a["answer"]["error"], QZWebViewController::kNotAllowed);
+  // Another page of the screen: the refusals of the last one are counted.
+  page->webView()->loadRequest({webHost->lightAppURL(), webHost->lightAppURL(), true});
+  ASSERT_TRUE(runUntil([&] { return logs().contains("refused " + std::to_string(kCalls) + " calls"); }, 10));
+  std::map<std::string, std::pair<size_t, size_t>> byLine;  // lines above debug, debug lines
+  for (const auto& e : logs().entries())
+    for (const char* line : {"request stays with the page", "for a page of another origin", "calls: \"getPersonInfo\""})
+      if (e.message.find(line) != std::string::npos)
+        ++(e.level == platform::log::Level::Debug ? byLine[line].second : byLine[line].first);
+  EXPECT_EQ(byLine["request stays with the page"], (std::pair<size_t, size_t>{0, kCalls}));
+  EXPECT_EQ(byLine["for a page of another origin"], (std::pair<size_t, size_t>{2, kCalls - 1}));
+  EXPECT_EQ(byLine["calls: \"getPersonInfo\""], (std::pair<size_t, size_t>{1, 0}));
+  foreign.stop();
+}
+
 TEST_F(WebViewPageTest, TheLightApplicationCallsTheBridgeEndToEnd) {
   // WebKit's processes start with the first page of the process: not ours to guard.
   auto warm = platform::web::WebView::initWithFrame({0, 0, 320, 480});

@@ -17,6 +17,16 @@ constexpr std::array<const char*, 64> kDemoGivenCharacters = {
     "超", "秀", "霞", "平", "刚", "桂", "英", "华", "玉", "萍", "红", "鹏", "辉", "建", "国", "文",
     "新", "宇", "晨", "浩", "然", "子", "轩", "梓", "涵", "欣", "怡", "思", "雨", "嘉", "博", "俊",
     "峰", "婷", "雪", "琳", "晓", "东", "海", "波", "飞", "龙", "春", "燕", "亮", "林", "佳", "慧"};
+// Names written out sound by sound (as names of other languages are), one
+// syllable a character: their pinyin has many words, many of them the same.
+constexpr std::array<const char*, 40> kDemoSoundCharacters = {
+    "阿", "卜", "杜", "拉", "热", "合", "曼", "买", "提", "明", "尔", "古", "丽", "努", "艾", "克",
+    "木", "斯", "依", "孜", "巴", "吐", "逊", "娜", "扎", "穆", "罕", "默", "德", "哈", "萨", "米",
+    "尼", "亚", "江", "汗", "张", "山", "沙", "哲"};
+// One person in this many has such a name, of 8 to 32 characters.
+constexpr unsigned kDemoSoundNameEvery = 50;
+constexpr unsigned kDemoSoundNameShortest = 8, kDemoSoundNameLongest = 32;
+
 constexpr std::array<const char*, 6> kDemoJobTitles = {"工程师", "高级工程师", "经理", "专员", "主管", "助理"};
 
 std::string demoPersonPinyin(const std::string& name) {
@@ -43,9 +53,17 @@ platform::Value generatedPersons(const platform::Value& orgs, int count) {
   for (int i = 0; i < count; ++i) {
     // A fixed stride through the tables: every count gives the same persons.
     unsigned n = static_cast<unsigned>(i);
-    std::string name = kDemoSurnames[(n * 7) % kDemoSurnames.size()];
-    name += kDemoGivenCharacters[(n * 13 + n / 48) % kDemoGivenCharacters.size()];
-    if (n % 3 != 0) name += kDemoGivenCharacters[(n * 29 + n / 64 + 5) % kDemoGivenCharacters.size()];
+    std::string name;
+    if (n % kDemoSoundNameEvery == kDemoSoundNameEvery - 1) {
+      const unsigned k = n / kDemoSoundNameEvery;
+      const unsigned length = kDemoSoundNameShortest + (k * 7) % (kDemoSoundNameLongest - kDemoSoundNameShortest + 1);
+      for (unsigned c = 0; c < length; ++c)
+        name += kDemoSoundCharacters[(k * 11 + c * c * 3 + c * (k % 7 + 1)) % kDemoSoundCharacters.size()];
+    } else {
+      name = kDemoSurnames[(n * 7) % kDemoSurnames.size()];
+      name += kDemoGivenCharacters[(n * 13 + n / 48) % kDemoGivenCharacters.size()];
+      if (n % 3 != 0) name += kDemoGivenCharacters[(n * 29 + n / 64 + 5) % kDemoGivenCharacters.size()];
+    }
     const auto& department = departments[n % departments.size()];
     char id[16], phone[16];
     std::snprintf(id, sizeof id, "x%06u", n + 1);

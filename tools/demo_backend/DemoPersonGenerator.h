@@ -1,6 +1,7 @@
 #pragma once
 // Persons made up for a company of any size: names drawn from tables of
-// surnames (compound ones included) and given-name characters, their pinyin
+// surnames (compound ones included) and given-name characters (one in 50 a
+// long name written out sound by sound, whose pinyin has many words), their pinyin
 // by the platform's converter, a mobile number of each its own and one of the
 // data set's departments each. The same count gives the same persons.
 #include "platform/core/Value.h"

@@ -97,6 +97,15 @@ std::shared_ptr<T9SearchResult> T9SearchResult::phoneHitFor(int userId, const st
   return hit ? std::make_shared<T9SearchResult>(std::move(*hit)) : nullptr;
 }
 
+T9SearchResult T9SearchResult::pinyinHitOf(int userId, std::span<const int> match, int weight) {
+  T9SearchResult hit;
+  hit.userId_ = userId;
+  hit.weight_ = weight;
+  hit.type_ = kPinyinHit;
+  hit.setMatchLength(match);
+  return hit;
+}
+
 std::vector<std::shared_ptr<T9SearchResult>> T9SearchResult::shareAll(std::vector<T9SearchResult> hits) {
   std::vector<std::shared_ptr<T9SearchResult>> out;
   if (hits.empty()) return out;
@@ -118,12 +127,21 @@ std::shared_ptr<T9SearchResult> T9SearchResult::initWithUserIdMatchLengthWeightT
 
 void T9SearchResult::setMatchLength(std::vector<int> matchLength) {
   if (matchLength.size() <= 2) {
+    setMatchLength(std::span<const int>(matchLength));
+  } else {
+    shortCount_ = kLong;
+    long_ = std::move(matchLength);
+  }
+}
+
+void T9SearchResult::setMatchLength(std::span<const int> matchLength) {
+  if (matchLength.size() <= 2) {
     shortCount_ = static_cast<uint8_t>(matchLength.size());
     for (size_t i = 0; i < matchLength.size(); ++i) short_[i] = matchLength[i];
     long_.clear();
   } else {
     shortCount_ = kLong;
-    long_ = std::move(matchLength);
+    long_.assign(matchLength.begin(), matchLength.end());
   }
 }
 

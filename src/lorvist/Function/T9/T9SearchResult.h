@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class T9SearchResult : public PUXBaseDataModel {
   // A name or phone hit's {start, end}.
   T9SearchResult(int userId, int start, int end, int weight, int type)
       : userId_(userId), weight_(weight), type_(type), shortCount_(2), short_{start, end} {}
+  // A pinyin hit with its letters per word copied from `match`: a list of up
+  // to two words takes no allocation.
+  static T9SearchResult pinyinHitOf(int userId, std::span<const int> match, int weight);
   // Many hits handed out together: one allocation holds them all.
   static std::vector<std::shared_ptr<T9SearchResult>> shareAll(std::vector<T9SearchResult> hits);
 
@@ -78,6 +82,7 @@ class T9SearchResult : public PUXBaseDataModel {
 
   int userId_ = 0;
   void setMatchLength(std::vector<int> matchLength);
+  void setMatchLength(std::span<const int> matchLength);
 
   // Up to two entries live in the hit itself (a name or phone range: no
   // allocation per hit); more in `long_`.

@@ -57,8 +57,15 @@ void T9Trie::finishLeaves() {
   std::vector<const T9TrieFirstNode*> firsts{root_};
   for (size_t i = 0; i < firsts.size(); ++i) {
     const T9TrieFirstNode* f = firsts[i];
-    if (f != root_) byEdge_[static_cast<size_t>(f->edgeIndex())].push_back(f);
-    for (const auto& child : f->next()) firsts.push_back(child.second);
+    uint64_t nextLetters = 0;
+    for (const auto& child : f->next()) {
+      firsts.push_back(child.second);
+      nextLetters |= uint64_t{1} << child.first;
+    }
+    if (f != root_) {
+      byEdge_[static_cast<size_t>(f->edgeIndex())].push_back(f);
+      byEdgeNextLetters_[static_cast<size_t>(f->edgeIndex())].push_back(nextLetters);
+    }
     // Depth-first without recursion: enter a node, then leave it once its children are done.
     std::vector<std::pair<T9TrieWordNode*, bool>> pending{{f->trieWord_, false}};
     while (!pending.empty()) {
@@ -82,40 +89,50 @@ void T9Trie::finishLeaves() {
 }
 
 void T9Trie::dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueResult& acc, const std::vector<uint8_t>& input,
-                 std::deque<std::shared_ptr<const T9TrieSearchQueueNode>>& queue,
-                 const std::shared_ptr<const T9TrieSearchQueueNode>& reading, T9TrieSearchLookup& lookup) const {
-  const T9TrieSearchQueueResult& before = *reading->lastSearchResult;
-  if (!before.isEmpty()) lookup.load(before);
+                                                            SearchScratch& scratch, size_t at) const {
+  // A copy: the queue grows below.
+  const T9TrieSearchQueueNode reading = scratch.queue[at];
+  auto& persons = scratch.persons;
+  const bool first = reading.lastSearchResult.empty();
+  if (!first) scratch.lookup.load(persons, reading.lastSearchResult);
   const int length = static_cast<int>(input.size());
-  const T9TrieWordNode* node = &reading->currentNode->trieWord();
-  for (int a = reading->begin; a < length; ++a) {
+  const T9TrieWordNode* node = &reading.currentNode->trieWord();
+  for (int a = reading.begin; a < length; ++a) {
     node = node->childAt(input[static_cast<size_t>(a)]);
     if (!node) return;
-    const int matched = a - reading->begin + 1;
+    const int matched = a - reading.begin + 1;
     const T9TrieLeaf* begin = leaves_.data() + node->leafBegin();
     const T9TrieLeaf* ownEnd = leaves_.data() + node->leafOwnEnd();
     const T9TrieLeaf* end = leaves_.data() + node->leafEnd();
     if (a == length - 1) {
       // The reading is complete: letters per word, 0 for each skipped leading word.
-      std::vector<int> match(static_cast<size_t>(reading->currentWord + 1), 0);
+      std::vector<int>& match = scratch.match;
+      match.assign(static_cast<size_t>(reading.currentWord + 1), 0);
       match.back() = matched;
-      int position = reading->currentWord - 1;
-      for (const T9TrieSearchQueueNode* r = reading.get(); r && r->parent && position >= 0; r = r->parent.get())
+      int position = reading.currentWord - 1;
+      for (const T9TrieSearchQueueNode* r = &reading; r->parent != T9TrieSearchQueueNode::kNoParent && position >= 0;
+           r = &scratch.queue[static_cast<size_t>(r->parent)])
         match[static_cast<size_t>(position--)] = r->matchLength;
       // A reading within one word finds nobody: no need to gather its persons.
       if (T9Utils::getMatchWord(match) == 1) return;
-      auto finished = before.interSet(begin, ownEnd, end, lookup);
-      acc.adjustResultMatch(*finished, match);
+      const size_t from = persons.size();
+      T9TrieSearchQueueResult::interSetInto(persons, begin, ownEnd, end, scratch.lookup, first,
+                                            T9TrieSearchQueueResult::kAnyNextWord);
+      acc.adjustResultMatch(std::span<const std::pair<uint32_t, int>>(persons).subspan(from), match);
+      persons.resize(from);
       return;
     }
     // The next word must begin with the next letter: only that child of the
-    // first-letter node can go on.
-    const T9TrieFirstNode* next = reading->currentNode->childAt(input[static_cast<size_t>(a + 1)]);
+    // first-letter node can go on, and only the persons whose next word does.
+    const int nextLetter = input[static_cast<size_t>(a + 1)];
+    const T9TrieFirstNode* next = reading.currentNode->childAt(nextLetter);
     if (!next) continue;
-    auto possible = before.interSet(begin, ownEnd, end, lookup);
-    if (possible->isEmpty()) continue;
-    queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
-        reading, next, a + 1, matched, std::move(possible), reading->currentWord + 1));
+    const size_t from = persons.size();
+    T9TrieSearchQueueResult::interSetInto(persons, begin, ownEnd, end, scratch.lookup, first, nextLetter);
+    if (persons.size() == from) continue;
+    scratch.queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
+        static_cast<int>(at), next, a + 1, matched,
+        T9TrieSearchSlice{static_cast<uint32_t>(from), static_cast<uint32_t>(persons.size())}, reading.currentWord + 1));
   }
 }
 
@@ -123,26 +140,33 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
   std::vector<std::shared_ptr<T9SearchResult>> hits;
   std::vector<uint8_t> typed = t9IndicesOf(input);
   if (typed.size() < 2 || typed.size() > maxLetters_) return hits;
-  // The tables of a slot per person, kept for the thread's next search:
-  // filling them anew for every keystroke costs more than the search.
-  thread_local T9TrieSearchLookup lookup;
-  thread_local std::vector<int> positions;
-  lookup.ensure(userIds_.size());
-  auto acc = T9TrieSearchQueueResult::initWithBool(true, userIds_, positions);
-  std::deque<std::shared_ptr<const T9TrieSearchQueueNode>> queue;
-  // Every node reached by the first typed letter starts a reading: the words
-  // before it are skipped.
-  for (const T9TrieFirstNode* start : byEdge_[typed.front()])
-    queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
-        nullptr, start, 0, 0, T9TrieSearchQueueResult::EMPTY_SEARCH_RESULT(), start->depth() - 1));
-  while (!queue.empty()) {
-    auto reading = std::move(queue.front());
-    queue.pop_front();
-    dfsSearchWordQueueSearchQueueNodeIndexWordTrie(*acc, typed, queue, reading, lookup);
-  }
+  thread_local SearchScratch scratch;
+  scratch.lookup.ensure(userIds_.size());
+  scratch.queue.clear();
+  scratch.persons.clear();
+  auto acc = T9TrieSearchQueueResult::initWithBool(true, userIds_, scratch.positions);
+  // Every node reached by the first typed letter starts a reading (the words
+  // before it are skipped), if a later letter can open its next word.
+  uint64_t laterLetters = 0;
+  for (size_t i = 1; i < typed.size(); ++i) laterLetters |= uint64_t{1} << typed[i];
+  const auto& starts = byEdge_[typed.front()];
+  const auto& startNextLetters = byEdgeNextLetters_[typed.front()];
+  for (size_t i = 0; i < starts.size(); ++i)
+    if (startNextLetters[i] & laterLetters)
+      scratch.queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
+          T9TrieSearchQueueNode::kNoParent, starts[i], 0, 0, T9TrieSearchSlice{}, starts[i]->depth() - 1));
+  for (size_t head = 0; head < scratch.queue.size(); ++head)
+    dfsSearchWordQueueSearchQueueNodeIndexWordTrie(*acc, typed, scratch, head);
   std::vector<T9SearchResult> found;
   found.reserve(acc->result().size());
-  for (const auto& data : acc->result()) found.emplace_back(data.personId, data.match, data.weight, T9SearchResult::kPinyinHit);
-  acc->giveBackPositions(positions);
+  for (size_t i = 0; i < acc->result().size(); ++i) {
+    const auto& data = acc->result()[i];
+    found.push_back(T9SearchResult::pinyinHitOf(data.personId, acc->matchOf(i), data.weight));
+  }
+  acc->giveBackPositions(scratch.positions);
+  // A key that opened readings of many persons leaves no large lists behind.
+  constexpr size_t kKeptPersons = size_t{1} << 16;
+  if (scratch.persons.capacity() > kKeptPersons) T9TrieSearchQueueResult::Datas().swap(scratch.persons);
+  if (scratch.queue.capacity() > kKeptPersons) std::vector<T9TrieSearchQueueNode>().swap(scratch.queue);
   return T9SearchResult::shareAll(std::move(found));
 }

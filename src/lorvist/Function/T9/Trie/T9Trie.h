@@ -11,8 +11,10 @@
 // smaller one and an earlier start over a later one.
 #include "lorvist/Function/T9/Trie/T9TrieFirstNode.h"
 #include "lorvist/Function/T9/Trie/T9TrieSearchQueueNode.h"
+#include "lorvist/Function/T9/Trie/T9TrieSearchQueueResult.h"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -40,11 +42,22 @@ class T9Trie {
   int userIdOf(const T9TrieLeaf& leaf) const { return userIds_[leaf.person]; }
 
  private:
-  // Follows one word of one reading through the node's word trie, letter by
-  // letter, with a loop rather than a call per letter.
+  // What one search works in, kept for the thread's next search: filling
+  // these anew for every keystroke costs more than the search.
+  struct SearchScratch {
+    T9TrieSearchLookup lookup;
+    std::vector<int> positions;
+    // The queue, first in first out: a reading's place is its name.
+    std::vector<T9TrieSearchQueueNode> queue;
+    // The persons and values of every queued reading, each a slice.
+    T9TrieSearchQueueResult::Datas persons;
+    std::vector<int> match;
+  };
+  // Follows one word of the reading at `reading` in the queue through the
+  // node's word trie, letter by letter, with a loop rather than a call per
+  // letter.
   void dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueResult& acc, const std::vector<uint8_t>& input,
-           std::deque<std::shared_ptr<const T9TrieSearchQueueNode>>& queue,
-           const std::shared_ptr<const T9TrieSearchQueueNode>& reading, T9TrieSearchLookup& lookup) const;
+                                                      SearchScratch& scratch, size_t reading) const;
   void finishLeaves();
 
   std::deque<T9TrieFirstNode> firstPool_;
@@ -55,5 +68,10 @@ class T9Trie {
   // The first-letter nodes reached by each letter, shallow ones first: where
   // a reading may begin once the words before it are skipped.
   std::array<std::vector<const T9TrieFirstNode*>, 37> byEdge_;
+  // Beside each of byEdge_: the letters its children are reached by, one
+  // bit each. A reading can only find somebody by going on to a second
+  // word, so a node none of whose children a later typed letter reaches
+  // starts none.
+  std::array<std::vector<uint64_t>, 37> byEdgeNextLetters_;
   size_t maxLetters_ = 0;
 };

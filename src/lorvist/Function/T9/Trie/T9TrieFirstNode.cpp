@@ -29,10 +29,13 @@ void T9TrieFirstNode::insertWithPinYinWordsObject(const std::vector<std::vector<
                                                   std::deque<T9TrieFirstNode>& firstPool,
                                                   std::deque<T9TrieWordNode>& wordPool) {
   T9TrieFirstNode* node = this;
-  for (const auto& word : words) {
-    if (word.empty()) continue;
-    T9TrieFirstNode* child = node->childOrNew(word.front(), firstPool, wordPool);
-    child->trieWord_->insertObject(word, leaf, wordPool);
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i].empty()) continue;
+    size_t next = i + 1;
+    while (next < words.size() && words[next].empty()) ++next;
+    leaf.nextInitial = next < words.size() ? words[next].front() : T9TrieLeaf::kNoNextWord;
+    T9TrieFirstNode* child = node->childOrNew(words[i].front(), firstPool, wordPool);
+    child->trieWord_->insertObject(words[i], leaf, wordPool);
     node = child;
   }
 }

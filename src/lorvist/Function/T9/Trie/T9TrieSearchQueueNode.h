@@ -1,33 +1,46 @@
 #pragma once
 // One partial reading of the typed letters waiting in a search's queue: the
 // word to be matched next and what the words before it left possible.
-#include "lorvist/Function/T9/Trie/T9TrieSearchQueueResult.h"
-
-#include <memory>
+//
+// A reading is a plain value in the search's own queue: its parent is named
+// by its place there and its persons by a slice of the search's one list of
+// persons and values, so that the thousands of readings a short key opens
+// cost no allocation each.
+#include <cstdint>
 
 class T9TrieFirstNode;
 
+// A slice [begin, end) of a search's list of persons and values; empty: no
+// word matched yet.
+struct T9TrieSearchSlice {
+  uint32_t begin = 0, end = 0;
+  bool empty() const { return begin == end; }
+};
+
 class T9TrieSearchQueueNode {
  public:
-  static std::shared_ptr<T9TrieSearchQueueNode> initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
-      std::shared_ptr<const T9TrieSearchQueueNode> parent, const T9TrieFirstNode* curNode, int begin, int matchLength,
-      std::shared_ptr<const T9TrieSearchQueueResult> lastSearchResult, int currentWord) {
-    auto node = std::make_shared<T9TrieSearchQueueNode>();
-    node->parent = std::move(parent);
-    node->currentNode = curNode;
-    node->begin = begin;
-    node->matchLength = matchLength;
-    node->lastSearchResult = std::move(lastSearchResult);
-    node->currentWord = currentWord;
+  static constexpr int kNoParent = -1;
+
+  static T9TrieSearchQueueNode initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
+      int parent, const T9TrieFirstNode* curNode, int begin, int matchLength, T9TrieSearchSlice lastSearchResult,
+      int currentWord) {
+    T9TrieSearchQueueNode node;
+    node.parent = parent;
+    node.currentNode = curNode;
+    node.begin = begin;
+    node.matchLength = matchLength;
+    node.lastSearchResult = lastSearchResult;
+    node.currentWord = currentWord;
     return node;
   }
 
-  // The reading of the previous word; none for a first matched word.
-  std::shared_ptr<const T9TrieSearchQueueNode> parent;
+  // The place in the queue of the reading of the previous word; kNoParent
+  // for a first matched word.
+  int parent = kNoParent;
   // Its word trie holds the word to match next.
   const T9TrieFirstNode* currentNode = nullptr;
   int begin = 0;        // the first typed character this word is to match
   int matchLength = 0;  // characters the parent's word matched
-  std::shared_ptr<const T9TrieSearchQueueResult> lastSearchResult;
+  T9TrieSearchSlice lastSearchResult;
   int currentWord = 0;  // the position of the word to match
 };

@@ -1,16 +1,22 @@
 #include "lorvist/Function/T9/Trie/T9TrieSearchQueueResult.h"
 
 #include "lorvist/Function/T9/T9Utils.h"
+#include "lorvist/Function/T9/Trie/T9TrieSearchQueueNode.h"
 
 #include <algorithm>
 
 void T9TrieSearchLookup::load(const T9TrieSearchQueueResult& result) {
+  load(result.datas(), T9TrieSearchSlice{0, static_cast<uint32_t>(result.datas().size())});
+}
+
+void T9TrieSearchLookup::load(const std::vector<std::pair<uint32_t, int>>& datas, T9TrieSearchSlice slice) {
   if (++generation_ == 0) {
     // The stamps wrapped: start them again so that no old one reads as current.
     std::fill(stamp_.begin(), stamp_.end(), 0);
     generation_ = 1;
   }
-  for (const auto& [person, value] : result.datas()) {
+  for (uint32_t i = slice.begin; i < slice.end; ++i) {
+    const auto& [person, value] = datas[i];
     if (person >= stamp_.size()) continue;
     stamp_[person] = generation_;
     value_[person] = value;
@@ -45,7 +51,16 @@ void T9TrieSearchQueueResult::giveBackPositions(std::vector<int>& positions) {
   positions.swap(positionOf_);
   positionOf_.clear();
   result_.clear();
+  matchOf_.clear();
+  matchStarts_.clear();
+  matchValues_.clear();
   accumulates_ = false;
+}
+
+std::span<const int> T9TrieSearchQueueResult::matchOf(size_t i) const {
+  if (i >= matchOf_.size()) return {};
+  const uint32_t list = matchOf_[i];
+  return std::span<const int>(matchValues_).subspan(matchStarts_[list], matchStarts_[list + 1] - matchStarts_[list]);
 }
 
 const std::shared_ptr<const T9TrieSearchQueueResult>& T9TrieSearchQueueResult::EMPTY_SEARCH_RESULT() {
@@ -62,19 +77,15 @@ int t9NextMatchValue(int base, bool whole, uint8_t wordCount) {
 
 }  // namespace
 
-std::shared_ptr<T9TrieSearchQueueResult> T9TrieSearchQueueResult::interSet(const T9TrieLeaf* begin,
-                                                                           const T9TrieLeaf* ownEnd,
-                                                                           const T9TrieLeaf* end,
-                                                                           const T9TrieSearchLookup& lookup) const {
-  auto out = init();
-  const bool first = isEmpty();
-  out->datas_.reserve(first ? static_cast<size_t>(end - begin) : std::min(datas_.size(), static_cast<size_t>(end - begin)));
+void T9TrieSearchQueueResult::interSetInto(Datas& out, const T9TrieLeaf* begin, const T9TrieLeaf* ownEnd,
+                                           const T9TrieLeaf* end, const T9TrieSearchLookup& lookup, bool first,
+                                           int nextInitial) {
   for (const T9TrieLeaf* leaf = begin; leaf != end; ++leaf) {
+    if (nextInitial != kAnyNextWord && leaf->nextInitial != nextInitial) continue;
     int base = 0;
     if (!first && !lookup.find(leaf->person, base)) continue;
-    out->datas_.emplace_back(leaf->person, t9NextMatchValue(base, leaf < ownEnd, leaf->wordCount));
+    out.emplace_back(leaf->person, t9NextMatchValue(base, leaf < ownEnd, leaf->wordCount));
   }
-  return out;
 }
 
 std::shared_ptr<T9TrieSearchQueueResult> T9TrieSearchQueueResult::interSet(
@@ -115,11 +126,23 @@ int T9TrieSearchQueueResult::adjustWeightMatchLength(int value, const std::vecto
   return t9WeightOf(value, T9Utils::getMatchWord(match), firstMatch(match));
 }
 
-void T9TrieSearchQueueResult::adjustResultMatch(const T9TrieSearchQueueResult& finished, const std::vector<int>& match) {
+void T9TrieSearchQueueResult::adjustResultMatch(std::span<const std::pair<uint32_t, int>> finished,
+                                                const std::vector<int>& match) {
   const int words = T9Utils::getMatchWord(match);
-  if (!accumulates_ || finished.isEmpty() || words == 1) return;
+  if (!accumulates_ || finished.empty() || words == 1) return;
   const int first = firstMatch(match);
-  for (const auto& [person, value] : finished.datas_) {
+  // The reading's list is kept once, the first time one of its persons is.
+  bool kept = false;
+  auto list = [&] {
+    if (!kept) {
+      if (matchStarts_.empty()) matchStarts_.push_back(0);
+      matchValues_.insert(matchValues_.end(), match.begin(), match.end());
+      matchStarts_.push_back(static_cast<uint32_t>(matchValues_.size()));
+      kept = true;
+    }
+    return static_cast<uint32_t>(matchStarts_.size() - 2);
+  };
+  for (const auto& [person, value] : finished) {
     if (person >= positionOf_.size()) continue;
     int w = t9WeightOf(value, words, first);
     int& position = positionOf_[person];
@@ -127,13 +150,12 @@ void T9TrieSearchQueueResult::adjustResultMatch(const T9TrieSearchQueueResult& f
       T9TrieSearchQueueResultData& known = result_[static_cast<size_t>(position)];
       if (known.weight >= w) continue;
       known.weight = w;
-      known.match = match;
+      matchOf_[static_cast<size_t>(position)] = list();
       continue;
     }
     position = static_cast<int>(result_.size());
     slots_.push_back(person);
-    auto data = T9TrieSearchQueueResultData::initWithPersonAndWeight((*userIds_)[person], w);
-    data.match = match;
-    result_.push_back(std::move(data));
+    result_.push_back(T9TrieSearchQueueResultData::initWithPersonAndWeight((*userIds_)[person], w));
+    matchOf_.push_back(list());
   }
 }

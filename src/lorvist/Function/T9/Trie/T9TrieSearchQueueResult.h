@@ -11,8 +11,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
+
+struct T9TrieSearchSlice;
 
 class T9TrieSearchQueueResult;
 
@@ -28,6 +31,8 @@ class T9TrieSearchLookup {
     value_.resize(persons, 0);
   }
   void load(const T9TrieSearchQueueResult& result);
+  // The persons of a slice of a search's list.
+  void load(const std::vector<std::pair<uint32_t, int>>& datas, T9TrieSearchSlice slice);
   bool find(uint32_t person, int& value) const {
     if (person >= stamp_.size() || stamp_[person] != generation_) return false;
     value = value_[person];
@@ -58,22 +63,29 @@ class T9TrieSearchQueueResult {
 
   bool isEmpty() const { return datas_.empty(); }
   const Datas& datas() const { return datas_; }
-  // The accumulator's persons, in the order they were first found.
+  // The accumulator's persons, in the order they were first found. Their
+  // match lists are kept once per reading that found them, not per person:
+  // matchOf(i) gives the list of entry i.
   const std::vector<T9TrieSearchQueueResultData>& result() const { return result_; }
+  std::span<const int> matchOf(size_t i) const;
 
-  // The persons of a node's leaves that are still possible after the words
-  // before it, with their new values. The leaves [begin, ownEnd) end at the
-  // node (the word is matched whole); `lookup` holds this result's persons
-  // and is unused when it is empty.
-  std::shared_ptr<T9TrieSearchQueueResult> interSet(const T9TrieLeaf* begin, const T9TrieLeaf* ownEnd,
-                                                    const T9TrieLeaf* end, const T9TrieSearchLookup& lookup) const;
+  // The search's form of interSet: appends to `out` the persons of a node's
+  // leaves that are still possible after the words before it (those in
+  // `lookup`; all of them when `first`), with their new values. The leaves
+  // [begin, ownEnd) end at the node (the word is matched whole). With
+  // `nextInitial` other than kAnyNextWord only the persons whose next word
+  // begins with that character index are kept: the reading goes on there.
+  static constexpr int kAnyNextWord = -1;
+  static void interSetInto(Datas& out, const T9TrieLeaf* begin, const T9TrieLeaf* ownEnd, const T9TrieLeaf* end,
+                           const T9TrieSearchLookup& lookup, bool first, int nextInitial);
   // The same for leaves with flags, as a word node's getAllData gives them.
   std::shared_ptr<T9TrieSearchQueueResult> interSet(const std::vector<std::pair<T9TrieLeaf, bool>>& leaves) const;
 
-  // Merges a finished reading into the accumulator: for each person the
-  // highest weight wins, of equal weights the first found. A reading that
-  // matched letters in one word only yields nothing.
-  void adjustResultMatch(const T9TrieSearchQueueResult& finished, const std::vector<int>& match);
+  // Merges a finished reading (its persons and values) into the
+  // accumulator: for each person the highest weight wins, of equal weights
+  // the first found. A reading that matched letters in one word only yields
+  // nothing.
+  void adjustResultMatch(std::span<const std::pair<uint32_t, int>> finished, const std::vector<int>& match);
 
   static int adjustWeightMatchLength(int value, const std::vector<int>& match);
   // The position of the first entry that is not 0, or -1.
@@ -91,4 +103,7 @@ class T9TrieSearchQueueResult {
   std::vector<T9TrieSearchQueueResultData> result_;
   std::vector<int> positionOf_;  // slot -> index in result_, -1 when absent
   std::vector<uint32_t> slots_;  // the slots of result_, in its order
+  std::vector<uint32_t> matchOf_;      // per entry of result_: which kept list is its
+  std::vector<uint32_t> matchStarts_;  // where each kept list begins in matchValues_, and one past the last
+  std::vector<int> matchValues_;
 };

@@ -9,8 +9,13 @@
 #include <vector>
 
 struct T9TrieLeaf {
+  static constexpr uint8_t kNoNextWord = 0xFF;
   uint32_t person = 0;   // slot in the trie's person table
   uint8_t wordCount = 0;  // the person's indexed words (at most 99)
+  // The character index that the person's next word begins with, or
+  // kNoNextWord after the last word: a reading that goes on to a word of
+  // another letter need not carry this person.
+  uint8_t nextInitial = kNoNextWord;
 };
 
 class T9TrieWordNode {
