@@ -1,14 +1,21 @@
 // Screens that must never trap a new user, walked in the window with real
 // clicks and keys and judged by its pixels: the guide's start button taken
-// at its lower part, a direct message typed and left (the text shows, the
-// counter stays unseen on one line, the keyboard goes with the screen), and
+// at its lower part, a direct message typed, refused and left (the text
+// shows, the counter stays unseen on one line, the failed message's menu
+// shows with the keyboard up, the keyboard goes with the screen), and
 // the post editor's two sheets opened with the keyboard up, each of their
 // buttons tapped.
 #include "ModuleWindow.h"
+#include "platform/core/Data.h"
+#include "platform/core/Json.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -27,6 +34,7 @@ constexpr Rgb kFavouriteStar{0xF2, 0x9F, 0x29};
 // A sheet's button plates, and the desktop keyboard's band.
 constexpr Rgb kSheetPlate{0xF8, 0xF8, 0xF8};
 constexpr Rgb kKeyboardBand{0xD2, 0xD5, 0xDB};
+constexpr Rgb kDimmedKeyboardBand{126, 128, 131};
 constexpr Rgb kEditorPage{0xFA, 0xFA, 0xFA};
 constexpr Rgb kStatusPicture{0x22, 0x86, 0xDC};
 
@@ -53,14 +61,38 @@ bool ink(Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }
   return ::testing::AssertionSuccess();
 }
 
-TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextAndTakesItsKeyboardAlong) {
+// The demo company with every new direct message refused, in the run's
+// folder of the test.
+std::string refusingDataSet(const std::string& folder) {
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  if (!source) return {};
+  auto text = platform::Data::dataWithContentsOfFile(std::string(source) + "/tools/demo_backend/data/demo-company.json");
+  if (!text) return {};
+  auto data = platform::json::parse(text->view());
+  if (!data || !data->is_object()) return {};
+  (*data)["testSwitches"] = {{"messageRefusal", {{"error", "refused"}}}};
+  const std::string path = folder + "/refusing-company.json";
+  auto bytes = platform::json::write(*data);
+  if (!bytes || !platform::Data::fromString(*bytes).writeToFileAtomically(path)) return {};
+  return path;
+}
+
+TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenuAndTakesItsKeyboardAlong) {
   VirtualDisplay display;
   ASSERT_TRUE(display.started());
-  WindowRun run(display);
+  struct Folder {
+    std::string path = ::testing::TempDir() + "/notrap-" + std::to_string(::getpid());
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() { std::filesystem::remove_all(path); }
+  } folder;
+  const std::string dataSet = refusingDataSet(folder.path);
+  ASSERT_FALSE(dataSet.empty());
+  WindowRun run(display, {{}, {{"LORVIST_DEMO_DATA", dataSet}}, {}});
   ASSERT_TRUE(toGuidesLastPage(run));
   auto& user = run.driver();
+  auto near = [&](int x, int y, Rgb colour) { return user.pixel(x, y).isNear(colour, 12); };
   auto waitNear = [&](int x, int y, Rgb colour, std::chrono::milliseconds timeout = 15s) {
-    return user.waitFor([&] { return user.pixel(x, y).isNear(colour, 12); }, timeout);
+    return user.waitFor([&] { return near(x, y, colour); }, timeout);
   };
 
   // The dots show the fifth page; the start button's lower edge (under
@@ -91,6 +123,28 @@ TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextAndTake
   EXPECT_TRUE(user.waitFor([&] { return field().share(ink) > blank + 0.01; }, 5s)) << field().share(ink);
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(user.grab(262, 308, 56, 26).share(ink), 0.0) << "ink over the bar's buttons";
+
+  // Sent and refused: a tap on its red mark, the keyboard still up, shows
+  // the message's menu at once, over the keyboard; 删除 takes the message.
+  user.key("Return");
+  // The mark is left of the bubble, whose width follows the text.
+  auto red = [](Rgb c) { return c.r > 200 && c.g < 90 && c.b < 90; };
+  auto markShown = [&] { return user.grab(60, 90, 180, 120).share(red) > 0.002; };
+  ASSERT_TRUE(user.waitFor(markShown, 10s));
+  ASSERT_TRUE(near(160, 500, kKeyboardBand)) << user.pixel(160, 500).hex();
+  std::this_thread::sleep_for(1s);
+  const auto area = user.grab(60, 90, 180, 120);
+  long sx = 0, sy = 0, n = 0;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (red(area.at(x, y))) sx += x, sy += y, ++n;
+  user.tap(static_cast<int>(sx / n), static_cast<int>(sy / n));
+  // The sheet's plates, and above them the keyboard's band under its dimming.
+  ASSERT_TRUE(user.waitFor([&] { return near(40, 493, kSheetPlate) && near(160, 400, kDimmedKeyboardBand); }, 2s))
+      << user.pixel(40, 493).hex() << " " << user.pixel(160, 400).hex();
+  std::this_thread::sleep_for(300ms);
+  user.tap(160, 493);
+  EXPECT_TRUE(user.waitFor([&] { return !markShown(); }, 5s));
 
   // Back: the colleagues show without the keyboard's band.
   user.tap(18, 42);
