@@ -138,6 +138,7 @@ TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenu
   for (int y = area.y; y < area.y + area.height; ++y)
     for (int x = area.x; x < area.x + area.width; ++x)
       if (red(area.at(x, y))) sx += x, sy += y, ++n;
+  ASSERT_GT(n, 0) << "the mark went";
   user.tap(static_cast<int>(sx / n), static_cast<int>(sy / n));
   // The sheet's plates, and above them the keyboard's band under its dimming.
   ASSERT_TRUE(user.waitFor([&] { return near(40, 493, kSheetPlate) && near(160, 400, kDimmedKeyboardBand); }, 2s))
