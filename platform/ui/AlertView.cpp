@@ -259,11 +259,17 @@ std::shared_ptr<Button> ActionSheet::buttonAtIndex(int i) const {
 
 void ActionSheet::showInView(const std::shared_ptr<View>& view) {
   if (!view || visible_) return;
+  // A sheet covers all of the screen it is shown from, the keyboard
+  // included, and takes the touches: like an alert it has a window of its
+  // own above the keyboard's. The window is not made key, so what a button
+  // shows next goes to the screens' window as before.
   auto w = view->window();
-  std::shared_ptr<View> host = w ? std::static_pointer_cast<View>(w) : view;
-  setFrame(host->bounds());
+  window_ = Window::initWithFrame(w ? w->frame() : Screen::mainScreen().bounds());
+  window_->setWindowLevel(kWindowLevelAlert);
+  setFrame(window_->bounds());
   setBackgroundColor(Color::colorWithWhiteAlpha(0, 0.4));
-  host->addSubview(sharedView());
+  window_->addSubview(sharedView());
+  window_->setHidden(false);
   visible_ = true;
   std::weak_ptr<ActionSheet> weak = selfAs<ActionSheet>();
   for (int i = 0; i < numberOfButtons(); ++i) {
@@ -324,6 +330,8 @@ void ActionSheet::dismissWithClickedButtonIndexAnimated(int index, bool) {
   if (d) d->actionSheetWillDismissWithButtonIndex(*this, index);
   visible_ = false;
   removeFromSuperview();
+  if (window_) window_->setHidden(true);
+  window_.reset();
   if (d) d->actionSheetDidDismissWithButtonIndex(*this, index);
 }
 

@@ -65,8 +65,9 @@ void ScrollView::setContentSize(Size s) {
 void ScrollView::setContentInset(EdgeInsets i) {
   contentInset_ = i;
   // Content left above or left of a smaller inset comes back to its edge,
-  // unless a finger or a glide is moving it.
-  if (!dragging_ && !decelerating_) {
+  // unless a finger or a glide is moving it. Content that cannot scroll
+  // (a one-line field) stays where it is drawn.
+  if (!dragging_ && !decelerating_ && isScrollEnabled()) {
     Point offset = contentOffset();
     Point to{std::max(offset.x, -i.left), std::max(offset.y, -i.top)};
     if (!(to == offset)) applyOffset(to);

@@ -306,7 +306,9 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
     pango_font_description_free(d);
     Color fg = a.foregroundColor.value_or(Color::blackColor());
     add(pango_attr_foreground_new(c16(fg.red()), c16(fg.green()), c16(fg.blue())));
-    add(pango_attr_foreground_alpha_new(c16(fg.alpha())));
+    // Pango reads an alpha of 0 as none given, and draws such text opaque:
+    // clear text gets the least alpha there is.
+    add(pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(fg.alpha()))));
     if (a.backgroundColor && !a.backgroundColor->isClear()) {
       const Color& bg = *a.backgroundColor;
       add(pango_attr_background_new(c16(bg.red()), c16(bg.green()), c16(bg.blue())));

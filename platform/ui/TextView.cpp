@@ -45,9 +45,27 @@ std::shared_ptr<TextView> TextView::initWithFrame(const Rect& frame) {
   return v;
 }
 
-TextView::TextView() { setBackgroundColor(Color::whiteColor()); }
+class TextView::TextLayer : public Layer {
+ public:
+  explicit TextLayer(TextView* owner) : owner_(owner) {}
+  void drawInContext(GraphicsContext& g) override {
+    if (owner_) owner_->drawText(g);
+  }
+  // The view goes before its layers may: it is forgotten then.
+  TextView* owner_;
+};
 
-TextView::~TextView() = default;
+TextView::TextView() : textLayer_(std::make_shared<TextLayer>(this)) {
+  setBackgroundColor(Color::whiteColor());
+  // Above the subviews of the same (default) depth, whatever their order.
+  textLayer_->setZPosition(1);
+  layer()->addSublayer(textLayer_);
+}
+
+TextView::~TextView() {
+  textLayer_->owner_ = nullptr;
+  textLayer_->removeFromSuperlayer();
+}
 
 void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
   textDelegate_ = d;
@@ -357,7 +375,15 @@ void TextView::scrollRangeToVisible(Range16 range) {
   if (isScrollEnabled()) scrollRectToVisibleAnimated({c.x(), c.y(), c.width(), c.height() + containerInset_.bottom}, false);
 }
 
-void TextView::drawRect(GraphicsContext& g, const Rect&) {
+void TextView::drawRect(GraphicsContext&, const Rect&) {
+  // Its coordinates are the text view's own (the content's, with the
+  // scroll offset), over just what shows.
+  const Rect b = bounds();
+  if (textLayer_->frame() != b) textLayer_->setFrame(b);
+  if (textLayer_->bounds() != b) textLayer_->setBounds(b);
+}
+
+void TextView::drawText(GraphicsContext& g) {
   if (!text_.empty()) {
     const auto& bs = blocks();
     // The text sits in the middle of its whole points of height.

@@ -98,6 +98,7 @@ class TextView : public ScrollView, public TextInput {
   void touchesEndedWithEvent(const TouchSet& touches, const Event* event) override;
   void touchesCancelledWithEvent(const TouchSet& touches, const Event* event) override;
   void layoutSubviews() override;
+  // Places the layer the text is drawn in over the visible part.
   void drawRect(GraphicsContext& g, const Rect& rect) override;
 
  protected:
@@ -141,6 +142,14 @@ class TextView : public ScrollView, public TextInput {
   Range16 clippedRange(Range16 range) const;
   Range16 deletionRangeAtCaret() const;
   TextAttributes textAttributes() const;
+
+  // The text and the caret, drawn by a layer of their own that lies over
+  // the view's subviews: a ground put behind the text (a rounded box at
+  // index 0) stays behind it, as on the phone, where the text is drawn by a
+  // subview of the text view's own.
+  class TextLayer;
+  void drawText(GraphicsContext& g);
+  std::shared_ptr<TextLayer> textLayer_;
 
   std::string text_;
   Font font_ = Font::systemFontOfSize(12);

@@ -339,8 +339,11 @@ bool View::isDescendantOfView(const View* view) const {
 void View::notifyWindowChange(const std::shared_ptr<Window>& newWindow, bool did) {
   if (did) didMoveToWindow();
   else willMoveToWindow(newWindow);
-  // A view leaving its window stops editing.
-  if (!did && !newWindow && isFirstResponder()) View::resignFirstResponder();
+  // A view leaving its window stops editing, and once out of it stays so: a
+  // keyboard observer may have made it first responder again while it was
+  // still on its way out, and the keyboard would stay up over the screens
+  // that follow.
+  if (!newWindow && isFirstResponder()) View::resignFirstResponder();
   for (auto& sv : subviews()) sv->notifyWindowChange(newWindow, did);
 }
 

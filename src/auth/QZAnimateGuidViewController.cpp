@@ -219,6 +219,10 @@ void QZAnimateGuidViewController::placeViews() {
   const Size controlSize = pageControl->sizeForNumberOfPages(kPages);
   const double bottom = H - (adjusted ? 75 : 20) - (tall ? 50 : 0);
   pageControl->setFrame({(W - controlSize.width) / 2, bottom - controlSize.height, controlSize.width, controlSize.height});
+  // The dots only follow the pages (no action turns a page from them), and
+  // the control's band reaches over the lower part of the last page's
+  // button: touches go through it to the pages.
+  pageControl->setUserInteractionEnabled(false);
   view()->addSubview(pageControl);
 }
 

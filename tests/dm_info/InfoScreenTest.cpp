@@ -13,6 +13,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "support/Snapshot.h"
 
@@ -69,9 +70,11 @@ class InfoScreenTest : public DMConversationTest {
     return cell ? cell->textLabel()->text() : std::string("(no cell)");
   }
   std::shared_ptr<platform::ui::ActionSheet> shownSheet() const {
-    for (const auto& v : window->subviews())
-      if (auto sheet = std::dynamic_pointer_cast<platform::ui::ActionSheet>(v); sheet && sheet->isVisible())
-        return sheet;
+    // Sheets show in a window of their own, over the screens'.
+    for (const auto& w : platform::ui::Application::sharedApplication().windows())
+      for (const auto& v : w->subviews())
+        if (auto sheet = std::dynamic_pointer_cast<platform::ui::ActionSheet>(v); sheet && sheet->isVisible())
+          return sheet;
     return nullptr;
   }
   static size_t deleteTiles(const std::shared_ptr<Info>& s) {

@@ -74,8 +74,10 @@ class FeedRouterTest : public mbstatuses::StatusesTest {
   }
   // The sheet shown in the module window, when there is one.
   std::shared_ptr<ActionSheet> shownSheet() const {
-    for (auto& v : window->subviews())
-      if (auto sheet = std::dynamic_pointer_cast<ActionSheet>(v); sheet && sheet->isVisible()) return sheet;
+    // Sheets show in a window of their own, over the screens'.
+    for (auto& w : platform::ui::Application::sharedApplication().windows())
+      for (auto& v : w->subviews())
+        if (auto sheet = std::dynamic_pointer_cast<ActionSheet>(v); sheet && sheet->isVisible()) return sheet;
     return nullptr;
   }
   long long statusRows(const std::string& id) {

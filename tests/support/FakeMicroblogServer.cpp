@@ -71,6 +71,9 @@ FakeMicroblogServer::FakeMicroblogServer(std::string consumerKey, std::string co
   // The data set's own statuses and comments, for the routes that read them.
   if (const Value* microblog = find(dataSet, "microblog"); microblog && microblog->is_object())
     data_["microblog"] = *microblog;
+  // The switches a run's data set may set (every new direct message refused…).
+  if (const Value* switches = find(dataSet, "testSwitches"); switches && switches->is_object())
+    data_["testSwitches"] = *switches;
   // The picker's frequent contacts, when the data set names them.
   if (const Value* frequent = find(dataSet, "frequentContacts"); frequent && frequent->is_array())
     data_["frequentContacts"] = *frequent;

@@ -2,6 +2,7 @@
 
 #include "dazarur_common/Classes/Views/QZMenuView.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
 #include "support/Snapshot.h"
 
@@ -46,8 +47,10 @@ class MenuViewTest : public ToolkitTest {
     return t;
   }
   std::shared_ptr<ActionSheet> shownSheet() const {
-    for (auto& v : window->subviews())
-      if (auto s = std::dynamic_pointer_cast<ActionSheet>(v); s && s->isVisible()) return s;
+    // Sheets show in a window of their own, over the screens'.
+    for (auto& w : platform::ui::Application::sharedApplication().windows())
+      for (auto& v : w->subviews())
+        if (auto s = std::dynamic_pointer_cast<ActionSheet>(v); s && s->isVisible()) return s;
     return nullptr;
   }
   std::shared_ptr<Window> window;

@@ -50,7 +50,22 @@ std::string dmInputReplacing(const std::string& text, Range16 range, const std::
   return platform::text::fromUtf16(t);
 }
 
+// The catcher over the host view, which may let some touches through.
+class QZDMChatInputMaskView : public View {
+ public:
+  std::shared_ptr<View> hitTestWithEvent(Point p, const Event* event) override {
+    if (letsThrough)
+      if (auto host = superview(); host && letsThrough(convertPointToView(p, host.get()))) return nullptr;
+    return View::hitTestWithEvent(p, event);
+  }
+  std::function<bool(const Point&)> letsThrough;
+};
+
 }  // namespace
+
+void QZDMChatInputView::setMaskLetsTouchThrough(std::function<bool(const Point&)> where) {
+  std::static_pointer_cast<QZDMChatInputMaskView>(maskView_)->letsThrough = std::move(where);
+}
 
 // ---- record button ----
 
@@ -150,7 +165,7 @@ void QZDMChatInputView::build() {
   rightContainer_->addSubview(activityView_);
   setRightView(rightContainer_);
 
-  maskView_ = View::init();
+  maskView_ = std::make_shared<QZDMChatInputMaskView>();
   maskView_->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
   auto tap = TapGestureRecognizer::init();
   tap->addTargetAction(self, &QZDMChatInputView::collapse, "collapse");

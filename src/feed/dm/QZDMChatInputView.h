@@ -112,6 +112,10 @@ class QZDMChatInputView : public QZInputAlertView,
   const std::shared_ptr<platform::ui::Button>& pickerBtn() const { return pickerBtn_; }
   const std::shared_ptr<platform::ui::ActivityIndicatorView>& activityView() const { return activityView_; }
   const std::shared_ptr<platform::ui::View>& maskView() const { return maskView_; }
+  // Where the catcher laid over the host lets a touch through to what lies
+  // under it (points in the host view): a failed message's mark takes its
+  // tap with the keyboard up, and its menu shows at once.
+  void setMaskLetsTouchThrough(std::function<bool(const platform::ui::Point&)> where);
   const std::shared_ptr<QZDMChatInputExtendView>& extendView() const { return extendView_; }
   const std::shared_ptr<QZDMChatInputLeftView>& chatLeftView() const { return chatLeftView_; }
   std::shared_ptr<platform::ui::Button> recordBtn() const { return recordBtn_; }

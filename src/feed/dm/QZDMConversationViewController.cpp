@@ -318,6 +318,11 @@ void QZDMConversationViewController::loadView() {
     chatInputView_ = QZDMChatInputView::initWithFrameDelegateHostViewController(
         {}, std::static_pointer_cast<QZDMChatInputViewDelegate>(me), me);
     chatInputView_->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleTopMargin);
+    std::weak_ptr<QZDMConversationViewController> weak = me;
+    chatInputView_->setMaskLetsTouchThrough([weak](const Point& p) {
+      auto s = weak.lock();
+      return s && s->failureMarkAt(p);
+    });
   }
   chatInputView_->setFrame(Rect(0, b.height() - kInputBarHeight, b.width(), kInputBarHeight));
   root->addSubview(chatInputView_);
@@ -1263,6 +1268,23 @@ void QZDMConversationViewController::hiddeTipView() {
 
 void QZDMConversationViewController::audioBubbleCellTapInWarning(QZAudioBubbleCell& cell) {
   showFailedMessageMenu(cell.message());
+}
+
+bool QZDMConversationViewController::failureMarkAt(const Point& p) {
+  if (!messagesTableView_) return false;
+  auto root = view();
+  for (const auto& cell : messagesTableView_->visibleCells()) {
+    std::shared_ptr<View> mark;
+    if (auto bubble = std::dynamic_pointer_cast<ChatBubbleCell>(cell); bubble && bubble->detailsView())
+      mark = bubble->detailsView()->messageSendFailedImageView();
+    else if (auto voice = std::dynamic_pointer_cast<QZAudioBubbleCell>(cell))
+      mark = voice->warningImageView();
+    if (!mark || !mark->window()) continue;
+    bool shown = true;
+    for (auto v = mark; v && shown; v = v->superview()) shown = !v->isHidden() && v->alpha() > 0.01;
+    if (shown && mark->convertRectToView(mark->bounds(), root.get()).containsPoint(p)) return true;
+  }
+  return false;
 }
 
 void QZDMConversationViewController::showFailedMessageMenu(const std::shared_ptr<QZDMMessage>& message) {

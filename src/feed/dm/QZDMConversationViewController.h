@@ -217,6 +217,8 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   // ---- failed messages ----
   void audioBubbleCellTapInSpeaker(QZAudioBubbleCell&) override {}
   void audioBubbleCellTapInWarning(QZAudioBubbleCell& cell) override;
+  // Whether a shown message's failure mark lies at `p` (in the screen's view).
+  bool failureMarkAt(const platform::ui::Point& p);
   void didTapWarnningImageInChatBubbleCell(ChatBubbleCell& cell) override;
   // A bubble's picture finished loading: its row is reloaded when visible.
   void thumbnailViewDidLoadThumbnail(QZThumbnailView& view, bool loaded) override;

@@ -1,0 +1,231 @@
+// Screens that must never trap a new user, walked in the window with real
+// clicks and keys and judged by its pixels: the guide's start button taken
+// at its lower part, a direct message typed, refused and left (the text
+// shows, the counter stays unseen on one line, the failed message's menu
+// shows with the keyboard up, the keyboard goes with the screen), and
+// the post editor's two sheets opened with the keyboard up, each of their
+// buttons tapped.
+#include "ModuleWindow.h"
+#include "platform/core/Data.h"
+#include "platform/core/Json.h"
+#include "support/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace notrap {
+
+using namespace std::chrono_literals;
+using testsupport::Rgb;
+using testsupport::VirtualDisplay;
+using testsupport::WindowRun;
+
+constexpr Rgb kNavigationBlue{0x1A, 0x85, 0xFF};
+constexpr Rgb kGuideDotGrey{0xB5, 0xB5, 0xB5};
+constexpr Rgb kGuideDotBlack{0x3F, 0x3F, 0x3F};
+constexpr Rgb kFavouriteStar{0xF2, 0x9F, 0x29};
+// A sheet's button plates, and the desktop keyboard's band.
+constexpr Rgb kSheetPlate{0xF8, 0xF8, 0xF8};
+constexpr Rgb kKeyboardBand{0xD2, 0xD5, 0xDB};
+constexpr Rgb kDimmedKeyboardBand{126, 128, 131};
+constexpr Rgb kEditorPage{0xFA, 0xFA, 0xFA};
+constexpr Rgb kStatusPicture{0x22, 0x86, 0xDC};
+
+bool ink(Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }
+
+// In to the module, its guide swiped to the last page.
+::testing::AssertionResult toGuidesLastPage(WindowRun& run) {
+  if (auto shown = module_window::startPageShown(run); !shown) return shown;
+  auto& user = run.driver();
+  user.tap(160, 264);
+  if (!user.waitFor([&] { return user.pixel(10, 10).isNear(module_window::kGuideWhitePage, 8); }, 40s))
+    return ::testing::AssertionFailure() << "no guide: " << user.pixel(10, 10).hex();
+  auto lastPage = [&] {
+    return user.pixel(module_window::kGuideButtonX, module_window::kGuideButtonY).isNear(module_window::kGuideButton);
+  };
+  if (!user.waitFor(
+          [&] {
+            user.drag(280, 300, 40, 300);
+            return user.waitFor(lastPage, 800ms);
+          },
+          20s))
+    return ::testing::AssertionFailure() << "no last page";
+  std::this_thread::sleep_for(500ms);
+  return ::testing::AssertionSuccess();
+}
+
+// The demo company with every new direct message refused, in the run's
+// folder of the test.
+std::string refusingDataSet(const std::string& folder) {
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  if (!source) return {};
+  auto text = platform::Data::dataWithContentsOfFile(std::string(source) + "/tools/demo_backend/data/demo-company.json");
+  if (!text) return {};
+  auto data = platform::json::parse(text->view());
+  if (!data || !data->is_object()) return {};
+  (*data)["testSwitches"] = {{"messageRefusal", {{"error", "refused"}}}};
+  const std::string path = folder + "/refusing-company.json";
+  auto bytes = platform::json::write(*data);
+  if (!bytes || !platform::Data::fromString(*bytes).writeToFileAtomically(path)) return {};
+  return path;
+}
+
+TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenuAndTakesItsKeyboardAlong) {
+  VirtualDisplay display;
+  ASSERT_TRUE(display.started());
+  struct Folder {
+    std::string path = ::testing::TempDir() + "/notrap-" + std::to_string(::getpid());
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() { std::filesystem::remove_all(path); }
+  } folder;
+  const std::string dataSet = refusingDataSet(folder.path);
+  ASSERT_FALSE(dataSet.empty());
+  WindowRun run(display, {{}, {{"LORVIST_DEMO_DATA", dataSet}}, {}});
+  ASSERT_TRUE(toGuidesLastPage(run));
+  auto& user = run.driver();
+  auto near = [&](int x, int y, Rgb colour) { return user.pixel(x, y).isNear(colour, 12); };
+  auto waitNear = [&](int x, int y, Rgb colour, std::chrono::milliseconds timeout = 15s) {
+    return user.waitFor([&] { return near(x, y, colour); }, timeout);
+  };
+
+  // The dots show the fifth page; the start button's lower edge (under
+  // which the dots' band begins) ends the guide.
+  EXPECT_TRUE(user.pixel(186, 479).isNear(kGuideDotBlack, 12)) << user.pixel(186, 479).hex();
+  EXPECT_TRUE(user.pixel(134, 479).isNear(kGuideDotGrey, 12)) << user.pixel(134, 479).hex();
+  user.tap(160, 473);
+  ASSERT_TRUE(waitNear(160, 30, kNavigationBlue)) << user.pixel(160, 30).hex();
+
+  // 同事, a long press on 张伟, 发短邮.
+  std::this_thread::sleep_for(1s);
+  user.tap(266, 540);
+  ASSERT_TRUE(waitNear(291, 289, kFavouriteStar)) << user.pixel(291, 289).hex();
+  user.hold(160, 288, 1.2);
+  ASSERT_TRUE(waitNear(40, 358, kSheetPlate, 5s)) << user.pixel(40, 358).hex();
+  user.tap(160, 358);
+  ASSERT_TRUE(user.waitFor([&] { return !user.pixel(291, 289).isNear(kFavouriteStar, 12); }, 10s));
+  std::this_thread::sleep_for(1s);
+
+  // Typed into the field: its letters show, and the counter, unseen while
+  // the field holds one line, paints nothing over the smiley and plus.
+  user.tap(140, 545);
+  ASSERT_TRUE(waitNear(160, 500, kKeyboardBand, 5s)) << user.pixel(160, 500).hex();
+  std::this_thread::sleep_for(500ms);
+  auto field = [&] { return user.grab(56, 314, 170, 24); };
+  const double blank = field().share(ink);
+  user.type("hello");
+  EXPECT_TRUE(user.waitFor([&] { return field().share(ink) > blank + 0.01; }, 5s)) << field().share(ink);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(user.grab(262, 308, 56, 26).share(ink), 0.0) << "ink over the bar's buttons";
+
+  // Sent and refused: a tap on its red mark, the keyboard still up, shows
+  // the message's menu at once, over the keyboard; 删除 takes the message.
+  user.key("Return");
+  // The mark is left of the bubble, whose width follows the text.
+  auto red = [](Rgb c) { return c.r > 200 && c.g < 90 && c.b < 90; };
+  auto markShown = [&] { return user.grab(60, 90, 180, 120).share(red) > 0.002; };
+  ASSERT_TRUE(user.waitFor(markShown, 10s));
+  ASSERT_TRUE(near(160, 500, kKeyboardBand)) << user.pixel(160, 500).hex();
+  std::this_thread::sleep_for(1s);
+  const auto area = user.grab(60, 90, 180, 120);
+  long sx = 0, sy = 0, n = 0;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (red(area.at(x, y))) sx += x, sy += y, ++n;
+  ASSERT_GT(n, 0) << "the mark went";
+  user.tap(static_cast<int>(sx / n), static_cast<int>(sy / n));
+  // The sheet's plates, and above them the keyboard's band under its dimming.
+  ASSERT_TRUE(user.waitFor([&] { return near(40, 493, kSheetPlate) && near(160, 400, kDimmedKeyboardBand); }, 2s))
+      << user.pixel(40, 493).hex() << " " << user.pixel(160, 400).hex();
+  std::this_thread::sleep_for(300ms);
+  user.tap(160, 493);
+  EXPECT_TRUE(user.waitFor([&] { return !markShown(); }, 5s));
+
+  // Back: the colleagues show without the keyboard's band.
+  user.tap(18, 42);
+  ASSERT_TRUE(waitNear(291, 289, kFavouriteStar)) << user.pixel(291, 289).hex();
+  EXPECT_TRUE(user.waitFor([&] { return !user.pixel(160, 500).isNear(kKeyboardBand, 6); }, 3s))
+      << user.pixel(160, 500).hex();
+}
+
+TEST(NoTrapWindowTest, ThePostEditorsSheetsShowOverTheKeyboardAndTakeEachTap) {
+  VirtualDisplay display;
+  ASSERT_TRUE(display.started());
+  WindowRun run(display);
+  ASSERT_TRUE(toGuidesLastPage(run));
+  auto& user = run.driver();
+  auto near = [&](int x, int y, Rgb colour) { return user.pixel(x, y).isNear(colour, 12); };
+  auto waitNear = [&](int x, int y, Rgb colour, std::chrono::milliseconds timeout = 15s) {
+    return user.waitFor([&] { return near(x, y, colour); }, timeout);
+  };
+  user.tap(130, 462);
+  ASSERT_TRUE(waitNear(160, 30, kNavigationBlue)) << user.pixel(160, 30).hex();
+  // 张伟's conversation, its hint, his avatar, his card's 微博: his status.
+  std::this_thread::sleep_for(1s);
+  user.tap(160, 268);
+  ASSERT_TRUE(user.waitFor([&] { return !near(240, 52, kNavigationBlue); }, 5s)) << user.pixel(240, 52).hex();
+  user.tap(160, 390);
+  ASSERT_TRUE(waitNear(240, 52, kNavigationBlue)) << user.pixel(240, 52).hex();
+  user.tap(30, 478);
+  std::this_thread::sleep_for(2s);
+  user.tap(54, 274);
+  ASSERT_TRUE(waitNear(58, 175, kStatusPicture)) << user.pixel(58, 175).hex();
+
+  // The reply editor with the keys up, a letter typed (so that leaving asks).
+  auto editorWithKeys = [&] { return near(160, 150, kEditorPage) && near(160, 500, kKeyboardBand); };
+  auto openEditor = [&] {
+    user.tap(160, 418);
+    if (!user.waitFor(editorWithKeys, 10s)) return false;
+    std::this_thread::sleep_for(500ms);
+    user.type("a");
+    return true;
+  };
+  ASSERT_TRUE(openEditor()) << user.pixel(160, 150).hex() << " " << user.pixel(160, 500).hex();
+
+  // Each button of both sheets, the sheet opened by the picture button or
+  // the way back; the sheet's plates lie over the keyboard's band.
+  struct Tap {
+    const char* button;
+    int openX, openY, buttonY;
+    // What shows then, and the tap that comes back from it (none: the
+    // editor is gone, its status shows).
+    std::function<bool()> shown;
+    int backX, backY;
+  };
+  constexpr int kFirst = 449, kSecond = 493, kCancel = 538;
+  const Tap taps[] = {
+      {"取消 (picture)", 32, 330, kCancel, editorWithKeys, -1, -1},
+      // The album's first pictures beside its camera tile.
+      {"选择照片", 32, 330, kSecond, [&] { return user.grab(86, 71, 72, 72).distinctColours() > 4; }, 277, 41},
+      {"拍照", 32, 330, kFirst, [&] { return user.pixel(80, 545).r < 20 && user.pixel(160, 520).r > 200; }, 42, 519},
+      {"取消 (way back)", 18, 42, kCancel, editorWithKeys, -1, -1},
+      {"保存草稿", 18, 42, kFirst, [&] { return near(58, 175, kStatusPicture); }, -1, -1},
+      {"不保存", 18, 42, kSecond, [&] { return near(58, 175, kStatusPicture); }, -1, -1},
+  };
+  for (const auto& t : taps) {
+    SCOPED_TRACE(t.button);
+    if (!editorWithKeys()) ASSERT_TRUE(openEditor());
+    user.tap(t.openX, t.openY);
+    ASSERT_TRUE(waitNear(40, t.buttonY, kSheetPlate, 5s)) << user.pixel(40, t.buttonY).hex();
+    std::this_thread::sleep_for(300ms);
+    user.tap(160, t.buttonY);
+    ASSERT_TRUE(user.waitFor(t.shown, 10s)) << user.pixel(160, 500).hex();
+    if (t.backX >= 0) {
+      std::this_thread::sleep_for(800ms);
+      user.tap(t.backX, t.backY);
+      ASSERT_TRUE(user.waitFor(editorWithKeys, 10s)) << user.pixel(160, 500).hex();
+    }
+    // No dimmed ground is left over the editor or the status.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(near(40, t.buttonY, kSheetPlate) && near(160, 150, kEditorPage)) << "the sheet stayed";
+  }
+  EXPECT_FALSE(near(160, 500, kKeyboardBand)) << "the keyboard stayed over the status";
+}
+
+}  // namespace notrap
