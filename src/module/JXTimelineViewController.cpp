@@ -24,6 +24,8 @@
 #include "web/JXChooseContentViewController.h"
 #include "web/JXShareDataModel.h"
 
+#include <glib.h>
+
 using platform::ui::Color;
 using platform::ui::IndexPath;
 
@@ -328,9 +330,16 @@ void JXTimelineViewController::scrollViewDidEndDraggingWillDecelerate(platform::
 }
 
 void JXTimelineViewController::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {
+  // How fast the rows go by: a quick fling looks further ahead.
+  const double y = scrollView.contentOffset().y;
+  const gint64 now = g_get_monotonic_time();
+  double ahead = 0;
+  if (lastScroll_ && now > lastScroll_->second && y > lastScroll_->first)
+    ahead = (y - lastScroll_->first) / static_cast<double>(now - lastScroll_->second) * kLookAheadSeconds * 1e6;
+  lastScroll_ = {y, now};
   if (!hasMoreRows_ || pagesInFlight_ > 0) return;
   const double shown = scrollView.bounds().size.height;
-  if (scrollView.contentSize().height - (scrollView.contentOffset().y + shown) < shown) loadMoreRows();
+  if (scrollView.contentSize().height - (y + shown) < std::max(shown, ahead)) loadMoreRows();
 }
 
 void JXTimelineViewController::loadMoreRows() {

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -254,6 +255,11 @@ class JXTimelineViewController : public platform::ui::ViewController,
   bool hasMoreRows_ = false;
   // The to-do conversation was moved to the list's front since the last reload.
   bool todoAtFront_ = false;
+  // The next page is asked for a screen before the end, or as far before it
+  // as the scrolling goes in this time, whichever is further.
+  static constexpr double kLookAheadSeconds = 0.25;
+  // The last offset scrolled to and when (monotonic microseconds).
+  std::optional<std::pair<double, long long>> lastScroll_;
   std::vector<Row> mArrayPublicAndGroups_;
   std::shared_ptr<FoldPublicDataModel> publicDataModel_;
   // The store holds the to-do conversation (read with the list).
