@@ -6,13 +6,12 @@
 // - over 100,000: the page after the row at 20, 50,000 and 99,000 (read
 //   from the last row's place, as scrolling asks for it), beside the same
 //   first page, and the page read by its offset as the list read it before;
-// - over 100,000: the list in its window scrolled from its top to its last
-//   row a screen's fling at a time (133 points a turn, about 8,000 points a
-//   second at 60 turns a second), the pages asked for by the scrolling
-//   itself: the main thread's longest turn (its own processor time, from
-//   MainLoopWatch) over the first 1,000 rows and over all, the turns that
-//   showed the end of the rows while more were to come, and the resident
-//   size before and after.
+// - over 100,000: the list in its window scrolled from its top to its
+//   20,000th row, and to its last, in flings of 30 turns of 133 points (about 8,000 points a second at
+//   60 turns a second), each begun with a drag: the main thread's longest
+//   turn (its own processor time, from MainLoopWatch) over the first 1,000
+//   rows and over all, the turns that showed the end of the rows while more
+//   were to come, and the resident size before and after.
 #include "FakeImBenchSignIn.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
@@ -194,6 +193,7 @@ void BM_ScrollToTheLastRow(benchmark::State& state) {
     return;
   }
   constexpr double kStep = 133;
+  constexpr long kTurnsAFling = 30;
   constexpr int kShallowRows = 1000;
   double shallow = 0, whole = 0, before = 0, after = 0;
   long ends = 0, turns = 0;
@@ -208,13 +208,20 @@ void BM_ScrollToTheLastRow(benchmark::State& state) {
     w.window->layoutIfNeeded();
     before = residentMegabytes();
     auto table = list->tableView();
-    const size_t rows = static_cast<size_t>(w.stored) + 1;
+    // The folded row and the conversations scrolled through.
+    const size_t rows = static_cast<size_t>(std::min<long long>(state.range(0), w.stored)) + 1;
     std::optional<module_entry::MainLoopWatch> watch(std::in_place);
     bool shallowDone = false;
     int shownRows = 0;
     gint64 grew = g_get_monotonic_time();
     while (table->numberOfRowsInSection(0) < static_cast<int>(rows) ||
-           table->contentOffset().y + table->bounds().size.height < table->contentSize().height) {
+           table->contentOffset().y + table->bounds().size.height < table->rectForRowAtIndexPath(
+               platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(rows) - 1, 0)).maxY()) {
+      // Each fling starts with a drag, as a finger's would.
+      if (turns % kTurnsAFling == 0) {
+        list->scrollViewWillBeginDragging(*table);
+        list->scrollViewDidEndDraggingWillDecelerate(*table, true);
+      }
       const double end = table->contentSize().height - table->bounds().size.height;
       table->setContentOffset({0, std::min(end, table->contentOffset().y + kStep)});
       w.window->layoutIfNeeded();
@@ -262,8 +269,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_PageAtOffsetAsBefore", BM_PageAtOffsetAsBefore)
         ->Arg(offset)->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark("BM_ScrollToTheLastRow", BM_ScrollToTheLastRow)
-      ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+  // Through the first 20,000 rows, and to the last.
+  for (long long rows : {20000LL, 100000LL})
+    benchmark::RegisterBenchmark("BM_ScrollToTheLastRow", BM_ScrollToTheLastRow)
+        ->Arg(rows)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
