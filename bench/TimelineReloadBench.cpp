@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -206,6 +207,9 @@ void BM_ScrollToTheLastRow(benchmark::State& state) {
       return;
     }
     w.window->layoutIfNeeded();
+    // The last list's memory handed back, so that "before" is this list's.
+    platform::testing::drainMainQueue();
+    malloc_trim(0);
     before = residentMegabytes();
     auto table = list->tableView();
     // The folded row and the conversations scrolled through.
