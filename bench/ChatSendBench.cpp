@@ -1,9 +1,14 @@
-// The return key in a chat showing 50 (and 5,000) messages, to the echo row
-// laid out: the record made, stored, handed to the sender, its row added and
-// the table laid out. Beside it, on the same file in the same run, the bare
-// SQLite insert of the same row plus pango measuring the visible texts at
-// the bubble's width. The server's answer is waited for outside the timing,
-// and the echo deleted again, so every send finds the chat at its size.
+// The return key in a chat showing 50 (and 5,000) messages, through the
+// server's answer: the record made, stored, handed to the sender, its row
+// added and laid out, the send's round trip to the fake IM server, the echo
+// swapped for the server's id in the store and its row shown as sent.
+// Beside it, on the same file and server in the same run, the bare SQLite
+// insert of the same row plus pango measuring the visible texts at the
+// bubble's width, a bare libcurl POST of the same send with an nlohmann-json
+// read of its answer, and the bare SQLite update of the row to the server's
+// id. The echo is deleted again outside the timing, so every send finds the
+// chat at its size.
+#include "BareImPost.h"
 #include "FakeImBenchSignIn.h"
 #include "lorvist/Controller/Chat/BubbleImageView.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
@@ -11,6 +16,8 @@
 #include "lorvist_common/net/GroupListDataModel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "lorvist_common/net/PUXConnect.h"
+#include "platform/core/Json.h"
 #include "platform/ui/Window.h"
 #include "support/FakeImServer.h"
 #include "support/RunLoopDriving.h"
@@ -95,7 +102,7 @@ bool chatSendBenchDeleteEcho(JXChatViewController& chat, const std::shared_ptr<R
   return true;
 }
 
-void BM_ReturnKeyToEchoRow(benchmark::State& state) {
+void BM_ReturnKeyThroughAnswer(benchmark::State& state) {
   ChatSendBenchWorld& w = chatSendBenchWorld();
   const int rows = static_cast<int>(state.range(0));
   auto chat = w.ready ? w.chatShowing(rows) : nullptr;
@@ -108,12 +115,16 @@ void BM_ReturnKeyToEchoRow(benchmark::State& state) {
     chat->contentView()->setText(kSendBenchText);
     chat->contentView()->insertText("\n");
     w.window->layoutIfNeeded();
-    benchmark::DoNotOptimize(chat->bubbleArray().size());
-    state.PauseTiming();
     auto echo = chat->recordsList().back();
-    (void)platform::testing::runUntil([&] { return echo->msgRequestState() != RecordDataModel::kRequestInProgress; }, 10);
+    if (!platform::testing::runUntil([&] { return echo->msgRequestState() != RecordDataModel::kRequestInProgress; }, 10) ||
+        echo->msgRequestState() != RecordDataModel::kRequestDone) {
+      state.SkipWithError("the send was not answered");
+      return;
+    }
     platform::testing::drainMainQueue();
     w.window->layoutIfNeeded();
+    benchmark::DoNotOptimize(chat->bubbleArray().size());
+    state.PauseTiming();
     if (!chatSendBenchDeleteEcho(*chat, echo) || chat->bubbleArray().size() != shown) {
       state.SkipWithError("the echo could not be deleted");
       return;
@@ -124,7 +135,7 @@ void BM_ReturnKeyToEchoRow(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(chat->bubbleArray().size());
 }
 
-void BM_BareInsertAndPango(benchmark::State& state) {
+void BM_BareInsertPangoPostAndSwap(benchmark::State& state) {
   ChatSendBenchWorld& w = chatSendBenchWorld();
   auto path = JXDataBaseDao::sharedDatabaseDaoInstance()->databasePath();
   auto chat = w.ready ? w.chatShowing(static_cast<int>(state.range(0))) : nullptr;
@@ -142,6 +153,9 @@ void BM_BareInsertAndPango(benchmark::State& state) {
       "INSERT OR REPLACE INTO message_e1 (msgId,fromUserId,sendTime,msgType,msgLen,content,status,direction,groupId,"
       "toUserId,requestType,fromUserNickName,param,notifyType,notifyDesc,emojiType,todoStatus) "
       "VALUES (?,'p01','2026-12-17 10:00:00',2,30,?,1,1,?,'',1,'我','',0,NULL,NULL,'')";
+  const char* swap = "UPDATE message_e1 SET msgId = ?, sendTime = ?, requestType = 0 WHERE msgId = ?";
+  // The send as the client posts it, to the same server and conversation.
+  BareImPost bare(*w.im, "/rxLite/convers/send.action");
   long n = 0;
   for (auto _ : state) {
     sqlite3_stmt* s = nullptr;
@@ -150,6 +164,29 @@ void BM_BareInsertAndPango(benchmark::State& state) {
     sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 2, kSendBenchText, -1, SQLITE_STATIC);
     sqlite3_bind_text(s, 3, "g-bare", -1, SQLITE_STATIC);
+    sqlite3_step(s);
+    sqlite3_finalize(s);
+    const std::string body = *platform::json::write(
+        platform::Value{{"ua", PUXConnect::userAgent()}, {"groupId", kSendBenchGroup}, {"toUserId", ""}, {"msgType", 2},
+                        {"content", kSendBenchText}, {"msgLen", 30}, {"clientMsgId", id}});
+    const auto parsed = bare.post(body);
+    if (parsed.is_discarded()) {
+      state.SkipWithError("the bare send failed");
+      break;
+    }
+    const auto* data = parsed.is_object() && parsed.contains("data") ? &parsed["data"] : nullptr;
+    if (!data || !data->is_object() || !data->contains("msgId")) {
+      state.SkipWithError("the bare send was not answered");
+      break;
+    }
+    sqlite3_prepare_v2(db, swap, -1, &s, nullptr);
+    const std::string serverId = (*data)["msgId"].is_string() ? (*data)["msgId"].get<std::string>() : id + "-s";
+    const std::string sent = data->contains("sendTime") && (*data)["sendTime"].is_string()
+                                 ? (*data)["sendTime"].get<std::string>()
+                                 : std::string("2026-12-17 10:00:01");
+    sqlite3_bind_text(s, 1, serverId.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, sent.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(s);
     sqlite3_finalize(s);
     for (size_t i = 0; i < visible; ++i) {
@@ -165,6 +202,8 @@ void BM_BareInsertAndPango(benchmark::State& state) {
     }
   }
   state.counters["texts"] = static_cast<double>(visible);
+  // The bare rows go again: the next size finds the file as it was.
+  sqlite3_exec(db, "DELETE FROM message_e1 WHERE groupId = 'g-bare'", nullptr, nullptr, nullptr);
   pango_font_description_free(font);
   g_object_unref(context);
   g_object_unref(map);
@@ -174,8 +213,8 @@ void BM_BareInsertAndPango(benchmark::State& state) {
 }  // namespace
 
 // Each size's pair side by side.
-BENCHMARK(BM_ReturnKeyToEchoRow)->Arg(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareInsertAndPango)->Arg(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReturnKeyToEchoRow)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareInsertAndPango)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReturnKeyThroughAnswer)->Arg(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareInsertPangoPostAndSwap)->Arg(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReturnKeyThroughAnswer)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareInsertPangoPostAndSwap)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // into the node, the rows reloaded and the visible cells laid out. Beside
 // it, in the same run against the same server, the bare POST of the same
 // action with libcurl and nlohmann-json's parse of its answer.
+#include "BareImPost.h"
 #include "FakeImBenchSignIn.h"
 #include "contacts/JXOrganizationViewController.h"
 #include "lorvist_common/net/PUXConnect.h"
@@ -14,8 +15,6 @@
 #include "support/RunLoopDriving.h"
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -77,39 +76,18 @@ void BM_OrgNodeToLaidOutRows(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(w.tree->dataArray().size() + kOrgBenchDepartments);
 }
 
-size_t orgBenchCollect(char* data, size_t size, size_t n, void* user) {
-  static_cast<std::string*>(user)->append(data, size * n);
-  return size * n;
-}
-
 void BM_BarePostAndParse(benchmark::State& state) {
   auto& w = orgBenchWorld();
   if (!w.ready) return state.SkipWithError("the tree could not be set up");
-  const std::string url = w.im->baseURL() + "/rxLite/convers/orgTreeInfo.action";
   const std::string body = *platform::json::write(platform::Value{{"ua", PUXConnect::userAgent()}, {"orgId", kOrgBenchNode}});
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  headers = curl_slist_append(headers, ("openToken: " + w.im->tokenOf("p01")).c_str());
-  headers = curl_slist_append(headers, "Expect:");
-  std::string answer;
-  CURL* easy = curl_easy_init();
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1");
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, orgBenchCollect);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
+  BareImPost bare(*w.im, "/rxLite/convers/orgTreeInfo.action");
   size_t persons = 0;
   for (auto _ : state) {
-    answer.clear();
-    if (curl_easy_perform(easy) != CURLE_OK) return state.SkipWithError("bare request failed");
-    auto parsed = nlohmann::json::parse(answer, nullptr, false);
+    auto parsed = bare.post(body);
+    if (parsed.is_discarded()) return state.SkipWithError("bare request failed");
     persons += parsed["data"]["personlist"].size();
   }
   benchmark::DoNotOptimize(persons);
-  curl_easy_cleanup(easy);
-  curl_slist_free_all(headers);
 }
 
 }  // namespace

@@ -1,8 +1,17 @@
-// Reloading the conversation list from the IM store to laid-out cells: 20
-// rows shown of 1,000 and of 100,000 stored conversations (the argument; the
-// folded row, the to-do check and the unread count read with them, the table
-// reloaded and the visible cells laid out), each beside the bare store query
-// of the same 20-row page on the same file in the same run.
+// The conversation list over 1,000 and 100,000 stored conversations:
+// - reloaded from the IM store to laid-out cells (20 rows shown; the folded
+//   row, the to-do check and the unread count read with them, the table
+//   reloaded and the visible cells laid out), beside the bare store query of
+//   the same 20-row page on the same file in the same run;
+// - over 100,000: the page after the row at 20, 50,000 and 99,000 (read
+//   from the last row's place, as scrolling asks for it), beside the same
+//   first page, and the page read by its offset as the list read it before;
+// - over 100,000: the list in its window scrolled from its top to its
+//   20,000th row, and to its last, in flings of 30 turns of 133 points (about 8,000 points a second at
+//   60 turns a second), each begun with a drag: the main thread's longest
+//   turn (its own processor time, from MainLoopWatch) over the first 1,000
+//   rows and over all, the turns that showed the end of the rows while more
+//   were to come, and the resident size before and after.
 #include "FakeImBenchSignIn.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
@@ -18,6 +27,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "support/FakeImServer.h"
+#include "support/MainLoopWatch.h"
 #include "support/RunLoopDriving.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +35,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -138,6 +150,112 @@ void BM_BareStorePage(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(dao->queryPrivateGroupListWithLimitOffset(kPageSize, 0).size());
 }
 
+// The place of the row at `offset` (the last of the first `offset` rows).
+std::optional<JXDataBaseDao::TimelineCursor> cursorAt(long long offset) {
+  return JXDataBaseDao::sharedDatabaseDaoInstance()->queryTimelinePageWithLimitTodoPersonId(offset, "", false).last;
+}
+
+void BM_PageAfterRow(benchmark::State& state) {
+  World& w = world();
+  auto after = w.ready && w.store(100000) ? cursorAt(state.range(0)) : std::nullopt;
+  if (!after) {
+    state.SkipWithError("the store could not be set up");
+    return;
+  }
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  for (auto _ : state) {
+    auto rows = dao->queryTimelineRowsAfter(*after, kPageSize);
+    if (rows.groups.size() != kPageSize) state.SkipWithError("short page");
+    benchmark::DoNotOptimize(rows.groups.data());
+  }
+}
+
+void BM_PageAtOffsetAsBefore(benchmark::State& state) {
+  World& w = world();
+  if (!w.ready || !w.store(100000)) {
+    state.SkipWithError("the store could not be set up");
+    return;
+  }
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  for (auto _ : state) benchmark::DoNotOptimize(dao->queryPrivateGroupListWithLimitOffset(kPageSize, state.range(0)).size());
+}
+
+double residentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void BM_ScrollToTheLastRow(benchmark::State& state) {
+  World& w = world();
+  if (!w.ready || !w.store(100000)) {
+    state.SkipWithError("the list could not be set up");
+    return;
+  }
+  constexpr double kStep = 133;
+  constexpr long kTurnsAFling = 30;
+  constexpr int kShallowRows = 1000;
+  double shallow = 0, whole = 0, before = 0, after = 0;
+  long ends = 0, turns = 0;
+  for (auto _ : state) {
+    // A new list on screen, at its first page.
+    auto list = JXTimelineViewController::init();
+    w.nav->setViewControllersAnimated({list}, false);
+    if (!platform::testing::runUntil([&] { return !list->bTableReloading() && list->groups()->size() == kPageSize; }, 10)) {
+      state.SkipWithError("the list did not show");
+      return;
+    }
+    w.window->layoutIfNeeded();
+    // The last list's memory handed back, so that "before" is this list's.
+    platform::testing::drainMainQueue();
+    malloc_trim(0);
+    before = residentMegabytes();
+    auto table = list->tableView();
+    // The folded row and the conversations scrolled through.
+    const size_t rows = static_cast<size_t>(std::min<long long>(state.range(0), w.stored)) + 1;
+    std::optional<module_entry::MainLoopWatch> watch(std::in_place);
+    bool shallowDone = false;
+    int shownRows = 0;
+    gint64 grew = g_get_monotonic_time();
+    while (table->numberOfRowsInSection(0) < static_cast<int>(rows) ||
+           table->contentOffset().y + table->bounds().size.height < table->rectForRowAtIndexPath(
+               platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(rows) - 1, 0)).maxY()) {
+      // Each fling starts with a drag, as a finger's would.
+      if (turns % kTurnsAFling == 0) {
+        list->scrollViewWillBeginDragging(*table);
+        list->scrollViewDidEndDraggingWillDecelerate(*table, true);
+      }
+      const double end = table->contentSize().height - table->bounds().size.height;
+      table->setContentOffset({0, std::min(end, table->contentOffset().y + kStep)});
+      w.window->layoutIfNeeded();
+      if (table->contentOffset().y >= end && table->numberOfRowsInSection(0) < static_cast<int>(rows)) ++ends;
+      ++turns;
+      g_main_context_iteration(nullptr, FALSE);
+      if (table->numberOfRowsInSection(0) != shownRows) {
+        shownRows = table->numberOfRowsInSection(0);
+        grew = g_get_monotonic_time();
+      } else if (g_get_monotonic_time() - grew > 10 * G_USEC_PER_SEC) {
+        state.SkipWithError("the rows stopped coming");
+        return;
+      }
+      if (!shallowDone && table->numberOfRowsInSection(0) > kShallowRows) {
+        shallow = std::max(shallow, watch->longestTurn());
+        shallowDone = true;
+      }
+    }
+    whole = std::max(whole, watch->longestTurn());
+    watch.reset();
+    after = residentMegabytes();
+  }
+  state.counters["longestTurnFirst1000ms"] = shallow * 1000;
+  state.counters["longestTurnMs"] = whole * 1000;
+  state.counters["endShownTurns"] = static_cast<double>(ends);
+  state.counters["turns"] = static_cast<double>(turns);
+  state.counters["residentBeforeMB"] = before;
+  state.counters["residentAfterMB"] = after;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +266,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_BareStorePage", BM_BareStorePage)
         ->Arg(stored)->UseRealTime()->Unit(benchmark::kMicrosecond);
   }
+  // The pages after a row at three depths, beside the first page (the
+  // bare query above) and the offset pages the list read before.
+  for (long long offset : {20LL, 50000LL, 99000LL}) {
+    benchmark::RegisterBenchmark("BM_PageAfterRow", BM_PageAfterRow)->Arg(offset)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PageAtOffsetAsBefore", BM_PageAtOffsetAsBefore)
+        ->Arg(offset)->Unit(benchmark::kMicrosecond);
+  }
+  // Through the first 20,000 rows, and to the last.
+  for (long long rows : {20000LL, 100000LL})
+    benchmark::RegisterBenchmark("BM_ScrollToTheLastRow", BM_ScrollToTheLastRow)
+        ->Arg(rows)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -142,14 +142,27 @@ void TableView::rebuildModel() {
       auto h = del ? del->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
       info.rows[r] = h ? *h : rowHeight_;
     }
-    info.top = y;
-    y += info.header + info.footer;
-    for (double h : info.rows) y += h;
+    sumRowsFrom(info, 0);
   }
   indexTitles_ = ds ? ds->sectionIndexTitlesForTableView(*this) : std::vector<std::string>{};
   inDataSourceCall_ = false;
   sections_ = std::move(model);
   loaded_ = true;
+  placeSections();
+}
+
+void TableView::sumRowsFrom(SectionInfo& section, size_t first) {
+  section.ends.resize(section.rows.size());
+  double y = first > 0 && first <= section.ends.size() ? section.ends[first - 1] : 0;
+  for (size_t r = first; r < section.rows.size(); ++r) section.ends[r] = y += section.rows[r];
+}
+
+void TableView::placeSections() {
+  double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
+  for (SectionInfo& info : sections_) {
+    info.top = y;
+    y += info.header + info.footer + (info.ends.empty() ? 0 : info.ends.back());
+  }
   if (tableFooterView_) {
     Rect f = tableFooterView_->frame();
     tableFooterView_->setFrame({0, y, bounds().width(), f.height()});
@@ -159,10 +172,7 @@ void TableView::rebuildModel() {
 
 double TableView::contentHeight() const {
   double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
-  for (auto& s : sections_) {
-    y += s.header + s.footer;
-    for (double h : s.rows) y += h;
-  }
+  for (auto& s : sections_) y += s.header + s.footer + (s.ends.empty() ? 0 : s.ends.back());
   if (tableFooterView_) y += tableFooterView_->frame().height();
   return y;
 }
@@ -175,9 +185,7 @@ int TableView::numberOfRowsInSection(int section) const {
 Rect TableView::rectForSection(int section) const {
   if (section < 0 || section >= numberOfSections()) return {};
   const SectionInfo& s = sections_[section];
-  double h = s.header + s.footer;
-  for (double r : s.rows) h += r;
-  return {0, s.top, bounds().width(), h};
+  return {0, s.top, bounds().width(), s.header + s.footer + (s.ends.empty() ? 0 : s.ends.back())};
 }
 
 Rect TableView::rectForHeaderInSection(int section) const {
@@ -196,8 +204,7 @@ Rect TableView::rectForRowAtIndexPath(const IndexPath& p) const {
   if (p.section < 0 || p.section >= numberOfSections()) return {};
   const SectionInfo& s = sections_[p.section];
   if (p.row < 0 || p.row >= static_cast<int>(s.rows.size())) return {};
-  double y = s.top + s.header;
-  for (int r = 0; r < p.row; ++r) y += s.rows[r];
+  const double y = s.top + s.header + (p.row > 0 ? s.ends[p.row - 1] : 0);
   return {0, y, bounds().width(), s.rows[p.row]};
 }
 
@@ -205,8 +212,12 @@ std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) cons
   std::vector<IndexPath> out;
   for (int s = 0; s < numberOfSections(); ++s) {
     const SectionInfo& info = sections_[s];
-    double y = info.top + info.header;
-    for (int r = 0; r < static_cast<int>(info.rows.size()); ++r) {
+    const double base = info.top + info.header;
+    // The first row reaching into the rect; those above it end above it.
+    const int first = static_cast<int>(std::upper_bound(info.ends.begin(), info.ends.end(), rect.minY() - base) -
+                                       info.ends.begin());
+    double y = base + (first > 0 ? info.ends[first - 1] : 0);
+    for (int r = first; r < static_cast<int>(info.rows.size()); ++r) {
       double h = info.rows[r];
       if (h > 0 && y < rect.maxY() && y + h > rect.minY()) out.push_back({s, r});
       y += h;
@@ -291,8 +302,68 @@ void TableView::applyUpdate() {
   checkBatchUpdate(u, oldCounts, newSections, [&](int s) { return ds->tableViewNumberOfRowsInSection(*this, s); },
                    "row");
   inDataSourceCall_ = false;
+  if (applyInPlace(u, oldCounts)) return;
   selected_.clear();
   reloadData();
+}
+
+bool TableView::applyInPlace(const BatchUpdate& u, const std::vector<int>& oldCounts) {
+  if (!u.insertedSections.empty() || !u.deletedSections.empty() || !u.reloadedSections.empty()) return false;
+  const int count = numberOfSections();
+  // Per section: the rows dropped from the end, appended, and reloaded.
+  std::vector<std::set<int>> deleted(count), inserted(count), reloaded(count);
+  auto collect = [&](const std::vector<IndexPath>& paths, std::vector<std::set<int>>& into) {
+    for (const IndexPath& p : paths) {
+      if (p.section < 0 || p.section >= count || p.row < 0) return false;
+      into[static_cast<size_t>(p.section)].insert(p.row);
+    }
+    return true;
+  };
+  if (!collect(u.deleted, deleted) || !collect(u.inserted, inserted) || !collect(u.reloaded, reloaded)) return false;
+  for (int s = 0; s < count; ++s) {
+    const int kept = oldCounts[static_cast<size_t>(s)] - static_cast<int>(deleted[s].size());
+    // Rows that stay must keep their index: deletes take the last rows,
+    // inserts come after the rows kept, reloads fall on kept rows.
+    if (!deleted[s].empty() && (*deleted[s].begin() != kept || *deleted[s].rbegin() != oldCounts[s] - 1)) return false;
+    if (!inserted[s].empty() &&
+        (*inserted[s].begin() != kept || *inserted[s].rbegin() != kept + static_cast<int>(inserted[s].size()) - 1))
+      return false;
+    if (!reloaded[s].empty() && *reloaded[s].rbegin() >= kept) return false;
+  }
+  auto ds = dataSource();
+  auto del = tableDelegate();
+  auto heightOf = [&](int s, int r) {
+    auto h = del ? del->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+    return h ? *h : rowHeight_;
+  };
+  for (int s = 0; s < count; ++s) {
+    if (deleted[s].empty() && inserted[s].empty() && reloaded[s].empty()) continue;
+    SectionInfo& info = sections_[static_cast<size_t>(s)];
+    const int kept = oldCounts[static_cast<size_t>(s)] - static_cast<int>(deleted[s].size());
+    for (int r : deleted[s]) {
+      const IndexPath p{s, r};
+      if (auto cell = cells_.recycle(p)) cellDidLeave(*cell);
+      if (swipedRow_ == p) hideDeleteConfirmation();
+      selected_.erase(p);
+    }
+    size_t first = static_cast<size_t>(kept);
+    info.rows.resize(static_cast<size_t>(kept));
+    inDataSourceCall_ = true;
+    for (int r : reloaded[s]) {
+      const IndexPath p{s, r};
+      if (auto cell = cells_.recycle(p)) cellDidLeave(*cell);
+      if (swipedRow_ == p) hideDeleteConfirmation();
+      selected_.erase(p);
+      info.rows[static_cast<size_t>(r)] = heightOf(s, r);
+      first = std::min(first, static_cast<size_t>(r));
+    }
+    for (int r : inserted[s]) info.rows.push_back(heightOf(s, r));
+    inDataSourceCall_ = false;
+    sumRowsFrom(info, first);
+  }
+  placeSections();
+  setNeedsLayout();
+  return true;
 }
 
 // ---- cells ----

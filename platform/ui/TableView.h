@@ -199,10 +199,23 @@ class TableView : public ScrollView {
   struct SectionInfo {
     double header = 0, footer = 0;
     std::vector<double> rows;
+    // Each row's bottom below the section's header: a row's place is looked
+    // up, not added up over the rows above it.
+    std::vector<double> ends;
     double top = 0;  // header's y
     std::optional<std::string> headerTitle, footerTitle;
   };
   void rebuildModel();
+  // The rows' bottoms from `first` on, after their heights changed.
+  static void sumRowsFrom(SectionInfo& section, size_t first);
+  // The sections' places, the footer view's and the content size, from the
+  // rows' heights.
+  void placeSections();
+  // An update that only appends rows, drops the last ones or reloads rows
+  // in place is applied to the model and the cells on screen as it is: the
+  // rows that stay keep their heights and cells. False for any other update,
+  // which reloads everything.
+  bool applyInPlace(const BatchUpdate& u, const std::vector<int>& oldCounts);
   void layoutCellsNow();
   void recycleAllCells();
   // Resets a cell that left the screen.

@@ -224,20 +224,7 @@ void JXTimelineViewController::didTriggerRightUtilityButtonAtRowWithIndex(int ro
 }
 
 void JXTimelineViewController::deleteRow(int row, const std::shared_ptr<GroupDataModel>& group) {
-  // The working list belongs to the queue: the new list without the
-  // conversation is made there and handed to main.
-  if (queue_) {
-    std::weak_ptr<JXTimelineViewController> weak = self();
-    queue_->async([weak, group, slot = queueGroups_] {
-      auto next = std::make_shared<Groups>(**slot);
-      std::erase(*next, group);
-      GroupsPtr list = next;
-      *slot = list;
-      platform::dispatch::mainQueue().async([weak, list] {
-        if (auto s = weak.lock()) s->groups_ = list;
-      });
-    });
-  }
+  if (std::erase(ownGroups(), group) > 0) readOneRowFewer();
   auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
   if (dao->setPrivateGroupListToDeleteWithGroupId(group->groupId())) {
     JXDeleteService::shareService()->deleteGroupWithGroupId(group->groupId());

@@ -24,6 +24,8 @@
 #include "web/JXChooseContentViewController.h"
 #include "web/JXShareDataModel.h"
 
+#include <glib.h>
+
 using platform::ui::Color;
 using platform::ui::IndexPath;
 
@@ -52,8 +54,15 @@ std::shared_ptr<JXTimelineViewController> JXTimelineViewController::init() {
   return controller;
 }
 
+struct JXTimelineViewController::QueueState {
+  long long count = 0;
+  std::optional<JXDataBaseDao::TimelineCursor> last;
+  // The sums as last read: a reload shows them until it has read its own.
+  JXDataBaseDao::TimelineSums sums;
+};
+
 JXTimelineViewController::JXTimelineViewController()
-    : queueGroups_(std::make_shared<GroupsPtr>(std::make_shared<Groups>())), groups_(*queueGroups_) {}
+    : queueState_(std::make_shared<QueueState>()), groups_(std::make_shared<Groups>()) {}
 
 JXTimelineViewController::~JXTimelineViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -239,30 +248,48 @@ void JXTimelineViewController::reloadGroupTable() {
   if (!queue_) return;
   ++reloadsInFlight_;
   std::weak_ptr<JXTimelineViewController> weak = self();
-  // The queue's block holds the working list's slot, not the controller, so
-  // the controller is never let go on the queue's thread.
-  queue_->async([weak, slot = queueGroups_] {
+  // The queue's block holds the queue's state, not the controller, so the
+  // controller is never let go on the queue's thread.
+  queue_->async([weak, state = queueState_] {
     auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
     // Keep the depth already loaded by scrolling.
-    long long count = static_cast<long long>((*slot)->size());
-    long long limit = count <= kPageSize ? kPageSize : count;
-    // Everything the list shows in one turn of the store's queue.
-    auto page = dao->queryTimelinePageWithLimitTodoPersonId(limit, kTodoPersonId);
+    const long long limit = std::max<long long>(state->count, kPageSize);
+    // Everything the list shows in one turn of the store's queue, but the
+    // unread sums: they read every conversation, so the rows go first.
+    auto page = dao->queryTimelinePageWithLimitTodoPersonId(limit, kTodoPersonId, false);
+    state->count = static_cast<long long>(page.groups.size());
+    state->last = page.last;
+    if (page.fold) page.fold->setUnreadCount(state->sums.folded);
     auto fold = page.fold ? page.fold : placeholderFoldModel();
-    GroupsPtr list = std::make_shared<const Groups>(std::move(page.groups));
-    *slot = list;
-    bool todo = page.hasTodo;
-    unsigned unread = page.unread;
-    platform::dispatch::mainQueue().async([weak, fold, list, todo, unread] {
+    auto list = std::make_shared<Groups>(std::move(page.groups));
+    const bool todo = page.hasTodo, full = static_cast<long long>(list->size()) == limit;
+    const bool storedFold = page.fold != nullptr;
+    platform::dispatch::mainQueue().async([weak, fold, list, todo, full] {
       auto s = weak.lock();
       if (!s) return;
       s->publicDataModel_ = fold;
       s->groups_ = list;
       s->todoGroupInStore_ = todo;
+      s->todoAtFront_ = false;
+      s->hasMoreRows_ = full;
       s->mArrayPublicAndGroups_.clear();
       s->mergePublicAndGroup(true);
-      s->setTabBadge(unread);
       if (s->tableView_) s->tableView_->reloadData();
+    });
+    const auto before = state->sums;
+    state->sums = dao->timelineUnreadSums();
+    const auto sums = state->sums;
+    platform::dispatch::mainQueue().async([weak, fold, sums, before, storedFold] {
+      auto s = weak.lock();
+      if (!s) return;
+      s->setTabBadge(sums.unread);
+      // The folded row takes its own sum when it differs from the one shown.
+      if (storedFold && sums.folded != before.folded && s->publicDataModel_ == fold) {
+        fold->setUnreadCount(sums.folded);
+        if (s->tableView_ && s->tableView_->numberOfRowsInSection(0) > 0 && !s->mArrayPublicAndGroups_.empty())
+          s->tableView_->reloadRowsAtIndexPathsWithRowAnimation({IndexPath::indexPathForRowInSection(0, 0)},
+                                                               platform::ui::TableViewRowAnimation::None);
+      }
       --s->reloadsInFlight_;
     });
   });
@@ -302,32 +329,88 @@ void JXTimelineViewController::scrollViewDidEndDraggingWillDecelerate(platform::
   if (scrollView.contentOffset().y > lastContentOffset_.y) lastContentOffset_ = scrollView.contentOffset();
 }
 
+void JXTimelineViewController::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {
+  // How fast the rows go by: a quick fling looks further ahead.
+  const double y = scrollView.contentOffset().y;
+  const gint64 now = g_get_monotonic_time();
+  double ahead = 0;
+  if (lastScroll_ && now > lastScroll_->second && y > lastScroll_->first)
+    ahead = (y - lastScroll_->first) / static_cast<double>(now - lastScroll_->second) * kLookAheadSeconds * 1e6;
+  lastScroll_ = {y, now};
+  if (!hasMoreRows_ || pagesInFlight_ > 0) return;
+  const double shown = scrollView.bounds().size.height;
+  if (scrollView.contentSize().height - (y + shown) < std::max(shown, ahead)) loadMoreRows();
+}
+
 void JXTimelineViewController::loadMoreRows() {
   if (!queue_) return;
+  ++pagesInFlight_;
   std::weak_ptr<JXTimelineViewController> weak = self();
-  queue_->async([weak, slot = queueGroups_] {
+  queue_->async([weak, state = queueState_] {
     auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
-    auto page = dao->queryPrivateGroupListWithLimitOffset(kPageSize, static_cast<long long>((*slot)->size()));
-    auto next = std::make_shared<Groups>(**slot);
-    next->insert(next->end(), page.begin(), page.end());
-    // The to-do conversation goes to the front.
-    auto todo = dao->queryFullPublicGroupWithPersonId(kTodoPersonId);
-    if (todo) {
-      std::erase_if(*next, [](const auto& g) { return g && firstParticipantIsTodo(*g); });
-      next->insert(next->begin(), todo);
+    // The rows after the last one read, found through the list's index: a
+    // page deep in the list costs what the first does.
+    JXDataBaseDao::TimelineRows rows;
+    if (state->last) {
+      rows = dao->queryTimelineRowsAfter(*state->last, kPageSize);
+    } else {
+      auto first = dao->queryTimelinePageWithLimitTodoPersonId(kPageSize, kTodoPersonId, false);
+      rows.groups = std::move(first.groups);
+      rows.last = first.last;
     }
-    GroupsPtr list = next;
-    *slot = list;
-    bool hasTodo = todo != nullptr;
-    platform::dispatch::mainQueue().async([weak, list, hasTodo] {
-      auto s = weak.lock();
-      if (!s) return;
-      s->groups_ = list;
-      s->todoGroupInStore_ = hasTodo;
-      s->mergePublicAndGroup(true);
-      if (!s->bTableReloading() && s->tableView_) s->tableView_->reloadData();
+    state->count += static_cast<long long>(rows.groups.size());
+    if (rows.last) state->last = rows.last;
+    const bool full = rows.groups.size() == static_cast<size_t>(kPageSize);
+    auto todo = dao->queryFullPublicGroupWithPersonId(kTodoPersonId);
+    platform::dispatch::mainQueue().async([weak, page = std::move(rows.groups), todo, full]() mutable {
+      if (auto s = weak.lock()) s->appendPage(std::move(page), todo, full);
     });
   });
+}
+
+JXTimelineViewController::Groups& JXTimelineViewController::ownGroups() {
+  if (!groups_) groups_ = std::make_shared<Groups>();
+  else if (groups_.use_count() > 1) groups_ = std::make_shared<Groups>(*groups_);
+  return *groups_;
+}
+
+void JXTimelineViewController::readOneRowFewer() {
+  if (queue_) queue_->async([state = queueState_] { state->count = std::max<long long>(0, state->count - 1); });
+}
+
+void JXTimelineViewController::appendPage(Groups page, const std::shared_ptr<GroupDataModel>& todo, bool full) {
+  --pagesInFlight_;
+  hasMoreRows_ = full;
+  Groups& list = ownGroups();
+  const bool hasTodo = todo != nullptr;
+  // The to-do conversation goes to the front.
+  if (hasTodo) {
+    std::erase_if(page, [](const auto& g) { return g && firstParticipantIsTodo(*g); });
+    if (!todoAtFront_) {
+      std::erase_if(list, [](const auto& g) { return g && firstParticipantIsTodo(*g); });
+      list.insert(list.begin(), todo);
+      todoAtFront_ = true;
+    } else {
+      list.front() = todo;
+    }
+  }
+  const size_t shownBefore = mArrayPublicAndGroups_.size();
+  list.insert(list.end(), page.begin(), page.end());
+  // The rows shown stay as they are unless the to-do conversation changed
+  // whether it is one of them.
+  if (!publicDataModel_ || hasTodo != todoGroupInStore_ || !tableView_ ||
+      tableView_->numberOfRowsInSection(0) != static_cast<int>(shownBefore)) {
+    todoGroupInStore_ = hasTodo;
+    mergePublicAndGroup(true);
+    if (tableView_) tableView_->reloadData();
+    return;
+  }
+  for (const auto& g : page) mArrayPublicAndGroups_.emplace_back(g);
+  if (mArrayPublicAndGroups_.size() == shownBefore) return;
+  std::vector<IndexPath> added;
+  for (size_t row = shownBefore; row < mArrayPublicAndGroups_.size(); ++row)
+    added.push_back(IndexPath::indexPathForRowInSection(static_cast<int>(row), 0));
+  tableView_->insertRowsAtIndexPathsWithRowAnimation(added, platform::ui::TableViewRowAnimation::None);
 }
 
 // ---------------------------------------------------------------------------

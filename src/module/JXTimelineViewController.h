@@ -7,10 +7,12 @@
 // chats. The row actions (taps, swipe buttons, the web application's
 // pending chat) are in JXTimelineViewController+Actions.cpp.
 //
-// Threads: the working list is owned by the serial queue
-// "com.timeline.queue". Each read there builds a new, immutable list, which
-// the main thread then takes over (`groups()`), so main never reads a list
-// that the queue is still changing. The shown list is main's alone.
+// Threads: the store is read on the serial queue "com.timeline.queue",
+// which keeps where its last read of the list ended (how many rows, the last
+// one's place in the list's order); each read hands its rows to main. A
+// reload's rows replace main's list, a page's rows are appended to it, and
+// the table is told only of the rows added. The lists are main's alone: one
+// that someone still holds (`groups()`) is copied before it changes.
 #include "auth/QZBindEmailViewControllerDelegate.h"
 #include "auth/QZLoginPwdConfirmDelegate.h"
 #include "lorvist_common/net/ContactClient.h"
@@ -28,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -173,8 +176,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   int findNextUnreadIndex(int index) const;
 
   // ---- lists ----
-  // The working list as main last took it over.
-  const GroupsPtr& groups() const { return groups_; }
+  // The working list as main holds it now.
+  GroupsPtr groups() const { return groups_; }
   const std::vector<Row>& mArrayPublicAndGroups() const { return mArrayPublicAndGroups_; }
   const std::shared_ptr<FoldPublicDataModel>& publicDataModel() const { return publicDataModel_; }
   void mergePublicAndGroup(bool unused);
@@ -213,6 +216,9 @@ class JXTimelineViewController : public platform::ui::ViewController,
                                         const platform::ui::IndexPath& indexPath) override;
   void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
   void scrollViewDidEndDraggingWillDecelerate(platform::ui::ScrollView& scrollView, bool decelerate) override;
+  // Asks for the next page while a screen of rows is still below the ones
+  // shown, so a fling never reaches an end that is still loading.
+  void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
 
  protected:
   JXTimelineViewController();
@@ -225,6 +231,13 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void pushScreen(const std::shared_ptr<platform::ui::ViewController>& screen);
   void openChatFromNotification(const platform::Notification& notification, bool forward);
   void loadMoreRows();
+  // A page's rows (`todo`: the to-do conversation when the store has one;
+  // `full`: the page was full, more may follow) added at the list's end.
+  void appendPage(Groups page, const std::shared_ptr<GroupDataModel>& todo, bool full);
+  // The working list, copied first when someone else holds it.
+  Groups& ownGroups();
+  // A row left the list: the next reload reads as deep as the list now is.
+  void readOneRowFewer();
   void setTabBadge(unsigned unread);
   void pagedDownloadStored(const std::shared_ptr<GroupListDataModel>& page, bool stored, bool firstPage);
   std::shared_ptr<JXChatViewController> activeChat() const;
@@ -233,10 +246,20 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void openPubAcctUserChatList();
   void openPublicTimeline(const platform::ui::IndexPath& indexPath);
 
-  // Working list: the slot `queueGroups_` points at is read and replaced on
-  // the queue only, `groups_` on main only.
-  std::shared_ptr<GroupsPtr> queueGroups_;
-  GroupsPtr groups_;
+  // Where the queue's last read of the list ended; the queue's alone.
+  struct QueueState;
+  std::shared_ptr<QueueState> queueState_;
+  std::shared_ptr<Groups> groups_;
+  // Pages asked for and not yet appended; whether the last read was full.
+  int pagesInFlight_ = 0;
+  bool hasMoreRows_ = false;
+  // The to-do conversation was moved to the list's front since the last reload.
+  bool todoAtFront_ = false;
+  // The next page is asked for a screen before the end, or as far before it
+  // as the scrolling goes in this time, whichever is further.
+  static constexpr double kLookAheadSeconds = 0.25;
+  // The last offset scrolled to and when (monotonic microseconds).
+  std::optional<std::pair<double, long long>> lastScroll_;
   std::vector<Row> mArrayPublicAndGroups_;
   std::shared_ptr<FoldPublicDataModel> publicDataModel_;
   // The store holds the to-do conversation (read with the list).

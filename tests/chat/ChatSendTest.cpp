@@ -2,6 +2,7 @@
 // failures that keep the echo for a resend, and what never goes out.
 #include "ChatFixture.h"
 
+#include "lorvist/Controller/Chat/BubbleImageView.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "platform/core/Intents.h"
 #include "platform/core/Regex.h"
@@ -307,16 +308,101 @@ TEST_F(ChatSendTest, ASendAddsItsOwnRowAndKeepsTheRowsShown) {
   ASSERT_EQ(chat->bubbleArray().size(), before.size() + 1);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(chat->bubbleArray()[i], before[i]) << "row " << i << " was made again";
   EXPECT_EQ(chat->bubbleArray().back()->record, record);
-  // The answer builds the list again: the unchanged rows are kept, and a
-  // message whose text changed meanwhile gets a row laid out anew.
+  // The answer changes its own row only; a message whose text changed
+  // meanwhile gets a row laid out anew at the next build of the list.
   const auto changed = before.back()->record;
   changed->setContent(std::string(200, 'x'));
   const double oldHeight = before.back()->cellHeight;
   waitAnswered(record);
   ASSERT_EQ(chat->bubbleArray().size(), before.size() + 1);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(chat->bubbleArray()[i], before[i]) << "row " << i;
+  EXPECT_EQ(chat->bubbleArray().back()->record, record);
+  chat->reloadData();
+  ASSERT_EQ(chat->bubbleArray().size(), before.size() + 1);
   for (size_t i = 0; i + 1 < before.size(); ++i) EXPECT_EQ(chat->bubbleArray()[i], before[i]) << "row " << i;
   EXPECT_NE(chat->bubbleArray()[before.size() - 1], before.back());
   EXPECT_GT(chat->bubbleArray()[before.size() - 1]->cellHeight, oldHeight);
+}
+
+// The answer to a send and the removal of a row change the rows in place:
+// they come out as a build of the whole list gives them, time headers and
+// heights included, also where the header moves to the rows after.
+TEST_F(ChatSendTest, AnAnswerOrARemovalLeavesTheRowsAWholeBuildGives) {
+  struct Shown {
+    std::string msgId;
+    std::optional<std::string> header;
+    double height;
+    bool operator==(const Shown&) const = default;
+  };
+  auto shown = [&] {
+    std::vector<Shown> rows;
+    for (const auto& row : chat->bubbleArray()) rows.push_back({row->record->msgId(), row->header, row->cellHeight});
+    return rows;
+  };
+  auto headers = [&] {
+    std::string marks;
+    for (const auto& row : chat->bubbleArray()) marks += row->header ? 'H' : '-';
+    return marks;
+  };
+  // Headers at A, C and E: each more than 300 seconds after the last one.
+  const Value messages = Value::array({chatMessage("A", "p02", 0), chatMessage("B", "p02", 200),
+                                       chatMessage("C", "p02", 400), chatMessage("D", "p02", 500),
+                                       chatMessage("E", "p02", 800)});
+  struct Case {
+    const char* name;
+    const char* removed;        // a row removed, or
+    int answeredAt;             // the server's time of a send (seconds as the messages')
+    const char* marksAfter;     // the headers after it
+  } cases[] = {
+      {"the first row", "A", 0, "H--H"},  // B takes A's header, C's goes, E keeps its own
+      {"a row with a header", "C", 0, "H-H-"},  // D takes it, E then follows D too closely
+      {"a row without one", "D", 0, "H-HH"},
+      {"the last row", "E", 0, "H-H-"},
+      {"a send answered close to E", nullptr, 850, "H-H-H-"},
+      {"a send answered later", nullptr, 1200, "H-H-HH"},
+  };
+  int sends = 0;
+  serveGroup("g2", "测试组", 2, {"p02", "p03"}, messages);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(dao()->deleteAllData());
+    auto g2 = group("g2", "测试组", 2, {"p02", "p03"});
+    storeGroup(g2);
+    open(g2);
+    ASSERT_EQ(headers(), "H-H-H");
+    const auto before = chat->bubbleArray();
+    if (c.removed) {
+      const int row = chat->rowOfTableView(c.removed);
+      ASSERT_GE(row, 0);
+      auto bubble = BubbleImageView::initWithFrame({});
+      bubble->setRecord(before[static_cast<size_t>(row)]->record);
+      chat->bubbleDidDeleteMsgCell(*bubble, nullptr);
+    } else {
+      const std::string id = "s-" + std::to_string(++sends);
+      const std::string body = R"({"success":true,"error":"","errorCode":0,"data":{"msgId":")" + id +
+                               R"(","groupId":"g2","sendTime":")" + chatTimeAt(c.answeredAt) + R"(","unreadUserCount":1}})";
+      answerRaw("rxLite/convers/send.action", [body] { return FakeServer::text(body, 200, "application/json"); });
+      auto record = typeAndSend("回答");
+      ASSERT_TRUE(record);
+      waitAnswered(record);
+      ASSERT_EQ(record->msgId(), id);
+    }
+    window->layoutIfNeeded();
+    EXPECT_EQ(headers(), c.marksAfter);
+    EXPECT_EQ(chat->bubbleTable()->numberOfRowsInSection(0), static_cast<int>(chat->bubbleArray().size()));
+    const auto inPlace = shown();
+    // Rows whose message and header stayed are the rows that were shown.
+    for (const auto& row : chat->bubbleArray())
+      if (std::find(before.begin(), before.end(), row) == before.end())
+        EXPECT_TRUE(!c.removed && row == chat->bubbleArray().back()) << row->record->msgId() << " was made again";
+    chat->reloadData();
+    EXPECT_EQ(inPlace, shown());
+    for (size_t i = 0; i < inPlace.size(); ++i)
+      EXPECT_DOUBLE_EQ(chat->bubbleTable()->rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(
+                                                                       static_cast<int>(i), 0))
+                           .height(),
+                       inPlace[i].height);
+  }
 }
 
 }  // namespace

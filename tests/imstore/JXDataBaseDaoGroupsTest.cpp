@@ -372,4 +372,66 @@ TEST_F(GroupPageTest, TheListsOneTurnReadMatchesTheSeparateReads) {
   }
 }
 
+// A page read after the last row of the one before gives, page by page,
+// the rows and order the list's offset pages give: pinned ones first, ties
+// of one time as they were stored, conversations without a time (or with an
+// empty one) after the dated ones, hidden and folded ones left out.
+TEST_F(GroupPageTest, PagesReadAfterTheLastRowGiveTheOffsetPagesRowsAndOrder) {
+  std::vector<std::shared_ptr<GroupDataModel>> more;
+  for (int i = 0; i < 60; ++i) {
+    const std::string id = "k" + std::to_string(i);
+    auto g = dataBaseDaoGroupsTestGroup(id, i % 10 == 3 ? 3 : 1 + i % 2, "2026-12-0" + std::to_string(1 + i % 4) + " 09:00:00",
+                                        {dataBaseDaoGroupsTestPerson("p" + std::to_string(i % 5), "某")});
+    g->setFold(i % 10 == 3);
+    if (i % 7 == 0) g->setStatus(GroupDataModel::kTopBit | 3);
+    more.push_back(g);
+  }
+  store(more);
+  for (int i = 0; i < 60; ++i) {
+    const std::string id = "'k" + std::to_string(i) + "'";
+    if (i % 9 == 0) sql("UPDATE privategroup_e1 SET lastMsgSendTime = NULL WHERE groupId = " + id);
+    else if (i % 11 == 0) sql("UPDATE privategroup_e1 SET lastMsgSendTime = '' WHERE groupId = " + id);
+    if (i % 13 == 5) ASSERT_TRUE(dao_->setPrivateGroupListToDeleteWithGroupId("k" + std::to_string(i)));
+  }
+  auto participantsOf = [](const Groups& groups) {
+    std::vector<std::string> out;
+    for (const auto& g : groups) {
+      std::string ids = g->groupId() + ":";
+      for (const auto& p : g->participant()) ids += p->personId() + ",";
+      out.push_back(ids);
+    }
+    return out;
+  };
+  const Groups whole = dao_->queryPrivateGroupListWithLimitOffset(1000, 0);
+  ASSERT_GT(whole.size(), 45u);
+  for (long long size : {1LL, 3LL, 7LL, 20LL, 1000LL}) {
+    SCOPED_TRACE(size);
+    Groups byOffset, byCursor;
+    for (long long offset = 0;; offset += size) {
+      auto page = dao_->queryPrivateGroupListWithLimitOffset(size, offset);
+      if (page.empty()) break;
+      byOffset.insert(byOffset.end(), page.begin(), page.end());
+    }
+    auto first = dao_->queryTimelinePageWithLimitTodoPersonId(size, "", false);
+    byCursor = first.groups;
+    for (auto last = first.last; last;) {
+      auto rows = dao_->queryTimelineRowsAfter(*last, size);
+      ASSERT_LE(rows.groups.size(), static_cast<size_t>(size));
+      byCursor.insert(byCursor.end(), rows.groups.begin(), rows.groups.end());
+      last = rows.last;
+    }
+    EXPECT_EQ(idsOf(byCursor), idsOf(whole));
+    EXPECT_EQ(idsOf(byCursor), idsOf(byOffset));
+    EXPECT_EQ(participantsOf(byCursor), participantsOf(whole));
+  }
+  // Without the sums the page says nothing of them; they are read apart.
+  sql("UPDATE privategroup_e1 SET unreadCount = 2");
+  auto page = dao_->queryTimelinePageWithLimitTodoPersonId(3, "", false);
+  EXPECT_EQ(page.unread, 0u);
+  const auto sums = dao_->timelineUnreadSums();
+  EXPECT_EQ(sums.unread, dao_->queryJXTimelineUnreadCount());
+  ASSERT_TRUE(dao_->queryFoldPublicModel());
+  EXPECT_EQ(sums.folded, dao_->queryFoldPublicModel()->unreadCount());
+}
+
 }  // namespace

@@ -83,6 +83,40 @@ TEST_F(TimelineTest, APageIsBuiltIntoANewListSoTheOneMainDrawsFromNeverChanges) 
   EXPECT_EQ(ids.size(), 50u);
 }
 
+// Scrolling towards the end asks for the next page while a screen of rows
+// is still below: the rows come before the end is reached, after the rows
+// already shown, which stay as they were.
+TEST_F(TimelineTest, ScrollingTowardsTheEndLoadsTheNextPageBeforeTheEndIsReached) {
+  storeMany(45);
+  markDownloaded();
+  show();
+  auto table = list->tableView();
+  window->layoutIfNeeded();
+  auto scrollNearTheEnd = [&] {
+    table->setContentOffset({0, table->contentSize().height - 1.5 * table->bounds().height()});
+  };
+  for (size_t loaded : {40u, 45u}) {
+    SCOPED_TRACE(loaded);
+    const auto shown = list->mArrayPublicAndGroups();
+    scrollNearTheEnd();
+    ASSERT_TRUE(runUntil([&] { return list->groups()->size() == loaded; }));
+    EXPECT_EQ(table->numberOfRowsInSection(0), static_cast<int>(loaded) + 1);
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(list->mArrayPublicAndGroups()[i], shown[i]) << "row " << i;
+    EXPECT_LT(table->contentOffset().y + table->bounds().height(), table->contentSize().height);
+  }
+  // The short page was the last: scrolling on asks for nothing more.
+  scrollNearTheEnd();
+  platform::testing::runFor(0.2);
+  EXPECT_EQ(list->groups()->size(), 45u);
+  std::vector<std::string> newestFirst{"fold"};
+  for (int i = 44; i >= 0; --i) {
+    char id[16];
+    std::snprintf(id, sizeof id, "s%04d", i);
+    newestFirst.push_back(id);
+  }
+  EXPECT_EQ(rowIds(), newestFirst);
+}
+
 TEST_F(TimelineTest, ADragThatBeginsAboveTheFurthestPointLoadsNothing) {
   storeMany(60);
   markDownloaded();

@@ -104,13 +104,38 @@ class JXDataBaseDao {
   // folded row (nothing without one), whether a conversation of the type
   // without to-dos lists `todoPersonId`, and the unread sum of the shown
   // conversations.
+  // Where a read of the list stopped: its last row's place in the list's
+  // order (pinned first, then newest, then as they were stored).
+  struct TimelineCursor {
+    bool pinned = false;
+    std::optional<std::string> lastMsgSendTime;  // nothing: stored without one
+    long long rowid = 0;
+    bool operator==(const TimelineCursor&) const = default;
+  };
   struct TimelinePage {
     Groups groups;
     std::shared_ptr<FoldPublicDataModel> fold;
     bool hasTodo = false;
     unsigned unread = 0;
+    // The last row's place, for the page after it; nothing without rows.
+    std::optional<TimelineCursor> last;
   };
-  TimelinePage queryTimelinePageWithLimitTodoPersonId(long long limit, const std::string& todoPersonId);
+  // Without `sums` the unread sums (a pass over every conversation) are
+  // left at 0 for timelineUnreadSums to read afterwards.
+  TimelinePage queryTimelinePageWithLimitTodoPersonId(long long limit, const std::string& todoPersonId,
+                                                      bool sums = true);
+  // The list's unread sum of the shown conversations and the folded row's.
+  struct TimelineSums {
+    unsigned unread = 0, folded = 0;
+  };
+  TimelineSums timelineUnreadSums();
+  // The `limit` rows of the list's page (as above) that follow `after`,
+  // found through the list's index at any depth, with their participants.
+  struct TimelineRows {
+    Groups groups;
+    std::optional<TimelineCursor> last;
+  };
+  TimelineRows queryTimelineRowsAfter(const TimelineCursor& after, long long limit);
   [[nodiscard]] bool deleteAllFoldPublicGroup();
   unsigned queryJXTimelineUnreadCount();
 
@@ -330,6 +355,8 @@ class JXDataBaseDao {
   std::shared_ptr<GroupDataModel> firstGroupWhere(const Context& ctx, const std::string& where,
                                                   const platform::db::Arguments& args);
   void resolveParticipants(const Groups& groups);
+  // The list's two unread sums, read from `groups` on `db`.
+  static TimelineSums unreadSums(platform::db::Database& db, const std::string& groups);
   bool insertPrivateGroupInDb(GroupDataModel& group, const Context& ctx, platform::db::Database& db);
   bool insertPublicGroupInDb(GroupDataModel& group, const std::string& publicId, const Context& ctx,
                              platform::db::Database& db);

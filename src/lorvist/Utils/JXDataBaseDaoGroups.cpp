@@ -85,6 +85,25 @@ std::string groupSelect(const std::string& groups, const std::string& messages, 
          " b ON a.lastMsgId = b.msgId";
 }
 
+// The list's page: shown, not a folded public account. Bound: 1, then the
+// first public type twice.
+constexpr const char* kListPageWhere =
+    "a.showInTimeline = ? AND (a.groupType < ? OR (a.groupType >= ? AND a.fold = 0))";
+constexpr const char* kPinnedTerm = "((a.status >> 2) & 1)";
+// What a row's place in the list is read from, after the page's columns.
+constexpr const char* kCursorTail = ", a.rowid AS cursorRowid, a.lastMsgSendTime AS cursorTime";
+
+unsigned clampedCount(long long n) { return n < 1 ? 0 : static_cast<unsigned>(std::min<long long>(n, 0xffffffffLL)); }
+
+// The place of the row `rs` is on, from the cursor columns at `at`.
+JXDataBaseDao::TimelineCursor cursorOfRow(const ResultSet& rs, int at, const GroupDataModel& g) {
+  JXDataBaseDao::TimelineCursor c;
+  c.pinned = ((g.status() >> 2) & 1) != 0;
+  c.rowid = rs.longLongIntForColumnIndex(at);
+  c.lastMsgSendTime = rs.optionalStringForColumnIndex(at + 1);
+  return c;
+}
+
 // A decimal count from its leading digits; anything else is 0.
 unsigned leadingCount(const std::string& text) {
   unsigned long long n = 0;
@@ -507,18 +526,25 @@ std::shared_ptr<FoldPublicDataModel> JXDataBaseDao::queryFoldPublicModel() {
 }
 
 JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonId(long long limit,
-                                                                                 const std::string& todoPersonId) {
+                                                                                 const std::string& todoPersonId,
+                                                                                 bool sums) {
   TimelinePage page;
   Context ctx = context();
   const std::string& groups = ctx.table(JXDatabaseTableManager::kPrivateGroup);
   const std::string& participants = ctx.table(JXDatabaseTableManager::kParticipant);
   bool ran = plain(ctx, [&](Database& db) {
     // The page, as queryPrivateGroupListWithLimitOffset reads it.
-    auto rs = db.executeQuery(groupSelect(groups, ctx.table(JXDatabaseTableManager::kMessage), kPageTail) +
-                                  " WHERE a.showInTimeline = ? AND (a.groupType < ? OR (a.groupType >= ? AND a.fold = 0))"
-                                  " ORDER BY ((a.status >> 2) & 1) DESC, a.lastMsgSendTime DESC LIMIT ?",
+    auto rs = db.executeQuery(groupSelect(groups, ctx.table(JXDatabaseTableManager::kMessage),
+                                          std::string(kPageTail) + kCursorTail) +
+                                  " WHERE " + kListPageWhere + " ORDER BY " + kPinnedTerm +
+                                  " DESC, a.lastMsgSendTime DESC LIMIT ?",
                               {1, kFirstPublicType, kFirstPublicType, limit});
-    while (rs && rs->next()) page.groups.push_back(dataBaseDaoGroupsGroupFromRow(*rs));
+    int cursorAt = -1;
+    while (rs && rs->next()) {
+      page.groups.push_back(dataBaseDaoGroupsGroupFromRow(*rs));
+      if (cursorAt < 0) cursorAt = rs->columnIndexForName("cursorRowid");
+      page.last = cursorOfRow(*rs, cursorAt, *page.groups.back());
+    }
     if (rs) rs->close();
     // Their participants in the order they were stored, in one join.
     std::unordered_map<std::string, GroupDataModel*> byId;
@@ -536,22 +562,15 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
         if (found != byId.end()) found->second->participant().push_back(personFromRow(*people, 1));
       }
     }
-    // The sums in one pass over the conversations' count index (narrower
-    // than their rows), the to-do check by its type.
-    auto sums = db.executeQuery(
-        "SELECT sum(CASE WHEN showInTimeline = 1 THEN unreadCount ELSE 0 END), "
-        "sum(CASE WHEN " + kFoldedPublic + " THEN unreadCount ELSE 0 END), "
-        "(SELECT EXISTS (SELECT 1 FROM " + groups + " t JOIN " + participants +
-            " c ON c.groupId = t.groupId WHERE t.groupType = ? AND c.personId = ?)) FROM " + groups + " a",
-        {GroupDataModel::kNoTodo, todoPersonId});
-    long long unread = 0, folded = 0;
-    if (sums && sums->next()) {
-      unread = sums->longLongIntForColumnIndex(0);
-      folded = sums->longLongIntForColumnIndex(1);
-      page.hasTodo = !todoPersonId.empty() && sums->longLongIntForColumnIndex(2) == 1;
-    }
-    if (sums) sums->close();
-    page.unread = unread < 1 ? 0 : static_cast<unsigned>(std::min<long long>(unread, 0xffffffffLL));
+    // The to-do check by its type.
+    page.hasTodo = !todoPersonId.empty() &&
+                   db.longLongForQuery("SELECT EXISTS (SELECT 1 FROM " + groups + " t JOIN " + participants +
+                                           " c ON c.groupId = t.groupId WHERE t.groupType = ? AND c.personId = ?)",
+                                       {GroupDataModel::kNoTodo, todoPersonId}) == 1;
+    TimelineSums counted;
+    if (sums) counted = unreadSums(db, groups);
+    page.unread = counted.unread;
+    const unsigned folded = counted.folded;
     // The folded row's latest message, as queryFoldPublicModel reads it.
     auto latest = db.executeQuery("SELECT b.content, b.msgType, b.sendTime, a.groupName FROM " + groups + " a LEFT JOIN " +
                                       ctx.table(JXDatabaseTableManager::kMessage) +
@@ -560,7 +579,7 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
                                   {kEventType});
     if (latest && latest->next()) {
       page.fold = FoldPublicDataModel::init();
-      page.fold->setUnreadCount(folded >= 1 ? static_cast<unsigned>(std::min<long long>(folded, 0xffffffffLL)) : 0);
+      page.fold->setUnreadCount(folded);
       page.fold->setLatestMessage(optionalText(*latest, 0));
       page.fold->setLatestMessageType(latest->intForColumnIndex(1));
       page.fold->setLatestMessageTime(optionalText(*latest, 2));
@@ -569,6 +588,76 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
   });
   if (!ran) return {};
   return page;
+}
+
+JXDataBaseDao::TimelineSums JXDataBaseDao::unreadSums(Database& db, const std::string& groups) {
+  // Both sums in one pass over the conversations' count index (narrower
+  // than their rows).
+  auto rs = db.executeQuery("SELECT sum(CASE WHEN showInTimeline = 1 THEN unreadCount ELSE 0 END), "
+                            "sum(CASE WHEN " + kFoldedPublic + " THEN unreadCount ELSE 0 END) FROM " + groups + " a");
+  TimelineSums sums;
+  if (rs && rs->next()) {
+    sums.unread = clampedCount(rs->longLongIntForColumnIndex(0));
+    sums.folded = clampedCount(rs->longLongIntForColumnIndex(1));
+  }
+  if (rs) rs->close();
+  return sums;
+}
+
+JXDataBaseDao::TimelineSums JXDataBaseDao::timelineUnreadSums() {
+  TimelineSums sums;
+  Context ctx = context();
+  if (!plain(ctx, [&](Database& db) { sums = unreadSums(db, ctx.table(JXDatabaseTableManager::kPrivateGroup)); }))
+    return {};
+  return sums;
+}
+
+JXDataBaseDao::TimelineRows JXDataBaseDao::queryTimelineRowsAfter(const TimelineCursor& after, long long limit) {
+  TimelineRows rows;
+  if (limit < 1) return rows;
+  // The rows after `after` in the list's order, in runs the index walks in
+  // order from a seek (each run has one pinned value, which SQLite then
+  // leaves out of its order): the rest of the same time, the older ones of
+  // the same pinned value, those without a time, then the unpinned ones.
+  struct Run {
+    std::string where, order;
+    Arguments args;
+  };
+  const int pinned = after.pinned ? 1 : 0;
+  const std::string samePinned = std::string(" AND ") + kPinnedTerm + " = " + std::to_string(pinned);
+  std::vector<Run> runs;
+  if (after.lastMsgSendTime) {
+    runs.push_back({samePinned + " AND a.lastMsgSendTime = ? AND a.rowid > ?", "a.rowid", {*after.lastMsgSendTime, after.rowid}});
+    runs.push_back({samePinned + " AND a.lastMsgSendTime < ?", "a.lastMsgSendTime DESC, a.rowid", {*after.lastMsgSendTime}});
+    runs.push_back({samePinned + " AND a.lastMsgSendTime IS NULL", "a.rowid", {}});
+  } else {
+    runs.push_back({samePinned + " AND a.lastMsgSendTime IS NULL AND a.rowid > ?", "a.rowid", {after.rowid}});
+  }
+  if (pinned == 1)
+    runs.push_back({std::string(" AND ") + kPinnedTerm + " = 0", "a.lastMsgSendTime DESC, a.rowid", {}});
+  Context ctx = context();
+  const std::string select = groupSelect(ctx.table(DataBaseDaoGroupsTM::kPrivateGroup), ctx.table(DataBaseDaoGroupsTM::kMessage),
+                                         std::string(kPageTail) + kCursorTail) +
+                             " WHERE " + kListPageWhere;
+  bool ran = plain(ctx, [&](Database& db) {
+    for (const Run& run : runs) {
+      const long long wanted = limit - static_cast<long long>(rows.groups.size());
+      if (wanted <= 0) break;
+      Arguments args{1, kFirstPublicType, kFirstPublicType};
+      args.insert(args.end(), run.args.begin(), run.args.end());
+      args.emplace_back(wanted);
+      auto rs = db.executeQuery(select + run.where + " ORDER BY " + run.order + " LIMIT ?", args);
+      int cursorAt = -1;
+      while (rs && rs->next()) {
+        rows.groups.push_back(dataBaseDaoGroupsGroupFromRow(*rs));
+        if (cursorAt < 0) cursorAt = rs->columnIndexForName("cursorRowid");
+        rows.last = cursorOfRow(*rs, cursorAt, *rows.groups.back());
+      }
+    }
+  });
+  if (!ran) return {};
+  resolveParticipants(rows.groups);
+  return rows;
 }
 
 bool JXDataBaseDao::deleteAllFoldPublicGroup() {

@@ -179,6 +179,60 @@ TEST_F(TableViewTest, ConsistentUpdatesApplyAndSwipeToDeleteCommits) {
   EXPECT_FALSE(table->indexPathShowingDeleteConfirmation());
 }
 
+// Rows appended, the last rows dropped and rows reloaded are applied as
+// they are: only their heights are asked and only their cells made again;
+// any other update reloads everything. Either way the rows stand where a
+// whole reload puts them.
+TEST_F(TableViewTest, UpdatesAtTheEndAndReloadsKeepTheOtherRowsHeightsAndCells) {
+  struct Case {
+    const char* name;
+    std::vector<IndexPath> inserted, deleted, reloaded;
+    int countAfter;
+    int heightsAsked, cellsAsked;  // -1: every row's height
+  } cases[] = {
+      {"five appended", {{0, 30}, {0, 31}, {0, 32}, {0, 33}, {0, 34}}, {}, {}, 35, 5, 0},
+      {"the last two dropped", {}, {{0, 28}, {0, 29}}, {}, 28, 0, 0},
+      {"a shown row reloaded", {}, {}, {{0, 3}}, 30, 1, 1},
+      {"the last dropped, another appended", {{0, 29}}, {{0, 29}}, {}, 30, 1, 0},
+      {"one inserted at the top", {{0, 0}}, {}, {}, 31, -1, 10},
+      {"a middle row dropped", {}, {{0, 5}}, {}, 29, -1, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rows->counts = {30};
+    rows->heights = {{1, 60}};
+    table->setContentOffset({0, 0});
+    table->reloadData();
+    ASSERT_EQ(table->visibleCells().size(), 10u);
+    std::map<int, TableViewCell*> shown;
+    for (int r = 0; r < 9; ++r) shown[r] = table->cellForRowAtIndexPath({0, r}).get();
+    // The reloaded row has grown.
+    if (!c.reloaded.empty()) rows->heights[3] = 100;
+    rows->counts = {c.countAfter};
+    const int heights = rows->heightCalls, cells = rows->cellCalls;
+    table->beginUpdates();
+    table->insertRowsAtIndexPathsWithRowAnimation(c.inserted, TableViewRowAnimation::None);
+    table->deleteRowsAtIndexPathsWithRowAnimation(c.deleted, TableViewRowAnimation::None);
+    table->reloadRowsAtIndexPathsWithRowAnimation(c.reloaded, TableViewRowAnimation::None);
+    table->endUpdates();
+    table->layoutIfNeeded();
+    EXPECT_EQ(rows->heightCalls - heights, c.heightsAsked < 0 ? c.countAfter : c.heightsAsked);
+    EXPECT_EQ(rows->cellCalls - cells, c.cellsAsked);
+    if (c.heightsAsked >= 0)
+      for (int r = 0; r < 9; ++r)
+        if (c.reloaded.empty() || r != c.reloaded.front().row)
+          EXPECT_EQ(table->cellForRowAtIndexPath({0, r}).get(), shown[r]) << r;
+    std::vector<Rect> inPlace;
+    for (int r = 0; r < c.countAfter; ++r) inPlace.push_back(table->rectForRowAtIndexPath({0, r}));
+    const Size size = table->contentSize();
+    const auto visible = table->indexPathsForVisibleRows();
+    table->reloadData();
+    for (int r = 0; r < c.countAfter; ++r) EXPECT_EQ(table->rectForRowAtIndexPath({0, r}), inPlace[static_cast<size_t>(r)]) << r;
+    EXPECT_EQ(table->contentSize(), size);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), visible);
+  }
+}
+
 TEST_F(TableViewTest, ATapOnTheShownDeleteButtonCommitsTheDeletion) {
   auto window = Window::initWithFrame({0, 0, 320, 568});
   window->addSubview(table);

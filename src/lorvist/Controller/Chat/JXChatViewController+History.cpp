@@ -764,22 +764,70 @@ void JXChatViewController::reloadData() {
   if (bubbleTable_) bubbleTable_->reloadData();
 }
 
+bool JXChatViewController::buildsRowByRow() const {
+  return !(group_ && group_->groupType() == GroupDataModel::kNoTodo) && !todotype_;
+}
+
+double JXChatViewController::headerTimeBefore(size_t row) const {
+  for (size_t i = std::min(row, bubbleArray_.size()); i-- > 0;) {
+    const auto& shown = *bubbleArray_[i];
+    if (!shown.header || !shown.record) continue;
+    auto date = historySendDate(shown.record->sendTime());
+    return date ? date->timeIntervalSince1970() : 0;
+  }
+  return 0;
+}
+
+void JXChatViewController::reheaderRowsFrom(size_t row, double lastHeader, double oldLast, std::vector<int>& changed) {
+  for (size_t i = row; i < bubbleArray_.size() && lastHeader != oldLast; ++i) {
+    BubbleDataInternal& shown = *bubbleArray_[i];
+    const auto date = shown.record ? historySendDate(shown.record->sendTime()) : std::nullopt;
+    const bool had = shown.header.has_value();
+    if (had && date) oldLast = date->timeIntervalSince1970();
+    const bool has = date && date->timeIntervalSince1970() - lastHeader > kHistoryHeaderGap;
+    if (has) lastHeader = date->timeIntervalSince1970();
+    if (has == had) continue;
+    shown.header = has ? std::optional<std::string>(ContactUtils::jxDateFormatter(shown.record->sendTime())) : std::nullopt;
+    shown.cellHeight += has ? kHistoryHeaderHeight : -kHistoryHeaderHeight;
+    changed.push_back(static_cast<int>(i));
+  }
+}
+
+bool JXChatViewController::rebuildRowOfRecord(const std::shared_ptr<RecordDataModel>& record,
+                                              const std::string& sentBefore) {
+  if (!buildsRowByRow() || !record || !bubbleTable_) return false;
+  int row = -1;
+  for (int i = static_cast<int>(bubbleArray_.size()) - 1; i >= 0 && row < 0; --i)
+    if (bubbleArray_[static_cast<size_t>(i)]->record == record) row = i;
+  if (row < 0 || std::find(recordsList_.rbegin(), recordsList_.rend(), record) == recordsList_.rend()) return false;
+  const double before = headerTimeBefore(static_cast<size_t>(row));
+  double oldLast = before;
+  if (bubbleArray_[static_cast<size_t>(row)]->header)
+    if (auto date = historySendDate(sentBefore)) oldLast = date->timeIntervalSince1970();
+  RowsBuild build = buildRows({record}, before);
+  if (build.rows.size() != 1) return false;
+  auto rebuilt = build.rows.front();
+  double newLast = before;
+  if (rebuilt->header)
+    if (auto date = historySendDate(record->sendTime())) newLast = date->timeIntervalSince1970();
+  bubbleArray_[static_cast<size_t>(row)] = std::move(rebuilt);
+  std::vector<int> changed{row};
+  reheaderRowsFrom(static_cast<size_t>(row) + 1, newLast, oldLast, changed);
+  std::vector<platform::ui::IndexPath> paths;
+  for (int i : changed) paths.push_back(platform::ui::IndexPath::indexPathForRowInSection(i, 0));
+  bubbleTable_->reloadRowsAtIndexPathsWithRowAnimation(paths, platform::ui::TableViewRowAnimation::None);
+  return true;
+}
+
 void JXChatViewController::showNewestRecord(const std::shared_ptr<RecordDataModel>& record) {
   // To-do conversations run newest first under filters: they build all.
-  const bool ordinary = !(group_ && group_->groupType() == GroupDataModel::kNoTodo) && !todotype_;
-  if (!ordinary || !record || recordsList_.empty() || recordsList_.back() != record || bubbleArray_.empty() ||
+  if (!buildsRowByRow() || !record || recordsList_.empty() || recordsList_.back() != record || bubbleArray_.empty() ||
       rowOfTableView(record->msgId()) >= 0) {
     reloadData();
     return;
   }
   // Its header follows the last header shown, as a whole build would give it.
-  double lastHeader = 0;
-  for (auto row = bubbleArray_.rbegin(); row != bubbleArray_.rend(); ++row)
-    if ((*row)->header && (*row)->record) {
-      if (auto date = historySendDate((*row)->record->sendTime())) lastHeader = date->timeIntervalSince1970();
-      break;
-    }
-  RowsBuild build = buildRows({record}, lastHeader);
+  RowsBuild build = buildRows({record}, headerTimeBefore(bubbleArray_.size()));
   if (build.rows.empty()) return;
   bubbleArray_.push_back(build.rows.front());
   if (bubbleTable_)
@@ -837,10 +885,33 @@ void JXChatViewController::tableViewWillDisplayCellForRowAtIndexPath(platform::u
 void JXChatViewController::bubbleDidDeleteMsgCell(BubbleImageView& bubble, BubbleTableViewCell*) {
   const auto record = bubble.record();
   if (!record) return;
+  const int row = rowOfTableView(record->msgId());
   recordsList_.erase(std::remove_if(recordsList_.begin(), recordsList_.end(),
                                     [&](const auto& r) { return r && r->msgId() == record->msgId(); }),
                      recordsList_.end());
-  reloadData();
+  if (!buildsRowByRow() || row < 0 || !bubbleTable_ || recordsList_.empty()) {
+    reloadData();
+    return;
+  }
+  // Only its row goes; the rows after it may take its time header.
+  const auto gone = bubbleArray_[static_cast<size_t>(row)];
+  const double before = headerTimeBefore(static_cast<size_t>(row));
+  double oldLast = before;
+  if (gone->header && gone->record)
+    if (auto date = historySendDate(gone->record->sendTime())) oldLast = date->timeIntervalSince1970();
+  if (gone->record) rowMemo_.erase(gone->record.get());
+  bubbleArray_.erase(bubbleArray_.begin() + row);
+  std::vector<int> changed;
+  reheaderRowsFrom(static_cast<size_t>(row), before, oldLast, changed);
+  bubbleTable_->beginUpdates();
+  bubbleTable_->deleteRowsAtIndexPathsWithRowAnimation({platform::ui::IndexPath::indexPathForRowInSection(row, 0)},
+                                                       platform::ui::TableViewRowAnimation::None);
+  // Reloads name the rows as they were before the delete.
+  std::vector<platform::ui::IndexPath> paths;
+  for (int i : changed) paths.push_back(platform::ui::IndexPath::indexPathForRowInSection(i + 1, 0));
+  if (!paths.empty())
+    bubbleTable_->reloadRowsAtIndexPathsWithRowAnimation(paths, platform::ui::TableViewRowAnimation::None);
+  bubbleTable_->endUpdates();
 }
 
 void JXChatViewController::scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) {

@@ -242,6 +242,7 @@ void JXChatViewController::applySendAnswer(const std::shared_ptr<RecordDataModel
                                            const std::shared_ptr<PUXResultDataModel>& result) {
   auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
   const std::optional<SendAnswer> answer = result ? sendAnswerOfResult(*result) : std::nullopt;
+  const std::string shownTime = record->sendTime();
   if (answer) {
     const std::string clientId = record->msgId();
     const std::string clientGroupId = record->groupId(), clientTime = record->sendTime();
@@ -267,13 +268,8 @@ void JXChatViewController::applySendAnswer(const std::shared_ptr<RecordDataModel
     if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
       platform::log::warning(kChatSendTag, "the failed message " + record->msgId() + " could not be stored");
   }
-  const int row = rowOfTableView(record->msgId());
-  if (row >= 0 && row < static_cast<int>(bubbleArray_.size()) && bubbleTable_) {
-    auto cell = std::dynamic_pointer_cast<BubbleTableViewCell>(
-        bubbleTable_->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)));
-    if (cell) cell->setDataInternal(bubbleArray_[static_cast<size_t>(row)]);
-  }
   record->setMsgUnreadCount(answer ? answer->unreadUserCount : 0);
-  reloadData();
+  // The answer changes its own message only: its row is laid out again.
+  if (!rebuildRowOfRecord(record, shownTime)) reloadData();
   scrollToLastBubble(true);
 }

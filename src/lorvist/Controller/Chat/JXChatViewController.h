@@ -217,9 +217,24 @@ class JXChatViewController : public platform::ui::ViewController,
   // is laid out and added; otherwise (or when it is shown already) all rows
   // are built again.
   void showNewestRecord(const std::shared_ptr<RecordDataModel>& record);
+  // The row of a shown message laid out again after its message changed
+  // (`sentBefore`: its send time as its row was built), the rows after it
+  // taking the headers a whole build would give them; the table reloads
+  // only the rows that changed. False where only a whole build knows the
+  // rows (a to-do conversation, a filter, a message without a row).
+  bool rebuildRowOfRecord(const std::shared_ptr<RecordDataModel>& record, const std::string& sentBefore);
   // The geometry of one row (header allowance not included); false: no row
   // (an expired time-limited text).
   bool layoutRow(BubbleDataInternal& row) const;
+  // Rows are built one at a time only in ordinary conversations shown
+  // unfiltered (the to-do ones run newest first under day headers).
+  bool buildsRowByRow() const;
+  // The time of the last header above row `row` (0: none).
+  double headerTimeBefore(size_t row) const;
+  // Rows from `row` on take the headers that follow a header at
+  // `lastHeader`, where they were built after one at `oldLast`; it stops
+  // where the two agree. The rows whose header changed go to `changed`.
+  void reheaderRowsFrom(size_t row, double lastHeader, double oldLast, std::vector<int>& changed);
   // Whether a row of `record` leaves out the sender's name.
   static bool personNameLabelHiddenFor(const RecordDataModel& record, const GroupDataModel* group, int chatMode);
   // A news or notice row that is a to-do card.
