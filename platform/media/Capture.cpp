@@ -206,10 +206,13 @@ void CaptureSession::run() {
     if (mic) {
       if (!microphone) {
         microphone = AudioCapture::start(kMicrophoneRate);
-        audioStart = clock.now();
         samplesSent = 0;
       }
       auto samples = microphone->read();
+      // The sound is stamped from the moment its first sample was taken (a
+      // sound server may hand it over seconds after the start), so it plays
+      // with the pictures taken at the same time.
+      if (!samples.empty() && samplesSent == 0) audioStart = clock.now() - microphone->elapsed();
       if (!samples.empty()) {
         auto buffer = std::make_shared<SampleBuffer>();
         buffer->type = CaptureMediaType::Audio;
