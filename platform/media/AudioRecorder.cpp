@@ -184,9 +184,10 @@ void AudioRecorder::scheduleEnd(double after) {
     auto self = weak.lock();
     if (!self || !self->capture_) return;
     // The take's own length ends it: a sound server's first samples can
-    // come well after the start.
-    const double left = self->limit_ - self->capture_->elapsed();
-    if (left > 0.005) self->scheduleEnd(left);
+    // come well after the start. A server that handed over nothing by the
+    // limit does not hold the take open.
+    const double taken = self->capture_->elapsed(), left = self->limit_ - taken;
+    if (taken > 0 && left > 0.005) self->scheduleEnd(left);
     else self->stop();
   });
 }
