@@ -104,30 +104,48 @@ AudioInput::Generator AudioInput::sine(double frequency, double level) {
 std::unique_ptr<AudioCapture> AudioCapture::start(int sampleRate) {
   auto capture = std::unique_ptr<AudioCapture>(new AudioCapture);
   capture->rate_ = sampleRate > 0 ? sampleRate : 8000;
-  capture->start_ = Clock::current().monotonic();
   if (!AudioInput::hasConfiguredSource() && detail::soundServerAvailable())
     capture->server_ = detail::SoundServerCapture::open(capture->rate_);
+  capture->opened_ = Clock::current().monotonic();
+  if (!capture->server_) {
+    capture->start_ = capture->opened_;
+    capture->started_ = true;
+  }
   return capture;
 }
 
 AudioCapture::~AudioCapture() = default;
 
+bool AudioCapture::started() {
+  if (started_) return true;
+  // Never before the stream was open: what a source renders ahead comes
+  // early, and is no sound of before the take.
+  if (auto first = server_->firstSampleTime()) {
+    start_ = std::max(opened_, *first);
+    started_ = true;
+  }
+  return started_;
+}
+
+double AudioCapture::elapsed() {
+  if (!started()) return 0;
+  return std::max(0.0, Clock::current().monotonic() - start_);
+}
+
+namespace {
+size_t audioCaptureSamplesIn(double seconds, int rate) {
+  if (!std::isfinite(seconds)) return std::numeric_limits<size_t>::max();
+  return static_cast<size_t>(std::floor(std::max(0.0, seconds) * rate + 1e-6));
+}
+}  // namespace
+
 std::vector<int16_t> AudioCapture::read(double limitSeconds) {
-  double elapsed = std::max(0.0, Clock::current().monotonic() - start_);
-  double until = std::min(elapsed, limitSeconds);
-  auto due = static_cast<size_t>(std::floor(until * rate_ + 1e-6));
   if (server_) {
     std::vector<int16_t> got = server_->take();
-    if (delivered_ + got.size() > due) got.resize(due > delivered_ ? due - delivered_ : 0);
-    delivered_ += got.size();
-    // A timed end takes the clock's length: what the server has not handed
-    // over by then is lost, as silence.
-    if (std::isfinite(limitSeconds) && elapsed >= limitSeconds && delivered_ < due) {
-      got.resize(got.size() + (due - delivered_), 0);
-      delivered_ = due;
-    }
-    return got;
+    if (!started()) return {};
+    return handOver(std::move(got), std::min(elapsed(), limitSeconds));
   }
+  const size_t due = audioCaptureSamplesIn(std::min(elapsed(), limitSeconds), rate_);
   if (due <= delivered_) return {};
   std::vector<int16_t> out(due - delivered_);
   AudioInput::render(static_cast<double>(delivered_) / rate_, rate_, out.size(), out.data());
@@ -135,18 +153,48 @@ std::vector<int16_t> AudioCapture::read(double limitSeconds) {
   return out;
 }
 
+std::vector<int16_t> AudioCapture::handOver(std::vector<int16_t> got, double untilSeconds) {
+  // What the server handed over is the take, in order, as far as the clock
+  // (or the take's limit) has come; the rest waits for the next read.
+  const size_t due = audioCaptureSamplesIn(untilSeconds, rate_);
+  std::vector<int16_t> out = std::move(ahead_);
+  ahead_.clear();
+  out.insert(out.end(), got.begin(), got.end());
+  const size_t room = due > delivered_ ? due - delivered_ : 0;
+  if (out.size() > room) {
+    ahead_.assign(out.begin() + static_cast<std::ptrdiff_t>(room), out.end());
+    out.resize(room);
+  }
+  delivered_ += out.size();
+  return out;
+}
+
 std::vector<int16_t> AudioCapture::readToEnd(double limitSeconds) {
-  return read(std::min(limitSeconds, std::max(0.0, Clock::current().monotonic() - start_)));
+  if (!server_) return read(limitSeconds);
+  if (!started()) {
+    server_->take();
+    return {};
+  }
+  // The samples taken up to now come a fragment later: they are waited for,
+  // briefly, so the take ends with what was said last rather than short of
+  // it. The wait stays well inside one turn of the main loop.
+  constexpr double kTailWait = 0.04;
+  const double until = std::min(elapsed(), limitSeconds);
+  const size_t due = audioCaptureSamplesIn(until, rate_), have = delivered_ + ahead_.size();
+  std::vector<int16_t> got = due > have ? server_->takeWaiting(due - have, kTailWait) : server_->take();
+  auto out = handOver(std::move(got), until);
+  ahead_.clear();
+  return out;
 }
 
 void AudioCapture::skip() {
-  double elapsed = std::max(0.0, Clock::current().monotonic() - start_);
-  auto due = static_cast<size_t>(std::floor(elapsed * rate_ + 1e-6));
   if (server_) {
-    delivered_ += server_->take().size();
+    // Dropped, and counted: the take's clock went on meanwhile.
+    delivered_ += ahead_.size() + server_->take().size();
+    ahead_.clear();
     return;
   }
-  delivered_ = std::max(delivered_, due);
+  delivered_ = std::max(delivered_, audioCaptureSamplesIn(elapsed(), rate_));
 }
 
 }  // namespace platform::media

@@ -173,12 +173,23 @@ bool AudioRecorder::start(double duration) {
   pumpTimer_ = Timer::scheduledTimerWithTimeInterval(0.25, true, [weak] {
     if (auto self = weak.lock()) self->pump();
   });
-  if (limit_ > 0)
-    endTimer_ = Timer::scheduledTimerWithTimeInterval(limit_, false, [weak] {
-      if (auto self = weak.lock()) self->stop();
-    });
+  if (limit_ > 0) scheduleEnd(limit_);
   observeInterruptions(true);
   return true;
+}
+
+void AudioRecorder::scheduleEnd(double after) {
+  std::weak_ptr<AudioRecorder> weak = weak_from_this();
+  endTimer_ = Timer::scheduledTimerWithTimeInterval(after, false, [weak] {
+    auto self = weak.lock();
+    if (!self || !self->capture_) return;
+    // The take's own length ends it: a sound server's first samples can
+    // come well after the start. A server that handed over nothing by the
+    // limit does not hold the take open.
+    const double taken = self->capture_->elapsed(), left = self->limit_ - taken;
+    if (taken > 0 && left > 0.005) self->scheduleEnd(left);
+    else self->stop();
+  });
 }
 
 void AudioRecorder::pump() {
@@ -219,7 +230,7 @@ void AudioRecorder::pause() {
 
 void AudioRecorder::stop() {
   if (state_ == State::Idle) return;
-  // A take stopped by hand keeps the clock's length too.
+  // The last of the take: up to now, or to its limit.
   if (state_ == State::Recording && capture_) {
     auto samples = capture_->readToEnd(limit_ > 0 ? limit_ : std::numeric_limits<double>::infinity());
     writeSamples(samples);

@@ -80,6 +80,8 @@ class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
   enum class State { Idle, Recording, Paused };
   AudioRecorder() = default;
   bool start(double duration);
+  // The end of a take with a limit, `after` seconds on.
+  void scheduleEnd(double after);
   void pump();
   bool openFile();
   void writeSamples(const std::vector<int16_t>& samples);

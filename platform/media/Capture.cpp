@@ -203,13 +203,25 @@ void CaptureSession::run() {
         }
       }
     }
-    if (mic) {
+    // While the camera shows for a user who allowed the microphone, the
+    // microphone is open too, its sound dropped until an input wants it: a
+    // sound server can take seconds to hand a new stream its first samples,
+    // and a take started meanwhile would begin without sound, or later.
+    const bool warm = camera && AudioSession::sharedInstance().recordPermission() == RecordPermission::Granted;
+    if (mic || warm) {
       if (!microphone) {
         microphone = AudioCapture::start(kMicrophoneRate);
-        audioStart = clock.now();
         samplesSent = 0;
       }
       auto samples = microphone->read();
+      if (!mic) {
+        samples.clear();
+        samplesSent = 0;
+      }
+      // The sound is stamped from the moment its first sample was taken, so
+      // it plays with the pictures taken at the same time.
+      if (!samples.empty() && samplesSent == 0)
+        audioStart = clock.now() - static_cast<double>(samples.size()) / kMicrophoneRate;
       if (!samples.empty()) {
         auto buffer = std::make_shared<SampleBuffer>();
         buffer->type = CaptureMediaType::Audio;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -227,9 +228,13 @@ struct SoundServerCapture::Stream {
   std::shared_ptr<void> keep;  // the loop and context
   pa_threaded_mainloop* loop = nullptr;
   pa_stream* stream = nullptr;
+  int rate = 8000;
   std::mutex mutex;
+  std::condition_variable came;
   std::vector<int16_t> samples;
   std::vector<uint8_t> odd;  // a half sample left by the last fragment
+  double firstAt = -1;       // monotonic, when the first samples came
+  size_t firstCount = 0;     // how many came then
 };
 
 namespace {
@@ -252,7 +257,12 @@ void soundServerRead(pa_stream* s, size_t, void* userdata) {
     for (size_t i = 0; i < whole; ++i)
       p->samples.push_back(static_cast<int16_t>(raw[2 * i] | (raw[2 * i + 1] << 8)));
     if (raw.size() % 2) p->odd.push_back(raw.back());
+    if (p->firstAt < 0 && whole > 0) {
+      p->firstAt = Clock::current().monotonic();
+      p->firstCount = whole;
+    }
     pa_stream_drop(s);
+    p->came.notify_all();
   }
 }
 }  // namespace
@@ -265,6 +275,7 @@ std::unique_ptr<SoundServerCapture> SoundServerCapture::open(int sampleRate) {
   auto* p = new Stream;
   p->keep = c.live;
   p->loop = c.live->loop;
+  p->rate = sampleRate;
   pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(sampleRate), 1};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
@@ -292,6 +303,21 @@ std::vector<int16_t> SoundServerCapture::take() {
   std::vector<int16_t> out;
   out.swap(stream_->samples);
   return out;
+}
+
+std::vector<int16_t> SoundServerCapture::takeWaiting(size_t count, double seconds) {
+  std::unique_lock lock(stream_->mutex);
+  stream_->came.wait_for(lock, std::chrono::duration<double>(std::max(0.0, seconds)),
+                         [&] { return stream_->samples.size() >= count; });
+  std::vector<int16_t> out;
+  out.swap(stream_->samples);
+  return out;
+}
+
+std::optional<double> SoundServerCapture::firstSampleTime() const {
+  std::lock_guard lock(stream_->mutex);
+  if (stream_->firstAt < 0) return std::nullopt;
+  return stream_->firstAt - static_cast<double>(stream_->firstCount) / stream_->rate;
 }
 
 SoundServerCapture::~SoundServerCapture() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::media::detail {
@@ -35,6 +36,12 @@ class SoundServerCapture {
   ~SoundServerCapture();
   // What came since the last call.
   std::vector<int16_t> take();
+  // The same, once at least `count` samples came or `seconds` passed.
+  std::vector<int16_t> takeWaiting(size_t count, double seconds);
+  // When the first sample the server handed over was taken, on the
+  // monotonic clock: the moment the first samples came, less their length.
+  // Nothing before any came.
+  std::optional<double> firstSampleTime() const;
   struct Stream;
 
  private:

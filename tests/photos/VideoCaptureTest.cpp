@@ -2,17 +2,20 @@
 #include "media/QZVideoCaptureManager.h"
 #include "platform/core/FileManager.h"
 #include "platform/media/AudioInput.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/CameraSource.h"
 #include "platform/ui/Image.h"
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
+#include "support/SoundServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -236,3 +239,43 @@ TEST_F(VideoCaptureTest, CameraSwitchAndTorch) {
   EXPECT_EQ(single->videoInput()->device()->position(), platform::media::CaptureDevicePosition::Back);
   single->pauseCaptureSession();
 }
+
+// With the microphone of a sound server started as a user starts it, at
+// rest (nothing plays), whose null sink's monitor hands a new stream its
+// first samples up to 2 s late:
+// a take started while the camera shows has its sound from its first
+// picture on, so a stop at 2.4 s, past the 2 s minimum, ends it, and its
+// sound and its pictures start together.
+TEST_F(VideoCaptureTest, WithAUserStartedSoundServerATakeHasSoundFromItsStartAndAStopAt2_4SecondsEndsIt) {
+  testsupport::UserSoundServer server;
+  ASSERT_TRUE(server.start());
+  platform::media::AudioInput::clearSource();
+  // The recorder's screen asks for the microphone as it opens.
+  platform::media::AudioSession::sharedInstance().requestRecordPermission(nullptr);
+  auto m = QZVideoCaptureManager::init();
+  m->delegate = recorder;
+  m->setupAndStartCaptureSession();
+  platform::testing::runFor(2.5);
+  const std::string path = appHome() + "/user-server.mp4";
+  m->startCaptureWithOutputPath(path);
+  platform::testing::runFor(2.4);
+  const double counted = m->recordedSeconds();
+  EXPECT_GE(counted, 2.0) << "the take runs from the start";
+  m->stopRecording();
+  ASSERT_TRUE(platform::testing::runUntil([&] { return recorder->finished > 0; }, 10));
+  auto info = probe(path);
+  ASSERT_TRUE(info.contains("streams")) << info.dump();
+  std::optional<double> video, audio;
+  for (const auto& st : info["streams"]) {
+    if (!st.contains("start_time")) continue;
+    const double start = std::stod(st["start_time"].get<std::string>());
+    if (st["codec_type"] == "video") video = start;
+    if (st["codec_type"] == "audio") audio = start;
+  }
+  ASSERT_TRUE(video && audio) << info.dump();
+  EXPECT_NEAR(*audio, *video, 0.1) << "sound and pictures start together";
+  const double duration = std::stod(info["format"]["duration"].get<std::string>());
+  EXPECT_GT(duration, 2.0);
+  EXPECT_LT(duration, 3.2) << "the stop was honoured";
+}
+

@@ -35,16 +35,31 @@ bool soundServerAnswers(const std::string& server) {
   return true;
 }
 
+void soundServerRemoveFolder(const std::string& dir) {
+  if (dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// The server's timers must not inherit a blocked or ignored signal from
+// the test process (SIGPIPE is ignored there).
+void soundServerCleanSignals(posix_spawnattr_t& attr) {
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
 }  // namespace
 
 SoundServer::SoundServer(double sineFrequency) : frequency_(sineFrequency) {}
 
 SoundServer::~SoundServer() {
   stop();
-  if (!dir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  soundServerRemoveFolder(dir_);
 }
 
 bool SoundServer::start() {
@@ -91,16 +106,8 @@ bool SoundServer::start() {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  // The server's timers must not inherit a blocked or ignored signal from
-  // the test process (SIGPIPE is ignored there).
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  soundServerCleanSignals(attr);
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, "env", &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -251,6 +258,109 @@ double SoundServer::dominantFrequency(const std::vector<int16_t>& samples, int r
   for (size_t i = first + 1; i <= last; ++i)
     if ((samples[i - 1] < 0) != (samples[i] < 0)) ++crossings;
   return crossings / 2.0 / (static_cast<double>(last - first + 1) / rate);
+}
+
+// ---- a server as a user starts it ----
+
+UserSoundServer::~UserSoundServer() {
+  stop();
+  soundServerRemoveFolder(dir_);
+}
+
+bool UserSoundServer::start() {
+  if (pid_ > 0) return true;
+  std::string pattern = (std::filesystem::temp_directory_path() / "usersound-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return false;
+  dir_ = pattern;
+  const std::string home = dir_ + "/home", run = dir_ + "/run";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(run);
+  ::chmod(run.c_str(), 0700);
+  std::vector<std::string> args{"env", "-u", "PULSE_SERVER", "HOME=" + home, "XDG_RUNTIME_DIR=" + run,
+                                "pulseaudio", "--start", "--log-target=file:" + dir_ + "/pulseaudio.log"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawnattr_t attr;
+  soundServerCleanSignals(attr);
+  pid_t starter = 0;
+  int rc = posix_spawnp(&starter, "env", nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  int status = 0;
+  // --start returns once the daemon it forked answers.
+  if (rc != 0 || ::waitpid(starter, &status, 0) != starter || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::ifstream log(dir_ + "/pulseaudio.log");
+    std::cerr << "sound server: pulseaudio --start failed:\n" << log.rdbuf() << "\n";
+    return false;
+  }
+  std::ifstream pidFile(run + "/pulse/pid");
+  pidFile >> pid_;
+  if (pid_ <= 0) return false;
+  for (const char* name : {"PULSE_SERVER", "XDG_RUNTIME_DIR", "PULSE_COOKIE"}) {
+    const char* v = std::getenv(name);
+    saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  ::unsetenv("PULSE_SERVER");
+  ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  // The user's cookie, where the client of that user would read it.
+  ::setenv("PULSE_COOKIE", (home + "/.config/pulse/cookie").c_str(), 1);
+  return true;
+}
+
+void UserSoundServer::stop() {
+  stopTone();
+  for (const auto& [name, value] : saved_) {
+    if (value) ::setenv(name.c_str(), value->c_str(), 1);
+    else ::unsetenv(name.c_str());
+  }
+  saved_.clear();
+  if (pid_ <= 0) return;
+  // Not our child (--start forked it): gone once signal 0 fails.
+  ::kill(pid_, SIGTERM);
+  auto deadline = SoundServerClock::now() + std::chrono::seconds(3);
+  while (::kill(pid_, 0) == 0 && SoundServerClock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (::kill(pid_, 0) == 0) ::kill(pid_, SIGKILL);
+  pid_ = -1;
+}
+
+bool UserSoundServer::playTone(std::function<double(double)> frequency) {
+  if (pid_ <= 0 || toning_) return false;
+  pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(SoundServer::kMonitorRate), 1};
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<uint32_t>(-1);
+  attr.tlength = static_cast<uint32_t>(SoundServer::kMonitorRate / 25 * 2);  // 40 ms
+  attr.prebuf = attr.minreq = attr.fragsize = static_cast<uint32_t>(-1);
+  int error = 0;
+  pa_simple* s = pa_simple_new(nullptr, "tone", PA_STREAM_PLAYBACK, nullptr, "tone", &spec, nullptr, &attr, &error);
+  if (!s) {
+    std::cerr << "sound server: cannot play: " << pa_strerror(error) << "\n";
+    return false;
+  }
+  toning_ = true;
+  tone_ = std::thread([this, s, frequency = std::move(frequency)] {
+    // Each block is what sounds at the moment it is written (the short
+    // latency aside): the tone's own clock is the wall clock.
+    const auto from = SoundServerClock::now();
+    std::vector<int16_t> block(SoundServer::kMonitorRate / 100);
+    double phase = 0;
+    while (toning_) {
+      const double t = std::chrono::duration<double>(SoundServerClock::now() - from).count();
+      for (size_t i = 0; i < block.size(); ++i) {
+        phase += frequency(t) / SoundServer::kMonitorRate;
+        block[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * phase));
+      }
+      int err = 0;
+      if (pa_simple_write(s, block.data(), block.size() * sizeof(int16_t), &err) < 0) break;
+    }
+    pa_simple_free(s);
+  });
+  return true;
+}
+
+void UserSoundServer::stopTone() {
+  toning_ = false;
+  if (tone_.joinable()) tone_.join();
 }
 
 }  // namespace testsupport

@@ -6,6 +6,8 @@
 // recorded to hear what was played.
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -60,6 +62,36 @@ class SoundServer {
   std::atomic<int> sineChunks_{0};
   std::mutex mutex_;
   std::vector<int16_t> heard_;
+};
+
+// A sound server as a user starts it: `pulseaudio --start` with its own
+// configuration (on a machine without sound hardware: a null sink as the
+// default sink, its monitor as the default source, idle devices suspended),
+// in a runtime folder of its own. While it runs this process finds it the
+// way libpulse looks by default (XDG_RUNTIME_DIR, the user's cookie), with
+// no PULSE_SERVER; both are put back by stop.
+class UserSoundServer {
+ public:
+  UserSoundServer() = default;
+  ~UserSoundServer();
+  UserSoundServer(const UserSoundServer&) = delete;
+  UserSoundServer& operator=(const UserSoundServer&) = delete;
+
+  // false, with the reason on stderr, when it does not start.
+  bool start();
+  void stop();
+
+  // Plays a tone of `frequency(seconds since play)` Hz into the default sink,
+  // in small blocks at a short latency, on a thread until stopTone.
+  bool playTone(std::function<double(double)> frequency);
+  void stopTone();
+
+ private:
+  std::string dir_;
+  pid_t pid_ = -1;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::thread tone_;
+  std::atomic<bool> toning_{false};
 };
 
 }  // namespace testsupport

@@ -162,7 +162,11 @@ bool QZDBManager::tryConnectToCommunity(const std::optional<std::string>& commun
   if (databaseQueue()) return false;
   if (!connect()) return false;
   // A start of the store: no post of an earlier run can still be sending.
+  // The reset reads the upload tasks, which live on the main thread; the
+  // sign-in opens the store on a background queue, and the reset then runs
+  // on main next, before what the sign-in does there after the open.
   if (platform::isMainThread()) QZDraftManager::shareDraftManager().resetSendingDraftsLeftByAnEarlierRun();
+  else platform::dispatch::mainQueue().async([] { QZDraftManager::shareDraftManager().resetSendingDraftsLeftByAnEarlierRun(); });
   return true;
 }
 
