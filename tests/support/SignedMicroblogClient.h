@@ -71,7 +71,7 @@ class SignedMicroblogClient {
     const std::string header = platform::net::OAuth1::authorizationHeader(
         method, root_ + target, get ? platform::net::OAuth1::Params{} : params, key_, secret_, token_, tokenSecret_,
         "n" + std::to_string(++nonce_), "1");
-    httplib::Client client = rest();
+    httplib::Client client = restClient();
     httplib::Headers headers{{"Authorization", header}};
     auto r = get ? client.Get(target, headers) : client.Post(target, headers, query, "application/x-www-form-urlencoded");
     if (!r) return {0, platform::Value()};
@@ -85,13 +85,13 @@ class SignedMicroblogClient {
     headers.emplace("Authorization", platform::net::OAuth1::authorizationHeader(
                                          "GET", root_ + target, {}, key_, secret_, token_, tokenSecret_,
                                          "n" + std::to_string(++nonce_), "1"));
-    return rest().Get(target, headers);
+    return restClient().Get(target, headers);
   }
 
  private:
   // The client's own limits on an answer are waits like any other: an
   // instrumented back end takes longer to answer a long timeline.
-  httplib::Client rest() const {
+  httplib::Client restClient() const {
     httplib::Client client(root_);
     const auto limit = platform::testing::scaledWait(std::chrono::seconds(5));
     client.set_read_timeout(limit);
