@@ -39,7 +39,9 @@ TEST(ChatInputWindowTest, ExpressionBoardKeyboardCameraAndPictureBrowserShowInTh
     user.drag(280, 300, 40, 300);
   }
   ASSERT_TRUE(user.waitFor([&] { return chatBright(user.pixel(160, 130)) && chatBright(user.pixel(300, 215)); }, 10s));
-  // 移动开发部, then the chat's one-time guide and its button.
+  // 移动开发部, once the list is at rest, then the chat's one-time guide and
+  // its button.
+  module_window::settle(user);
   user.tap(160, 200);
   ASSERT_TRUE(user.waitFor([&] { return chatDark(user.pixel(300, 300)); }, 10s)) << user.pixel(300, 300).hex();
   // Its 我知道了 button under the hint's picture.
