@@ -33,12 +33,15 @@ TEST(ChatInputWindowTest, ExpressionBoardKeyboardCameraAndPictureBrowserShowInTh
   auto& user = run.driver();
   user.tap(160, 264);
   ASSERT_TRUE(run.waitForLine("signed in as demo", 30s)) << run.output();
-  // The first start's guide pages, swiped through to the conversation list.
-  for (int i = 0; i < 5; ++i) {
-    user.waitFor([] { return false; }, 600ms);
-    user.drag(280, 300, 40, 300);
-  }
-  ASSERT_TRUE(user.waitFor([&] { return chatBright(user.pixel(160, 130)) && chatBright(user.pixel(300, 215)); }, 10s));
+  // The first start's guide pages, swiped through to their last and ended
+  // with its button (the guide's pages are bright too: the module's bar
+  // tells the list).
+  ASSERT_TRUE(module_window::passGuide(user));
+  ASSERT_TRUE(user.waitFor(
+      [&] {
+        return module_window::moduleShown(user) && chatBright(user.pixel(160, 130)) && chatBright(user.pixel(300, 215));
+      },
+      10s));
   // 移动开发部, once the list is at rest, then the chat's one-time guide and
   // its button.
   module_window::settle(user);
