@@ -32,7 +32,11 @@ export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:str
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 # Instrumented code is slower (the full unwinder at every allocation about
-# 20 times): the tests' waits for the main loop and ctest's timeout stretch.
+# 20 times): every wait of the tests (for the main loop, a child's line, the
+# window, an HTTP answer) and ctest's timeout stretch by TEST_WAIT_SCALE.
+# A test that measures time itself is marked SKIP_WHERE_TIME_IS_STRETCHED()
+# (tests/support/RunLoopDriving.h) and is skipped here, left to the plain
+# run: ctest lists it as not run, never as failed.
 export TEST_WAIT_SCALE="${TEST_WAIT_SCALE:-25}"
 cd "$build_dir"
 xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -1,6 +1,9 @@
 #include "platform/core/Testing.h"
 
 #include "platform/core/NamedHooks.h"
+#include "platform/core/TimeLimitScale.h"
+
+#include <atomic>
 
 namespace platform::testing {
 namespace {
@@ -10,6 +13,8 @@ detail::NamedHooks& resets() {
   return *hooks;
 }
 
+std::atomic<double> limitScale{1};
+
 }  // namespace
 
 void registerSingletonReset(const std::string& name, std::function<void()> reset) {
@@ -17,5 +22,9 @@ void registerSingletonReset(const std::string& name, std::function<void()> reset
 }
 
 void resetSingletons() { resets().runAll(); }
+
+void setTimeLimitScale(double factor) { limitScale = factor >= 1 ? factor : 1; }
+
+double timeLimitScale() { return limitScale; }
 
 }  // namespace platform::testing

@@ -3,6 +3,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Saturating.h"
+#include "platform/core/TimeLimitScale.h"
 #include "platform/core/Url.h"
 #include "platform/net/NetErrors.h"
 
@@ -747,7 +748,7 @@ class Engine {
       }
     }
     // A caller's time-out may be any double: a huge one saturates.
-    long connectMs = platform::saturatingCast<long>(std::max(0.001, s.timeout) * 1000);
+    long connectMs = platform::saturatingCast<long>(std::max(0.001, s.timeout) * platform::testing::timeLimitScale() * 1000);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     if (s.acceptCompressed) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     if (!s.persistent) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
@@ -831,7 +832,7 @@ class Engine {
     auto now = SteadyClock::now();
     std::vector<std::shared_ptr<Transfer>> stalled;
     for (auto& t : running_) {
-      double seconds = std::max(0.001, t->spec.timeout);
+      double seconds = std::max(0.001, t->spec.timeout) * platform::testing::timeLimitScale();
       auto limit = std::chrono::duration<double>(seconds);
       bool timedOut = now - t->lastActivity > limit || (!t->spec.longTransfer && now - t->startedAt > limit);
       if (!timedOut && now - t->windowStart >= limit) {

@@ -247,6 +247,9 @@ TEST_F(ChatInputTest, DraftsComeBackOnAppearing) {
 }
 
 TEST_F(ChatInputTest, ALongTextSendsWithoutALongMainLoopTurn) {
+  // Its 5,000 characters are laid out bubble by bubble: minutes under the
+  // sanitizers' unwinder, which measures nothing of a plain turn.
+  SKIP_WHERE_TIME_IS_STRETCHED();
   chat->contentView()->setText(std::string(5000, 'z'));
   module_entry::MainLoopWatch watch;
   pressReturn();

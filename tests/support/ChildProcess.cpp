@@ -1,5 +1,7 @@
 #include "support/ChildProcess.h"
 
+#include "support/RunLoopDriving.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -50,7 +52,7 @@ ChildProcess::~ChildProcess() {
 std::optional<std::string> ChildProcess::waitForLine(const std::string& needle, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   std::optional<std::string> found;
-  changed_.wait_for(lock, timeout, [&] {
+  changed_.wait_for(lock, platform::testing::scaledWait(timeout), [&] {
     for (auto& l : lines_)
       if (l.find(needle) != std::string::npos) {
         found = l;
@@ -63,7 +65,7 @@ std::optional<std::string> ChildProcess::waitForLine(const std::string& needle, 
 
 int ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
   if (pid_ <= 0 || reaped_) return -1;
-  auto end = std::chrono::steady_clock::now() + timeout;
+  auto end = std::chrono::steady_clock::now() + platform::testing::scaledWait(timeout);
   int status = 0;
   do {
     if (waitpid(pid_, &status, WNOHANG) == pid_) {

@@ -33,18 +33,6 @@ void iterateUntil(Steady::time_point deadline) {
   if (GSource* s = g_main_context_find_source_by_id(ctx, id)) g_source_destroy(s);
 }
 
-// Instrumented builds run many times slower than plain ones: their runs
-// (scripts/sanitize.sh) stretch every wait for the main loop by
-// TEST_WAIT_SCALE.
-double waitScale() {
-  static const double scale = [] {
-    const char* text = std::getenv("TEST_WAIT_SCALE");
-    double value = text ? std::strtod(text, nullptr) : 1;
-    return value >= 1 && value <= 100 ? value : 1;
-  }();
-  return scale;
-}
-
 bool runUntilDeadline(const std::function<bool()>& condition, double timeout) {
   auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(timeout));
   for (;;) {
@@ -55,6 +43,19 @@ bool runUntilDeadline(const std::function<bool()>& condition, double timeout) {
 }
 
 }  // namespace
+
+double waitScale() {
+  static const double scale = [] {
+    const char* text = std::getenv("TEST_WAIT_SCALE");
+    double value = text ? std::strtod(text, nullptr) : 1;
+    return value >= 1 && value <= 100 ? value : 1;
+  }();
+  return scale;
+}
+
+std::chrono::milliseconds scaledWait(std::chrono::milliseconds timeout) {
+  return std::chrono::milliseconds(static_cast<long long>(static_cast<double>(timeout.count()) * waitScale()));
+}
 
 bool runUntil(const std::function<bool()>& condition, double timeout) {
   return runUntilDeadline(condition, timeout * waitScale());

@@ -6,6 +6,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Value.h"
 #include "platform/net/OAuth1.h"
+#include "support/RunLoopDriving.h"
 
 #include <httplib.h>
 
@@ -70,7 +71,7 @@ class SignedMicroblogClient {
     const std::string header = platform::net::OAuth1::authorizationHeader(
         method, root_ + target, get ? platform::net::OAuth1::Params{} : params, key_, secret_, token_, tokenSecret_,
         "n" + std::to_string(++nonce_), "1");
-    httplib::Client client(root_);
+    httplib::Client client = restClient();
     httplib::Headers headers{{"Authorization", header}};
     auto r = get ? client.Get(target, headers) : client.Post(target, headers, query, "application/x-www-form-urlencoded");
     if (!r) return {0, platform::Value()};
@@ -84,10 +85,20 @@ class SignedMicroblogClient {
     headers.emplace("Authorization", platform::net::OAuth1::authorizationHeader(
                                          "GET", root_ + target, {}, key_, secret_, token_, tokenSecret_,
                                          "n" + std::to_string(++nonce_), "1"));
-    return httplib::Client(root_).Get(target, headers);
+    return restClient().Get(target, headers);
   }
 
  private:
+  // The client's own limits on an answer are waits like any other: an
+  // instrumented back end takes longer to answer a long timeline.
+  httplib::Client restClient() const {
+    httplib::Client client(root_);
+    const auto limit = platform::testing::scaledWait(std::chrono::seconds(5));
+    client.set_read_timeout(limit);
+    client.set_write_timeout(limit);
+    return client;
+  }
+
   std::string cloud_, root_, key_, secret_;
   std::string token_, tokenSecret_, eid_;
   int nonce_ = 0;

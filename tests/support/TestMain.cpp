@@ -1,5 +1,7 @@
 // The main of every test executable.
 #include "platform/core/Platform.h"
+#include "platform/core/TimeLimitScale.h"
+#include "support/RunLoopDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
   options.appHome = home;
   options.timeZone = "Asia/Shanghai";
   platform::init(options);
+  // The HTTP engine's limits are waits too: they stretch with the others.
+  platform::testing::setTimeLimitScale(platform::testing::waitScale());
 
   int result = RUN_ALL_TESTS();
   platform::shutdown();

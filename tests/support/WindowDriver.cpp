@@ -1,5 +1,7 @@
 #include "support/WindowDriver.h"
 
+#include "support/RunLoopDriving.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -304,7 +306,7 @@ Grab WindowDriver::grab(int x, int y, int width, int height) {
 Grab WindowDriver::shot() { return grab(0, 0, windowWidth_ > 0 ? windowWidth_ : 320, windowHeight_ > 0 ? windowHeight_ : 568); }
 
 bool WindowDriver::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  auto end = std::chrono::steady_clock::now() + timeout;
+  auto end = std::chrono::steady_clock::now() + platform::testing::scaledWait(timeout);
   while (true) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
@@ -373,7 +375,7 @@ size_t WindowRun::countLines(const std::string& needle) const {
 }
 
 bool WindowRun::waitForLines(const std::string& needle, size_t count, std::chrono::milliseconds timeout) {
-  auto end = std::chrono::steady_clock::now() + timeout;
+  auto end = std::chrono::steady_clock::now() + platform::testing::scaledWait(timeout);
   while (countLines(needle) < count) {
     if (std::chrono::steady_clock::now() >= end) return false;
     pause(100ms);

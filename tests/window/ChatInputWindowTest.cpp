@@ -33,13 +33,18 @@ TEST(ChatInputWindowTest, ExpressionBoardKeyboardCameraAndPictureBrowserShowInTh
   auto& user = run.driver();
   user.tap(160, 264);
   ASSERT_TRUE(run.waitForLine("signed in as demo", 30s)) << run.output();
-  // The first start's guide pages, swiped through to the conversation list.
-  for (int i = 0; i < 5; ++i) {
-    user.waitFor([] { return false; }, 600ms);
-    user.drag(280, 300, 40, 300);
-  }
-  ASSERT_TRUE(user.waitFor([&] { return chatBright(user.pixel(160, 130)) && chatBright(user.pixel(300, 215)); }, 10s));
-  // 移动开发部, then the chat's one-time guide and its button.
+  // The first start's guide pages, swiped through to their last and ended
+  // with its button (the guide's pages are bright too: the module's bar
+  // tells the list).
+  ASSERT_TRUE(module_window::passGuide(user));
+  ASSERT_TRUE(user.waitFor(
+      [&] {
+        return module_window::moduleShown(user) && chatBright(user.pixel(160, 130)) && chatBright(user.pixel(300, 215));
+      },
+      10s));
+  // 移动开发部, once the list is at rest, then the chat's one-time guide and
+  // its button.
+  module_window::settle(user);
   user.tap(160, 200);
   ASSERT_TRUE(user.waitFor([&] { return chatDark(user.pixel(300, 300)); }, 10s)) << user.pixel(300, 300).hex();
   // Its 我知道了 button under the hint's picture.

@@ -88,12 +88,15 @@ inline bool passGuide(WindowDriver& user) {
 // Until two looks a moment apart show the same: the list at rest.
 inline void settle(WindowDriver& user) {
   testsupport::Grab before = user.grab(0, 64, 320, 450);
-  for (int i = 0; i < 20; ++i) {
-    std::this_thread::sleep_for(150ms);
-    testsupport::Grab now = user.grab(0, 64, 320, 450);
-    if (now.pixels == before.pixels) return;
-    before = std::move(now);
-  }
+  user.waitFor(
+      [&] {
+        std::this_thread::sleep_for(150ms);
+        testsupport::Grab now = user.grab(0, 64, 320, 450);
+        const bool same = now.pixels == before.pixels;
+        before = std::move(now);
+        return same;
+      },
+      3s);
 }
 
 // A list moved up from `fromY` to `toY` and let go at rest, so that it does

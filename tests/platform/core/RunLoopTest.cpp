@@ -31,6 +31,7 @@ TEST_F(RunLoopTest, FixtureGivesAFreshHomeLocaleZoneAndManualClock) {
 }
 
 TEST_F(RunLoopTest, RunUntilGivesUpAtItsRealTimeLimit) {
+  SKIP_WHERE_TIME_IS_STRETCHED();
   auto begin = std::chrono::steady_clock::now();
   EXPECT_FALSE(pt::runUntil([] { return false; }, 0.2));
   double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

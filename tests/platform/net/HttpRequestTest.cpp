@@ -248,6 +248,7 @@ TEST_F(HttpRequestTest, DownloadProgressIsCoalescedAndSumsToTheTotal) {
 }
 
 TEST_F(HttpRequestTest, AStalledServerTimesOutWithCode2) {
+  SKIP_WHERE_TIME_IS_STRETCHED();
   server.on("GET", "/stall", [](const auto&) {
     FakeServer::Response res;
     res.stall = true;
