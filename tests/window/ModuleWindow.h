@@ -28,6 +28,8 @@ inline constexpr int kGroundX = 4, kGroundY = 300;
 inline constexpr Rgb kModuleBar{26, 133, 255};
 inline constexpr int kBarX = 300, kBarY = 40;
 inline constexpr int kBackX = 30, kBackY = 40;
+// The picture of a status in the demo's timelines (the post editor's way in).
+inline constexpr Rgb kStatusPicture{0x22, 0x86, 0xDC};
 // The guide's first page, and the button of its last page.
 inline constexpr Rgb kGuideWhitePage{255, 255, 255};
 inline constexpr Rgb kGuideButton{46, 136, 252};

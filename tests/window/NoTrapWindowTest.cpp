@@ -27,7 +27,6 @@ using testsupport::Rgb;
 using testsupport::VirtualDisplay;
 using testsupport::WindowRun;
 
-constexpr Rgb kNavigationBlue{0x1A, 0x85, 0xFF};
 constexpr Rgb kGuideDotGrey{0xB5, 0xB5, 0xB5};
 constexpr Rgb kGuideDotBlack{0x3F, 0x3F, 0x3F};
 constexpr Rgb kFavouriteStar{0xF2, 0x9F, 0x29};
@@ -36,7 +35,6 @@ constexpr Rgb kSheetPlate{0xF8, 0xF8, 0xF8};
 constexpr Rgb kKeyboardBand{0xD2, 0xD5, 0xDB};
 constexpr Rgb kDimmedKeyboardBand{126, 128, 131};
 constexpr Rgb kEditorPage{0xFA, 0xFA, 0xFA};
-constexpr Rgb kStatusPicture{0x22, 0x86, 0xDC};
 
 bool ink(Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }
 
@@ -100,7 +98,7 @@ TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenu
   EXPECT_TRUE(user.pixel(186, 479).isNear(kGuideDotBlack, 12)) << user.pixel(186, 479).hex();
   EXPECT_TRUE(user.pixel(134, 479).isNear(kGuideDotGrey, 12)) << user.pixel(134, 479).hex();
   user.tap(160, 473);
-  ASSERT_TRUE(waitNear(160, 30, kNavigationBlue)) << user.pixel(160, 30).hex();
+  ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
 
   // 同事, a long press on 张伟, 发短邮.
   std::this_thread::sleep_for(1s);
@@ -165,17 +163,17 @@ TEST(NoTrapWindowTest, ThePostEditorsSheetsShowOverTheKeyboardAndTakeEachTap) {
     return user.waitFor([&] { return near(x, y, colour); }, timeout);
   };
   user.tap(130, 462);
-  ASSERT_TRUE(waitNear(160, 30, kNavigationBlue)) << user.pixel(160, 30).hex();
+  ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
   // 张伟's conversation, its hint, his avatar, his card's 微博: his status.
   std::this_thread::sleep_for(1s);
   user.tap(160, 268);
-  ASSERT_TRUE(user.waitFor([&] { return !near(240, 52, kNavigationBlue); }, 5s)) << user.pixel(240, 52).hex();
+  ASSERT_TRUE(user.waitFor([&] { return !near(240, 52, module_window::kModuleBar); }, 5s)) << user.pixel(240, 52).hex();
   user.tap(160, 390);
-  ASSERT_TRUE(waitNear(240, 52, kNavigationBlue)) << user.pixel(240, 52).hex();
+  ASSERT_TRUE(waitNear(240, 52, module_window::kModuleBar)) << user.pixel(240, 52).hex();
   user.tap(30, 478);
   std::this_thread::sleep_for(2s);
   user.tap(54, 274);
-  ASSERT_TRUE(waitNear(58, 175, kStatusPicture)) << user.pixel(58, 175).hex();
+  ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
 
   // The reply editor with the keys up, a letter typed (so that leaving asks).
   auto editorWithKeys = [&] { return near(160, 150, kEditorPage) && near(160, 500, kKeyboardBand); };
@@ -205,8 +203,8 @@ TEST(NoTrapWindowTest, ThePostEditorsSheetsShowOverTheKeyboardAndTakeEachTap) {
       {"选择照片", 32, 330, kSecond, [&] { return user.grab(86, 71, 72, 72).distinctColours() > 4; }, 277, 41},
       {"拍照", 32, 330, kFirst, [&] { return user.pixel(80, 545).r < 20 && user.pixel(160, 520).r > 200; }, 42, 519},
       {"取消 (way back)", 18, 42, kCancel, editorWithKeys, -1, -1},
-      {"保存草稿", 18, 42, kFirst, [&] { return near(58, 175, kStatusPicture); }, -1, -1},
-      {"不保存", 18, 42, kSecond, [&] { return near(58, 175, kStatusPicture); }, -1, -1},
+      {"保存草稿", 18, 42, kFirst, [&] { return near(58, 175, module_window::kStatusPicture); }, -1, -1},
+      {"不保存", 18, 42, kSecond, [&] { return near(58, 175, module_window::kStatusPicture); }, -1, -1},
   };
   for (const auto& t : taps) {
     SCOPED_TRACE(t.button);

@@ -29,11 +29,9 @@ using testsupport::VirtualDisplay;
 using testsupport::WindowDriver;
 using testsupport::WindowRun;
 
-constexpr Rgb kKillNavigationBlue{0x1A, 0x85, 0xFF};
 constexpr Rgb kKillGuidePage{0xFF, 0xFF, 0xFF};
 constexpr Rgb kKillGuideStart{0x2E, 0x88, 0xFC};
 constexpr Rgb kKillCardMessageButton{0x26, 0xC2, 0x07};
-constexpr Rgb kKillStatusPicture{0x22, 0x86, 0xDC};
 constexpr Rgb kKillRecordButton{0xED, 0x47, 0x3B};
 // The editor's attachment card under the text, grey on the editor's white.
 constexpr Rgb kKillAttachmentCard{0xED, 0xED, 0xED};
@@ -126,17 +124,17 @@ TEST_F(PostKillWindowTest, AReplyKilledDuringItsUploadIsOfferedAgainAndSentOnce)
         20s));
     std::this_thread::sleep_for(500ms);
     user.tap(130, 462);
-    ASSERT_TRUE(waitNear(160, 30, kKillNavigationBlue)) << user.pixel(160, 30).hex();
+    ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
     // 张伟's conversation and its first-visit hint, his card, his 微博.
     std::this_thread::sleep_for(1s);
     user.tap(160, 268);
-    ASSERT_TRUE(user.waitFor([&] { return !user.pixel(240, 52).isNear(kKillNavigationBlue, 12); }, 5s));
+    ASSERT_TRUE(user.waitFor([&] { return !user.pixel(240, 52).isNear(module_window::kModuleBar, 12); }, 5s));
     user.tap(160, 390);
-    ASSERT_TRUE(waitNear(240, 52, kKillNavigationBlue)) << user.pixel(240, 52).hex();
+    ASSERT_TRUE(waitNear(240, 52, module_window::kModuleBar)) << user.pixel(240, 52).hex();
     user.tap(30, 478);
     ASSERT_TRUE(waitNear(160, 212, kKillCardMessageButton)) << user.pixel(160, 212).hex();
     user.tap(54, 274);
-    ASSERT_TRUE(waitNear(58, 175, kKillStatusPicture)) << user.pixel(58, 175).hex();
+    ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
     EXPECT_FALSE(failedPromptShown(user));
 
     // 回复 with a short video of the run's camera.
@@ -197,17 +195,17 @@ TEST_F(PostKillWindowTest, AReplyKilledDuringItsUploadIsOfferedAgainAndSentOnce)
 
   // The next start: 消息, 张伟's card, his 微博 with the prompt, twice.
   user.tap(160, 264);
-  ASSERT_TRUE(waitNear(160, 30, kKillNavigationBlue, 40s)) << user.pixel(160, 30).hex();
+  ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar, 40s)) << user.pixel(160, 30).hex();
   std::this_thread::sleep_for(1s);
   user.tap(160, 268);
-  ASSERT_TRUE(waitNear(240, 52, kKillNavigationBlue)) << user.pixel(240, 52).hex();
+  ASSERT_TRUE(waitNear(240, 52, module_window::kModuleBar)) << user.pixel(240, 52).hex();
   std::this_thread::sleep_for(500ms);
   user.tap(30, 478);
   ASSERT_TRUE(waitNear(160, 212, kKillCardMessageButton)) << user.pixel(160, 212).hex();
   for (int visit = 0; visit < 2; ++visit) {
     SCOPED_TRACE(visit);
     user.tap(54, 274);
-    ASSERT_TRUE(waitNear(58, 175, kKillStatusPicture, 15s)) << user.pixel(58, 175).hex();
+    ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture, 15s)) << user.pixel(58, 175).hex();
     ASSERT_TRUE(user.waitFor([&] { return failedPromptShown(user); }, 3s)) << user.pixel(120, 85).hex();
     if (visit == 1) break;
     user.tap(30, 42);
