@@ -440,6 +440,35 @@ bool NativeWidgetHost::drawCoveredPicture(void* widget, GraphicsContext& g, cons
   return true;
 }
 
+bool NativeWidgetHost::isCovered(void* widget) {
+  auto& s = state();
+  auto* w = static_cast<GtkWidget*>(widget);
+  auto it = s.natives.find(w);
+  if (!s.overlay || it == s.natives.end() || gtk_widget_get_visible(w)) return false;
+  auto view = it->second.lock();
+  return view && view->window();
+}
+
+void NativeWidgetHost::takeCoveredPicture(void* widget, void* surface) {
+  auto* picture = static_cast<cairo_surface_t*>(surface);
+  if (!picture) return;
+  auto& s = state();
+  auto* w = static_cast<GtkWidget*>(widget);
+  std::shared_ptr<View> view;
+  if (auto it = s.natives.find(w); it != s.natives.end()) view = it->second.lock();
+  const bool fits = view && isCovered(widget) && cairo_surface_get_type(picture) == CAIRO_SURFACE_TYPE_IMAGE &&
+                    std::abs(cairo_image_surface_get_width(picture) - view->bounds().width() * s.zoom) <= 1 &&
+                    std::abs(cairo_image_surface_get_height(picture) - view->bounds().height() * s.zoom) <= 1;
+  if (!fits) {
+    cairo_surface_destroy(picture);
+    return;
+  }
+  dropPicture(w);
+  s.pictures[w] = picture;
+  view->setNeedsDisplay();
+  displayRedraw();
+}
+
 bool NativeWidgetHost::isShown() { return state().overlay != nullptr; }
 
 namespace testing {

@@ -9,7 +9,7 @@
 // other. Native widgets (web views) are placed over our views at their
 // window frames while nothing drawn after them covers them; a covered one
 // is hidden and its last picture drawn in its place (and under it while
-// it comes back).
+// it comes back); its owner hands in a newer picture when it has changed.
 #include <memory>
 
 namespace platform::ui {
@@ -37,6 +37,14 @@ class NativeWidgetHost {
   // over it made it step aside: an alert, a sheet, a screen presented over
   // it); false when there is no such picture of its present size.
   static bool drawCoveredPicture(void* widget, GraphicsContext& g, const Rect& bounds);
+  // True while the display hides `widget` in its window because something
+  // is drawn over it: what shows of it is its picture.
+  static bool isCovered(void* widget);
+  // A newer picture of a covered `widget` (a cairo image surface, taken
+  // over): drawn in its place from the next frame on, since the widget
+  // itself cannot draw while hidden. Dropped when the widget shows again
+  // meanwhile or the picture is not of its view's size.
+  static void takeCoveredPicture(void* widget, void* surface);
 };
 
 namespace testing {

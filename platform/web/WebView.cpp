@@ -23,6 +23,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace platform::web {
@@ -145,6 +146,11 @@ struct WebView::Impl {
   bool onDisplay = false;
   bool placePending = false;
   bool failed = false;
+  // A covered page's picture is taken again after the page may have
+  // changed: one snapshot at a time, and one more after it when asked
+  // meanwhile.
+  bool snapshotRunning = false;
+  bool snapshotAgain = false;
   std::map<std::string, std::function<void(const Value&)>> handlers;
   std::vector<gulong> handlerSignals;
 
@@ -235,12 +241,47 @@ struct WebView::Impl {
       return;
     }
     auto fn = it->second;  // the handler may replace itself
+    auto keep = self();
     fn(*value);
+    // The page ran script to send it (a line in its log goes out as one).
+    if (keep) retakeCoveredPicture();
   }
 
   void connectHandler(const std::string& name);
   void place();
+  void retakeCoveredPicture();
 };
+
+// While the display hides the page under something drawn over it, the
+// widget draws nothing: WebKit renders the page afresh for its picture.
+void WebView::Impl::retakeCoveredPicture() {
+  auto owned = self();
+  if (!owned || !view || !onDisplay || !ui::NativeWidgetHost::isCovered(view)) return;
+  if (snapshotRunning) {
+    snapshotAgain = true;
+    return;
+  }
+  snapshotRunning = true;
+  webkit_web_view_get_snapshot(
+      web(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::weak_ptr<WebView>> weak(static_cast<std::weak_ptr<WebView>*>(data));
+        GError* error = nullptr;
+        cairo_surface_t* picture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (error) g_error_free(error);
+        auto self = weak->lock();
+        if (!self) {
+          if (picture) cairo_surface_destroy(picture);
+          return;
+        }
+        Impl& i = *self->impl_;
+        i.snapshotRunning = false;
+        if (picture && i.onDisplay) ui::NativeWidgetHost::takeCoveredPicture(i.view, picture);
+        else if (picture) cairo_surface_destroy(picture);
+        if (std::exchange(i.snapshotAgain, false)) i.retakeCoveredPicture();
+      },
+      new std::weak_ptr<WebView>(owned));
+}
 
 namespace {
 // One closure per message handler name: the signal does not pass the name.
@@ -442,6 +483,15 @@ void WebView::evaluateJavaScriptCompletion(const std::string& script, Completion
   if (!impl_->view) {
     if (completion) completion(nullptr, Error::make(kErrorDomain, -1, "no web view"));
     return;
+  }
+  // Script run into a covered page may change it: its picture is taken
+  // again once the script has run.
+  if (impl_->onDisplay && ui::NativeWidgetHost::isCovered(impl_->view)) {
+    std::weak_ptr<WebView> weak = selfAs<WebView>();
+    completion = [weak, fn = std::move(completion)](const Value& v, const std::optional<Error>& error) {
+      if (fn) fn(v, error);
+      if (auto self = weak.lock()) self->impl_->retakeCoveredPicture();
+    };
   }
   if (!completion) {
     // Nobody reads the result: WebKit sends none back.

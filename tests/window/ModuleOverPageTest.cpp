@@ -13,13 +13,6 @@ using testsupport::VirtualDisplay;
 using testsupport::WindowRun;
 using namespace module_window;
 
-// Clear of the page's scroll bar, which takes the right edge once the log grows.
-constexpr int kUserNameX = 160, kUserNameY = 180;
-// An alert's panel in the middle of the window, and its one button.
-constexpr Rgb kAlertPanel{247, 247, 247};
-constexpr int kPanelX = 50, kPanelY = 250;
-constexpr int kAlertButtonX = 160, kAlertButtonY = 311;
-
 TEST(ModuleOverPageTest, EveryEntryShowsTheModuleEveryWayBackThePageAndAnAlertShowsOverThePage) {
   VirtualDisplay display;
   ASSERT_TRUE(display.started());
@@ -44,13 +37,7 @@ TEST(ModuleOverPageTest, EveryEntryShowsTheModuleEveryWayBackThePageAndAnAlertSh
 
   // A name the back end does not know: the refused sign-in's alert is drawn
   // over the page, which shows dimmed under it as it was.
-  user.tap(kUserNameX, kUserNameY);
-  for (int i = 0; i < 8; ++i) user.key("BackSpace");
-  user.type("nobody");
-  user.tap(kEntryX, kEntryY);
-  ASSERT_TRUE(run.waitForLine("用户名或密码错误", 20s)) << run.output();
-  EXPECT_TRUE(user.waitFor([&] { return user.pixel(kPanelX, kPanelY).isNear(kAlertPanel, 8); }, 5s))
-      << user.pixel(kPanelX, kPanelY).hex();
+  ASSERT_TRUE(refusedSignInAlertShown(run));
   // The panel carries its message and its button.
   EXPECT_GT(user.grab(40, 250, 240, 24).distinctColours(), 8u);
   const Rgb dimmedButton = user.pixel(kEntryX, kEntryY);

@@ -87,6 +87,28 @@ inline bool passGuide(WindowDriver& user) {
   return true;
 }
 
+// The page's user name field, clear of the page's scroll bar, which takes
+// the right edge once the log grows.
+inline constexpr int kUserNameX = 160, kUserNameY = 180;
+// An alert's panel in the middle of the window, and its one button.
+inline constexpr Rgb kAlertPanel{247, 247, 247};
+inline constexpr int kPanelX = 50, kPanelY = 250;
+inline constexpr int kAlertButtonX = 160, kAlertButtonY = 311;
+
+// 消息 with a name the back end does not know: the refused sign-in's alert
+// comes up over the page.
+inline ::testing::AssertionResult refusedSignInAlertShown(testsupport::WindowRun& run) {
+  auto& user = run.driver();
+  user.tap(kUserNameX, kUserNameY);
+  for (int i = 0; i < 8; ++i) user.key("BackSpace");
+  user.type("nobody");
+  user.tap(kEntryX, kEntryY);
+  if (!run.waitForLine("用户名或密码错误", 20s)) return ::testing::AssertionFailure() << run.output();
+  if (!user.waitFor([&] { return user.pixel(kPanelX, kPanelY).isNear(kAlertPanel, 8); }, 5s))
+    return ::testing::AssertionFailure() << "no alert: " << user.pixel(kPanelX, kPanelY).hex();
+  return ::testing::AssertionSuccess();
+}
+
 // Until two looks a moment apart show the same: the list at rest.
 inline void settle(WindowDriver& user) {
   testsupport::Grab before = user.grab(0, 64, 320, 450);
