@@ -22,7 +22,6 @@ constexpr Rgb kFeedShareSendGreen{32, 192, 0};
 // The list's banner above its rows, and the chooser's section header.
 constexpr Rgb kFeedShareListBanner{255, 248, 220};
 constexpr Rgb kFeedShareSectionHeader{237, 237, 237};
-constexpr Rgb kFeedShareMoreButton{242, 159, 41};
 
 void feedSharePause(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
 
@@ -30,6 +29,31 @@ void feedSharePause(std::chrono::milliseconds t) { std::this_thread::sleep_for(t
 // letters are the rest).
 double feedShareSendButtonGreen(WindowDriver& user) {
   return user.grab(35, 197, 250, 30).share([](Rgb p) { return p.isNear(kFeedShareSendGreen, 30); });
+}
+
+// The article page's share button: three white dots side by side on the
+// bar's blue at its right end (the chat's person button there is one
+// figure). Counted along the rows through the dots' middle.
+bool feedShareMoreDotsShown(WindowDriver& user) {
+  const Grab bar = user.grab(245, 36, 70, 13);
+  for (int y = bar.y; y < bar.y + bar.height; ++y) {
+    int dots = 0, run = 0;
+    bool onBlue = true;
+    for (int x = bar.x; x < bar.x + bar.width; ++x) {
+      const Rgb p = bar.at(x, y);
+      if (p.isNear({255, 255, 255}, 40)) {
+        ++run;
+        continue;
+      }
+      if (run >= 4) ++dots;
+      run = 0;
+      // Between the dots: the bar, or its blue blended into a dot's edge.
+      if (p.b < 230 || p.r > p.g) onBlue = false;
+    }
+    if (run >= 4) ++dots;
+    if (dots == 3 && onBlue) return true;
+  }
+  return false;
 }
 
 // Pixels of the index's blue letters in the index column beside the
@@ -102,9 +126,10 @@ TEST(FeedShareJourneyTest, ACardsStatusesSharedThroughTheChooserAndAnArticlesSha
   user.tap(160, 95);
   feedSharePause(2500ms);
   user.tap(160, 220);
-  EXPECT_TRUE(user.waitFor([&] { return user.pixel(265, 32).isNear(kFeedShareMoreButton, 30); }, 15s))
-      << user.pixel(265, 32).hex();
-  // The article itself shows under the bar whose button overhangs it.
+  EXPECT_TRUE(user.waitFor([&] { return feedShareMoreDotsShown(user); }, 15s))
+      << "no share button on the bar: " << user.pixel(266, 42).hex() << " " << user.pixel(279, 42).hex() << " "
+      << user.pixel(293, 42).hex();
+  // The article itself shows under the bar.
   auto headingInk = [&] {
     return user.grab(12, 90, 290, 25).share([](Rgb p) { return p.r < 80 && p.g < 80 && p.b < 80; });
   };
