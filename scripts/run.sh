@@ -110,6 +110,17 @@ save_ports() {
 }
 
 port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# A new home's ports lie below the kernel's range for ephemeral ports
+# (32768 and up by default): no other program's outgoing connection or
+# listener on "any free port" takes one of them between two runs.
+free_port() {
+  local p
+  for _ in $(seq 50); do
+    p=$((20000 + RANDOM % 12000))
+    [[ " ${ports[*]} " == *" $p "* ]] && continue
+    port_answers "$p" || { echo "$p"; return; }
+  done
+}
 for name in "${!ports[@]}"; do
   if port_answers "${ports[$name]}"; then
     echo "run: port ${ports[$name]} ($name) of the app home $home is taken, by another run on that home or" \
@@ -149,7 +160,7 @@ trap 'exit 143' TERM
 # port grabbed by someone else in between makes it fail, and the next one is
 # tried.
 for try in 1 2 3 4 5; do
-  port="${ports[broker]:-$((20000 + RANDOM % 40000))}"
+  port="${ports[broker]:-$(free_port)}"
   port_answers "$port" && continue
   # "user": started as root, mosquitto would switch to its own user, which
   # cannot write into the run folder.
@@ -188,7 +199,8 @@ backend=("$build_dir/tools/demo_backend"
   --app "$(plist_text "$resources/BrenxSDK.plist" BrenxAPPName)"
   --microblog-conf "$resources/dazarur_conf.plist")
 for name in files im cloud microblog pictures web; do
-  if [[ -n "${ports[$name]:-}" ]]; then backend+=(--port "$name=${ports[$name]}"); fi
+  [[ -n "${ports[$name]:-}" ]] || ports[$name]="$(free_port)"
+  if [[ -n "${ports[$name]}" ]]; then backend+=(--port "$name=${ports[$name]}"); fi
 done
 if [[ -n "${LORVIST_DEMO_DATA:-}" ]]; then backend+=(--data "$LORVIST_DEMO_DATA"); fi
 "${backend[@]}" >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
