@@ -18,8 +18,6 @@ using testsupport::WindowRun;
 
 // The desktop keyboard's plain band.
 constexpr Rgb kChatKeyboardBand{210, 213, 219};
-// A pinned conversation's row in the list.
-constexpr Rgb kChatPinnedRow{235, 243, 253};
 
 bool chatBright(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 bool chatDark(Rgb c) { return c.r < 110 && c.g < 110 && c.b < 110; }
@@ -44,16 +42,8 @@ TEST(ChatInputWindowTest, ExpressionBoardKeyboardCameraAndPictureBrowserShowInTh
         return module_window::moduleShown(user) && chatBright(user.pixel(160, 130)) && chatBright(user.pixel(300, 215));
       },
       10s));
-  // 移动开发部, once its row is drawn under the tap (the conversations come
-  // with the first sync, after the list itself shows) and the list is at
-  // rest, then the chat's one-time guide and its button.
-  ASSERT_TRUE(user.waitFor(
-      [&] {
-        return user.pixel(300, 215).isNear(kChatPinnedRow, 4) && user.grab(10, 178, 48, 48).distinctColours() > 4;
-      },
-      10s))
-      << user.pixel(300, 215).hex() << " " << user.grab(10, 178, 48, 48).distinctColours();
-  module_window::settle(user);
+  // 移动开发部, then the chat's one-time guide and its button.
+  ASSERT_TRUE(module_window::firstChatRowShown(user));
   user.tap(160, 200);
   ASSERT_TRUE(user.waitFor([&] { return chatDark(user.pixel(300, 300)); }, 10s)) << user.pixel(300, 300).hex();
   // Its 我知道了 button under the hint's picture.

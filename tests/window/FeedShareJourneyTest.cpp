@@ -83,6 +83,7 @@ TEST(FeedShareJourneyTest, ACardsStatusesSharedThroughTheChooserAndAnArticlesSha
   ASSERT_TRUE(user.waitFor(atList, 15s)) << user.pixel(300, 84).hex();
 
   // 移动开发部, past the chat's guide, then 李娜's avatar: her card.
+  ASSERT_TRUE(module_window::firstChatRowShown(user));
   user.tap(160, 200);
   auto guideDims = [&] { Rgb p = user.pixel(300, 300); return p.r < 110 && p.g < 110 && p.b < 110; };
   ASSERT_TRUE(user.waitFor(guideDims, 10s)) << user.pixel(300, 300).hex();

@@ -123,6 +123,24 @@ inline void settle(WindowDriver& user) {
       3s);
 }
 
+// The conversation list's first row (移动开发部, pinned) drawn under a tap at
+// (160, 200), with its avatar, and the list at rest: the conversations come
+// with the first sync, after the list itself shows, so a tap on the list's
+// banner alone can land on an empty list.
+inline constexpr Rgb kPinnedChatRow{235, 243, 253};
+inline ::testing::AssertionResult firstChatRowShown(WindowDriver& user) {
+  const bool drawn = user.waitFor(
+      [&] {
+        return user.pixel(300, 215).isNear(kPinnedChatRow, 4) && user.grab(10, 178, 48, 48).distinctColours() > 4;
+      },
+      10s);
+  if (!drawn)
+    return ::testing::AssertionFailure() << "no first conversation row: " << user.pixel(300, 215).hex() << ", "
+                                         << user.grab(10, 178, 48, 48).distinctColours() << " colours in its avatar";
+  settle(user);
+  return ::testing::AssertionSuccess();
+}
+
 // A list moved up from `fromY` to `toY` and let go at rest, so that it does
 // not fling past rows, then left to settle.
 inline void scrollUpAtRest(WindowDriver& user, int fromY = 500, int toY = 70) {

@@ -52,6 +52,7 @@ TEST(StandInPicturesWindowTest, TheGuideTheBackButtonAndTheChatHintShowWhatTheyA
 
   // A conversation's first opening: the hint's white text and its button
   // over the veil; the button closes the hint.
+  ASSERT_TRUE(module_window::firstChatRowShown(user));
   user.tap(160, 200);
   // The veil darkens the chat's light ground; without it the ground shows.
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(5, 300).r < 120; }, 20s))
