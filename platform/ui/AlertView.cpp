@@ -264,12 +264,13 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
   // own above the keyboard's. The window is not made key, so what a button
   // shows next goes to the screens' window as before.
   auto w = view->window();
-  window_ = Window::initWithFrame(w ? w->frame() : Screen::mainScreen().bounds());
-  window_->setWindowLevel(kWindowLevelAlert);
-  setFrame(window_->bounds());
+  auto own = Window::initWithFrame(w ? w->frame() : Screen::mainScreen().bounds());
+  own->setWindowLevel(kWindowLevelAlert);
+  setFrame(own->bounds());
   setBackgroundColor(Color::colorWithWhiteAlpha(0, 0.4));
-  window_->addSubview(sharedView());
-  window_->setHidden(false);
+  own->addSubview(sharedView());
+  own->setHidden(false);
+  window_ = own;
   visible_ = true;
   std::weak_ptr<ActionSheet> weak = selfAs<ActionSheet>();
   for (int i = 0; i < numberOfButtons(); ++i) {
@@ -330,7 +331,7 @@ void ActionSheet::dismissWithClickedButtonIndexAnimated(int index, bool) {
   if (d) d->actionSheetWillDismissWithButtonIndex(*this, index);
   visible_ = false;
   removeFromSuperview();
-  if (window_) window_->setHidden(true);
+  if (auto own = window_.lock()) own->setHidden(true);
   window_.reset();
   if (d) d->actionSheetDidDismissWithButtonIndex(*this, index);
 }

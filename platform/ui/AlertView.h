@@ -125,8 +125,10 @@ class ActionSheet : public View {
   std::vector<std::shared_ptr<Button>> buttonViews_;
   int cancelIndex_ = -1, destructiveIndex_ = -1;
   bool visible_ = false;
-  // The window the sheet is shown in, its own while it shows.
-  std::shared_ptr<Window> window_;
+  // The window the sheet is shown in, its own while it shows. The
+  // application holds a shown window and the window holds the sheet, so the
+  // sheet only looks at it: a sheet left showing goes with its window.
+  std::weak_ptr<Window> window_;
   std::shared_ptr<View> cover_;
   // The title over the buttons on its own panel, when there is one.
   std::shared_ptr<View> titlePanel_;

@@ -153,3 +153,24 @@ TEST_F(ApplicationTest, AnActionSheetShowsItsTitleOverItsButtons) {
     EXPECT_FALSE(sheet->superview());
   }
 }
+
+// A sheet still showing when its window goes (the application forgetting its
+// windows at exit) goes with it: sheet and window do not keep each other.
+TEST_F(ApplicationTest, ASheetLeftShowingGoesWithItsWindow) {
+  auto window = Window::initWithFrame({0, 0, 320, 568});
+  window->makeKeyAndVisible();
+  std::weak_ptr<ActionSheet> left;
+  std::weak_ptr<Window> itsWindow;
+  {
+    auto sheet = ActionSheet::initWithTitle("", {}, "Cancel", std::nullopt, {"New"});
+    sheet->showInView(window);
+    left = sheet;
+    itsWindow = sheet->window();
+  }
+  ASSERT_FALSE(itsWindow.expired()) << "the application holds the sheet's window while it shows";
+  ASSERT_FALSE(left.expired());
+  itsWindow.lock()->setHidden(true);
+  EXPECT_TRUE(itsWindow.expired());
+  EXPECT_TRUE(left.expired());
+  window->setHidden(true);
+}
