@@ -91,8 +91,9 @@ TEST(FeedShareJourneyTest, ACardsStatusesSharedThroughTheChooserAndAnArticlesSha
   ASSERT_TRUE(user.waitFor([&] { return !guideDims(); }, 5s)) << user.pixel(300, 300).hex();
   user.tap(30, 240);
   ASSERT_TRUE(user.waitFor([&] { return feedShareSendButtonGreen(user) > 0.3; }, 10s));
-  feedSharePause(500ms);
-  // 发消息 reads white on green across the whole button.
+  // 发消息 reads white on green across the whole button, once the card's
+  // slide has come to rest.
+  module_window::settle(user);
   EXPECT_GT(feedShareSendButtonGreen(user), 0.75);
 
   // The 微博 row opens the statuses from a tap far right of its title.
@@ -109,7 +110,7 @@ TEST(FeedShareJourneyTest, ACardsStatusesSharedThroughTheChooserAndAnArticlesSha
   user.tap(160, 493);
   auto atChooser = [&] { return user.pixel(200, 221).isNear(kFeedShareSectionHeader, 4); };
   ASSERT_TRUE(user.waitFor(atChooser, 10s)) << user.pixel(200, 221).hex();
-  feedSharePause(500ms);
+  module_window::settle(user);
   EXPECT_GT(feedShareIndexBlue(user), 0.01);
 
   // Closed again, back to the list, and into the news account's article:
