@@ -240,6 +240,10 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void readOneRowFewer();
   void setTabBadge(unsigned unread);
   void pagedDownloadStored(const std::shared_ptr<GroupListDataModel>& page, bool stored, bool firstPage);
+  void saveUpdateTime(const std::string& updateTime);
+  // Whether a conversation-list write went in (`stored`); a refused one is
+  // told to the user once until a write goes in again.
+  bool listStored(bool stored);
   std::shared_ptr<JXChatViewController> activeChat() const;
   void closeSwipeButtons(int row);
   void deleteRow(int row, const std::shared_ptr<GroupDataModel>& group);
@@ -271,6 +275,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   std::shared_ptr<ContactClient> pageRequestClient_;
 
   bool isGetGroupList_ = false;
+  // The user was told that the store refused the list.
+  bool toldNotStored_ = false;
   int reloadsInFlight_ = 0;
   bool isFirstReload_ = true;
   bool isFirstPage_ = false;
