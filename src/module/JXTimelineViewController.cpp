@@ -204,6 +204,7 @@ void JXTimelineViewController::viewDidLoad() {
   view()->addSubview(tableView_);
   lastContentOffset_ = tableView_->contentOffset();
 
+  if (JXDataBaseDao::sharedDatabaseDaoInstance()->storeFailedToOpen()) tellNotStored();
   getGroupListBothType();
   currentUnreadIndex_ = -1;
   updatePromptRow();
@@ -227,7 +228,8 @@ void JXTimelineViewController::viewWillAppear(bool) {
   });
   if (!isFirstReload_ && !bTableReloading()) reloadGroupTable();
   isFirstReload_ = false;
-  if (bBackFromGroupChat_) getGroupList();
+  if (storeOpensNow()) getGroupListBothType();
+  else if (bBackFromGroupChat_) getGroupList();
   updatePromptRow();
 }
 
@@ -486,7 +488,13 @@ void JXTimelineViewController::pagedDownloadStored(const std::shared_ptr<GroupLi
   }
 }
 
-void JXTimelineViewController::needUpdate(const platform::Notification&) { getGroupList(); }
+void JXTimelineViewController::needUpdate(const platform::Notification&) {
+  // A store that did not open is tried again at each poll: once it opens,
+  // the sync starts over as the list's start would, so what the server
+  // holds comes in full.
+  if (storeOpensNow()) getGroupListBothType();
+  else getGroupList();
+}
 
 void JXTimelineViewController::getGroupList() {
   if (isGetGroupList_) return;
@@ -532,14 +540,27 @@ bool JXTimelineViewController::listStored(bool stored) {
     toldNotStored_ = false;
     return true;
   }
+  tellNotStored();
+  return false;
+}
+
+void JXTimelineViewController::tellNotStored() {
   // Told once while the store refuses, as the chat tells it, and only over
   // the list itself: an open chat tells of its own.
-  if (!toldNotStored_ && !activeChat()) {
-    toldNotStored_ = true;
-    showHud(JXChatViewController::kMessageNotStored, true);
-    hideHud(JXChatViewController::kMessageNotStoredSeconds);
-  }
-  return false;
+  if (toldNotStored_ || activeChat()) return;
+  toldNotStored_ = true;
+  showHud(JXDataBaseDao::sharedDatabaseDaoInstance()->storeFailedToOpen() ? kStoreNotOpened
+                                                                          : JXChatViewController::kMessageNotStored,
+          true);
+  hideHud(JXChatViewController::kMessageNotStoredSeconds);
+}
+
+bool JXTimelineViewController::storeOpensNow() {
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  if (!dao->storeFailedToOpen() || !dao->reopenIfNotOpened()) return false;
+  platform::log::info(kTimelineViewControllerTag, "the store opened; the list is synced again");
+  toldNotStored_ = false;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,13 +1,23 @@
 // The conversation list on a store that refuses writes (a full disk; here
-// the store's own connection made query-only), driven by the real poll
-// against the fake IM server: a colleague's message the store refused is
-// shown once it takes writes again, and the refusal is told once.
+// the store's own connection made query-only) and on a store whose file is
+// read-only from the start, driven by the real poll against the fake IM
+// server: what the store refused is shown once it takes writes, and the
+// refusal is told once.
 #include "TimelineFixture.h"
 
 #include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "lorvist_common/tool/PUXFileManager.h"
 #include "module/JXNeedUpdateServiceHandle.h"
+#include "platform/core/Testing.h"
 #include "platform/db/Database.h"
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace timeline {
@@ -15,6 +25,32 @@ namespace {
 
 constexpr const char* kRefusedListAction = "/rxLite/convers/groupList.action";
 constexpr const char* kRefusedPollAction = "/rxLite/convers/unreadCount.action";
+
+// A user other than root may not write a file of mode 0444; root may. For
+// as long as this lives the calling thread gives up that right of root's
+// (nothing changes for any other user).
+class WithoutOverridingFileModes {
+ public:
+  WithoutOverridingFileModes() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    header_.pid = 0;
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2];
+    std::memcpy(reduced, saved_, sizeof reduced);
+    reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    changed_ = syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~WithoutOverridingFileModes() {
+    if (changed_) (void)syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutOverridingFileModes(const WithoutOverridingFileModes&) = delete;
+  WithoutOverridingFileModes& operator=(const WithoutOverridingFileModes&) = delete;
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool changed_ = false;
+};
 
 class TimelineRefusedStoreTest : public TimelineTest {
  protected:
@@ -72,6 +108,39 @@ TEST_F(TimelineRefusedStoreTest, AMessageTheStoreRefusedIsShownOnceItTakesWrites
   EXPECT_EQ(previewOf("g000"), "存不下的来信");
   EXPECT_FALSE(told());
   EXPECT_NE(JXSetting::sharedSetting()->updateTime, timeBefore);
+}
+
+TEST_F(TimelineRefusedStoreTest, AStoreThatCannotBeOpenedIsToldOnceAndTheListFillsOnceItOpens) {
+  // A new account whose store file is there but read-only when it is opened.
+  platform::testing::resetSingletons();
+  auto path = PUXFileManager::lorvistDBPathWithOpenId("openid-p01");
+  ASSERT_TRUE(path);
+  for (const char* side : {"", "-wal", "-shm", "-journal"}) std::remove((*path + side).c_str());
+  std::FILE* file = std::fopen(path->c_str(), "w");
+  ASSERT_TRUE(file);
+  std::fclose(file);
+  ASSERT_EQ(::chmod(path->c_str(), 0444), 0);
+  auto readOnly = std::make_unique<WithoutOverridingFileModes>();
+  startServer(dataSetWithGroups(2));
+  show();
+  ASSERT_TRUE(runUntil([&] { return !bodiesAt(kRefusedListAction).empty(); }));
+  ASSERT_TRUE(runUntil([&] { return !list->bTableReloading(); }));
+  EXPECT_EQ(list->hudText(), std::string(JXTimelineViewController::kStoreNotOpened));
+  EXPECT_EQ(rowIds(), std::vector<std::string>{"fold"});
+  ASSERT_TRUE(runUntil([&] { return !list->hudText(); }, 10));
+
+  // Still read-only: the next poll tries again, and says nothing again.
+  poll();
+  EXPECT_FALSE(list->hudText()) << "told again";
+  EXPECT_EQ(rowIds(), std::vector<std::string>{"fold"});
+
+  // Writable: the next poll opens it and the list fills from the server.
+  ASSERT_EQ(::chmod(path->c_str(), 0644), 0);
+  readOnly.reset();
+  poll();
+  EXPECT_TRUE(runUntil([&] { return !list->bTableReloading() && list->groups()->size() == 2; }));
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"fold", "g001", "g000"}));
+  EXPECT_FALSE(list->hudText());
 }
 
 }  // namespace
