@@ -10,14 +10,11 @@
 #include "module/JXNeedUpdateServiceHandle.h"
 #include "platform/core/Testing.h"
 #include "platform/db/Database.h"
+#include "support/ReadOnlyFiles.h"
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 namespace timeline {
@@ -25,32 +22,6 @@ namespace {
 
 constexpr const char* kRefusedListAction = "/rxLite/convers/groupList.action";
 constexpr const char* kRefusedPollAction = "/rxLite/convers/unreadCount.action";
-
-// A user other than root may not write a file of mode 0444; root may. For
-// as long as this lives the calling thread gives up that right of root's
-// (nothing changes for any other user).
-class WithoutOverridingFileModes {
- public:
-  WithoutOverridingFileModes() {
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    header_.pid = 0;
-    if (syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct reduced[2];
-    std::memcpy(reduced, saved_, sizeof reduced);
-    reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    changed_ = syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~WithoutOverridingFileModes() {
-    if (changed_) (void)syscall(SYS_capset, &header_, saved_);
-  }
-  WithoutOverridingFileModes(const WithoutOverridingFileModes&) = delete;
-  WithoutOverridingFileModes& operator=(const WithoutOverridingFileModes&) = delete;
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2]{};
-  bool changed_ = false;
-};
 
 class TimelineRefusedStoreTest : public TimelineTest {
  protected:
@@ -120,7 +91,7 @@ TEST_F(TimelineRefusedStoreTest, AStoreThatCannotBeOpenedIsToldOnceAndTheListFil
   ASSERT_TRUE(file);
   std::fclose(file);
   ASSERT_EQ(::chmod(path->c_str(), 0444), 0);
-  auto readOnly = std::make_unique<WithoutOverridingFileModes>();
+  auto readOnly = std::make_unique<platform::testing::WithoutOverridingFileModes>();
   startServer(dataSetWithGroups(2));
   show();
   ASSERT_TRUE(runUntil([&] { return !bodiesAt(kRefusedListAction).empty(); }));
