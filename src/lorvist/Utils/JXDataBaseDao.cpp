@@ -9,7 +9,9 @@
 #include "platform/core/Path.h"
 #include "platform/db/DatabaseFile.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using platform::db::Arguments;
 using platform::db::Database;
@@ -231,6 +233,9 @@ bool JXDataBaseDao::reopenIfNotOpened(const std::string& openId, const std::stri
     if (opened_ || !openId_ || *openId_ != openId || !eId_ || *eId_ != eId || !databasePath_) return false;
     path = databasePath_;
   }
+  // A file still not to be written is not opened again at every try (as
+  // the open would meet it: with this thread's own rights).
+  if (::access(path->c_str(), F_OK) == 0 && ::faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) != 0) return false;
   // A new connection, for the file may now be writable; the one the store
   // had stays for reading until this one is.
   auto queue = openQueue(*path);
