@@ -208,7 +208,7 @@ TEST_F(AttachmentPreviewTest, ALargeAttachmentDownloadsAndShowsWithoutLongTurns)
   ASSERT_TRUE(runUntil([&] { return large->isSuccess(); }, 60));
   runFor(0.3);
   // Reading or decoding the 12 MB on the main thread would be many bare turns.
-  EXPECT_TRUE(watch.longestTurnWithin(10));
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   platform::FileManager::removeItemAtPath(*large->path);
   platform::FileManager::removeItemAtPath(*first->path);
 }

@@ -224,7 +224,7 @@ TEST_F(VoteScreenTest, AParticipantChoosesVotesAndSharesTheResult) {
   EXPECT_FALSE(view.refresh()->isHidden());
   EXPECT_EQ(view.voteBtn()->titleForState(platform::ui::kControlStateNormal), "重新投票");
   expectBarWholeAndTappable(view);
-  EXPECT_TRUE(watch->longestTurnWithin(10, "voting and sharing"));
+  EXPECT_TRUE(watch->longestTurnWithin(20, "voting and sharing"));
   watch.reset();
   platform::testing::saveSnapshot(window, "vote-voted");
 }

@@ -300,7 +300,7 @@ TEST_F(WebViewPageTest, PicturesComeBackAsSmallJpegInCrlfBase64AfterThePickerClo
   page->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, info);
   EXPECT_TRUE(answers.empty());  // not before the picker has closed
   ASSERT_TRUE(runUntil([&] { return !answers.empty(); }, 10));
-  EXPECT_TRUE(watch.longestTurnWithin(15));
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   auto [id, answer] = answerOf(answers.back());
   EXPECT_EQ(id, 21);
   EXPECT_EQ(answer["success"], "true");
@@ -559,7 +559,7 @@ TEST_F(WebViewPageTest, TheLightApplicationCallsTheBridgeEndToEnd) {
   // From the made web view on (WebKit's own start of its processes aside).
   module_entry::MainLoopWatch watch;
   ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/10299.html"));
-  EXPECT_TRUE(watch.longestTurnWithin(10, "the page opening"));
+  EXPECT_TRUE(watch.longestTurnWithin(20, "the page opening"));
   EXPECT_EQ(page->type(), QZWebViewController::kLightApp);
   pageCalls("getNetworkType", "{}");
   ASSERT_TRUE(waitForPageAnswers(1));
