@@ -4,6 +4,7 @@
 
 #include "lorvist/Controller/Chat/BubbleImageView.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
+#include "platform/core/DateFormatter.h"
 #include "platform/core/Intents.h"
 #include "platform/core/Regex.h"
 #include "platform/core/Text.h"
@@ -291,6 +292,69 @@ TEST_F(ChatSendTest, SendAnswersOfEveryShape) {
       EXPECT_EQ(answer->unreadUserCount, c.unread) << c.name;
     }
   }
+}
+
+// Every text carries notifyType "1" in its parameters, the user's own too,
+// and the server's copy of one comes back with the next poll, before or
+// after the send's answer, as an unseen message. Neither order makes the
+// user's own message a mention, unseen or counted.
+TEST_F(ChatSendTest, AnOwnTextIsNeverAMentionWhicheverOfThePollAndTheAnswerComesFirst) {
+  const std::string timeline = "/rxLite/convers/recordTimeline.action";
+  auto poll = [&] {
+    const size_t asked = bodiesAt(timeline).size();
+    platform::NotificationCenter::defaultCenter().postNotification("needUpdate");
+    ASSERT_TRUE(runUntil([&] { return bodiesAt(timeline).size() > asked && chat->pendingWork() == 0; }, 20));
+    settle();
+  };
+  auto returnKey = [&](const std::string& text) {
+    chat->contentView()->setText(text);
+    chat->textViewShouldChangeTextInRangeReplacementText(*chat->contentView(), {static_cast<unsigned>(text.size()), 0}, "\n");
+    return chat->recordsList().back();
+  };
+  auto storedByText = [&](const std::string& text) -> std::shared_ptr<RecordDataModel> {
+    for (const auto& r : dao()->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 1000))
+      if (r->content() == text) return r;
+    return nullptr;
+  };
+  auto expectOwn = [&](const std::string& text, const char* when) {
+    SCOPED_TRACE(std::string(text) + ", " + when);
+    auto row = storedByText(text);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->status(), 1);
+    EXPECT_EQ(row->iNotifyType(), 0);
+    EXPECT_TRUE(dao()->queryNotifyRecordsWithGroupId(std::string("g1")).empty());
+    EXPECT_TRUE(chat->mArrayNotifyRecords().empty());
+    EXPECT_TRUE(chat->bannerView()->isHidden());
+    EXPECT_EQ(dao()->queryJXTimelinenotifyUnreadCount("g1"), 0u);
+  };
+  // The server hands out what was sent after the last poll's second.
+  auto pastThePoll = [&] {
+    ASSERT_TRUE(runUntil([&] { return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(platform::Date::now()) >
+                                      chat->group()->updateTime(); }, 5));
+  };
+  // The poll first: the answer waits on the server while the copy comes back.
+  pastThePoll();
+  im->holdAnswers("/rxLite/convers/send.action");
+  auto first = returnKey("me-1 hello");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(runUntil([&] { return im->heldAnswers() == 1; }, 20));
+  poll();
+  ASSERT_EQ(rowIds().back().front(), 'm') << "the poll brought no copy";
+  expectOwn("me-1 hello", "the copy before the answer");
+  im->releaseAnswers();
+  waitAnswered(first);
+  settle();
+  expectOwn("me-1 hello", "the answer after the copy");
+  // The answer first, then the copy.
+  pastThePoll();
+  auto second = returnKey("me-2 hello");
+  ASSERT_TRUE(second);
+  waitAnswered(second);
+  expectOwn("me-2 hello", "the answer before the copy");
+  poll();
+  expectOwn("me-2 hello", "the copy after the answer");
+  expectOwn("me-1 hello", "both");
+  EXPECT_EQ(rowIds().size(), 4u);
 }
 
 // A send lays out its own row only; the rows already shown stay as they

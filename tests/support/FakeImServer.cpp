@@ -274,6 +274,27 @@ FakeImServer::FakeImServer(const Value& dataSet)
   install();
 }
 
+FakeImServer::~FakeImServer() { releaseAnswers(); }
+
+void FakeImServer::holdAnswers(const std::string& action) {
+  std::lock_guard lock(holdMutex_);
+  heldActions_.insert(action);
+}
+
+size_t FakeImServer::heldAnswers() const {
+  std::lock_guard lock(holdMutex_);
+  return waitingAnswers_;
+}
+
+void FakeImServer::releaseAnswers() {
+  {
+    std::lock_guard lock(holdMutex_);
+    heldActions_.clear();
+    ++releases_;
+  }
+  holdChanged_.notify_all();
+}
+
 std::unique_ptr<FakeImServer> FakeImServer::fromDataSetFile(const std::string& path) {
   auto bytes = Data::dataWithContentsOfFile(path);
   if (!bytes) return nullptr;
@@ -344,8 +365,26 @@ void FakeImServer::install() {
       Params p(r);
       return refuseTokenOnce(p["person"]) ? fakeImServerEnvelope(Value::object()) : fakeImServerRefusal("人员不存在", 1);
     }
+    if (r.method == "POST" && path == "/demo/hold") {
+      const std::string action = Params(r)["action"];
+      if (!actions.count(action)) return fakeImServerRefusal("没有这个动作", 1);
+      holdAnswers(action);
+      return fakeImServerEnvelope(Value::object());
+    }
+    if (r.method == "POST" && path == "/demo/release") {
+      releaseAnswers();
+      return fakeImServerEnvelope(Value::object());
+    }
     if (r.method != "POST" || !actions.count(path)) return FakeServer::text("no such action", 404);
-    return handle(path, r);
+    FakeImServerResponse answer = handle(path, r);
+    std::unique_lock lock(holdMutex_);
+    if (heldActions_.count(path)) {
+      ++waitingAnswers_;
+      const unsigned long long release = releases_;
+      holdChanged_.wait(lock, [&] { return releases_ != release; });
+      --waitingAnswers_;
+    }
+    return answer;
   });
   addImTimelineRoutes(*this);
 }
