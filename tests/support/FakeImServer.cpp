@@ -741,8 +741,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     if (action == "/rxLite/convers/sendFile.action") {
       auto it = r.files.find("upload");
       if (it == r.files.end()) return fakeImServerRefusal("没有文件", 1);
-      content = p["fileExt"];
-      Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
+      // The upload is the message: kept as its file, with no text of its own.
+      Value m = sendInto(*g, intOf(p["msgType"]), "", intOf(p["msgLen"]), paramOf(find(p.v, "param")));
       files_[m["msgId"].get<std::string>()] = it->second.content;
       return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]},
                                    {"unreadUserCount", othersIn(*g)}});
@@ -811,7 +811,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     auto upload = r.files.find("upload");
     if (action == "/rxLite/convers/public/sendFile.action") {
       if (upload == r.files.end()) return fakeImServerRefusal("没有文件", 1);
-      content = p["fileExt"];
+      content.clear();  // kept as its file, as in a conversation
     }
     Value m = sendInto(*a, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
     if (upload != r.files.end()) files_[m["msgId"].get<std::string>()] = upload->second.content;
