@@ -4,7 +4,6 @@
 
 #include "lorvist/Controller/Chat/BubbleImageView.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
-#include "platform/core/DateFormatter.h"
 #include "platform/core/Intents.h"
 #include "platform/core/Regex.h"
 #include "platform/core/Text.h"
@@ -299,13 +298,6 @@ TEST_F(ChatSendTest, SendAnswersOfEveryShape) {
 // after the send's answer, as an unseen message. Neither order makes the
 // user's own message a mention, unseen or counted.
 TEST_F(ChatSendTest, AnOwnTextIsNeverAMentionWhicheverOfThePollAndTheAnswerComesFirst) {
-  const std::string timeline = "/rxLite/convers/recordTimeline.action";
-  auto poll = [&] {
-    const size_t asked = bodiesAt(timeline).size();
-    platform::NotificationCenter::defaultCenter().postNotification("needUpdate");
-    ASSERT_TRUE(runUntil([&] { return bodiesAt(timeline).size() > asked && chat->pendingWork() == 0; }, 20));
-    settle();
-  };
   auto returnKey = [&](const std::string& text) {
     chat->contentView()->setText(text);
     chat->textViewShouldChangeTextInRangeReplacementText(*chat->contentView(), {static_cast<unsigned>(text.size()), 0}, "\n");
@@ -327,18 +319,13 @@ TEST_F(ChatSendTest, AnOwnTextIsNeverAMentionWhicheverOfThePollAndTheAnswerComes
     EXPECT_TRUE(chat->bannerView()->isHidden());
     EXPECT_EQ(dao()->queryJXTimelinenotifyUnreadCount("g1"), 0u);
   };
-  // The server hands out what was sent after the last poll's second.
-  auto pastThePoll = [&] {
-    ASSERT_TRUE(runUntil([&] { return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(platform::Date::now()) >
-                                      chat->group()->updateTime(); }, 5));
-  };
   // The poll first: the answer waits on the server while the copy comes back.
-  pastThePoll();
+  waitPastTheLastPoll();
   im->holdAnswers("/rxLite/convers/send.action");
   auto first = returnKey("me-1 hello");
   ASSERT_TRUE(first);
   ASSERT_TRUE(runUntil([&] { return im->heldAnswers() == 1; }, 20));
-  poll();
+  pollChat();
   ASSERT_EQ(rowIds().back().front(), 'm') << "the poll brought no copy";
   expectOwn("me-1 hello", "the copy before the answer");
   im->releaseAnswers();
@@ -346,12 +333,12 @@ TEST_F(ChatSendTest, AnOwnTextIsNeverAMentionWhicheverOfThePollAndTheAnswerComes
   settle();
   expectOwn("me-1 hello", "the answer after the copy");
   // The answer first, then the copy.
-  pastThePoll();
+  waitPastTheLastPoll();
   auto second = returnKey("me-2 hello");
   ASSERT_TRUE(second);
   waitAnswered(second);
   expectOwn("me-2 hello", "the answer before the copy");
-  poll();
+  pollChat();
   expectOwn("me-2 hello", "the copy after the answer");
   expectOwn("me-1 hello", "both");
   EXPECT_EQ(rowIds().size(), 4u);

@@ -243,8 +243,8 @@ void JXChatViewController::applySendAnswer(const std::shared_ptr<RecordDataModel
   auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
   const std::optional<SendAnswer> answer = result ? sendAnswerOfResult(*result) : std::nullopt;
   const std::string shownTime = record->sendTime();
+  const std::string clientId = record->msgId();
   if (answer) {
-    const std::string clientId = record->msgId();
     const std::string clientGroupId = record->groupId(), clientTime = record->sendTime();
     const PictureKeys clientKeys = pictureKeysOfRecord(*record);
     record->setGroupId(answer->groupId);
@@ -270,6 +270,41 @@ void JXChatViewController::applySendAnswer(const std::shared_ptr<RecordDataModel
   }
   record->setMsgUnreadCount(answer ? answer->unreadUserCount : 0);
   // The answer changes its own message only: its row is laid out again.
-  if (!rebuildRowOfRecord(record, shownTime)) reloadData();
+  if (takeListPlaceOfRecord(record, clientId) || !rebuildRowOfRecord(record, shownTime)) reloadData();
   scrollToLastBubble(true);
+}
+
+bool JXChatViewController::takeListPlaceOfRecord(const std::shared_ptr<RecordDataModel>& record,
+                                                 const std::string& clientId) {
+  // The list read back from the store while the message was on its way (a
+  // poll's answer, another send's copy) holds a record of its own for it:
+  // the echo under the client id, or the server's copy under its id. The
+  // answered record takes that place, once.
+  bool changed = false;
+  size_t place = recordsList_.size();
+  std::vector<std::shared_ptr<RecordDataModel>> kept;
+  kept.reserve(recordsList_.size());
+  for (const auto& r : recordsList_) {
+    const bool same = r && r != record && (r->msgId() == clientId || r->msgId() == record->msgId());
+    changed = changed || same;
+    if (r != record && !same) {
+      kept.push_back(r);
+    } else if (place == recordsList_.size()) {
+      place = kept.size();
+      kept.push_back(record);
+    }
+  }
+  if (place == recordsList_.size()) return false;  // not listed
+  recordsList_ = std::move(kept);
+  // Its row goes where the store puts it, as the newest row written (a
+  // message sent again takes the server's time of now): after the rows of
+  // an earlier time and the user's own of its time, before the received
+  // ones of its time, which the store shows after the user's own.
+  auto key = [](const RecordDataModel& r) { return std::make_pair(r.sendTime(), r.msgDirection() == 0); };
+  recordsList_.erase(recordsList_.begin() + static_cast<std::ptrdiff_t>(place));
+  auto to = std::upper_bound(recordsList_.begin(), recordsList_.end(), key(*record),
+                             [&](const auto& k, const std::shared_ptr<RecordDataModel>& r) { return r && k < key(*r); });
+  changed = changed || to != recordsList_.begin() + static_cast<std::ptrdiff_t>(place);
+  recordsList_.insert(to, record);
+  return changed;
 }
