@@ -281,16 +281,25 @@ void FakeImServer::holdAnswers(const std::string& action) {
   heldActions_.insert(action);
 }
 
-size_t FakeImServer::heldAnswers() const {
+size_t FakeImServer::heldAnswers(const std::string& action) const {
   std::lock_guard lock(holdMutex_);
-  return waitingAnswers_;
+  size_t held = 0;
+  for (const auto& [name, waiting] : waitingAnswers_)
+    if (action.empty() || name == action) held += waiting;
+  return held;
 }
 
-void FakeImServer::releaseAnswers() {
+void FakeImServer::releaseAnswers(const std::string& action) {
   {
     std::lock_guard lock(holdMutex_);
-    heldActions_.clear();
-    ++releases_;
+    for (auto it = heldActions_.begin(); it != heldActions_.end();) {
+      if (!action.empty() && *it != action) {
+        ++it;
+        continue;
+      }
+      ++releases_[*it];
+      it = heldActions_.erase(it);
+    }
   }
   holdChanged_.notify_all();
 }
@@ -371,18 +380,19 @@ void FakeImServer::install() {
       holdAnswers(action);
       return fakeImServerEnvelope(Value::object());
     }
-    if (r.method == "POST" && path == "/demo/release") {
-      releaseAnswers();
-      return fakeImServerEnvelope(Value::object());
+    if (r.method == "POST" && (path == "/demo/held" || path == "/demo/release")) {
+      const std::string action = Params(r)["action"];
+      if (path == "/demo/release") releaseAnswers(action);
+      return fakeImServerEnvelope({{"held", heldAnswers(action)}});
     }
     if (r.method != "POST" || !actions.count(path)) return FakeServer::text("no such action", 404);
     FakeImServerResponse answer = handle(path, r);
     std::unique_lock lock(holdMutex_);
     if (heldActions_.count(path)) {
-      ++waitingAnswers_;
-      const unsigned long long release = releases_;
-      holdChanged_.wait(lock, [&] { return releases_ != release; });
-      --waitingAnswers_;
+      ++waitingAnswers_[path];
+      const unsigned long long release = releases_[path];
+      holdChanged_.wait(lock, [&] { return releases_[path] != release; });
+      --waitingAnswers_[path];
     }
     return answer;
   });

@@ -19,6 +19,7 @@
 #include "support/FakeServer.h"
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -74,12 +75,14 @@ class FakeImServer {
   // Answers held back, for races between a request and the next: while an
   // action ("/rxLite/convers/send.action") is held, its requests are served
   // as ever (a send keeps its message) but their answers wait, while every
-  // other request is answered. The answers waiting; releasing sends them all
-  // and holds nothing more (stopping the server does too).
-  // The same over HTTP: POST "/demo/hold" with {"action"}, "/demo/release".
+  // other request is answered. The answers waiting (of one action, or all);
+  // releasing one action (or all, also when the server stops) sends its
+  // answers and holds it no more.
+  // The same over HTTP: POST "/demo/hold" with {"action"}, "/demo/held" and
+  // "/demo/release" with {"action"} or {} (answering {"held": n}).
   void holdAnswers(const std::string& action);
-  size_t heldAnswers() const;
-  void releaseAnswers();
+  size_t heldAnswers(const std::string& action = {}) const;
+  void releaseAnswers(const std::string& action = {});
 
  private:
   void install();
@@ -96,8 +99,8 @@ class FakeImServer {
   mutable std::mutex holdMutex_;
   std::condition_variable holdChanged_;
   std::set<std::string> heldActions_;
-  size_t waitingAnswers_ = 0;
-  unsigned long long releases_ = 0;
+  std::map<std::string, size_t> waitingAnswers_;
+  std::map<std::string, unsigned long long> releases_;
   // The last id given out. Ids count on from the server's start in
   // milliseconds: a home keeps its messages over restarts of the back end,
   // and a restarted one must never give out a stored message's id again.
