@@ -26,6 +26,7 @@
 #include "support/RunLoopDriving.h"
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,12 +194,13 @@ class ChatTest : public PlatformTest {
     return ids;
   }
   // The server hands out the messages sent after its last answer's second:
-  // until the clock has moved past the chat's update time.
+  // until the clock (in whole seconds, as the server stamps) has moved past
+  // the chat's update time.
   void waitPastTheLastPoll() {
     ASSERT_TRUE(runUntil(
         [&] {
-          return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(platform::Date::now()) >
-                 chat->group()->updateTime();
+          const platform::Date second(static_cast<double>(std::time(nullptr)));
+          return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(second) > chat->group()->updateTime();
         },
         5));
   }

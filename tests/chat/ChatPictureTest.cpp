@@ -199,6 +199,8 @@ TEST_F(ChatPictureTest, TwoResendsInFlightEndSentAndInTheStoresOrder) {
   ASSERT_TRUE(camera);
   ASSERT_TRUE(platform::testing::simulateTakePhoto(*camera));
   ASSERT_TRUE(runUntil([&] { return pictures().size() == 1 && allAnswered(); }, 30));
+  // The camera gone, the chat on screen again listens for the poll.
+  ASSERT_TRUE(runUntil([&] { return !chat->presentedViewController() && !chat->isSendingImage(); }, 5));
   auto picture = pictures().front();
   ASSERT_EQ(text->msgRequestState(), RecordDataModel::kRequestFailed);
   ASSERT_EQ(picture->msgRequestState(), RecordDataModel::kRequestFailed);

@@ -326,7 +326,11 @@ TEST_F(ChatSendTest, AnOwnTextIsNeverAMentionWhicheverOfThePollAndTheAnswerComes
   ASSERT_TRUE(first);
   ASSERT_TRUE(runUntil([&] { return im->heldAnswers() == 1; }, 20));
   pollChat();
-  ASSERT_EQ(rowIds().back().front(), 'm') << "the poll brought no copy";
+  ASSERT_EQ(rowIds().back().front(), 'm') << "the poll brought no copy: " << [&] {
+    std::string asked;
+    for (const auto& b : bodiesAt("/rxLite/convers/recordTimeline.action")) asked += " [" + b.value("lastUpdateTime", std::string()) + "]";
+    return "asked since" + asked;
+  }();
   expectOwn("me-1 hello", "the copy before the answer");
   im->releaseAnswers();
   waitAnswered(first);
