@@ -346,6 +346,22 @@ TEST_F(ChatSendTest, AnOwnTextIsNeverAMentionWhicheverOfThePollAndTheAnswerComes
   expectOwn("me-2 hello", "the copy after the answer");
   expectOwn("me-1 hello", "both");
   EXPECT_EQ(rowIds().size(), 4u);
+  // The copy first, then the answer lost on its way: the copy is the one
+  // row and the one bubble of the message, not a failed second one.
+  waitPastTheLastPoll();
+  im->holdAnswers("/rxLite/convers/send.action");
+  auto third = returnKey("me-3 hello");
+  ASSERT_TRUE(runUntil([&] { return im->heldAnswers() == 1; }, 20));
+  pollChat();
+  im->releaseAnswers("/rxLite/convers/send.action", true);
+  waitAnswered(third);
+  settle();
+  expectOwn("me-3 hello", "the copy before a lost answer");
+  int shown = 0;
+  for (const auto& row : chat->bubbleArray()) shown += row->record->content() == "me-3 hello";
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(rowIds().size(), 5u);
+  EXPECT_EQ(storedCount("g1"), 5u);
 }
 
 // A send lays out its own row only; the rows already shown stay as they

@@ -289,7 +289,7 @@ size_t FakeImServer::heldAnswers(const std::string& action) const {
   return held;
 }
 
-void FakeImServer::releaseAnswers(const std::string& action) {
+void FakeImServer::releaseAnswers(const std::string& action, bool lost) {
   {
     std::lock_guard lock(holdMutex_);
     for (auto it = heldActions_.begin(); it != heldActions_.end();) {
@@ -297,7 +297,7 @@ void FakeImServer::releaseAnswers(const std::string& action) {
         ++it;
         continue;
       }
-      ++releases_[*it];
+      if (++releases_[*it]; lost) lostReleases_[*it] = releases_[*it];
       it = heldActions_.erase(it);
     }
   }
@@ -393,6 +393,7 @@ void FakeImServer::install() {
       const unsigned long long release = releases_[path];
       holdChanged_.wait(lock, [&] { return releases_[path] != release; });
       --waitingAnswers_[path];
+      if (lostReleases_[path] == release + 1) return FakeServer::statusOnly(502);
     }
     return answer;
   });

@@ -80,9 +80,10 @@ class FakeImServer {
   // answers and holds it no more.
   // The same over HTTP: POST "/demo/hold" with {"action"}, "/demo/held" and
   // "/demo/release" with {"action"} or {} (answering {"held": n}).
+  // Answers released as lost on the way give a gateway's 502 instead.
   void holdAnswers(const std::string& action);
   size_t heldAnswers(const std::string& action = {}) const;
-  void releaseAnswers(const std::string& action = {});
+  void releaseAnswers(const std::string& action = {}, bool lost = false);
 
  private:
   void install();
@@ -100,7 +101,7 @@ class FakeImServer {
   std::condition_variable holdChanged_;
   std::set<std::string> heldActions_;
   std::map<std::string, size_t> waitingAnswers_;
-  std::map<std::string, unsigned long long> releases_;
+  std::map<std::string, unsigned long long> releases_, lostReleases_;
   // The last id given out. Ids count on from the server's start in
   // milliseconds: a home keeps its messages over restarts of the back end,
   // and a restarted one must never give out a stored message's id again.

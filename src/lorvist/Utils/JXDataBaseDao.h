@@ -278,6 +278,9 @@ class JXDataBaseDao {
                                                                      const std::string& msgId,
                                                                      const std::optional<std::string>& todoStatus);
   Records queryNotifyRecordsWithGroupId(const std::optional<std::string>& groupId);
+  // Whether the store holds a message under this id; nothing when the
+  // store cannot tell (no database, a failed read).
+  [[nodiscard]] std::optional<bool> hasRecordWithMsgId(const std::string& msgId);
   bool deleteRecordWithMsgId(const std::string& msgId);
   // The row stored under `oldMsgId` replaced by `record` (under its own id),
   // the conversation's last message moved with it: one transaction, so a

@@ -338,6 +338,20 @@ JXDataBaseDao::Records JXDataBaseDao::queryNotifyRecordsWithGroupId(const std::o
   return result;
 }
 
+std::optional<bool> JXDataBaseDao::hasRecordWithMsgId(const std::string& msgId) {
+  Context ctx = context();
+  if (msgId.empty() || !ctx.queue) return std::nullopt;
+  std::optional<bool> found;
+  (void)ctx.queue->inDatabase([&](Database& db) {
+    db.setLogsErrors(true);
+    auto rs = db.executeQuery("SELECT 1 FROM " + ctx.table(DataBaseDaoMessagesTM::kMessage) + " WHERE msgId = ? LIMIT 1", {msgId});
+    if (!rs) return;
+    found = rs->next();
+    rs->close();
+  });
+  return found;
+}
+
 bool JXDataBaseDao::deleteRecordWithMsgId(const std::string& msgId) {
   Context ctx = context();
   if (msgId.empty() || !ctx.queue) return false;

@@ -9,7 +9,9 @@
 //                the swap fails the row keeps the client id, at state 0.
 //   2 failed   - applySendAnswer on any failure, or at once when a picture
 //                has no bytes to send or the store refuses the echo (then
-//                nothing is sent); resendRecord moves it back to 1.
+//                nothing is sent); resendRecord moves it back to 1. A
+//                failure for a message whose row the store no longer holds
+//                (the server's copy took its place) leaves the list instead.
 #include "lorvist/Controller/Chat/BubbleTableViewCell.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -263,6 +265,15 @@ void JXChatViewController::applySendAnswer(const std::shared_ptr<RecordDataModel
         platform::log::error(kChatSendTag, "the sent message " + clientId + " could not be marked sent");
     }
     platform::device::SystemSound::play(kSentSoundId);
+  } else if (dao->hasRecordWithMsgId(clientId) == std::optional<bool>(false)) {
+    // Its row is gone from the store: the server's copy, brought by a poll,
+    // took its place (it went through, and its answer alone was lost), or
+    // the user deleted it. It does not come back as a failed second bubble.
+    platform::log::warning(kChatSendTag, "no answer for message " + clientId + ", which the store no longer holds");
+    record->setMsgRequestState(RecordDataModel::kRequestFailed);
+    recordsList_.erase(std::remove(recordsList_.begin(), recordsList_.end(), record), recordsList_.end());
+    reloadData();
+    return;
   } else {
     record->setMsgRequestState(RecordDataModel::kRequestFailed);
     if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
