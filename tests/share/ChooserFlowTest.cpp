@@ -2,6 +2,7 @@
 // lists and choice rules, the pre-selected participant, and the sending
 // half from the confirmation dialog to the way back, with the sharing
 // application's callback on a server of its own.
+#include "contacts/JXSearchMultipleChoiceCell.h"
 #include "ContactScreensFixture.h"
 #include "contacts/JXContactPersonMultipleChoiceCell.h"
 #include "platform/core/Bundle.h"
@@ -283,6 +284,32 @@ TEST_F(ChooserFlowTest, TheListsShowShortcutsFavouritesAndEveryoneByInitial) {
   platform::testing::saveSnapshot(window_, "chooser");
   PUXConfig::sharedConfig()->user()->setOrgId("o22");
   EXPECT_EQ(c->topSectionNames(), (std::vector<std::string>{"我的部门", "已有会话"}));
+}
+
+// Searching in the share chooser: a tapped hit's radio fills at once (and
+// empties again on a second tap), as the list's rows do.
+TEST_F(ChooserFlowTest, APickedSearchHitShowsItsMark) {
+  auto c = share({{"shareType", 1}, {"text", "你好"}});
+  ASSERT_TRUE(c);
+  auto& bar = *c->qzSearchBar();
+  bar.setText("zhang");
+  c->searchBarTextDidBeginEditing(bar);
+  c->searchBarSearchButtonClicked(bar);
+  ASSERT_TRUE(runUntil([&] { return !c->displayContacts().empty(); }, 10));
+  ASSERT_EQ(c->state(), Chooser::kSearching);
+  c->tableView()->reloadData();
+  View::runLayoutPass();
+  auto hit = [&] {
+    return std::dynamic_pointer_cast<JXSearchMultipleChoiceCell>(c->tableView()->cellForRowAtIndexPath({0, 0}));
+  };
+  ASSERT_TRUE(hit());
+  EXPECT_FALSE(hit()->checked());
+  c->tableViewDidSelectRowAtIndexPath(*c->tableView(), {0, 0});
+  ASSERT_EQ(c->selectPersonsView()->persons().size(), 1u);
+  EXPECT_TRUE(hit()->checked());
+  c->tableViewDidSelectRowAtIndexPath(*c->tableView(), {0, 0});
+  EXPECT_TRUE(c->selectPersonsView()->persons().empty());
+  EXPECT_FALSE(hit()->checked());
 }
 
 TEST_F(ChooserFlowTest, SingleChoiceAndTheBridgePicker) {
