@@ -543,6 +543,32 @@ TEST_F(ChooserFlowTest, AStatusToOnePersonWithoutAConversationOpensTheServersOne
   EXPECT_TRUE(bodiesAt("/rxLite/convers/createGroup.action").empty());
 }
 
+// An application card to a person without a conversation: the chat that
+// opens is the one the server made for them, as after a status.
+TEST_F(ChooserFlowTest, AnApplicationCardToOnePersonWithoutAConversationOpensTheServersOne) {
+  std::vector<std::string> heard;
+  platform::NotificationCenter::defaultCenter().addObserver(this, "shareGroupMessage", {}, [&](const platform::Notification& n) {
+    heard.push_back(n.object.as<GroupDataModel>() ? n.object.as<GroupDataModel>()->groupId() : "none");
+  });
+  Value payload = appPayload();
+  payload.erase("callbackUrl");
+  auto c = share(payload);
+  choose(*c, {"p03"});
+  auto dialog = overlayView<JXShareStartView>(*c);
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(dialog->group());
+  dialog->sendButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  ASSERT_TRUE(runUntil([&] { return !heard.empty(); }, 10));
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  auto messages = sent();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["toUserId"], "p03");
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_FALSE(heard[0].empty());
+  EXPECT_NE(heard[0], "none");
+  EXPECT_FALSE(tabs_->presentedViewController());
+}
+
 TEST_F(ChooserFlowTest, NoInTheStatusAlertSendsNothingAndAForwardToAPersonIsHandedOn) {
   auto c = share({{"shareType", 3}, {"title", "t"}}, 4);
   choose(*c, {"p02"});
