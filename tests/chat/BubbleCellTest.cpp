@@ -153,13 +153,15 @@ TEST_F(BubbleCellTest, AnApplicationCardShowsAPicturePlaceholder) {
   platform::ui::View::runLayoutPass();
   auto thumb = card->shareThumbImageView();
   ASSERT_TRUE(thumb->image());
-  auto shot = platform::ui::snapshotView(thumb, 1, true);
+  auto shot = platform::ui::snapshotView(thumb, 1, false);
   ASSERT_TRUE(shot);
+  // Over the card's white: the picture's own pixels, its clear corners left out.
   int farthest = 0;
   for (int y = 0; y < shot->pixelHeight(); ++y)
     for (int x = 0; x < shot->pixelWidth(); ++x) {
       uint8_t p[4];
       shot->rgbaAt(x, y, p);
+      if (p[3] < 250) continue;
       farthest = std::max({farthest, 255 - p[0], 255 - p[1], 255 - p[2]});
     }
   EXPECT_GT(farthest, 100) << "the card's picture is a blank pale box";

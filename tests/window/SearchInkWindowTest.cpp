@@ -23,10 +23,13 @@ constexpr int kSearchInkBarOnKeys = 568 - 216 - 22;
 // The search field's white inside the picker's grey strip.
 constexpr Rgb kSearchInkField{0xFF, 0xFF, 0xFF};
 
-// The darkest channel value in a strip of the window: 255 where nothing is drawn.
+// How dark the darkest ink of a strip of the window is: the brightest channel
+// of its darkest pixel (0 black, 255 where nothing is drawn), so that the
+// blue caret does not count as dark.
 int searchInkDarkest(testsupport::Grab grab) {
   int darkest = 255;
-  for (const auto& p : grab.pixels) darkest = std::min({darkest, static_cast<int>(p.r), static_cast<int>(p.g), static_cast<int>(p.b)});
+  for (const auto& p : grab.pixels)
+    darkest = std::min(darkest, std::max({static_cast<int>(p.r), static_cast<int>(p.g), static_cast<int>(p.b)}));
   return darkest;
 }
 
