@@ -71,6 +71,8 @@ echo "$home" >"$run_dir/home"
 # it runs, so push.sh, say.sh and end-session.sh find it as the newest live
 # run; the link goes when the run ends, the folder it names stays.
 run_link=""
+# Links whose run folder went (a run killed outright) lead nowhere: gone.
+find "$runs_dir" -maxdepth 1 -xtype l -delete 2>/dev/null || true
 if [[ "$(dirname "$run_dir")" != "$(mkdir -p "$runs_dir" && cd "$runs_dir" && pwd)" ]]; then
   run_link="$runs_dir/$(date +%Y%m%d-%H%M%S)-$$"
   ln -sfn "$run_dir" "$run_link"
