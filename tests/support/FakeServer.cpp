@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/core/Text.h"
+#include "support/RunLoopDriving.h"
 
 #include <httplib.h>
 #include <zlib.h>
@@ -348,8 +349,7 @@ bool FakeServer::start(int port, const std::string& host) {
   }
   if (impl_->listeningSocket >= 0) ::listen(impl_->listeningSocket, kListenBacklog);
   impl_->thread = std::thread([&s] { s.listen_after_bind(); });
-  for (int i = 0; i < 500 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return s.is_running();
+  return platform::testing::pollUntil([&s] { return s.is_running(); }, std::chrono::seconds(1), std::chrono::milliseconds(2));
 }
 
 void FakeServer::stop() {
