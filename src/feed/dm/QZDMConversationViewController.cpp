@@ -1357,7 +1357,7 @@ void QZDMConversationViewController::messageTaskFinished(const platform::Notific
   if (!message || !holdsMessage(message.get())) return;
   const platform::Value* ok = n.userInfo.is_object() ? platform::find(n.userInfo, QZMessageUploadTask::kIsSuccessKey) : nullptr;
   if (ok && ok->is_boolean() && ok->get<bool>()) {
-    platform::log::info(kConversationTag, platform::format("[%d] %s messageSended success....", {__LINE__, __func__}));
+    platform::log::debug(kConversationTag, platform::format("[%d] %s messageSended success....", {__LINE__, __func__}));
     if (message->threadId && !message->threadId->empty() && !isTemporaryThreadId(message->threadId)) {
       const auto old = dmThreadID_;
       dmThreadID_ = message->threadId;
