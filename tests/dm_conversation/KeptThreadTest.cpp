@@ -97,6 +97,7 @@ TEST_F(KeptThreadTest, ThePairsThreadIsKeptOnceNamedAndReopensOnItsMessagesOwnOn
   ASSERT_TRUE(kept) << "the pair's thread is stored";
   EXPECT_EQ(kept->participantsCount, 2u);
   EXPECT_EQ(kept->participantIDs, "p01,p06");
+  EXPECT_EQ(kept->subject, "张伟");
   EXPECT_FALSE(kept->isTop);
 
   // A second one a minute later, into the kept thread; then 张伟 answers.
