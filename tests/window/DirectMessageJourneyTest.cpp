@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace dmjourney {
 
@@ -32,6 +31,7 @@ constexpr Rgb kKeyboardBand{0xD2, 0xD5, 0xDB};
 constexpr Rgb kTheirBubble{207, 230, 255};
 constexpr Rgb kOwnBubble{255, 255, 255};
 constexpr Rgb kGround{237, 237, 237};
+constexpr Rgb kErrorBox{83, 83, 83};
 
 // The demo company whose back end refuses the second new direct message
 // of the run (and takes every other one), in the test's folder.
@@ -69,7 +69,7 @@ TEST(DirectMessageJourneyTest, AColleaguesConversationKeepsItsThreadItsSentTextA
   user.tap(module_window::kEntryX, module_window::kEntryY);
   ASSERT_TRUE(module_window::passGuide(user));
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar, 40s)) << user.pixel(160, 30).hex();
-  std::this_thread::sleep_for(1s);
+  module_window::settle(user);
 
   // What the conversation's rows show, from under its bar to above its
   // input bar: the share of colleague's bubbles, the own bubble at the foot
@@ -84,33 +84,35 @@ TEST(DirectMessageJourneyTest, AColleaguesConversationKeepsItsThreadItsSentTextA
   auto open = [&]() -> ::testing::AssertionResult {
     user.tap(266, 540);
     if (!waitNear(291, 289, kFavouriteStar)) return ::testing::AssertionFailure() << "no colleagues " << user.pixel(291, 289).hex();
+    // Held once the list is at rest, as a user's finger comes down on a row.
+    module_window::settle(user);
     user.hold(160, 288, 1.2);
     if (!waitNear(40, 358, kSheetPlate, 5s)) return ::testing::AssertionFailure() << "no sheet " << user.pixel(40, 358).hex();
     user.tap(160, 358);
     // Its grey ground right of the rows, where the colleagues show a star.
     if (!user.waitFor([&] { return user.pixel(300, 300).isNear(kGround, 2) && !near(291, 289, kFavouriteStar); }, 10s))
       return ::testing::AssertionFailure() << "no conversation";
-    std::this_thread::sleep_for(500ms);
+    module_window::settle(user);
     return ::testing::AssertionSuccess();
   };
   auto leave = [&]() -> ::testing::AssertionResult {
     user.tap(18, 42);
     if (!waitNear(291, 289, kFavouriteStar)) return ::testing::AssertionFailure() << "not back " << user.pixel(291, 289).hex();
-    std::this_thread::sleep_for(500ms);
     return ::testing::AssertionSuccess();
   };
   // Typed with the keys up and sent with Return; the keys go with a tap
-  // above the rows, as a user puts them away to read.
+  // on the rows' ground (at the left edge, clear of every bubble), as a
+  // user puts them away to read.
   auto send = [&](const std::string& text) -> ::testing::AssertionResult {
     user.tap(140, 545);
     if (!waitNear(160, 500, kKeyboardBand, 5s)) return ::testing::AssertionFailure() << "no keys " << user.pixel(160, 500).hex();
-    std::this_thread::sleep_for(500ms);
+    module_window::settle(user);
     user.type(text);
     user.key("Return");
     return ::testing::AssertionSuccess();
   };
   auto keysAway = [&] {
-    user.tap(160, 90);
+    user.tap(3, 150);
     return user.waitFor([&] { return !near(160, 500, kKeyboardBand); }, 5s);
   };
 
@@ -119,7 +121,6 @@ TEST(DirectMessageJourneyTest, AColleaguesConversationKeepsItsThreadItsSentTextA
   ASSERT_TRUE(open());
   EXPECT_EQ(theirs(), 0.0);
   ASSERT_TRUE(send("hello one"));
-  std::this_thread::sleep_for(1s);
   ASSERT_TRUE(keysAway());
   EXPECT_TRUE(user.waitFor(historyWithOwnAtFoot, 10s)) << theirs() << " of theirs, own at foot " << ownAtFoot();
 
@@ -132,7 +133,10 @@ TEST(DirectMessageJourneyTest, AColleaguesConversationKeepsItsThreadItsSentTextA
   // The second text is refused: its red mark shows at the foot.
   ASSERT_TRUE(send("hello two"));
   ASSERT_TRUE(user.waitFor([&] { return marks() > 0.002; }, 15s)) << marks();
-  std::this_thread::sleep_for(3s);
+  // The error box over the window goes by itself, fading out; what lies
+  // under it takes touches once it is gone.
+  EXPECT_TRUE(user.waitFor([&] { return !user.pixel(100, 250).isNear(kErrorBox, 10); }, 10s));
+  module_window::settle(user);
 
   // Left and reopened: it is there, with its mark, below the thread.
   ASSERT_TRUE(leave());
@@ -142,7 +146,7 @@ TEST(DirectMessageJourneyTest, AColleaguesConversationKeepsItsThreadItsSentTextA
 
   // A tap on the mark: 重新发送, the sheet's first button, sends it; the
   // mark goes and stays gone on the next opening.
-  std::this_thread::sleep_for(1s);
+  module_window::settle(user);
   const auto area = user.grab(100, 64, 80, 456);
   long sx = 0, sy = 0, n = 0;
   for (int y = area.y; y < area.y + area.height; ++y)
@@ -153,14 +157,14 @@ TEST(DirectMessageJourneyTest, AColleaguesConversationKeepsItsThreadItsSentTextA
   // The sheet's plate, told from the conversation's grey ground.
   auto sheetShown = [&] { return user.pixel(40, 449).isNear(kSheetPlate, 3); };
   ASSERT_TRUE(user.waitFor(sheetShown, 5s)) << user.pixel(40, 449).hex();
-  std::this_thread::sleep_for(300ms);
+  module_window::settle(user);
   user.tap(160, 449);
   ASSERT_TRUE(user.waitFor([&] { return marks() == 0.0 && !sheetShown(); }, 10s)) << marks();
   EXPECT_TRUE(ownAtFoot());
   ASSERT_TRUE(leave());
   ASSERT_TRUE(open());
   ASSERT_TRUE(user.waitFor(historyWithOwnAtFoot, 10s)) << theirs() << " of theirs, own at foot " << ownAtFoot();
-  std::this_thread::sleep_for(2s);
+  module_window::settle(user);
   EXPECT_EQ(marks(), 0.0);
 }
 
