@@ -318,6 +318,8 @@ TEST_F(ChatSendTest, AnOwnTextIsNeverAMentionWhicheverOfThePollAndTheAnswerComes
     EXPECT_EQ(row->status(), 1);
     EXPECT_EQ(row->iNotifyType(), 0);
     EXPECT_TRUE(dao()->queryNotifyRecordsWithGroupId(std::string("g1")).empty());
+    for (const auto& shown : chat->bubbleArray())
+      if (shown->record->content() == text) EXPECT_TRUE(shown->record->status() == 1 && shown->record->iNotifyType() == 0);
     EXPECT_TRUE(chat->mArrayNotifyRecords().empty());
     EXPECT_TRUE(chat->bannerView()->isHidden());
     EXPECT_EQ(dao()->queryJXTimelinenotifyUnreadCount("g1"), 0u);

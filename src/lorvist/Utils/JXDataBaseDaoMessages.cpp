@@ -164,16 +164,15 @@ bool JXDataBaseDao::insertRecordToUserIdNeedUpdateGroupPublicIdDb(const std::sha
   return committed && ok;
 }
 
+int JXDataBaseDao::storedStatusOf(const RecordDataModel& r) { return r.msgDirection() != 0 ? 1 : r.status(); }
+
+int JXDataBaseDao::storedNotifyTypeOf(const RecordDataModel& r) { return r.msgDirection() != 0 ? 0 : r.iNotifyType(); }
+
 bool JXDataBaseDao::insertInDb(const RecordDataModel& r, const std::optional<std::string>& toUserId, bool needUpdateGroup,
                                const std::optional<std::string>& publicId, const Context& ctx, Database& db) {
   db.setLogsErrors(true);
   std::string storedPerson = (!r.groupId().empty() || !toUserId) ? std::string() : *toUserId;
   std::string param = r.param() && r.param()->paramString() ? *r.param()->paramString() : std::string();
-  // A message the user sent (any direction but 0, as its bubble is drawn) is
-  // never unseen nor a notice to the user, whatever a copy of it says: every
-  // text goes out with notifyType "1" in its parameters, and the server's
-  // copy, which takes the place of the device's row, comes back unseen.
-  const bool sent = r.msgDirection() != 0;
   // Built in place: each text is copied once, into the bound copy.
   Arguments args;
   args.reserve(17);
@@ -183,14 +182,14 @@ bool JXDataBaseDao::insertInDb(const RecordDataModel& r, const std::optional<std
   args.emplace_back(r.msgType());
   args.emplace_back(r.msgLen());
   args.emplace_back(r.content());
-  args.emplace_back(sent ? 1 : r.status());
+  args.emplace_back(storedStatusOf(r));
   args.emplace_back(r.msgDirection());
   args.emplace_back(r.groupId());
   args.emplace_back(std::move(storedPerson));
   args.emplace_back(r.msgRequestState());
   args.emplace_back(r.nickname());
   args.emplace_back(std::move(param));
-  args.emplace_back(sent ? 0 : r.iNotifyType());
+  args.emplace_back(storedNotifyTypeOf(r));
   args.emplace_back(r.strNotifyDesc());
   args.emplace_back(r.strEmojiType());
   args.emplace_back(r.todoStatus());
