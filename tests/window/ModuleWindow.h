@@ -123,6 +123,24 @@ inline void settle(WindowDriver& user) {
       3s);
 }
 
+// Until the whole window shows the same in three looks a moment apart: a
+// push's or a pop's slide, a scroll's glide or a keyboard's rise come to
+// their end, however long a busy machine takes for them. A screen that
+// never rests (an animation) ends the wait at its time-out.
+inline void atRest(WindowDriver& user, std::chrono::milliseconds timeout = 5s) {
+  testsupport::Grab before = user.shot();
+  int same = 0;
+  user.waitFor(
+      [&] {
+        std::this_thread::sleep_for(150ms);
+        testsupport::Grab now = user.shot();
+        same = now.pixels == before.pixels ? same + 1 : 0;
+        before = std::move(now);
+        return same >= 2;
+      },
+      timeout);
+}
+
 // The conversation list's first row (移动开发部, pinned) drawn under a tap at
 // (160, 200), with its avatar, and the list at rest: the conversations come
 // with the first sync, after the list itself shows, so a tap on the list's

@@ -60,7 +60,7 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   user.tap(130, 462);
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
   // 张伟's conversation, its guide, his avatar, his card's 微博.
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(module_window::firstChatRowShown(user));
   user.tap(160, 268);
   // The chat's first-visit hint dims the bar; its 我知道了 ends it.
   ASSERT_TRUE(user.waitFor([&] { return !near(240, 52, module_window::kModuleBar); }, 5s)) << user.pixel(240, 52).hex();
@@ -97,14 +97,15 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   user.tap(53, kBarOnBoard);
   ASSERT_TRUE(waitNear(285, 540, kPickerStart)) << user.pixel(285, 540).hex();
   ASSERT_TRUE(waitNear(282, 166, kUnpickedBox)) << user.pixel(282, 166).hex();
-  std::this_thread::sleep_for(2s);  // the push's slide and the server's list replacing the stored one
+  // The push's slide, and the server's list replacing the stored one.
+  module_window::atRest(user);
   user.tap(100, 168);
   EXPECT_TRUE(waitNear(282, 166, kPickedBox, 5s)) << user.pixel(282, 166).hex();
   auto name = user.grab(68, 148, 40, 18);
   EXPECT_GT(name.share([](Rgb c) { return c.r < 120 && c.g < 120 && c.b < 120; }), 0.05) << "the picked name is legible";
   user.tap(285, 540);
   ASSERT_TRUE(waitNear(266, kBarOnBoard, kBarIcon)) << user.pixel(266, kBarOnBoard).hex();
-  std::this_thread::sleep_for(800ms);  // the pop's slide, the keys back to the text
+  module_window::atRest(user);  // the pop's slide, the keys back to the text
 
   // The expression board takes the keys' place: the bar and the counter
   // ride above it, its expression button lit; a second tap brings the keys.
