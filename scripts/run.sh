@@ -67,6 +67,16 @@ run_dir="$(cd "$run_dir" && pwd)"
 rm -rf "$run_dir/resources"
 echo $$ >"$run_dir/run.pid"
 echo "$home" >"$run_dir/home"
+# A run folder elsewhere ($LORVIST_RUN_DIR) gets a link among the runs while
+# it runs, so push.sh, say.sh and end-session.sh find it as the newest live
+# run; the link goes when the run ends, the folder it names stays.
+run_link=""
+# Links whose run folder went (a run killed outright) lead nowhere: gone.
+find "$runs_dir" -maxdepth 1 -xtype l -delete 2>/dev/null || true
+if [[ "$(dirname "$run_dir")" != "$(mkdir -p "$runs_dir" && cd "$runs_dir" && pwd)" ]]; then
+  run_link="$runs_dir/$(date +%Y%m%d-%H%M%S)-$$"
+  ln -sfn "$run_dir" "$run_link"
+fi
 # A device address book for an app home that has none, so saving a colleague
 # finds the demo contacts (one holds 张伟's mobile, one is 王丽's namesake).
 if [[ ! -e "$home/Library/AddressBook.vcf" ]]; then
@@ -151,6 +161,7 @@ stop_all() {
   stop_process "$broker_pid"
   broker_pid=""
   rm -f "$run_dir/broker.port" "$run_dir/run.pid"
+  [[ -z "$run_link" ]] || rm -f "$run_link"
 }
 trap stop_all EXIT
 trap 'exit 130' INT
@@ -173,7 +184,8 @@ log_dest file $run_dir/broker/mosquitto.log
 CONF
   "$mosquitto_bin" -c "$run_dir/broker/mosquitto.conf" >"$run_dir/broker/mosquitto.out" 2>&1 &
   broker_pid=$!
-  for _ in $(seq 50); do
+  # While it runs, for up to 30 s: a busy machine starts it late.
+  for _ in $(seq 300); do
     port_answers "$port" && break
     kill -0 "$broker_pid" 2>/dev/null || break
     sleep 0.1
@@ -213,7 +225,9 @@ for try in 1 2 3 4 5; do
   "${backend[@]}" >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
   backend_pid=$!
   echo "$backend_pid" >"$run_dir/backend.pid"
-  for _ in $(seq 100); do
+  # As long as it runs: a busy or slow machine, or a large data set, takes
+  # longer than a few seconds to load it (two minutes at most).
+  for _ in $(seq 1200); do
     grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null && break
     kill -0 "$backend_pid" 2>/dev/null || break
     sleep 0.1

@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/core/Testing.h"
 #include "platform/ui/MenuController.h"
+#include "support/RunLoopDriving.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -165,11 +166,13 @@ TEST_F(ChatSendTest, AMessageOnItsWayWhenKilledShowsFailedWithResendAtTheNextSta
     for (;;) pause();
   }
   std::shared_ptr<RecordDataModel> left;
-  for (int waited = 0; waited < 200 && !left; ++waited) {
-    for (const auto& r : dao()->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 1000))
-      if (r->content() == "断电前发出的消息") left = r;
-    if (!left) usleep(25000);
-  }
+  platform::testing::pollUntil(
+      [&] {
+        for (const auto& r : dao()->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 1000))
+          if (r->content() == "断电前发出的消息") left = r;
+        return left != nullptr;
+      },
+      std::chrono::seconds(5), std::chrono::milliseconds(25));
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
@@ -328,17 +331,6 @@ TEST_F(ChatSendTest, ASendAddsItsOwnRowAndKeepsTheRowsShown) {
 // they come out as a build of the whole list gives them, time headers and
 // heights included, also where the header moves to the rows after.
 TEST_F(ChatSendTest, AnAnswerOrARemovalLeavesTheRowsAWholeBuildGives) {
-  struct Shown {
-    std::string msgId;
-    std::optional<std::string> header;
-    double height;
-    bool operator==(const Shown&) const = default;
-  };
-  auto shown = [&] {
-    std::vector<Shown> rows;
-    for (const auto& row : chat->bubbleArray()) rows.push_back({row->record->msgId(), row->header, row->cellHeight});
-    return rows;
-  };
   auto headers = [&] {
     std::string marks;
     for (const auto& row : chat->bubbleArray()) marks += row->header ? 'H' : '-';
@@ -389,19 +381,11 @@ TEST_F(ChatSendTest, AnAnswerOrARemovalLeavesTheRowsAWholeBuildGives) {
     }
     window->layoutIfNeeded();
     EXPECT_EQ(headers(), c.marksAfter);
-    EXPECT_EQ(chat->bubbleTable()->numberOfRowsInSection(0), static_cast<int>(chat->bubbleArray().size()));
-    const auto inPlace = shown();
     // Rows whose message and header stayed are the rows that were shown.
     for (const auto& row : chat->bubbleArray())
       if (std::find(before.begin(), before.end(), row) == before.end())
         EXPECT_TRUE(!c.removed && row == chat->bubbleArray().back()) << row->record->msgId() << " was made again";
-    chat->reloadData();
-    EXPECT_EQ(inPlace, shown());
-    for (size_t i = 0; i < inPlace.size(); ++i)
-      EXPECT_DOUBLE_EQ(chat->bubbleTable()->rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(
-                                                                       static_cast<int>(i), 0))
-                           .height(),
-                       inPlace[i].height);
+    expectRowsOfAWholeBuild();
   }
 }
 

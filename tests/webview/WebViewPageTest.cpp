@@ -183,7 +183,7 @@ TEST_F(WebViewPageTest, BackWalksThePagesThenCloses) {
   // The page's title becomes the screen's.
   ASSERT_TRUE(runUntil([&] { return page->title() == "iBrenx使用协议"; }, 5));
   EXPECT_EQ(page->navigationItem()->leftBarButtonItems().size(), 1u);
-  page->webView()->evaluateJavaScriptCompletion("document.getElementById('lightapp').click()", nullptr);
+  page->webView()->evaluateJavaScriptCompletion("location.href = '" + webHost->lightAppURL() + "'", nullptr);
   ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/"));
   page->back();
   ASSERT_TRUE(waitForPage(page->webView(), "terms.html"));
@@ -300,7 +300,7 @@ TEST_F(WebViewPageTest, PicturesComeBackAsSmallJpegInCrlfBase64AfterThePickerClo
   page->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, info);
   EXPECT_TRUE(answers.empty());  // not before the picker has closed
   ASSERT_TRUE(runUntil([&] { return !answers.empty(); }, 10));
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   auto [id, answer] = answerOf(answers.back());
   EXPECT_EQ(id, 21);
   EXPECT_EQ(answer["success"], "true");
@@ -430,7 +430,7 @@ TEST_F(WebViewPageTest, AHostilePagesLongCallsAreCutOrRefusedAndTheScreenKeepsAn
     ASSERT_TRUE(waitForPageAnswers(1));
     EXPECT_EQ(answers()[2]["success"], "false");
     EXPECT_EQ(answers()[2]["error"], QZWebViewController::kBadArguments);
-    EXPECT_LT(watch.longestTurn(), 0.05);
+    EXPECT_TRUE(watch.longestTurnWithin(20, "a long title and a long call"));
   }
   // A megabyte's title is refused, the title stays and later calls are
   // answered. WebKit itself takes a few tens of milliseconds of the main
@@ -442,7 +442,7 @@ TEST_F(WebViewPageTest, AHostilePagesLongCallsAreCutOrRefusedAndTheScreenKeepsAn
   EXPECT_EQ(answers()[3]["success"], "false");
   EXPECT_EQ(answers()[4]["success"], "true");
   EXPECT_EQ(page->title(), std::string(256, 'W'));
-  EXPECT_LT(watch.longestTurn(), 0.2);
+  EXPECT_TRUE(watch.longestTurnWithin(70, "a megabyte's title"));
 }
 
 // A page's title of 10 MiB, both ways it reaches the screen: the page's
@@ -472,8 +472,7 @@ TEST_F(WebViewPageTest, AGiantTitleNeverCrossesWholeNorHoldsTheMainThread) {
     ASSERT_TRUE(runUntil([&] { return !page->title().empty(); }, 20));
     EXPECT_EQ(page->title(), cut);
     runUntil([] { return false; }, 0.3);
-    EXPECT_LT(watch.longestTurn(), 0.05 * module_entry::MainLoopWatch::kInstrumentedSlowdown);
-    std::printf("a page's own title of %d units: longest turn %.1f ms\n", kTitleUnits, watch.longestTurn() * 1000);
+    EXPECT_TRUE(watch.longestTurnWithin(35, "a page's own giant title"));
   }
   open(QZWebViewController::initWithUrlString(webHost->baseURL() + "/cut-title.html"));
   ASSERT_TRUE(waitForPage(page->webView(), "/cut-title.html"));
@@ -484,6 +483,26 @@ TEST_F(WebViewPageTest, AGiantTitleNeverCrossesWholeNorHoldsTheMainThread) {
   ASSERT_TRUE(runUntil([&] { return !page->isTransitioning(); }, 5));
   runUntil([] { return false; }, 0.3);
   const std::string title = page->title();
+  // The anchor: a bare view of the engine making the same navigation, which
+  // a delegate refuses by its scheme alone.
+  struct Refusing : platform::web::WebViewDelegate {
+    int refused = 0;
+    bool webViewShouldStartLoadWithRequestNavigationType(platform::web::WebView&, const platform::web::URLRequest& r,
+                                                         platform::web::NavigationType) override {
+      if (r.URL.rfind("lorvist:", 0) != 0) return true;
+      ++refused;
+      return false;
+    }
+  };
+  auto refusing = std::make_shared<Refusing>();
+  warm->setDelegate(refusing);
+  module_entry::MainLoopWatch bare;
+  warm->evaluateJavaScriptCompletion("window.location.href = 'lorvist:setWebViewTitle:1:' + encodeURIComponent("
+                                     "JSON.stringify({title:'T'.repeat(" + std::to_string(kTitleUnits) + ")}))",
+                                     nullptr);
+  ASSERT_TRUE(runUntil([&] { return refusing->refused == 1; }, 30)) << "the bare view made no navigation";
+  runUntil([] { return false; }, 0.3);
+  bare.stop();
   module_entry::MainLoopWatch watch;
   pageCalls("setWebViewTitle", "{title:'T'.repeat(" + std::to_string(kTitleUnits) + ")}");
   pageCalls("getNetworkType", "{}");
@@ -498,9 +517,9 @@ TEST_F(WebViewPageTest, AGiantTitleNeverCrossesWholeNorHoldsTheMainThread) {
   EXPECT_EQ(page->title(), title);
   // The module reads the address once and refuses it by its length; WebKit
   // itself takes about 150 ms of the main thread to hand an address of
-  // 10 MiB over (its own decoding of the navigation, not ours to cut).
-  EXPECT_LT(watch.longestTurn(), 0.4 * module_entry::MainLoopWatch::kInstrumentedSlowdown);
-  std::printf("a bridge title of %d units: longest turn %.1f ms\n", kTitleUnits, watch.longestTurn() * 1000);
+  // 10 MiB over (its own decoding of the navigation, not ours to cut), as
+  // the bare view shows. Parsing or laying the title out would be more.
+  EXPECT_TRUE(watch.longestTurnWithinOf(bare, 2, "a bridge title of 10 MiB"));
 }
 
 // A page of another origin calling the module's own functions again and
@@ -540,7 +559,7 @@ TEST_F(WebViewPageTest, TheLightApplicationCallsTheBridgeEndToEnd) {
   // From the made web view on (WebKit's own start of its processes aside).
   module_entry::MainLoopWatch watch;
   ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/10299.html"));
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20, "the page opening"));
   EXPECT_EQ(page->type(), QZWebViewController::kLightApp);
   pageCalls("getNetworkType", "{}");
   ASSERT_TRUE(waitForPageAnswers(1));
@@ -594,7 +613,7 @@ TEST_F(WebViewPageTest, TheLightApplicationCallsTheBridgeEndToEnd) {
   ASSERT_FALSE(sends.empty());
   EXPECT_EQ(sends[0]["groupId"], "g01");
   EXPECT_EQ(sends[0]["content"], "来自轻应用示例的一段文字");
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(30, "the calls and the share"));
 
   // The same page from another origin is refused.
   if (tabs->presentedViewController()) tabs->dismissViewControllerAnimatedCompletion(false, nullptr);

@@ -30,8 +30,6 @@ using testsupport::WindowRun;
 constexpr Rgb kGuideDotGrey{0xB5, 0xB5, 0xB5};
 constexpr Rgb kGuideDotBlack{0x3F, 0x3F, 0x3F};
 constexpr Rgb kFavouriteStar{0xF2, 0x9F, 0x29};
-// The green message button of a person's card.
-constexpr Rgb kNoTrapCardMessageButton{0x26, 0xC2, 0x07};
 // A sheet's button plates, and the desktop keyboard's band.
 constexpr Rgb kSheetPlate{0xF8, 0xF8, 0xF8};
 constexpr Rgb kKeyboardBand{0xD2, 0xD5, 0xDB};
@@ -167,16 +165,7 @@ TEST(NoTrapWindowTest, ThePostEditorsSheetsShowOverTheKeyboardAndTakeEachTap) {
   user.tap(130, 462);
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
   // 张伟's conversation, its hint, his avatar, his card's 微博: his status.
-  ASSERT_TRUE(module_window::firstChatRowShown(user));
-  user.tap(160, 268);
-  ASSERT_TRUE(user.waitFor([&] { return !near(240, 52, module_window::kModuleBar); }, 5s)) << user.pixel(240, 52).hex();
-  user.tap(160, 390);
-  ASSERT_TRUE(waitNear(240, 52, module_window::kModuleBar)) << user.pixel(240, 52).hex();
-  user.tap(30, 478);
-  ASSERT_TRUE(waitNear(160, 212, kNoTrapCardMessageButton)) << user.pixel(160, 212).hex();
-  module_window::atRest(user);
-  user.tap(54, 274);
-  ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
+  ASSERT_TRUE(module_window::openZhangWeisNewestStatus(user));
 
   // The reply editor with the keys up, a letter typed (so that leaving asks).
   auto editorWithKeys = [&] { return near(160, 150, kEditorPage) && near(160, 500, kKeyboardBand); };
