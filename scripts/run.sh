@@ -67,6 +67,16 @@ run_dir="$(cd "$run_dir" && pwd)"
 rm -rf "$run_dir/resources"
 echo $$ >"$run_dir/run.pid"
 echo "$home" >"$run_dir/home"
+# A run folder elsewhere ($LORVIST_RUN_DIR) gets a link among the runs while
+# it runs, so push.sh, say.sh and end-session.sh find it as the newest live
+# run; the link goes when the run ends, the folder it names stays.
+run_link=""
+# Links whose run folder went (a run killed outright) lead nowhere: gone.
+find "$runs_dir" -maxdepth 1 -xtype l -delete 2>/dev/null || true
+if [[ "$(dirname "$run_dir")" != "$(mkdir -p "$runs_dir" && cd "$runs_dir" && pwd)" ]]; then
+  run_link="$runs_dir/$(date +%Y%m%d-%H%M%S)-$$"
+  ln -sfn "$run_dir" "$run_link"
+fi
 # A device address book for an app home that has none, so saving a colleague
 # finds the demo contacts (one holds 张伟's mobile, one is 王丽's namesake).
 if [[ ! -e "$home/Library/AddressBook.vcf" ]]; then
@@ -151,6 +161,7 @@ stop_all() {
   stop_process "$broker_pid"
   broker_pid=""
   rm -f "$run_dir/broker.port" "$run_dir/run.pid"
+  [[ -z "$run_link" ]] || rm -f "$run_link"
 }
 trap stop_all EXIT
 trap 'exit 130' INT
@@ -195,24 +206,37 @@ echo "$port" >"$run_dir/broker.port"
 echo "broker: 127.0.0.1:$port (log $run_dir/broker/mosquitto.log)"
 
 # The demo back end, on the home's ports where it has them (free ones
-# otherwise); it names its servers, one a line, before "ready".
-backend=("$build_dir/tools/demo_backend"
-  --app "$(plist_text "$resources/BrenxSDK.plist" BrenxAPPName)"
-  --microblog-conf "$resources/dazarur_conf.plist")
+# otherwise); it names its servers, one a line, before "ready". Another run
+# starting at the same moment may take a port chosen free here before the
+# back end listens on it: new ports are then chosen again.
+new_ports=()
 for name in files im cloud microblog pictures web; do
-  [[ -n "${ports[$name]:-}" ]] || ports[$name]="$(free_port)"
-  if [[ -n "${ports[$name]}" ]]; then backend+=(--port "$name=${ports[$name]}"); fi
+  [[ -n "${ports[$name]:-}" ]] || new_ports+=("$name")
 done
-if [[ -n "${LORVIST_DEMO_DATA:-}" ]]; then backend+=(--data "$LORVIST_DEMO_DATA"); fi
-"${backend[@]}" >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
-backend_pid=$!
-echo "$backend_pid" >"$run_dir/backend.pid"
-# As long as it runs: a busy or slow machine, or a large data set, takes
-# longer than a few seconds to load it (two minutes at most).
-for _ in $(seq 1200); do
+for try in 1 2 3 4 5; do
+  for name in "${new_ports[@]}"; do ports[$name]="$(free_port)"; done
+  backend=("$build_dir/tools/demo_backend"
+    --app "$(plist_text "$resources/BrenxSDK.plist" BrenxAPPName)"
+    --microblog-conf "$resources/dazarur_conf.plist")
+  for name in files im cloud microblog pictures web; do
+    if [[ -n "${ports[$name]}" ]]; then backend+=(--port "$name=${ports[$name]}"); fi
+  done
+  if [[ -n "${LORVIST_DEMO_DATA:-}" ]]; then backend+=(--data "$LORVIST_DEMO_DATA"); fi
+  "${backend[@]}" >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
+  backend_pid=$!
+  echo "$backend_pid" >"$run_dir/backend.pid"
+  # As long as it runs: a busy or slow machine, or a large data set, takes
+  # longer than a few seconds to load it (two minutes at most).
+  for _ in $(seq 1200); do
+    grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null && break
+    kill -0 "$backend_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null && break
-  kill -0 "$backend_pid" 2>/dev/null || break
-  sleep 0.1
+  # Only a port that is taken is worth another try.
+  grep -q "cannot listen" "$run_dir/backend/backend.log" 2>/dev/null && ((${#new_ports[@]})) || break
+  stop_process "$backend_pid"
+  backend_pid=""
 done
 if ! grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null; then
   echo "run: the demo back end did not start:" >&2

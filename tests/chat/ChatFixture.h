@@ -14,6 +14,8 @@
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -24,6 +26,7 @@
 #include "support/RunLoopDriving.h"
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +192,52 @@ class ChatTest : public PlatformTest {
     std::vector<std::string> ids;
     for (const auto& row : chat->bubbleArray()) ids.push_back(row->record->msgId());
     return ids;
+  }
+  // The server hands out the messages sent after its last answer's second:
+  // until the clock (in whole seconds, as the server stamps) has moved past
+  // the chat's update time.
+  void waitPastTheLastPoll() {
+    ASSERT_TRUE(runUntil(
+        [&] {
+          const platform::Date second(static_cast<double>(std::time(nullptr)));
+          return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(second) > chat->group()->updateTime();
+        },
+        5));
+  }
+  // The chat's poll ("needUpdate"), its answer stored and shown.
+  void pollChat() {
+    const std::string timeline = "/rxLite/convers/recordTimeline.action";
+    const size_t asked = bodiesAt(timeline).size();
+    platform::NotificationCenter::defaultCenter().postNotification("needUpdate");
+    ASSERT_TRUE(runUntil([&] { return bodiesAt(timeline).size() > asked && chat->pendingWork() == 0; }, 20))
+        << bodiesAt(timeline).size() << " asked, " << chat->pendingWork() << " at work";
+    settle();
+  }
+  // A row as shown: its message, its time header and its height.
+  struct ShownRow {
+    std::string msgId;
+    std::optional<std::string> header;
+    double height;
+    bool operator==(const ShownRow&) const = default;
+  };
+  std::vector<ShownRow> shownRows() const {
+    std::vector<ShownRow> rows;
+    for (const auto& row : chat->bubbleArray()) rows.push_back({row->record->msgId(), row->header, row->cellHeight});
+    return rows;
+  }
+  // Rows changed in place are those a build of the whole list gives, time
+  // headers and heights included, and the table holds them at their heights.
+  void expectRowsOfAWholeBuild() {
+    const auto inPlace = shownRows();
+    auto& table = *chat->bubbleTable();
+    ASSERT_EQ(table.numberOfRowsInSection(0), static_cast<int>(inPlace.size()));
+    for (size_t i = 0; i < inPlace.size(); ++i)
+      EXPECT_DOUBLE_EQ(
+          table.rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(i), 0)).height(),
+          inPlace[i].height)
+          << inPlace[i].msgId;
+    chat->reloadData();
+    EXPECT_EQ(inPlace, shownRows());
   }
   std::vector<Value> bodiesAt(const std::string& action) const {
     std::vector<Value> bodies;

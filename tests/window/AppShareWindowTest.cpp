@@ -1,11 +1,10 @@
 // The light application of a public account's menu, as a user meets it: its
-// page drawn under the bar, its 分享应用 sent to a colleague, and the card in
-// that chat naming the application under 来自.
+// page drawn under the bar, its 分享应用 sent to a colleague, whose chat then
+// opens with the card naming the application under 来自.
 #include "ModuleWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace {
 
@@ -25,8 +24,6 @@ constexpr Rgb kAppShareAccountTop{221, 49, 171};
 constexpr Rgb kAppShareAccountMiddle{109, 145, 119};
 // 李娜's, in its middle.
 constexpr Rgb kAppShareLinaMiddle{237, 19, 160};
-
-void appSharePause(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
 
 // The share of dark pixels in a strip of the window: text drawn there.
 double appShareInk(WindowDriver& user, int x, int y, int width, int height) {
@@ -109,17 +106,8 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
   module_window::settle(user);
   user.tap(227, 350);
 
-  // Back on the list: 李娜's new conversation under the pinned ones.
+  // The card's chat opens at once: 李娜's new conversation.
   ASSERT_TRUE(user.waitFor([&] { return !atChooser(); }, 10s));
-  appSharePause(1500ms);
-  for (int drag = 0; drag < 3; ++drag) {
-    user.drag(160, 150, 160, 480);
-    appSharePause(800ms);
-  }
-  ASSERT_TRUE(user.waitFor(atList, 5s)) << user.pixel(300, 84).hex();
-  auto linaRow = [&] { return user.pixel(30, 333).isNear(kAppShareLinaMiddle, 12); };
-  ASSERT_TRUE(user.waitFor(linaRow, 10s)) << user.pixel(30, 333).hex();
-  user.tap(160, 333);
   auto guideDims = [&] { Rgb p = user.pixel(300, 300); return p.r < 110 && p.g < 110 && p.b < 110; };
   ASSERT_TRUE(user.waitFor(guideDims, 10s)) << user.pixel(300, 300).hex();
   user.tap(160, 390);

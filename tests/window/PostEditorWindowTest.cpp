@@ -22,7 +22,6 @@ using testsupport::WindowRun;
 // Colours of the demo run's screens (its stand-in pictures included).
 constexpr Rgb kGuidePage{0xFF, 0xFF, 0xFF};
 constexpr Rgb kGuideStart{0x2E, 0x88, 0xFC};
-constexpr Rgb kCardMessageButton{0x26, 0xC2, 0x07};
 constexpr Rgb kBarIcon{0x7B, 0x84, 0x94};  // the editor bar's topic and expression pictograms
 constexpr Rgb kLitExpressionButton{0x2E, 0x88, 0xFC};
 // The bar's own ground, between its pictograms.
@@ -60,16 +59,7 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   user.tap(130, 462);
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
   // 张伟's conversation, its guide, his avatar, his card's 微博.
-  std::this_thread::sleep_for(1s);
-  user.tap(160, 268);
-  // The chat's first-visit hint dims the bar; its 我知道了 ends it.
-  ASSERT_TRUE(user.waitFor([&] { return !near(240, 52, module_window::kModuleBar); }, 5s)) << user.pixel(240, 52).hex();
-  user.tap(160, 390);
-  ASSERT_TRUE(waitNear(240, 52, module_window::kModuleBar)) << user.pixel(240, 52).hex();
-  user.tap(30, 478);
-  ASSERT_TRUE(waitNear(160, 212, kCardMessageButton)) << user.pixel(160, 212).hex();
-  user.tap(54, 274);
-  ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
+  ASSERT_TRUE(module_window::openZhangWeisNewestStatus(user));
 
   // 转发: the editor, with the keys to its text view and its bar on the keys.
   user.tap(62, 418);
@@ -97,14 +87,15 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   user.tap(53, kBarOnBoard);
   ASSERT_TRUE(waitNear(285, 540, kPickerStart)) << user.pixel(285, 540).hex();
   ASSERT_TRUE(waitNear(282, 166, kUnpickedBox)) << user.pixel(282, 166).hex();
-  std::this_thread::sleep_for(2s);  // the push's slide and the server's list replacing the stored one
+  // The push's slide, and the server's list replacing the stored one.
+  module_window::atRest(user);
   user.tap(100, 168);
   EXPECT_TRUE(waitNear(282, 166, kPickedBox, 5s)) << user.pixel(282, 166).hex();
   auto name = user.grab(68, 148, 40, 18);
   EXPECT_GT(name.share([](Rgb c) { return c.r < 120 && c.g < 120 && c.b < 120; }), 0.05) << "the picked name is legible";
   user.tap(285, 540);
   ASSERT_TRUE(waitNear(266, kBarOnBoard, kBarIcon)) << user.pixel(266, kBarOnBoard).hex();
-  std::this_thread::sleep_for(800ms);  // the pop's slide, the keys back to the text
+  module_window::atRest(user);  // the pop's slide, the keys back to the text
 
   // The expression board takes the keys' place: the bar and the counter
   // ride above it, its expression button lit; a second tap brings the keys.

@@ -223,6 +223,11 @@ class JXChatViewController : public platform::ui::ViewController,
   // only the rows that changed. False where only a whole build knows the
   // rows (a to-do conversation, a filter, a message without a row).
   bool rebuildRowOfRecord(const std::shared_ptr<RecordDataModel>& record, const std::string& sentBefore);
+  // A poll's stored messages shown: each changed one's row laid out again,
+  // each new one's row added in its place, the rest of the table untouched
+  // and the row being read kept where it is; the loaded range grows by the
+  // messages added to it. False where only a whole build knows the rows.
+  bool showPolledRecords(const std::vector<std::shared_ptr<RecordDataModel>>& list);
   // The geometry of one row (header allowance not included); false: no row
   // (an expired time-limited text).
   bool layoutRow(BubbleDataInternal& row) const;
@@ -636,6 +641,10 @@ class JXChatViewController : public platform::ui::ViewController,
   std::optional<platform::Data> payloadOfRecord(const RecordDataModel& record) const;
   void applySendAnswer(const std::shared_ptr<RecordDataModel>& record, const std::optional<std::string>& toUserId,
                        const std::shared_ptr<PUXResultDataModel>& result);
+  // The answered record in the list in place of any other record of its
+  // message (under `clientId` or its own id), where its send time puts it;
+  // true when the list changed.
+  bool takeListPlaceOfRecord(const std::shared_ptr<RecordDataModel>& record, const std::string& clientId);
   // The cache keys of a picture message's thumbnail and screen-size picture.
   struct PictureKeys {
     std::optional<std::string> thumbnail, screen;
