@@ -95,7 +95,7 @@ TEST(FeedRowInkWindowTest, TextsEndAboveTheFootersDivider) {
   user.tap(160, 540);
   std::this_thread::sleep_for(1500ms);
   user.tap(100, 258);
-  feedInkWalkTimeline(user, "陈建国", 6);
+  ASSERT_NO_FATAL_FAILURE(feedInkWalkTimeline(user, "陈建国", 6));
 
   // Back to the list, and through its index's L to 林晓明, whose two-line
   // texts end in letters that reach below the line.
@@ -108,7 +108,7 @@ TEST(FeedRowInkWindowTest, TextsEndAboveTheFootersDivider) {
   user.tap(312, 319);
   std::this_thread::sleep_for(1000ms);
   user.tap(100, 158);
-  feedInkWalkTimeline(user, "林晓明", 4);
+  ASSERT_NO_FATAL_FAILURE(feedInkWalkTimeline(user, "林晓明", 4));
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ inline ::testing::AssertionResult startPageShown(testsupport::WindowRun& run) {
   if (!run.started()) return ::testing::AssertionFailure() << "the run command did not start";
   if (!run.waitForLine("start page loaded", 90s)) return ::testing::AssertionFailure() << run.output();
   auto& user = run.driver();
-  if (!user.waitForWindow(10s)) return ::testing::AssertionFailure() << "no window";
+  // The window of a run on a busy processor can map well after its page loaded.
+  if (!user.waitForWindow(30s)) return ::testing::AssertionFailure() << "no window";
   // Shown, and still shown a moment later: the launch picture is gone and the
   // page itself takes the taps that follow.
   if (!pageSettled(user, 40s)) return ::testing::AssertionFailure() << "no page: " << pageProfile(user);
