@@ -1,6 +1,7 @@
 // The light application of a public account's menu, as a user meets it: its
-// page drawn under the bar, its 分享应用 sent to a colleague, and the card in
-// that chat naming the application under 来自.
+// page drawn under the bar, its 选图片 sheet's 相册 opening the album, its
+// 分享应用 sent to a colleague, and the card in that chat naming the
+// application under 来自.
 #include "ModuleWindow.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@ constexpr Rgb kAppShareAccountTop{221, 49, 171};
 constexpr Rgb kAppShareAccountMiddle{109, 145, 119};
 // 李娜's, in its middle.
 constexpr Rgb kAppShareLinaMiddle{237, 19, 160};
+// A sheet's button plate, and the album's light bar.
+constexpr Rgb kAppShareSheetPlate{0xF8, 0xF8, 0xF8};
+constexpr Rgb kAppShareAlbumBar{247, 247, 247};
 
 void appSharePause(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
 
@@ -64,6 +68,21 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
   // reaches a few points below the bar.
   ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 12, 90, 100, 20) > 0.05; }, 20s))
       << "the light application's page is not drawn";
+
+  // 选图片, then the sheet's first button 相册: the album's pictures, under
+  // its light bar; a picture taken brings the page back.
+  auto pageBar = [&] { return user.pixel(60, 42).isNear(module_window::kModuleBar, 8); };
+  ASSERT_TRUE(pageBar()) << user.pixel(60, 42).hex();
+  user.tap(160, 415);
+  ASSERT_TRUE(user.waitFor([&] { return user.pixel(40, 449).isNear(kAppShareSheetPlate, 6); }, 5s))
+      << user.pixel(40, 449).hex();
+  user.tap(160, 449);
+  ASSERT_TRUE(user.waitFor([&] { return user.pixel(60, 42).isNear(kAppShareAlbumBar, 6); }, 10s))
+      << "no album after 相册: " << user.pixel(60, 42).hex();
+  ASSERT_TRUE(user.waitFor([&] { return user.grab(0, 64, 160, 100).distinctColours() > 4; }, 10s)) << "no pictures";
+  user.tap(80, 100);
+  ASSERT_TRUE(user.waitFor(pageBar, 10s)) << user.pixel(60, 42).hex();
+  ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 12, 90, 100, 20) > 0.05; }, 10s));
 
   // Its last button 分享应用, to 李娜, sent from the dialog.
   user.tap(200, 98);
