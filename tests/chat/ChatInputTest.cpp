@@ -5,6 +5,7 @@
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
 #include "platform/core/Json.h"
 #include "platform/core/Text.h"
+#include "platform/ui/Keyboard.h"
 #include "support/MainLoopWatch.h"
 #include "web/QZChooseContentCollectionViewController.h"
 
@@ -153,6 +154,12 @@ TEST_F(ChatInputTest, PickedMembersJoinTheDraftAsMentions) {
   EXPECT_EQ(chat->content(), "请看 @成员p02 @成员p03 ");
   EXPECT_EQ(dao()->queryDraftWithGroupId("g1").value_or(""), "请看 @成员p02 @成员p03 ");
   EXPECT_EQ(chat->contentView()->text(), "请看 @成员p02 @成员p03 ");
+  // Back on the chat, the field has the keys: what is typed next lands in it.
+  ASSERT_TRUE(runUntil([&] { return nav->topViewController() == chat; }));
+  settle();
+  EXPECT_TRUE(chat->contentView()->isFirstResponder());
+  EXPECT_TRUE(platform::ui::Keyboard::insertText("好"));
+  EXPECT_EQ(chat->contentView()->text(), "请看 @成员p02 @成员p03 好");
 }
 
 TEST_F(ChatInputTest, AvatarLongPressAppendsAMentionInGroupsOnly) {
