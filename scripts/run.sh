@@ -173,7 +173,8 @@ log_dest file $run_dir/broker/mosquitto.log
 CONF
   "$mosquitto_bin" -c "$run_dir/broker/mosquitto.conf" >"$run_dir/broker/mosquitto.out" 2>&1 &
   broker_pid=$!
-  for _ in $(seq 50); do
+  # While it runs, for up to 30 s: a busy machine starts it late.
+  for _ in $(seq 300); do
     port_answers "$port" && break
     kill -0 "$broker_pid" 2>/dev/null || break
     sleep 0.1
@@ -206,7 +207,9 @@ if [[ -n "${LORVIST_DEMO_DATA:-}" ]]; then backend+=(--data "$LORVIST_DEMO_DATA"
 "${backend[@]}" >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
 backend_pid=$!
 echo "$backend_pid" >"$run_dir/backend.pid"
-for _ in $(seq 100); do
+# As long as it runs: a busy or slow machine, or a large data set, takes
+# longer than a few seconds to load it (two minutes at most).
+for _ in $(seq 1200); do
   grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null && break
   kill -0 "$backend_pid" 2>/dev/null || break
   sleep 0.1

@@ -53,7 +53,7 @@ TEST_F(TimelineTest, PagesByCursorUntilTheLastAndARefreshKeepsTwenty) {
   screen->loadUserData();
   runFor(0.2);
   EXPECT_EQ(timelineRequests(), 4u);
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(30));
   platform::ui::View::runLayoutPass();
   platform::testing::saveSnapshot(window, "timeline-first-page");
 }

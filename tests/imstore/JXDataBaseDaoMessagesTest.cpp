@@ -2,6 +2,7 @@
 
 #include "lorvist_common/net/GroupDataModel.h"
 #include "lorvist_common/net/RecordDataModel.h"
+#include "support/RunLoopDriving.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -174,12 +175,14 @@ TEST_F(MessageStoreTest, AKilledListWriteLeavesAllOrNothing) {
     }
   }
   // Let the child write a few lists, then kill it in the middle of one.
-  for (int waited = 0; waited < 100 && number("SELECT count(*) FROM message_e1") < 2 * kListSize; ++waited) usleep(50000);
+  const bool twoLists =
+      platform::testing::runUntil([&] { return number("SELECT count(*) FROM message_e1") >= 2 * kListSize; }, 30);
   usleep(37000);
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(twoLists) << "the child did not write two lists";
 
   auto reopened = std::make_shared<JXDataBaseDao>();
   reopened->setOpenIdEId("u1", "e1");

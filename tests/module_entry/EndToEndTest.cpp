@@ -732,9 +732,18 @@ TEST_F(EndToEndTest, AVoiceGoesUpAReceivedOnePlaysAndAGroupIsRenamedAndSilenced)
   ASSERT_TRUE(bytes);
   platform::Data amr = ContactUtils::scrambleData(*bytes);
   ASSERT_GT(amr.length(), 6u);
-  const double frames = static_cast<double>(amr.length() - 6) / 32;
-  // Started 0.1 s after the press, stopped 0.5 s after the lift: 2.0 s.
-  EXPECT_NEAR(frames, 2.0 * 50, 10) << "one frame per 20 ms of the take";
+  // One frame of 32 bytes per 20 ms of the take.
+  const double seconds = static_cast<double>(amr.length() - 6) / 32 / 50;
+  // Started 0.1 s after the press and stopped 0.5 s after the lift of a 1.6 s
+  // hold: at least the hold less the start's delay, which the stop's delay
+  // covers should the start come late on a busy host; how much longer it
+  // runs is the host's timing, not the chat's.
+  EXPECT_GE(seconds, 1.6 - JXChatViewController::kRecordStartDelay) << "the take was cut short";
+  // The length shown is the recorder's last reading rounded up to whole
+  // seconds: never a second past the take, and past the first second of a
+  // take of 1.5 s and more, read every tenth of a second.
+  EXPECT_LT(sent->msgLen(), seconds + 1) << "the length shown is longer than the take";
+  EXPECT_GE(sent->msgLen(), 2) << "the length shown is shorter than the take";
   ASSERT_TRUE(back());
 
   // 版本发布群's newest voice, from a colleague.

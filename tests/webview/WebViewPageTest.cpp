@@ -500,8 +500,7 @@ TEST_F(WebViewPageTest, AGiantTitleNeverCrossesWholeNorHoldsTheMainThread) {
     ASSERT_TRUE(runUntil([&] { return !page->title().empty(); }, 20));
     EXPECT_EQ(page->title(), cut);
     runUntil([] { return false; }, 0.3);
-    EXPECT_LT(watch.longestTurn(), 0.05 * module_entry::MainLoopWatch::kInstrumentedSlowdown);
-    std::printf("a page's own title of %d units: longest turn %.1f ms\n", kTitleUnits, watch.longestTurn() * 1000);
+    EXPECT_TRUE(watch.longestTurnWithin(30, "a page's own giant title"));
   }
   open(QZWebViewController::initWithUrlString(webHost->baseURL() + "/cut-title.html"));
   ASSERT_TRUE(waitForPage(page->webView(), "/cut-title.html"));
@@ -512,6 +511,26 @@ TEST_F(WebViewPageTest, AGiantTitleNeverCrossesWholeNorHoldsTheMainThread) {
   ASSERT_TRUE(runUntil([&] { return !page->isTransitioning(); }, 5));
   runUntil([] { return false; }, 0.3);
   const std::string title = page->title();
+  // The anchor: a bare view of the engine making the same navigation, which
+  // a delegate refuses by its scheme alone.
+  struct Refusing : platform::web::WebViewDelegate {
+    int refused = 0;
+    bool webViewShouldStartLoadWithRequestNavigationType(platform::web::WebView&, const platform::web::URLRequest& r,
+                                                         platform::web::NavigationType) override {
+      if (r.URL.rfind("lorvist:", 0) != 0) return true;
+      ++refused;
+      return false;
+    }
+  };
+  auto refusing = std::make_shared<Refusing>();
+  warm->setDelegate(refusing);
+  module_entry::MainLoopWatch bare;
+  warm->evaluateJavaScriptCompletion("window.location.href = 'lorvist:setWebViewTitle:1:' + encodeURIComponent("
+                                     "JSON.stringify({title:'T'.repeat(" + std::to_string(kTitleUnits) + ")}))",
+                                     nullptr);
+  ASSERT_TRUE(runUntil([&] { return refusing->refused == 1; }, 30)) << "the bare view made no navigation";
+  runUntil([] { return false; }, 0.3);
+  bare.stop();
   module_entry::MainLoopWatch watch;
   pageCalls("setWebViewTitle", "{title:'T'.repeat(" + std::to_string(kTitleUnits) + ")}");
   pageCalls("getNetworkType", "{}");
@@ -526,9 +545,9 @@ TEST_F(WebViewPageTest, AGiantTitleNeverCrossesWholeNorHoldsTheMainThread) {
   EXPECT_EQ(page->title(), title);
   // The module reads the address once and refuses it by its length; WebKit
   // itself takes about 150 ms of the main thread to hand an address of
-  // 10 MiB over (its own decoding of the navigation, not ours to cut).
-  EXPECT_LT(watch.longestTurn(), 0.4 * module_entry::MainLoopWatch::kInstrumentedSlowdown);
-  std::printf("a bridge title of %d units: longest turn %.1f ms\n", kTitleUnits, watch.longestTurn() * 1000);
+  // 10 MiB over (its own decoding of the navigation, not ours to cut), as
+  // the bare view shows. Parsing or laying the title out would be more.
+  EXPECT_TRUE(watch.longestTurnWithinOf(bare, 2, "a bridge title of 10 MiB"));
 }
 
 // A page of another origin calling the module's own functions again and

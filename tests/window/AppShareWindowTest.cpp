@@ -45,15 +45,24 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
   ASSERT_TRUE(module_window::passGuide(user));
   auto atList = [&] { return user.pixel(300, 84).isNear(kAppShareListBanner, 6); };
   ASSERT_TRUE(user.waitFor(atList, 15s)) << user.pixel(300, 84).hex();
-  appSharePause(500ms);
+  // The conversations come with the first sync, after the list shows.
+  ASSERT_TRUE(module_window::firstChatRowShown(user));
 
-  // Down the list to 信息中心, found by its avatar.
+  // Down the list to 信息中心, found by its avatar, which a row may draw a
+  // moment after the row itself.
   int accountY = -1;
+  auto findAccount = [&] {
+    const testsupport::Grab column = user.grab(30, 70, 1, 450);
+    for (int y = 70; y < 500; y += 2)
+      if (column.at(30, y).isNear(kAppShareAccountTop, 12) && column.at(30, y + 20).isNear(kAppShareAccountMiddle, 12)) {
+        accountY = y;
+        return true;
+      }
+    return false;
+  };
   for (int drag = 0; drag < 6 && accountY < 0; ++drag) {
     module_window::scrollUpAtRest(user, 480, 200);
-    for (int y = 70; y < 500 && accountY < 0; y += 2)
-      if (user.pixel(30, y).isNear(kAppShareAccountTop, 12) && user.pixel(30, y + 20).isNear(kAppShareAccountMiddle, 12))
-        accountY = y;
+    user.waitFor(findAccount, 1500ms);
   }
   ASSERT_GE(accountY, 0) << "no 信息中心 row";
   user.tap(160, accountY + 10);
