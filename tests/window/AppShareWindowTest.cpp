@@ -79,7 +79,9 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
       << "the light application's page is not drawn";
 
   // 选图片, then the sheet's first button 相册: the album's pictures, under
-  // its light bar; a picture taken brings the page back.
+  // its light bar; a picture taken brings the page back, which then lists
+  // the picture's data, so the page is opened again for what follows.
+  auto pageDrawn = [&] { return appShareInk(user, 12, 90, 100, 20) > 0.05; };
   auto pageBar = [&] { return user.pixel(60, 42).isNear(module_window::kModuleBar, 8); };
   ASSERT_TRUE(pageBar()) << user.pixel(60, 42).hex();
   user.tap(160, 415);
@@ -89,9 +91,16 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(60, 42).isNear(kAppShareAlbumBar, 6); }, 10s))
       << "no album after 相册: " << user.pixel(60, 42).hex();
   ASSERT_TRUE(user.waitFor([&] { return user.grab(0, 64, 160, 100).distinctColours() > 4; }, 10s)) << "no pictures";
-  user.tap(80, 100);
-  ASSERT_TRUE(user.waitFor(pageBar, 10s)) << user.pixel(60, 42).hex();
-  ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 12, 90, 100, 20) > 0.05; }, 10s));
+  user.tap(40, 104);
+  ASSERT_TRUE(user.waitFor([&] { return pageBar() && pageDrawn(); }, 10s)) << user.pixel(60, 42).hex();
+  user.tap(26, 42);
+  ASSERT_TRUE(user.waitFor([&] { return !pageDrawn(); }, 10s));
+  // The account's menu bar (服务台), its menu (IT 应用), the page.
+  ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 60, 538, 70, 18) > 0.02; }, 10s));
+  user.tap(94, 547);
+  ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 60, 479, 70, 18) > 0.02; }, 5s));
+  user.tap(94, 487);
+  ASSERT_TRUE(user.waitFor(pageDrawn, 20s)) << "the light application's page is not drawn again";
 
   // Its last button 分享应用, to 李娜, sent from the dialog.
   user.tap(200, 98);
