@@ -147,6 +147,8 @@ TEST_F(ChatInputTest, PickedMembersJoinTheDraftAsMentions) {
   ASSERT_TRUE(picker);
   // Leaving the chat kept what was typed as the draft.
   EXPECT_EQ(dao()->queryDraftWithGroupId("g1").value_or(""), "请看 @");
+  // The picker slid in and covers the chat, as when a user picks.
+  ASSERT_TRUE(runUntil([&] { return !chat->view()->window(); }));
   picker->toggleSelectionAtIndex(0);
   picker->toggleSelectionAtIndex(1);
   picker->selectedPersonsView()->confirmButtonPressed();
@@ -154,10 +156,9 @@ TEST_F(ChatInputTest, PickedMembersJoinTheDraftAsMentions) {
   EXPECT_EQ(chat->content(), "请看 @成员p02 @成员p03 ");
   EXPECT_EQ(dao()->queryDraftWithGroupId("g1").value_or(""), "请看 @成员p02 @成员p03 ");
   EXPECT_EQ(chat->contentView()->text(), "请看 @成员p02 @成员p03 ");
-  // Back on the chat, the field has the keys: what is typed next lands in it.
-  ASSERT_TRUE(runUntil([&] { return nav->topViewController() == chat; }));
-  settle();
-  EXPECT_TRUE(chat->contentView()->isFirstResponder());
+  // Back on the chat, once it shows again, the field has the keys: what is
+  // typed next lands in it.
+  EXPECT_TRUE(runUntil([&] { return chat->contentView()->isFirstResponder(); }));
   EXPECT_TRUE(platform::ui::Keyboard::insertText("好"));
   EXPECT_EQ(chat->contentView()->text(), "请看 @成员p02 @成员p03 好");
 }
