@@ -57,6 +57,10 @@ struct World {
     options.appHome = folder + "/home";
     options.resourcesPath = resources;
     platform::init(options);
+    // Each worker thread of the fake keeps a heap of its own, and each heap
+    // keeps the largest body it once held: a few workers bound what a run
+    // of 10 MB transfers holds, one request at a time as here.
+    platform::testing::FakeServer::setWorkerThreads(4);
     if (!files.start()) return;
     if (!platform::PropertyList::write({{"BrenxSDK_FileService_ServerURL", files.baseURL()}, {"BrenxAPPName", kApp}},
                                        platform::PropertyListFormat::XML, resources + "/BrenxSDK.plist"))
@@ -70,6 +74,15 @@ struct World {
     fileId = files.addFile(kApp, std::move(bytes), "source.bin");
     BrenxSDK_FileService::sharedInstance()->setDelegate(recorder);
     ready = true;
+  }
+
+  // What an upload left on the fake server (the file and the recorded
+  // request with its body) goes before the next one, so a run holds one
+  // upload at a time, not every one it made.
+  void forgetUploads() {
+    for (const auto& id : files.fileIds())
+      if (id != fileId) files.removeFile(id);
+    files.server().clearRequests();
   }
 };
 
@@ -89,6 +102,9 @@ void BM_FileServiceUpload10MB(benchmark::State& state) {
     int before = w.recorder->uploads;
     service->uploadWithFullPathExpireDay(w.source, 7);
     if (!platform::testing::runUntil([&] { return w.recorder->uploads > before; }, 30)) return state.SkipWithError("no answer");
+    state.PauseTiming();
+    w.forgetUploads();
+    state.ResumeTiming();
   }
   if (w.recorder->failures) state.SkipWithError("an upload failed");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
@@ -121,6 +137,9 @@ void BM_BareCurlUpload10MB(benchmark::State& state) {
     CURLcode rc = curl_easy_perform(curl);
     curl_mime_free(mime);
     if (rc != CURLE_OK) return state.SkipWithError(curl_easy_strerror(rc));
+    state.PauseTiming();
+    w.forgetUploads();
+    state.ResumeTiming();
   }
   curl_easy_cleanup(curl);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));

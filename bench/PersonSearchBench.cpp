@@ -1,5 +1,8 @@
 // The local person search on 50,000 generated persons in the IM store
-// (`--persons=N` for another count):
+// (`--persons=N` for another count), one in 20 of them with a long name of 8
+// to 32 syllables and one in 20 with a name in Latin letters
+// (`--dump=FILE` writes every key tried with its hits, to compare two builds
+// of the engine):
 // - the engine's build (pinyin trie and the copy of names and phones), with
 //   the heap it keeps as a counter;
 // - queries typed one key at a time (initials, a whole pinyin, 4 to 11
@@ -40,6 +43,9 @@
 namespace {
 
 int kPersonSearchBenchPersons = 50000;
+const char* kPersonSearchBenchDump = nullptr;
+// Harder than the demo company's mix: many first-letter nodes deep down.
+constexpr demo::PersonMix kPersonSearchBenchMix{20, 20, true};
 
 struct PersonSearchBenchData {
   ImStoreBenchHome home;
@@ -57,7 +63,7 @@ struct PersonSearchBenchData {
     store->setOpenIdEId("bench", "e1");
     demo::DataSetReading demo = demo::readDataSetFile(DEMO_DATA_SET_PATH);
     if (!demo.dataSet) return;
-    platform::Value persons = demo::generatedPersons((*demo.dataSet)["orgs"], kPersonSearchBenchPersons);
+    platform::Value persons = demo::generatedPersons((*demo.dataSet)["orgs"], kPersonSearchBenchPersons, kPersonSearchBenchMix);
     std::string path = home.path() + "/data.dat";
     {
       std::ofstream out(path);
@@ -337,14 +343,47 @@ BENCHMARK(BM_EngineSlowestKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopKeystrokes)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreLikeKeystrokes)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--persons=", 10) == 0) {
-      kPersonSearchBenchPersons = std::max(1, std::atoi(argv[i] + 10));
-      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      break;
+// Every candidate key and keystroke with its hits (person, kind, weight,
+// letters per word) in the engine's order: the same file from two builds
+// means the same answers in the same order.
+void personSearchBenchDump(const char* path) {
+  PersonSearchBenchData& data = personSearchBenchData();
+  if (!data.ok) return;
+  auto engine = personSearchBenchEngine();
+  std::vector<std::string> keys = data.candidates;
+  keys.insert(keys.end(), data.keystrokes.begin(), data.keystrokes.end());
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::ofstream out(path);
+  for (const std::string& key : keys) {
+    std::vector<std::string> lines;
+    for (const auto& hit : engine->search(key)) {
+      std::string line = std::to_string(hit->userId()) + " " + std::to_string(hit->type()) + " " +
+                         std::to_string(hit->weight()) + " [";
+      for (int m : hit->matchLength()) line += std::to_string(m) + ",";
+      lines.push_back(line + "]");
     }
+    out << key << "\t" << lines.size() << "\n";
+    for (const auto& line : lines) out << "  " << line << "\n";
+  }
+  std::fprintf(stderr, "%zu keys and their hits written to %s\n", keys.size(), path);
+}
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc;) {
+    if (std::strncmp(argv[i], "--persons=", 10) == 0) kPersonSearchBenchPersons = std::max(1, std::atoi(argv[i] + 10));
+    else if (std::strncmp(argv[i], "--dump=", 7) == 0) kPersonSearchBenchDump = argv[i] + 7;
+    else {
+      ++i;
+      continue;
+    }
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+  }
+  if (kPersonSearchBenchDump) {
+    personSearchBenchDump(kPersonSearchBenchDump);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

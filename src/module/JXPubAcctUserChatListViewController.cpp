@@ -76,6 +76,18 @@ JXPubAcctUserChatListViewController::AnswerOutcome JXPubAcctUserChatListViewCont
     return outcome;
   outcome.succeeded = true;
   auto list = GroupListDataModel::initWithDictionary(result.envelope->data());
+  // Entries that were no conversation records carry no id: they are not stored.
+  std::erase_if(list->list(), [](const std::shared_ptr<GroupDataModel>& g) { return !g || g->groupId().empty(); });
+  if (!list->list().empty()) {
+    outcome.stored = JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePublicGroupListWithPublicId(list, publicId);
+    // The account's time stays where it was: the next answer brings what
+    // the store refused again.
+    if (!outcome.stored) {
+      PUXLogger::sharedLogger()->errorInFileInLine("the user chats could not be stored", "storePublicGroupListAnswer",
+                                                   __LINE__);
+      return outcome;
+    }
+  }
   auto setting = JXSetting::sharedSetting();
   if (!list->updateTime().empty()) {
     if (!setting->pubAccountsUpdateTimeDict.is_object()) setting->pubAccountsUpdateTimeDict = Value::object();
@@ -84,14 +96,6 @@ JXPubAcctUserChatListViewController::AnswerOutcome JXPubAcctUserChatListViewCont
   if (!setting->saveSetting())
     PUXLogger::sharedLogger()->errorInFileInLine("the settings could not be saved", "storePublicGroupListAnswer",
                                                  __LINE__);
-  // Entries that were no conversation records carry no id: they are not stored.
-  std::erase_if(list->list(), [](const std::shared_ptr<GroupDataModel>& g) { return !g || g->groupId().empty(); });
-  if (!list->list().empty()) {
-    outcome.stored = JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePublicGroupListWithPublicId(list, publicId);
-    if (!outcome.stored)
-      PUXLogger::sharedLogger()->errorInFileInLine("the user chats could not be stored", "storePublicGroupListAnswer",
-                                                   __LINE__);
-  }
   return outcome;
 }
 

@@ -52,8 +52,9 @@ class JXPubAcctUserChatListViewController : public platform::ui::ViewController,
     bool succeeded = false;
     bool stored = false;
   };
-  // The handling every screen shares: a non-empty update time is kept for
-  // the account and the settings saved; a non-empty list is stored.
+  // The handling every screen shares: a non-empty list is stored, and once
+  // it is (or there was none) a non-empty update time is kept for the
+  // account and the settings saved.
   static AnswerOutcome storePublicGroupListAnswer(const std::string& publicId, const std::shared_ptr<PUXConnect>& client,
                                                   const PUXConnectResult& result);
   // The account's last update time, or none.

@@ -204,6 +204,7 @@ void JXTimelineViewController::viewDidLoad() {
   view()->addSubview(tableView_);
   lastContentOffset_ = tableView_->contentOffset();
 
+  if (JXDataBaseDao::sharedDatabaseDaoInstance()->storeFailedToOpen()) tellNotStored();
   getGroupListBothType();
   currentUnreadIndex_ = -1;
   updatePromptRow();
@@ -227,7 +228,8 @@ void JXTimelineViewController::viewWillAppear(bool) {
   });
   if (!isFirstReload_ && !bTableReloading()) reloadGroupTable();
   isFirstReload_ = false;
-  if (bBackFromGroupChat_) getGroupList();
+  if (storeOpensNow()) getGroupListBothType();
+  else if (bBackFromGroupChat_) getGroupList();
   updatePromptRow();
 }
 
@@ -450,10 +452,9 @@ void JXTimelineViewController::getPageRequstGroupListDidReceivedResult(const std
   auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
   if (isFirstPage_) {
     isFirstPage_ = false;
-    auto setting = JXSetting::sharedSetting();
-    setting->updateTime = page->updateTime();
-    if (!setting->saveSetting()) platform::log::warning(kTimelineViewControllerTag, "the settings could not be saved");
-    pagedDownloadStored(page, dao->insertUpdatePrivateGroupList(page), true);
+    const bool stored = dao->insertUpdatePrivateGroupList(page);
+    if (stored) saveUpdateTime(page->updateTime());
+    pagedDownloadStored(page, stored, true);
     return;
   }
   // Later pages go to the store off the main thread; the offset moves only
@@ -469,7 +470,7 @@ void JXTimelineViewController::getPageRequstGroupListDidReceivedResult(const std
 
 void JXTimelineViewController::pagedDownloadStored(const std::shared_ptr<GroupListDataModel>& page, bool stored,
                                                    bool firstPage) {
-  if (!stored) {
+  if (!listStored(stored)) {
     platform::log::warning(kTimelineViewControllerTag, "a page of the conversation list could not be stored; the download stops");
     reloadGroupTable();
     return;
@@ -487,7 +488,13 @@ void JXTimelineViewController::pagedDownloadStored(const std::shared_ptr<GroupLi
   }
 }
 
-void JXTimelineViewController::needUpdate(const platform::Notification&) { getGroupList(); }
+void JXTimelineViewController::needUpdate(const platform::Notification&) {
+  // A store that did not open is tried again at each poll: once it opens,
+  // the sync starts over as the list's start would, so what the server
+  // holds comes in full.
+  if (storeOpensNow()) getGroupListBothType();
+  else getGroupList();
+}
 
 void JXTimelineViewController::getGroupList() {
   if (isGetGroupList_) return;
@@ -504,10 +511,11 @@ void JXTimelineViewController::getGroupListDidReceivedResult(const std::shared_p
   isGetGroupList_ = false;
   auto answer = groupListOfResult(result);
   if (!answer || answer->list().empty()) return;
-  auto setting = JXSetting::sharedSetting();
-  setting->updateTime = answer->updateTime();
-  if (!setting->saveSetting()) platform::log::warning(kTimelineViewControllerTag, "the settings could not be saved");
-  if (!JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePrivateGroupList(answer))
+  // The update time moves on only once the store took the answer: what it
+  // refused is asked for again by the next poll.
+  if (listStored(JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePrivateGroupList(answer)))
+    saveUpdateTime(answer->updateTime());
+  else
     platform::log::warning(kTimelineViewControllerTag, "the conversation list could not be stored");
   if (auto chat = activeChat()) {
     const auto& current = chat->group();
@@ -519,6 +527,40 @@ void JXTimelineViewController::getGroupListDidReceivedResult(const std::shared_p
     return;
   }
   reloadGroupTable();
+}
+
+void JXTimelineViewController::saveUpdateTime(const std::string& updateTime) {
+  auto setting = JXSetting::sharedSetting();
+  setting->updateTime = updateTime;
+  if (!setting->saveSetting()) platform::log::warning(kTimelineViewControllerTag, "the settings could not be saved");
+}
+
+bool JXTimelineViewController::listStored(bool stored) {
+  if (stored) {
+    toldNotStored_ = false;
+    return true;
+  }
+  tellNotStored();
+  return false;
+}
+
+void JXTimelineViewController::tellNotStored() {
+  // Told once while the store refuses, as the chat tells it, and only over
+  // the list itself: an open chat tells of its own.
+  if (toldNotStored_ || activeChat()) return;
+  toldNotStored_ = true;
+  showHud(JXDataBaseDao::sharedDatabaseDaoInstance()->storeFailedToOpen() ? kStoreNotOpened
+                                                                          : JXChatViewController::kMessageNotStored,
+          true);
+  hideHud(JXChatViewController::kMessageNotStoredSeconds);
+}
+
+bool JXTimelineViewController::storeOpensNow() {
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  if (!dao->storeFailedToOpen() || !dao->reopenIfNotOpened()) return false;
+  platform::log::info(kTimelineViewControllerTag, "the store opened; the list is synced again");
+  toldNotStored_ = false;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -126,6 +126,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   static constexpr const char* kMarkReadFailed = "标为已读失败";
   static constexpr const char* kCreateFailed = "创建失败";
   static constexpr const char* kLoading = "加载中";
+  // Told once when the account's message store cannot be opened for writing.
+  static constexpr const char* kStoreNotOpened = "消息存储无法打开";
   static constexpr const char* kAlertButton = "确定";
   static constexpr const char* kUserNamesKey = "username";
   static constexpr const char* kCreatorKey = "creator";
@@ -240,6 +242,13 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void readOneRowFewer();
   void setTabBadge(unsigned unread);
   void pagedDownloadStored(const std::shared_ptr<GroupListDataModel>& page, bool stored, bool firstPage);
+  void saveUpdateTime(const std::string& updateTime);
+  // Whether a conversation-list write went in (`stored`); a refused one is
+  // told to the user once until a write goes in again.
+  bool listStored(bool stored);
+  void tellNotStored();
+  // Tries again to open a store that did not open; true when it now has.
+  bool storeOpensNow();
   std::shared_ptr<JXChatViewController> activeChat() const;
   void closeSwipeButtons(int row);
   void deleteRow(int row, const std::shared_ptr<GroupDataModel>& group);
@@ -271,6 +280,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   std::shared_ptr<ContactClient> pageRequestClient_;
 
   bool isGetGroupList_ = false;
+  // The user was told that the store refused the list.
+  bool toldNotStored_ = false;
   int reloadsInFlight_ = 0;
   bool isFirstReload_ = true;
   bool isFirstPage_ = false;

@@ -351,7 +351,7 @@ TEST_F(ChatHistoryTest, OpeningAndPagingKeepTheMainLoopTurning) {
   }
   EXPECT_EQ(rowIds().size(), 50u);
   // A loose guard: the figure itself comes from the bench.
-  EXPECT_LT(watch.longestTurn(), 0.5);
+  EXPECT_TRUE(watch.longestTurnWithin(30));
 }
 
 }  // namespace

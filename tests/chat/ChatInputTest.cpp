@@ -262,7 +262,7 @@ TEST_F(ChatInputTest, ALongTextSendsWithoutALongMainLoopTurn) {
   module_entry::MainLoopWatch watch;
   pressReturn();
   waitSends(10);
-  EXPECT_LT(watch.longestTurn(), 0.5);
+  EXPECT_TRUE(watch.longestTurnWithin(30));
 }
 
 }  // namespace

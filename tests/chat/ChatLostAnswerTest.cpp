@@ -12,6 +12,7 @@
 #include "platform/core/Testing.h"
 #include "platform/net/HttpRequest.h"
 #include "support/ChildProcess.h"
+#include "support/RunLoopDriving.h"
 
 #include <chrono>
 #include <csignal>
@@ -58,14 +59,14 @@ long long waitingBytesAt(int port) {
 
 // Whether a process is stopped (by SIGSTOP), once it is.
 bool heldStill(pid_t pid) {
-  for (int i = 0; i < 200; ++i) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t name = text.rfind(')');
-    if (name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'T') return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+  return platform::testing::pollUntil(
+      [&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t name = text.rfind(')');
+        return name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'T';
+      },
+      2s);
 }
 
 class ChatLostAnswerTest : public ChatTest {
@@ -135,22 +136,22 @@ class ChatLostAnswerTest : public ChatTest {
     // that waits for "100 Continue" sends its body after a second).
     long long waiting = 0;
     int still = 0;
-    for (int i = 0; i < 300 && still < 15; ++i) {
-      std::this_thread::sleep_for(100ms);
-      const long long now = waitingBytesAt(port);
-      still = now > 0 && now == waiting ? still + 1 : 0;
-      waiting = now;
-    }
+    platform::testing::pollUntil(
+        [&] {
+          const long long now = waitingBytesAt(port);
+          still = now > 0 && now == waiting ? still + 1 : 0;
+          waiting = now;
+          return still >= 15;
+        },
+        30s, 100ms);
     kill(sender->pid(), SIGKILL);
     const int ended = sender->waitForExit(10s);
     kill(server.pid(), SIGCONT);
     forget(*sender);
     if (!sent || still < 15) return ::testing::AssertionFailure() << "no request held: " << waiting << " bytes\n" << sender->output();
     if (ended != 128 + SIGKILL) return ::testing::AssertionFailure() << "the sender ended with " << ended;
-    for (int i = 0; i < 100; ++i) {
-      if (copiesOn(url, token, text) == 1) return ::testing::AssertionSuccess();
-      std::this_thread::sleep_for(50ms);
-    }
+    if (platform::testing::pollUntil([&] { return copiesOn(url, token, text) == 1; }, 5s, 50ms))
+      return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the server never took the message: " << copiesOn(url, token, text);
   }
 };

@@ -133,7 +133,7 @@ TEST_F(ChatPictureTest, NinePicturesFromTheAlbumGoInPickOrder) {
   // The picks come a turn later, read off main.
   EXPECT_TRUE(runUntil([&] { return chat->isSendingImage() || !pictures().empty(); }));
   ASSERT_TRUE(runUntil([&] { return pictures().size() == 9 && allAnswered(); }, 60));
-  EXPECT_LT(watch.longestTurn(), 0.5);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   EXPECT_TRUE(runUntil([&] { return !chat->isSendingImage(); }, 5));
   const auto sent = pictures();
   for (size_t k = 0; k < order.size(); ++k) {

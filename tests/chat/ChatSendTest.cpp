@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/core/Testing.h"
 #include "platform/ui/MenuController.h"
+#include "support/RunLoopDriving.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -165,11 +166,13 @@ TEST_F(ChatSendTest, AMessageOnItsWayWhenKilledShowsFailedWithResendAtTheNextSta
     for (;;) pause();
   }
   std::shared_ptr<RecordDataModel> left;
-  for (int waited = 0; waited < 200 && !left; ++waited) {
-    for (const auto& r : dao()->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 1000))
-      if (r->content() == "断电前发出的消息") left = r;
-    if (!left) usleep(25000);
-  }
+  platform::testing::pollUntil(
+      [&] {
+        for (const auto& r : dao()->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 1000))
+          if (r->content() == "断电前发出的消息") left = r;
+        return left != nullptr;
+      },
+      std::chrono::seconds(5), std::chrono::milliseconds(25));
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);

@@ -214,7 +214,7 @@ TEST_F(ColleagueListsTest, TheCacheReadOfFiveHundredFavouritesStaysUnderATurnsBu
   ASSERT_TRUE(runUntil([&] { return loaded(*screen, List::kFavoritedTab); }));
   EXPECT_EQ(shownRows(*screen), 500u);
 #if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(watch.longestTurn(), 0.2) << "a turn took " << watch.longestTurn() << " s";
+  EXPECT_TRUE(watch.longestTurnWithin(35));
 #endif
 }
 

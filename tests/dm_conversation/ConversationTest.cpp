@@ -15,6 +15,7 @@
 #include "media/QZAttachmentViewController.h"
 #include "media/QZPhotoGalleryViewController.h"
 #include "media/QZThumbnailView.h"
+#include "support/RunLoopDriving.h"
 
 #include <algorithm>
 #include <atomic>
@@ -158,7 +159,7 @@ TEST_F(ConversationLoadingTest, TheStoredRowsShowWhileTheThreadIsStillAskedFor) 
   microblog_->prependActionHandler([&](const platform::testing::FakeMicroblogServer::Action& a)
                                    -> std::optional<mbnet::FakeServer::Response> {
     if (a.path.find("direct_messages/thread/t101.json") != std::string::npos)
-      for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      platform::testing::pollUntil([&] { return release.load(); }, std::chrono::seconds(10));
     return std::nullopt;
   });
   auto screen = openThread("t101");

@@ -4,6 +4,7 @@
 #include "DMConversationFixture.h"
 
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
+#include "support/RunLoopDriving.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -30,11 +31,8 @@ TEST_F(KillTest, AMessageOnItsWayWhenKilledIsFailedWithResendOnTheNextOpening) {
     for (;;) pause();
   }
   // Killed once its message is in the store.
-  bool stored = false;
-  for (int waited = 0; waited < 200 && !stored; ++waited) {
-    stored = !unsentIn(thread).empty();
-    if (!stored) usleep(25000);
-  }
+  const bool stored = platform::testing::pollUntil([&] { return !unsentIn(thread).empty(); }, std::chrono::seconds(5),
+                                                   std::chrono::milliseconds(25));
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);

@@ -227,7 +227,7 @@ TEST_F(SendingTest, OnlyTheSendingScreenActsOnItsMessagesAndOnlyItsThreadOnASubj
   EXPECT_EQ(b->title(), "周会(0人)");
 }
 
-TEST_F(SendingTest, OpeningSendingAndPollingTheDemoThreadBlockNoTurnOverFiftyMilliseconds) {
+TEST_F(SendingTest, OpeningSendingAndPollingTheDemoThreadBlockNoLongTurn) {
   module_entry::MainLoopWatch watch;
   auto screen = openThread("t101");
   ASSERT_TRUE(runUntil([&] { return pageRequests("t101") == 1 && screen->messages().size() == 20; }, 10));
@@ -238,7 +238,7 @@ TEST_F(SendingTest, OpeningSendingAndPollingTheDemoThreadBlockNoTurnOverFiftyMil
   advance(30);
   ASSERT_TRUE(runUntil([&] { return pageRequests("t101") >= 2; }, 10));
   runFor(0.2);
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(40));
 }
 
 TEST_F(SendingTest, AnUploadsProgressShowsOnTheBarOnlyWhileItHoldsAPicture) {

@@ -207,8 +207,8 @@ TEST_F(AttachmentPreviewTest, ALargeAttachmentDownloadsAndShowsWithoutLongTurns)
   auto screen = open(large);
   ASSERT_TRUE(runUntil([&] { return large->isSuccess(); }, 60));
   runFor(0.3);
-  // A loose guard: the budget is 50 ms a turn, and a loaded machine varies.
-  EXPECT_LT(watch.longestTurn(), 0.25);
+  // Reading or decoding the 12 MB on the main thread would be many bare turns.
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   platform::FileManager::removeItemAtPath(*large->path);
   platform::FileManager::removeItemAtPath(*first->path);
 }

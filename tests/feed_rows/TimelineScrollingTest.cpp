@@ -59,7 +59,7 @@ TEST_F(TimelineScrollingTest, AThousandRowsScrollInShortTurnsAndPicturesWaitForR
   platform::dispatch::mainQueue().async(step);
   ASSERT_TRUE(runUntil([&] { return steps == 60; }));
   EXPECT_GT(table.contentOffset().y, 50 * 300);
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   // At rest, the pictures on screen have started loading.
   runFor(0.1);
   EXPECT_GT(loadsOnScreen(*screen), 0);

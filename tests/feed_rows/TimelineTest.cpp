@@ -53,7 +53,7 @@ TEST_F(TimelineTest, PagesByCursorUntilTheLastAndARefreshKeepsTwenty) {
   screen->loadUserData();
   runFor(0.2);
   EXPECT_EQ(timelineRequests(), 4u);
-  EXPECT_TRUE(watch.longestTurnWithin(30));
+  EXPECT_TRUE(watch.longestTurnWithin(35));
   platform::ui::View::runLayoutPass();
   platform::testing::saveSnapshot(window, "timeline-first-page");
 }

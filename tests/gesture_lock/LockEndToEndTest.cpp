@@ -92,7 +92,7 @@ TEST_F(LockEndToEndTest, SetAPatternLeaveForFiveMinutesAndFiveWrongPatternsSignO
     ASSERT_TRUE(runUntil([&] { return !unlock->isChecking(); }, 10));
     advance(1.1);
   }
-  EXPECT_LT(watch.longestTurn(), 0.050) << watch.longestTurn();
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   EXPECT_EQ(unlock->failCount(), 5);
   auto alerts = platform::ui::AlertView::visibleAlerts();
   ASSERT_EQ(alerts.size(), 1u);

@@ -218,7 +218,7 @@ TEST_F(LockScreensTest, TheRightPatternAfterThreeWrongOnesLetsInAndResetsTheCoun
   ASSERT_TRUE(runUntil([&] { return !isPresented(unlock); }, 10));
   EXPECT_EQ(lockScreensTestDefaults()->integerForKey("failCount"), 0);
   // The hash's rounds ran off the main loop.
-  EXPECT_LT(watch.longestTurn(), 0.050) << watch.longestTurn();
+  EXPECT_TRUE(watch.longestTurnWithin(20));
 }
 
 TEST_F(LockScreensTest, AForgottenPatternAsksThenSignsOutAndTurnsTheLockOff) {

@@ -6,8 +6,10 @@
 #include "lorvist_common/net/RecordDataModel.h"
 #include "platform/core/Data.h"
 #include "platform/core/FileManager.h"
+#include "support/ReadOnlyFiles.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -252,6 +254,47 @@ TEST_F(ImStoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsANewOne) {
     EXPECT_TRUE(platform::FileManager::fileExistsAtPath(path + ".damaged", &isDirectory));
     EXPECT_EQ(isDirectory, asFolder);
   }
+}
+
+// A file the store may not write when the account is chosen (read-only):
+// it is neither set aside nor replaced, what it holds is still read and
+// writes are refused; the next selection once it may be written opens it,
+// and only then do the messages an earlier run left sending count as failed.
+TEST_F(ImStoreTest, AReadOnlyFileIsKeptForReadingAndOpenedForWritingOnceItMayBe) {
+  const std::string path = home_ + "/Documents/lorvist/u1/jx.db";
+  auto sending = [&] {
+    return number("SELECT count(*) FROM message_e1 WHERE requestType = ?", {RecordDataModel::kRequestInProgress});
+  };
+  dao_->setOpenIdEId("u1", "e1");
+  EXPECT_FALSE(dao_->storeFailedToOpen());
+  sql("INSERT INTO message_e1 (msgId, groupId, content, requestType) VALUES ('C1', 'g1', '发送中', ?)",
+      {RecordDataModel::kRequestInProgress});
+  dao_ = std::make_shared<JXDataBaseDao>();  // the earlier run ends
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+
+  auto person = PersonSimpleDataModel::init();
+  person->setPersonId(std::string("p1"));
+  person->setPersonName(std::string("张三"));
+  {
+    platform::testing::WithoutOverridingFileModes readOnly;
+    for (int selection = 0; selection < 2; ++selection) {
+      SCOPED_TRACE(selection);
+      dao_->setOpenIdEId("u1", "e1");
+      EXPECT_TRUE(dao_->storeFailedToOpen());
+      EXPECT_FALSE(dao_->reopenIfNotOpened());
+      ASSERT_TRUE(dao_->databaseQueue());
+      EXPECT_EQ(sending(), 1);
+      EXPECT_FALSE(dao_->insertPersonSimple(person));
+    }
+  }
+  EXPECT_FALSE(platform::FileManager::fileExistsAtPath(path + ".damaged"));
+
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  dao_->setOpenIdEId("u1", "e1");
+  EXPECT_FALSE(dao_->storeFailedToOpen());
+  EXPECT_EQ(sending(), 0);
+  EXPECT_EQ(number("SELECT count(*) FROM message_e1 WHERE requestType = ?", {RecordDataModel::kRequestFailed}), 1);
+  EXPECT_TRUE(dao_->insertPersonSimple(person));
 }
 
 // The shared store starts afresh with the other singletons, so tests pass in any order.

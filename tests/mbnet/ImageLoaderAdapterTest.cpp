@@ -237,7 +237,7 @@ TEST_F(ImageLoaderAdapterTest, ABigDownloadIsDecodedOffTheMainThread) {
   ASSERT_TRUE(runUntil([&] { return !view->answers.empty(); }, 20));
   EXPECT_EQ(view->answers, std::vector<std::string>{"picture"});
   runFor(0.05);  // the watch notes a turn when the next one starts
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
 }
 
 TEST_F(ImageLoaderAdapterTest, ExclusiveAvatarViewsWaitForOneURL) {

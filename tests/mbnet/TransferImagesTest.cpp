@@ -88,7 +88,7 @@ TEST_F(TransferImagesTest, ABigPictureIsDecodedWithoutALongMainLoopTurn) {
     ASSERT_TRUE(probe->finished);
     EXPECT_EQ(probe->types, std::vector<unsigned>{2});
     runFor(0.05);  // the watch notes a turn when the next one starts
-    EXPECT_LT(watch.longestTurn(), 0.05);
+    EXPECT_TRUE(watch.longestTurnWithin(25));
   }
 }
 

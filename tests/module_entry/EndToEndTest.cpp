@@ -274,14 +274,11 @@ TEST_F(EndToEndTest, TheMessagesButtonOpensTheModuleAndItsTopLeftButtonBringsThe
       << "the module's window with its tab's root screen did not come up";
   runFor(1.0);
 #if !defined(__SANITIZE_ADDRESS__)
-  // A stall guard, loose enough for a slow or busy machine: it catches work
-  // that belongs on a queue done in one turn (a store opened, a request
-  // waited on). The figure against the budget of 50 ms a turn comes from
-  // bench/ModuleEntryBench; instrumented builds run several times slower.
-  EXPECT_LT(watch.longestTurn(), 0.200) << "a turn of the main loop took " << watch.longestTurn() << " s";
+  // A stall guard: it catches work that belongs on a queue done in one turn
+  // (a store opened, a request waited on). The figure in milliseconds comes
+  // from bench/ModuleEntryBench; instrumented builds run several times slower.
+  EXPECT_TRUE(watch.longestTurnWithin(55, "the entry"));
 #endif
-  std::printf("longest main-loop turn during the entry: %.1f ms of work, %.1f ms of real time\n",
-              watch.longestTurn() * 1000, watch.longestGap() * 1000);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << ui::AlertView::visibleAlerts()[0]->message();
 
   // Over the page: the page's window is not key, the module's is shown in
@@ -475,9 +472,8 @@ TEST_F(EndToEndTest, AGroupChatShowsItsHistoryPagesBackAndReceivesAColleaguesMes
   ASSERT_TRUE(runUntil([&] { return chat->pendingWork() == 0 && chat->bubbleArray().size() == 20; }, 10));
   EXPECT_EQ(shown(), newest(20));
 #if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(watch.longestTurn(), 0.200) << "a turn of the main loop took " << watch.longestTurn() << " s";
+  EXPECT_TRUE(watch.longestTurnWithin(100, "the chat opening and paging"));
 #endif
-  std::printf("longest main-loop turn while the chat opened and paged: %.1f ms of work\n", watch.longestTurn() * 1000);
   // The older page on top, as the reader now sees it once the push has slid in.
   runFor(1.0);
   module->window()->layoutIfNeeded();
@@ -560,10 +556,8 @@ TEST_F(ContactsEndToEndTest, TheContactsTabShowsFavouritesSavedGroupsServerSearc
 #if !defined(__SANITIZE_ADDRESS__)
   // A loose stall guard, as for the entry: the lists of 50,000 persons are
   // read and grouped off the main thread.
-  EXPECT_LT(watch.longestTurn(), 0.200) << "a turn of the main loop took " << watch.longestTurn() << " s";
+  EXPECT_TRUE(watch.longestTurnWithin(55, "the contacts of 50,000 persons"));
 #endif
-  std::printf("longest main-loop turn with 50,000 persons: %.1f ms of work, %.1f ms of real time\n",
-              watch.longestTurn() * 1000, watch.longestGap() * 1000);
 
   // The server search.
   page->searchBarDidBeginEditingAction();

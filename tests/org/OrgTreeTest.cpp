@@ -166,7 +166,7 @@ TEST_F(OrgTreeTest, ANodeOfManyPersonsLoadsWithoutLongTurns) {
   auto tree = openTree("o22");
   EXPECT_EQ(tree->dataArray().size(), 505u);
   rowsOf(*tree);
-  EXPECT_LT(watch.longestTurn(), 0.5);
+  EXPECT_TRUE(watch.longestTurnWithin(25));
 }
 
 // ---- the empty organisation ----

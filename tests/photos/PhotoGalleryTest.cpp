@@ -415,7 +415,7 @@ TEST_F(PhotoGalleryTest, PagingOverRealDownloadsKeepsTheMainLoopTurning) {
   EXPECT_EQ(pictures.requestCount("/pictures/700x1050/loop5.jpg"), 1u);
   EXPECT_EQ(pictures.requestCount("/pictures/160x120/loop-gif.gif"), 1u);
   EXPECT_TRUE(QZCache::sharedCache()->hasImageForURLImageType(set[5].big, QZCacheImageTypeBlurredPreview));
-  EXPECT_LT(watch.longestTurn(), 0.05) << "longest real gap " << watch.longestGap() << " s";
+  EXPECT_TRUE(watch.longestTurnWithin(25));
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(PostAttachmentsTest, PicturesAreWrittenOnTheEditorsQueueAndDeletingCancel
   // The paths are given out at once, the files come later off the main thread.
   ASSERT_EQ(editor->pickedImageCachePath().size(), 4u);
   runFor(0.3);
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   editor->waitForPictureWrites();
   for (const auto& p : editor->pickedImageCachePath()) EXPECT_TRUE(platform::FileManager::fileExistsAtPath(p)) << p;
 
@@ -212,7 +212,7 @@ TEST_F(PostAttachmentsTest, ACameraPictureJoinsTheStripWithItsFile) {
   ASSERT_TRUE(platform::testing::simulateTakePhoto(*camera));
   ASSERT_TRUE(runUntil([&] { return editor->selectedImagesAssetUrl().size() == 1; }, 10));
   editor->waitForPictureWrites();
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   ASSERT_EQ(editor->pickedImageCachePath().size(), 1u);
   auto written = Image::imageWithContentsOfFile(editor->pickedImageCachePath()[0]);
   ASSERT_TRUE(written);

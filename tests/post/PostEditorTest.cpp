@@ -292,7 +292,7 @@ TEST_F(PostEditorTest, AForwardWithoutTextGoesOutAsForwardAndItsDraftIsStoredBef
   ASSERT_TRUE(runUntil([&] { return storedDrafts().empty(); }, 15));
   EXPECT_TRUE(runUntil([&] { return QZUploadTaskHelper::shareUploadTaskHelper()->taskPool().empty(); }, 5));
   EXPECT_EQ(serverStatusesWithText("转发微博"), 1);
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(25));
 }
 
 TEST_F(PostEditorTest, NothingToSendIsIgnoredAndAPictureOnlyStatusSaysSo) {

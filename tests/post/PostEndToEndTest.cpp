@@ -62,7 +62,7 @@ TEST_F(PostEndToEndTest, ForwardingADemoStatusLeavesItOnTheServerAndNoDraft) {
       },
       15));
   EXPECT_TRUE(runUntil([&] { return storedDrafts().empty(); }, 10));
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
 }
 
 // A status of the data set's own, from 张伟's page: the first forward is

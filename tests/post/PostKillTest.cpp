@@ -14,6 +14,7 @@
 #include "platform/core/Data.h"
 #include "platform/core/FileManager.h"
 #include "support/FakeMicroblogStatusRoutes.h"
+#include "support/RunLoopDriving.h"
 
 #include <csignal>
 #include <cstdio>
@@ -94,12 +95,12 @@ pid_t startChild(const std::string& home, const std::string& moment, const std::
 }
 
 bool waitForLine(const std::string& log, const std::string& line, double seconds) {
-  for (double waited = 0; waited < seconds; waited += 0.02) {
-    auto data = platform::Data::dataWithContentsOfFile(log);
-    if (data && std::string(data->view()).find(line + "\n") != std::string::npos) return true;
-    usleep(20000);
-  }
-  return false;
+  return platform::testing::pollUntil(
+      [&] {
+        auto data = platform::Data::dataWithContentsOfFile(log);
+        return data && std::string(data->view()).find(line + "\n") != std::string::npos;
+      },
+      std::chrono::milliseconds(static_cast<long long>(seconds * 1000)), std::chrono::milliseconds(20));
 }
 
 TEST_F(PostKillTest, AKilledPostLeavesItsWholeDraftUntilTheServerHasIt) {

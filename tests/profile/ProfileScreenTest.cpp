@@ -192,7 +192,7 @@ TEST_F(ProfileScreenTest, FromTheOwnProfileToAFollowerWithoutALongTurn) {
   p->itemTapped(1);
   auto fans = p->fanController();
   ASSERT_TRUE(runUntil([&] { return fans->contacts().size() >= 2 && !fans->isRequesting(); }, 5));
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(35));
   runFor(0.4);
   platform::ui::View::runLayoutPass();
   platform::testing::saveSnapshot(window_, "own_profile_followers");

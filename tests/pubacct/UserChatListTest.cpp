@@ -3,6 +3,7 @@
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "platform/core/Json.h"
+#include "platform/db/Database.h"
 #include "lorvist_common/net/PubAccountList.h"
 #include "module/JXPubAcctUserChatListViewController.h"
 #include "platform/core/NotificationCenter.h"
@@ -210,6 +211,24 @@ TEST_F(UserChatListTest, AnswersOfTheWrongShapeStoreNothing) {
     EXPECT_EQ(JXPubAcctUserChatListViewController::storedUpdateTime(kAccount).value_or(""), row.time) << row.answer;
   }
   EXPECT_EQ(dao()->queryPublicGroupListWithPublicId(kAccount).size(), 1u);
+  // A list the store refuses (a full disk) keeps the account's time where it
+  // was, so that the next answer brings it again.
+  auto queryOnly = [&](bool on) {
+    ASSERT_TRUE(dao()->databaseQueue()->inDatabase([&](platform::db::Database& db) {
+      ASSERT_TRUE(db.executeUpdate(std::string("PRAGMA query_only = ") + (on ? "ON" : "OFF")));
+    }));
+  };
+  {
+    queryOnly(true);
+    PUXConnectResult refused;
+    refused.envelope = PUXResultDataModel::initWithDictionary(
+        *platform::json::parse(R"({"success": true, "data": {"updateTime": "t4", "list": [{"groupId": "u4"}]}})"));
+    auto outcome = JXPubAcctUserChatListViewController::storePublicGroupListAnswer(kAccount, client, refused);
+    queryOnly(false);
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_FALSE(outcome.stored);
+    EXPECT_EQ(JXPubAcctUserChatListViewController::storedUpdateTime(kAccount).value_or(""), "t1");
+  }
   // A client that failed stores nothing whatever the result says.
   client->setHasError(true);
   PUXConnectResult result;

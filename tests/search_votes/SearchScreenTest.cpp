@@ -65,7 +65,7 @@ TEST_F(SearchScreenTest, AFullPageShowsMoreWhichAsksTheNextPageAndAShortOneEndsI
   EXPECT_EQ(screen->currentPage(), 2u);
   EXPECT_FALSE(screen->moreButton());
   EXPECT_FALSE(screen->tableView()->tableFooterView());
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(25));
 }
 
 TEST_F(SearchScreenTest, AnEmptyLoadMoreKeepsTheListAndHidesMore) {

@@ -187,7 +187,7 @@ TEST_F(VoteScreenTest, AParticipantChoosesVotesAndSharesTheResult) {
   EXPECT_NEAR(view.voteBtn()->center().x, view.bounds().width() / 2, 0.5);
   EXPECT_EQ(view.voteBtn()->titleForState(platform::ui::kControlStateNormal), "投票");
   expectBarWholeAndTappable(view);
-  EXPECT_LT(watch->longestTurn(), 0.05);
+  EXPECT_TRUE(watch->longestTurnWithin(20, "opening the vote"));
   watch.reset();
   platform::testing::saveSnapshot(window, "vote-participant");
   watch = std::make_unique<module_entry::MainLoopWatch>();
@@ -224,7 +224,7 @@ TEST_F(VoteScreenTest, AParticipantChoosesVotesAndSharesTheResult) {
   EXPECT_FALSE(view.refresh()->isHidden());
   EXPECT_EQ(view.voteBtn()->titleForState(platform::ui::kControlStateNormal), "重新投票");
   expectBarWholeAndTappable(view);
-  EXPECT_LT(watch->longestTurn(), 0.05);
+  EXPECT_TRUE(watch->longestTurnWithin(20, "voting and sharing"));
   watch.reset();
   platform::testing::saveSnapshot(window, "vote-voted");
 }

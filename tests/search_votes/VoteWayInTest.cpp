@@ -58,7 +58,7 @@ TEST_F(SearchVotesTest, ARowsVoteButtonOpensTheVoteAndAVoteSucceeds) {
   view.voteAction();
   ASSERT_TRUE(runUntil([&] { return topAlert() && topAlert()->title() == "投票成功"; }));
   EXPECT_EQ(demoRequestsTo("vote/vote.json").size(), 1u);
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
 }
 
 }  // namespace

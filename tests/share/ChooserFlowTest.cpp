@@ -147,7 +147,7 @@ TEST_F(ChooserFlowTest, APictureIsDecodedAndScrambledOffTheMainLoop) {
   ASSERT_TRUE(runUntil([&] { return dialog->shareImageView()->image() != nullptr; }, 10));
   dialog->sendButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
   ASSERT_TRUE(runUntil([&] { return overlayView<JXShareFinishView>(*c) != nullptr; }, 10));
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   auto uploads = im_->server().requestsTo("/rxLite/convers/sendFile.action");
   if (uploads.empty()) uploads = im_->server().requestsTo("//rxLite/convers/sendFile.action");
   ASSERT_EQ(uploads.size(), 1u);

@@ -116,7 +116,7 @@ TEST_F(SignInEndToEndTest, InThroughTheChooserOutAndInByPhoneThenASignUp) {
   ASSERT_TRUE(PUXConfig::sharedConfig()->user());
   EXPECT_EQ(PUXConfig::sharedConfig()->user()->name().value_or(""), "周新");
   platform::testing::saveSnapshot(module()->window(), "e2e_list_after_sign_up");
-  EXPECT_LT(watch.longestTurn(), 0.5) << "a turn of the main loop stalled";
+  EXPECT_TRUE(watch.longestTurnWithin(400));
 
   std::vector<std::string> secrets = {kDemoPassword, newPassword, smsCode, "demo-token-p01"};
   for (const auto& [text, key] : std::vector<std::pair<std::string, std::string>>{

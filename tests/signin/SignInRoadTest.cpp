@@ -288,7 +288,7 @@ TEST_F(SignInRoadTest, NoMainLoopTurnOfTheRoadTakesLong) {
   signInDemoThroughChooser();
   EXPECT_EQ(recorder->events.back(), "loginFinished");
   // A loose guard; the figure itself comes from the bench.
-  EXPECT_LT(watch.longestTurn(), 0.5);
+  EXPECT_TRUE(watch.longestTurnWithin(30));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/Broker.h"
 
+#include "support/RunLoopDriving.h"
+
 #include <MQTTAsync.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -199,7 +201,7 @@ bool Broker::launch() {
     return false;
   }
   pid_ = pid;
-  auto deadline = BrokerClock::now() + std::chrono::seconds(5);
+  auto deadline = BrokerClock::now() + platform::testing::scaledWait(std::chrono::seconds(5));
   while (BrokerClock::now() < deadline) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -258,7 +260,7 @@ std::vector<std::string> Broker::logLinesContaining(const std::string& needle) c
 }
 
 bool Broker::waitForLog(const std::string& needle, std::chrono::milliseconds timeout) const {
-  auto deadline = BrokerClock::now() + timeout;
+  auto deadline = BrokerClock::now() + platform::testing::scaledWait(timeout);
   do {
     if (!logLinesContaining(needle).empty()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -44,15 +44,21 @@ std::string FakeFileServer::addFile(const std::string& appName, std::string cont
                                     std::optional<std::string> fileUUID) {
   std::string id = fileUUID.value_or(UUID::make().UUIDString());
   std::lock_guard lock(mutex_);
-  files_[id] = {appName, fileName, "", std::move(content)};
+  files_[id] = {appName, fileName, "", std::make_shared<const std::string>(std::move(content))};
   return id;
+}
+
+void FakeFileServer::removeFile(const std::string& fileUUID) {
+  std::lock_guard lock(mutex_);
+  files_.erase(fileUUID);
 }
 
 std::optional<FakeFileServer::StoredFile> FakeFileServer::fileOf(const std::string& fileUUID) const {
   std::lock_guard lock(mutex_);
   auto it = files_.find(fileUUID);
   if (it == files_.end()) return std::nullopt;
-  return it->second;
+  const Kept& kept = it->second;
+  return StoredFile{kept.appName, kept.fileName, kept.expiredTime, *kept.content};
 }
 
 std::vector<std::string> FakeFileServer::fileIds() const {
@@ -82,7 +88,7 @@ FakeServer::Response FakeFileServer::upload(const FakeServer::Request& r, bool m
   std::lock_guard lock(mutex_);
   for (const auto* part : parts) {
     std::string id = UUID::make().UUIDString();
-    files_[id] = {*appName, part->fileName, *expiredTime, part->content};
+    files_[id] = {*appName, part->fileName, *expiredTime, std::make_shared<const std::string>(part->content)};
     ids.push_back(id);
   }
   // One id for one file; a multi-upload names its files' ids joined by commas.
@@ -91,47 +97,27 @@ FakeServer::Response FakeFileServer::upload(const FakeServer::Request& r, bool m
   return FakeServer::json({{"success", true}, {"fileUUID", joined}});
 }
 
-std::optional<FakeFileServer::StoredFile> FakeFileServer::lookUp(const FakeServer::Request& r, std::string* id) const {
+std::shared_ptr<const std::string> FakeFileServer::lookUp(const FakeServer::Request& r, std::string* id) const {
   *id = fakeFileServerQuery(r, "fileUUID");
   std::lock_guard lock(mutex_);
   auto it = files_.find(*id);
   // Files are the application's own.
-  if (it == files_.end() || it->second.appName != fakeFileServerQuery(r, "appName")) return std::nullopt;
-  return it->second;
+  if (it == files_.end() || it->second.appName != fakeFileServerQuery(r, "appName")) return nullptr;
+  return it->second.content;
 }
 
 FakeServer::Response FakeFileServer::download(const FakeServer::Request& r) {
   std::string id;
   auto file = lookUp(r, &id);
   if (!file) return fakeFileServerRefusal(404, "no such file");
-  FakeServer::Response res;
-  res.contentType = "application/octet-stream";
-  std::string range = r.header("Range");
-  size_t size = file->content.size();
-  if (range.starts_with("bytes=")) {
-    char* end = nullptr;
-    unsigned long long start = std::strtoull(range.c_str() + 6, &end, 10);
-    if (end == range.c_str() + 6 || *end != '-' || start >= size) {
-      res.status = 416;
-      res.contentType = "text/plain";
-      res.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
-      return res;
-    }
-    res.status = 206;
-    res.headers.emplace_back("Content-Range", "bytes " + std::to_string(start) + "-" + std::to_string(size - 1) + "/" +
-                                                  std::to_string(size));
-    res.body = file->content.substr(start);
-    return res;
-  }
-  res.body = std::move(file->content);
-  return res;
+  return FakeServer::sharedFile(std::move(file), r.header("Range"));
 }
 
 FakeServer::Response FakeFileServer::querySize(const FakeServer::Request& r) {
   std::string id;
   auto file = lookUp(r, &id);
   if (!file) return fakeFileServerRefusal(404, "no such file");
-  return FakeServer::json({{"success", true}, {"fileUUID", id}, {"size", file->content.size()}});
+  return FakeServer::json({{"success", true}, {"fileUUID", id}, {"size", file->size()}});
 }
 
 }  // namespace platform::testing

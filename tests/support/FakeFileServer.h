@@ -8,6 +8,7 @@
 #include "support/FakeServer.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,18 +41,26 @@ class FakeFileServer {
                       std::optional<std::string> fileUUID = std::nullopt);
   std::optional<StoredFile> fileOf(const std::string& fileUUID) const;
   std::vector<std::string> fileIds() const;
+  // Forgets a stored file (a bench removes what it uploaded).
+  void removeFile(const std::string& fileUUID);
 
  private:
   void install();
   FakeServer::Response upload(const FakeServer::Request& request, bool multi);
   FakeServer::Response download(const FakeServer::Request& request);
   FakeServer::Response querySize(const FakeServer::Request& request);
-  std::optional<StoredFile> lookUp(const FakeServer::Request& request, std::string* id) const;
+  // Kept as the server holds it: the content is shared with the answers
+  // that send it.
+  struct Kept {
+    std::string appName, fileName, expiredTime;
+    std::shared_ptr<const std::string> content;
+  };
+  std::shared_ptr<const std::string> lookUp(const FakeServer::Request& request, std::string* id) const;
 
   std::string prefix_;
   FakeServer server_;
   mutable std::mutex mutex_;
-  std::map<std::string, StoredFile> files_;
+  std::map<std::string, Kept> files_;
 };
 
 }  // namespace platform::testing

@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/core/Text.h"
+#include "support/RunLoopDriving.h"
 
 #include <httplib.h>
 #include <zlib.h>
@@ -179,7 +180,20 @@ struct FakeServer::Impl {
     }
     res.status = answer.status;
     for (const auto& [k, v] : answer.headers) res.set_header(k, v);
-    std::string body = answer.body;
+    if (answer.shared && !answer.gzip && answer.trickleBytes == 0 && !answer.stallAfterBytes) {
+      // Large stored files go out from where they are kept: a copy per
+      // request would be freed on one of many worker threads, each of which
+      // keeps its own heap.
+      auto shared = answer.shared;
+      size_t from = std::min(answer.sharedFrom, shared->size());
+      res.set_content_provider(shared->size() - from, answer.contentType,
+                               [shared, from](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(shared->data() + from + offset, length);
+                               });
+      return;
+    }
+    std::string body = answer.shared ? answer.shared->substr(std::min(answer.sharedFrom, answer.shared->size()))
+                                     : std::move(answer.body);
     if (answer.gzip) {
       body = fakeServerGzip(body);
       res.set_header("Content-Encoding", "gzip");
@@ -291,24 +305,31 @@ void FakeServer::setFallback(Handler handler) {
 }
 
 void FakeServer::serveFile(const std::string& path, std::string content, bool honourRange) {
-  auto file = std::make_shared<std::string>(std::move(content));
+  auto file = std::make_shared<const std::string>(std::move(content));
   on("GET", path, [file, honourRange](const Request& r) {
-    std::string range = r.header("Range");
-    if (honourRange && range.starts_with("bytes=")) {
-      size_t start = std::strtoull(range.c_str() + 6, nullptr, 10);
-      if (start >= file->size()) {
-        Response res = statusOnly(416);
-        res.headers.emplace_back("Content-Range", "bytes */" + std::to_string(file->size()));
-        return res;
-      }
-      Response res = text(file->substr(start), 206, "application/octet-stream");
-      res.headers.emplace_back("Content-Range", "bytes " + std::to_string(start) + "-" +
-                                                    std::to_string(file->size() - 1) + "/" +
-                                                    std::to_string(file->size()));
+    return honourRange ? sharedFile(file, r.header("Range")) : sharedFile(file, {});
+  });
+}
+
+FakeServer::Response FakeServer::sharedFile(std::shared_ptr<const std::string> file, const std::string& range,
+                                            std::string contentType) {
+  Response res;
+  res.contentType = std::move(contentType);
+  if (range.starts_with("bytes=")) {
+    char* end = nullptr;
+    unsigned long long start = std::strtoull(range.c_str() + 6, &end, 10);
+    if (end == range.c_str() + 6 || *end != '-' || start >= file->size()) {
+      res = statusOnly(416);
+      res.headers.emplace_back("Content-Range", "bytes */" + std::to_string(file->size()));
       return res;
     }
-    return text(*file, 200, "application/octet-stream");
-  });
+    res.status = 206;
+    res.headers.emplace_back("Content-Range", "bytes " + std::to_string(start) + "-" + std::to_string(file->size() - 1) +
+                                                  "/" + std::to_string(file->size()));
+    res.sharedFrom = static_cast<size_t>(start);
+  }
+  res.shared = std::move(file);
+  return res;
 }
 
 bool FakeServer::start(int port, const std::string& host) {
@@ -328,8 +349,7 @@ bool FakeServer::start(int port, const std::string& host) {
   }
   if (impl_->listeningSocket >= 0) ::listen(impl_->listeningSocket, kListenBacklog);
   impl_->thread = std::thread([&s] { s.listen_after_bind(); });
-  for (int i = 0; i < 500 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return s.is_running();
+  return platform::testing::pollUntil([&s] { return s.is_running(); }, std::chrono::seconds(1), std::chrono::milliseconds(2));
 }
 
 void FakeServer::stop() {

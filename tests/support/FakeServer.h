@@ -72,6 +72,10 @@ class FakeServer {
     // in chunks of unknown length.
     long long generatedLength = 0;
     char fillByte = ' ';
+    // A body kept elsewhere (a stored file), sent from `sharedFrom` on
+    // without a copy per request; `body` is then unused.
+    std::shared_ptr<const std::string> shared;
+    size_t sharedFrom = 0;
   };
 
   using Handler = std::function<Response(const Request&)>;
@@ -120,6 +124,10 @@ class FakeServer {
   static Response text(std::string body, int status = 200, std::string contentType = "text/plain");
   static Response statusOnly(int status);
   static Response redirect(const std::string& location, int status = 302);
+  // A stored file's answer without a copy of it: whole (200), or from the
+  // start of a "Range: bytes=n-" (206 with Content-Range; 416 past its end).
+  static Response sharedFile(std::shared_ptr<const std::string> file, const std::string& range,
+                             std::string contentType = "application/octet-stream");
 
   struct Impl;
 

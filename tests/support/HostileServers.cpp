@@ -1,6 +1,7 @@
 #include "support/HostileServers.h"
 
 #include "platform/core/Json.h"
+#include "support/RunLoopDriving.h"
 
 #include <httplib.h>
 #include <zlib.h>
@@ -242,8 +243,7 @@ bool FakeTlsServer::start() {
   port_ = s->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) return false;
   impl_->thread = std::thread([&s] { s->listen_after_bind(); });
-  for (int i = 0; i < 500 && !s->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return s->is_running();
+  return platform::testing::pollUntil([&s] { return s->is_running(); }, std::chrono::seconds(1), std::chrono::milliseconds(2));
 }
 
 void FakeTlsServer::stop() {

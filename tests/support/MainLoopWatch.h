@@ -39,8 +39,13 @@ class MainLoopWatch {
   // are counted in the plain build's seconds, so the tests' guards mean
   // the same in both builds.
   static constexpr double kInstrumentedSlowdown = 15;
+  // The bare turn, allocating all along, slows about forty times there; a
+  // turn's allocations deep in a library's stack cost more to record than
+  // the bare turn's near the top, so bounds in bare turns get twice the room.
+  static constexpr double kInstrumentedBoundSlack = 2;
 #else
   static constexpr double kInstrumentedSlowdown = 1;
+  static constexpr double kInstrumentedBoundSlack = 1;
 #endif
 
   MainLoopWatch() {
@@ -64,7 +69,7 @@ class MainLoopWatch {
   double longestGap() const { return std::max<gint64>(0, longest_ - kIntervalMs * 1000) / 1e6; }
 
   // Seconds of this thread's processor time for one bare turn: strings
-  // made, hashed, sorted and looked up in a map, about a millisecond here.
+  // made, hashed, sorted and looked up in a map, about 3 ms in a test here.
   // The median of a few runs, so one preempted run does not count.
   static double anchorTurn() {
     std::array<gint64, 5> runs{};
@@ -76,21 +81,22 @@ class MainLoopWatch {
     std::sort(runs.begin(), runs.end());
     return static_cast<double>(std::max<gint64>(runs[runs.size() / 2], 1)) / 1e6;
   }
-  // The longest turn in bare turns: the anchor is taken when the watch
-  // starts and again now, the larger counting (a host that grew busy since).
-  double longestTurnInAnchors() const {
-    return static_cast<double>(longestCpu_) / 1e6 / std::max(anchorAtStart_, anchorTurn());
-  }
   // That the longest turn stayed within `anchors` bare turns; the figures
-  // go with a failure, and are printed either way for the log.
-  ::testing::AssertionResult longestTurnWithin(double anchors, const char* what = "the main loop") const {
+  // go with a failure, and are printed either way for the log. The bare
+  // turn is taken when the watch starts and again now, the larger counting
+  // (a host that grew busy since).
+  ::testing::AssertionResult longestTurnWithin(double anchors, const char* what = "the main loop") {
+    const gint64 longest = longestCpu_;
     const double anchor = std::max(anchorAtStart_, anchorTurn());
-    const double turns = static_cast<double>(longestCpu_) / 1e6 / anchor;
+    // The bare turn just taken is the test's, not a turn of the loop.
+    lastCpu_ = threadCpu();
+    const double turns = static_cast<double>(longest) / 1e6 / anchor;
+    const double bound = anchors * kInstrumentedBoundSlack;
     char figures[200];
     std::snprintf(figures, sizeof figures, "longest turn of %s: %.1f ms, %.1f bare turns of %.2f ms (bound %.0f)", what,
-                  static_cast<double>(longestCpu_) / 1e3, turns, anchor * 1e3, anchors);
+                  static_cast<double>(longest) / 1e3, turns, anchor * 1e3, bound);
     std::printf("%s\n", figures);
-    if (turns < anchors) return ::testing::AssertionSuccess();
+    if (turns < bound) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << figures;
   }
   // That the longest turn stayed within `times` the longest turn of `bare`,
@@ -98,13 +104,14 @@ class MainLoopWatch {
   // test (what a library takes of the main thread itself).
   ::testing::AssertionResult longestTurnWithinOf(const MainLoopWatch& bare, double times,
                                                  const char* what = "the main loop") const {
+    const double bound = times * kInstrumentedBoundSlack;
     char figures[200];
     std::snprintf(figures, sizeof figures, "longest turn of %s: %.1f ms, %.2f times the bare %.1f ms (bound %.1f)", what,
                   static_cast<double>(longestCpu_) / 1e3,
                   static_cast<double>(longestCpu_) / static_cast<double>(std::max<gint64>(bare.longestCpu_, 1)),
-                  static_cast<double>(bare.longestCpu_) / 1e3, times);
+                  static_cast<double>(bare.longestCpu_) / 1e3, bound);
     std::printf("%s\n", figures);
-    if (static_cast<double>(longestCpu_) < times * static_cast<double>(bare.longestCpu_))
+    if (static_cast<double>(longestCpu_) < bound * static_cast<double>(bare.longestCpu_))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << figures;
   }

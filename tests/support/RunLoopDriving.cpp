@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace platform::testing {
 namespace {
@@ -55,6 +56,16 @@ double waitScale() {
 
 std::chrono::milliseconds scaledWait(std::chrono::milliseconds timeout) {
   return std::chrono::milliseconds(static_cast<long long>(static_cast<double>(timeout.count()) * waitScale()));
+}
+
+bool pollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds every) {
+  const auto deadline = Steady::now() + scaledWait(timeout);
+  for (;;) {
+    if (condition()) return true;
+    if (Steady::now() >= deadline) return condition();
+    std::this_thread::sleep_for(every);
+  }
 }
 
 bool runUntil(const std::function<bool()>& condition, double timeout) {

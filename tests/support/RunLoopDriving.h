@@ -20,6 +20,11 @@ void drainMainQueue();
 // scaledWait.
 double waitScale();
 std::chrono::milliseconds scaledWait(std::chrono::milliseconds timeout);
+// Looks at `condition` every `every` without running the main loop (from
+// any thread: a block on a queue, a parent waiting for its child's store)
+// until it holds or the stretched `timeout` passes; returns the condition.
+bool pollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds every = std::chrono::milliseconds(10));
 // A test that measures time itself (a main-loop turn, a real-time limit)
 // tells nothing where time is stretched: it calls this first and is
 // skipped there, left to the plain run.

@@ -1,5 +1,7 @@
 #include "support/SoundServer.h"
 
+#include "support/RunLoopDriving.h"
+
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <fcntl.h>
@@ -118,7 +120,7 @@ bool SoundServer::start() {
   }
   pid_ = pid;
   server_ = "unix:" + socket;
-  auto deadline = SoundServerClock::now() + std::chrono::seconds(5);
+  auto deadline = SoundServerClock::now() + platform::testing::scaledWait(std::chrono::seconds(5));
   while (SoundServerClock::now() < deadline) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {

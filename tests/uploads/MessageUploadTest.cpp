@@ -155,7 +155,7 @@ TEST_F(MessageUploadTest, APictureMessageIsSentAndItsPictureReStoredUnderTheServ
   ASSERT_TRUE(runUntilEnded(task));
   // A loose guard, as elsewhere: the first turns of a cold process also
   // fault in the libraries, which a run of the whole suite makes slow.
-  EXPECT_LT(watch.longestTurn(), 0.5) << "a turn took " << watch.longestTurn() << " s";
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   ASSERT_TRUE(task->isSuccess());
   EXPECT_EQ(notices, (std::vector<std::string>{"TaskFinished(entity)", "messageTaskFinished YES", "TaskFinished(task)",
                                                "TaskHasRemoved"}));

@@ -250,7 +250,7 @@ TEST_F(StatusUploadTest, ThreePicturesGoUpThenTheStatusWithProgressOnTheOverlay)
   EXPECT_TRUE(sending->sending);
   ASSERT_TRUE(runUntilEnded(task));
   platform::NotificationCenter::defaultCenter().removeObserver(this);
-  EXPECT_LT(watch.longestTurn(), 0.25);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
 
   ASSERT_TRUE(task->isSuccess());
   EXPECT_EQ(onPosting, 1);

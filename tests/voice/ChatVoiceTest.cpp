@@ -81,7 +81,7 @@ TEST_F(ChatRecordingTest, ALongTakeGoesAt59AndAHalfSecondsAsAVoiceOfItsLength) {
   EXPECT_NE(file->find("speechs/" + record->groupId() + "/" + record->msgId() + ".jx"), std::string::npos);
   EXPECT_FALSE(platform::FileManager::fileExistsAtPath(ContactUtils::recordFilePath().value()));
 #if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(watch.longestTurn(), 0.05) << "a turn of the main loop took " << watch.longestTurn() << " s";
+  EXPECT_TRUE(watch.longestTurnWithin(20));
 #endif
 }
 
@@ -217,7 +217,7 @@ TEST_F(ChatPlaybackTest, AMinuteLongVoiceIsFetchedDecodedAndPlayedWhileTheLoopTu
   ASSERT_TRUE(waitForPlaying(true));
   EXPECT_NEAR(PUXAudioPlayer::sharedAudioPlayer()->player()->duration(), 59.5, 0.02);
 #if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(watch.longestTurn(), 0.05) << "a turn of the main loop took " << watch.longestTurn() << " s";
+  EXPECT_TRUE(watch.longestTurnWithin(20));
 #endif
 }
 

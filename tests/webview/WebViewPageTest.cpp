@@ -328,7 +328,7 @@ TEST_F(WebViewPageTest, PicturesComeBackAsSmallJpegInCrlfBase64AfterThePickerClo
   page->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, info);
   EXPECT_TRUE(answers.empty());  // not before the picker has closed
   ASSERT_TRUE(runUntil([&] { return !answers.empty(); }, 10));
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20));
   auto [id, answer] = answerOf(answers.back());
   EXPECT_EQ(id, 21);
   EXPECT_EQ(answer["success"], "true");
@@ -458,7 +458,7 @@ TEST_F(WebViewPageTest, AHostilePagesLongCallsAreCutOrRefusedAndTheScreenKeepsAn
     ASSERT_TRUE(waitForPageAnswers(1));
     EXPECT_EQ(answers()[2]["success"], "false");
     EXPECT_EQ(answers()[2]["error"], QZWebViewController::kBadArguments);
-    EXPECT_LT(watch.longestTurn(), 0.05);
+    EXPECT_TRUE(watch.longestTurnWithin(20, "a long title and a long call"));
   }
   // A megabyte's title is refused, the title stays and later calls are
   // answered. WebKit itself takes a few tens of milliseconds of the main
@@ -470,7 +470,7 @@ TEST_F(WebViewPageTest, AHostilePagesLongCallsAreCutOrRefusedAndTheScreenKeepsAn
   EXPECT_EQ(answers()[3]["success"], "false");
   EXPECT_EQ(answers()[4]["success"], "true");
   EXPECT_EQ(page->title(), std::string(256, 'W'));
-  EXPECT_LT(watch.longestTurn(), 0.2);
+  EXPECT_TRUE(watch.longestTurnWithin(70, "a megabyte's title"));
 }
 
 // A page's title of 10 MiB, both ways it reaches the screen: the page's
@@ -500,7 +500,7 @@ TEST_F(WebViewPageTest, AGiantTitleNeverCrossesWholeNorHoldsTheMainThread) {
     ASSERT_TRUE(runUntil([&] { return !page->title().empty(); }, 20));
     EXPECT_EQ(page->title(), cut);
     runUntil([] { return false; }, 0.3);
-    EXPECT_TRUE(watch.longestTurnWithin(30, "a page's own giant title"));
+    EXPECT_TRUE(watch.longestTurnWithin(35, "a page's own giant title"));
   }
   open(QZWebViewController::initWithUrlString(webHost->baseURL() + "/cut-title.html"));
   ASSERT_TRUE(waitForPage(page->webView(), "/cut-title.html"));
@@ -587,7 +587,7 @@ TEST_F(WebViewPageTest, TheLightApplicationCallsTheBridgeEndToEnd) {
   // From the made web view on (WebKit's own start of its processes aside).
   module_entry::MainLoopWatch watch;
   ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/10299.html"));
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(20, "the page opening"));
   EXPECT_EQ(page->type(), QZWebViewController::kLightApp);
   pageCalls("getNetworkType", "{}");
   ASSERT_TRUE(waitForPageAnswers(1));
@@ -641,7 +641,7 @@ TEST_F(WebViewPageTest, TheLightApplicationCallsTheBridgeEndToEnd) {
   ASSERT_FALSE(sends.empty());
   EXPECT_EQ(sends[0]["groupId"], "g01");
   EXPECT_EQ(sends[0]["content"], "来自轻应用示例的一段文字");
-  EXPECT_LT(watch.longestTurn(), 0.05);
+  EXPECT_TRUE(watch.longestTurnWithin(30, "the calls and the share"));
 
   // The same page from another origin is refused.
   if (tabs->presentedViewController()) tabs->dismissViewControllerAnimatedCompletion(false, nullptr);

@@ -2,7 +2,9 @@
 
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -23,9 +25,16 @@ constexpr std::array<const char*, 40> kDemoSoundCharacters = {
     "阿", "卜", "杜", "拉", "热", "合", "曼", "买", "提", "明", "尔", "古", "丽", "努", "艾", "克",
     "木", "斯", "依", "孜", "巴", "吐", "逊", "娜", "扎", "穆", "罕", "默", "德", "哈", "萨", "米",
     "尼", "亚", "江", "汗", "张", "山", "沙", "哲"};
-// One person in this many has such a name, of 8 to 32 characters.
-constexpr unsigned kDemoSoundNameEvery = 50;
+// Such names have 8 to 32 characters.
 constexpr unsigned kDemoSoundNameShortest = 8, kDemoSoundNameLongest = 32;
+
+// Names in Latin letters: their pinyin is the name's words in lower case.
+constexpr std::array<const char*, 24> kDemoLatinGiven = {
+    "Anna",  "David", "Emma",    "James", "Linda",  "Michael", "Olivia", "Peter", "Sarah", "Thomas", "Yvonne", "Zoe",
+    "Alice", "Brian", "Charles", "Diana", "Edward", "Grace",   "Henry",  "Irene", "Kevin", "Laura",  "Nathan", "Sophia"};
+constexpr std::array<const char*, 20> kDemoLatinFamily = {
+    "Smith", "Johnson", "Brown",  "Taylor", "Wilson", "Young",   "Zhang", "Hughes", "Walker", "Yates",
+    "Adams", "Baker",   "Clarke", "Evans",  "Harris", "Jackson", "Lewis", "Morgan", "Parker", "Wright"};
 
 constexpr std::array<const char*, 6> kDemoJobTitles = {"工程师", "高级工程师", "经理", "专员", "主管", "助理"};
 
@@ -38,7 +47,7 @@ std::string demoPersonPinyin(const std::string& name) {
 
 namespace demo {
 
-platform::Value generatedPersons(const platform::Value& orgs, int count) {
+platform::Value generatedPersons(const platform::Value& orgs, int count, const PersonMix& mix) {
   platform::Value out = platform::Value::array();
   if (count <= 0) return out;
   std::vector<std::pair<std::string, std::string>> departments;
@@ -53,12 +62,34 @@ platform::Value generatedPersons(const platform::Value& orgs, int count) {
   for (int i = 0; i < count; ++i) {
     // A fixed stride through the tables: every count gives the same persons.
     unsigned n = static_cast<unsigned>(i);
-    std::string name;
-    if (n % kDemoSoundNameEvery == kDemoSoundNameEvery - 1) {
-      const unsigned k = n / kDemoSoundNameEvery;
+    std::string name, pinyin;
+    const unsigned longEvery = std::max(mix.longNameEvery, 1u), latinEvery = mix.latinNameEvery;
+    if (latinEvery && n % latinEvery == latinEvery / 2) {
+      const unsigned k = n / latinEvery;
+      name = std::string(kDemoLatinGiven[(k * 5) % kDemoLatinGiven.size()]) + " ";
+      if (k % 4 == 1) name += std::string(kDemoLatinGiven[(k * 11 + 3) % kDemoLatinGiven.size()]) + " ";
+      name += kDemoLatinFamily[(k * 7 + k / 24) % kDemoLatinFamily.size()];
+      pinyin = platform::text::lowercase(name);
+    } else if (n % longEvery == longEvery - 1) {
+      const unsigned k = n / longEvery;
       const unsigned length = kDemoSoundNameShortest + (k * 7) % (kDemoSoundNameLongest - kDemoSoundNameShortest + 1);
-      for (unsigned c = 0; c < length; ++c)
-        name += kDemoSoundCharacters[(k * 11 + c * c * 3 + c * (k % 7 + 1)) % kDemoSoundCharacters.size()];
+      for (unsigned c = 0; c < length; ++c) {
+        if (!mix.variedLongNames) {
+          name += kDemoSoundCharacters[(k * 11 + c * c * 3 + c * (k % 7 + 1)) % kDemoSoundCharacters.size()];
+          continue;
+        }
+        // A fixed mix of the person's number and the place: the same count
+        // gives the same names.
+        uint64_t h = (uint64_t{n} << 8 | c) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        const size_t all = kDemoSoundCharacters.size() + kDemoGivenCharacters.size() + kDemoSurnames.size() - 4;
+        size_t pick = static_cast<size_t>(h % all);
+        if (pick < kDemoSoundCharacters.size()) name += kDemoSoundCharacters[pick];
+        else if ((pick -= kDemoSoundCharacters.size()) < kDemoGivenCharacters.size()) name += kDemoGivenCharacters[pick];
+        else name += kDemoSurnames[pick - kDemoGivenCharacters.size()];
+      }
     } else {
       name = kDemoSurnames[(n * 7) % kDemoSurnames.size()];
       name += kDemoGivenCharacters[(n * 13 + n / 48) % kDemoGivenCharacters.size()];
@@ -76,7 +107,7 @@ platform::Value generatedPersons(const platform::Value& orgs, int count) {
                    {"name", name},
                    {"token", std::string("demo-token-") + id},
                    {"orgId", department.first},
-                   {"fullPinyin", demoPersonPinyin(name)},
+                   {"fullPinyin", pinyin.empty() ? demoPersonPinyin(name) : pinyin},
                    {"department", department.second},
                    {"jobTitle", kDemoJobTitles[n % kDemoJobTitles.size()]},
                    {"defaultPhone", phone},

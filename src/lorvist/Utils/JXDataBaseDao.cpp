@@ -9,7 +9,9 @@
 #include "platform/core/Path.h"
 #include "platform/db/DatabaseFile.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using platform::db::Arguments;
 using platform::db::Database;
@@ -149,6 +151,13 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
     platform::log::error(kDataBaseDaoTag, "Invalid parameter not satisfying: eId");
     return;
   }
+  // The same account and company again: only a store that did not open is
+  // tried again.
+  {
+    std::lock_guard lock(mutex_);
+    if (openId_ && *openId_ == openId && eId_ && *eId_ == eId && opened_) return;
+  }
+  if (reopenIfNotOpened(openId, eId)) return;
   // Another account or company: another person table.
   notePersonWrite();
   Context ctx;
@@ -161,21 +170,85 @@ void JXDataBaseDao::setOpenIdEId(const std::string& openId, const std::string& e
       platform::log::debug(kDataBaseDaoTag, "  //切换了账号");
       openId_ = openId;
       databasePath_ = PUXFileManager::lorvistDBPathWithOpenId(openId);
-      // A file SQLite cannot read would leave the store inert at every
-      // start: it is kept aside (logged) and a new file takes its place.
-      // The check reads the file on the store's own connection.
-      platform::db::CheckedDatabaseQueue opened;
-      if (databasePath_) opened = platform::db::openCheckedDatabaseQueue(*databasePath_);
-      if (opened.damagedStays)
-        platform::log::error(kDataBaseDaoTag, "The database file cannot be read nor moved aside; no store for this account");
-      databaseQueue_ = opened.queue ? opened.queue : databasePath_ ? DatabaseQueue::databaseQueueWithPath(*databasePath_) : nullptr;
+      databaseQueue_ = databasePath_ ? openQueue(*databasePath_) : nullptr;
       eId_ = eId;
       TM::initialize();
     }
     ctx = makeContext(databaseQueue_, *eId_);
   }
-  createTablesAndIndexsIn(ctx);
-  failSendsOfAnEarlierRunIn(ctx);
+  openedIn(ctx);
+}
+
+std::shared_ptr<DatabaseQueue> JXDataBaseDao::openQueue(const std::string& path) {
+  // A file SQLite cannot read would leave the store inert at every start:
+  // it is kept aside (logged) and a new file takes its place. The check
+  // reads the file on the store's own connection.
+  platform::db::CheckedDatabaseQueue opened = platform::db::openCheckedDatabaseQueue(path);
+  if (opened.damagedStays)
+    platform::log::error(kDataBaseDaoTag, "The database file cannot be read nor moved aside; no store for this account");
+  return opened.queue ? opened.queue : DatabaseQueue::databaseQueueWithPath(path);
+}
+
+bool JXDataBaseDao::writable(DatabaseQueue& queue) {
+  // SQLite opens a file it may not write (its mode, a read-only disk)
+  // for reading without a word.
+  bool writable = false;
+  (void)queue.inDatabase([&](Database& db) {
+    sqlite3* handle = db.sqliteHandle();
+    writable = handle && sqlite3_db_readonly(handle, "main") == 0;
+  });
+  return writable;
+}
+
+bool JXDataBaseDao::openedIn(const Context& ctx) {
+  const bool opened = ctx.queue && writable(*ctx.queue) && createTablesAndIndexsIn(ctx);
+  if (opened) failSendsOfAnEarlierRunIn(ctx);
+  else platform::log::error(kDataBaseDaoTag, "The database file cannot be opened for writing; tried again later");
+  std::lock_guard lock(mutex_);
+  if (ctx.queue == databaseQueue_) opened_ = opened;
+  return opened;
+}
+
+bool JXDataBaseDao::storeFailedToOpen() const {
+  std::lock_guard lock(mutex_);
+  return openId_ && !opened_;
+}
+
+bool JXDataBaseDao::reopenIfNotOpened() {
+  std::optional<std::string> openId, eId;
+  {
+    std::lock_guard lock(mutex_);
+    if (!openId_ || !eId_) return false;
+    if (opened_) return true;
+    openId = openId_;
+    eId = eId_;
+  }
+  return reopenIfNotOpened(*openId, *eId);
+}
+
+bool JXDataBaseDao::reopenIfNotOpened(const std::string& openId, const std::string& eId) {
+  std::optional<std::string> path;
+  {
+    std::lock_guard lock(mutex_);
+    if (opened_ || !openId_ || *openId_ != openId || !eId_ || *eId_ != eId || !databasePath_) return false;
+    path = databasePath_;
+  }
+  // A file still not to be written is not opened again at every try (as
+  // the open would meet it: with this thread's own rights).
+  if (::access(path->c_str(), F_OK) == 0 && ::faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) != 0) return false;
+  // A new connection, for the file may now be writable; the one the store
+  // had stays for reading until this one is.
+  auto queue = openQueue(*path);
+  if (!queue || !writable(*queue)) return false;
+  Context ctx;
+  {
+    std::lock_guard lock(mutex_);
+    if (opened_ || !openId_ || *openId_ != openId || !eId_ || *eId_ != eId) return opened_;
+    databaseQueue_ = queue;
+    ctx = makeContext(databaseQueue_, *eId_);
+  }
+  notePersonWrite();
+  return openedIn(ctx);
 }
 
 void JXDataBaseDao::failSendsOfAnEarlierRunIn(const Context& ctx) {

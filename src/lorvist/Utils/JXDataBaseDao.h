@@ -48,6 +48,13 @@ class JXDataBaseDao {
   // Chooses the account's file and the company's tables. An id that is
   // empty or not a single file name ("/", ".", "..") is refused.
   void setOpenIdEId(const std::string& openId, const std::string& eId);
+  // An account was chosen and its file is not open for writing with the
+  // company's tables (read-only, no room to make them, not openable): the
+  // store keeps what connection it got for reading.
+  bool storeFailedToOpen() const;
+  // Opens the chosen account's file again when it did not open; true when
+  // the store is now open.
+  [[nodiscard]] bool reopenIfNotOpened();
   // The full name of a table of the current company; nothing without one.
   std::optional<std::string> tableNameWithTableType(int type) const;
   bool createTablesAndIndexs();
@@ -370,6 +377,12 @@ class JXDataBaseDao {
   bool insertAppRow(const platform::db::Arguments& row, bool web);
   static Context makeContext(std::shared_ptr<platform::db::DatabaseQueue> queue, std::string eId);
   bool createTablesAndIndexsIn(const Context& ctx);
+  // The account's queue on `path`, a damaged file moved aside first.
+  static std::shared_ptr<platform::db::DatabaseQueue> openQueue(const std::string& path);
+  static bool writable(platform::db::DatabaseQueue& queue);
+  // Makes the tables on the queue just opened; whether the store is open.
+  bool openedIn(const Context& ctx);
+  bool reopenIfNotOpened(const std::string& openId, const std::string& eId);
   // Messages the store holds as sending when this process first opens a
   // company's table were under way when an earlier run ended (killed or
   // crashed): no answer comes for them, so they count as failed, to be
@@ -403,4 +416,6 @@ class JXDataBaseDao {
   std::shared_ptr<platform::db::DatabaseQueue> databaseQueue_;
   mutable std::shared_ptr<const Names> names_;
   std::set<std::string> sendsSwept_;
+  // The current queue is writable and the company's tables were made.
+  bool opened_ = false;
 };

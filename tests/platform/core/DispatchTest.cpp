@@ -82,8 +82,8 @@ TEST(Dispatch, GlobalQueuesRunConcurrentlyOnAPool) {
   for (int i = 0; i < 2; ++i)
     dispatch::globalQueue(dispatch::Priority::High).async([&] {
       ++arrived;
-      for (int spin = 0; spin < 2000 && arrived < 2; ++spin) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (arrived == 2) ++finished;
+      if (platform::testing::pollUntil([&] { return arrived == 2; }, std::chrono::seconds(2), std::chrono::milliseconds(1)))
+        ++finished;
     });
   ASSERT_TRUE(platform::testing::runUntil([&] { return finished == 2; }));
   bool onQueue = false;

@@ -1,5 +1,7 @@
 #include "platform/core/OperationQueue.h"
 
+#include "support/RunLoopDriving.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -78,8 +80,8 @@ TEST(OperationQueue, CancelAllMarksRunningAndSkipsWaitingOperations) {
   running->addExecutionBlock([&, weakRunning] {
     started = true;
     auto self = weakRunning.lock();
-    for (int i = 0; i < 2000 && !self->isCancelled(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    sawCancel = self->isCancelled();
+    sawCancel = platform::testing::pollUntil([&] { return self->isCancelled(); }, std::chrono::seconds(2),
+                                             std::chrono::milliseconds(1));
   });
   bool waitingRan = false;
   bool completionRan = false;

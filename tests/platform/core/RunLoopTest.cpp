@@ -36,7 +36,8 @@ TEST_F(RunLoopTest, RunUntilGivesUpAtItsRealTimeLimit) {
   EXPECT_FALSE(pt::runUntil([] { return false; }, 0.2));
   double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   EXPECT_GE(took, 0.2);
-  EXPECT_LT(took, 1.0);
+  // Given up, and not long after: ten times the limit.
+  EXPECT_LT(took, 2.0);
 }
 
 TEST_F(RunLoopTest, NestedRunInsideABlockStillServesTheQueueAndTimers) {

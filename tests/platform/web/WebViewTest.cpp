@@ -153,7 +153,8 @@ TEST_F(WebViewTest, MovesIntoTheDisplayWindowOnceItIsUp) {
     GtkWidget* widget;
     gint64 deadline;
     bool inOverlay = false;
-  } check{static_cast<GtkWidget*>(view->nativeWidget()), g_get_monotonic_time() + 15 * G_USEC_PER_SEC};
+  } check{static_cast<GtkWidget*>(view->nativeWidget()),
+          g_get_monotonic_time() + platform::testing::scaledWait(std::chrono::seconds(15)).count() * 1000};
   g_timeout_add(
       50,
       [](gpointer data) -> gboolean {

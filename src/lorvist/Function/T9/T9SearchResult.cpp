@@ -97,6 +97,18 @@ std::shared_ptr<T9SearchResult> T9SearchResult::phoneHitFor(int userId, const st
   return hit ? std::make_shared<T9SearchResult>(std::move(*hit)) : nullptr;
 }
 
+namespace {
+
+// A list of leading zeros and at most two entries more, the zeros fewer than
+// a byte counts: kept in the hit itself.
+bool t9FitsShort(std::span<const int> match) {
+  size_t zeros = 0;
+  while (zeros < match.size() && match[zeros] == 0) ++zeros;
+  return zeros < 0xFF && match.size() - zeros <= 2 && zeros < match.size();
+}
+
+}  // namespace
+
 T9SearchResult T9SearchResult::pinyinHitOf(int userId, std::span<const int> match, int weight) {
   T9SearchResult hit;
   hit.userId_ = userId;
@@ -126,21 +138,27 @@ std::shared_ptr<T9SearchResult> T9SearchResult::initWithUserIdMatchLengthWeightT
 }
 
 void T9SearchResult::setMatchLength(std::vector<int> matchLength) {
-  if (matchLength.size() <= 2) {
+  if (matchLength.size() <= 2 || t9FitsShort(matchLength)) {
     setMatchLength(std::span<const int>(matchLength));
   } else {
     shortCount_ = kLong;
+    skipped_ = 0;
     long_ = std::move(matchLength);
   }
 }
 
 void T9SearchResult::setMatchLength(std::span<const int> matchLength) {
-  if (matchLength.size() <= 2) {
-    shortCount_ = static_cast<uint8_t>(matchLength.size());
-    for (size_t i = 0; i < matchLength.size(); ++i) short_[i] = matchLength[i];
+  if (matchLength.size() <= 2 || t9FitsShort(matchLength)) {
+    size_t zeros = 0;
+    if (matchLength.size() > 2)
+      while (matchLength[zeros] == 0) ++zeros;
+    skipped_ = static_cast<uint8_t>(zeros);
+    shortCount_ = static_cast<uint8_t>(matchLength.size() - zeros);
+    for (size_t i = zeros; i < matchLength.size(); ++i) short_[i - zeros] = matchLength[i];
     long_.clear();
   } else {
     shortCount_ = kLong;
+    skipped_ = 0;
     long_.assign(matchLength.begin(), matchLength.end());
   }
 }

@@ -57,10 +57,16 @@ class T9SearchResult : public PUXBaseDataModel {
 
   int userId() const { return userId_; }
   std::vector<int> matchLength() const {
-    return shortCount_ == kLong ? long_ : std::vector<int>(short_, short_ + shortCount_);
+    if (shortCount_ == kLong) return long_;
+    std::vector<int> out(skipped_, 0);
+    out.insert(out.end(), short_, short_ + shortCount_);
+    return out;
   }
-  size_t matchCount() const { return shortCount_ == kLong ? long_.size() : shortCount_; }
-  int matchAt(size_t i) const { return shortCount_ == kLong ? long_[i] : short_[i]; }
+  size_t matchCount() const { return shortCount_ == kLong ? long_.size() : size_t{skipped_} + shortCount_; }
+  int matchAt(size_t i) const {
+    if (shortCount_ == kLong) return long_[i];
+    return i < skipped_ ? 0 : short_[i - skipped_];
+  }
   int weight() const { return weight_; }
   int type() const { return type_; }
 
@@ -84,10 +90,12 @@ class T9SearchResult : public PUXBaseDataModel {
   void setMatchLength(std::vector<int> matchLength);
   void setMatchLength(std::span<const int> matchLength);
 
-  // Up to two entries live in the hit itself (a name or phone range: no
-  // allocation per hit); more in `long_`.
+  // Up to two entries live in the hit itself (a name or phone range, a
+  // pinyin match of two words: no allocation per hit), after `skipped_`
+  // zeros (the words a match deep in a long name skipped); more in `long_`.
   static constexpr uint8_t kLong = 0xFF;
   uint8_t shortCount_ = 0;
+  uint8_t skipped_ = 0;
   int short_[2] = {0, 0};
   std::vector<int> long_;
   int weight_ = 0;

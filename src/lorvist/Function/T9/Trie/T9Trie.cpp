@@ -7,6 +7,7 @@
 #include "platform/core/Text.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
@@ -51,7 +52,26 @@ std::shared_ptr<T9Trie> T9Trie::initWithUsers(const std::vector<std::shared_ptr<
   return trie;
 }
 
+uint32_t T9Trie::exitChild(uint32_t exit, uint8_t letter) const {
+  const auto& next = exits_[exit].next;
+  auto it = std::lower_bound(next.begin(), next.end(), letter,
+                             [](const std::pair<uint8_t, uint32_t>& c, uint8_t l) { return c.first < l; });
+  return it != next.end() && it->first == letter ? it->second : kNoExit;
+}
+
+uint32_t T9Trie::exitChildOrNew(uint32_t exit, uint8_t letter) {
+  if (uint32_t child = exitChild(exit, letter); child != kNoExit) return child;
+  const auto child = static_cast<uint32_t>(exits_.size());
+  exits_.emplace_back();
+  auto& next = exits_[exit].next;
+  auto it = std::lower_bound(next.begin(), next.end(), letter,
+                             [](const std::pair<uint8_t, uint32_t>& c, uint8_t l) { return c.first < l; });
+  next.insert(it, {letter, child});
+  return child;
+}
+
 void T9Trie::finishLeaves() {
+  exits_.assign(1, ExitNode{});
   // Each word trie's persons go into one flat list in walk order (a node's
   // own first, then its children's), so that a node's persons are one span.
   std::vector<const T9TrieFirstNode*> firsts{root_};
@@ -62,9 +82,19 @@ void T9Trie::finishLeaves() {
       firsts.push_back(child.second);
       nextLetters |= uint64_t{1} << child.first;
     }
-    if (f != root_) {
-      byEdge_[static_cast<size_t>(f->edgeIndex())].push_back(f);
-      byEdgeNextLetters_[static_cast<size_t>(f->edgeIndex())].push_back(nextLetters);
+    if (f != root_ && !f->next().empty()) {
+      // Each prefix of the node's words, followed by each letter of its
+      // children, is an exit of this node.
+      const auto rank = static_cast<uint32_t>(starts_.size());
+      starts_.push_back({f, nextLetters});
+      std::vector<std::pair<const T9TrieWordNode*, uint32_t>> prefixes;
+      for (const auto& child : f->trieWord().next()) prefixes.emplace_back(child.second, exitChildOrNew(0, child.first));
+      while (!prefixes.empty()) {
+        auto [node, exit] = prefixes.back();
+        prefixes.pop_back();
+        for (const auto& child : f->next()) exits_[exitChildOrNew(exit, child.first)].starts.push_back(rank);
+        for (const auto& child : node->next()) prefixes.emplace_back(child.second, exitChildOrNew(exit, child.first));
+      }
     }
     // Depth-first without recursion: enter a node, then leave it once its children are done.
     std::vector<std::pair<T9TrieWordNode*, bool>> pending{{f->trieWord_, false}};
@@ -81,6 +111,22 @@ void T9Trie::finishLeaves() {
       std::vector<T9TrieLeaf>().swap(node->data_);
       pending.push_back({node, true});
       for (auto it = node->next_.rbegin(); it != node->next_.rend(); ++it) pending.push_back({it->second, false});
+    }
+  }
+  // Each node's persons by the child their next word goes on to.
+  for (const T9TrieFirstNode* f : firsts) {
+    const T9TrieWordNode* first = f == root_ ? nullptr : f->trieWord().childAt(f->edgeIndex());
+    if (!first) continue;
+    for (const auto& [letter, child] : f->next()) {
+      child->goingOnBegin_ = static_cast<uint32_t>(goingOn_.size());
+      for (bool whole : {true, false}) {
+        const uint32_t from = whole ? first->leafBegin_ : first->leafOwnEnd_;
+        const uint32_t to = whole ? first->leafOwnEnd_ : first->leafEnd_;
+        for (uint32_t i = from; i < to; ++i)
+          if (leaves_[i].nextInitial == letter) goingOn_.push_back(leaves_[i]);
+        if (whole) child->goingOnWholeEnd_ = static_cast<uint32_t>(goingOn_.size());
+      }
+      child->goingOnEnd_ = static_cast<uint32_t>(goingOn_.size());
     }
   }
   // The own lists now live in the flat list; getAllData reads them from there.
@@ -128,7 +174,14 @@ void T9Trie::dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueRes
     const T9TrieFirstNode* next = reading.currentNode->childAt(nextLetter);
     if (!next) continue;
     const size_t from = persons.size();
-    T9TrieSearchQueueResult::interSetInto(persons, begin, ownEnd, end, scratch.lookup, first, nextLetter);
+    if (a == reading.begin)
+      // Every person of the node has this word's first letter: those going
+      // on to `next` are listed apart.
+      T9TrieSearchQueueResult::interSetInto(persons, goingOn_.data() + next->goingOnBegin_,
+                                            goingOn_.data() + next->goingOnWholeEnd_, goingOn_.data() + next->goingOnEnd_,
+                                            scratch.lookup, first, T9TrieSearchQueueResult::kAnyNextWord);
+    else
+      T9TrieSearchQueueResult::interSetInto(persons, begin, ownEnd, end, scratch.lookup, first, nextLetter);
     if (persons.size() == from) continue;
     scratch.queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
         static_cast<int>(at), next, a + 1, matched,
@@ -145,16 +198,26 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
   scratch.queue.clear();
   scratch.persons.clear();
   auto acc = T9TrieSearchQueueResult::initWithBool(true, userIds_, scratch.positions);
-  // Every node reached by the first typed letter starts a reading (the words
-  // before it are skipped), if a later letter can open its next word.
+  // Every node with an exit the typed letters begin with starts a reading
+  // (the words before it are skipped), if a later letter can open its next
+  // word.
   uint64_t laterLetters = 0;
   for (size_t i = 1; i < typed.size(); ++i) laterLetters |= uint64_t{1} << typed[i];
-  const auto& starts = byEdge_[typed.front()];
-  const auto& startNextLetters = byEdgeNextLetters_[typed.front()];
-  for (size_t i = 0; i < starts.size(); ++i)
-    if (startNextLetters[i] & laterLetters)
+  std::vector<uint32_t>& ranks = scratch.starts;
+  ranks.clear();
+  for (uint32_t exit = 0, i = 0; i < typed.size(); ++i) {
+    if ((exit = exitChild(exit, typed[i])) == kNoExit) break;
+    ranks.insert(ranks.end(), exits_[exit].starts.begin(), exits_[exit].starts.end());
+  }
+  // A node with two exits on the way is started once, and all in their order.
+  std::sort(ranks.begin(), ranks.end());
+  ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+  for (uint32_t rank : ranks) {
+    const Start& start = starts_[rank];
+    if (start.nextLetters & laterLetters)
       scratch.queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
-          T9TrieSearchQueueNode::kNoParent, starts[i], 0, 0, T9TrieSearchSlice{}, starts[i]->depth() - 1));
+          T9TrieSearchQueueNode::kNoParent, start.node, 0, 0, T9TrieSearchSlice{}, start.node->depth() - 1));
+  }
   for (size_t head = 0; head < scratch.queue.size(); ++head)
     dfsSearchWordQueueSearchQueueNodeIndexWordTrie(*acc, typed, scratch, head);
   std::vector<T9SearchResult> found;

@@ -13,7 +13,6 @@
 #include "lorvist/Function/T9/Trie/T9TrieSearchQueueNode.h"
 #include "lorvist/Function/T9/Trie/T9TrieSearchQueueResult.h"
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -52,6 +51,7 @@ class T9Trie {
     // The persons and values of every queued reading, each a slice.
     T9TrieSearchQueueResult::Datas persons;
     std::vector<int> match;
+    std::vector<uint32_t> starts;
   };
   // Follows one word of the reading at `reading` in the queue through the
   // node's word trie, letter by letter, with a loop rather than a call per
@@ -65,13 +65,33 @@ class T9Trie {
   T9TrieFirstNode* root_ = nullptr;
   std::vector<int> userIds_;
   std::vector<T9TrieLeaf> leaves_;
-  // The first-letter nodes reached by each letter, shallow ones first: where
-  // a reading may begin once the words before it are skipped.
-  std::array<std::vector<const T9TrieFirstNode*>, 37> byEdge_;
-  // Beside each of byEdge_: the letters its children are reached by, one
-  // bit each. A reading can only find somebody by going on to a second
-  // word, so a node none of whose children a later typed letter reaches
-  // starts none.
-  std::array<std::vector<uint64_t>, 37> byEdgeNextLetters_;
+  // Each first-letter node's persons grouped by the child their next word
+  // goes on to (see T9TrieFirstNode's going-on span).
+  std::vector<T9TrieLeaf> goingOn_;
+  // Where a reading may begin once the words before it are skipped. A
+  // reading finds somebody only by going on to a second word: at a first-
+  // letter node, the typed letters must begin with a prefix of one of the
+  // node's words followed by a letter that one of its children is reached by
+  // (an exit of the node). The exits of all nodes make one trie of their own,
+  // each of its nodes listing the first-letter nodes (by their place in
+  // starts_, shallow ones first) whose exit ends there; a key walks it along
+  // its first letters and starts only the nodes listed on the way. A long
+  // name makes many first-letter nodes deep down, and most of them have no
+  // exit that a given key begins with.
+  struct Start {
+    const T9TrieFirstNode* node;
+    // The letters its children are reached by, one bit each: a node none of
+    // whose children a later typed letter reaches starts none.
+    uint64_t nextLetters;
+  };
+  struct ExitNode {
+    std::vector<std::pair<uint8_t, uint32_t>> next;  // sorted by letter
+    std::vector<uint32_t> starts;                    // ascending
+  };
+  uint32_t exitChild(uint32_t exit, uint8_t letter) const;
+  uint32_t exitChildOrNew(uint32_t exit, uint8_t letter);
+  static constexpr uint32_t kNoExit = 0;  // the root is never a child
+  std::vector<Start> starts_;
+  std::vector<ExitNode> exits_;
   size_t maxLetters_ = 0;
 };

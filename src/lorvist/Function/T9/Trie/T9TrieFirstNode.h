@@ -31,6 +31,11 @@ class T9TrieFirstNode {
 
   Children next_;
   T9TrieWordNode* trieWord_ = nullptr;
+  // The persons of the parent whose next word is this node's: a span of the
+  // trie's going-on list, those whose parent word is its first letter alone
+  // first. A reading at the parent's first letter takes them from here
+  // rather than from all of the parent's persons.
+  uint32_t goingOnBegin_ = 0, goingOnWholeEnd_ = 0, goingOnEnd_ = 0;
   int edgeIndex_ = 0;
   int depth_ = 0;
 };
