@@ -103,7 +103,7 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
   ASSERT_TRUE(user.waitFor([&] { return pageBar() && onPage() && heading() > 0.05; }, 10s))
       << user.pixel(60, 42).hex();
   user.tap(26, 42);
-  ASSERT_TRUE(user.waitFor([&] { return !onPage(); }, 10s));
+  ASSERT_TRUE(user.waitFor([&] { return heading() < 0.05; }, 10s)) << "the page stays";
   ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 70, 540, 50, 14) > 0.05; }, 10s)) << "no menu";
   module_window::settle(user);
   user.tap(94, 547);
