@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace {
 
@@ -24,13 +23,11 @@ constexpr Rgb kAppShareSectionHeader{237, 237, 237};
 // 信息中心's generated avatar: its top band over its middle band.
 constexpr Rgb kAppShareAccountTop{221, 49, 171};
 constexpr Rgb kAppShareAccountMiddle{109, 145, 119};
-// 李娜's avatar, in its middle.
+// 李娜's, in its middle.
 constexpr Rgb kAppShareLinaMiddle{237, 19, 160};
 // A sheet's button plate, and the album's light bar.
 constexpr Rgb kAppShareSheetPlate{0xF8, 0xF8, 0xF8};
 constexpr Rgb kAppShareAlbumBar{247, 247, 247};
-
-void appSharePause(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
 
 // The share of dark pixels in a strip of the window: text drawn there.
 double appShareInk(WindowDriver& user, int x, int y, int width, int height) {

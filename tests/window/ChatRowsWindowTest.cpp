@@ -93,7 +93,7 @@ void chatRowsOpenChat(WindowDriver& user, int y) {
   if (user.waitFor(dimmed, 3s)) user.tap(160, 390);
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(240, 52).isNear(kChatRowsBarBlue, 8); }, 5s))
       << "no chat" << chatRowsShot(user, "chat");
-  std::this_thread::sleep_for(800ms);
+  module_window::atRest(user);
 }
 
 // Rows of a sent bubble about `width` points wide (green from beside the
@@ -176,7 +176,7 @@ TEST(ChatRowsWindowTest, VoiceLengthsSettingsRowsAndTheNewsAccountOfAFirstSessio
   chatRowsOpenChat(user, kChatRowsHanXueY);
   for (int i = 0; i < 2; ++i) {
     user.drag(160, 150, 160, 500);
-    std::this_thread::sleep_for(900ms);
+    module_window::atRest(user);
   }
   {
     Grab chat = user.grab(0, 64, 320, 450);
@@ -257,7 +257,7 @@ TEST(ChatRowsWindowTest, VoiceLengthsSettingsRowsAndTheNewsAccountOfAFirstSessio
   Grab newest = user.grab(0, 70, 320, 440);
   for (int i = 0; i < 3; ++i) {
     user.drag(160, 120, 160, 500);
-    std::this_thread::sleep_for(900ms);
+    module_window::atRest(user);
   }
   Grab older = user.grab(0, 70, 320, 440);
   size_t differing = 0;

@@ -104,14 +104,14 @@ TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenu
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
 
   // 同事, a long press on 张伟, 发短邮.
-  std::this_thread::sleep_for(1s);
+  module_window::atRest(user);
   user.tap(266, 540);
   ASSERT_TRUE(waitNear(291, 289, kFavouriteStar)) << user.pixel(291, 289).hex();
   user.hold(160, 288, 1.2);
   ASSERT_TRUE(waitNear(40, 358, kSheetPlate, 5s)) << user.pixel(40, 358).hex();
   user.tap(160, 358);
   ASSERT_TRUE(user.waitFor([&] { return !user.pixel(291, 289).isNear(kFavouriteStar, 12); }, 10s));
-  std::this_thread::sleep_for(1s);
+  module_window::atRest(user);
 
   // Typed into the field: its letters show, and the counter, unseen while
   // the field holds one line, paints nothing over the smiley and plus.
@@ -194,15 +194,7 @@ TEST(NoTrapWindowTest, ThePostEditorsSheetsShowOverTheKeyboardAndTakeEachTap) {
   user.tap(130, 462);
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
   // 张伟's conversation, its hint, his avatar, his card's 微博: his status.
-  std::this_thread::sleep_for(1s);
-  user.tap(160, 268);
-  ASSERT_TRUE(user.waitFor([&] { return !near(240, 52, module_window::kModuleBar); }, 5s)) << user.pixel(240, 52).hex();
-  user.tap(160, 390);
-  ASSERT_TRUE(waitNear(240, 52, module_window::kModuleBar)) << user.pixel(240, 52).hex();
-  user.tap(30, 478);
-  std::this_thread::sleep_for(2s);
-  user.tap(54, 274);
-  ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
+  ASSERT_TRUE(module_window::openZhangWeisNewestStatus(user));
 
   // The reply editor with the keys up, a letter typed (so that leaving asks).
   auto editorWithKeys = [&] { return near(160, 150, kEditorPage) && near(160, 500, kKeyboardBand); };
