@@ -1,6 +1,7 @@
 // The light application of a public account's menu, as a user meets it: its
-// page drawn under the bar, its 分享应用 sent to a colleague, whose chat then
-// opens with the card naming the application under 来自.
+// page drawn under the bar, its 选图片 sheet's 相册 opening the album, its
+// 分享应用 sent to a colleague, whose chat then opens with the card naming
+// the application under 来自.
 #include "ModuleWindow.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ constexpr Rgb kAppShareAccountTop{221, 49, 171};
 constexpr Rgb kAppShareAccountMiddle{109, 145, 119};
 // 李娜's, in its middle.
 constexpr Rgb kAppShareLinaMiddle{237, 19, 160};
+// A sheet's button plate, and the album's light bar.
+constexpr Rgb kAppShareSheetPlate{0xF8, 0xF8, 0xF8};
+constexpr Rgb kAppShareAlbumBar{247, 247, 247};
 
 // The share of dark pixels in a strip of the window: text drawn there.
 double appShareInk(WindowDriver& user, int x, int y, int width, int height) {
@@ -78,6 +82,33 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
   auto heading = [&] { return appShareInk(user, 12, 90, 100, 20); };
   ASSERT_TRUE(user.waitFor([&] { return onPage() && heading() > 0.05; }, 20s))
       << "the light application's page is not drawn";
+  module_window::settle(user);
+
+  // 选图片, then the sheet's first button 相册: the album's pictures, under
+  // its light bar; a picture taken brings the page back, which then lists
+  // the picture's data, so the page is opened again for what follows.
+  auto pageBar = [&] { return user.pixel(60, 42).isNear(module_window::kModuleBar, 8); };
+  ASSERT_TRUE(pageBar()) << user.pixel(60, 42).hex();
+  user.tap(160, 415);
+  ASSERT_TRUE(user.waitFor([&] { return user.pixel(40, 449).isNear(kAppShareSheetPlate, 6); }, 5s))
+      << user.pixel(40, 449).hex();
+  user.tap(160, 449);
+  ASSERT_TRUE(user.waitFor([&] { return user.pixel(60, 42).isNear(kAppShareAlbumBar, 6); }, 10s))
+      << "no album after 相册: " << user.pixel(60, 42).hex();
+  ASSERT_TRUE(user.waitFor([&] { return user.grab(0, 64, 160, 100).distinctColours() > 4; }, 10s)) << "no pictures";
+  user.tap(40, 104);
+  ASSERT_TRUE(user.waitFor([&] { return pageBar() && onPage() && heading() > 0.05; }, 10s))
+      << user.pixel(60, 42).hex();
+  user.tap(26, 42);
+  ASSERT_TRUE(user.waitFor([&] { return heading() < 0.05; }, 10s)) << "the page stays";
+  ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 70, 540, 50, 14) > 0.05; }, 10s)) << "no menu";
+  module_window::settle(user);
+  user.tap(94, 547);
+  ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 70, 480, 50, 14) > 0.05; }, 10s)) << "no IT 应用";
+  module_window::settle(user);
+  user.tap(94, 487);
+  ASSERT_TRUE(user.waitFor([&] { return onPage() && heading() > 0.05; }, 20s))
+      << "the light application's page is not drawn again";
   module_window::settle(user);
 
   // Its last button 分享应用 (at the page's end, the heading gone above),

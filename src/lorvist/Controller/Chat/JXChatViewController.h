@@ -686,6 +686,8 @@ class JXChatViewController : public platform::ui::ViewController,
   double toolbarImageViewStartY_ = 0, bubbleTableStartHeight_ = 0, inputBoardStartY_ = 0, barHeight_ = kBarHeight;
   bool keyboardShow_ = false, inputBoardShow_ = false, emojiBoardShow_ = false, shouldChangeTextField_ = true;
   bool observing_ = false;
+  // The @ picker's choice came while the chat was covered.
+  bool focusFieldOnAppear_ = false;
 
   // History.
   std::vector<std::shared_ptr<RecordDataModel>> recordsList_;
