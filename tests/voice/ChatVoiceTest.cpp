@@ -74,7 +74,7 @@ TEST_F(ChatRecordingTest, ALongTakeGoesAt59AndAHalfSecondsAsAVoiceOfItsLength) {
   EXPECT_EQ(upload.formValue("msgLen").value_or(""), "60");
   EXPECT_EQ(voiceFramesOf(upload.files.at("upload").content), 2975u) << "one frame per 20 ms of 59.5 s";
   // The voice file sits under the server's ids; the take is gone.
-  const auto& record = chat->recordsList().back();
+  const std::shared_ptr<RecordDataModel> record = chat->recordsList().back();
   ASSERT_TRUE(chat::runUntil([&] { return record->msgRequestState() == RecordDataModel::kRequestDone; }));
   auto file = record->jxFilePath();
   ASSERT_TRUE(file);
@@ -133,7 +133,8 @@ TEST_F(ChatRecordingTest, AFailedVoiceKeepsItsFileForTheResend) {
   tick(1.2);
   liftInside();
   tick(0.6);
-  const auto& record = chat->recordsList().back();
+  // Held, not referred to: the answer may put a new list in place.
+  const std::shared_ptr<RecordDataModel> record = chat->recordsList().back();
   ASSERT_TRUE(chat::runUntil([&] {
     platform::dispatch::drainMainQueue();
     return record->msgRequestState() == RecordDataModel::kRequestFailed;
