@@ -13,6 +13,7 @@
 #include "foundation/UIDevice+Additions.h"
 #include "lorvist_common/net/CompanyDataModel.h"
 #include "platform/core/DateFormatter.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Format.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
@@ -158,29 +159,41 @@ std::shared_ptr<QZCompositeImageSource> QZUtility::compositeImageSourceByLocalIm
   std::string prefix = "http://" + (base ? base->host().value_or("") : std::string()) + "/microblog/filesvr/";
   auto cache = QZCache::sharedCache();
   QZCompositeImageSource::Sources sources;
+  struct Picture {
+    std::string path, original, middle, thumbnail;
+  };
+  std::vector<Picture> toStore;
   for (const auto& path : *paths) {
     auto source = QZImageSource::init();
     const std::string fileId = source->fileId();
     source->thumbnail = prefix + fileId + "?thumbnail";
     source->middle = prefix + fileId;
     source->original = prefix + fileId + "?big";
-    // Every size the feed may ask for finds the one stored picture.
-    auto image = platform::ui::Image::imageWithContentsOfFile(path);
-    cache->storeImageForURLImageTypeFinishedBlock(
-        image, source->original, QZCacheImageTypeOriginal,
-        [cache, original = source->original, middle = source->middle, thumbnail = source->thumbnail](bool stored) {
-          if (!stored) return;
-          cache->linkImageFromURLSourceTypeToURLType(original, QZCacheImageTypeOriginal, original,
-                                                     QZCacheImageTypePreview);
-          cache->linkImageFromURLSourceTypeToURLType(original, QZCacheImageTypeOriginal, original,
-                                                     QZCacheImageTypeBlurredPreview);
-          cache->linkImageFromURLSourceTypeToURLType(original, QZCacheImageTypeOriginal, middle,
-                                                     QZCacheImageTypeMiddle);
-          cache->linkImageFromURLSourceTypeToURLType(original, QZCacheImageTypeOriginal, thumbnail,
-                                                     QZCacheImageTypeThumbnail);
-        });
+    toStore.push_back({path, source->original, source->middle, source->thumbnail});
     sources.push_back(source);
   }
+  // Decoding and encoding nine pictures is a long stall for the screen: the
+  // cache gets them from a worker, one after another (a send waits for the
+  // stored originals).
+  platform::dispatch::globalQueue().async([cache, toStore = std::move(toStore)] {
+    for (const auto& picture : toStore) {
+      // Every size the feed may ask for finds the one stored picture.
+      auto image = platform::ui::Image::imageWithContentsOfFile(picture.path);
+      cache->storeImageForURLImageTypeFinishedBlock(
+          image, picture.original, QZCacheImageTypeOriginal,
+          [cache, original = picture.original, middle = picture.middle, thumbnail = picture.thumbnail](bool stored) {
+            if (!stored) return;
+            cache->linkImageFromURLSourceTypeToURLType(original, QZCacheImageTypeOriginal, original,
+                                                       QZCacheImageTypePreview);
+            cache->linkImageFromURLSourceTypeToURLType(original, QZCacheImageTypeOriginal, original,
+                                                       QZCacheImageTypeBlurredPreview);
+            cache->linkImageFromURLSourceTypeToURLType(original, QZCacheImageTypeOriginal, middle,
+                                                       QZCacheImageTypeMiddle);
+            cache->linkImageFromURLSourceTypeToURLType(original, QZCacheImageTypeOriginal, thumbnail,
+                                                       QZCacheImageTypeThumbnail);
+          });
+    }
+  });
   if (sources.empty()) {
     platform::log::debug(kUtilityTag, "can not create QZCompositeImageSource");
     return nullptr;

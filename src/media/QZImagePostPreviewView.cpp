@@ -1,5 +1,6 @@
 #include "media/QZImagePostPreviewView.h"
 
+#include "platform/core/Dispatch.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -44,7 +45,17 @@ void QZImagePostPreviewView::setupView() {
         [weak, generation, i](std::shared_ptr<platform::media::Asset> asset) {
           auto self = weak.lock();
           if (!self || self->generation_ != generation) return;
-          self->addImageTile(i, asset ? asset->thumbnail() : nullptr);
+          if (!asset) return self->addImageTile(i, nullptr);
+          if (auto cached = asset->cachedThumbnail()) return self->addImageTile(i, cached);
+          // A picture not seen yet is decoded off the main thread: nine at
+          // once would hold the screen still.
+          platform::dispatch::globalQueue().async([weak, generation, i, asset] {
+            auto made = asset->thumbnail();
+            platform::dispatch::mainQueue().async([weak, generation, i, made] {
+              auto self = weak.lock();
+              if (self && self->generation_ == generation) self->addImageTile(i, made);
+            });
+          });
         },
         [](const platform::Error&) {});
   }

@@ -17,10 +17,16 @@
 #include "platform/media/CameraSource.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/Movie.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "support/MainLoopWatch.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace post {
@@ -107,6 +113,116 @@ TEST_F(PostAttachmentsTest, AStoredDraftsPicturesGetTheirPathsInIdentifierOrder)
   }
   EXPECT_FALSE(editor->imagePreviewView()->isHidden());
   EXPECT_EQ(editor->textView()->attachedView(), editor->imagePreviewView());
+}
+
+// A stored draft of nine large photographs, reopened as the drafts list
+// reopens one, then sent: no turn of either decodes them all, every picture
+// shows in its own place once decoded, and the post carries the nine whole
+// and in order.
+TEST_F(PostAttachmentsTest, ANineLargePictureDraftOpensAndSendsWithoutAStall) {
+  constexpr int kCount = 9;
+  auto baseOf = [](int i) { return std::array<int, 3>{30 + i * 24, 220 - i * 22, 60 + (i % 3) * 60}; };
+  std::vector<std::string> ids;
+  for (int i = 0; i < kCount; ++i) {
+    // Grain around one colour: photographs cost their decoder much more than
+    // one flat colour does.
+    const auto base = baseOf(i);
+    std::vector<uint32_t> px(1800 * 3200);
+    uint32_t seed = 11u + static_cast<uint32_t>(i);
+    for (auto& p : px) {
+      seed = seed * 1103515245u + 12345u;
+      const int n = static_cast<int>((seed >> 16) % 33) - 16;
+      auto c = [&](int v) { return static_cast<uint32_t>(std::clamp(v + n, 0, 255)); };
+      p = 0xFF000000u | (c(base[0]) << 16) | (c(base[1]) << 8) | c(base[2]);
+    }
+    std::optional<std::string> id;
+    bool done = false;
+    platform::media::PhotoLibrary::shared()->writeImageToSavedPhotosAlbum(
+        Image::imageWithPixels(1800, 3200, std::move(px)), [&](std::optional<std::string> url, std::optional<platform::Error>) {
+          id = url;
+          done = true;
+        });
+    ASSERT_TRUE(runUntil([&] { return done; }, 20));
+    ASSERT_TRUE(id);
+    ids.push_back(*id);
+  }
+  // The mean colour tells the pictures apart whatever size they come in.
+  auto meanOf = [](const std::shared_ptr<Image>& image) {
+    std::array<double, 3> sum{};
+    for (int y = 0; y < image->pixelHeight(); y += 7)
+      for (int x = 0; x < image->pixelWidth(); x += 7) {
+        uint8_t rgba[4];
+        image->rgbaAt(x, y, rgba);
+        for (int k = 0; k < 3; ++k) sum[k] += rgba[k];
+      }
+    const double n = std::ceil(image->pixelHeight() / 7.0) * std::ceil(image->pixelWidth() / 7.0);
+    return std::array<int, 3>{static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+  };
+  auto isPicture = [&](const std::shared_ptr<Image>& image, int i) {
+    if (!image) return false;
+    const auto mean = meanOf(image), base = baseOf(i);
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(mean[k] - base[k]) > 8) return false;
+    return true;
+  };
+
+  module_entry::MainLoopWatch opening;
+  auto editor = PostViewController::init();
+  editor->setPickedImage(ids);
+  auto d = QZDraft::initWithType(QZDraft::kNewStatus);
+  d->saved = true;
+  editor->setDraft(d);
+  nav->presentViewControllerAnimatedCompletion(QZNavigationController::initWithRootViewController(editor), false, nullptr);
+  auto tile = [&](int i) {
+    return std::dynamic_pointer_cast<platform::ui::ImageView>(
+        editor->imagePreviewView()->viewWithTag(QZImagePostPreviewView::kImageTagBase + i));
+  };
+  ASSERT_TRUE(runUntil(
+      [&] {
+        for (int i = 0; i < kCount; ++i)
+          if (!tile(i) || !tile(i)->image()) return false;
+        return true;
+      },
+      30));
+  editor->waitForPictureWrites();
+  runFor(0.2);
+  opening.stop();
+  EXPECT_TRUE(opening.longestTurnWithin(20));
+  ASSERT_EQ(editor->selectedImagesAssetUrl(), ids);
+  const auto paths = editor->pickedImageCachePath();
+  ASSERT_EQ(paths.size(), static_cast<size_t>(kCount));
+  std::vector<std::pair<int, int>> sizes;
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(isPicture(tile(i)->image(), i));
+    auto written = Image::imageWithContentsOfFile(paths[i]);
+    ASSERT_TRUE(isPicture(written, i));
+    sizes.emplace_back(written->pixelWidth(), written->pixelHeight());
+  }
+
+  const std::string text = "九张照片的草稿";
+  editor->textView()->setText(text);
+  module_entry::MainLoopWatch sending;
+  editor->send();
+  ASSERT_TRUE(runUntil([&] { return serverStatusesWithText(text) == 1; }, 60));
+  runFor(0.2);
+  sending.stop();
+  EXPECT_TRUE(sending.longestTurnWithin(20));
+  const Value data = microblog_->dataSet();
+  const Value* pictures = nullptr;
+  for (const auto& s : data["statuses"])
+    if (s.value("text", "") == text) pictures = platform::find(s, "pictures");
+  ASSERT_TRUE(pictures && pictures->is_array());
+  ASSERT_EQ(pictures->size(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    const std::string fileId = (*pictures)[static_cast<size_t>(i)].value("fileId", "");
+    auto bytes = platform::Data::fromBase64(data["uploads"][fileId]["content"].get<std::string>());
+    ASSERT_TRUE(bytes);
+    auto uploaded = Image::imageWithData(*bytes);
+    ASSERT_TRUE(isPicture(uploaded, i));
+    EXPECT_EQ(std::make_pair(uploaded->pixelWidth(), uploaded->pixelHeight()), sizes[static_cast<size_t>(i)]);
+  }
 }
 
 TEST_F(PostAttachmentsTest, ThePreviewDeletesPagesAndReportsWhatIsLeft) {

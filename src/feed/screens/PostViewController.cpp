@@ -47,6 +47,7 @@
 #include "platform/ui/TextInput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -995,24 +996,47 @@ void PostViewController::setPickedImage(const std::vector<std::string>& assetURL
         [weak, generation, path, id](std::shared_ptr<platform::media::Asset> asset) {
           auto self = weak.lock();
           if (!self) return;
-          struct Answered {
-            std::shared_ptr<PostViewController> editor;
-            ~Answered() {
-              --editor->pendingLookups_;
-              editor->sendWhenPicturesAreWritten();
-            }
-          } answered{self};
-          if (self->reloadGeneration_ != generation) return;
-          auto image = asset ? asset->fullScreenImage() : nullptr;
-          if (!image) {
-            self->dropReloadedPicture(id, path);
+          if (self->reloadGeneration_ != generation || !asset) {
+            --self->pendingLookups_;
+            if (self->reloadGeneration_ == generation) self->dropReloadedPicture(id, path);
+            self->sendWhenPicturesAreWritten();
             return;
           }
+          // Nine whole pictures decoded at once stall the screen: each is
+          // decoded and written on the picture queue, and the main thread
+          // only hears whether it could be. The answer goes back when the
+          // operation is gone, run or cancelled.
+          struct Answer {
+            std::weak_ptr<PostViewController> editor;
+            unsigned long long generation;
+            std::string id, path;
+            std::atomic<bool> undecodable{false};
+            ~Answer() {
+              platform::dispatch::mainQueue().async(
+                  [editor = editor, generation = generation, id = id, path = path, gone = undecodable.load()] {
+                    auto self = editor.lock();
+                    if (!self) return;
+                    --self->pendingLookups_;
+                    if (gone && self->reloadGeneration_ == generation) self->dropReloadedPicture(id, path);
+                    self->sendWhenPicturesAreWritten();
+                  });
+            }
+          };
+          auto answer = std::make_shared<Answer>();
+          answer->editor = weak;
+          answer->generation = generation;
+          answer->id = id;
+          answer->path = path;
           auto op = platform::BlockOperation::blockOperationWithBlock({});
           std::weak_ptr<platform::Operation> weakOp = op;
-          op->addExecutionBlock([image, path, weakOp] {
+          op->addExecutionBlock([asset, path, weakOp, answer] {
             auto me = weakOp.lock();
             if (me && me->isCancelled()) return;
+            auto image = asset->fullScreenImage();
+            if (!image) {
+              answer->undecodable = true;
+              return;
+            }
             if (!writePictureFile(image, path)) platform::log::error("PostViewController", "picture file not written");
           });
           auto queue = self->pictureQueue();
