@@ -84,6 +84,7 @@
 #include "media/QZAllDownloadedViewController.h"
 #include "media/QZAttachmentViewController.h"
 #include "media/QZProgressModalViewController.h"
+#include <cmath>
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -734,9 +735,10 @@ TEST_F(EndToEndTest, AVoiceGoesUpAReceivedOnePlaysAndAGroupIsRenamedAndSilenced)
   // runs is the host's timing, not the chat's.
   EXPECT_GE(seconds, 1.6 - JXChatViewController::kRecordStartDelay) << "the take was cut short";
   // The length shown is the recorder's last reading rounded up to whole
-  // seconds: never a second past the take, and past the first second of a
-  // take of 1.5 s and more, read every tenth of a second.
-  EXPECT_LT(sent->msgLen(), seconds + 1) << "the length shown is longer than the take";
+  // seconds, read every tenth of a second: never more than the take's
+  // frames and that tenth rounded up (a take of exactly 2.0 s of frames may
+  // show 3), and past the first second of a take of 1.5 s and more.
+  EXPECT_LE(sent->msgLen(), std::ceil(seconds + 0.1)) << "the length shown is longer than the take";
   EXPECT_GE(sent->msgLen(), 2) << "the length shown is shorter than the take";
   ASSERT_TRUE(back());
 
