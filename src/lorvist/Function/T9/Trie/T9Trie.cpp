@@ -72,6 +72,7 @@ uint32_t T9Trie::exitChildOrNew(uint32_t exit, uint8_t letter) {
 
 void T9Trie::finishLeaves() {
   exits_.assign(1, ExitNode{});
+  std::vector<const T9TrieFirstNode*> startNodes;
   // Each word trie's persons go into one flat list in walk order (a node's
   // own first, then its children's), so that a node's persons are one span.
   std::vector<const T9TrieFirstNode*> firsts{root_};
@@ -86,7 +87,8 @@ void T9Trie::finishLeaves() {
       // Each prefix of the node's words, followed by each letter of its
       // children, is an exit of this node.
       const auto rank = static_cast<uint32_t>(starts_.size());
-      starts_.push_back({f, nextLetters});
+      starts_.push_back({0, nextLetters});
+      startNodes.push_back(f);
       std::vector<std::pair<const T9TrieWordNode*, uint32_t>> prefixes;
       for (const auto& child : f->trieWord().next()) prefixes.emplace_back(child.second, exitChildOrNew(0, child.first));
       while (!prefixes.empty()) {
@@ -132,6 +134,51 @@ void T9Trie::finishLeaves() {
   // The own lists now live in the flat list; getAllData reads them from there.
   for (T9TrieWordNode& node : wordPool_)
     node.data_.assign(leaves_.begin() + node.leafBegin_, leaves_.begin() + node.leafOwnEnd_);
+  flatten();
+  for (size_t i = 0; i < starts_.size(); ++i) starts_[i].node = startNodes[i]->flat_;
+}
+
+void T9Trie::flatten() {
+  firsts_.clear();
+  words_.clear();
+  // Depth first, each node's children given their places together when the
+  // node is reached, the first child taken next.
+  auto flatWord = [this](const T9TrieWordNode* top) {
+    if (!top) return kNoNode;
+    const auto at = static_cast<uint32_t>(words_.size());
+    words_.push_back({0, top->leafBegin_, top->leafOwnEnd_, top->leafEnd_, 0, 0});
+    std::vector<std::pair<const T9TrieWordNode*, uint32_t>> pending{{top, at}};
+    while (!pending.empty()) {
+      auto [node, place] = pending.back();
+      pending.pop_back();
+      const auto first = static_cast<uint32_t>(words_.size());
+      words_[place].firstChild = first;
+      words_[place].childCount = static_cast<uint8_t>(node->next_.size());
+      for (const auto& [letter, child] : node->next_)
+        words_.push_back({0, child->leafBegin_, child->leafOwnEnd_, child->leafEnd_, letter, 0});
+      for (size_t i = node->next_.size(); i-- > 0;)
+        pending.emplace_back(node->next_[i].second, first + static_cast<uint32_t>(i));
+    }
+    return at;
+  };
+  auto record = [](const T9TrieFirstNode* f) {
+    return FlatFirst{0, kNoNode, f->goingOnBegin_, f->goingOnWholeEnd_, f->goingOnEnd_, static_cast<uint16_t>(f->depth_),
+                     static_cast<uint8_t>(f->edgeIndex_), 0};
+  };
+  firsts_.push_back(record(root_));
+  std::vector<std::pair<T9TrieFirstNode*, uint32_t>> pending{{root_, 0}};
+  while (!pending.empty()) {
+    auto [node, place] = pending.back();
+    pending.pop_back();
+    node->flat_ = place;
+    const uint32_t word = node == root_ ? kNoNode : flatWord(node->trieWord_->childAt(node->edgeIndex_));
+    const auto first = static_cast<uint32_t>(firsts_.size());
+    firsts_[place].word = word;
+    firsts_[place].firstChild = first;
+    firsts_[place].childCount = static_cast<uint8_t>(node->next_.size());
+    for (const auto& child : node->next_) firsts_.push_back(record(child.second));
+    for (size_t i = node->next_.size(); i-- > 0;) pending.emplace_back(node->next_[i].second, first + static_cast<uint32_t>(i));
+  }
 }
 
 void T9Trie::dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueResult& acc, const std::vector<uint8_t>& input,
@@ -142,14 +189,17 @@ void T9Trie::dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueRes
   const bool first = reading.lastSearchResult.empty();
   if (!first) scratch.lookup.load(persons, reading.lastSearchResult);
   const int length = static_cast<int>(input.size());
-  const T9TrieWordNode* node = &reading.currentNode->trieWord();
+  const FlatFirst& here = firsts_[reading.currentNode];
+  uint32_t node = kNoNode;
   for (int a = reading.begin; a < length; ++a) {
-    node = node->childAt(input[static_cast<size_t>(a)]);
-    if (!node) return;
+    const uint8_t letter = input[static_cast<size_t>(a)];
+    node = a == reading.begin ? (letter == here.letter ? here.word : kNoNode) : wordChild(node, letter);
+    if (node == kNoNode) return;
+    const FlatWord& word = words_[node];
     const int matched = a - reading.begin + 1;
-    const T9TrieLeaf* begin = leaves_.data() + node->leafBegin();
-    const T9TrieLeaf* ownEnd = leaves_.data() + node->leafOwnEnd();
-    const T9TrieLeaf* end = leaves_.data() + node->leafEnd();
+    const T9TrieLeaf* begin = leaves_.data() + word.leafBegin;
+    const T9TrieLeaf* ownEnd = leaves_.data() + word.leafOwnEnd;
+    const T9TrieLeaf* end = leaves_.data() + word.leafEnd;
     if (a == length - 1) {
       // The reading is complete: letters per word, 0 for each skipped leading word.
       std::vector<int>& match = scratch.match;
@@ -171,17 +221,19 @@ void T9Trie::dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueRes
     // The next word must begin with the next letter: only that child of the
     // first-letter node can go on, and only the persons whose next word does.
     const int nextLetter = input[static_cast<size_t>(a + 1)];
-    const T9TrieFirstNode* next = reading.currentNode->childAt(nextLetter);
-    if (!next) continue;
+    const uint32_t next = firstChild(reading.currentNode, static_cast<uint8_t>(nextLetter));
+    if (next == kNoNode) continue;
     const size_t from = persons.size();
-    if (a == reading.begin)
+    if (a == reading.begin) {
       // Every person of the node has this word's first letter: those going
       // on to `next` are listed apart.
-      T9TrieSearchQueueResult::interSetInto(persons, goingOn_.data() + next->goingOnBegin_,
-                                            goingOn_.data() + next->goingOnWholeEnd_, goingOn_.data() + next->goingOnEnd_,
-                                            scratch.lookup, first, T9TrieSearchQueueResult::kAnyNextWord);
-    else
+      const FlatFirst& on = firsts_[next];
+      T9TrieSearchQueueResult::interSetInto(persons, goingOn_.data() + on.goingOnBegin, goingOn_.data() + on.goingOnWholeEnd,
+                                            goingOn_.data() + on.goingOnEnd, scratch.lookup, first,
+                                            T9TrieSearchQueueResult::kAnyNextWord);
+    } else {
       T9TrieSearchQueueResult::interSetInto(persons, begin, ownEnd, end, scratch.lookup, first, nextLetter);
+    }
     if (persons.size() == from) continue;
     scratch.queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
         static_cast<int>(at), next, a + 1, matched,
@@ -216,7 +268,7 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
     const Start& start = starts_[rank];
     if (start.nextLetters & laterLetters)
       scratch.queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
-          T9TrieSearchQueueNode::kNoParent, start.node, 0, 0, T9TrieSearchSlice{}, start.node->depth() - 1));
+          T9TrieSearchQueueNode::kNoParent, start.node, 0, 0, T9TrieSearchSlice{}, firsts_[start.node].depth - 1));
   }
   for (size_t head = 0; head < scratch.queue.size(); ++head)
     dfsSearchWordQueueSearchQueueNodeIndexWordTrie(*acc, typed, scratch, head);
