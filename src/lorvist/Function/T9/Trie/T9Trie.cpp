@@ -143,39 +143,58 @@ void T9Trie::flatten() {
   words_.clear();
   // Depth first, each node's children given their places together when the
   // node is reached, the first child taken next.
-  auto flatWord = [this](const T9TrieWordNode* top) {
-    if (!top) return kNoNode;
-    const auto at = static_cast<uint32_t>(words_.size());
-    words_.push_back({0, top->leafBegin_, top->leafOwnEnd_, top->leafEnd_, 0, 0});
-    std::vector<std::pair<const T9TrieWordNode*, uint32_t>> pending{{top, at}};
-    while (!pending.empty()) {
-      auto [node, place] = pending.back();
-      pending.pop_back();
-      const auto first = static_cast<uint32_t>(words_.size());
-      words_[place].firstChild = first;
-      words_[place].childCount = static_cast<uint8_t>(node->next_.size());
-      for (const auto& [letter, child] : node->next_)
-        words_.push_back({0, child->leafBegin_, child->leafOwnEnd_, child->leafEnd_, letter, 0});
+  // A word node's record; its children, and theirs, go into words_.
+  auto flatWord = [this](const T9TrieWordNode* top, uint8_t letter) {
+    FlatWord head{0, top->leafBegin_, top->leafOwnEnd_, top->leafEnd_, letter, 0};
+    std::vector<std::pair<const T9TrieWordNode*, FlatWord*>> pending{{top, &head}};
+    std::vector<std::pair<const T9TrieWordNode*, uint32_t>> placed;
+    auto place = [&](const T9TrieWordNode* node, FlatWord& record) {
+      record.firstChild = static_cast<uint32_t>(words_.size());
+      record.childCount = static_cast<uint8_t>(node->next_.size());
+      for (const auto& [l, child] : node->next_)
+        words_.push_back({0, child->leafBegin_, child->leafOwnEnd_, child->leafEnd_, l, 0});
       for (size_t i = node->next_.size(); i-- > 0;)
-        pending.emplace_back(node->next_[i].second, first + static_cast<uint32_t>(i));
+        placed.emplace_back(node->next_[i].second, record.firstChild + static_cast<uint32_t>(i));
+    };
+    place(top, head);
+    while (!placed.empty()) {
+      auto [node, at] = placed.back();
+      placed.pop_back();
+      place(node, words_[at]);
     }
-    return at;
+    return head;
   };
-  auto record = [](const T9TrieFirstNode* f) {
-    return FlatFirst{0, kNoNode, f->goingOnBegin_, f->goingOnWholeEnd_, f->goingOnEnd_, static_cast<uint16_t>(f->depth_),
-                     static_cast<uint8_t>(f->edgeIndex_), 0};
+  auto letters = [](const auto& children) {
+    uint64_t bits = 0;
+    for (const auto& child : children) bits |= uint64_t{1} << child.first;
+    return bits;
+  };
+  auto record = [&](const T9TrieFirstNode* f) {
+    FlatFirst r{};
+    r.childLetters = letters(f->next_);
+    r.goingOnBegin = f->goingOnBegin_;
+    r.goingOnWholeEnd = f->goingOnWholeEnd_;
+    r.goingOnEnd = f->goingOnEnd_;
+    r.depth = static_cast<uint16_t>(f->depth_);
+    r.letter = static_cast<uint8_t>(f->edgeIndex_);
+    return r;
   };
   firsts_.push_back(record(root_));
   std::vector<std::pair<T9TrieFirstNode*, uint32_t>> pending{{root_, 0}};
   while (!pending.empty()) {
-    auto [node, place] = pending.back();
+    auto [node, at] = pending.back();
     pending.pop_back();
-    node->flat_ = place;
-    const uint32_t word = node == root_ ? kNoNode : flatWord(node->trieWord_->childAt(node->edgeIndex_));
+    node->flat_ = at;
+    const T9TrieWordNode* word = node == root_ ? nullptr : node->trieWord_->childAt(node->edgeIndex_);
+    if (word) {
+      const FlatWord head = flatWord(word, static_cast<uint8_t>(node->edgeIndex_));
+      firsts_[at].word = head;
+      firsts_[at].wordLetters = letters(word->next_);
+      firsts_[at].hasWord = true;
+    }
     const auto first = static_cast<uint32_t>(firsts_.size());
-    firsts_[place].word = word;
-    firsts_[place].firstChild = first;
-    firsts_[place].childCount = static_cast<uint8_t>(node->next_.size());
+    firsts_[at].firstChild = first;
+    firsts_[at].childCount = static_cast<uint8_t>(node->next_.size());
     for (const auto& child : node->next_) firsts_.push_back(record(child.second));
     for (size_t i = node->next_.size(); i-- > 0;) pending.emplace_back(node->next_[i].second, first + static_cast<uint32_t>(i));
   }
@@ -186,16 +205,22 @@ void T9Trie::dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueRes
   // A copy: the queue grows below.
   const T9TrieSearchQueueNode reading = scratch.queue[at];
   auto& persons = scratch.persons;
+  const FlatFirst& here = firsts_[reading.currentNode];
+  if (!here.hasWord || input[static_cast<size_t>(reading.begin)] != here.letter) return;
   const bool first = reading.lastSearchResult.empty();
   if (!first) scratch.lookup.load(persons, reading.lastSearchResult);
   const int length = static_cast<int>(input.size());
-  const FlatFirst& here = firsts_[reading.currentNode];
-  uint32_t node = kNoNode;
+  const FlatWord* step = &here.word;
   for (int a = reading.begin; a < length; ++a) {
-    const uint8_t letter = input[static_cast<size_t>(a)];
-    node = a == reading.begin ? (letter == here.letter ? here.word : kNoNode) : wordChild(node, letter);
-    if (node == kNoNode) return;
-    const FlatWord& word = words_[node];
+    if (a > reading.begin) {
+      const uint8_t letter = input[static_cast<size_t>(a)];
+      // The first step below the node's own word node is told by its letters.
+      if (a == reading.begin + 1 && !(here.wordLetters >> letter & 1)) return;
+      const uint32_t node = wordChild(*step, letter);
+      if (node == kNoNode) return;
+      step = &words_[node];
+    }
+    const FlatWord& word = *step;
     const int matched = a - reading.begin + 1;
     const T9TrieLeaf* begin = leaves_.data() + word.leafBegin;
     const T9TrieLeaf* ownEnd = leaves_.data() + word.leafOwnEnd;

@@ -105,23 +105,29 @@ class T9Trie {
     uint8_t childCount;
   };
   struct FlatFirst {
+    // The word node of its own letter, kept in the record (its children are
+    // in words_): a node's words all begin with the letter that leads to
+    // it, so its word trie's root has that one child, and a reading begins
+    // there. With the letters of that node's children and of the node's own
+    // children, a bit each, a reading's first steps need no other record.
+    FlatWord word;
+    uint64_t wordLetters;
+    uint64_t childLetters;
     uint32_t firstChild;
-    // The word node of its own letter: a node's words all begin with the
-    // letter that leads to it, so its word trie's root has that one child.
-    uint32_t word;
     uint32_t goingOnBegin, goingOnWholeEnd, goingOnEnd;
     uint16_t depth;
     uint8_t letter;
     uint8_t childCount;
+    bool hasWord;
   };
-  uint32_t wordChild(uint32_t node, uint8_t letter) const {
-    const FlatWord& w = words_[node];
+  uint32_t wordChild(const FlatWord& w, uint8_t letter) const {
     for (uint32_t c = w.firstChild, end = c + w.childCount; c < end; ++c)
       if (words_[c].letter == letter) return c;
     return kNoNode;
   }
   uint32_t firstChild(uint32_t node, uint8_t letter) const {
     const FlatFirst& f = firsts_[node];
+    if (!(f.childLetters >> letter & 1)) return kNoNode;
     for (uint32_t c = f.firstChild, end = c + f.childCount; c < end; ++c)
       if (firsts_[c].letter == letter) return c;
     return kNoNode;
