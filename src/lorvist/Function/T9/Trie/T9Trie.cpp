@@ -87,7 +87,7 @@ void T9Trie::finishLeaves() {
       // Each prefix of the node's words, followed by each letter of its
       // children, is an exit of this node.
       const auto rank = static_cast<uint32_t>(starts_.size());
-      starts_.push_back({0, nextLetters});
+      starts_.push_back({0, static_cast<uint32_t>(f->depth()), nextLetters});
       startNodes.push_back(f);
       std::vector<std::pair<const T9TrieWordNode*, uint32_t>> prefixes;
       for (const auto& child : f->trieWord().next()) prefixes.emplace_back(child.second, exitChildOrNew(0, child.first));
@@ -293,10 +293,15 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
     const Start& start = starts_[rank];
     if (start.nextLetters & laterLetters)
       scratch.queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
-          T9TrieSearchQueueNode::kNoParent, start.node, 0, 0, T9TrieSearchSlice{}, firsts_[start.node].depth - 1));
+          T9TrieSearchQueueNode::kNoParent, start.node, 0, 0, T9TrieSearchSlice{}, static_cast<int>(start.depth) - 1));
   }
-  for (size_t head = 0; head < scratch.queue.size(); ++head)
+  // Readings wait in the queue with their nodes known: a node's record is
+  // asked for a few readings ahead, as the nodes lie far apart.
+  constexpr size_t kAhead = 4;
+  for (size_t head = 0; head < scratch.queue.size(); ++head) {
+    if (head + kAhead < scratch.queue.size()) __builtin_prefetch(&firsts_[scratch.queue[head + kAhead].currentNode]);
     dfsSearchWordQueueSearchQueueNodeIndexWordTrie(*acc, typed, scratch, head);
+  }
   std::vector<T9SearchResult> found;
   found.reserve(acc->result().size());
   for (size_t i = 0; i < acc->result().size(); ++i) {

@@ -82,6 +82,7 @@ class T9Trie {
   // exit that a given key begins with.
   struct Start {
     uint32_t node;  // in firsts_
+    uint32_t depth;
     // The letters its children are reached by, one bit each: a node none of
     // whose children a later typed letter reaches starts none.
     uint64_t nextLetters;

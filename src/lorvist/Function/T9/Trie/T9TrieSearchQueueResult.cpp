@@ -12,14 +12,13 @@ void T9TrieSearchLookup::load(const T9TrieSearchQueueResult& result) {
 void T9TrieSearchLookup::load(const std::vector<std::pair<uint32_t, int>>& datas, T9TrieSearchSlice slice) {
   if (++generation_ == 0) {
     // The stamps wrapped: start them again so that no old one reads as current.
-    std::fill(stamp_.begin(), stamp_.end(), 0);
+    for (auto& slot : slots_) slot.first = 0;
     generation_ = 1;
   }
   for (uint32_t i = slice.begin; i < slice.end; ++i) {
     const auto& [person, value] = datas[i];
-    if (person >= stamp_.size()) continue;
-    stamp_[person] = generation_;
-    value_[person] = value;
+    if (person >= slots_.size()) continue;
+    slots_[person] = {generation_, value};
   }
 }
 
@@ -80,7 +79,9 @@ int t9NextMatchValue(int base, bool whole, uint8_t wordCount) {
 void T9TrieSearchQueueResult::interSetInto(Datas& out, const T9TrieLeaf* begin, const T9TrieLeaf* ownEnd,
                                            const T9TrieLeaf* end, const T9TrieSearchLookup& lookup, bool first,
                                            int nextInitial) {
+  constexpr ptrdiff_t kAhead = 8;
   for (const T9TrieLeaf* leaf = begin; leaf != end; ++leaf) {
+    if (!first && end - leaf > kAhead) lookup.prefetch(leaf[kAhead].person);
     if (nextInitial != kAnyNextWord && leaf->nextInitial != nextInitial) continue;
     int base = 0;
     if (!first && !lookup.find(leaf->person, base)) continue;
@@ -142,7 +143,14 @@ void T9TrieSearchQueueResult::adjustResultMatch(std::span<const std::pair<uint32
     }
     return static_cast<uint32_t>(matchStarts_.size() - 2);
   };
-  for (const auto& [person, value] : finished) {
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < finished.size(); ++i) {
+    // The persons are scattered over the slot tables: their lines are asked for ahead.
+    if (i + kAhead < finished.size() && finished[i + kAhead].first < positionOf_.size()) {
+      __builtin_prefetch(&positionOf_[finished[i + kAhead].first]);
+      __builtin_prefetch(&(*userIds_)[finished[i + kAhead].first]);
+    }
+    const auto& [person, value] = finished[i];
     if (person >= positionOf_.size()) continue;
     int w = t9WeightOf(value, words, first);
     int& position = positionOf_[person];

@@ -23,25 +23,28 @@ class T9TrieSearchQueueResult;
 // loaded once, asked for every node the reading's word passes.
 class T9TrieSearchLookup {
  public:
-  explicit T9TrieSearchLookup(size_t persons = 0) : stamp_(persons, 0), value_(persons, 0) {}
+  explicit T9TrieSearchLookup(size_t persons = 0) : slots_(persons, {0, 0}) {}
   // Room for `persons` slots; what was loaded before stays out of date.
   void ensure(size_t persons) {
-    if (stamp_.size() >= persons) return;
-    stamp_.resize(persons, 0);
-    value_.resize(persons, 0);
+    if (slots_.size() < persons) slots_.resize(persons, {0, 0});
   }
   void load(const T9TrieSearchQueueResult& result);
   // The persons of a slice of a search's list.
   void load(const std::vector<std::pair<uint32_t, int>>& datas, T9TrieSearchSlice slice);
   bool find(uint32_t person, int& value) const {
-    if (person >= stamp_.size() || stamp_[person] != generation_) return false;
-    value = value_[person];
+    if (person >= slots_.size() || slots_[person].first != generation_) return false;
+    value = slots_[person].second;
     return true;
+  }
+  // Asks for a slot's line ahead of its find: the persons of a node are
+  // scattered over the table.
+  void prefetch(uint32_t person) const {
+    if (person < slots_.size()) __builtin_prefetch(&slots_[person]);
   }
 
  private:
-  std::vector<uint32_t> stamp_;
-  std::vector<int> value_;
+  // Per slot its stamp and value side by side: one line read per find.
+  std::vector<std::pair<uint32_t, int>> slots_;
   uint32_t generation_ = 0;
 };
 
