@@ -146,15 +146,15 @@ void T9Trie::flatten() {
   // A word node's record; its children, and theirs, go into words_.
   auto flatWord = [this](const T9TrieWordNode* top, uint8_t letter) {
     FlatWord head{0, top->leafBegin_, top->leafOwnEnd_, top->leafEnd_, letter, 0};
-    std::vector<std::pair<const T9TrieWordNode*, FlatWord*>> pending{{top, &head}};
     std::vector<std::pair<const T9TrieWordNode*, uint32_t>> placed;
+    // `record` may be in words_, which grows here: written before it does.
     auto place = [&](const T9TrieWordNode* node, FlatWord& record) {
-      record.firstChild = static_cast<uint32_t>(words_.size());
+      const auto first = static_cast<uint32_t>(words_.size());
+      record.firstChild = first;
       record.childCount = static_cast<uint8_t>(node->next_.size());
       for (const auto& [l, child] : node->next_)
         words_.push_back({0, child->leafBegin_, child->leafOwnEnd_, child->leafEnd_, l, 0});
-      for (size_t i = node->next_.size(); i-- > 0;)
-        placed.emplace_back(node->next_[i].second, record.firstChild + static_cast<uint32_t>(i));
+      for (size_t i = node->next_.size(); i-- > 0;) placed.emplace_back(node->next_[i].second, first + static_cast<uint32_t>(i));
     };
     place(top, head);
     while (!placed.empty()) {
@@ -280,6 +280,8 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
   // word.
   uint64_t laterLetters = 0;
   for (size_t i = 1; i < typed.size(); ++i) laterLetters |= uint64_t{1} << typed[i];
+  // How far ahead the lines of starts and readings are asked for.
+  constexpr size_t kAhead = 4;
   std::vector<uint32_t>& ranks = scratch.starts;
   ranks.clear();
   for (uint32_t exit = 0, i = 0; i < typed.size(); ++i) {
@@ -289,19 +291,20 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
   // A node with two exits on the way is started once, and all in their order.
   std::sort(ranks.begin(), ranks.end());
   ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-  for (uint32_t rank : ranks) {
-    const Start& start = starts_[rank];
+  for (size_t i = 0; i < ranks.size(); ++i) {
+    if (i + kAhead < ranks.size()) __builtin_prefetch(&starts_[ranks[i + kAhead]]);
+    const Start& start = starts_[ranks[i]];
     if (start.nextLetters & laterLetters)
       scratch.queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
           T9TrieSearchQueueNode::kNoParent, start.node, 0, 0, T9TrieSearchSlice{}, static_cast<int>(start.depth) - 1));
   }
   // Readings wait in the queue with their nodes known: a node's record is
   // asked for a few readings ahead, as the nodes lie far apart.
-  constexpr size_t kAhead = 4;
   for (size_t head = 0; head < scratch.queue.size(); ++head) {
     if (head + kAhead < scratch.queue.size()) __builtin_prefetch(&firsts_[scratch.queue[head + kAhead].currentNode]);
     dfsSearchWordQueueSearchQueueNodeIndexWordTrie(*acc, typed, scratch, head);
   }
+  acc->settle();
   std::vector<T9SearchResult> found;
   found.reserve(acc->result().size());
   for (size_t i = 0; i < acc->result().size(); ++i) {

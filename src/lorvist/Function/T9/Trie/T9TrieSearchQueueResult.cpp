@@ -53,6 +53,7 @@ void T9TrieSearchQueueResult::giveBackPositions(std::vector<int>& positions) {
   matchOf_.clear();
   matchStarts_.clear();
   matchValues_.clear();
+  pending_.clear();
   accumulates_ = false;
 }
 
@@ -132,38 +133,36 @@ void T9TrieSearchQueueResult::adjustResultMatch(std::span<const std::pair<uint32
   const int words = T9Utils::getMatchWord(match);
   if (!accumulates_ || finished.empty() || words == 1) return;
   const int first = firstMatch(match);
-  // The reading's list is kept once, the first time one of its persons is.
-  bool kept = false;
-  auto list = [&] {
-    if (!kept) {
-      if (matchStarts_.empty()) matchStarts_.push_back(0);
-      matchValues_.insert(matchValues_.end(), match.begin(), match.end());
-      matchStarts_.push_back(static_cast<uint32_t>(matchValues_.size()));
-      kept = true;
+  if (matchStarts_.empty()) matchStarts_.push_back(0);
+  matchValues_.insert(matchValues_.end(), match.begin(), match.end());
+  matchStarts_.push_back(static_cast<uint32_t>(matchValues_.size()));
+  const auto list = static_cast<uint32_t>(matchStarts_.size() - 2);
+  for (const auto& [person, value] : finished)
+    if (person < positionOf_.size()) pending_.push_back({person, t9WeightOf(value, words, first), list});
+}
+
+void T9TrieSearchQueueResult::settle() {
+  // In the order found, as each reading would have been merged; the slot
+  // tables' lines are asked for ahead, the persons lying far apart.
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    if (i + kAhead < pending_.size()) {
+      __builtin_prefetch(&positionOf_[pending_[i + kAhead].person]);
+      __builtin_prefetch(&(*userIds_)[pending_[i + kAhead].person]);
     }
-    return static_cast<uint32_t>(matchStarts_.size() - 2);
-  };
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < finished.size(); ++i) {
-    // The persons are scattered over the slot tables: their lines are asked for ahead.
-    if (i + kAhead < finished.size() && finished[i + kAhead].first < positionOf_.size()) {
-      __builtin_prefetch(&positionOf_[finished[i + kAhead].first]);
-      __builtin_prefetch(&(*userIds_)[finished[i + kAhead].first]);
-    }
-    const auto& [person, value] = finished[i];
-    if (person >= positionOf_.size()) continue;
-    int w = t9WeightOf(value, words, first);
-    int& position = positionOf_[person];
+    const Pending& p = pending_[i];
+    int& position = positionOf_[p.person];
     if (position >= 0) {
       T9TrieSearchQueueResultData& known = result_[static_cast<size_t>(position)];
-      if (known.weight >= w) continue;
-      known.weight = w;
-      matchOf_[static_cast<size_t>(position)] = list();
+      if (known.weight >= p.weight) continue;
+      known.weight = p.weight;
+      matchOf_[static_cast<size_t>(position)] = p.list;
       continue;
     }
     position = static_cast<int>(result_.size());
-    slots_.push_back(person);
-    result_.push_back(T9TrieSearchQueueResultData::initWithPersonAndWeight((*userIds_)[person], w));
-    matchOf_.push_back(list());
+    slots_.push_back(p.person);
+    result_.push_back(T9TrieSearchQueueResultData::initWithPersonAndWeight((*userIds_)[p.person], p.weight));
+    matchOf_.push_back(p.list);
   }
+  pending_.clear();
 }

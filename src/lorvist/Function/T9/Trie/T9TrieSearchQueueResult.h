@@ -84,11 +84,16 @@ class T9TrieSearchQueueResult {
   // The same for leaves with flags, as a word node's getAllData gives them.
   std::shared_ptr<T9TrieSearchQueueResult> interSet(const std::vector<std::pair<T9TrieLeaf, bool>>& leaves) const;
 
-  // Merges a finished reading (its persons and values) into the
-  // accumulator: for each person the highest weight wins, of equal weights
-  // the first found. A reading that matched letters in one word only yields
-  // nothing.
+  // Takes a finished reading (its persons and values) for the accumulator,
+  // merged by settle(): for each person the highest weight wins, of equal
+  // weights the first found. A reading that matched letters in one word
+  // only yields nothing.
   void adjustResultMatch(std::span<const std::pair<uint32_t, int>> finished, const std::vector<int>& match);
+  // Does the merges adjustResultMatch took note of, in their order: result()
+  // and matchOf() show them once this has run. One pass over all the
+  // persons found reads the scattered slot tables far faster than a pass
+  // per reading.
+  void settle();
 
   static int adjustWeightMatchLength(int value, const std::vector<int>& match);
   // The position of the first entry that is not 0, or -1.
@@ -109,4 +114,10 @@ class T9TrieSearchQueueResult {
   std::vector<uint32_t> matchOf_;      // per entry of result_: which kept list is its
   std::vector<uint32_t> matchStarts_;  // where each kept list begins in matchValues_, and one past the last
   std::vector<int> matchValues_;
+  struct Pending {
+    uint32_t person;
+    int weight;
+    uint32_t list;
+  };
+  std::vector<Pending> pending_;
 };
