@@ -142,10 +142,8 @@ endfunction()
 
 # One GoogleTest executable per test folder; each test is its own CTest case
 # so `ctest -j` runs them in parallel.
-# SERIAL: the folder's tests run alone (each drives a whole application in a
-# window, and sharing two cores with other tests slows it past its waits).
 function(project_test target)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LINKS" ${ARGN})
   set(dirs)
   foreach(dir ${ARG_DIRS})
     list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
@@ -166,9 +164,6 @@ function(project_test target)
   set(props ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/fonts.conf")
   if(ARG_LABEL)
     list(APPEND props LABELS ${ARG_LABEL})
-  endif()
-  if(ARG_SERIAL)
-    list(APPEND props RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

@@ -206,24 +206,37 @@ echo "$port" >"$run_dir/broker.port"
 echo "broker: 127.0.0.1:$port (log $run_dir/broker/mosquitto.log)"
 
 # The demo back end, on the home's ports where it has them (free ones
-# otherwise); it names its servers, one a line, before "ready".
-backend=("$build_dir/tools/demo_backend"
-  --app "$(plist_text "$resources/BrenxSDK.plist" BrenxAPPName)"
-  --microblog-conf "$resources/dazarur_conf.plist")
+# otherwise); it names its servers, one a line, before "ready". Another run
+# starting at the same moment may take a port chosen free here before the
+# back end listens on it: new ports are then chosen again.
+new_ports=()
 for name in files im cloud microblog pictures web; do
-  [[ -n "${ports[$name]:-}" ]] || ports[$name]="$(free_port)"
-  if [[ -n "${ports[$name]}" ]]; then backend+=(--port "$name=${ports[$name]}"); fi
+  [[ -n "${ports[$name]:-}" ]] || new_ports+=("$name")
 done
-if [[ -n "${LORVIST_DEMO_DATA:-}" ]]; then backend+=(--data "$LORVIST_DEMO_DATA"); fi
-"${backend[@]}" >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
-backend_pid=$!
-echo "$backend_pid" >"$run_dir/backend.pid"
-# As long as it runs: a busy or slow machine, or a large data set, takes
-# longer than a few seconds to load it (two minutes at most).
-for _ in $(seq 1200); do
+for try in 1 2 3 4 5; do
+  for name in "${new_ports[@]}"; do ports[$name]="$(free_port)"; done
+  backend=("$build_dir/tools/demo_backend"
+    --app "$(plist_text "$resources/BrenxSDK.plist" BrenxAPPName)"
+    --microblog-conf "$resources/dazarur_conf.plist")
+  for name in files im cloud microblog pictures web; do
+    if [[ -n "${ports[$name]}" ]]; then backend+=(--port "$name=${ports[$name]}"); fi
+  done
+  if [[ -n "${LORVIST_DEMO_DATA:-}" ]]; then backend+=(--data "$LORVIST_DEMO_DATA"); fi
+  "${backend[@]}" >"$run_dir/backend/servers.txt" 2>"$run_dir/backend/backend.log" &
+  backend_pid=$!
+  echo "$backend_pid" >"$run_dir/backend.pid"
+  # As long as it runs: a busy or slow machine, or a large data set, takes
+  # longer than a few seconds to load it (two minutes at most).
+  for _ in $(seq 1200); do
+    grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null && break
+    kill -0 "$backend_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null && break
-  kill -0 "$backend_pid" 2>/dev/null || break
-  sleep 0.1
+  # Only a port that is taken is worth another try.
+  grep -q "cannot listen" "$run_dir/backend/backend.log" 2>/dev/null && ((${#new_ports[@]})) || break
+  stop_process "$backend_pid"
+  backend_pid=""
 done
 if ! grep -qx ready "$run_dir/backend/servers.txt" 2>/dev/null; then
   echo "run: the demo back end did not start:" >&2

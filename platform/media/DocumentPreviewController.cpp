@@ -12,6 +12,7 @@
 #include "platform/web/WebView.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 namespace platform::media {
@@ -93,7 +94,15 @@ void DocumentPreviewController::show() {
   if (index_ < 0 || index_ >= count) return;
   std::string url = source->previewControllerPreviewItemAtIndex(*this, index_);
   path_ = pathOfFileURL(url);
-  ui::Rect b = view()->bounds();
+  // No path, a folder or a file that is gone: said so, where a folder's name
+  // and size or a blank page would show. Links count as what they lead to.
+  std::error_code ec;
+  if (path_.empty() || !std::filesystem::is_regular_file(path_, ec)) {
+    const bool gone = !path_.empty() && !std::filesystem::exists(path_, ec);
+    showInfo(std::string(kNoFileText) + (gone ? "\n" + path::lastComponent(path_) : ""));
+    return;
+  }
+  auto attributes = FileManager::attributesOfItemAtPath(path_);
   std::string mime = mimeTypeForExtension(path::extension(path_));
   if (!mime.empty()) {
     makeWebView();
@@ -108,15 +117,18 @@ void DocumentPreviewController::show() {
     display_ = Display::Web;
     return;
   }
+  showInfo(path::lastComponent(path_) + "\n" + (attributes ? sizeText(attributes->size) : "—"));
+}
+
+void DocumentPreviewController::showInfo(const std::string& text) {
   if (!info_) {
+    ui::Rect b = view()->bounds();
     info_ = ui::Label::initWithFrame({20, b.height() / 2 - 40, b.width() - 40, 80});
     info_->setNumberOfLines(2);
     info_->setTextAlignment(ui::TextAlignment::Center);
     view()->addSubview(info_);
   }
-  auto attributes = FileManager::attributesOfItemAtPath(path_);
-  std::string size = attributes ? sizeText(attributes->size) : "—";
-  info_->setText(path::lastComponent(path_) + "\n" + size);
+  info_->setText(text);
   info_->setHidden(false);
   display_ = Display::Info;
 }

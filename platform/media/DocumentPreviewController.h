@@ -62,8 +62,10 @@ class DocumentPreviewController : public ui::ViewController, public web::WebView
   // The shown item's path ("" when none).
   const std::string& currentPath() const { return path_; }
   std::shared_ptr<web::WebView> webView() const { return web_; }
-  // "<name>\n<size>" for files shown as name and size.
+  // "<name>\n<size>" for files shown as name and size; kNoFileText (and
+  // the name, for a file that is gone) where the item names no file.
   std::shared_ptr<ui::Label> infoLabel() const { return info_; }
+  static constexpr const char* kNoFileText = "找不到要打开的文件";
 
   void loadView() override;
   void viewDidLayoutSubviews() override;
@@ -77,6 +79,7 @@ class DocumentPreviewController : public ui::ViewController, public web::WebView
 
  private:
   void show();
+  void showInfo(const std::string& text);
   void makeWebView();
 
   std::weak_ptr<PreviewDataSource> dataSource_;

@@ -27,7 +27,10 @@ constexpr double kImagePickerGap = 1;
 // The grid of the library's pictures: one button per picture.
 class ImagePickerGridController : public ui::ViewController {
  public:
-  explicit ImagePickerGridController(std::weak_ptr<ImagePickerController> picker) : picker_(std::move(picker)) {}
+  explicit ImagePickerGridController(std::weak_ptr<ImagePickerController> picker) : picker_(std::move(picker)) {
+    // The grid starts under the bar, not behind it and the status bar.
+    setEdgesForExtendedLayout(ui::kRectEdgeNone);
+  }
 
   void viewDidLoad() override {
     ui::ViewController::viewDidLoad();
@@ -35,6 +38,7 @@ class ImagePickerGridController : public ui::ViewController {
     if (!picker) return;
     auto grid = ui::ScrollView::initWithFrame(view()->bounds());
     grid->setBackgroundColor(ui::Color::whiteColor());
+    grid->setClipsToBounds(true);
     view()->addSubview(grid);
     const auto assets = picker->listedAssets();
     const double width = view()->bounds().size.width;
@@ -45,6 +49,9 @@ class ImagePickerGridController : public ui::ViewController {
       auto cell = ui::Button::buttonWithType(ui::ButtonType::Custom);
       cell->setFrame({x, y, kImagePickerCell, kImagePickerCell});
       cell->setImageForState(assets[i]->thumbnail(), ui::kControlStateNormal);
+      // A picture fills its square and ends at its edge, larger ones too.
+      cell->imageView()->setContentMode(ui::ContentMode::ScaleAspectFill);
+      cell->setClipsToBounds(true);
       std::weak_ptr<ImagePickerController> weak = picker_;
       auto asset = assets[i];
       cell->addActionForControlEvents(

@@ -3,6 +3,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/NoticeWindow.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ std::vector<std::shared_ptr<ProgressHud>> ProgressHud::allHudsForView(const std:
   std::vector<std::shared_ptr<ProgressHud>> huds;
   if (!view) return huds;
   for (const auto& sub : view->subviews())
+    if (auto hud = std::dynamic_pointer_cast<ProgressHud>(sub)) huds.push_back(hud);
+  for (const auto& sub : NoticeWindow::noticesOverView(*view))
     if (auto hud = std::dynamic_pointer_cast<ProgressHud>(sub)) huds.push_back(hud);
   return huds;
 }
@@ -167,6 +170,9 @@ void ProgressHud::show(bool animated) {
   cancelTimer();
   shown_ = true;
   setHidden(false);
+  // Shown over its host, the keyboard included.
+  if (auto host = superview(); host && !dynamic_cast<NoticeWindow*>(host.get()))
+    NoticeWindow::addNoticeOverView(selfAs<ProgressHud>(), host);
   if (auto host = superview()) setFrame(host->bounds());
   layoutIfNeeded();
   if (animated) {

@@ -589,6 +589,9 @@ void QZABColleagueListViewController::_maskViewWithVisible(bool visible) {
   if (!maskView_) {
     if (!visible) return;
     maskView_ = View::initWithFrame(tableView_->frame());
+    // Grey, as every search screen's mask: the rows under it take no
+    // touches while the keys are up, so they must not look as if they did.
+    maskView_->setBackgroundColor(colorWithRGB(0xEDEDED));
     maskView_->setAutoresizingMask(platform::ui::kAutoresizingFlexibleWidth | platform::ui::kAutoresizingFlexibleHeight);
     auto me = listSelf();
     auto tap = platform::ui::TapGestureRecognizer::init();

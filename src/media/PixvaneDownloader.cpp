@@ -44,8 +44,18 @@ std::optional<std::string> pixvaneLocalFileOf(const std::string& url) {
 std::shared_ptr<PixvaneDownloader> PixvaneDownloader::init() { return std::make_shared<PixvaneDownloader>(); }
 
 PixvaneDownloader::~PixvaneDownloader() {
+  std::vector<std::shared_ptr<net::HttpRequest>> running;
   for (auto& [url, entry] : entries_)
-    if (entry.request) entry.request->clearDelegatesAndCancel();
+    if (entry.request) running.push_back(std::move(entry.request));
+  // The last holder may be a worker (a file read, a decode, a cache answer);
+  // requests and their queue are stopped and let go on main only.
+  auto stop = [running = std::move(running), queue = std::move(queue_)] {
+    for (auto& r : running) r->clearDelegatesAndCancel();
+  };
+  if (platform::isMainThread())
+    stop();
+  else
+    platform::dispatch::mainQueue().async(std::move(stop));
 }
 
 std::shared_ptr<PixvaneDownloadToken> PixvaneDownloader::downloadImageWithURLOptionsProgressCompleted(

@@ -118,7 +118,8 @@ void OpenDirViewController::viewDidAppear(bool) {
 
 std::string OpenDirViewController::previewControllerPreviewItemAtIndex(platform::media::DocumentPreviewController&,
                                                                        int) {
-  return platform::URL::fileURLWithPath(filePath).absoluteString();
+  // No path names no file (a file URL of "" would name the working folder).
+  return filePath.empty() ? std::string() : platform::URL::fileURLWithPath(filePath).absoluteString();
 }
 
 void OpenDirViewController::click() { dismissViewControllerAnimatedCompletion(true, nullptr); }

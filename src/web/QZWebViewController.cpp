@@ -38,6 +38,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/Url.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/device/ComposerHandOff.h"
 #include "platform/device/Device.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
@@ -1175,5 +1176,15 @@ void QZWebViewController::forwardToCnversation() {
 
 void QZWebViewController::geturltoweb() {
   auto& app = ui::Application::sharedApplication();
-  if (!webUrl_.empty() && app.canOpenURL(webUrl_)) app.openURL(webUrl_);
+  if (webUrl_.empty() || !app.canOpenURL(webUrl_)) return;
+  // A desktop gives the page to the program it opens web addresses with;
+  // where none takes it the user is told, as a call or a mail is.
+  if (platform::device::desktopHandOff()) {
+    platform::device::handOffToDesktop(webUrl_, [](bool handedOver) {
+      if (!handedOver)
+        ui::AlertView::initWithTitleMessage("", kNoBrowserMessage, {}, std::string(kNoBrowserButton), {})->show();
+    });
+    return;
+  }
+  app.openURL(webUrl_);
 }

@@ -68,6 +68,9 @@ class QZWebViewController : public platform::ui::ViewController,
   static constexpr const char* kShareSheetTitle = "请选择";
   static constexpr const char* kForwardTitle = "转发";
   static constexpr const char* kOpenInBrowserTitle = "在浏览器中打开";
+  // Said where the desktop has no browser to take the page.
+  static constexpr const char* kNoBrowserMessage = "没有可以打开网页的浏览器";
+  static constexpr const char* kNoBrowserButton = "确定";
   static constexpr const char* kCancelTitle = "取消";
   static constexpr const char* kAlbumTitle = "相册";
   static constexpr const char* kCameraTitle = "拍照";

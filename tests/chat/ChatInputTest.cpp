@@ -5,6 +5,7 @@
 #include "dazarur_common/Classes/Views/QZExpressionInputView.h"
 #include "platform/core/Json.h"
 #include "platform/core/Text.h"
+#include "platform/ui/Keyboard.h"
 #include "support/MainLoopWatch.h"
 #include "web/QZChooseContentCollectionViewController.h"
 
@@ -146,6 +147,8 @@ TEST_F(ChatInputTest, PickedMembersJoinTheDraftAsMentions) {
   ASSERT_TRUE(picker);
   // Leaving the chat kept what was typed as the draft.
   EXPECT_EQ(dao()->queryDraftWithGroupId("g1").value_or(""), "请看 @");
+  // The picker slid in and covers the chat, as when a user picks.
+  ASSERT_TRUE(runUntil([&] { return !chat->view()->window(); }));
   picker->toggleSelectionAtIndex(0);
   picker->toggleSelectionAtIndex(1);
   picker->selectedPersonsView()->confirmButtonPressed();
@@ -153,6 +156,11 @@ TEST_F(ChatInputTest, PickedMembersJoinTheDraftAsMentions) {
   EXPECT_EQ(chat->content(), "请看 @成员p02 @成员p03 ");
   EXPECT_EQ(dao()->queryDraftWithGroupId("g1").value_or(""), "请看 @成员p02 @成员p03 ");
   EXPECT_EQ(chat->contentView()->text(), "请看 @成员p02 @成员p03 ");
+  // Back on the chat, once it shows again, the field has the keys: what is
+  // typed next lands in it.
+  EXPECT_TRUE(runUntil([&] { return chat->contentView()->isFirstResponder(); }));
+  EXPECT_TRUE(platform::ui::Keyboard::insertText("好"));
+  EXPECT_EQ(chat->contentView()->text(), "请看 @成员p02 @成员p03 好");
 }
 
 TEST_F(ChatInputTest, AvatarLongPressAppendsAMentionInGroupsOnly) {

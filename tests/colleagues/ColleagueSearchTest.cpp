@@ -6,7 +6,9 @@
 #include "contacts/QZALLColleagueViewController.h"
 #include "contacts/QZRecentlyColleagueViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Snapshot.h"
 #include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -229,3 +231,35 @@ TEST_F(ColleagueSearchTest, TheDemoBookFindsAColleagueByNameWholePinyinInitialsO
     ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
   }
 }
+
+namespace {
+
+// Back in the field after a search: the mask over the results (which take
+// no touches while the keys are up) hides them in its grey, so no row looks
+// as if a tap or a long press would reach it.
+TEST_F(ColleagueSearchTest, EditingAgainHidesTheResultsUnderTheGreyMask) {
+  auto screen = show(QZALLColleagueViewController::initWithNibNameBundle());
+  ASSERT_TRUE(runUntil([&] { return screen->allContacts() && idle(*screen); }));
+  begin(*screen);
+  answerWith("GET", "addressbook/search_simple.json", results(20));
+  search(*screen, "同事");
+  ASSERT_TRUE(runUntil([&] { return idle(*screen) && screen->searchedContacts() && screen->searchedContacts()->size() == 20; }));
+  ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
+  ASSERT_TRUE(screen->maskView() && screen->maskView()->superview());
+  platform::ui::View::runLayoutPass();
+  auto picture = platform::ui::snapshotView(window_, 1);
+  ASSERT_TRUE(picture);
+  // Down the first rows' names and pictures: the mask's grey, nothing else.
+  const auto table = screen->tableView()->convertRectToView(screen->tableView()->bounds(), nullptr);
+  int off = 0, seen = 0;
+  for (int y = static_cast<int>(table.minY()) + 5; y < static_cast<int>(table.minY()) + 200; y += 3)
+    for (int x = 10; x < 300; x += 3) {
+      uint8_t c[4];
+      picture->rgbaAt(x, y, c);
+      ++seen;
+      if (c[0] != 237 || c[1] != 237 || c[2] != 237) ++off;
+    }
+  EXPECT_EQ(off, 0) << "of " << seen << " points, not grey 237 over the results";
+}
+
+}  // namespace

@@ -28,9 +28,7 @@ class FileAssistantTest : public ContactScreensTest {
     files->tableViewDidSelectRowAtIndexPath(*files->myTableView(), platform::ui::IndexPath::indexPathForRowInSection(0, 0));
   }
   std::shared_ptr<platform::ui::ProgressHud> hudOnWindow() const {
-    for (const auto& v : window_->subviews())
-      if (auto hud = std::dynamic_pointer_cast<platform::ui::ProgressHud>(v)) return hud;
-    return nullptr;
+    return platform::ui::ProgressHud::hudForView(window_);
   }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/device/Device.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/web/WebView.h"
 #include "plugins/OpenDirPlugin.h"
 #include "plugins/OpenDirViewController.h"
@@ -169,6 +170,34 @@ TEST_F(DocumentViewerTest, MediaFilesShowBelowTheBar) {
   EXPECT_EQ(viewer->wv->frame().origin.y, 66);
   EXPECT_FALSE(viewer->previewController);
   closeViewer();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentViewerTest, APathThatNamesNoFileSaysSoInsteadOfShowingAFolder) {
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no path (the page's field left empty)", "", DocumentPreviewController::kNoFileText},
+      {"a file that is gone", downloads + "/gone.txt", std::string(DocumentPreviewController::kNoFileText) + "\ngone.txt"},
+      {"a folder", downloads, DocumentPreviewController::kNoFileText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto viewer = open(c.path, "txt", "");
+    ASSERT_TRUE(viewer && viewer->previewController);
+    auto preview = viewer->previewController;
+    EXPECT_EQ(preview->display(), DocumentPreviewController::Display::Info);
+    ASSERT_TRUE(preview->infoLabel());
+    EXPECT_EQ(preview->infoLabel()->text(), c.expected);
+    EXPECT_FALSE(preview->infoLabel()->isHidden());
+    closeViewer();
+  }
 }
 
 }  // namespace

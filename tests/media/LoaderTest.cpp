@@ -2,10 +2,12 @@
 #include "media/UIImageView+PixvaneScale.h"
 #include "dazarur_common/Classes/Views/QZImageView.h"
 #include "platform/core/FileManager.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/net/NetErrors.h"
 #include "platform/ui/ImageView.h"
 #include "support/HostileServers.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -292,6 +294,27 @@ TEST_F(LoaderTest, CancellingOneAskerLeavesTheOthers) {
   EXPECT_EQ(manager->imageDownloader()->downloadsInFlight(), 0u);
   platform::testing::runFor(0.5);
   EXPECT_TRUE(cancelled.empty());
+}
+
+TEST_F(LoaderTest, ADownloaderLetGoOffMainStopsItsRequestsOnMain) {
+  // The last holder of a downloader can be a worker (a file read, a decode, a
+  // cache answer); its requests still stop on main, and report to nobody.
+  pictures.setDelay(platform::testing::FakeServer::kMaxDelay);
+  auto downloader = PixvaneDownloader::init();
+  int answered = 0;
+  downloader->downloadImageWithURLOptionsProgressCompleted(
+      url640("held"), 0, nullptr, [&](auto&&...) { ++answered; });
+  ASSERT_TRUE(platform::testing::runUntil([&] { return pictures.requestCount(path640("held")) == 1; }));
+  ASSERT_EQ(net::testing::requestsInFlight(), 1u);
+  std::atomic<bool> released = false;
+  platform::dispatch::globalQueue(platform::dispatch::Priority::High).async([&, d = std::move(downloader)]() mutable {
+    d.reset();
+    released = true;
+  });
+  ASSERT_TRUE(platform::testing::runUntil([&] { return released.load(); }));
+  EXPECT_TRUE(platform::testing::runUntil([] { return net::testing::requestsInFlight() == 0; }));
+  platform::testing::drainMainQueue();
+  EXPECT_EQ(answered, 0);
 }
 
 TEST_F(LoaderTest, TheMemoryStoreStaysUnderItsBound) {

@@ -3,6 +3,7 @@
 // failures, saving, lists shorter than the pages, and the main loop while
 // paging over real downloads.
 #include "GalleryFixture.h"
+#include "platform/ui/NoticeWindow.h"
 
 #include "dazarur_common/Classes/Internal/Http/QZRequestProgressMonitor.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
@@ -338,7 +339,7 @@ TEST_F(PhotoGalleryTest, SaveWritesTheFullSizePictureAndShowsTheBanner) {
   ASSERT_TRUE(runUntil([&] { return savedPhotos().size() == before + 1; }, 5));
   ASSERT_TRUE(runUntil([&] {
     auto banner = QZNotificationView::defaultMessageNotificationView();
-    return banner->superview() == gallery->view() && banner->message() == "已保存到相册";
+    return platform::ui::NoticeWindow::hostOfNotice(*banner) == gallery->view() && banner->message() == "已保存到相册";
   }));
   auto written = platform::ui::Image::imageWithContentsOfFile(library + "/Saved Photos/" + savedPhotos().back());
   ASSERT_TRUE(written);
@@ -351,7 +352,7 @@ TEST_F(PhotoGalleryTest, SaveWritesTheFullSizePictureAndShowsTheBanner) {
   gallery->savePhoto();
   runFor(0.5);
   EXPECT_EQ(savedPhotos().size(), before + 1);
-  EXPECT_NE(QZNotificationView::defaultMessageNotificationView()->superview(), gallery->view());
+  EXPECT_NE(platform::ui::NoticeWindow::hostOfNotice(*QZNotificationView::defaultMessageNotificationView()), gallery->view());
   platform::media::PhotoLibrary::shared()->setAccessDenied(false);
 }
 

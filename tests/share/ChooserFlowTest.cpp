@@ -4,6 +4,7 @@
 // application's callback on a server of its own.
 #include "contacts/JXSearchMultipleChoiceCell.h"
 #include "ContactScreensFixture.h"
+#include "platform/ui/NoticeWindow.h"
 #include "contacts/JXContactPersonMultipleChoiceCell.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Intents.h"
@@ -360,7 +361,7 @@ TEST_F(ChooserFlowTest, ATextToOnePersonWithALeaveMessageThenTheWayBack) {
   // p06 has a one-to-one conversation.
   ASSERT_TRUE(dialog->group());
   EXPECT_EQ(dialog->person()->personId(), "p06");
-  EXPECT_EQ(c->progressHud()->window(), window_);
+  EXPECT_EQ(platform::ui::NoticeWindow::hostOfNotice(*c->progressHud())->window(), window_);
   platform::testing::runFor(0.5);
   platform::testing::saveSnapshot(window_, "share-dialog");
   dialog->shareTextField()->setText("记得带电脑");

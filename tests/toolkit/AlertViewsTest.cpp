@@ -1,4 +1,5 @@
 #include "ToolkitTest.h"
+#include "platform/ui/NoticeWindow.h"
 
 #include "dazarur_common/Classes/View/UIActionSheet+ButtonEnabled.h"
 #include "dazarur_common/Classes/View/UITextView+Addtions.h"
@@ -42,7 +43,7 @@ TEST_F(AlertViewsTest, WithoutAnimationBothCallsComeBeforeShowReturns) {
   alert->setDelegate(steps);
   alert->show(false);
   EXPECT_EQ(steps->steps, (std::vector<std::string>{"willPresent", "didPresent"}));
-  EXPECT_EQ(alert->superview(), window);
+  EXPECT_EQ(platform::ui::NoticeWindow::hostOfNotice(*alert), window);
   EXPECT_EQ(alert->frame(), Screen::mainScreen().applicationFrame());
   alert->dismiss(false);
   EXPECT_EQ(alert->superview(), nullptr);

@@ -1,4 +1,5 @@
 #include "ToolkitTest.h"
+#include "platform/ui/NoticeWindow.h"
 
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "dazarur_common/Classes/Views/QZNotificationView.h"
@@ -24,7 +25,7 @@ class BannerTest : public ToolkitTest {
 TEST_F(BannerTest, AShortMessageGetsTheNarrowestBannerSixtyAboveTheBottom) {
   auto banner = QZNotificationView::defaultMessageNotificationView();
   banner->showInViewMessageType(screen, std::string("已保存"), 0);
-  EXPECT_EQ(banner->superview(), screen);
+  EXPECT_EQ(platform::ui::NoticeWindow::hostOfNotice(*banner), screen);
   Rect f = banner->frame();
   EXPECT_EQ(f.width(), 160);
   EXPECT_EQ(f.x(), 80);
@@ -48,10 +49,10 @@ TEST_F(BannerTest, ASecondShowKeepsThePlaceAndRestartsTheTimer) {
   auto other = View::initWithFrame({0, 0, 320, 300});
   window->addSubview(other);
   banner->showInViewMessageType(other, std::string("第二条消息"), 0);
-  EXPECT_EQ(banner->superview(), screen);
+  EXPECT_EQ(platform::ui::NoticeWindow::hostOfNotice(*banner), screen);
   EXPECT_EQ(banner->message(), "第二条消息");
   settle(1.0);  // 2.5 s after the first show
-  EXPECT_EQ(banner->superview(), screen);
+  EXPECT_EQ(platform::ui::NoticeWindow::hostOfNotice(*banner), screen);
   EXPECT_FALSE(banner->isDismissing());
   settle(1.1);
   EXPECT_TRUE(banner->isDismissing());

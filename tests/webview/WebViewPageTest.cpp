@@ -7,7 +7,9 @@
 #include "module/ModuleFrameLinks.h"
 #include "module/OrvelTabBarController.h"
 #include "platform/core/Data.h"
+#include "platform/core/FileManager.h"
 #include "platform/core/Intents.h"
+#include "platform/device/ComposerHandOff.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
@@ -21,6 +23,9 @@
 #include "module/JXGroupTimelineViewController.h"
 #include "lorvist_common/net/GroupDataModel.h"
 
+#include <gio/gio.h>
+
+#include <cstdlib>
 #include <map>
 
 namespace webview {
@@ -255,6 +260,29 @@ TEST_F(WebViewPageTest, TheShareMenuForwardsTheArticleOrOpensTheBrowser) {
   EXPECT_TRUE(page->shareActionWithTitle("在浏览器中打开"));
   ASSERT_FALSE(platform::testing::intents().empty());
   EXPECT_EQ(platform::testing::intents().back().url, article);
+  // On a desktop the page goes to the program that opens web addresses;
+  // with none, the user is told. (Checked only where there is none: a test
+  // never starts a real browser.)
+  {
+    const std::string empty = appHome() + "/no-applications";
+    platform::FileManager::createDirectoryAtPath(empty);
+    for (const char* v : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) ::setenv(v, empty.c_str(), 1);
+    if (GAppInfo* browser = g_app_info_get_default_for_uri_scheme("http")) {
+      g_object_unref(browser);
+      ADD_FAILURE() << "this machine has a browser for http; the no-browser notice is not checked";
+    } else {
+      platform::device::setDesktopHandOff(true);
+      EXPECT_TRUE(page->shareActionWithTitle("在浏览器中打开"));
+      const bool told = runUntil([] {
+        for (const auto& a : platform::ui::AlertView::visibleAlerts())
+          if (a->message() == QZWebViewController::kNoBrowserMessage) return true;
+        return false;
+      }, 10);
+      platform::device::setDesktopHandOff(false);
+      EXPECT_TRUE(told) << "no word that no browser took the page";
+      for (const auto& a : platform::ui::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndexAnimated(0, false);
+    }
+  }
   // "转发": the chooser for status and link sharing, over the tab bar.
   EXPECT_TRUE(page->shareActionWithTitle("转发"));
   ASSERT_TRUE(runUntil([&] { return tabs->presentedViewController() != nullptr; }, 5));

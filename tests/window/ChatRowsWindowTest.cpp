@@ -93,7 +93,7 @@ void chatRowsOpenChat(WindowDriver& user, int y) {
   if (user.waitFor(dimmed, 3s)) user.tap(160, 390);
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(240, 52).isNear(kChatRowsBarBlue, 8); }, 5s))
       << "no chat" << chatRowsShot(user, "chat");
-  std::this_thread::sleep_for(800ms);
+  module_window::atRest(user);
 }
 
 // Rows of a sent bubble about `width` points wide (green from beside the
@@ -166,17 +166,17 @@ TEST(ChatRowsWindowTest, VoiceLengthsSettingsRowsAndTheNewsAccountOfAFirstSessio
   WindowRun run(display);
   ASSERT_TRUE(run.started());
   auto& user = run.driver();
-  chatRowsEnter(run, user);
-  chatRowsPassGuide(user);
+  ASSERT_NO_FATAL_FAILURE(chatRowsEnter(run, user));
+  ASSERT_NO_FATAL_FAILURE(chatRowsPassGuide(user));
   ChatRowsStore store;
   ASSERT_TRUE(user.waitFor([&] { return store.open(run.home(), "open-p01") && store.count("g01") > 0; }, 10s));
 
   // 韩雪's first page holds the user's voice messages of 29 and 3 seconds,
   // at its top: each bubble is as wide as its length gives and shows it.
-  chatRowsOpenChat(user, kChatRowsHanXueY);
+  ASSERT_NO_FATAL_FAILURE(chatRowsOpenChat(user, kChatRowsHanXueY));
   for (int i = 0; i < 2; ++i) {
     user.drag(160, 150, 160, 500);
-    std::this_thread::sleep_for(900ms);
+    module_window::atRest(user);
   }
   {
     Grab chat = user.grab(0, 64, 320, 450);
@@ -211,14 +211,14 @@ TEST(ChatRowsWindowTest, VoiceLengthsSettingsRowsAndTheNewsAccountOfAFirstSessio
   ASSERT_TRUE(user.waitFor([&] { return chatRowsListShown(user); }, 5s));
 
   // A group's chat: the user's own avatars, beside bubbles without a name.
-  chatRowsOpenChat(user, kChatRowsLunchGroupY);
+  ASSERT_NO_FATAL_FAILURE(chatRowsOpenChat(user, kChatRowsLunchGroupY));
   EXPECT_TRUE(chatRowsSquareAvatars(user, kChatRowsOwnAvatarX, 2, "午饭小分队, own"));
   user.tap(30, 40);
   ASSERT_TRUE(user.waitFor([&] { return chatRowsListShown(user); }, 5s));
 
   // 张伟's settings: both rows of the second section act. His chat first:
   // both sides' avatars are square.
-  chatRowsOpenChat(user, kChatRowsZhangWeiY);
+  ASSERT_NO_FATAL_FAILURE(chatRowsOpenChat(user, kChatRowsZhangWeiY));
   EXPECT_TRUE(chatRowsSquareAvatars(user, kChatRowsOwnAvatarX, 2, "张伟, own"));
   EXPECT_TRUE(chatRowsSquareAvatars(user, kChatRowsOtherAvatarX, 1, "张伟, his"));
   user.tap(279, 42);
@@ -257,7 +257,7 @@ TEST(ChatRowsWindowTest, VoiceLengthsSettingsRowsAndTheNewsAccountOfAFirstSessio
   Grab newest = user.grab(0, 70, 320, 440);
   for (int i = 0; i < 3; ++i) {
     user.drag(160, 120, 160, 500);
-    std::this_thread::sleep_for(900ms);
+    module_window::atRest(user);
   }
   Grab older = user.grab(0, 70, 320, 440);
   size_t differing = 0;
@@ -281,7 +281,7 @@ TEST(ChatRowsWindowTest, LaunchURLsSignTheHandedOverAccountInAndKnowTheUsersComp
     WindowRun run(display, options);
     ASSERT_TRUE(run.started());
     auto& user = run.driver();
-    chatRowsEnter(run, user);
+    ASSERT_NO_FATAL_FAILURE(chatRowsEnter(run, user));
     ASSERT_TRUE(user.waitFor([&] { return user.pixel(285, 113).isNear(kChatRowsCheckBlue, 30); }, 15s))
         << "no company chooser" << chatRowsShot(user, "chooser");
     user.tap(160, 545);  // 完成
@@ -309,7 +309,7 @@ TEST(ChatRowsWindowTest, LaunchURLsSignTheHandedOverAccountInAndKnowTheUsersComp
     WindowRun run(display, options);
     ASSERT_TRUE(run.started());
     auto& user = run.driver();
-    chatRowsEnter(run, user);
+    ASSERT_NO_FATAL_FAILURE(chatRowsEnter(run, user));
     EXPECT_TRUE(user.waitFor([&] { return chatRowsLight(user.pixel(10, 450)) < 200 && chatRowsLight(user.pixel(160, 270)) > 240; }, 15s))
         << "no alert over the module";
     if (HasFailure()) (void)user.shot().savePng((fs::temp_directory_path() / "chat-rows-invite.png").string());

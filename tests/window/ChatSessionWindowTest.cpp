@@ -158,7 +158,7 @@ TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheir
   user.tap(160, kSessionGroupRowY);
   if (user.waitFor([&] { return user.pixel(240, 52).isNear(kSessionDimmedBar, 16); }, 5s)) user.tap(160, 390);
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(240, 52).isNear(kSessionBarBlue, 8); }, 5s));
-  std::this_thread::sleep_for(1000ms);
+  module_window::atRest(user);
   EXPECT_EQ(sessionOwnGreen(sessionNewest(user)), 0.0) << "a colleague's message is drawn as the user's";
   {
     // Below the mention banner; the ring's stroke is a bluish dark grey,
@@ -200,7 +200,7 @@ TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheir
     Grab was = sessionNewest(user);
     ASSERT_TRUE(sessionSay(run, "zhangwei", text));
     ASSERT_TRUE(user.waitFor([&] { return !sessionSameGrab(sessionNewest(user), was); }, 25s)) << text;
-    std::this_thread::sleep_for(800ms);
+    module_window::atRest(user);
     EXPECT_EQ(sessionOwnGreen(sessionNewest(user)), 0.0) << text;
     ASSERT_TRUE(store.message(text));
     EXPECT_EQ(store.message(text)->first, 0) << text;
@@ -220,7 +220,7 @@ TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheir
   // Opened again from the store: all four on the left.
   user.tap(160, kSessionGroupRowY);
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(240, 52).isNear(kSessionBarBlue, 8); }, 5s));
-  std::this_thread::sleep_for(1000ms);
+  module_window::atRest(user);
   EXPECT_EQ(sessionOwnGreen(user.grab(50, 250, 240, 265)), 0.0);
   if (HasFailure()) (void)user.shot().savePng((fs::temp_directory_path() / "chat-session-last.png").string());
 }

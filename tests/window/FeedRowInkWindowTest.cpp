@@ -61,10 +61,10 @@ std::string feedInkDescribe(const std::vector<FeedInkDivider>& dividers) {
 void feedInkWalkTimeline(WindowDriver& user, const char* who, int screens) {
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(300, 200).isNear(kFeedInkCardSky, 12); }, 10s))
       << who << ": no card, " << user.pixel(300, 200).hex();
-  std::this_thread::sleep_for(600ms);
+  atRest(user);
   user.tap(40, 274);  // its 微博 row
   ASSERT_TRUE(user.waitFor([&] { return !feedInkDividers(user.shot()).empty(); }, 10s)) << who << ": no rows";
-  std::this_thread::sleep_for(800ms);  // the push's slide
+  atRest(user);  // the push's slide
   size_t seen = 0;
   for (int screen = 0; screen <= screens; ++screen) {
     const Grab shot = user.shot();
@@ -88,27 +88,27 @@ TEST(FeedRowInkWindowTest, TextsEndAboveTheFootersDivider) {
   user.tap(160, 264);
   ASSERT_TRUE(passGuide(user));
   ASSERT_TRUE(user.waitFor([&] { return moduleShown(user); }, 15s)) << user.pixel(kBarX, kBarY).hex();
-  std::this_thread::sleep_for(800ms);
+  atRest(user);
 
   // 通讯录: 陈建国 heads the favourites; his group status, vote, forward,
   // pictures and documents lie within six screens.
   user.tap(160, 540);
   std::this_thread::sleep_for(1500ms);
   user.tap(100, 258);
-  feedInkWalkTimeline(user, "陈建国", 6);
+  ASSERT_NO_FATAL_FAILURE(feedInkWalkTimeline(user, "陈建国", 6));
 
   // Back to the list, and through its index's L to 林晓明, whose two-line
   // texts end in letters that reach below the line.
   user.tap(kBackX, kBackY);
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(300, 200).isNear(kFeedInkCardSky, 12); }, 10s));
-  std::this_thread::sleep_for(600ms);
+  atRest(user);
   user.tap(kBackX, kBackY);
   ASSERT_TRUE(user.waitFor([&] { return moduleShown(user); }, 10s)) << user.pixel(kBarX, kBarY).hex();
-  std::this_thread::sleep_for(800ms);
+  atRest(user);
   user.tap(312, 319);
   std::this_thread::sleep_for(1000ms);
   user.tap(100, 158);
-  feedInkWalkTimeline(user, "林晓明", 4);
+  ASSERT_NO_FATAL_FAILURE(feedInkWalkTimeline(user, "林晓明", 4));
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ inline ::testing::AssertionResult startPageShown(testsupport::WindowRun& run) {
   if (!run.started()) return ::testing::AssertionFailure() << "the run command did not start";
   if (!run.waitForLine("start page loaded", 90s)) return ::testing::AssertionFailure() << run.output();
   auto& user = run.driver();
-  if (!user.waitForWindow(10s)) return ::testing::AssertionFailure() << "no window";
+  // The window of a run on a busy processor can map well after its page loaded.
+  if (!user.waitForWindow(30s)) return ::testing::AssertionFailure() << "no window";
   // Shown, and still shown a moment later: the launch picture is gone and the
   // page itself takes the taps that follow.
   if (!pageSettled(user, 40s)) return ::testing::AssertionFailure() << "no page: " << pageProfile(user);
@@ -123,6 +124,24 @@ inline void settle(WindowDriver& user) {
       3s);
 }
 
+// Until the whole window shows the same in three looks a moment apart: a
+// push's or a pop's slide, a scroll's glide or a keyboard's rise come to
+// their end, however long a busy machine takes for them. A screen that
+// never rests (an animation) ends the wait at its time-out.
+inline void atRest(WindowDriver& user, std::chrono::milliseconds timeout = 5s) {
+  testsupport::Grab before = user.shot();
+  int same = 0;
+  user.waitFor(
+      [&] {
+        std::this_thread::sleep_for(150ms);
+        testsupport::Grab now = user.shot();
+        same = now.pixels == before.pixels ? same + 1 : 0;
+        before = std::move(now);
+        return same >= 2;
+      },
+      timeout);
+}
+
 // The conversation list's first row (移动开发部, pinned) drawn under a tap at
 // (160, 200), with its avatar, and the list at rest: the conversations come
 // with the first sync, after the list itself shows, so a tap on the list's
@@ -148,7 +167,7 @@ inline constexpr Rgb kCardMessageButton{0x26, 0xC2, 0x07};
 inline ::testing::AssertionResult openZhangWeisNewestStatus(WindowDriver& user) {
   auto near = [&](int x, int y, Rgb colour) { return user.pixel(x, y).isNear(colour, 12); };
   auto waitNear = [&](int x, int y, Rgb colour) { return user.waitFor([&] { return near(x, y, colour); }, 15s); };
-  std::this_thread::sleep_for(1s);
+  if (auto shown = firstChatRowShown(user); !shown) return shown;
   user.tap(160, 268);
   // The chat's first-visit hint dims the bar; its 我知道了 ends it.
   if (!user.waitFor([&] { return !near(240, 52, kModuleBar); }, 5s))
@@ -157,6 +176,7 @@ inline ::testing::AssertionResult openZhangWeisNewestStatus(WindowDriver& user) 
   if (!waitNear(240, 52, kModuleBar)) return ::testing::AssertionFailure() << "the hint stays: " << user.pixel(240, 52).hex();
   user.tap(30, 478);
   if (!waitNear(160, 212, kCardMessageButton)) return ::testing::AssertionFailure() << "no card: " << user.pixel(160, 212).hex();
+  atRest(user);
   user.tap(54, 274);
   if (!waitNear(58, 175, kStatusPicture)) return ::testing::AssertionFailure() << "no status: " << user.pixel(58, 175).hex();
   return ::testing::AssertionSuccess();

@@ -1,13 +1,15 @@
 // Screens that must never trap a new user, walked in the window with real
 // clicks and keys and judged by its pixels: the guide's start button taken
 // at its lower part, a direct message typed, refused and left (the text
-// shows, the counter stays unseen on one line, the failed message's menu
-// shows with the keyboard up, the keyboard goes with the screen), and
-// the post editor's two sheets opened with the keyboard up, each of their
-// buttons tapped.
+// shows, the counter stays unseen on one line, a long press on its bubble
+// and the failed message's menu show with the keyboard up, the keyboard
+// goes with the screen), and the post editor with the keyboard up: a
+// refused draft's notice over the keys, its two sheets opened, each of
+// their buttons tapped.
 #include "ModuleWindow.h"
 #include "platform/core/Data.h"
 #include "platform/core/Json.h"
+#include "platform/db/Database.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -101,14 +104,14 @@ TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenu
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
 
   // 同事, a long press on 张伟, 发短邮.
-  std::this_thread::sleep_for(1s);
+  module_window::atRest(user);
   user.tap(266, 540);
   ASSERT_TRUE(waitNear(291, 289, kFavouriteStar)) << user.pixel(291, 289).hex();
   user.hold(160, 288, 1.2);
   ASSERT_TRUE(waitNear(40, 358, kSheetPlate, 5s)) << user.pixel(40, 358).hex();
   user.tap(160, 358);
   ASSERT_TRUE(user.waitFor([&] { return !user.pixel(291, 289).isNear(kFavouriteStar, 12); }, 10s));
-  std::this_thread::sleep_for(1s);
+  module_window::atRest(user);
 
   // Typed into the field: its letters show, and the counter, unseen while
   // the field holds one line, paints nothing over the smiley and plus.
@@ -130,6 +133,32 @@ TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenu
   auto markShown = [&] { return user.grab(60, 90, 180, 120).share(red) > 0.002; };
   ASSERT_TRUE(user.waitFor(markShown, 10s));
   ASSERT_TRUE(near(160, 500, kKeyboardBand)) << user.pixel(160, 500).hex();
+
+  // A long press on the bubble, the keys still up, shows its copy menu (a
+  // dark bar beside it); a tap elsewhere takes the menu away, and a tap on
+  // the field brings the keys back.
+  auto markCentre = [&] {
+    const auto area = user.grab(60, 90, 180, 120);
+    long sx = 0, sy = 0, n = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+      for (int x = area.x; x < area.x + area.width; ++x)
+        if (red(area.at(x, y))) sx += x, sy += y, ++n;
+    return n ? std::pair<int, int>{static_cast<int>(sx / n), static_cast<int>(sy / n)} : std::pair<int, int>{-1, -1};
+  };
+  auto menuBar = [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; };
+  const int bubbleY = markCentre().second;
+  ASSERT_GT(bubbleY, 0);
+  auto menuShown = [&] { return user.grab(100, bubbleY - 70, 220, 140).share(menuBar) > 0.05; };
+  ASSERT_FALSE(menuShown());
+  user.hold(245, bubbleY, 1.0);
+  EXPECT_TRUE(user.waitFor(menuShown, 3s)) << "no menu for a long press with the keys up";
+  user.tap(160, 260);
+  EXPECT_TRUE(user.waitFor([&] { return !menuShown(); }, 3s));
+  if (!near(160, 500, kKeyboardBand)) {
+    user.tap(140, 545);
+    ASSERT_TRUE(waitNear(160, 500, kKeyboardBand, 5s)) << user.pixel(160, 500).hex();
+  }
+  ASSERT_TRUE(user.waitFor(markShown, 5s));
   std::this_thread::sleep_for(1s);
   const auto area = user.grab(60, 90, 180, 120);
   long sx = 0, sy = 0, n = 0;
@@ -165,15 +194,7 @@ TEST(NoTrapWindowTest, ThePostEditorsSheetsShowOverTheKeyboardAndTakeEachTap) {
   user.tap(130, 462);
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
   // 张伟's conversation, its hint, his avatar, his card's 微博: his status.
-  std::this_thread::sleep_for(1s);
-  user.tap(160, 268);
-  ASSERT_TRUE(user.waitFor([&] { return !near(240, 52, module_window::kModuleBar); }, 5s)) << user.pixel(240, 52).hex();
-  user.tap(160, 390);
-  ASSERT_TRUE(waitNear(240, 52, module_window::kModuleBar)) << user.pixel(240, 52).hex();
-  user.tap(30, 478);
-  std::this_thread::sleep_for(2s);
-  user.tap(54, 274);
-  ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
+  ASSERT_TRUE(module_window::openZhangWeisNewestStatus(user));
 
   // The reply editor with the keys up, a letter typed (so that leaving asks).
   auto editorWithKeys = [&] { return near(160, 150, kEditorPage) && near(160, 500, kKeyboardBand); };
@@ -185,6 +206,31 @@ TEST(NoTrapWindowTest, ThePostEditorsSheetsShowOverTheKeyboardAndTakeEachTap) {
     return true;
   };
   ASSERT_TRUE(openEditor()) << user.pixel(160, 150).hex() << " " << user.pixel(160, 500).hex();
+
+  // A store that refuses the draft: 保存草稿 keeps the editor and its keys,
+  // and its 保存失败 notice shows over the keyboard, in the band's middle.
+  {
+    std::unique_ptr<platform::db::Database> store;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(run.home()))
+      if (f.path().extension() == ".db")
+        if (auto db = platform::db::Database::databaseWithPath(f.path().string());
+            db && db->intForQuery("SELECT count(*) FROM sqlite_master WHERE name='drafts'") == 1)
+          store = std::move(db);
+    ASSERT_TRUE(store) << "no drafts table under " << run.home();
+    ASSERT_TRUE(store->executeStatements(
+        "CREATE TRIGGER refuse_new BEFORE INSERT ON drafts BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+        "CREATE TRIGGER refuse_old BEFORE UPDATE ON drafts BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    constexpr Rgb kNoticePlate{42, 43, 44};
+    auto noticeOverKeys = [&] { return near(130, 478, kNoticePlate) && near(160, 500, kNoticePlate); };
+    user.tap(18, 42);
+    ASSERT_TRUE(waitNear(40, 449, kSheetPlate, 5s)) << user.pixel(40, 449).hex();
+    user.tap(160, 449);
+    EXPECT_TRUE(user.waitFor(noticeOverKeys, 5s)) << user.pixel(130, 478).hex() << " " << user.pixel(160, 500).hex();
+    EXPECT_TRUE(near(160, 150, kEditorPage)) << "the editor stays";
+    ASSERT_TRUE(store->executeStatements("DROP TRIGGER refuse_new; DROP TRIGGER refuse_old;"));
+    // The notice goes by itself and leaves the editor with its keys.
+    ASSERT_TRUE(user.waitFor(editorWithKeys, 10s)) << user.pixel(160, 500).hex();
+  }
 
   // Each button of both sheets, the sheet opened by the picture button or
   // the way back; the sheet's plates lie over the keyboard's band.

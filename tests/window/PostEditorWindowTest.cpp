@@ -87,14 +87,15 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   user.tap(53, kBarOnBoard);
   ASSERT_TRUE(waitNear(285, 540, kPickerStart)) << user.pixel(285, 540).hex();
   ASSERT_TRUE(waitNear(282, 166, kUnpickedBox)) << user.pixel(282, 166).hex();
-  std::this_thread::sleep_for(2s);  // the push's slide and the server's list replacing the stored one
+  // The push's slide, and the server's list replacing the stored one.
+  module_window::atRest(user);
   user.tap(100, 168);
   EXPECT_TRUE(waitNear(282, 166, kPickedBox, 5s)) << user.pixel(282, 166).hex();
   auto name = user.grab(68, 148, 40, 18);
   EXPECT_GT(name.share([](Rgb c) { return c.r < 120 && c.g < 120 && c.b < 120; }), 0.05) << "the picked name is legible";
   user.tap(285, 540);
   ASSERT_TRUE(waitNear(266, kBarOnBoard, kBarIcon)) << user.pixel(266, kBarOnBoard).hex();
-  std::this_thread::sleep_for(800ms);  // the pop's slide, the keys back to the text
+  module_window::atRest(user);  // the pop's slide, the keys back to the text
 
   // The expression board takes the keys' place: the bar and the counter
   // ride above it, its expression button lit; a second tap brings the keys.

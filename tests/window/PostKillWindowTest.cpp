@@ -126,7 +126,7 @@ TEST_F(PostKillWindowTest, AReplyKilledDuringItsUploadIsOfferedAgainAndSentOnce)
     user.tap(130, 462);
     ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
     // 张伟's conversation and its first-visit hint, his card, his 微博.
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(module_window::firstChatRowShown(user));
     user.tap(160, 268);
     ASSERT_TRUE(user.waitFor([&] { return !user.pixel(240, 52).isNear(module_window::kModuleBar, 12); }, 5s));
     user.tap(160, 390);
@@ -196,7 +196,7 @@ TEST_F(PostKillWindowTest, AReplyKilledDuringItsUploadIsOfferedAgainAndSentOnce)
   // The next start: 消息, 张伟's card, his 微博 with the prompt, twice.
   user.tap(160, 264);
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar, 40s)) << user.pixel(160, 30).hex();
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(module_window::firstChatRowShown(user));
   user.tap(160, 268);
   ASSERT_TRUE(waitNear(240, 52, module_window::kModuleBar)) << user.pixel(240, 52).hex();
   std::this_thread::sleep_for(500ms);

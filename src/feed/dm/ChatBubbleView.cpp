@@ -569,15 +569,18 @@ bool ChatBubbleView::canPerformActionWithSender(const std::string& actionName, c
 }
 
 void ChatBubbleView::didLongPress(GestureRecognizer& recognizer) {
-  auto m = message();
-  if (!m || m->isSystemMessage || !m->message || m->message->empty()) return;
-  if (*m->message == bubbleText(kSharingPhotosKey) || *m->message == bubbleText(kSharingLocationKey)) return;
   if (recognizer.state() != GestureRecognizerState::Began) return;
-  const Point p = recognizer.locationInView(this);
+  showMenuAtPoint(recognizer.locationInView(this));
+}
+
+bool ChatBubbleView::showMenuAtPoint(Point p) {
+  auto m = message();
+  if (!m || m->isSystemMessage || !m->message || m->message->empty()) return false;
+  if (*m->message == bubbleText(kSharingPhotosKey) || *m->message == bubbleText(kSharingLocationKey)) return false;
   const Rect bubble = bgImageView_->frame();
-  if (!bubble.containsPoint(p)) return;
+  if (!bubble.containsPoint(p)) return false;
   auto& menu = MenuController::sharedMenuController();
-  if (!becomeFirstResponder() || menu.isMenuVisible()) return;
+  if (!becomeFirstResponder() || menu.isMenuVisible()) return false;
   std::weak_ptr<ChatBubbleView> weak = selfAs<ChatBubbleView>();
   menu.setMenuItems({MenuItem::initWithTitleAction(bubbleText(kCopyTextKey), kCopyTextAction,
                                                    [weak] {
@@ -594,6 +597,7 @@ void ChatBubbleView::didLongPress(GestureRecognizer& recognizer) {
   menu.setMenuVisibleAnimated(true, true);
   changeMessageBodyBackgroundImage(true);
   addMenuControllerHideNotification();
+  return true;
 }
 
 void ChatBubbleView::copyText() { Pasteboard::generalPasteboard().setString(detailsLabel_->text()); }

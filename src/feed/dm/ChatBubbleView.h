@@ -56,6 +56,9 @@ class ChatBubbleView : public platform::ui::View, public QZMapRenderViewDelegate
   void showUserProfile();
   void tap(platform::ui::GestureRecognizer& recognizer);
   void didLongPress(platform::ui::GestureRecognizer& recognizer);
+  // The copy menu for a press at `p` (in the bubble view); false where the
+  // message has none or `p` is off the bubble.
+  bool showMenuAtPoint(platform::ui::Point p);
   void copyText();
   void convertToTask() {}
   void mapRenderViewTapped(platform::ui::GestureRecognizer& recognizer);

@@ -67,6 +67,24 @@ void QZDMChatInputView::setMaskLetsTouchThrough(std::function<bool(const Point&)
   std::static_pointer_cast<QZDMChatInputMaskView>(maskView_)->letsThrough = std::move(where);
 }
 
+void QZDMChatInputView::setMaskLongPress(std::function<bool(const Point&)> onPress) {
+  // As long as a bubble's own press, so that it acts the same with the keys up.
+  constexpr double kMaskPressSeconds = 0.35;
+  auto press = LongPressGestureRecognizer::init();
+  press->setMinimumPressDuration(kMaskPressSeconds);
+  std::weak_ptr<QZDMChatInputView> weak = selfAs<QZDMChatInputView>();
+  press->addAction(nullptr, [weak, onPress = std::move(onPress)](GestureRecognizer& g) {
+    auto self = weak.lock();
+    if (!self || g.state() != GestureRecognizerState::Began) return;
+    auto host = self->host_.lock();
+    if (host && host->isViewLoaded() && onPress && onPress(g.locationInView(host->view().get()))) return;
+    self->resignFirstResponderIfNeed();
+  }, "maskLongPress:");
+  for (const auto& g : maskView_->gestureRecognizers())
+    if (std::dynamic_pointer_cast<TapGestureRecognizer>(g)) g->requireGestureRecognizerToFail(press);
+  maskView_->addGestureRecognizer(press);
+}
+
 // ---- record button ----
 
 void QZDMRecordButton::setSelected(bool s) {

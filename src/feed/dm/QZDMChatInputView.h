@@ -116,6 +116,10 @@ class QZDMChatInputView : public QZInputAlertView,
   // under it (points in the host view): a failed message's mark takes its
   // tap with the keyboard up, and its menu shows at once.
   void setMaskLetsTouchThrough(std::function<bool(const platform::ui::Point&)> where);
+  // A long press on the mask goes to `onPress` (the point in the host's
+  // view) in place of the tap that collapses the bar; where it takes
+  // nothing (false) the bar collapses as on a tap.
+  void setMaskLongPress(std::function<bool(const platform::ui::Point&)> onPress);
   const std::shared_ptr<QZDMChatInputExtendView>& extendView() const { return extendView_; }
   const std::shared_ptr<QZDMChatInputLeftView>& chatLeftView() const { return chatLeftView_; }
   std::shared_ptr<platform::ui::Button> recordBtn() const { return recordBtn_; }

@@ -330,6 +330,11 @@ void QZDMConversationViewController::loadView() {
       auto s = weak.lock();
       return s && s->failureMarkAt(p);
     });
+    // A bubble's menu comes with the keys up too.
+    chatInputView_->setMaskLongPress([weak](const Point& p) {
+      auto s = weak.lock();
+      return s && s->showBubbleMenuAt(p);
+    });
   }
   chatInputView_->setFrame(Rect(0, b.height() - kInputBarHeight, b.width(), kInputBarHeight));
   root->addSubview(chatInputView_);
@@ -1277,6 +1282,23 @@ void QZDMConversationViewController::hiddeTipView() {
 
 void QZDMConversationViewController::audioBubbleCellTapInWarning(QZAudioBubbleCell& cell) {
   showFailedMessageMenu(cell.message());
+}
+
+bool QZDMConversationViewController::showBubbleMenuAt(const Point& p) {
+  if (!messagesTableView_) return false;
+  auto root = view();
+  for (const auto& cell : messagesTableView_->visibleCells()) {
+    auto bubble = std::dynamic_pointer_cast<ChatBubbleCell>(cell);
+    auto details = bubble ? bubble->detailsView() : nullptr;
+    if (!details || !details->window()) continue;
+    const Point at = details->convertPointFromView(p, root.get());
+    if (!details->pointInsideWithEvent(at, nullptr)) continue;
+    // The keys go first: while they are up the bar gives the text view the
+    // first responder back, and the menu would go with it.
+    if (chatInputView_) chatInputView_->resignFirstResponderIfNeed();
+    return details->showMenuAtPoint(at);
+  }
+  return false;
 }
 
 bool QZDMConversationViewController::failureMarkAt(const Point& p) {

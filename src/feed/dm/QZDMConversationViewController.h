@@ -219,6 +219,9 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   void audioBubbleCellTapInWarning(QZAudioBubbleCell& cell) override;
   // Whether a shown message's failure mark lies at `p` (in the screen's view).
   bool failureMarkAt(const platform::ui::Point& p);
+  // The copy menu of the bubble at `p` (in the screen's view), for a long
+  // press the keyboard's mask took; false where no bubble offers one.
+  bool showBubbleMenuAt(const platform::ui::Point& p);
   void didTapWarnningImageInChatBubbleCell(ChatBubbleCell& cell) override;
   // A bubble's picture finished loading: its row is reloaded when visible.
   void thumbnailViewDidLoadThumbnail(QZThumbnailView& view, bool loaded) override;

@@ -5,6 +5,8 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "support/PlatformTest.h"
 #include "support/RunLoopDriving.h"
@@ -97,6 +99,39 @@ TEST_F(ImagePickerControllerTest, CancelWithoutAnAnswerDismissesThePicker) {
   ASSERT_EQ(root->presentedViewController(), picker);
   platform::testing::simulateCancel(*picker);
   EXPECT_TRUE(platform::testing::runUntil([&] { return !root->presentedViewController(); }, 5));
+  window->setRootViewController(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture larger than its square in the album's grid ends at the square's
+// edge: nothing of it shows over the bar or over its neighbours.
+TEST_F(ImagePickerControllerTest, TheAlbumsPicturesStayInTheirSquares) {
+  auto big = platform::ui::Image::imageWithColorSize(platform::ui::Color::blueColor(), {640, 480}, 1);
+  ASSERT_TRUE(platform::ui::writePNG(big, root + "/Trip/IMG_0002.png"));
+  auto window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
+  auto host = platform::ui::ViewController::init();
+  window->setRootViewController(host);
+  window->makeKeyAndVisible();
+  auto picker = ImagePickerController::init();
+  host->presentViewControllerAnimatedCompletion(picker, false, nullptr);
+  platform::ui::View::runLayoutPass();
+  auto picture = platform::ui::snapshotView(window, 1);
+  ASSERT_TRUE(picture);
+  auto blue = [&](int x, int y) {
+    uint8_t c[4];
+    picture->rgbaAt(x, y, c);
+    return c[2] > 200 && c[0] < 60 && c[1] < 60;
+  };
+  int shown = 0, overBar = 0;
+  for (int y = 0; y < 568; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (blue(x, y)) (y < 64 ? overBar : shown) += 1;
+  EXPECT_GT(shown, 0) << "the picture shows";
+  EXPECT_LE(shown, 79 * 79) << "the picture spills past its square";
+  EXPECT_EQ(overBar, 0) << "the picture shows over the bar";
   window->setRootViewController(nullptr);
 }
 

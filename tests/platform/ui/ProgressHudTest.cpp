@@ -1,7 +1,9 @@
 #include "platform/ui/ProgressHud.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NoticeWindow.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Window.h"
 #include "support/PlatformTest.h"
@@ -44,7 +46,7 @@ class ProgressHudTest : public PlatformTest {
 TEST_F(ProgressHudTest, ShowsCentredOverItsHostAndStopsTouches) {
   auto hud = ProgressHud::showHudAddedToAnimated(host, false);
   hud->setLabelText("请稍候...");
-  host->layoutIfNeeded();
+  hud->layoutIfNeeded();
   EXPECT_EQ(ProgressHud::hudForView(host), hud);
   EXPECT_EQ(hud->frame(), host->bounds());
   EXPECT_TRUE(hud->isShown());
@@ -57,10 +59,15 @@ TEST_F(ProgressHudTest, ShowsCentredOverItsHostAndStopsTouches) {
   EXPECT_FALSE(hud->label()->isHidden());
   EXPECT_GE(hud->label()->frame().origin.y, hud->indicator()->frame().origin.y + 37);
   EXPECT_NEAR(box.size.height, 20 + 37 + 4 + hud->label()->frame().size.height + 20, 0.5);
-  // A touch anywhere over the host ends at the box, not at what lies below.
-  auto below = View::initWithFrame({0, 0, 100, 100});
-  host->insertSubviewBelowSubview(below, hud);
-  EXPECT_EQ(window->hitTestWithEvent({50, 50}, nullptr), hud);
+  // A touch anywhere over the host ends at the box, not at what lies below:
+  // the box shows in a window of its own over the host's.
+  int pressed = 0;
+  auto below = Button::buttonWithType(ButtonType::Custom);
+  below->setFrame({0, 0, 100, 100});
+  below->addActionForControlEvents(nullptr, [&](Control&) { ++pressed; }, kControlEventTouchUpInside, "press:");
+  host->addSubview(below);
+  platform::testing::tap({50, 50});
+  EXPECT_EQ(pressed, 0);
 }
 
 TEST_F(ProgressHudTest, TextModeHasNoIndicatorAndYOffsetMovesTheBox) {
@@ -87,7 +94,7 @@ TEST_F(ProgressHudTest, HideAfterDelayRemovesTheBoxAndTellsTheDelegateOnce) {
   hud->setDelegate(counter);
   hud->hideAfterDelay(true, 1.0);
   advance(0.9);
-  EXPECT_EQ(hud->superview(), host);
+  EXPECT_EQ(NoticeWindow::hostOfNotice(*hud), host);
   advance(0.5);  // the delay, then the 0.3 s fade
   EXPECT_EQ(hud->superview(), nullptr);
   EXPECT_EQ(counter->hidden, 1);
@@ -100,7 +107,7 @@ TEST_F(ProgressHudTest, ShowCancelsAPendingHideAndHideAllCountsTheBoxes) {
   first->hideAfterDelay(false, 1.0);
   first->show(false);
   advance(2);
-  EXPECT_EQ(first->superview(), host);
+  EXPECT_EQ(NoticeWindow::hostOfNotice(*first), host);
   auto second = ProgressHud::showHudAddedToAnimated(host, false);
   EXPECT_EQ(ProgressHud::hudForView(host), second);
   EXPECT_EQ(ProgressHud::hideAllHudsForViewAnimated(host, false), 2);

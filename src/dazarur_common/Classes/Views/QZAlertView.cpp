@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NoticeWindow.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -61,7 +62,7 @@ void QZAlertView::show(bool animated) {
     if (!all.empty()) host = all.front();
   }
   setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
-  if (host) host->addSubview(keep);
+  if (host) NoticeWindow::addNoticeOverView(keep, host);
   setTransform(transformForOrientation());
   if (!animated) didPutAlterViewOnStage();
   else if (animationType_ == kAnimationTypeFade) fadeInOutShowAnimation();

@@ -1,6 +1,7 @@
 #include "dazarur_common/Classes/Views/QZNotificationView.h"
 
 #include "platform/core/Testing.h"
+#include "platform/ui/NoticeWindow.h"
 #include "platform/ui/Text.h"
 #include "platform/core/Saturating.h"
 
@@ -189,7 +190,7 @@ void QZNotificationView::showInView(const std::shared_ptr<View>& view) {
   } else {
     if (!view) return;
     setAlpha(0);
-    view->addSubview(sharedView());
+    NoticeWindow::addNoticeOverView(sharedView(), view);
     adjustNotificationViewFrame();
     std::weak_ptr<QZNotificationView> weak = selfAs<QZNotificationView>();
     View::animateWithDurationAnimations(kFadeDuration, [weak] { if (auto s = weak.lock()) s->setAlpha(1); });
@@ -202,7 +203,7 @@ void QZNotificationView::showAsStaticInView(const std::shared_ptr<View>& view) {
   auto keep = selfAs<QZNotificationView>();
   if (superview()) removeFromSuperview();
   setAlpha(0);
-  view->addSubview(keep);
+  NoticeWindow::addNoticeOverView(keep, view);
   std::weak_ptr<QZNotificationView> weak = keep;
   View::animateWithDurationAnimationsCompletion(
       kFadeDuration, [weak] { if (auto s = weak.lock()) s->setAlpha(1); },

@@ -317,7 +317,9 @@ void JXChatViewController::selectPersonViewDidConfirm(const std::vector<std::sha
     updateDraft(content_);
     if (contentView_) {
       contentView_->setText(content_);
-      contentView_->becomeFirstResponder();
+      // The picker still covers the chat: the field takes the keys once the
+      // chat shows again.
+      if (!contentView_->becomeFirstResponder()) focusFieldOnAppear_ = true;
     }
   }
   if (selectPersonsView_) selectPersonsView_->setHidden(true);

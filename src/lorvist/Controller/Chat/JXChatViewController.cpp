@@ -771,6 +771,10 @@ void JXChatViewController::viewWillAppear(bool) {
 }
 
 void JXChatViewController::viewDidAppear(bool) {
+  if (focusFieldOnAppear_) {
+    focusFieldOnAppear_ = false;
+    if (contentView_) contentView_->becomeFirstResponder();
+  }
   if (isForward_ && group_) {
     auto alert = platform::ui::AlertView::initWithTitleMessage(kForwardTitle, forwardMessageForGroup(*group_),
                                                                std::static_pointer_cast<platform::ui::AlertViewDelegate>(self()),

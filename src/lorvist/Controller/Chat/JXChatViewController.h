@@ -641,6 +641,10 @@ class JXChatViewController : public platform::ui::ViewController,
   std::optional<platform::Data> payloadOfRecord(const RecordDataModel& record) const;
   void applySendAnswer(const std::shared_ptr<RecordDataModel>& record, const std::optional<std::string>& toUserId,
                        const std::shared_ptr<PUXResultDataModel>& result);
+  // The answered record in the list in place of any other record of its
+  // message (under `clientId` or its own id), where its send time puts it;
+  // true when the list changed.
+  bool takeListPlaceOfRecord(const std::shared_ptr<RecordDataModel>& record, const std::string& clientId);
   // The cache keys of a picture message's thumbnail and screen-size picture.
   struct PictureKeys {
     std::optional<std::string> thumbnail, screen;
@@ -682,6 +686,8 @@ class JXChatViewController : public platform::ui::ViewController,
   double toolbarImageViewStartY_ = 0, bubbleTableStartHeight_ = 0, inputBoardStartY_ = 0, barHeight_ = kBarHeight;
   bool keyboardShow_ = false, inputBoardShow_ = false, emojiBoardShow_ = false, shouldChangeTextField_ = true;
   bool observing_ = false;
+  // The @ picker's choice came while the chat was covered.
+  bool focusFieldOnAppear_ = false;
 
   // History.
   std::vector<std::shared_ptr<RecordDataModel>> recordsList_;
