@@ -72,6 +72,7 @@ uint32_t T9Trie::exitChildOrNew(uint32_t exit, uint8_t letter) {
 
 void T9Trie::finishLeaves() {
   exits_.assign(1, ExitNode{});
+  std::vector<const T9TrieFirstNode*> startNodes;
   // Each word trie's persons go into one flat list in walk order (a node's
   // own first, then its children's), so that a node's persons are one span.
   std::vector<const T9TrieFirstNode*> firsts{root_};
@@ -86,7 +87,8 @@ void T9Trie::finishLeaves() {
       // Each prefix of the node's words, followed by each letter of its
       // children, is an exit of this node.
       const auto rank = static_cast<uint32_t>(starts_.size());
-      starts_.push_back({f, nextLetters});
+      starts_.push_back({0, static_cast<uint32_t>(f->depth()), nextLetters});
+      startNodes.push_back(f);
       std::vector<std::pair<const T9TrieWordNode*, uint32_t>> prefixes;
       for (const auto& child : f->trieWord().next()) prefixes.emplace_back(child.second, exitChildOrNew(0, child.first));
       while (!prefixes.empty()) {
@@ -132,6 +134,70 @@ void T9Trie::finishLeaves() {
   // The own lists now live in the flat list; getAllData reads them from there.
   for (T9TrieWordNode& node : wordPool_)
     node.data_.assign(leaves_.begin() + node.leafBegin_, leaves_.begin() + node.leafOwnEnd_);
+  flatten();
+  for (size_t i = 0; i < starts_.size(); ++i) starts_[i].node = startNodes[i]->flat_;
+}
+
+void T9Trie::flatten() {
+  firsts_.clear();
+  words_.clear();
+  // Depth first, each node's children given their places together when the
+  // node is reached, the first child taken next.
+  // A word node's record; its children, and theirs, go into words_.
+  auto flatWord = [this](const T9TrieWordNode* top, uint8_t letter) {
+    FlatWord head{0, top->leafBegin_, top->leafOwnEnd_, top->leafEnd_, letter, 0};
+    std::vector<std::pair<const T9TrieWordNode*, uint32_t>> placed;
+    // `record` may be in words_, which grows here: written before it does.
+    auto place = [&](const T9TrieWordNode* node, FlatWord& record) {
+      const auto first = static_cast<uint32_t>(words_.size());
+      record.firstChild = first;
+      record.childCount = static_cast<uint8_t>(node->next_.size());
+      for (const auto& [l, child] : node->next_)
+        words_.push_back({0, child->leafBegin_, child->leafOwnEnd_, child->leafEnd_, l, 0});
+      for (size_t i = node->next_.size(); i-- > 0;) placed.emplace_back(node->next_[i].second, first + static_cast<uint32_t>(i));
+    };
+    place(top, head);
+    while (!placed.empty()) {
+      auto [node, at] = placed.back();
+      placed.pop_back();
+      place(node, words_[at]);
+    }
+    return head;
+  };
+  auto letters = [](const auto& children) {
+    uint64_t bits = 0;
+    for (const auto& child : children) bits |= uint64_t{1} << child.first;
+    return bits;
+  };
+  auto record = [&](const T9TrieFirstNode* f) {
+    FlatFirst r{};
+    r.childLetters = letters(f->next_);
+    r.goingOnBegin = f->goingOnBegin_;
+    r.goingOnWholeEnd = f->goingOnWholeEnd_;
+    r.goingOnEnd = f->goingOnEnd_;
+    r.depth = static_cast<uint16_t>(f->depth_);
+    r.letter = static_cast<uint8_t>(f->edgeIndex_);
+    return r;
+  };
+  firsts_.push_back(record(root_));
+  std::vector<std::pair<T9TrieFirstNode*, uint32_t>> pending{{root_, 0}};
+  while (!pending.empty()) {
+    auto [node, at] = pending.back();
+    pending.pop_back();
+    node->flat_ = at;
+    const T9TrieWordNode* word = node == root_ ? nullptr : node->trieWord_->childAt(node->edgeIndex_);
+    if (word) {
+      const FlatWord head = flatWord(word, static_cast<uint8_t>(node->edgeIndex_));
+      firsts_[at].word = head;
+      firsts_[at].wordLetters = letters(word->next_);
+      firsts_[at].hasWord = true;
+    }
+    const auto first = static_cast<uint32_t>(firsts_.size());
+    firsts_[at].firstChild = first;
+    firsts_[at].childCount = static_cast<uint8_t>(node->next_.size());
+    for (const auto& child : node->next_) firsts_.push_back(record(child.second));
+    for (size_t i = node->next_.size(); i-- > 0;) pending.emplace_back(node->next_[i].second, first + static_cast<uint32_t>(i));
+  }
 }
 
 void T9Trie::dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueResult& acc, const std::vector<uint8_t>& input,
@@ -139,17 +205,26 @@ void T9Trie::dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueRes
   // A copy: the queue grows below.
   const T9TrieSearchQueueNode reading = scratch.queue[at];
   auto& persons = scratch.persons;
+  const FlatFirst& here = firsts_[reading.currentNode];
+  if (!here.hasWord || input[static_cast<size_t>(reading.begin)] != here.letter) return;
   const bool first = reading.lastSearchResult.empty();
   if (!first) scratch.lookup.load(persons, reading.lastSearchResult);
   const int length = static_cast<int>(input.size());
-  const T9TrieWordNode* node = &reading.currentNode->trieWord();
+  const FlatWord* step = &here.word;
   for (int a = reading.begin; a < length; ++a) {
-    node = node->childAt(input[static_cast<size_t>(a)]);
-    if (!node) return;
+    if (a > reading.begin) {
+      const uint8_t letter = input[static_cast<size_t>(a)];
+      // The first step below the node's own word node is told by its letters.
+      if (a == reading.begin + 1 && !(here.wordLetters >> letter & 1)) return;
+      const uint32_t node = wordChild(*step, letter);
+      if (node == kNoNode) return;
+      step = &words_[node];
+    }
+    const FlatWord& word = *step;
     const int matched = a - reading.begin + 1;
-    const T9TrieLeaf* begin = leaves_.data() + node->leafBegin();
-    const T9TrieLeaf* ownEnd = leaves_.data() + node->leafOwnEnd();
-    const T9TrieLeaf* end = leaves_.data() + node->leafEnd();
+    const T9TrieLeaf* begin = leaves_.data() + word.leafBegin;
+    const T9TrieLeaf* ownEnd = leaves_.data() + word.leafOwnEnd;
+    const T9TrieLeaf* end = leaves_.data() + word.leafEnd;
     if (a == length - 1) {
       // The reading is complete: letters per word, 0 for each skipped leading word.
       std::vector<int>& match = scratch.match;
@@ -171,17 +246,19 @@ void T9Trie::dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueRes
     // The next word must begin with the next letter: only that child of the
     // first-letter node can go on, and only the persons whose next word does.
     const int nextLetter = input[static_cast<size_t>(a + 1)];
-    const T9TrieFirstNode* next = reading.currentNode->childAt(nextLetter);
-    if (!next) continue;
+    const uint32_t next = firstChild(reading.currentNode, static_cast<uint8_t>(nextLetter));
+    if (next == kNoNode) continue;
     const size_t from = persons.size();
-    if (a == reading.begin)
+    if (a == reading.begin) {
       // Every person of the node has this word's first letter: those going
       // on to `next` are listed apart.
-      T9TrieSearchQueueResult::interSetInto(persons, goingOn_.data() + next->goingOnBegin_,
-                                            goingOn_.data() + next->goingOnWholeEnd_, goingOn_.data() + next->goingOnEnd_,
-                                            scratch.lookup, first, T9TrieSearchQueueResult::kAnyNextWord);
-    else
+      const FlatFirst& on = firsts_[next];
+      T9TrieSearchQueueResult::interSetInto(persons, goingOn_.data() + on.goingOnBegin, goingOn_.data() + on.goingOnWholeEnd,
+                                            goingOn_.data() + on.goingOnEnd, scratch.lookup, first,
+                                            T9TrieSearchQueueResult::kAnyNextWord);
+    } else {
       T9TrieSearchQueueResult::interSetInto(persons, begin, ownEnd, end, scratch.lookup, first, nextLetter);
+    }
     if (persons.size() == from) continue;
     scratch.queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
         static_cast<int>(at), next, a + 1, matched,
@@ -203,6 +280,8 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
   // word.
   uint64_t laterLetters = 0;
   for (size_t i = 1; i < typed.size(); ++i) laterLetters |= uint64_t{1} << typed[i];
+  // How far ahead the lines of starts and readings are asked for.
+  constexpr size_t kAhead = 4;
   std::vector<uint32_t>& ranks = scratch.starts;
   ranks.clear();
   for (uint32_t exit = 0, i = 0; i < typed.size(); ++i) {
@@ -212,14 +291,20 @@ std::vector<std::shared_ptr<T9SearchResult>> T9Trie::search(const std::string& i
   // A node with two exits on the way is started once, and all in their order.
   std::sort(ranks.begin(), ranks.end());
   ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-  for (uint32_t rank : ranks) {
-    const Start& start = starts_[rank];
+  for (size_t i = 0; i < ranks.size(); ++i) {
+    if (i + kAhead < ranks.size()) __builtin_prefetch(&starts_[ranks[i + kAhead]]);
+    const Start& start = starts_[ranks[i]];
     if (start.nextLetters & laterLetters)
       scratch.queue.push_back(T9TrieSearchQueueNode::initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
-          T9TrieSearchQueueNode::kNoParent, start.node, 0, 0, T9TrieSearchSlice{}, start.node->depth() - 1));
+          T9TrieSearchQueueNode::kNoParent, start.node, 0, 0, T9TrieSearchSlice{}, static_cast<int>(start.depth) - 1));
   }
-  for (size_t head = 0; head < scratch.queue.size(); ++head)
+  // Readings wait in the queue with their nodes known: a node's record is
+  // asked for a few readings ahead, as the nodes lie far apart.
+  for (size_t head = 0; head < scratch.queue.size(); ++head) {
+    if (head + kAhead < scratch.queue.size()) __builtin_prefetch(&firsts_[scratch.queue[head + kAhead].currentNode]);
     dfsSearchWordQueueSearchQueueNodeIndexWordTrie(*acc, typed, scratch, head);
+  }
+  acc->settle();
   std::vector<T9SearchResult> found;
   found.reserve(acc->result().size());
   for (size_t i = 0; i < acc->result().size(); ++i) {

@@ -59,6 +59,8 @@ class T9Trie {
   void dfsSearchWordQueueSearchQueueNodeIndexWordTrie(T9TrieSearchQueueResult& acc, const std::vector<uint8_t>& input,
                                                       SearchScratch& scratch, size_t reading) const;
   void finishLeaves();
+  // Lays the nodes out flat for the search (see FlatFirst).
+  void flatten();
 
   std::deque<T9TrieFirstNode> firstPool_;
   std::deque<T9TrieWordNode> wordPool_;
@@ -79,7 +81,8 @@ class T9Trie {
   // name makes many first-letter nodes deep down, and most of them have no
   // exit that a given key begins with.
   struct Start {
-    const T9TrieFirstNode* node;
+    uint32_t node;  // in firsts_
+    uint32_t depth;
     // The letters its children are reached by, one bit each: a node none of
     // whose children a later typed letter reaches starts none.
     uint64_t nextLetters;
@@ -88,6 +91,50 @@ class T9Trie {
     std::vector<std::pair<uint8_t, uint32_t>> next;  // sorted by letter
     std::vector<uint32_t> starts;                    // ascending
   };
+  // The search walks the nodes as plain records in two flat lists rather
+  // than through the node objects: a node's children stand side by side
+  // (found by a short scan of their letters) and a child's own children
+  // right after it is laid out, so that a long name's chain of single
+  // children lies in a few cache lines instead of a node, a child vector
+  // and a word trie apiece. The node objects stay for building and reading
+  // the trie from outside.
+  static constexpr uint32_t kNoNode = UINT32_MAX;
+  struct FlatWord {
+    uint32_t firstChild;
+    uint32_t leafBegin, leafOwnEnd, leafEnd;
+    uint8_t letter;
+    uint8_t childCount;
+  };
+  struct FlatFirst {
+    // The word node of its own letter, kept in the record (its children are
+    // in words_): a node's words all begin with the letter that leads to
+    // it, so its word trie's root has that one child, and a reading begins
+    // there. With the letters of that node's children and of the node's own
+    // children, a bit each, a reading's first steps need no other record.
+    FlatWord word;
+    uint64_t wordLetters;
+    uint64_t childLetters;
+    uint32_t firstChild;
+    uint32_t goingOnBegin, goingOnWholeEnd, goingOnEnd;
+    uint16_t depth;
+    uint8_t letter;
+    uint8_t childCount;
+    bool hasWord;
+  };
+  uint32_t wordChild(const FlatWord& w, uint8_t letter) const {
+    for (uint32_t c = w.firstChild, end = c + w.childCount; c < end; ++c)
+      if (words_[c].letter == letter) return c;
+    return kNoNode;
+  }
+  uint32_t firstChild(uint32_t node, uint8_t letter) const {
+    const FlatFirst& f = firsts_[node];
+    if (!(f.childLetters >> letter & 1)) return kNoNode;
+    for (uint32_t c = f.firstChild, end = c + f.childCount; c < end; ++c)
+      if (firsts_[c].letter == letter) return c;
+    return kNoNode;
+  }
+  std::vector<FlatFirst> firsts_;
+  std::vector<FlatWord> words_;
   uint32_t exitChild(uint32_t exit, uint8_t letter) const;
   uint32_t exitChildOrNew(uint32_t exit, uint8_t letter);
   static constexpr uint32_t kNoExit = 0;  // the root is never a child

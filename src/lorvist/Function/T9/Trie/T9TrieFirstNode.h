@@ -38,4 +38,5 @@ class T9TrieFirstNode {
   uint32_t goingOnBegin_ = 0, goingOnWholeEnd_ = 0, goingOnEnd_ = 0;
   int edgeIndex_ = 0;
   int depth_ = 0;
+  uint32_t flat_ = 0;  // its place in the trie's flat list of first-letter nodes
 };

@@ -8,8 +8,6 @@
 // cost no allocation each.
 #include <cstdint>
 
-class T9TrieFirstNode;
-
 // A slice [begin, end) of a search's list of persons and values; empty: no
 // word matched yet.
 struct T9TrieSearchSlice {
@@ -22,7 +20,7 @@ class T9TrieSearchQueueNode {
   static constexpr int kNoParent = -1;
 
   static T9TrieSearchQueueNode initWithParentNodeCurNodeBeginMatchLengthLastSearchResultCurrentWord(
-      int parent, const T9TrieFirstNode* curNode, int begin, int matchLength, T9TrieSearchSlice lastSearchResult,
+      int parent, uint32_t curNode, int begin, int matchLength, T9TrieSearchSlice lastSearchResult,
       int currentWord) {
     T9TrieSearchQueueNode node;
     node.parent = parent;
@@ -37,8 +35,9 @@ class T9TrieSearchQueueNode {
   // The place in the queue of the reading of the previous word; kNoParent
   // for a first matched word.
   int parent = kNoParent;
-  // Its word trie holds the word to match next.
-  const T9TrieFirstNode* currentNode = nullptr;
+  // The first-letter node (its place in the trie's flat list of them) whose
+  // word trie holds the word to match next.
+  uint32_t currentNode = 0;
   int begin = 0;        // the first typed character this word is to match
   int matchLength = 0;  // characters the parent's word matched
   T9TrieSearchSlice lastSearchResult;

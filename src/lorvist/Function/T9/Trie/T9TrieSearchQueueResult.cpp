@@ -12,14 +12,13 @@ void T9TrieSearchLookup::load(const T9TrieSearchQueueResult& result) {
 void T9TrieSearchLookup::load(const std::vector<std::pair<uint32_t, int>>& datas, T9TrieSearchSlice slice) {
   if (++generation_ == 0) {
     // The stamps wrapped: start them again so that no old one reads as current.
-    std::fill(stamp_.begin(), stamp_.end(), 0);
+    for (auto& slot : slots_) slot.first = 0;
     generation_ = 1;
   }
   for (uint32_t i = slice.begin; i < slice.end; ++i) {
     const auto& [person, value] = datas[i];
-    if (person >= stamp_.size()) continue;
-    stamp_[person] = generation_;
-    value_[person] = value;
+    if (person >= slots_.size()) continue;
+    slots_[person] = {generation_, value};
   }
 }
 
@@ -54,6 +53,7 @@ void T9TrieSearchQueueResult::giveBackPositions(std::vector<int>& positions) {
   matchOf_.clear();
   matchStarts_.clear();
   matchValues_.clear();
+  pending_.clear();
   accumulates_ = false;
 }
 
@@ -80,7 +80,9 @@ int t9NextMatchValue(int base, bool whole, uint8_t wordCount) {
 void T9TrieSearchQueueResult::interSetInto(Datas& out, const T9TrieLeaf* begin, const T9TrieLeaf* ownEnd,
                                            const T9TrieLeaf* end, const T9TrieSearchLookup& lookup, bool first,
                                            int nextInitial) {
+  constexpr ptrdiff_t kAhead = 8;
   for (const T9TrieLeaf* leaf = begin; leaf != end; ++leaf) {
+    if (!first && end - leaf > kAhead) lookup.prefetch(leaf[kAhead].person);
     if (nextInitial != kAnyNextWord && leaf->nextInitial != nextInitial) continue;
     int base = 0;
     if (!first && !lookup.find(leaf->person, base)) continue;
@@ -131,31 +133,36 @@ void T9TrieSearchQueueResult::adjustResultMatch(std::span<const std::pair<uint32
   const int words = T9Utils::getMatchWord(match);
   if (!accumulates_ || finished.empty() || words == 1) return;
   const int first = firstMatch(match);
-  // The reading's list is kept once, the first time one of its persons is.
-  bool kept = false;
-  auto list = [&] {
-    if (!kept) {
-      if (matchStarts_.empty()) matchStarts_.push_back(0);
-      matchValues_.insert(matchValues_.end(), match.begin(), match.end());
-      matchStarts_.push_back(static_cast<uint32_t>(matchValues_.size()));
-      kept = true;
+  if (matchStarts_.empty()) matchStarts_.push_back(0);
+  matchValues_.insert(matchValues_.end(), match.begin(), match.end());
+  matchStarts_.push_back(static_cast<uint32_t>(matchValues_.size()));
+  const auto list = static_cast<uint32_t>(matchStarts_.size() - 2);
+  for (const auto& [person, value] : finished)
+    if (person < positionOf_.size()) pending_.push_back({person, t9WeightOf(value, words, first), list});
+}
+
+void T9TrieSearchQueueResult::settle() {
+  // In the order found, as each reading would have been merged; the slot
+  // tables' lines are asked for ahead, the persons lying far apart.
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    if (i + kAhead < pending_.size()) {
+      __builtin_prefetch(&positionOf_[pending_[i + kAhead].person]);
+      __builtin_prefetch(&(*userIds_)[pending_[i + kAhead].person]);
     }
-    return static_cast<uint32_t>(matchStarts_.size() - 2);
-  };
-  for (const auto& [person, value] : finished) {
-    if (person >= positionOf_.size()) continue;
-    int w = t9WeightOf(value, words, first);
-    int& position = positionOf_[person];
+    const Pending& p = pending_[i];
+    int& position = positionOf_[p.person];
     if (position >= 0) {
       T9TrieSearchQueueResultData& known = result_[static_cast<size_t>(position)];
-      if (known.weight >= w) continue;
-      known.weight = w;
-      matchOf_[static_cast<size_t>(position)] = list();
+      if (known.weight >= p.weight) continue;
+      known.weight = p.weight;
+      matchOf_[static_cast<size_t>(position)] = p.list;
       continue;
     }
     position = static_cast<int>(result_.size());
-    slots_.push_back(person);
-    result_.push_back(T9TrieSearchQueueResultData::initWithPersonAndWeight((*userIds_)[person], w));
-    matchOf_.push_back(list());
+    slots_.push_back(p.person);
+    result_.push_back(T9TrieSearchQueueResultData::initWithPersonAndWeight((*userIds_)[p.person], p.weight));
+    matchOf_.push_back(p.list);
   }
+  pending_.clear();
 }

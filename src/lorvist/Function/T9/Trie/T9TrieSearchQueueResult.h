@@ -23,25 +23,28 @@ class T9TrieSearchQueueResult;
 // loaded once, asked for every node the reading's word passes.
 class T9TrieSearchLookup {
  public:
-  explicit T9TrieSearchLookup(size_t persons = 0) : stamp_(persons, 0), value_(persons, 0) {}
+  explicit T9TrieSearchLookup(size_t persons = 0) : slots_(persons, {0, 0}) {}
   // Room for `persons` slots; what was loaded before stays out of date.
   void ensure(size_t persons) {
-    if (stamp_.size() >= persons) return;
-    stamp_.resize(persons, 0);
-    value_.resize(persons, 0);
+    if (slots_.size() < persons) slots_.resize(persons, {0, 0});
   }
   void load(const T9TrieSearchQueueResult& result);
   // The persons of a slice of a search's list.
   void load(const std::vector<std::pair<uint32_t, int>>& datas, T9TrieSearchSlice slice);
   bool find(uint32_t person, int& value) const {
-    if (person >= stamp_.size() || stamp_[person] != generation_) return false;
-    value = value_[person];
+    if (person >= slots_.size() || slots_[person].first != generation_) return false;
+    value = slots_[person].second;
     return true;
+  }
+  // Asks for a slot's line ahead of its find: the persons of a node are
+  // scattered over the table.
+  void prefetch(uint32_t person) const {
+    if (person < slots_.size()) __builtin_prefetch(&slots_[person]);
   }
 
  private:
-  std::vector<uint32_t> stamp_;
-  std::vector<int> value_;
+  // Per slot its stamp and value side by side: one line read per find.
+  std::vector<std::pair<uint32_t, int>> slots_;
   uint32_t generation_ = 0;
 };
 
@@ -81,11 +84,16 @@ class T9TrieSearchQueueResult {
   // The same for leaves with flags, as a word node's getAllData gives them.
   std::shared_ptr<T9TrieSearchQueueResult> interSet(const std::vector<std::pair<T9TrieLeaf, bool>>& leaves) const;
 
-  // Merges a finished reading (its persons and values) into the
-  // accumulator: for each person the highest weight wins, of equal weights
-  // the first found. A reading that matched letters in one word only yields
-  // nothing.
+  // Takes a finished reading (its persons and values) for the accumulator,
+  // merged by settle(): for each person the highest weight wins, of equal
+  // weights the first found. A reading that matched letters in one word
+  // only yields nothing.
   void adjustResultMatch(std::span<const std::pair<uint32_t, int>> finished, const std::vector<int>& match);
+  // Does the merges adjustResultMatch took note of, in their order: result()
+  // and matchOf() show them once this has run. One pass over all the
+  // persons found reads the scattered slot tables far faster than a pass
+  // per reading.
+  void settle();
 
   static int adjustWeightMatchLength(int value, const std::vector<int>& match);
   // The position of the first entry that is not 0, or -1.
@@ -106,4 +114,10 @@ class T9TrieSearchQueueResult {
   std::vector<uint32_t> matchOf_;      // per entry of result_: which kept list is its
   std::vector<uint32_t> matchStarts_;  // where each kept list begins in matchValues_, and one past the last
   std::vector<int> matchValues_;
+  struct Pending {
+    uint32_t person;
+    int weight;
+    uint32_t list;
+  };
+  std::vector<Pending> pending_;
 };
