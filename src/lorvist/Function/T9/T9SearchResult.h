@@ -48,7 +48,7 @@ class T9SearchResult : public PUXBaseDataModel {
   }
   // A name or phone hit's {start, end}.
   T9SearchResult(int userId, int start, int end, int weight, int type)
-      : userId_(userId), weight_(weight), type_(type), shortCount_(2), short_{start, end} {}
+      : userId_(userId), shortCount_(2), short_{start, end}, weight_(weight), type_(type) {}
   // A pinyin hit with its letters per word copied from `match`: a list of up
   // to two words takes no allocation.
   static T9SearchResult pinyinHitOf(int userId, std::span<const int> match, int weight);
