@@ -265,6 +265,7 @@ struct BareView {
   GtkWidget* window = gtk_offscreen_window_new();
   WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
   bool loaded = false, ignoreAll = false;
+  int ignored = 0;
   BareView() {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     gtk_widget_show_all(window);
@@ -277,6 +278,7 @@ struct BareView {
                        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !static_cast<BareView*>(self)->ignoreAll)
                          return FALSE;
                        webkit_policy_decision_ignore(decision);
+                       ++static_cast<BareView*>(self)->ignored;
                        return TRUE;
                      }), this);
   }
@@ -318,14 +320,18 @@ void giantPageTitle(benchmark::State& state, bool screen) {
 
 // The title through the bridge: the screen's refusal against a bare view
 // that ignores the same navigation.
-void giantBridgeTitle(benchmark::State& state, bool screen) {
+// A Chinese title of 10 MiB of text (5 Mi characters, 15 MiB of UTF-8) has
+// an address of 45 MiB (each character percent-encoded from three bytes),
+// an ASCII one of 10 Mi units one of about 10 MiB.
+void giantBridgeTitle(benchmark::State& state, bool screen, bool chinese = false) {
   World& w = world();
   if (!w.ready) {
     state.SkipWithError("no display to make web views on");
     return;
   }
-  const std::string call = "LorvistJSBridge.call('setWebViewTitle', {title: 'T'.repeat(" +
-                           std::to_string(kGiantTitleUnits) + ")}, function () { probe(3); })";
+  const std::string call = std::string("LorvistJSBridge.call('setWebViewTitle', {title: '") + (chinese ? "标题" : "T") +
+                           "'.repeat(" + std::to_string(chinese ? kGiantTitleUnits / 4 : kGiantTitleUnits) +
+                           ")}, function () { probe(3); })";
   double longest = 0;
   for (auto _ : state) {
     bool done = false;
@@ -348,9 +354,9 @@ void giantBridgeTitle(benchmark::State& state, bool screen) {
       module_entry::MainLoopWatch watch;
       webkit_web_view_evaluate_javascript(bare.view, (call + "; 1").c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                           nullptr);
-      const auto settle = Clock::now() + std::chrono::milliseconds(1500);
+      done = w.runUntil([&] { return bare.ignored > 0; });
+      const auto settle = Clock::now() + std::chrono::milliseconds(300);
       w.runUntil([&] { return Clock::now() > settle; });
-      done = true;
       longest = std::max(longest, watch.longestTurn());
       state.SetIterationTime(watch.longestTurn());
     }
@@ -379,10 +385,14 @@ void BM_GiantPageTitleInTheScreen(benchmark::State& state) { giantPageTitle(stat
 void BM_GiantPageTitleBareWebKit(benchmark::State& state) { giantPageTitle(state, false); }
 void BM_GiantTitleThroughTheBridge(benchmark::State& state) { giantBridgeTitle(state, true); }
 void BM_GiantTitleNavigationBareWebKit(benchmark::State& state) { giantBridgeTitle(state, false); }
+void BM_GiantChineseTitleThroughTheBridge(benchmark::State& state) { giantBridgeTitle(state, true, true); }
+void BM_GiantChineseTitleNavigationBareWebKit(benchmark::State& state) { giantBridgeTitle(state, false, true); }
 BENCHMARK(BM_GiantPageTitleInTheScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GiantPageTitleBareWebKit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GiantTitleThroughTheBridge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GiantTitleNavigationBareWebKit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiantChineseTitleThroughTheBridge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiantChineseTitleNavigationBareWebKit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
