@@ -260,11 +260,12 @@ void flood(benchmark::State& state, bool refused) {
 
 // A bare WebKit view in an off-screen window of its own: with `ignoreAll`
 // its navigation decision ignores every navigation after the first load,
-// without reading its address.
+// without reading its address (with `readAddress`, once it has read it, as
+// any decision that looks at the address must).
 struct BareView {
   GtkWidget* window = gtk_offscreen_window_new();
   WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-  bool loaded = false, ignoreAll = false;
+  bool loaded = false, ignoreAll = false, readAddress = false;
   int ignored = 0;
   BareView() {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
@@ -277,6 +278,11 @@ struct BareView {
                                     gpointer self) -> gboolean {
                        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !static_cast<BareView*>(self)->ignoreAll)
                          return FALSE;
+                       if (static_cast<BareView*>(self)->readAddress) {
+                         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+                             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                         benchmark::DoNotOptimize(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+                       }
                        webkit_policy_decision_ignore(decision);
                        ++static_cast<BareView*>(self)->ignored;
                        return TRUE;
@@ -323,7 +329,7 @@ void giantPageTitle(benchmark::State& state, bool screen) {
 // A Chinese title of 10 MiB of text (5 Mi characters, 15 MiB of UTF-8) has
 // an address of 45 MiB (each character percent-encoded from three bytes),
 // an ASCII one of 10 Mi units one of about 10 MiB.
-void giantBridgeTitle(benchmark::State& state, bool screen, bool chinese = false) {
+void giantBridgeTitle(benchmark::State& state, bool screen, bool chinese = false, bool readAddress = false) {
   World& w = world();
   if (!w.ready) {
     state.SkipWithError("no display to make web views on");
@@ -350,6 +356,7 @@ void giantBridgeTitle(benchmark::State& state, bool screen, bool chinese = false
       webkit_web_view_load_html(bare.view, benchPage().c_str(), kPageAddress);
       if (!w.runUntil([&] { return bare.loaded; })) break;
       bare.ignoreAll = true;
+      bare.readAddress = readAddress;
       // The page's navigation, as its bridge script makes it, with nothing to answer it.
       module_entry::MainLoopWatch watch;
       webkit_web_view_evaluate_javascript(bare.view, (call + "; 1").c_str(), -1, nullptr, nullptr, nullptr, nullptr,
@@ -387,12 +394,16 @@ void BM_GiantTitleThroughTheBridge(benchmark::State& state) { giantBridgeTitle(s
 void BM_GiantTitleNavigationBareWebKit(benchmark::State& state) { giantBridgeTitle(state, false); }
 void BM_GiantChineseTitleThroughTheBridge(benchmark::State& state) { giantBridgeTitle(state, true, true); }
 void BM_GiantChineseTitleNavigationBareWebKit(benchmark::State& state) { giantBridgeTitle(state, false, true); }
+void BM_GiantChineseTitleNavigationBareWebKitReadingIt(benchmark::State& state) {
+  giantBridgeTitle(state, false, true, true);
+}
 BENCHMARK(BM_GiantPageTitleInTheScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GiantPageTitleBareWebKit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GiantTitleThroughTheBridge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GiantTitleNavigationBareWebKit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GiantChineseTitleThroughTheBridge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GiantChineseTitleNavigationBareWebKit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiantChineseTitleNavigationBareWebKitReadingIt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
