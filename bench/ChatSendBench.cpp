@@ -8,25 +8,15 @@
 // read of its answer, and the bare SQLite update of the row to the server's
 // id. The echo is deleted again outside the timing, so every send finds the
 // chat at its size.
+#include "BareChatWork.h"
 #include "BareImPost.h"
-#include "FakeImBenchSignIn.h"
-#include "lorvist/Controller/Chat/BubbleImageView.h"
-#include "lorvist/Controller/Chat/JXChatViewController.h"
-#include "lorvist/Utils/JXDataBaseDao.h"
+#include "ChatBenchWorld.h"
 #include "lorvist_common/net/GroupListDataModel.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "lorvist_common/net/PUXConnect.h"
 #include "platform/core/Json.h"
-#include "platform/ui/Window.h"
-#include "support/FakeImServer.h"
-#include "support/RunLoopDriving.h"
 
 #include <benchmark/benchmark.h>
-#include <pango/pangocairo.h>
-#include <sqlite3.h>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -35,75 +25,13 @@ constexpr int kSendBenchStored = 5000;
 constexpr const char* kSendBenchGroup = "g-send-bench";
 constexpr const char* kSendBenchText = "好的，明天上午十点在三楼会议室见，我会带上新版本的发布计划。";
 
-struct ChatSendBenchWorld {
-  std::unique_ptr<platform::testing::FakeImServer> im;
-  std::shared_ptr<GroupDataModel> group;
-  std::shared_ptr<platform::ui::NavigationController> nav;
-  std::shared_ptr<platform::ui::Window> window;
-  // The chat open at each size (one at a time on screen).
-  std::map<int, std::shared_ptr<JXChatViewController>> chats;
-  std::string home;
-  bool ready = false;
-
-  ChatSendBenchWorld() {
-    group = fakeImBenchGroupChat("chat-send-bench", kSendBenchGroup, kSendBenchStored,
-                                 std::string("：") + kSendBenchText, home, im);
-    if (!group) return;
-    nav = platform::ui::NavigationController::initWithRootViewController(platform::ui::ViewController::init());
-    window = platform::ui::Window::initWithFrame(platform::ui::Screen::mainScreen().bounds());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    ready = true;
-  }
-  ~ChatSendBenchWorld() {
-    if (window) window->setRootViewController(nullptr);
-    chats.clear();
-    nav.reset();
-    window.reset();
-    if (im) im->stop();
-  }
-
-  // The chat on screen with `rows` messages read, pages of ten from the newest.
-  std::shared_ptr<JXChatViewController> chatShowing(int rows) {
-    auto& chat = chats[rows];
-    if (!chat) {
-      chat = JXChatViewController::initWithGroupPubAccountMode(group, nullptr, JXChatViewController::kChatModeNormal);
-      nav->pushViewControllerAnimated(chat, false);
-      if (!platform::testing::runUntil([&] { return chat->pendingWork() == 0 && !chat->bubbleArray().empty(); }, 10))
-        return nullptr;
-      while (chat->recordsList().size() < static_cast<size_t>(rows)) {
-        const size_t before = chat->recordsList().size();
-        chat->startLoading();
-        if (!platform::testing::runUntil([&] { return chat->pendingWork() == 0; }, 30) ||
-            chat->recordsList().size() == before)
-          return nullptr;
-      }
-    } else if (nav->topViewController() != chat) {
-      nav->popToRootViewControllerAnimated(false);
-      nav->pushViewControllerAnimated(chat, false);
-    }
-    window->layoutIfNeeded();
-    return chat;
-  }
-};
-
-ChatSendBenchWorld& chatSendBenchWorld() {
-  static ChatSendBenchWorld w;
+ChatBenchWorld& chatSendBenchWorld() {
+  static ChatBenchWorld w("chat-send-bench", kSendBenchGroup, kSendBenchStored, std::string("：") + kSendBenchText);
   return w;
 }
 
-// The echo deleted as its bubble's menu deletes it: the store's row, then
-// the chat's (a bubble of the echo tells the chat which).
-bool chatSendBenchDeleteEcho(JXChatViewController& chat, const std::shared_ptr<RecordDataModel>& echo) {
-  if (!JXDataBaseDao::sharedDatabaseDaoInstance()->deleteRecordWithMsgId(echo->msgId())) return false;
-  auto bubble = BubbleImageView::initWithFrame({});
-  bubble->setRecord(echo);
-  chat.bubbleDidDeleteMsgCell(*bubble, nullptr);
-  return true;
-}
-
 void BM_ReturnKeyThroughAnswer(benchmark::State& state) {
-  ChatSendBenchWorld& w = chatSendBenchWorld();
+  ChatBenchWorld& w = chatSendBenchWorld();
   const int rows = static_cast<int>(state.range(0));
   auto chat = w.ready ? w.chatShowing(rows) : nullptr;
   if (!chat) {
@@ -125,7 +53,7 @@ void BM_ReturnKeyThroughAnswer(benchmark::State& state) {
     w.window->layoutIfNeeded();
     benchmark::DoNotOptimize(chat->bubbleArray().size());
     state.PauseTiming();
-    if (!chatSendBenchDeleteEcho(*chat, echo) || chat->bubbleArray().size() != shown) {
+    if (!chatBenchDeleteMessage(*chat, echo) || chat->bubbleArray().size() != shown) {
       state.SkipWithError("the echo could not be deleted");
       return;
     }
@@ -136,7 +64,7 @@ void BM_ReturnKeyThroughAnswer(benchmark::State& state) {
 }
 
 void BM_BareInsertPangoPostAndSwap(benchmark::State& state) {
-  ChatSendBenchWorld& w = chatSendBenchWorld();
+  ChatBenchWorld& w = chatSendBenchWorld();
   auto path = JXDataBaseDao::sharedDatabaseDaoInstance()->databasePath();
   auto chat = w.ready ? w.chatShowing(static_cast<int>(state.range(0))) : nullptr;
   if (!chat || !path) {
@@ -144,28 +72,15 @@ void BM_BareInsertPangoPostAndSwap(benchmark::State& state) {
     return;
   }
   const size_t visible = chat->bubbleTable()->visibleCells().size();
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path->c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  PangoFontMap* map = pango_cairo_font_map_new();
-  PangoContext* context = pango_font_map_create_context(map);
-  PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC 15px");
-  const char* insert =
-      "INSERT OR REPLACE INTO message_e1 (msgId,fromUserId,sendTime,msgType,msgLen,content,status,direction,groupId,"
-      "toUserId,requestType,fromUserNickName,param,notifyType,notifyDesc,emojiType,todoStatus) "
-      "VALUES (?,'p01','2026-12-17 10:00:00',2,30,?,1,1,?,'',1,'我','',0,NULL,NULL,'')";
+  BareMessageRows rows(*path);
+  BarePango pango;
   const char* swap = "UPDATE message_e1 SET msgId = ?, sendTime = ?, requestType = 0 WHERE msgId = ?";
   // The send as the client posts it, to the same server and conversation.
   BareImPost bare(*w.im, "/rxLite/convers/send.action");
   long n = 0;
   for (auto _ : state) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, insert, -1, &s, nullptr);
     const std::string id = "bare-" + std::to_string(n++);
-    sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, kSendBenchText, -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 3, "g-bare", -1, SQLITE_STATIC);
-    sqlite3_step(s);
-    sqlite3_finalize(s);
+    rows.insert(id, kSendBenchText, true);
     const std::string body = *platform::json::write(
         platform::Value{{"ua", PUXConnect::userAgent()}, {"groupId", kSendBenchGroup}, {"toUserId", ""}, {"msgType", 2},
                         {"content", kSendBenchText}, {"msgLen", 30}, {"clientMsgId", id}});
@@ -179,7 +94,8 @@ void BM_BareInsertPangoPostAndSwap(benchmark::State& state) {
       state.SkipWithError("the bare send was not answered");
       break;
     }
-    sqlite3_prepare_v2(db, swap, -1, &s, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(rows.db(), swap, -1, &s, nullptr);
     const std::string serverId = (*data)["msgId"].is_string() ? (*data)["msgId"].get<std::string>() : id + "-s";
     const std::string sent = data->contains("sendTime") && (*data)["sendTime"].is_string()
                                  ? (*data)["sendTime"].get<std::string>()
@@ -189,25 +105,9 @@ void BM_BareInsertPangoPostAndSwap(benchmark::State& state) {
     sqlite3_bind_text(s, 3, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(s);
     sqlite3_finalize(s);
-    for (size_t i = 0; i < visible; ++i) {
-      PangoLayout* layout = pango_layout_new(context);
-      pango_layout_set_font_description(layout, font);
-      pango_layout_set_width(layout, 200 * PANGO_SCALE);
-      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-      pango_layout_set_text(layout, kSendBenchText, -1);
-      int width = 0, height = 0;
-      pango_layout_get_pixel_size(layout, &width, &height);
-      benchmark::DoNotOptimize(width + height);
-      g_object_unref(layout);
-    }
+    for (size_t i = 0; i < visible; ++i) benchmark::DoNotOptimize(pango.measure(kSendBenchText));
   }
   state.counters["texts"] = static_cast<double>(visible);
-  // The bare rows go again: the next size finds the file as it was.
-  sqlite3_exec(db, "DELETE FROM message_e1 WHERE groupId = 'g-bare'", nullptr, nullptr, nullptr);
-  pango_font_description_free(font);
-  g_object_unref(context);
-  g_object_unref(map);
-  sqlite3_close(db);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The module entry, from the entry plugin's call to the first draw of the
 // module window with the conversation list's screen (as far as the list
-// draws in this build), against the fake company servers with the demo
+// draws in this build), or with the guide's first page on a first entry, against the fake company servers with the demo
 // data set on loopback: the open-system login, the microblog token sign-in,
 // the cloud authentication and the IM token login, the stores, the
 // presentation and the module's start. Beside it, in the same run, the
@@ -10,7 +10,10 @@
 // the main loop, against the budget of 50 ms a turn.
 #include "BenchFolder.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
+#include "auth/QZAnimateGuidViewController.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZSession.h"
+#include "foundation/QZCommon.h"
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
 #include "lorvist_common/net/TesselClient.h"
 #include "module/DIVadovOduZedorida.h"
@@ -23,6 +26,7 @@
 #include "platform/core/Testing.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -86,7 +90,8 @@ struct World {
     routes = platform::testing::FakeMicroblogAccountRoutes::install(*microblog);
     if (!im->start() || !cloud->start() || !microblog->start()) return;
     cloud->setImServerURL(im->baseURL() + "/");
-    Value info = {{TesselClient::kCloudAuthDefaultHostInfoKey, cloud->host()}};
+    // A release number: the guide is due on a first entry.
+    Value info = {{TesselClient::kCloudAuthDefaultHostInfoKey, cloud->host()}, {"CFBundleShortVersionString", "4.3.0"}};
     if (!platform::PropertyList::write(info, platform::PropertyListFormat::XML, resources + "/Info.plist")) return;
     std::ofstream(resources + "/dazarur_conf.plist")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
@@ -96,6 +101,12 @@ struct World {
            "<key>dazarur.pref.baseDatabaseUserVersion</key><integer>3</integer></dict></plist>";
     std::ofstream(resources + "/Common.bundle/Conf/action_paths.plist")
         << readText(std::string(BENCH_SOURCE_DIR) + "/app/resources/Common.bundle/Conf/action_paths.plist");
+    // The pictures of the sign-in screen and the guide, as the application has them.
+    for (const auto& entry : fs::directory_iterator(std::string(BENCH_SOURCE_DIR) + "/app/resources")) {
+      const std::string name = entry.path().filename();
+      if (name.starts_with("page") || name.starts_with("dot_") || name.starts_with("login_bg"))
+        fs::create_symlink(entry.path(), resources + "/" + name);
+    }
     std::ofstream(resources + "/zh-Hans.lproj/Localizable.strings")
         << readText(std::string(BENCH_SOURCE_DIR) + "/app/resources/zh-Hans.lproj/Localizable.strings");
     platform::InitOptions options;
@@ -112,21 +123,34 @@ World& world() {
 }
 
 
-// A fresh process's state on an installation that has shown the module.
-void freshStart() {
+// A fresh process's state on an installation that has shown the module
+// (and its guide, unless `guideDue`), its pictures not read yet.
+void freshStart(bool guideDue = false) {
   QZDBManager::sharedDBManager().close();
   platform::testing::resetSingletons();
   QZManagerContextTesting::recreate();
   platform::UserDefaults::standardUserDefaults()->setObjectForKey(Value("frist"), MyPlugin::kFirstEntryKey);
+  QZSession::globalSession()->savePropertyForKeyStoreToMemoryCache(
+      Value(guideDue ? std::string() : QZCommon::clientVersion()),
+      std::string(QZAnimateGuidViewController::kLastShowGuideVersionKey), true);
+  ui::Image::clearNamedCache();
 }
 
-void BM_EntryToFirstDraw(benchmark::State& state) {
+// The entry from the plugin's call to the module window's first draw (the
+// guide's, when it is due), then the sign-in's end; its longest turn.
+void entryToFirstDraw(benchmark::State& state, bool guideDue, bool prepared) {
   auto& w = world();
   if (!w.ready) return state.SkipWithError("the fakes did not start");
   double longestTurn = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    freshStart();
+    freshStart(guideDue);
+    // As the application does while its start page loads.
+    if (prepared) {
+      bool ready = false;
+      DIVadovOduZedorida::preparePicturesOfEntry([&] { ready = true; });
+      if (!platform::testing::runUntil([&] { return ready; }, 20)) return state.SkipWithError("no pictures prepared");
+    }
     auto window = ui::Window::initWithFrame({0, 0, 320, 568});
     auto shell = ui::ViewController::init();
     window->setRootViewController(shell);
@@ -149,7 +173,11 @@ void BM_EntryToFirstDraw(benchmark::State& state) {
       return top && top->isViewLoaded() && top->view()->window() == mw;
     }, 20);
     if (!shown) return state.SkipWithError("the module did not come up");
+    // The watch notes a turn when the loop comes round after it.
+    state.PauseTiming();
+    platform::testing::runFor(0.005);
     longestTurn = std::max(longestTurn, watch->longestTurn());
+    state.ResumeTiming();
     auto picture = ui::snapshotView(module->window());
     benchmark::DoNotOptimize(picture);
 
@@ -166,7 +194,15 @@ void BM_EntryToFirstDraw(benchmark::State& state) {
   }
   state.counters["longest_turn_ms"] = longestTurn * 1000;
 }
-BENCHMARK(BM_EntryToFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The module's pictures decoded in the entry's turns (0) or ahead of it, as
+// the application does at its start (1).
+void BM_EntryToFirstDraw(benchmark::State& state) { entryToFirstDraw(state, false, state.range(0) != 0); }
+BENCHMARK(BM_EntryToFirstDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// A first entry: the guide's pages come up.
+void BM_FirstEntryToTheGuide(benchmark::State& state) { entryToFirstDraw(state, true, state.range(0) != 0); }
+BENCHMARK(BM_FirstEntryToTheGuide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 

@@ -67,6 +67,16 @@ run_dir="$(cd "$run_dir" && pwd)"
 rm -rf "$run_dir/resources"
 echo $$ >"$run_dir/run.pid"
 echo "$home" >"$run_dir/home"
+# A run folder elsewhere ($LORVIST_RUN_DIR) gets a link among the runs while
+# it runs, so push.sh, say.sh and end-session.sh find it as the newest live
+# run; the link goes when the run ends, the folder it names stays.
+run_link=""
+# Links whose run folder went (a run killed outright) lead nowhere: gone.
+find "$runs_dir" -maxdepth 1 -xtype l -delete 2>/dev/null || true
+if [[ "$(dirname "$run_dir")" != "$(mkdir -p "$runs_dir" && cd "$runs_dir" && pwd)" ]]; then
+  run_link="$runs_dir/$(date +%Y%m%d-%H%M%S)-$$"
+  ln -sfn "$run_dir" "$run_link"
+fi
 # A device address book for an app home that has none, so saving a colleague
 # finds the demo contacts (one holds 张伟's mobile, one is 王丽's namesake).
 if [[ ! -e "$home/Library/AddressBook.vcf" ]]; then
@@ -151,6 +161,7 @@ stop_all() {
   stop_process "$broker_pid"
   broker_pid=""
   rm -f "$run_dir/broker.port" "$run_dir/run.pid"
+  [[ -z "$run_link" ]] || rm -f "$run_link"
 }
 trap stop_all EXIT
 trap 'exit 130' INT

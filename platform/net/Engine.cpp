@@ -3,6 +3,7 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Saturating.h"
+#include "platform/core/Testing.h"
 #include "platform/core/TimeLimitScale.h"
 #include "platform/core/Url.h"
 #include "platform/net/NetErrors.h"
@@ -539,6 +540,32 @@ bool isCredentialHeader(std::string_view name) {
 
 }  // namespace
 
+namespace {
+// Requests without an answer one after another (a server down, every poll
+// failing): the first says why where a user sees it, the rest are debug
+// lines, and the first answer after them says how many there were.
+std::atomic<long> engineFailedInARow{0};
+[[maybe_unused]] const bool engineFailedInARowRegistered = [] {
+  platform::testing::registerSingletonReset("net.Engine.failedInARow", [] { engineFailedInARow = 0; });
+  return true;
+}();
+
+void tellTransferEnd(const std::string& what, bool answered, const std::string& why) {
+  if (answered) {
+    log::debug(kEngineTag, what);
+    const long failed = engineFailedInARow.exchange(0);
+    if (failed > 0)
+      log::info(kEngineTag, "requests are answered again (" + what + ") after " + std::to_string(failed) +
+                                (failed == 1 ? " request without an answer" : " requests without an answer"));
+    return;
+  }
+  if (engineFailedInARow.fetch_add(1) == 0)
+    log::warning(kEngineTag, what + " failed: " + why + " (told again once a request is answered)");
+  else
+    log::debug(kEngineTag, what + " failed: " + why);
+}
+}  // namespace
+
 std::optional<std::string> headerFault(const std::string& name, const std::string& value) {
   if (name.empty()) return "A request header has no name";
   for (char c : name)
@@ -975,9 +1002,9 @@ class Engine {
     }
     // A request that got no answer says why, where a user sees it.
     if (e.kind == TransferEvent::Kind::Finished)
-      log::debug(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status));
+      tellTransferEnd(t->spec.method + " " + loggableURL(t->spec.url) + " " + std::to_string(t->status), true, "");
     else
-      log::warning(kEngineTag, t->spec.method + " " + loggableURL(t->spec.url) + " failed: " + e.errorMessage);
+      tellTransferEnd(t->spec.method + " " + loggableURL(t->spec.url), false, e.errorMessage);
     t->releaseEasy();
     t->emit(std::move(e));
     ended_.push_back(t);

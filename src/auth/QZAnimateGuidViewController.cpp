@@ -63,15 +63,27 @@ bool QZAnimateGuidViewController::isGuideDue(const std::optional<std::string>& l
   return version && version->releaseStatus == QZVersion::kReleaseStatusRelease;
 }
 
-bool QZAnimateGuidViewController::shouldShowGuideView() {
-  auto session = QZSession::globalSession();
-  auto stored = session->getPropertyForKeyFromMemoryCache(std::string(kLastShowGuideVersionKey), true);
+bool QZAnimateGuidViewController::guideIsDue() {
+  auto stored = QZSession::globalSession()->getPropertyForKeyFromMemoryCache(std::string(kLastShowGuideVersionKey), true);
   std::optional<std::string> last;
   if (stored && stored->is_string()) last = stored->get<std::string>();
-  const std::string current = QZCommon::clientVersion();
-  if (!isGuideDue(last, current)) return false;
-  session->savePropertyForKeyStoreToMemoryCache(platform::Value(current), std::string(kLastShowGuideVersionKey), true);
+  return isGuideDue(last, QZCommon::clientVersion());
+}
+
+bool QZAnimateGuidViewController::shouldShowGuideView() {
+  if (!guideIsDue()) return false;
+  QZSession::globalSession()->savePropertyForKeyStoreToMemoryCache(platform::Value(QZCommon::clientVersion()),
+                                                                  std::string(kLastShowGuideVersionKey), true);
   return true;
+}
+
+std::vector<std::string> QZAnimateGuidViewController::pictureNames(bool tall) {
+  return {tall ? "page1_bg.png" : "page1_bg1.png", "page1_application.png", "page1_dynamic.png",
+          "page1_colleague.png", "page1_work.png", "page2_bg.png", "page2_label.png", "page2_duoren.png",
+          "page2_xieweibo.png", "page2_saoyisao.png", "page2_yaoqing.png", "page3_bg.png", "page3_message.png",
+          "page3_colleague.png", "page3_label.png", "page4_bg.png", "page4_label.png", "page4_application.png",
+          "page5_bg.png", "page5_box.png", "page5_application.png", "page5_dynamic.png", "page5_colleague.png",
+          "page5_work.png", "page5_btn", tall ? "page6_h.png" : "page6_s.png", "dot_gray.png", "dot_black.png"};
 }
 
 void QZAnimateGuidViewController::setDelegate(std::weak_ptr<QZAnimateGuidViewDelegate> delegate) {

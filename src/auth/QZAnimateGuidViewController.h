@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QZAnimateGuidViewController;
 
@@ -33,6 +34,10 @@ class QZAnimateGuidViewController : public platform::ui::AnimatedScrollViewContr
   static bool shouldShowGuideView();
   // The rule itself, for a last guided version (or none) and a current one.
   static bool isGuideDue(const std::optional<std::string>& lastGuided, const std::string& current);
+  // Whether the guide is due now, nothing recorded.
+  static bool guideIsDue();
+  // The pictures the guide's pages show, on a tall screen or a short one.
+  static std::vector<std::string> pictureNames(bool tall);
 
   bool isInApp() const { return isInApp_; }
   std::shared_ptr<QZAnimateGuidViewDelegate> delegate() const { return delegate_.lock(); }

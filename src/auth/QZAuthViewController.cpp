@@ -121,7 +121,7 @@ std::shared_ptr<QZAuthViewController> QZAuthViewController::self() {
 
 void QZAuthViewController::loadView() {
   auto root = View::initWithFrame(platform::ui::Screen::mainScreen().bounds());
-  root->setBackgroundColor(Color::colorWithPatternImage(platform::ui::Image::imageNamed("login_bg_v3")));
+  root->setBackgroundColor(Color::colorWithPatternImage(platform::ui::Image::imageNamed(kBackgroundImageName)));
   setView(root);
 }
 

@@ -69,6 +69,8 @@ class QZAuthViewController : public platform::ui::ViewController,
                              public QZBindEmailViewControllerDelegate,
                              public QZLinkInviteDelegate {
  public:
+  // The screen's background picture.
+  static constexpr const char* kBackgroundImageName = "login_bg_v3";
   static constexpr int kPhoneNumberLogin = 1;
   static constexpr int kReLogin = 2;
   static constexpr int kPushedPasswordLogin = 3;

@@ -12,6 +12,7 @@
 #include "lorvist_common/tool/PUXConfig.h"
 #include "module/DIVadovOduZedorida.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Log.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
@@ -269,6 +270,8 @@ void QZCodeConfirmViewController::activeDidReceivedResult(const std::shared_ptr<
     successStep();
     return;
   }
+  // Each refused code is told in the terminal too (never the code itself).
+  platform::log::info("QZCodeConfirmViewController", "the verification code for the phone number was refused: " + answer.alert);
   qz_step_look::plainAlert(answer.alert);
   codeTextField_->becomeFirstResponder();
 }

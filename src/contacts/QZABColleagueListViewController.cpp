@@ -383,7 +383,9 @@ bool QZABColleagueListViewController::_hasDisplayContacts() const {
 // ---- empty states and failures ----
 
 void QZABColleagueListViewController::_showNoContactsInfoIfNeed() {
-  _showPromptInfoInfo(!_hasDisplayContacts(), localized(kNoMatchedKey));
+  // An empty list's placeholder already says it: the text is drawn once.
+  const bool placeholderSays = tableView_ && tableView_->backgroundView();
+  _showPromptInfoInfo(!_hasDisplayContacts() && !placeholderSays, localized(kNoMatchedKey));
 }
 
 void QZABColleagueListViewController::_showPromptInfoInfo(bool visible, const std::optional<std::string>& info) {
@@ -424,7 +426,10 @@ void QZABColleagueListViewController::_reportNetworkErrorMessage(const std::shar
 
 void QZABColleagueListViewController::refreshTableViewFooterView() {
   if (!tableView_) return;
-  if (tableView_->numberOfSections() > 0 || numberOfSectionsInTableView(*tableView_) > 0) {
+  // The search tab says "no match" once, through the prompt, and only once a
+  // search has answered: not while the text is typed or the search loads.
+  if (selectedTabIndex_ == kSearchTab || tableView_->numberOfSections() > 0 ||
+      numberOfSectionsInTableView(*tableView_) > 0) {
     tableView_->setBackgroundView(nullptr);
     return;
   }
@@ -477,6 +482,11 @@ void QZABColleagueListViewController::searchBarTextDidBeginEditing(QZSearchBar&)
 void QZABColleagueListViewController::searchBarTextDidEndEditing(QZSearchBar&) {
   _didFinishSearching();
   _maskViewWithVisible(false);
+}
+
+void QZABColleagueListViewController::searchBarTextDidChange(QZSearchBar&) {
+  // The last search's "no match" is not about the text being typed.
+  if (promptInfoLabel_) promptInfoLabel_->setHidden(true);
 }
 
 void QZABColleagueListViewController::searchBarSearchButtonClicked(QZSearchBar&) {
@@ -653,8 +663,9 @@ void QZABColleagueListViewController::_search(bool newSearch) {
             if (me->tableView_) me->tableView_->setBottomViewHidden(!full);
             if (newSearch) me->_showNoContactsInfoIfNeed();
           }
-        } else if (me->screen_ != Screen::Person && me->selectedTabIndex_ == kSearchTab) {
-          me->_updateDisplayContactsReload(true, true);
+        } else if (me->selectedTabIndex_ == kSearchTab) {
+          if (me->screen_ != Screen::Person) me->_updateDisplayContactsReload(true, true);
+          // Nobody found is said on every screen, the three-tab one too.
           if (newSearch) me->_showNoContactsInfoIfNeed();
         }
         _changeTabMaskAndBits(m, 0xF0F);

@@ -171,6 +171,7 @@ class QZABColleagueListViewController : public platform::ui::ViewController,
   // The search bar.
   void searchBarTextDidBeginEditing(QZSearchBar&) override;
   void searchBarTextDidEndEditing(QZSearchBar&) override;
+  void searchBarTextDidChange(QZSearchBar&) override;
   void searchBarSearchButtonClicked(QZSearchBar&) override;
 
  protected:

@@ -1,6 +1,7 @@
 #include "media/QZMessageUploadTask.h"
 
 #include "dazarur_common/Classes/Database/DAO/QZDMMessageDAO.h"
+#include "dazarur_common/Classes/Database/DAO/QZDMThreadDAO.h"
 #include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Database/QZDatabaseHelper.h"
 #include "dazarur_common/Classes/Database/QZDudizDAOManager.h"
@@ -9,12 +10,15 @@
 #include "dazarur_common/Classes/Model/V2/QZAttachment.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
+#include "dazarur_common/Classes/Model/V2/QZDMThread.h"
+#include "dazarur_common/Classes/Model/V2/QZUser.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
 #include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
 #include "dazarur_common/Classes/Services/Model/QZQuery.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceActionInvoker.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceTableActionHander.h"
 #include "dazarur_common/Classes/Services/Model/QZUnreadManager.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "dazarur_common/Classes/Util/Audio/QZAudioController.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/FileManager.h"
@@ -22,6 +26,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Image.h"
+
+#include <algorithm>
 
 namespace {
 constexpr const char* kMessageUploadTag = "QZMessageUploadTask";
@@ -168,14 +174,74 @@ void QZMessageUploadTask::didSendMessage(const std::shared_ptr<QZDMMessage>& ret
     }
   }
   const auto messageId = m->messageId;
+  const auto sentInto = m->threadId;
+  if (returned) {
+    m->poulatedByMessage(*returned);
+    // Dated as the server has it, which is what every participant sees (a
+    // resent one is the server's from its resend on): the device's clock
+    // may be off, and the thread is ordered by the server's times.
+    if (returned->createdAt > 0) m->createdAt = returned->createdAt;
+  }
+  // The unsent copy goes, and in the same pass the store keeps what the
+  // server named: the sent message among its thread's, and a new thread
+  // under its own id, so the conversation opens on it from now on.
+  const bool named = m->threadId && !m->threadId->empty() && !isTemporaryThreadId(*m->threadId);
+  auto sent = named ? m : nullptr;
   QZDatabaseHelper::inDatabaseCompletionBlock(
-      [messageId](platform::db::Database& db) -> std::any {
-        return QZDudizDAOManager::globalDudizDAOManager().dmMessageDAO()->removeUnsendDMMessageWithIdDatabase(messageId,
-                                                                                                           db);
+      [messageId, sentInto, sent](platform::db::Database& db) -> std::any {
+        auto& daos = QZDudizDAOManager::globalDudizDAOManager();
+        auto dao = daos.dmMessageDAO();
+        dao->removeUnsendDMMessageWithIdDatabase(messageId, db);
+        if (!sent) return {};
+        dao->saveDMMessagesThreadIdDatabaseRollback({sent}, sent->threadId, db, nullptr);
+        if (sentInto && isTemporaryThreadId(*sentInto) && sentInto != sent->threadId)
+          dao->updateUnsendDMMessagesWithThreadIdToNewThreadDatabase(sentInto, sent->threadId, db);
+        keepThreadOfSentMessage(*sent, sentInto, db);
+        return {};
       },
       nullptr);
-  if (returned) m->poulatedByMessage(*returned);
   taskDidSuccess();
+}
+
+bool QZMessageUploadTask::isTemporaryThreadId(const std::string& threadId) {
+  return threadId.rfind(kTempThreadPrefix, 0) == 0;
+}
+
+void QZMessageUploadTask::keepThreadOfSentMessage(const QZDMMessage& sent, const std::optional<std::string>& sentInto,
+                                                  platform::db::Database& db) {
+  auto dao = QZDudizDAOManager::globalDudizDAOManager().dmThreadDAO();
+  if (!dao || !sent.threadId) return;
+  auto thread = dao->queryDMThreadWithIdDatabase(sent.threadId, db);
+  if (!thread) {
+    // Only a thread named for a temporary one is new here: its
+    // participants are those of the temporary id.
+    if (!sentInto || !isTemporaryThreadId(*sentInto)) return;
+    auto parts = platform::text::split(*sentInto, "+");
+    std::string ids;
+    unsigned count = 0;
+    for (size_t i = 1; i < parts.size(); ++i)
+      if (!parts[i].empty()) {
+        ids += (count ? "," : "") + parts[i];
+        ++count;
+      }
+    if (!count) return;
+    thread = QZDMThread::init();
+    thread->threadId = sent.threadId;
+    thread->participantIDs = ids;
+    thread->participantsCount = count;
+    thread->createdAt = sent.createdAt;
+    // A pair's thread is named after the other person.
+    const auto& other = sent.sender && QZManagerContext::globalManagerContext().userManager().isCurrentUserId(
+                                           sent.sender->userId)
+                            ? sent.recipient
+                            : sent.sender;
+    if (count == 2 && other && other->screenName && !other->screenName->empty()) thread->subject = other->screenName;
+  }
+  thread->updatedAt = std::max(thread->updatedAt, sent.createdAt);
+  thread->latestDMId = sent.messageId;
+  thread->latestDMText = sent.message;
+  if (sent.sender) thread->latestDMSenderId = sent.sender->userId;
+  dao->saveDMThreadsDatabaseRollback({thread}, db, nullptr);
 }
 
 void QZMessageUploadTask::postFinished(bool success, const std::optional<std::string>& errorText) {

@@ -15,7 +15,9 @@
 //                                                   "messageTaskFinished" NO,
 //                                                   "TaskFinished" (task)
 //   cancelled   4     unchanged                     "TaskFinished" (task)
-// The unsent row stays on failure and cancel.
+// The unsent row stays on failure and cancel. On success the sent message
+// is stored among its thread's, and the thread the server named for a
+// temporary one is stored, so the pair's conversation opens on it.
 #include "dazarur_common/Classes/Internal/QZUploadTask.h"
 #include "platform/core/Value.h"
 
@@ -25,6 +27,9 @@
 
 class QZDMMessage;
 class QZQuery;
+namespace platform::db {
+class Database;
+}
 
 class QZMessageUploadTask : public QZUploadTask {
  public:
@@ -71,6 +76,11 @@ class QZMessageUploadTask : public QZUploadTask {
 
  private:
   void didSendMessage(const std::shared_ptr<QZDMMessage>& returned);
+  static bool isTemporaryThreadId(const std::string& threadId);
+  // The stored thread of a sent message, made when the server named a
+  // temporary one, its latest message and update time moved on.
+  static void keepThreadOfSentMessage(const QZDMMessage& sent, const std::optional<std::string>& sentInto,
+                                      platform::db::Database& db);
   void postFinished(bool success, const std::optional<std::string>& errorText);
 
   bool requestInFlight_ = false;

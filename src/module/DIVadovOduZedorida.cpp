@@ -245,6 +245,17 @@ bool DIVadovOduZedorida::checkGestureLock() {
 
 // --- the main view -----------------------------------------------------------
 
+void DIVadovOduZedorida::preparePicturesOfEntry(std::function<void()> done) {
+  std::vector<std::string> names{QZAuthViewController::kBackgroundImageName};
+  if (QZAnimateGuidViewController::guideIsDue())
+    for (auto& name : QZAnimateGuidViewController::pictureNames(UIDevice_Additions::isRunningOveriPhone5()))
+      names.push_back(std::move(name));
+  platform::dispatch::globalQueue(platform::dispatch::Priority::Low).async([names, done = std::move(done)] {
+    for (const auto& name : names) (void)Image::imageNamed(name);
+    if (done) platform::dispatch::mainQueue().async(done);
+  });
+}
+
 std::optional<bool> DIVadovOduZedorida::shouldShowAppTutorialsViewController() {
   if (!QZAnimateGuidViewController::shouldShowGuideView()) return false;
   showAppTutorialsViewController();

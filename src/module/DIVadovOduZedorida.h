@@ -79,6 +79,13 @@ class DIVadovOduZedorida : public JXBaseLogicDelegate,
   // NO for nothing, else whether the microblog user has this id.
   static bool isLoginUserID(const std::optional<std::string>& userId);
 
+  // The pictures of the entry's first screens (the sign-in screen's
+  // background and, when it is due, the guide's pages) decoded on a global
+  // queue into the named pictures' cache, so that the entry finds them
+  // there instead of decoding them in its own turns; `done` runs on the main
+  // queue after.
+  static void preparePicturesOfEntry(std::function<void()> done = {});
+
   // Builds the module window over the shell's and lets the IM logic choose
   // between the sign-in screen and the main view.
   void start();

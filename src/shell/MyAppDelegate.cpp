@@ -6,6 +6,7 @@
 #include "platform/device/Notifications.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "module/DIVadovOduZedorida.h"
 #include "plugins/Plugins.h"
 #include "shell/Compatibility50ViewController.h"
 #include "shell/MainViewController.h"
@@ -65,6 +66,9 @@ void MyAppDelegate::runtimeDidInitializeStatusMessage(int status, const std::str
   container->beginAppearanceTransition(true, false);
   container->endAppearanceTransition();
   container_ = container;
+  // While the start page is read, the module's first pictures are decoded
+  // aside: the tap that enters it then does not wait for them.
+  DIVadovOduZedorida::preparePicturesOfEntry();
 }
 
 bool MyAppDelegate::applicationHandleOpenURL(ui::Application&, const std::string& url) {

@@ -432,8 +432,19 @@ void JXChooseContentViewController::sendMessageDidReceivedResult(const std::shar
   }
   std::weak_ptr<JXChooseContentViewController> weak = self();
   const int shareType = shareData_ ? shareData_->shareType : 0;
+  // The conversation the message went to: the chosen one, or, for a person
+  // without one yet, the one the server made for them (its answer's "groupId").
+  auto conversationOfAnswer = [&](std::shared_ptr<GroupDataModel> group) {
+    if (group) return group;
+    group = GroupDataModel::init();
+    const Value& data = result.envelope->data();
+    if (const Value* id = data.is_object() ? platform::find(data, "groupId") : nullptr; id && id->is_string())
+      group->setGroupId(id->get<std::string>());
+    return group;
+  };
   if (shareType == JXShareDataModel::kApplication && type_ != kShareStatus) {
-    auto group = shareView_ ? shareView_->group() : nullptr;
+    // The card's chat opens, as after a status: also for one person.
+    auto group = conversationOfAnswer(shareView_ ? shareView_->group() : nullptr);
     dropOverlay();
     closeChooser(false, [group] {
       if (auto logic = DIVadovOduZedorida::getAppDelegate()->JX()) logic->setupTabBeforetimelineToChat();
@@ -442,13 +453,7 @@ void JXChooseContentViewController::sendMessageDidReceivedResult(const std::shar
     return;
   }
   if (type_ == kShareStatus) {
-    auto group = group_;
-    if (!group) {
-      group = GroupDataModel::init();
-      const Value& data = result.envelope->data();
-      if (const Value* id = data.is_object() ? platform::find(data, "groupId") : nullptr; id && id->is_string())
-        group->setGroupId(id->get<std::string>());
-    }
+    auto group = conversationOfAnswer(group_);
     dropOverlay();
     closeChooser(false, [group] {
       if (auto logic = DIVadovOduZedorida::getAppDelegate()->JX()) logic->setupTabBeforetimelineToChat();

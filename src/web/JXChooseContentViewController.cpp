@@ -343,9 +343,15 @@ void JXChooseContentViewController::toggle(const std::shared_ptr<PersonSimpleDat
 
 void JXChooseContentViewController::markVisiblePerson(const std::shared_ptr<PersonSimpleDataModel>& person, bool checked) {
   if (!tableView_ || !person) return;
-  for (const auto& cell : tableView_->visibleCells())
-    if (auto row = std::dynamic_pointer_cast<JXContactPersonMultipleChoiceCell>(cell))
-      if (row->person() && row->person()->personId() == person->personId()) row->setCheckedAnimated(checked, true);
+  auto same = [&](const std::shared_ptr<PersonSimpleDataModel>& p) { return p && p->personId() == person->personId(); };
+  // The list's rows and, while searching, the search hits.
+  for (const auto& cell : tableView_->visibleCells()) {
+    if (auto row = std::dynamic_pointer_cast<JXContactPersonMultipleChoiceCell>(cell)) {
+      if (same(row->person())) row->setCheckedAnimated(checked, true);
+    } else if (auto hit = std::dynamic_pointer_cast<JXSearchMultipleChoiceCell>(cell)) {
+      if (same(hit->person())) hit->setCheckedAnimated(checked, true);
+    }
+  }
 }
 
 void JXChooseContentViewController::selectPersonViewDidAddPerson(const std::shared_ptr<PersonSimpleDataModel>& person) {

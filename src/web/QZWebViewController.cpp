@@ -512,6 +512,21 @@ bool QZWebViewController::isOpenToEveryPage(const std::string& name) {
   return false;
 }
 
+bool QZWebViewController::readsAccountData(const std::string& name) {
+  // getPersonInfo answers for itself (no user, or an invitation's openId),
+  // and joining from an invitation comes before any sign-in.
+  static const char* const account[] = {"personInfo", "chat",      "selectPerson", "share",       "switchCompany",
+                                        "selectFile", "showFile",  "selectOrg",    "selectDepts", "localFunction"};
+  for (const char* n : account)
+    if (name == n) return true;
+  return false;
+}
+
+bool QZWebViewController::isSignedIn() {
+  const auto& user = PUXConfig::sharedConfig()->user();
+  return user && user->token() && !user->token()->empty();
+}
+
 std::string QZWebViewController::currentPageAddress() const { return webView_ ? webView_->URL() : std::string(); }
 
 bool QZWebViewController::pageMayCall(const std::string& pageAddress) const {
@@ -593,6 +608,15 @@ void QZWebViewController::handleCallCallbackIdArgs(const std::string& name, int 
   if (!isOpenToEveryPage(name) && !pageMayCall(callingPage_)) {
     tellRefusal(platform::log::Level::Info, "\"" + name + "\" for a page of another origin",
                 "refused \"" + name + "\" for a page of another origin");
+    returnResultArgs(callbackId, webFailure(kNotAllowed));
+    return;
+  }
+  // Signed out (the token refused, the sign-in screen up): a page still
+  // open, or one reached from the sign-in screen, sees nothing of the
+  // account that was signed in, and opens none of its choosers.
+  if (readsAccountData(name) && !isSignedIn()) {
+    tellRefusal(platform::log::Level::Info, "\"" + name + "\" while no one is signed in",
+                "refused \"" + name + "\" while no one is signed in");
     returnResultArgs(callbackId, webFailure(kNotAllowed));
     return;
   }

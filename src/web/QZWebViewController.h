@@ -151,6 +151,10 @@ class QZWebViewController : public platform::ui::ViewController,
   static std::optional<BridgeCall> parseBridgeCall(const std::string& address);
   // The calls that serve every page.
   static bool isOpenToEveryPage(const std::string& name);
+  // The calls that read or open the signed-in account's data (persons,
+  // conversations, files, the chooser): refused while no one is signed in.
+  static bool readsAccountData(const std::string& name);
+  static bool isSignedIn();
   // Tests: each answer script, as it goes to the page.
   void setAnswerObserver(std::function<void(const std::string& script)> observer) { answerObserver_ = std::move(observer); }
 

@@ -173,9 +173,22 @@ TEST_F(RunCommandTest, TwoRunsOnOneHomeKeepTheirPortsAndShowAvatarsBothTimes) {
 }
 
 TEST_F(RunCommandTest, SigtermStopsTheApplicationTheBrokerAndTheBackEnd) {
+  // A build folder of the test's own, so the scripts below can only find this run.
+  const std::string ownBuild = appHome() + "/build";
+  fs::create_directories(ownBuild);
+  for (const char* part : {"app", "tools"}) fs::create_directory_symlink(build + "/" + part, ownBuild + "/" + part);
+  setenv("BUILD_DIR", ownBuild.c_str(), 1);
   auto running = run("stopped", {"--keep-running"});
   ASSERT_TRUE(running->waitForLine("start page loaded", 120s)) << running->output();
   ASSERT_TRUE(running->waitForLine("run: " + runDir, 1s)) << running->output();
+  // Started with LORVIST_RUN_DIR: the scripts of a second terminal, which
+  // knows nothing of it, find the run all the same.
+  unsetenv("LORVIST_RUN_DIR");
+  const std::string root = std::getenv("PROJECT_SOURCE_DIR");
+  for (const char* script : {"push.sh demo 你好", "end-session.sh demo"}) {
+    ChildProcess found({"/bin/bash", "-c", "cd '" + root + "' && exec bash scripts/" + std::string(script)});
+    EXPECT_EQ(found.waitForExit(30s), 0) << script << "\n" << found.output();
+  }
   // The command's own process: the child's pid is bash running run.sh.
   std::string pidText = runCommandFileText(runDir + "/run.pid");
   const int pid = std::atoi(pidText.c_str());
@@ -195,6 +208,9 @@ TEST_F(RunCommandTest, SigtermStopsTheApplicationTheBrokerAndTheBackEnd) {
   EXPECT_TRUE(gone(backendPid, false));
   EXPECT_TRUE(gone(appPid, true));
   EXPECT_FALSE(fs::exists(runDir + "/broker.port"));
+  // The run's link among the runs went with it; its folder stays.
+  EXPECT_TRUE(fs::is_empty(ownBuild + "/runs"));
+  EXPECT_TRUE(fs::exists(runDir + "/backend/servers.txt"));
 }
 
 TEST_F(RunCommandTest, AHomeThatCannotBeWrittenIsRefusedWithOneLineNamingIt) {

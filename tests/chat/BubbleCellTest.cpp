@@ -5,7 +5,12 @@
 #include "lorvist/Controller/Chat/BubbleTitleLabel.h"
 #include "lorvist/Controller/Chat/BubbleVoiceView.h"
 #include "lorvist/Controller/Chat/JXNewsImage.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Snapshot.h"
+
+#include <algorithm>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +136,35 @@ TEST_F(BubbleCellTest, LinksWithAndWithoutTitle) {
   EXPECT_EQ(same->shareThumbImageView()->frame(), (Rect{10, 10, 48, 48}));
   EXPECT_EQ(same->contentLabel()->numberOfLines(), 2);
   EXPECT_DOUBLE_EQ(same->contentLabel()->frame().origin.x, 68);
+}
+
+// An application card as the chooser sends it (no thumbnail address): its
+// picture is the no-picture placeholder as the application ships it, which
+// a user reads as a picture's place, not a blank box.
+TEST_F(BubbleCellTest, AnApplicationCardShowsAPicturePlaceholder) {
+  std::filesystem::copy_file(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources/Cell_Thumbnail_Large@2x.png",
+                             resourcesPath() + "/Cell_Thumbnail_Large@2x.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  platform::ui::Image::clearNamedCache();
+  auto card = cellFor(chatMessage("a", "p02", 0, 7, "轻应用示例",
+                                  {{"title", "轻应用示例"}, {"content", "打开轻应用示例看看"}, {"thumbData", ""},
+                                   {"webpageUrl", "http://x/lightapp/10299.html"}, {"lightAppId", "10299"},
+                                   {"pubAccId", "lightapp"}}));
+  platform::ui::View::runLayoutPass();
+  auto thumb = card->shareThumbImageView();
+  ASSERT_TRUE(thumb->image());
+  auto shot = platform::ui::snapshotView(thumb, 1, false);
+  ASSERT_TRUE(shot);
+  // Over the card's white: the picture's own pixels, its clear corners left out.
+  int farthest = 0;
+  for (int y = 0; y < shot->pixelHeight(); ++y)
+    for (int x = 0; x < shot->pixelWidth(); ++x) {
+      uint8_t p[4];
+      shot->rgbaAt(x, y, p);
+      if (p[3] < 250) continue;
+      farthest = std::max({farthest, 255 - p[0], 255 - p[1], 255 - p[2]});
+    }
+  EXPECT_GT(farthest, 100) << "the card's picture is a blank pale box";
 }
 
 TEST_F(BubbleCellTest, PublicAccountHeadersStandLeftWithoutRules) {

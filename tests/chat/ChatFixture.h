@@ -190,6 +190,32 @@ class ChatTest : public PlatformTest {
     for (const auto& row : chat->bubbleArray()) ids.push_back(row->record->msgId());
     return ids;
   }
+  // A row as shown: its message, its time header and its height.
+  struct ShownRow {
+    std::string msgId;
+    std::optional<std::string> header;
+    double height;
+    bool operator==(const ShownRow&) const = default;
+  };
+  std::vector<ShownRow> shownRows() const {
+    std::vector<ShownRow> rows;
+    for (const auto& row : chat->bubbleArray()) rows.push_back({row->record->msgId(), row->header, row->cellHeight});
+    return rows;
+  }
+  // Rows changed in place are those a build of the whole list gives, time
+  // headers and heights included, and the table holds them at their heights.
+  void expectRowsOfAWholeBuild() {
+    const auto inPlace = shownRows();
+    auto& table = *chat->bubbleTable();
+    ASSERT_EQ(table.numberOfRowsInSection(0), static_cast<int>(inPlace.size()));
+    for (size_t i = 0; i < inPlace.size(); ++i)
+      EXPECT_DOUBLE_EQ(
+          table.rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(i), 0)).height(),
+          inPlace[i].height)
+          << inPlace[i].msgId;
+    chat->reloadData();
+    EXPECT_EQ(inPlace, shownRows());
+  }
   std::vector<Value> bodiesAt(const std::string& action) const {
     std::vector<Value> bodies;
     for (const auto& r : im->server().requests()) {

@@ -189,6 +189,93 @@ TEST_F(ChatHistoryTest, APollThatChangesAndAddsRowsKeepsTheReadRowInPlace) {
   EXPECT_NEAR(gapOf(read), 20, 1) << "the read row moved";
 }
 
+// A poll's answer changes the rows of the messages it names and adds the
+// new ones in their places; every other row stays the row it was, the row
+// being read stays where it is, the rows are those a whole build of the
+// store's newest messages gives, and the next older page follows on.
+TEST_F(ChatHistoryTest, APollTouchesOnlyTheRowsItNamesAndKeepsTheReadRow) {
+  struct Case {
+    const char* name;
+    std::vector<Value> answer;
+    int added;         // rows more than before
+    const char* gone;  // a row the answer takes the place of
+  };
+  Value copy = chatMessage("s-1", "p01", 35 * 60 + 20, 2, "我发的");
+  copy["clientMsgId"] = "c-1";
+  const std::vector<Case> cases = {
+      {"a new message", {chatMessage("x-new", "p03", 41 * 60, 2, "新来的")}, 1, nullptr},
+      {"a row above the read one changed, and a new one",
+       {chatMessage("g1-m1020", "p02", 20 * 60, 2, "第20条，已处理：这一条的内容变长了，占了好几行，比原来高出不少，所以它下面的每一行都往下挪"),
+        chatMessage("x-new", "p03", 41 * 60, 2, "新来的")},
+       1, nullptr},
+      {"a message between two above the read one", {chatMessage("x-mid", "p03", 22 * 60 + 30, 2, "晚到的")}, 1, nullptr},
+      {"a message older than every loaded one", {chatMessage("x-old", "p03", 5 * 60 + 30, 2, "很早的")}, 0, nullptr},
+      {"the server's copy of this device's unanswered send", {copy}, 0, "c-1"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = "gq" + std::to_string(++n);
+    auto g = storedGroup(40, 0, id);
+    // A send of p01 whose answer never came.
+    Value echo = chatMessage("c-1", "p01", 35 * 60 + 10, 2, "我发的");
+    echo["groupId"] = id;
+    storeMessages(Value::array({echo}));
+    open(g);
+    readOlderPages(2);
+    ASSERT_EQ(rowIds().size(), 30u);
+    auto& table = *chat->bubbleTable();
+    auto gapOf = [&](const std::string& msgId) {
+      const int row = chat->rowOfTableView(msgId);
+      if (row < 0) return -1000.0;
+      table.layoutIfNeeded();
+      return table.rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)).origin.y -
+             table.contentOffset().y;
+    };
+    const std::string read = id + "-m1025";
+    table.setContentOffset({0, table.contentOffset().y + gapOf(read) - 20});
+    table.layoutIfNeeded();
+    ASSERT_NEAR(gapOf(read), 20, 0.5);
+    const auto before = chat->bubbleArray();
+    Value list = Value::array();
+    std::set<std::string> named;
+    for (Value m : c.answer) {
+      if (std::string(m["msgId"]).starts_with("g1-")) m["msgId"] = id + std::string(m["msgId"]).substr(2);
+      named.insert(m["msgId"]);
+      list.push_back(m);
+    }
+    answerRaw("rxLite/convers/recordTimeline.action", [id, list] {
+      return FakeServer::json({{"success", true}, {"error", ""}, {"errorCode", 0},
+                               {"data", {{"groupId", id}, {"updateTime", chatTimeAt(42 * 60)}, {"list", list}}}});
+    });
+    platform::NotificationCenter::defaultCenter().postNotification("needUpdate");
+    settle();
+
+    // The newest messages of the store, oldest first.
+    auto storeIds = [&](size_t count) {
+      std::vector<std::string> ids;
+      for (const auto& r : dao()->queryRecordWithGroupIdToUserIdPublicIdPageCount(id, std::nullopt, std::nullopt, 0,
+                                                                                   static_cast<int>(count)))
+        ids.insert(ids.begin(), r->msgId());
+      return ids;
+    };
+    ASSERT_EQ(rowIds().size(), 30u + c.added);
+    EXPECT_EQ(rowIds(), storeIds(30 + c.added));
+    if (c.gone) {
+      EXPECT_LT(chat->rowOfTableView(c.gone), 0);
+    }
+    for (const auto& row : chat->bubbleArray()) {
+      if (named.count(row->record->msgId())) continue;
+      EXPECT_TRUE(std::find(before.begin(), before.end(), row) != before.end()) << row->record->msgId() << " was made again";
+    }
+    EXPECT_NEAR(gapOf(read), 20, 1) << "the read row moved";
+    expectRowsOfAWholeBuild();
+    // The next older page joins the loaded ones without a gap or a repeat.
+    readOlderPages(1);
+    EXPECT_EQ(rowIds(), storeIds(40 + c.added));
+  }
+}
+
 TEST_F(ChatHistoryTest, AnswersOfTheWrongShapeChangeNothing) {
   using Response = FakeServer::Response;
   struct Case {

@@ -331,17 +331,6 @@ TEST_F(ChatSendTest, ASendAddsItsOwnRowAndKeepsTheRowsShown) {
 // they come out as a build of the whole list gives them, time headers and
 // heights included, also where the header moves to the rows after.
 TEST_F(ChatSendTest, AnAnswerOrARemovalLeavesTheRowsAWholeBuildGives) {
-  struct Shown {
-    std::string msgId;
-    std::optional<std::string> header;
-    double height;
-    bool operator==(const Shown&) const = default;
-  };
-  auto shown = [&] {
-    std::vector<Shown> rows;
-    for (const auto& row : chat->bubbleArray()) rows.push_back({row->record->msgId(), row->header, row->cellHeight});
-    return rows;
-  };
   auto headers = [&] {
     std::string marks;
     for (const auto& row : chat->bubbleArray()) marks += row->header ? 'H' : '-';
@@ -392,19 +381,11 @@ TEST_F(ChatSendTest, AnAnswerOrARemovalLeavesTheRowsAWholeBuildGives) {
     }
     window->layoutIfNeeded();
     EXPECT_EQ(headers(), c.marksAfter);
-    EXPECT_EQ(chat->bubbleTable()->numberOfRowsInSection(0), static_cast<int>(chat->bubbleArray().size()));
-    const auto inPlace = shown();
     // Rows whose message and header stayed are the rows that were shown.
     for (const auto& row : chat->bubbleArray())
       if (std::find(before.begin(), before.end(), row) == before.end())
         EXPECT_TRUE(!c.removed && row == chat->bubbleArray().back()) << row->record->msgId() << " was made again";
-    chat->reloadData();
-    EXPECT_EQ(inPlace, shown());
-    for (size_t i = 0; i < inPlace.size(); ++i)
-      EXPECT_DOUBLE_EQ(chat->bubbleTable()->rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(
-                                                                       static_cast<int>(i), 0))
-                           .height(),
-                       inPlace[i].height);
+    expectRowsOfAWholeBuild();
   }
 }
 

@@ -1,7 +1,7 @@
 // From a colleague's card of the colleague tab to a direct message on the
 // demo company: its "AB_ACTION_SEND_DM" opens the thread with the demo user
-// and 张伟, a text goes into their thread on the back end, and the next
-// update (30 s on the clock) brings that thread's history.
+// and 张伟, a text goes into their thread on the back end, and the answer
+// that names the thread brings that thread's history.
 #include "ColleagueFixture.h"
 #include "contacts/QZABPersonActionHelper.h"
 #include "contacts/QZABPersonDetailsViewController.h"
@@ -63,7 +63,7 @@ TEST_F(ColleagueDirectMessageTest, TheCardsMessageActionSendsIntoThePairsThreadA
     if (t.value("id", "") == "t101") held = t["messages"].back().value("text", "") == "演示环境里的一条短邮";
   EXPECT_TRUE(held) << "the back end's thread holds it";
 
-  advance(30);
+  // The thread's history comes with that answer.
   ASSERT_TRUE(runUntil([&] { return screen->messages().size() == 20; }, 10));
   EXPECT_EQ(screen->messages().back()->message, "演示环境里的一条短邮");
   platform::ui::View::runLayoutPass();

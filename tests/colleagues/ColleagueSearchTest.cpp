@@ -6,6 +6,7 @@
 #include "contacts/QZALLColleagueViewController.h"
 #include "contacts/QZRecentlyColleagueViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,48 @@ TEST_F(ColleagueSearchTest, TwentyResultsAskPageTwoNextAndNineteenEndThePaging) 
   ASSERT_TRUE(runUntil([&] { return idle(*screen) && screen->promptInfoLabel() && !screen->promptInfoLabel()->isHidden(); }));
   EXPECT_EQ(screen->promptInfoLabel()->text(), "没有找到匹配的联系人");
   EXPECT_EQ(queriesAt("addressbook/search_simple.json").back().at("page"), "1");
+}
+
+// How often the screen shows "no match": labels of that text that are
+// drawn (neither they nor a view above them hidden).
+size_t colleagueSearchNoMatchTexts(const std::shared_ptr<platform::ui::View>& view, bool hiddenAbove = false) {
+  if (!view) return 0;
+  const bool hidden = hiddenAbove || view->isHidden() || view->alpha() <= 0;
+  size_t n = 0;
+  if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(view); label && !hidden && label->text() == "没有找到匹配的联系人") ++n;
+  for (const auto& sub : view->subviews()) n += colleagueSearchNoMatchTexts(sub, hidden);
+  return n;
+}
+
+// Results come with the search key: while the text is typed nothing says
+// "no match", a search that found nobody says it once, and typing a new
+// text takes that back.
+TEST_F(ColleagueSearchTest, NoMatchIsSaidOnceAndOnlyAfterASearch) {
+  for (bool threeTabs : {false, true}) {
+    SCOPED_TRACE(threeTabs ? "three tabs" : "all members");
+    std::shared_ptr<ColleagueSearchTestList> screen;
+    if (threeTabs) screen = show(QZABPersonViewController::initWithNibNameBundle());
+    else screen = show(QZALLColleagueViewController::initWithNibNameBundle());
+    ASSERT_TRUE(runUntil([&] { return !ColleagueSearchTestList::_isLoadingWithTabMask(screen->maskOfTab(screen->selectedTabIndex())); }));
+    runFor(0.2);
+    begin(*screen);
+    screen->searchBar()->setText("xyzq");
+    screen->searchBarTextDidChange(*screen->searchBar());
+    platform::ui::View::runLayoutPass();
+    EXPECT_EQ(colleagueSearchNoMatchTexts(screen->view()), 0u);
+    answerWith("GET", "addressbook/search_simple.json", FakeServer::json({{"list", Value::array()}}));
+    screen->searchBarSearchButtonClicked(*screen->searchBar());
+    ASSERT_TRUE(runUntil([&] { return idle(*screen) && requests("addressbook/search_simple.json") > 0; }));
+    runFor(0.2);
+    platform::ui::View::runLayoutPass();
+    EXPECT_EQ(colleagueSearchNoMatchTexts(screen->view()), 1u);
+    ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
+    screen->searchBar()->setText("xyz");
+    screen->searchBarTextDidChange(*screen->searchBar());
+    EXPECT_EQ(colleagueSearchNoMatchTexts(screen->view()), 0u);
+    screen->_shouldCancelSearch();
+    runFor(ColleagueSearchTestList::kModeAnimationSeconds + 0.1);
+  }
 }
 
 TEST_F(ColleagueSearchTest, ASecondSearchKeyWhileOneLoadsSendsNothingAndBackHidesLateResults) {

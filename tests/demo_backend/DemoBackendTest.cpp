@@ -552,7 +552,12 @@ TEST_F(DemoBackendTest, TheWebHostServesTheNewsTheLightApplicationAndItsAnswers)
   EXPECT_EQ(lightApp.status, 200);
   for (const char* call : {"getNetworkType", "getPersonInfo", "setWebViewTitle", "selectPerson", "shareText", "shareApp"})
     EXPECT_NE(lightApp.body.find(std::string("id=\"") + call + "\""), std::string::npos) << call;
-  EXPECT_EQ(demoBackendTestGet(web + "/terms.html").status, 200);
+  // The sign-in screen opens the terms page, so it is a terms page: it leads
+  // to nothing that calls the module.
+  Answer terms = demoBackendTestGet(web + "/terms.html");
+  EXPECT_EQ(terms.status, 200);
+  EXPECT_NE(terms.body.find("iBrenx使用协议"), std::string::npos);
+  for (const char* link : {"/lightapp/", "<a ", "LorvistJSBridge.call"}) EXPECT_EQ(terms.body.find(link), std::string::npos) << link;
   EXPECT_EQ(demoBackendTestGet(web + "/invite.html").status, 200);
   EXPECT_EQ(post(web + "/lightapp/share-callback", Value::object()).json()["success"], true);
   Value pageToken = post(cloud + "/openauth/getpubacctoken", {{"opentoken", token}, {"pubaccid", "JX-news"}}).json();

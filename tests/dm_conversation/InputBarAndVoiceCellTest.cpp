@@ -12,6 +12,7 @@
 #include "feed/dm/QZDMChatInputView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Snapshot.h"
 
 namespace dmconv {
 namespace {
@@ -125,6 +126,44 @@ TEST_F(InputBarTest, TheBarFollowsTheTextHeightAndTheCounterTurnsRedPastTheLimit
   bar->textView()->setText("");
   bar->refreshWordLimits();
   EXPECT_EQ(bar->wordLimitsLabel()->text(), "");
+}
+
+// The field as drawn: its letters stand inside the white box, their middle
+// near the box's middle, not over its top edge.
+TEST_F(InputBarTest, TheTypedLineStandsInTheMiddleOfTheWhiteBox) {
+  bar->textView()->setText("Hgyj测试");
+  bar->textViewDidChange(*bar->textView());  // as typing it does
+  bar->growingTextViewWillChangeHeight(bar->fittingTextViewHeight());
+  platform::ui::View::runLayoutPass();
+  auto field = bar->textView();
+  auto shot = platform::ui::snapshotView(bar, 1, true);
+  ASSERT_TRUE(shot);
+  const platform::ui::Rect f = field->convertRectToView(field->bounds(), bar.get());
+  const int x0 = static_cast<int>(f.x()) + 2, x1 = static_cast<int>(f.x()) + 90;
+  int boxTop = -1, boxBottom = -1, inkTop = -1, inkBottom = -1;
+  const int y0 = std::max(0, static_cast<int>(f.y()) - 4), y1 = std::min(shot->pixelHeight(), static_cast<int>(f.maxY()) + 4);
+  for (int y = y0; y < y1; ++y) {
+    uint8_t p[4];
+    shot->rgbaAt(static_cast<int>(f.maxX()) - 10, y, p);  // right of the text: the box alone
+    if (p[0] == 255 && p[1] == 255 && p[2] == 255) {
+      if (boxTop < 0) boxTop = y;
+      boxBottom = y;
+    }
+    for (int x = x0; x < x1; ++x) {
+      shot->rgbaAt(x, y, p);
+      if (p[0] < 110 && p[1] < 110 && p[2] < 110) {
+        if (inkTop < 0) inkTop = y;
+        inkBottom = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(boxTop, 0);
+  ASSERT_GE(inkTop, 0);
+  EXPECT_GT(inkTop, boxTop) << "letters over the box's top edge";
+  EXPECT_LT(inkBottom, boxBottom) << "letters under the box's bottom edge";
+  EXPECT_LE(std::abs((inkTop + inkBottom) - (boxTop + boxBottom)), 4)
+      << "ink " << inkTop << ".." << inkBottom << ", box " << boxTop << ".." << boxBottom << ", field " << platform::ui::describe(f);
 }
 
 TEST_F(InputBarTest, TheSendKeySendsOnlyContentAndExpressionCodesGoWholeAtTheCaret) {

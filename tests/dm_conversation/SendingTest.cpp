@@ -46,7 +46,7 @@ class SendingTest : public DMConversationTest {
   }
 };
 
-TEST_F(SendingTest, ATextToATemporaryThreadGoesIntoThePairsThreadAndTheUpdateBringsItsHistory) {
+TEST_F(SendingTest, ATextToATemporaryThreadGoesIntoThePairsThreadWhoseHistoryComesWithTheAnswer) {
   auto screen = openWith("p06", "张伟");
   ASSERT_EQ(screen->dmThreadID(), "tempThreadId+p01+p06");
   // Nothing typed: nothing sent.
@@ -68,8 +68,8 @@ TEST_F(SendingTest, ATextToATemporaryThreadGoesIntoThePairsThreadAndTheUpdateBri
   ASSERT_TRUE(t101.is_object());
   EXPECT_EQ(t101["messages"].back().value("text", ""), "周五的评审改到下午");
   EXPECT_EQ(t101["messages"].size(), 31u);
-  // The next update asks the server's thread for its newest page.
-  advance(30);
+  // The answer that named the thread brings its newest page, with no wait
+  // for the next update.
   ASSERT_TRUE(runUntil([&] { return pageRequests("t101") == 1 && screen->messages().size() >= 20; }, 10));
   EXPECT_EQ(screen->messages().size(), 20u);
   EXPECT_EQ(screen->messages().back()->message, "周五的评审改到下午");

@@ -8,6 +8,10 @@
 #include "media/QZProgressModalViewController.h"
 #include "platform/core/FileManager.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Snapshot.h"
+
+#include <filesystem>
 #include "support/Snapshot.h"
 
 
@@ -42,6 +46,11 @@ class AttachmentListsTest : public AttachmentScreensTest {
 };
 
 TEST_F(AttachmentListsTest, TheMarkShowsExactlyForFilesOnTheDevice) {
+  // The application's own picture of the mark.
+  std::filesystem::copy_file(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/app/resources/document_loaded_bg@2x.png",
+                             resourcesPath() + "/document_loaded_bg@2x.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  platform::ui::Image::clearNamedCache();
   auto status = statusWith("s1", Value::array({{{"fileId", "a1"}, {"fileName", "A.pdf"}, {"url", "files/a1"}},
                                                {{"fileId", "a2"}, {"fileName", "B.txt"}, {"url", "files/a2"}},
                                                {{"fileId", "a3"}, {"fileName", "C.doc"}, {"url", "files/a3"}}}));
@@ -63,6 +72,25 @@ TEST_F(AttachmentListsTest, TheMarkShowsExactlyForFilesOnTheDevice) {
     EXPECT_EQ(!cell->downloadedStateImageView()->isHidden(), marked[row]) << row;
   }
   EXPECT_EQ(list->dataSource()[2]->downloadState, QZDownloadStateFailed);
+  // The mark as drawn on the row's ground (250): something a user sees, far
+  // from the ground, not a pale plate.
+  {
+    auto cell = rowOf(list->tableView(), 1);
+    platform::ui::View::runLayoutPass();
+    auto shot = platform::ui::snapshotView(cell, 1, true);
+    ASSERT_TRUE(shot);
+    const platform::ui::Rect m = cell->downloadedStateImageView()->convertRectToView(
+        cell->downloadedStateImageView()->bounds(), cell.get());
+    ASSERT_GT(m.width(), 4);
+    int farthest = 0;
+    for (int y = static_cast<int>(m.y()); y < static_cast<int>(m.maxY()); ++y)
+      for (int x = static_cast<int>(m.x()); x < static_cast<int>(m.maxX()); ++x) {
+        uint8_t p[4];
+        shot->rgbaAt(x, y, p);
+        farthest = std::max({farthest, std::abs(p[0] - 250), std::abs(p[1] - 250), std::abs(p[2] - 250)});
+      }
+    EXPECT_GT(farthest, 120) << "the downloaded mark hardly differs from the row";
+  }
   platform::testing::saveSnapshot(window_, "attachments");
 
   // A row opens its download and preview.

@@ -4,10 +4,12 @@
 
 #include "auth/QZAnimateGuidViewController.h"
 #include "auth/QZAppTutorialsViewController.h"
+#include "auth/QZAuthViewController.h"
 #include "dazarur_common/Classes/Services/Model/QZDudizServicesContext.h"
 #include "dazarur_common/Classes/Services/Model/QZSession.h"
 #include "foundation/QZAppUserDefaultsAdapter.h"
 #include "foundation/QZCommon.h"
+#include "module/DIVadovOduZedorida.h"
 #include "module/QZNavigationController2.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/PropertyList.h"
@@ -16,7 +18,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Snapshot.h"
 #include "support/MicroblogSignedIn.h"
+#include "support/RunLoopDriving.h"
 #include "support/Snapshot.h"
+
+#include <filesystem>
 
 using namespace gesture_lock;
 using platform::ui::Rect;
@@ -85,6 +90,43 @@ TEST_F(GuideAndIntroTest, TheGuideIsDueOncePerReleaseNumberAndAskingRecordsIt) {
   useClientVersion("1.1");
   EXPECT_TRUE(QZAnimateGuidViewController::shouldShowGuideView());
   EXPECT_EQ(lastGuided(), "1.1.0");
+}
+
+// The entry's first pictures are decoded aside ahead of it: with the files
+// gone meanwhile, the guide still shows every picture of its pages and the
+// sign-in screen its background.
+TEST_F(GuideAndIntroTest, TheEntrysFirstPicturesAreReadAheadOfIt) {
+  namespace fs = std::filesystem;
+  const fs::path pictures = fs::path(resourcesPath()) / "entry-pictures";
+  const std::string folder = platform::ui::Image::resourcesFolder();
+  useClientVersion("4.3.0");
+  ASSERT_TRUE(QZAnimateGuidViewController::guideIsDue());
+  for (bool tall : {true, false}) {
+    SCOPED_TRACE(tall ? "tall" : "short");
+    platform::ui::Screen::mainScreen().setSize({320, tall ? 568.0 : 480.0});
+    fs::create_directories(pictures);
+    for (const auto& entry : fs::directory_iterator(fs::path(std::getenv("PROJECT_SOURCE_DIR")) / "app/resources")) {
+      const std::string name = entry.path().filename();
+      if (name.starts_with("page") || name.starts_with("dot_") || name.starts_with("login_bg"))
+        fs::create_symlink(entry.path(), pictures / name);
+    }
+    // A folder of its own: nothing read before.
+    platform::ui::Image::setResourcesFolder(pictures.string());
+    bool prepared = false;
+    DIVadovOduZedorida::preparePicturesOfEntry([&] { prepared = true; });
+    ASSERT_TRUE(platform::testing::runUntil([&] { return prepared; }, 20));
+    fs::remove_all(pictures);
+
+    auto guide = QZAnimateGuidViewController::initWithInApp(false);
+    int pictured = 0, bare = 0;
+    for (const auto& v : guide->scrollView()->subviews())
+      if (auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(v)) (image->image() ? pictured : bare)++;
+    EXPECT_EQ(bare, 0);
+    EXPECT_GT(pictured, 20);
+    EXPECT_TRUE(guide->startBtn->backgroundImageForState(platform::ui::kControlStateNormal));
+    EXPECT_TRUE(platform::ui::Image::imageNamed(QZAuthViewController::kBackgroundImageName));
+  }
+  platform::ui::Image::setResourcesFolder(folder);
 }
 
 TEST_F(GuideAndIntroTest, LayoutOffsetsApplyOnlyInAppOnAShortScreen) {

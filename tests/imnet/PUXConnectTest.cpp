@@ -225,6 +225,39 @@ TEST_F(PUXConnectTest, LogLinesNameTheActionAndNeverTheAnswer) {
   }
 }
 
+// A back end that is down fails every poll: the terminal tells when the
+// requests start failing and when one succeeds again, with the count, not
+// each failure; the file log keeps them all.
+TEST_F(PUXConnectTest, ARunOfFailuresIsOneLineAndItsEndAnother) {
+  server.on("POST", "/ok", [](const auto&) { return FakeServer::json({{"ok", 1}}); });
+  server.on("POST", "/404", [](const auto&) { return FakeServer::text("gone", 404); });
+  auto call = [&](const char* path) {
+    auto c = client();
+    c->post(path);
+    ASSERT_TRUE(answered());
+  };
+  auto shown = [&](const char* text) {
+    size_t n = 0;
+    for (const auto& e : logs().entries())
+      if (e.level >= platform::log::Level::Info && e.tag == "PUXConnect" && e.message.find(text) != std::string::npos) ++n;
+    return n;
+  };
+  for (int i = 0; i < 5; ++i) call("/404");
+  EXPECT_EQ(shown("errorCode:404"), 1u) << logs().text();
+  EXPECT_EQ(shown("succeeded again"), 0u);
+  call("/ok");
+  call("/ok");
+  EXPECT_EQ(shown("succeeded again after 5 failed requests"), 1u) << logs().text();
+  EXPECT_EQ(shown("succeeded again"), 1u) << logs().text();
+  call("/404");
+  EXPECT_EQ(shown("errorCode:404"), 2u) << logs().text();
+  call("/ok");
+  EXPECT_EQ(shown("succeeded again after 1 failed request"), 1u) << logs().text();
+  size_t kept = 0;
+  for (size_t at = logText().find("errorCode:404"); at != std::string::npos; at = logText().find("errorCode:404", at + 1)) ++kept;
+  EXPECT_EQ(kept, 6u);
+}
+
 TEST_F(PUXConnectTest, TheUserAgentAndItsExtendedForm) {
   PUXConnect::init();
   std::string base = "10200/4.4.4;iPhone OS 8.1;Apple;" + UIDevice_Additions::platform();

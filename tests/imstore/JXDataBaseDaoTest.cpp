@@ -91,7 +91,7 @@ TEST_F(ImStoreTest, ReselectingRunsNothingAndAnotherCompanyGetsItsOwnTables) {
   EXPECT_EQ(log.starting("CREATE UNIQUE INDEX"), 2u);
   // creator, notifyUnreadCount and pid are not in the first table texts, nor the person's open id.
   EXPECT_EQ(log.starting("ALTER TABLE"), 4u);
-  EXPECT_EQ(log.starting("CREATE INDEX IF NOT EXISTS"), 5u);
+  EXPECT_EQ(log.starting("CREATE INDEX IF NOT EXISTS"), 6u);
   EXPECT_TRUE(dao_->createTablesAndIndexs());
 
   log.statements.clear();

@@ -2,6 +2,7 @@
 // lists and choice rules, the pre-selected participant, and the sending
 // half from the confirmation dialog to the way back, with the sharing
 // application's callback on a server of its own.
+#include "contacts/JXSearchMultipleChoiceCell.h"
 #include "ContactScreensFixture.h"
 #include "contacts/JXContactPersonMultipleChoiceCell.h"
 #include "platform/core/Bundle.h"
@@ -285,6 +286,32 @@ TEST_F(ChooserFlowTest, TheListsShowShortcutsFavouritesAndEveryoneByInitial) {
   EXPECT_EQ(c->topSectionNames(), (std::vector<std::string>{"我的部门", "已有会话"}));
 }
 
+// Searching in the share chooser: a tapped hit's radio fills at once (and
+// empties again on a second tap), as the list's rows do.
+TEST_F(ChooserFlowTest, APickedSearchHitShowsItsMark) {
+  auto c = share({{"shareType", 1}, {"text", "你好"}});
+  ASSERT_TRUE(c);
+  auto& bar = *c->qzSearchBar();
+  bar.setText("zhang");
+  c->searchBarTextDidBeginEditing(bar);
+  c->searchBarSearchButtonClicked(bar);
+  ASSERT_TRUE(runUntil([&] { return !c->displayContacts().empty(); }, 10));
+  ASSERT_EQ(c->state(), Chooser::kSearching);
+  c->tableView()->reloadData();
+  View::runLayoutPass();
+  auto hit = [&] {
+    return std::dynamic_pointer_cast<JXSearchMultipleChoiceCell>(c->tableView()->cellForRowAtIndexPath({0, 0}));
+  };
+  ASSERT_TRUE(hit());
+  EXPECT_FALSE(hit()->checked());
+  c->tableViewDidSelectRowAtIndexPath(*c->tableView(), {0, 0});
+  ASSERT_EQ(c->selectPersonsView()->persons().size(), 1u);
+  EXPECT_TRUE(hit()->checked());
+  c->tableViewDidSelectRowAtIndexPath(*c->tableView(), {0, 0});
+  EXPECT_TRUE(c->selectPersonsView()->persons().empty());
+  EXPECT_FALSE(hit()->checked());
+}
+
 TEST_F(ChooserFlowTest, SingleChoiceAndTheBridgePicker) {
   auto picked = std::make_shared<Picked>();
   auto c = Chooser::initWithTypeIsMult(Chooser::kBridge, false);
@@ -514,6 +541,32 @@ TEST_F(ChooserFlowTest, AStatusToOnePersonWithoutAConversationOpensTheServersOne
   EXPECT_FALSE(heard[0].empty());
   EXPECT_NE(heard[0], "none");
   EXPECT_TRUE(bodiesAt("/rxLite/convers/createGroup.action").empty());
+}
+
+// An application card to a person without a conversation: the chat that
+// opens is the one the server made for them, as after a status.
+TEST_F(ChooserFlowTest, AnApplicationCardToOnePersonWithoutAConversationOpensTheServersOne) {
+  std::vector<std::string> heard;
+  platform::NotificationCenter::defaultCenter().addObserver(this, "shareGroupMessage", {}, [&](const platform::Notification& n) {
+    heard.push_back(n.object.as<GroupDataModel>() ? n.object.as<GroupDataModel>()->groupId() : "none");
+  });
+  Value payload = appPayload();
+  payload.erase("callbackUrl");
+  auto c = share(payload);
+  choose(*c, {"p03"});
+  auto dialog = overlayView<JXShareStartView>(*c);
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(dialog->group());
+  dialog->sendButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  ASSERT_TRUE(runUntil([&] { return !heard.empty(); }, 10));
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  auto messages = sent();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["toUserId"], "p03");
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_FALSE(heard[0].empty());
+  EXPECT_NE(heard[0], "none");
+  EXPECT_FALSE(tabs_->presentedViewController());
 }
 
 TEST_F(ChooserFlowTest, NoInTheStatusAlertSendsNothingAndAForwardToAPersonIsHandedOn) {

@@ -182,11 +182,22 @@ TEST_F(PhoneFlowTest, AWrongCodeShowsTheServersTextAndTheRightOneOpensTheSetPass
   ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<QZCodeConfirmViewController>(nav->topViewController()) != nullptr; }, 10));
   auto code = std::dynamic_pointer_cast<QZCodeConfirmViewController>(nav->topViewController());
   runFor(0.4);
-  code->codeTextField()->setText("000000");
-  code->next();
-  ASSERT_TRUE(runUntil([&] { return !alertMessages().empty(); }, 10));
-  EXPECT_EQ(alertMessages(), std::vector<std::string>{"验证码错误"});
-  dismissAlerts();
+  // Each refused code is one line at the default level, without the code.
+  auto refusedLines = [&] {
+    size_t n = 0;
+    for (const auto& e : logs().entries())
+      if (e.level >= platform::log::Level::Info && e.message.find("code for the phone number was refused: 验证码错误") != std::string::npos) ++n;
+    return n;
+  };
+  for (const char* wrong : {"000000", "000001"}) {
+    code->codeTextField()->setText(wrong);
+    code->next();
+    ASSERT_TRUE(runUntil([&] { return !alertMessages().empty(); }, 10));
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"验证码错误"});
+    dismissAlerts();
+  }
+  EXPECT_EQ(refusedLines(), 2u) << logs().text();
+  EXPECT_FALSE(logs().contains("000001"));
   code->codeTextField()->setText(cloud->openSystem().lastCodeFor(kLinPhone));
   code->next();
   ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<QZPwdConfirmViewController>(nav->topViewController()) != entry &&

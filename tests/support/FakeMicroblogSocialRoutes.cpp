@@ -1,10 +1,13 @@
 #include "support/FakeMicroblogSocialRoutes.h"
 
+#include "platform/core/Date.h"
 #include "platform/core/Format.h"
 #include "platform/core/Json.h"
 #include "support/FakeMicroblogStatusRoutes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -259,7 +262,8 @@ Value newMessage(Value& data, Value& thread, const FakeMicroblogSocialRoutesActi
   Value m = {{"id", platform::format("dm%d", {n})},
              {"text", fakeMicroblogSocialRoutesParam(a.request, "text")},
              {"sender_id", a.personId},
-             {"created_at", timeText(n)}};
+             // Dated by the server's clock of now, as a server does.
+             {"created_at", microblogTimeText(platform::Date::now())}};
   if (withFile) {
     auto it = a.request.files.find("pic");
     if (it != a.request.files.end()) {
@@ -313,12 +317,21 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
   const std::string rest = a.path.substr(prefix.size());
   const auto& r = a.request;
   Value& data = a.data;
-  // The test switch that refuses every new message with the given answer.
+  // The test switch that refuses new messages with the given answer: every
+  // one, or, with "messageRefusalOf", only those whose place among the new
+  // messages posted (1 the first) it lists.
   if (r.method == "POST" && (rest == "new_multi.json" || rest == "upload.json" ||
                              (rest.size() > 13 && rest.compare(rest.size() - 13, 13, "/new_msg.json") == 0)))
-    if (const Value* switches = find(data, "testSwitches"))
-      if (const Value* refusal = find(*switches, "messageRefusal"); refusal && !refusal->is_null())
-        return FakeServer::json(*refusal, 400);
+    if (find(data, "testSwitches")) {
+      // Counted before the switches are looked at: a new key may move them.
+      const int posted = (data["dmPosted"].is_number_integer() ? data["dmPosted"].get<int>() : 0) + 1;
+      data["dmPosted"] = posted;
+      const Value* switches = find(data, "testSwitches");
+      const Value* refusal = find(*switches, "messageRefusal");
+      const Value* only = find(*switches, "messageRefusalOf");
+      const bool listed = !only || !only->is_array() || std::find(only->begin(), only->end(), Value(posted)) != only->end();
+      if (refusal && !refusal->is_null() && listed) return FakeServer::json(*refusal, 400);
+    }
   if (r.method == "GET" && (rest == "threads.json" || rest == "threads_top.json")) {
     const bool withTop = rest == "threads_top.json";
     Value threads = Value::array(), top = Value::array();
@@ -560,6 +573,18 @@ void seedMicroblogSocialData(Value& data) {
                                 {"members", {"p04", "p05", "p06", "p11"}},
                                 {"statuses", Value::array()}});
   }
+}
+
+std::string microblogTimeText(platform::Date at) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::time_t local = static_cast<std::time_t>(std::floor(at.timeIntervalSince1970())) + 8 * 3600;
+  std::tm t{};
+  gmtime_r(&local, &t);
+  return platform::format("%@ %@ %02d %02d:%02d:%02d +0800 %d",
+                          {std::string(kDays[t.tm_wday]), std::string(kMonths[t.tm_mon]), t.tm_mday, t.tm_hour,
+                           t.tm_min, t.tm_sec, t.tm_year + 1900});
 }
 
 void addMicroblogSocialRoutes(FakeMicroblogServer& server) {

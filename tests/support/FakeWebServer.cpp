@@ -194,7 +194,7 @@ FakeWebServer::FakeWebServer(const Value& dataSet) {
     if (r.path == "/terms.html")
       return fakeWebHtml(fakeWebPage("iBrenx使用协议",
                                      "<h3>iBrenx使用协议</h3><p>欢迎使用本产品。使用即表示您同意以下条款……</p>"
-                                     "<p><a id=\"lightapp\" href=\"" + lightAppURL() + "\">打开轻应用示例</a></p>",
+                                     "<p>本协议由蓝河科技有限公司负责解释。</p>",
                                      false));
     if (r.path == "/invite.html")
       return fakeWebHtml(fakeWebPage("加入工作圈",

@@ -3,8 +3,8 @@
 // public accounts ("/news/<name>.html") and every other page its links name, the light application with a
 // button for every script-bridge call and its two shares
 // ("/lightapp/<app id>.html"; the application share's callback is
-// "/lightapp/share-callback" on the same host), the terms page (which links
-// the light application) and the invite page. Pages call the module through
+// "/lightapp/share-callback" on the same host), the terms page (a plain
+// page: the sign-in screen opens it, so it leads nowhere) and the invite page. Pages call the module through
 // "lorvist:" addresses and write each answer into the page ("#answers"), so
 // tests and users see what came back.
 #include "platform/core/Value.h"

@@ -133,7 +133,8 @@ TEST_F(AlertViewsTest, TheDefaultCentreBoxFollowsTheOneLineRule) {
   auto box = text->viewWithTag(QZDefaultInputCenterView::kBoxTag);
   ASSERT_TRUE(box);
   EXPECT_EQ(box->frame(), (Rect{0, 1, 220, 30}));
-  EXPECT_EQ(text->textContainerInset(), (EdgeInsets{-3, 0, 3, 0}));
+  // The line in the middle of the 30-point box: 1 + (30 - 19.2) / 2, rounded.
+  EXPECT_EQ(text->textContainerInset(), (EdgeInsets{6, 0, -6, 0}));
   EXPECT_EQ(centre->lastTextViewHeight(), 36);
 }
 

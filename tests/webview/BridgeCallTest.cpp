@@ -105,6 +105,34 @@ TEST_F(BridgeCallTest, OnlyAllowedOriginsReachTheModulesOwnFunctions) {
   EXPECT_EQ(page->callbackId(), id);
 }
 
+// Signed out (the sign-out clears the user's token), a page of an allowed
+// origin still open, or reached from the sign-in screen, gets the bridge's
+// refusal for every call that reads or opens the account's data, and no
+// screen of it opens; the calls that serve every page still work.
+TEST_F(BridgeCallTest, WhileNoOneIsSignedInTheAccountsCallsAreRefused) {
+  const char* const account[] = {"personInfo",  "chat",      "selectPerson", "share",    "switchCompany",
+                                 "selectFile",  "showFile",  "selectOrg",    "selectDepts", "localFunction"};
+  const std::string args = R"({"openId":"open-p02","eid":"10109","isMulti":true,"shareType":1,"text":"t",)"
+                           R"("fileId":"f1","fileName":"a.txt","fileExt":"txt","fileSize":"10","name":"createChat"})";
+  PUXConfig::sharedConfig()->clearConfig();
+  int id = 300;
+  for (const char* name : account) {
+    call(name, ++id, args, allowed());
+    platform::testing::drainMainQueue();
+    auto got = answersTo(id);
+    ASSERT_EQ(got.size(), 1u) << name;
+    EXPECT_EQ(got[0], (Value{{"success", "false"}, {"error", "无权调用"}, {"errorCode", "1"}})) << name;
+  }
+  EXPECT_FALSE(page->presentedViewController());
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  call("getNetworkType", ++id, "{}", allowed());
+  ASSERT_EQ(answersTo(id).size(), 1u);
+  EXPECT_EQ(answersTo(id)[0]["success"], "true");
+  // Its own answer, not the refusal: no user information.
+  call("getPersonInfo", ++id, "{}", allowed());
+  EXPECT_EQ(answersTo(id).at(0)["error"], "用户信息为空");
+}
+
 TEST_F(BridgeCallTest, WrongTypedArgumentsTakeEachFunctionsFailurePath) {
   struct Case {
     const char* name;

@@ -183,7 +183,7 @@ TEST_F(WebViewPageTest, BackWalksThePagesThenCloses) {
   // The page's title becomes the screen's.
   ASSERT_TRUE(runUntil([&] { return page->title() == "iBrenx使用协议"; }, 5));
   EXPECT_EQ(page->navigationItem()->leftBarButtonItems().size(), 1u);
-  page->webView()->evaluateJavaScriptCompletion("document.getElementById('lightapp').click()", nullptr);
+  page->webView()->evaluateJavaScriptCompletion("location.href = '" + webHost->lightAppURL() + "'", nullptr);
   ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/"));
   page->back();
   ASSERT_TRUE(waitForPage(page->webView(), "terms.html"));

@@ -1,6 +1,6 @@
 // The light application of a public account's menu, as a user meets it: its
-// page drawn under the bar, its 分享应用 sent to a colleague, and the card in
-// that chat naming the application under 来自.
+// page drawn under the bar, its 分享应用 sent to a colleague, whose chat then
+// opens with the card naming the application under 来自.
 #include "ModuleWindow.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +16,13 @@ using testsupport::WindowDriver;
 using testsupport::WindowRun;
 
 constexpr Rgb kAppShareListBanner{255, 248, 220};
+constexpr Rgb kAppShareWhite{255, 255, 255};
+// The share dialog's panel, over the dimmed chooser.
+constexpr Rgb kAppShareDialogPanel{240, 240, 240};
 constexpr Rgb kAppShareSectionHeader{237, 237, 237};
 // 信息中心's generated avatar: its top band over its middle band.
 constexpr Rgb kAppShareAccountTop{221, 49, 171};
 constexpr Rgb kAppShareAccountMiddle{109, 145, 119};
-// 李娜's, in its middle.
-constexpr Rgb kAppShareLinaMiddle{237, 19, 160};
 
 void appSharePause(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
 
@@ -62,51 +63,60 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
   }
   ASSERT_GE(accountY, 0) << "no 信息中心 row";
   user.tap(160, accountY + 10);
-  // Its menu 服务台, then IT 应用.
+  // Its menu 服务台 drawn along the bottom, then its IT 应用 above it.
   ASSERT_TRUE(user.waitFor([&] { return !atList(); }, 5s));
-  appSharePause(1500ms);
+  ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 70, 540, 50, 14) > 0.05; }, 10s)) << "no menu";
+  module_window::settle(user);
   user.tap(94, 547);
-  appSharePause(800ms);
+  ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 70, 480, 50, 14) > 0.05; }, 10s)) << "no IT 应用";
+  module_window::settle(user);
   user.tap(94, 487);
 
   // The page's heading shows under the bar, although the bar's back button
-  // reaches a few points below the bar.
-  ASSERT_TRUE(user.waitFor([&] { return appShareInk(user, 12, 90, 100, 20) > 0.05; }, 20s))
+  // reaches a few points below the bar: on the page's white, where the
+  // screen shows the page's address on grey while it loads.
+  auto onPage = [&] { return user.pixel(5, 300).isNear(kAppShareWhite, 4); };
+  auto heading = [&] { return appShareInk(user, 12, 90, 100, 20); };
+  ASSERT_TRUE(user.waitFor([&] { return onPage() && heading() > 0.05; }, 20s))
       << "the light application's page is not drawn";
+  module_window::settle(user);
 
-  // Its last button 分享应用, to 李娜, sent from the dialog.
+  // Its last button 分享应用 (at the page's end, the heading gone above),
+  // to 李娜, sent from the dialog.
   user.tap(200, 98);
   user.key("End");
-  appSharePause(1000ms);
+  auto lastButton = [&] { return appShareInk(user, 130, 535, 60, 14); };
+  ASSERT_TRUE(user.waitFor([&] { return onPage() && heading() < 0.01 && lastButton() > 0.05; }, 10s))
+      << "the page is not at its end";
+  module_window::settle(user);
   user.tap(160, 541);
   auto atChooser = [&] { return user.pixel(200, 221).isNear(kAppShareSectionHeader, 4); };
   ASSERT_TRUE(user.waitFor(atChooser, 10s)) << user.pixel(200, 221).hex();
-  appSharePause(500ms);
+  // 李娜's row drawn with her avatar, then her box ticked.
+  ASSERT_TRUE(user.waitFor([&] { return user.pixel(75, 331).isNear(kAppShareLinaMiddle, 12); }, 10s))
+      << user.pixel(75, 331).hex();
   user.tap(27, 331);
-  appSharePause(500ms);
+  // Her avatar joins the strip of the chosen beside 开始, which then counts her.
+  ASSERT_TRUE(user.waitFor([&] { return user.pixel(20, 545).isNear(kAppShareLinaMiddle, 12); }, 5s))
+      << user.pixel(20, 545).hex();
+  module_window::settle(user);
   user.tap(287, 545);
-  appSharePause(1500ms);
+  ASSERT_TRUE(user.waitFor(
+      [&] { return user.pixel(5, 300).r < 150 && user.pixel(160, 330).isNear(kAppShareDialogPanel, 4); }, 10s))
+      << "no dialog: " << user.pixel(160, 330).hex();
+  module_window::settle(user);
   user.tap(227, 350);
 
-  // Back on the list: 李娜's new conversation under the pinned ones.
+  // The card's chat opens at once: 李娜's new conversation.
   ASSERT_TRUE(user.waitFor([&] { return !atChooser(); }, 10s));
-  appSharePause(1500ms);
-  for (int drag = 0; drag < 3; ++drag) {
-    user.drag(160, 150, 160, 480);
-    appSharePause(800ms);
-  }
-  ASSERT_TRUE(user.waitFor(atList, 5s)) << user.pixel(300, 84).hex();
-  auto linaRow = [&] { return user.pixel(30, 333).isNear(kAppShareLinaMiddle, 12); };
-  ASSERT_TRUE(user.waitFor(linaRow, 10s)) << user.pixel(30, 333).hex();
-  user.tap(160, 333);
   auto guideDims = [&] { Rgb p = user.pixel(300, 300); return p.r < 110 && p.g < 110 && p.b < 110; };
   ASSERT_TRUE(user.waitFor(guideDims, 10s)) << user.pixel(300, 300).hex();
   user.tap(160, 390);
   ASSERT_TRUE(user.waitFor([&] { return !guideDims(); }, 5s));
-  appSharePause(800ms);
   // The card's source line: "来自:" and the application's name after it.
-  EXPECT_GT(appShareInk(user, 76, 216, 24, 12), 0.02) << "no source line";
-  EXPECT_GT(appShareInk(user, 102, 216, 50, 12), 0.02) << "the source line names no application";
+  EXPECT_TRUE(user.waitFor([&] { return appShareInk(user, 76, 216, 24, 12) > 0.02; }, 5s)) << "no source line";
+  EXPECT_TRUE(user.waitFor([&] { return appShareInk(user, 102, 216, 50, 12) > 0.02; }, 5s))
+      << "the source line names no application";
 }
 
 }  // namespace

@@ -141,6 +141,27 @@ inline ::testing::AssertionResult firstChatRowShown(WindowDriver& user) {
   return ::testing::AssertionSuccess();
 }
 
+// From the conversation list just shown, as a user goes to a status: 张伟's
+// conversation past its first-visit hint, his avatar, his card's 微博, and
+// his newest status with its picture.
+inline constexpr Rgb kCardMessageButton{0x26, 0xC2, 0x07};
+inline ::testing::AssertionResult openZhangWeisNewestStatus(WindowDriver& user) {
+  auto near = [&](int x, int y, Rgb colour) { return user.pixel(x, y).isNear(colour, 12); };
+  auto waitNear = [&](int x, int y, Rgb colour) { return user.waitFor([&] { return near(x, y, colour); }, 15s); };
+  std::this_thread::sleep_for(1s);
+  user.tap(160, 268);
+  // The chat's first-visit hint dims the bar; its 我知道了 ends it.
+  if (!user.waitFor([&] { return !near(240, 52, kModuleBar); }, 5s))
+    return ::testing::AssertionFailure() << "no chat hint: " << user.pixel(240, 52).hex();
+  user.tap(160, 390);
+  if (!waitNear(240, 52, kModuleBar)) return ::testing::AssertionFailure() << "the hint stays: " << user.pixel(240, 52).hex();
+  user.tap(30, 478);
+  if (!waitNear(160, 212, kCardMessageButton)) return ::testing::AssertionFailure() << "no card: " << user.pixel(160, 212).hex();
+  user.tap(54, 274);
+  if (!waitNear(58, 175, kStatusPicture)) return ::testing::AssertionFailure() << "no status: " << user.pixel(58, 175).hex();
+  return ::testing::AssertionSuccess();
+}
+
 // A list moved up from `fromY` to `toY` and let go at rest, so that it does
 // not fling past rows, then left to settle.
 inline void scrollUpAtRest(WindowDriver& user, int fromY = 500, int toY = 70) {

@@ -22,7 +22,6 @@ using testsupport::WindowRun;
 // Colours of the demo run's screens (its stand-in pictures included).
 constexpr Rgb kGuidePage{0xFF, 0xFF, 0xFF};
 constexpr Rgb kGuideStart{0x2E, 0x88, 0xFC};
-constexpr Rgb kCardMessageButton{0x26, 0xC2, 0x07};
 constexpr Rgb kBarIcon{0x7B, 0x84, 0x94};  // the editor bar's topic and expression pictograms
 constexpr Rgb kLitExpressionButton{0x2E, 0x88, 0xFC};
 // The bar's own ground, between its pictograms.
@@ -60,16 +59,7 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   user.tap(130, 462);
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
   // 张伟's conversation, its guide, his avatar, his card's 微博.
-  std::this_thread::sleep_for(1s);
-  user.tap(160, 268);
-  // The chat's first-visit hint dims the bar; its 我知道了 ends it.
-  ASSERT_TRUE(user.waitFor([&] { return !near(240, 52, module_window::kModuleBar); }, 5s)) << user.pixel(240, 52).hex();
-  user.tap(160, 390);
-  ASSERT_TRUE(waitNear(240, 52, module_window::kModuleBar)) << user.pixel(240, 52).hex();
-  user.tap(30, 478);
-  ASSERT_TRUE(waitNear(160, 212, kCardMessageButton)) << user.pixel(160, 212).hex();
-  user.tap(54, 274);
-  ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
+  ASSERT_TRUE(module_window::openZhangWeisNewestStatus(user));
 
   // 转发: the editor, with the keys to its text view and its bar on the keys.
   user.tap(62, 418);

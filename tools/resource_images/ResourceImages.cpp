@@ -640,6 +640,21 @@ Picture pictureFor(const std::string& file) {
               g.setFillColor(kRed);
               g.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
             }};
+  // The attachment list's "on the device" mark: a green disc with a tick.
+  if (n == "document_loaded_bg")
+    return {{20, 20}, [](GraphicsContext& g, Size s) {
+              g.setFillColor(kGreen);
+              g.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
+              tick(g, {0, 0, s.width, s.height}, kWhite);
+            }};
+  // A card's or a row's picture before (or without) its own: a grey plate
+  // with a picture pictogram, so it reads as "no picture", not as a blank.
+  if (has(n, "Cell_Thumbnail"))
+    return {{48, 48}, [](GraphicsContext& g, Size s) {
+              roundRect(g, {0, 0, s.width, s.height}, 4, rgb(0xD5DAE1));
+              if (!drawIcon(g, "image-x-generic", {s.width * 0.25, s.height * 0.25, s.width * 0.5, s.height * 0.5}, kMark))
+                std::exit(1);
+            }};
   // Selection marks.
   bool on = n == "Cell_Selected" || n == "file_img_choose_down" || n == "nowSelect";
   bool off = n == "Cell_UnSelected" || n == "file_img_choose_normal" || n == "notSelect";

@@ -81,6 +81,13 @@ Color conversationGrey() { return Color(237 / 255.0, 237 / 255.0, 237 / 255.0, 1
 
 bool conversationIsUnsent(const QZDMMessage& m) { return (m.messageState & QZDMMessage::kStateUndelivered) != 0; }
 
+// Not on the server (yet): failed or on its way. A message sent from this
+// screen keeps its unsent bit beside the delivered one, and is then the
+// server's like any other.
+bool conversationIsOffServer(const QZDMMessage& m) {
+  return conversationIsUnsent(m) && !(m.messageState & QZDMMessage::kStateDelivered);
+}
+
 std::optional<std::string> conversationLocalFile(const QZDMMessage& m) {
   if (m.hasAudio()) {
     if (m.attachments && !m.attachments->empty() && m.attachments->back() && !m.attachments->back()->url.empty())
@@ -670,7 +677,7 @@ void QZDMConversationViewController::loadOlderMessages() {
   const auto threadId = currentThreadId();
   std::shared_ptr<QZDMMessage> oldest;
   for (const auto& m : messages_)
-    if (m && !conversationIsUnsent(*m) && m->messageId) {
+    if (m && !conversationIsOffServer(*m) && m->messageId) {
       oldest = m;
       break;
     }
@@ -722,7 +729,7 @@ void QZDMConversationViewController::setMessages(Messages messages) {
 
 void QZDMConversationViewController::sortMessages() {
   std::stable_sort(messages_.begin(), messages_.end(), [](const auto& a, const auto& b) { return a->createdAt < b->createdAt; });
-  std::stable_partition(messages_.begin(), messages_.end(), [](const auto& m) { return !conversationIsUnsent(*m); });
+  std::stable_partition(messages_.begin(), messages_.end(), [](const auto& m) { return !conversationIsOffServer(*m); });
 }
 
 double QZDMConversationViewController::intervalForRow(size_t row) const {
@@ -974,11 +981,13 @@ std::shared_ptr<QZDMMessage> QZDMConversationViewController::sendContentsInDMCha
       nullptr);
   messages_.push_back(m);
   sortMessages();
+  // On its way before its bubble is made, so the bubble shows it sending
+  // (a bubble made before would show the unsent mark until the end).
+  auto task = QZMessageUploadTask::taskWithMessageSendEmail(m, bar.checkedMail());
+  QZUploadTaskHelper::shareUploadTaskHelper()->handleTaskEntityId(task, m->messageId);
   if (type != kContentVoice) bar.reset(true);
   if (messagesTableView_) messagesTableView_->reloadData();
   scrollToBottom();
-  auto task = QZMessageUploadTask::taskWithMessageSendEmail(m, bar.checkedMail());
-  QZUploadTaskHelper::shareUploadTaskHelper()->handleTaskEntityId(task, m->messageId);
   return m;
 }
 
@@ -1357,21 +1366,16 @@ void QZDMConversationViewController::messageTaskFinished(const platform::Notific
   if (!message || !holdsMessage(message.get())) return;
   const platform::Value* ok = n.userInfo.is_object() ? platform::find(n.userInfo, QZMessageUploadTask::kIsSuccessKey) : nullptr;
   if (ok && ok->is_boolean() && ok->get<bool>()) {
-    platform::log::info(kConversationTag, platform::format("[%d] %s messageSended success....", {__LINE__, __func__}));
+    platform::log::debug(kConversationTag, platform::format("[%d] %s messageSended success....", {__LINE__, __func__}));
     if (message->threadId && !message->threadId->empty() && !isTemporaryThreadId(message->threadId)) {
       const auto old = dmThreadID_;
       dmThreadID_ = message->threadId;
       if (isTemporaryThreadId(old) && old != dmThreadID_) {
-        const auto now = dmThreadID_;
-        QZDatabaseHelper::asyncInDatabaseCompletionBlock(
-            [old, now](platform::db::Database& db) -> std::any {
-              if (auto dao = QZDudizDAOManager::globalDudizDAOManager().dmMessageDAO())
-                dao->updateUnsendDMMessagesWithThreadIdToNewThreadDatabase(old, now, db);
-              return {};
-            },
-            nullptr);
+        // The task moved the stored unsent ones and kept the thread; the
+        // shown ones follow, and the thread's earlier messages come now.
         for (const auto& m : messages_)
-          if (m && m->threadId == old) m->threadId = now;
+          if (m && m->threadId == old) m->threadId = dmThreadID_;
+        loadNewerMessages();
       }
     }
   } else {

@@ -15,6 +15,7 @@
 #include "dazarur_common/Classes/Views/QZAvatarView.h"
 #include "dazarur_common/Classes/Views/QZErrorDisplayView.h"
 #include "dazarur_common/Classes/Views/QZSearchBarScopeBar.h"
+#include "foundation/QZCommon.h"
 #include "foundation/UIDevice+Additions.h"
 #include "lorvist/Function/T9/T9.h"
 #include "lorvist/Function/T9/T9SearchResult.h"
@@ -130,6 +131,17 @@ void QZSearchViewControllerNew::viewDidLoad() {
 void QZSearchViewControllerNew::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   backToPrevious_ = true;
+  // Pushed over another screen with no back item of its own (the topic
+  // picker's navigation gives none): the module's white back arrow, not the
+  // platform's blue title, which does not read on the blue bar.
+  auto nav = navigationController();
+  if (nav && nav->viewControllers().size() > 1 && nav->viewControllers().front() != self() &&
+      navigationItem()->leftBarButtonItems().empty()) {
+    std::weak_ptr<QZSearchViewControllerNew> weak = self();
+    navigationItem()->setLeftBarButtonItems(QZCommon::leftNavigationItemWithTargetAction(self(), [weak] {
+      if (auto s = weak.lock()) s->back();
+    }));
+  }
 }
 
 void QZSearchViewControllerNew::viewWillDisappear(bool animated) {

@@ -72,6 +72,9 @@ struct IndexUpgrade {
 // direction; a backward scan of this index gives exactly that order.
 constexpr IndexUpgrade kIndexUpgrades[] = {
     {TM::kMessage, "groupId_sendTime", "('groupId', 'sendTime', 'direction' DESC)"},
+    // A conversation's unseen mentions, read for its banner at every poll's
+    // answer: without it each read walks all the conversation's messages.
+    {TM::kMessage, "unseenMentions", "(groupId, sendTime DESC) WHERE status = 0 AND notifyType = 1"},
     // A list write replaces each conversation's participants by group id;
     // without an index every replace scans the whole table.
     {TM::kParticipant, "groupId", "('groupId')"},

@@ -38,6 +38,48 @@ UserAgents& agents() {
   return true;
 }();
 
+// Requests failing one after another (the back end down, every poll
+// failing): the terminal hears of the first failure and of the first
+// success after them, with their count; the rest are debug lines. The file
+// log keeps every failure.
+struct FailureRun {
+  std::mutex mutex;
+  long failed = 0;
+};
+FailureRun& failureRun() {
+  static FailureRun r;
+  return r;
+}
+[[maybe_unused]] const bool failureRunRegistered = [] {
+  platform::testing::registerSingletonReset("PUXConnect.failureRun", [] {
+    std::lock_guard lock(failureRun().mutex);
+    failureRun().failed = 0;
+  });
+  return true;
+}();
+
+void tellFailure(const std::string& line) {
+  long failed;
+  {
+    std::lock_guard lock(failureRun().mutex);
+    failed = ++failureRun().failed;
+  }
+  if (failed == 1) platform::log::warning("PUXConnect", line + " (requests are failing; told again once one succeeds)");
+  else platform::log::debug("PUXConnect", line);
+}
+
+void tellSuccess(const std::string& action) {
+  long failed;
+  {
+    std::lock_guard lock(failureRun().mutex);
+    failed = failureRun().failed;
+    failureRun().failed = 0;
+  }
+  if (failed > 0)
+    platform::log::info("PUXConnect", "action:(" + action + ") succeeded again after " + std::to_string(failed) +
+                                             (failed == 1 ? " failed request" : " failed requests"));
+}
+
 void logInfo(const std::string& message, int line) {
   PUXLogger::sharedLogger()->infoInFileInLine(message, "PUXConnect::requestFinished", line);
 }
@@ -312,7 +354,9 @@ void PUXConnect::performWithErrorCodeObjcet(int code, const PUXConnectResult& re
                   errorMessage_.c_str());
     PUXLogger::sharedLogger()->errorInFileInLine(line, "PUXConnect::performWithErrorCodeObjcet", __LINE__);
     // The file log is the IM side's own; the terminal gets the failure too.
-    platform::log::warning("PUXConnect", line);
+    tellFailure(line);
+  } else {
+    tellSuccess(action_.name);
   }
   if (hasTarget_ && !target_.expired() && action_.call) action_.call(self, result);
 }

@@ -395,6 +395,33 @@ TEST_F(HttpRequestTest, TooManyRedirectsFail) {
   EXPECT_EQ(server.requestCount("/loop"), 6u);
 }
 
+// A server that is down fails every poll: one warning when requests stop
+// being answered, one line when one is answered again, with the count.
+TEST_F(HttpRequestTest, RequestsWithoutAnAnswerAreOneWarningAndTheirEndOneLine) {
+  server.on("GET", "/up", [](const auto&) { return FakeServer::text("up"); });
+  auto fetch = [&](const std::string& address) {
+    auto r = HttpRequest::requestWithURL(address);
+    auto reports = watch(r);
+    r->startAsynchronous();
+    ASSERT_TRUE(runUntil([&] { return reports->total() == 1; }, 10));
+  };
+  auto shown = [&](platform::log::Level level, const char* text) {
+    size_t n = 0;
+    for (const auto& e : logs().entries())
+      if (e.level == level && e.tag == "net" && e.message.find(text) != std::string::npos) ++n;
+    return n;
+  };
+  for (int i = 0; i < 4; ++i) fetch("http://127.0.0.1:1/poll");
+  EXPECT_EQ(shown(platform::log::Level::Warning, "failed: "), 1u) << logs().text();
+  EXPECT_EQ(shown(platform::log::Level::Debug, "failed: "), 3u) << logs().text();
+  fetch(url("/up"));
+  fetch(url("/up"));
+  EXPECT_EQ(shown(platform::log::Level::Info, "after 4 requests without an answer"), 1u) << logs().text();
+  EXPECT_EQ(shown(platform::log::Level::Info, "answered again"), 1u) << logs().text();
+  fetch("http://127.0.0.1:1/poll");
+  EXPECT_EQ(shown(platform::log::Level::Warning, "failed: "), 2u) << logs().text();
+}
+
 TEST_F(HttpRequestTest, TheEngineLogsNoQueryHeadersOrBodies) {
   server.on("POST", "/secret", [](const auto&) { return FakeServer::text("token=answer-secret"); });
   auto r = HttpRequest::requestWithURL(url("/secret?password=query-secret"));

@@ -1,5 +1,8 @@
 #include "dazarur_common/Classes/Views/QZDefaultInputCenterView.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace platform::ui;
 
 namespace {
@@ -53,7 +56,12 @@ void QZDefaultInputCenterView::layoutSubviews() {
   if (b.height() <= 36) {
     boxRect = {b.x(), 1, b.width(), 30};
     textView_->setFrame({f.x(), (S.height - 30) / 2 - 1, f.width(), f.height()});
-    textView_->setTextContainerInset(kOneLineInset);
+    // The one line stands in the middle of the white box as far as the
+    // field shows it (the field clips the box), whatever the font's line
+    // height here: the fixed lift drew the letters over the box's top edge.
+    const double shown = std::min(boxRect.maxY(), f.height()) - boxRect.y();
+    const double top = std::round(boxRect.y() + (shown - textView_->font().lineHeight()) / 2);
+    textView_->setTextContainerInset({top, 0, -top, 0});
     textView_->setContentInset(kOneLineInset);
     lastTextViewHeight_ = f.height();
   } else if (lastTextViewHeight_ != b.height()) {

@@ -44,7 +44,9 @@ void QZSearchBar::setupSearchBar() {
   searchInputTextField_->setReturnKeyType(ReturnKeyType::Search);
   searchInputTextField_->setDelegate(std::shared_ptr<TextFieldDelegate>(self, static_cast<TextFieldDelegate*>(this)));
   searchInputTextField_->setFont(Font::systemFontOfSize(14));
-  searchInputTextField_->setTextColor(searchBarGrey(174));
+  // Typed text is dark; the pale grey is the hint's, so the two never look alike.
+  searchInputTextField_->setTextColor(Color::blackColor());
+  searchInputTextField_->placeholderLabel()->setTextColor(searchBarGrey(174));
   searchInputTextField_->setClearButtonMode(TextFieldViewMode::WhileEditing);
   searchInputTextField_->setTextAlignment(TextAlignment::Left);
   searchInputTextField_->addTargetActionForControlEvents(self, &QZSearchBar::textFieldDidChange,

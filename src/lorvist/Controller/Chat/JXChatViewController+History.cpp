@@ -79,6 +79,14 @@ std::optional<platform::Date> historySendDate(const std::string& sent) {
   return date;
 }
 
+// The order of the loaded messages, oldest first, as the store gives them:
+// by send time, a received one before a sent one of the same second, then
+// as stored (a message just stored comes last among its equals).
+bool historySortsBefore(const RecordDataModel& a, const RecordDataModel& b) {
+  if (a.sendTime() != b.sendTime()) return a.sendTime() < b.sendTime();
+  return a.msgDirection() > b.msgDirection();
+}
+
 // Characters as a person counts them (composed, so an emoji is one).
 double historyCharacterCount(const std::string& text) {
   return static_cast<double>(platform::text::length16(text));
@@ -304,6 +312,7 @@ void JXChatViewController::applyTimelineAnswer(TimelineAnswer answer) {
     toldMessagesNotStored_ = false;
     storeTime();
     if (!updateTime.empty()) group_->setUpdateTime(updateTime);
+    if (showPolledRecords(answer.list)) return;
     limitSatrt_ += n;
     reloadTable(n);
     return;
@@ -834,6 +843,116 @@ void JXChatViewController::showNewestRecord(const std::shared_ptr<RecordDataMode
     bubbleTable_->insertRowsAtIndexPathsWithRowAnimation(
         {platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(bubbleArray_.size()) - 1, 0)},
         platform::ui::TableViewRowAnimation::None);
+}
+
+bool JXChatViewController::showPolledRecords(const std::vector<std::shared_ptr<RecordDataModel>>& list) {
+  // A to-do conversation and a filtered list only know their rows from a whole build.
+  if (!buildsRowByRow() || (group_ && !group_->todoAvailable()) || !bubbleTable_ || recordsList_.empty() ||
+      bubbleArray_.empty())
+    return false;
+  auto& table = *bubbleTable_;
+  table.layoutIfNeeded();
+  const platform::ui::Point offset = table.contentOffset();
+  const double contentHeight = table.contentSize().height, visible = table.bounds().size.height;
+  const auto read = rowUnderTheEyes();
+  const size_t shownBefore = bubbleArray_.size();
+  // Rows before `firstMoved` keep their places; of those, `reloaded` changed.
+  size_t firstMoved = shownBefore;
+  std::vector<int> reloaded, shifted;
+  int added = 0;
+  auto headerTimeOf = [](const BubbleDataInternal& row, const std::string& sent, double otherwise) {
+    if (!row.header) return otherwise;
+    auto date = historySendDate(sent);
+    return date ? date->timeIntervalSince1970() : otherwise;
+  };
+  for (const auto& record : list) {
+    if (!record || record->msgType() == RecordDataModel::kEvent) continue;
+    // The loaded message it is: by its id, or the echo of this device's send
+    // that the server's copy took the place of in the store.
+    auto same = [&](const std::shared_ptr<RecordDataModel>& r) {
+      return r->msgId() == record->msgId() ||
+             (!record->clientMsgId().empty() && !record->fromUserId().empty() && r->msgId() == record->clientMsgId() &&
+              r->fromUserId() == record->fromUserId());
+    };
+    std::shared_ptr<RecordDataModel> old;
+    for (size_t i = recordsList_.size(); i-- > 0;) {
+      if (!same(recordsList_[i])) continue;
+      old = recordsList_[i];
+      recordsList_.erase(recordsList_.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+    int oldRow = -1;
+    if (old)
+      for (int i = static_cast<int>(bubbleArray_.size()) - 1; i >= 0 && oldRow < 0; --i)
+        if (bubbleArray_[static_cast<size_t>(i)]->record == old) oldRow = i;
+    // Its place as the store orders them; before the oldest loaded one it
+    // belongs to an older page, unless every page is loaded.
+    size_t at = recordsList_.size();
+    while (at > 0 && historySortsBefore(*record, *recordsList_[at - 1])) --at;
+    const bool listed = at > 0 || !hasLastPage_;
+    if (listed) recordsList_.insert(recordsList_.begin() + static_cast<std::ptrdiff_t>(at), record);
+    if (listed && !old) ++added;
+    std::shared_ptr<BubbleDataInternal> gone;
+    if (oldRow >= 0) {
+      gone = bubbleArray_[static_cast<size_t>(oldRow)];
+      bubbleArray_.erase(bubbleArray_.begin() + oldRow);
+      rowMemo_.erase(old.get());
+    }
+    size_t row = bubbleArray_.size();
+    while (row > 0 && historySortsBefore(*record, *bubbleArray_[row - 1]->record)) --row;
+    const double before = headerTimeBefore(row);
+    RowsBuild build = listed ? buildRows({record}, before) : RowsBuild{};
+    const double oldLast = gone ? headerTimeOf(*gone, old->sendTime(), before) : before;
+    if (gone && build.rows.size() == 1 && static_cast<int>(row) == oldRow) {
+      // Changed where it stands: its row is laid out again in place.
+      bubbleArray_.insert(bubbleArray_.begin() + oldRow, build.rows.front());
+      reloaded.push_back(oldRow);
+      reheaderRowsFrom(row + 1, headerTimeOf(*build.rows.front(), record->sendTime(), before), oldLast, reloaded);
+      continue;
+    }
+    if (gone) {
+      // Its row goes; the rows after it may take its header.
+      const double beforeGone = headerTimeBefore(static_cast<size_t>(oldRow));
+      reheaderRowsFrom(static_cast<size_t>(oldRow), beforeGone, headerTimeOf(*gone, old->sendTime(), beforeGone),
+                       shifted);
+      firstMoved = std::min(firstMoved, static_cast<size_t>(oldRow));
+      if (!build.rows.empty()) {
+        row = bubbleArray_.size();
+        while (row > 0 && historySortsBefore(*record, *bubbleArray_[row - 1]->record)) --row;
+        build = buildRows({record}, headerTimeBefore(row));
+      }
+    }
+    if (build.rows.size() != 1) continue;
+    const double lastHeader = headerTimeBefore(row);
+    bubbleArray_.insert(bubbleArray_.begin() + static_cast<std::ptrdiff_t>(row), build.rows.front());
+    reheaderRowsFrom(row + 1, headerTimeOf(*build.rows.front(), record->sendTime(), lastHeader), lastHeader, shifted);
+    firstMoved = std::min(firstMoved, row);
+  }
+  limitSatrt_ += added;
+  // The table hears of the changed rows it keeps, and of the rows from the
+  // first one added or removed on.
+  std::sort(reloaded.begin(), reloaded.end());
+  reloaded.erase(std::unique(reloaded.begin(), reloaded.end()), reloaded.end());
+  std::vector<platform::ui::IndexPath> reloads, deletes, inserts;
+  for (int r : reloaded)
+    if (static_cast<size_t>(r) < firstMoved) reloads.push_back(platform::ui::IndexPath::indexPathForRowInSection(r, 0));
+  for (size_t r = firstMoved; r < shownBefore; ++r)
+    deletes.push_back(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(r), 0));
+  for (size_t r = firstMoved; r < bubbleArray_.size(); ++r)
+    inserts.push_back(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(r), 0));
+  table.beginUpdates();
+  if (!deletes.empty()) table.deleteRowsAtIndexPathsWithRowAnimation(deletes, platform::ui::TableViewRowAnimation::None);
+  if (!inserts.empty()) table.insertRowsAtIndexPathsWithRowAnimation(inserts, platform::ui::TableViewRowAnimation::None);
+  if (!reloads.empty()) table.reloadRowsAtIndexPathsWithRowAnimation(reloads, platform::ui::TableViewRowAnimation::None);
+  table.endUpdates();
+  table.layoutIfNeeded();
+  if (offset.y > contentHeight - visible - kHistoryNearBottom) scrollToLastBubble(list.size() < 6);
+  else keepRowUnderTheEyes(read, offset);
+  if (!hasLastPage_ && !(group_ && group_->isNewGroup())) removeTableHeader();
+  goUpdateBannerView();
+  // The notice of a held-back menu event fades.
+  sending();
+  return true;
 }
 
 void JXChatViewController::scrollRowAnimated(int row, bool animated) {

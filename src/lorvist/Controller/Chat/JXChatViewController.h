@@ -223,6 +223,11 @@ class JXChatViewController : public platform::ui::ViewController,
   // only the rows that changed. False where only a whole build knows the
   // rows (a to-do conversation, a filter, a message without a row).
   bool rebuildRowOfRecord(const std::shared_ptr<RecordDataModel>& record, const std::string& sentBefore);
+  // A poll's stored messages shown: each changed one's row laid out again,
+  // each new one's row added in its place, the rest of the table untouched
+  // and the row being read kept where it is; the loaded range grows by the
+  // messages added to it. False where only a whole build knows the rows.
+  bool showPolledRecords(const std::vector<std::shared_ptr<RecordDataModel>>& list);
   // The geometry of one row (header allowance not included); false: no row
   // (an expired time-limited text).
   bool layoutRow(BubbleDataInternal& row) const;

@@ -1,0 +1,155 @@
+// A long text in a chat showing 10 and 65 messages: 520 characters typed
+// into the input box one key at a time (each key handled, the screen laid
+// out and drawn), and the return key sending them (two messages: the text
+// cut into pieces of 500) through the server's answers, the screen drawn.
+// The counters give the longest key and the main thread's longest turn of
+// the send. Beside them, in the same run, bare pango laying out the whole
+// text once at the bubble's width and once at the input box's.
+#include "BareChatWork.h"
+#include "ChatBenchWorld.h"
+#include "platform/ui/Snapshot.h"
+#include "support/MainLoopWatch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <optional>
+
+namespace {
+
+constexpr int kLongTextStored = 65;
+constexpr const char* kLongTextGroup = "g-long-text-bench";
+constexpr int kLongTextLength = 520;
+
+// 520 characters as a long message holds them: Chinese text, words,
+// expressions, links and a mention.
+std::string longText() {
+  const char* const piece =
+      "@张三 下午三点的会改到明天上午十点了[呵呵]，议程见 http://wiki.example.com/meeting/42 [赞]"
+      "请大家提前看一下材料[玫瑰][心]，有问题在群里说[鼓掌]。另外周报模板更新了[ok]，地址 "
+      "http://docs.example.com/weekly?tpl=2 [偷笑]填完发我[太阳][咖啡]谢谢大家的配合[拥抱]今天辛苦了，早点休息哦。";
+  const auto characters = platform::ui::TextInput::composedCharacters(piece);
+  std::string s;
+  for (int i = 0; i < kLongTextLength; ++i) s += characters[static_cast<size_t>(i) % characters.size()];
+  return s;
+}
+
+ChatBenchWorld& longTextBenchWorld() {
+  static ChatBenchWorld w("chat-long-text-bench", kLongTextGroup, kLongTextStored, "：收到，我马上看一下。");
+  return w;
+}
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// One key: handled by the box and the screen, the window laid out and drawn.
+void typeKey(ChatBenchWorld& w, JXChatViewController& chat, const std::string& key) {
+  chat.contentView()->insertText(key);
+  w.window->layoutIfNeeded();
+  benchmark::DoNotOptimize(platform::ui::snapshotView(w.window, 1).get());
+}
+
+void BM_TypeLongTextKeyByKey(benchmark::State& state) {
+  ChatBenchWorld& w = longTextBenchWorld();
+  auto chat = w.ready ? w.chatShowing(static_cast<int>(state.range(0))) : nullptr;
+  if (!chat) {
+    state.SkipWithError("the chat could not be set up");
+    return;
+  }
+  const auto keys = platform::ui::TextInput::composedCharacters(longText());
+  chat->contentView()->becomeFirstResponder();
+  double longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    chat->contentView()->setText("");
+    chat->changeTextViewFrame(*chat->contentView());
+    w.window->layoutIfNeeded();
+    state.ResumeTiming();
+    for (const auto& key : keys) {
+      const double start = threadSeconds();
+      typeKey(w, *chat, key);
+      longest = std::max(longest, threadSeconds() - start);
+    }
+  }
+  state.counters["keys"] = static_cast<double>(keys.size());
+  state.counters["longestKeyMs"] = longest * 1000;
+  chat->contentView()->setText("");
+  chat->changeTextViewFrame(*chat->contentView());
+}
+
+void BM_ReturnSendsLongText(benchmark::State& state) {
+  ChatBenchWorld& w = longTextBenchWorld();
+  auto chat = w.ready ? w.chatShowing(static_cast<int>(state.range(0))) : nullptr;
+  if (!chat) {
+    state.SkipWithError("the chat could not be set up");
+    return;
+  }
+  const std::string text = longText();
+  chat->contentView()->becomeFirstResponder();
+  const size_t shown = chat->bubbleArray().size();
+  double longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    chat->contentView()->setText(text);
+    chat->changeTextViewFrame(*chat->contentView());
+    w.window->layoutIfNeeded();
+    benchmark::DoNotOptimize(platform::ui::snapshotView(w.window, 1).get());
+    const size_t listed = chat->recordsList().size();
+    std::optional<module_entry::MainLoopWatch> watch(std::in_place);
+    state.ResumeTiming();
+    typeKey(w, *chat, "\n");
+    std::vector<std::shared_ptr<RecordDataModel>> sent(chat->recordsList().begin() + static_cast<std::ptrdiff_t>(listed),
+                                                       chat->recordsList().end());
+    auto answered = [&] {
+      for (const auto& r : sent)
+        if (r->msgRequestState() == RecordDataModel::kRequestInProgress) return false;
+      return !sent.empty();
+    };
+    if (!platform::testing::runUntil(answered, 10)) {
+      state.SkipWithError("the send was not answered");
+      return;
+    }
+    platform::testing::drainMainQueue();
+    w.window->layoutIfNeeded();
+    benchmark::DoNotOptimize(platform::ui::snapshotView(w.window, 1).get());
+    state.PauseTiming();
+    platform::testing::runFor(0.01);
+    longest = std::max(longest, watch->longestTurn());
+    watch.reset();
+    state.counters["pieces"] = static_cast<double>(sent.size());
+    for (const auto& r : sent)
+      if (!chatBenchDeleteMessage(*chat, r)) {
+        state.SkipWithError("the message could not be deleted");
+        return;
+      }
+    if (chat->bubbleArray().size() != shown) {
+      state.SkipWithError("the chat did not go back to its size");
+      return;
+    }
+    w.window->layoutIfNeeded();
+    state.ResumeTiming();
+  }
+  state.counters["longestTurnMs"] = longest * 1000;
+}
+
+// The bare anchor: pango laying out the whole text at the bubble's width and at the box's.
+void BM_BarePangoLongText(benchmark::State& state) {
+  const std::string text = longText();
+  BarePango pango;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pango.measure(text.c_str(), 204));
+    benchmark::DoNotOptimize(pango.measure(text.c_str(), 220));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TypeLongTextKeyByKey)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeLongTextKeyByKey)->Arg(65)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnSendsLongText)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnSendsLongText)->Arg(65)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePangoLongText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,171 @@
+// Direct messages with a colleague, walked in the window with real clicks
+// and keys and judged by its pixels: opened from the 同事 tab (a long press
+// on 张伟, 发短邮), a text sent brings the thread's history; left and
+// reopened, the conversation shows that history with the text at its foot;
+// a second text refused by the back end keeps its red mark through leaving
+// and reopening, and its menu's 重新发送 sends it, for good.
+#include "ModuleWindow.h"
+#include "platform/core/Data.h"
+#include "platform/core/Json.h"
+#include "support/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace dmjourney {
+
+using namespace std::chrono_literals;
+using testsupport::Rgb;
+using testsupport::VirtualDisplay;
+using testsupport::WindowRun;
+
+constexpr Rgb kFavouriteStar{0xF2, 0x9F, 0x29};
+constexpr Rgb kSheetPlate{0xF8, 0xF8, 0xF8};
+constexpr Rgb kKeyboardBand{0xD2, 0xD5, 0xDB};
+// A colleague's bubble, and the user's own.
+constexpr Rgb kTheirBubble{207, 230, 255};
+constexpr Rgb kOwnBubble{255, 255, 255};
+constexpr Rgb kGround{237, 237, 237};
+constexpr Rgb kErrorBox{83, 83, 83};
+
+// The demo company whose back end refuses the second new direct message
+// of the run (and takes every other one), in the test's folder.
+std::string secondRefusedDataSet(const std::string& folder) {
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  if (!source) return {};
+  auto text = platform::Data::dataWithContentsOfFile(std::string(source) + "/tools/demo_backend/data/demo-company.json");
+  if (!text) return {};
+  auto data = platform::json::parse(text->view());
+  if (!data || !data->is_object()) return {};
+  (*data)["testSwitches"] = {{"messageRefusal", {{"error", "refused"}}}, {"messageRefusalOf", {2}}};
+  const std::string path = folder + "/second-refused-company.json";
+  auto bytes = platform::json::write(*data);
+  if (!bytes || !platform::Data::fromString(*bytes).writeToFileAtomically(path)) return {};
+  return path;
+}
+
+TEST(DirectMessageJourneyTest, AColleaguesConversationKeepsItsThreadItsSentTextAndItsFailedOneWithResend) {
+  VirtualDisplay display;
+  ASSERT_TRUE(display.started());
+  struct Folder {
+    std::string path = ::testing::TempDir() + "/dmjourney-" + std::to_string(::getpid());
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() { std::filesystem::remove_all(path); }
+  } folder;
+  const std::string dataSet = secondRefusedDataSet(folder.path);
+  ASSERT_FALSE(dataSet.empty());
+  WindowRun run(display, {{}, {{"LORVIST_DEMO_DATA", dataSet}}, {}});
+  ASSERT_TRUE(module_window::startPageShown(run));
+  auto& user = run.driver();
+  auto near = [&](int x, int y, Rgb colour) { return user.pixel(x, y).isNear(colour, 12); };
+  auto waitNear = [&](int x, int y, Rgb colour, std::chrono::milliseconds timeout = 15s) {
+    return user.waitFor([&] { return near(x, y, colour); }, timeout);
+  };
+  user.tap(module_window::kEntryX, module_window::kEntryY);
+  ASSERT_TRUE(module_window::passGuide(user));
+  ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar, 40s)) << user.pixel(160, 30).hex();
+  module_window::settle(user);
+
+  // What the conversation's rows show, from under its bar to above its
+  // input bar: the share of colleague's bubbles, the own bubble at the foot
+  // (right, above the input bar) and the red marks of failed messages.
+  auto theirs = [&] { return user.grab(0, 64, 320, 456).share([](Rgb c) { return c.isNear(kTheirBubble, 6); }); };
+  auto ownAtFoot = [&] { return user.grab(160, 430, 100, 80).share([](Rgb c) { return c.isNear(kOwnBubble, 2); }) > 0.3; };
+  auto red = [](Rgb c) { return c.r > 200 && c.g < 90 && c.b < 90; };
+  auto marks = [&] { return user.grab(100, 64, 80, 456).share(red); };
+  auto historyWithOwnAtFoot = [&] { return theirs() > 0.03 && ownAtFoot(); };
+
+  // 同事, a long press on 张伟, 发短邮: his conversation, over the colleagues.
+  auto open = [&]() -> ::testing::AssertionResult {
+    user.tap(266, 540);
+    if (!waitNear(291, 289, kFavouriteStar)) return ::testing::AssertionFailure() << "no colleagues " << user.pixel(291, 289).hex();
+    // Held once the list is at rest, as a user's finger comes down on a row.
+    module_window::settle(user);
+    user.hold(160, 288, 1.2);
+    if (!waitNear(40, 358, kSheetPlate, 5s)) return ::testing::AssertionFailure() << "no sheet " << user.pixel(40, 358).hex();
+    user.tap(160, 358);
+    // Its grey ground right of the rows, where the colleagues show a star.
+    if (!user.waitFor([&] { return user.pixel(300, 300).isNear(kGround, 2) && !near(291, 289, kFavouriteStar); }, 10s))
+      return ::testing::AssertionFailure() << "no conversation";
+    module_window::settle(user);
+    return ::testing::AssertionSuccess();
+  };
+  auto leave = [&]() -> ::testing::AssertionResult {
+    user.tap(18, 42);
+    if (!waitNear(291, 289, kFavouriteStar)) return ::testing::AssertionFailure() << "not back " << user.pixel(291, 289).hex();
+    return ::testing::AssertionSuccess();
+  };
+  // Typed with the keys up and sent with Return; the keys go with a tap
+  // on the rows' ground (at the left edge, clear of every bubble), as a
+  // user puts them away to read.
+  auto send = [&](const std::string& text) -> ::testing::AssertionResult {
+    user.tap(140, 545);
+    if (!waitNear(160, 500, kKeyboardBand, 5s)) return ::testing::AssertionFailure() << "no keys " << user.pixel(160, 500).hex();
+    module_window::settle(user);
+    user.type(text);
+    user.key("Return");
+    return ::testing::AssertionSuccess();
+  };
+  auto keysAway = [&] {
+    user.tap(3, 150);
+    return user.waitFor([&] { return !near(160, 500, kKeyboardBand); }, 5s);
+  };
+
+  // The first conversation with him is empty; the first text brings the
+  // thread's history at once, the text at its foot.
+  ASSERT_TRUE(open());
+  EXPECT_EQ(theirs(), 0.0);
+  ASSERT_TRUE(send("hello one"));
+  ASSERT_TRUE(keysAway());
+  EXPECT_TRUE(user.waitFor(historyWithOwnAtFoot, 10s)) << theirs() << " of theirs, own at foot " << ownAtFoot();
+
+  // Left and reopened: the history and the text at its foot show.
+  ASSERT_TRUE(leave());
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(user.waitFor(historyWithOwnAtFoot, 10s)) << theirs() << " of theirs, own at foot " << ownAtFoot();
+  EXPECT_EQ(marks(), 0.0);
+
+  // The second text is refused: its red mark shows at the foot.
+  ASSERT_TRUE(send("hello two"));
+  ASSERT_TRUE(user.waitFor([&] { return marks() > 0.002; }, 15s)) << marks();
+  // The error box over the window goes by itself, fading out; what lies
+  // under it takes touches once it is gone.
+  EXPECT_TRUE(user.waitFor([&] { return !user.pixel(100, 250).isNear(kErrorBox, 10); }, 10s));
+  module_window::settle(user);
+
+  // Left and reopened: it is there, with its mark, below the thread.
+  ASSERT_TRUE(leave());
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(user.waitFor([&] { return theirs() > 0.03 && marks() > 0.002 && ownAtFoot(); }, 10s))
+      << theirs() << " of theirs, " << marks() << " marks, own at foot " << ownAtFoot();
+
+  // A tap on the mark: 重新发送, the sheet's first button, sends it; the
+  // mark goes and stays gone on the next opening.
+  module_window::settle(user);
+  const auto area = user.grab(100, 64, 80, 456);
+  long sx = 0, sy = 0, n = 0;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (red(area.at(x, y))) sx += x, sy += y, ++n;
+  ASSERT_GT(n, 0) << "the mark went";
+  user.tap(static_cast<int>(sx / n), static_cast<int>(sy / n));
+  // The sheet's plate, told from the conversation's grey ground.
+  auto sheetShown = [&] { return user.pixel(40, 449).isNear(kSheetPlate, 3); };
+  ASSERT_TRUE(user.waitFor(sheetShown, 5s)) << user.pixel(40, 449).hex();
+  module_window::settle(user);
+  user.tap(160, 449);
+  ASSERT_TRUE(user.waitFor([&] { return marks() == 0.0 && !sheetShown(); }, 10s)) << marks();
+  EXPECT_TRUE(ownAtFoot());
+  ASSERT_TRUE(leave());
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(user.waitFor(historyWithOwnAtFoot, 10s)) << theirs() << " of theirs, own at foot " << ownAtFoot();
+  module_window::settle(user);
+  EXPECT_EQ(marks(), 0.0);
+}
+
+}  // namespace dmjourney
