@@ -455,7 +455,12 @@ void JXTimelineViewController::changedRowsRead(const std::vector<std::string>& i
   tableView_->reloadRowsAtIndexPathsWithRowAnimation({IndexPath::indexPathForRowInSection(0, 0)},
                                                      platform::ui::TableViewRowAnimation::None);
   if (kept && anchor >= 0 && anchor < static_cast<int>(mArrayPublicAndGroups_.size())) {
-    const double y = tableView_->rectForRowAtIndexPath(IndexPath::indexPathForRowInSection(anchor, 0)).minY() + kept->second;
+    // Never past the list's end: at its end the rows above come down instead.
+    const auto inset = tableView_->contentInset();
+    const double end = tableView_->contentSize().height + inset.bottom - tableView_->bounds().size.height;
+    const double y = std::max(-inset.top, std::min(end, tableView_->rectForRowAtIndexPath(
+                                                            IndexPath::indexPathForRowInSection(anchor, 0)).minY() +
+                                                            kept->second));
     if (y != offset) tableView_->setContentOffset({tableView_->contentOffset().x, y});
   }
 }
