@@ -23,10 +23,11 @@ std::string previewBody(const GroupDataModel& group, const RecordDataModel& last
     auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
     return dao ? dao->queryLastContentExcludeEventMessageWithGroupId(group.groupId()).value_or("") : "";
   }
-  if (!last.content().empty()) return last.content();
+  // A voice or a picture has no text to show, whatever its copy carries
+  // (a server may keep the file's ending there).
   if (last.msgType() == RecordDataModel::kVoice) return kVoicePreview;
   if (last.msgType() == RecordDataModel::kPicture) return kPicturePreview;
-  return "";
+  return last.content();
 }
 
 std::string senderPrefix(const GroupDataModel& group, const RecordDataModel& last) {

@@ -14,6 +14,8 @@
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -24,6 +26,7 @@
 #include "support/RunLoopDriving.h"
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +192,26 @@ class ChatTest : public PlatformTest {
     std::vector<std::string> ids;
     for (const auto& row : chat->bubbleArray()) ids.push_back(row->record->msgId());
     return ids;
+  }
+  // The server hands out the messages sent after its last answer's second:
+  // until the clock (in whole seconds, as the server stamps) has moved past
+  // the chat's update time.
+  void waitPastTheLastPoll() {
+    ASSERT_TRUE(runUntil(
+        [&] {
+          const platform::Date second(static_cast<double>(std::time(nullptr)));
+          return platform::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(second) > chat->group()->updateTime();
+        },
+        5));
+  }
+  // The chat's poll ("needUpdate"), its answer stored and shown.
+  void pollChat() {
+    const std::string timeline = "/rxLite/convers/recordTimeline.action";
+    const size_t asked = bodiesAt(timeline).size();
+    platform::NotificationCenter::defaultCenter().postNotification("needUpdate");
+    ASSERT_TRUE(runUntil([&] { return bodiesAt(timeline).size() > asked && chat->pendingWork() == 0; }, 20))
+        << bodiesAt(timeline).size() << " asked, " << chat->pendingWork() << " at work";
+    settle();
   }
   // A row as shown: its message, its time header and its height.
   struct ShownRow {

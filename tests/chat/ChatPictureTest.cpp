@@ -6,6 +6,7 @@
 
 #include "dazarur_common/Classes/View/QZNavigationController.h"
 #include "lorvist_common/tool/ContactUtils.h"
+#include "media/PixvaneCache.h"
 #include "media/PixvaneImageSource.h"
 #include "media/PixvaneManager.h"
 #include "media/QZImagePickerController.h"
@@ -178,6 +179,64 @@ TEST_F(ChatPictureTest, ACameraPhotoIsSentFittedAndSaved) {
   };
   EXPECT_TRUE(runUntil([&] { return shownWidth() == 640; }, 10)) << "shown " << shownWidth() << " wide";
   platform::media::PhotoBrowser::setDefaultPhotoLoader(nullptr);
+}
+
+// A text and a picture that failed, both resent at once: one send goes at
+// a time, and the poll brings the text's copy (the conversation read back
+// from the store) while the picture is still on its way. Once its
+// answer came, every row shows its message sent, the picture drawn from
+// its cache, in the order the store gives them.
+TEST_F(ChatPictureTest, TwoResendsInFlightEndSentAndInTheStoresOrder) {
+  const int port = im->server().port();
+  im->stop();
+  chat->contentView()->setText("先发的一条");
+  chat->sendBtnClick();
+  auto text = chat->recordsList().back();
+  platform::media::CameraSource::setAvailable(true);
+  platform::media::CameraSource::setFrames({chatPictureTestImage(1280, 960)});
+  chat->cameraBtnClick();
+  auto camera = std::dynamic_pointer_cast<platform::media::ImagePickerController>(chat->presentedViewController());
+  ASSERT_TRUE(camera);
+  ASSERT_TRUE(platform::testing::simulateTakePhoto(*camera));
+  ASSERT_TRUE(runUntil([&] { return pictures().size() == 1 && allAnswered(); }, 30));
+  // The camera gone, the chat on screen again listens for the poll.
+  ASSERT_TRUE(runUntil([&] { return !chat->presentedViewController() && !chat->isSendingImage(); }, 5));
+  auto picture = pictures().front();
+  ASSERT_EQ(text->msgRequestState(), RecordDataModel::kRequestFailed);
+  ASSERT_EQ(picture->msgRequestState(), RecordDataModel::kRequestFailed);
+  settle();
+
+  // The server back where it was (the pictures are cached under its address).
+  const Value data = im->dataSet();
+  im = std::make_unique<FakeImServer>(data);
+  ASSERT_TRUE(im->start(port));
+  waitPastTheLastPoll();
+  im->holdAnswers("/rxLite/convers/send.action");
+  chat->resendRecord(text);
+  chat->resendRecord(picture);
+  ASSERT_TRUE(runUntil([&] { return im->heldAnswers() == 1; }, 20));
+  pollChat();
+  im->releaseAnswers();
+  ASSERT_TRUE(runUntil([&] { return text->msgRequestState() != RecordDataModel::kRequestInProgress &&
+                                    picture->msgRequestState() != RecordDataModel::kRequestInProgress; }, 40));
+  settle();
+  ASSERT_EQ(picture->msgRequestState(), RecordDataModel::kRequestDone);
+  ASSERT_TRUE(im->fileOf(picture->msgId()));
+  std::vector<std::string> stored;
+  for (const auto& r : dao()->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 100))
+    stored.insert(stored.begin(), r->msgId());
+  EXPECT_EQ(rowIds(), stored);
+  for (const auto& row : chat->bubbleArray()) {
+    EXPECT_EQ(row->record->msgRequestState(), RecordDataModel::kRequestDone) << row->record->msgId();
+    if (row->record->msgType() != RecordDataModel::kPicture) continue;
+    EXPECT_EQ(row->record->msgId(), picture->msgId());
+    const auto thumbnail = row->record->thumbnailPictureUrl();
+    ASSERT_TRUE(thumbnail);
+    bool cached = false;
+    PixvaneManager::sharedManager()->imageCache()->queryDiskCacheForKeyDone(
+        *thumbnail, [&](PixvaneCache::ImagePtr image, ImageCacheType) { cached = image != nullptr; });
+    EXPECT_TRUE(runUntil([&] { return cached; }, 5)) << "the picture's row has nothing to draw";
+  }
 }
 
 // A picture message with nothing in either cache fails at once instead of going out empty.

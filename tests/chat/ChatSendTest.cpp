@@ -296,6 +296,79 @@ TEST_F(ChatSendTest, SendAnswersOfEveryShape) {
   }
 }
 
+// Every text carries notifyType "1" in its parameters, the user's own too,
+// and the server's copy of one comes back with the next poll, before or
+// after the send's answer, as an unseen message. Neither order makes the
+// user's own message a mention, unseen or counted.
+TEST_F(ChatSendTest, AnOwnTextIsNeverAMentionWhicheverOfThePollAndTheAnswerComesFirst) {
+  auto returnKey = [&](const std::string& text) {
+    chat->contentView()->setText(text);
+    chat->textViewShouldChangeTextInRangeReplacementText(*chat->contentView(), {static_cast<unsigned>(text.size()), 0}, "\n");
+    return chat->recordsList().back();
+  };
+  auto storedByText = [&](const std::string& text) -> std::shared_ptr<RecordDataModel> {
+    for (const auto& r : dao()->queryRecordWithGroupIdToUserIdPublicIdPageCount("g1", std::nullopt, std::nullopt, 0, 1000))
+      if (r->content() == text) return r;
+    return nullptr;
+  };
+  auto expectOwn = [&](const std::string& text, const char* when) {
+    SCOPED_TRACE(std::string(text) + ", " + when);
+    auto row = storedByText(text);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->status(), 1);
+    EXPECT_EQ(row->iNotifyType(), 0);
+    EXPECT_TRUE(dao()->queryNotifyRecordsWithGroupId(std::string("g1")).empty());
+    for (const auto& shown : chat->bubbleArray())
+      if (shown->record->content() == text) EXPECT_TRUE(shown->record->status() == 1 && shown->record->iNotifyType() == 0);
+    EXPECT_TRUE(chat->mArrayNotifyRecords().empty());
+    EXPECT_TRUE(chat->bannerView()->isHidden());
+    EXPECT_EQ(dao()->queryJXTimelinenotifyUnreadCount("g1"), 0u);
+  };
+  // The poll first: the answer waits on the server while the copy comes back.
+  waitPastTheLastPoll();
+  im->holdAnswers("/rxLite/convers/send.action");
+  auto first = returnKey("me-1 hello");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(runUntil([&] { return im->heldAnswers() == 1; }, 20));
+  pollChat();
+  ASSERT_EQ(rowIds().back().front(), 'm') << "the poll brought no copy: " << [&] {
+    std::string asked;
+    for (const auto& b : bodiesAt("/rxLite/convers/recordTimeline.action")) asked += " [" + b.value("lastUpdateTime", std::string()) + "]";
+    return "asked since" + asked;
+  }();
+  expectOwn("me-1 hello", "the copy before the answer");
+  im->releaseAnswers();
+  waitAnswered(first);
+  settle();
+  expectOwn("me-1 hello", "the answer after the copy");
+  // The answer first, then the copy.
+  waitPastTheLastPoll();
+  auto second = returnKey("me-2 hello");
+  ASSERT_TRUE(second);
+  waitAnswered(second);
+  expectOwn("me-2 hello", "the answer before the copy");
+  pollChat();
+  expectOwn("me-2 hello", "the copy after the answer");
+  expectOwn("me-1 hello", "both");
+  EXPECT_EQ(rowIds().size(), 4u);
+  // The copy first, then the answer lost on its way: the copy is the one
+  // row and the one bubble of the message, not a failed second one.
+  waitPastTheLastPoll();
+  im->holdAnswers("/rxLite/convers/send.action");
+  auto third = returnKey("me-3 hello");
+  ASSERT_TRUE(runUntil([&] { return im->heldAnswers() == 1; }, 20));
+  pollChat();
+  im->releaseAnswers("/rxLite/convers/send.action", true);
+  waitAnswered(third);
+  settle();
+  expectOwn("me-3 hello", "the copy before a lost answer");
+  int shown = 0;
+  for (const auto& row : chat->bubbleArray()) shown += row->record->content() == "me-3 hello";
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(rowIds().size(), 5u);
+  EXPECT_EQ(storedCount("g1"), 5u);
+}
+
 // A send lays out its own row only; the rows already shown stay as they
 // were, through the server's answer too, unless their message changed.
 TEST_F(ChatSendTest, ASendAddsItsOwnRowAndKeepsTheRowsShown) {

@@ -129,17 +129,20 @@ TEST_F(MessageStoreTest, AListIsWrittenWhollyOrNotAtAll) {
 
 // A server's copy naming the client id of a row left sending or failed (its
 // answer was lost) takes that row's place, the conversation's last message
-// with it; a copy from another sender leaves the row alone.
+// with it; a copy from another sender leaves the row alone. The copy comes
+// unseen and, as every text does, with notifyType 1: the user's own stays
+// seen and no notice, a colleague's is one.
 TEST_F(MessageStoreTest, TheServersCopyTakesThePlaceOfItsSendersRowUnderTheClientId) {
   struct Case {
     const char* name;
     const char* copySender;
     const char* copyClientId;
     bool rowStays;
+    bool notice;
   } cases[] = {
-      {"own copy", "u1", "C1", false},
-      {"another sender's", "u2", "C1", true},
-      {"no client id", "u1", "", true},
+      {"own copy", "u1", "C1", false, false},
+      {"another sender's", "u2", "C1", true, true},
+      {"no client id", "u1", "", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,7 +153,12 @@ TEST_F(MessageStoreTest, TheServersCopyTakesThePlaceOfItsSendersRowUnderTheClien
     auto copy = dataBaseDaoMessagesTestMessage("m9", "2026-12-09 09:59:59");
     copy->setFromUserId(c.copySender);
     copy->setClientMsgId(c.copyClientId);
+    copy->setMsgDirection(c.copySender == std::string("u1") ? 1 : 0);
+    copy->setINotifyType(1);
     EXPECT_TRUE(dao_->insertRecordsPublicId({copy}, std::nullopt));
+    EXPECT_EQ(dataBaseDaoMessagesTestIds(dao_->queryNotifyRecordsWithGroupId(std::string("g1"))),
+              c.notice ? std::vector<std::string>{"m9"} : std::vector<std::string>{});
+    EXPECT_EQ(number("SELECT status FROM message_e1 WHERE msgId = 'm9'"), c.notice ? 0 : 1);
     EXPECT_EQ(number("SELECT count(*) FROM message_e1 WHERE msgId = 'C1'"), c.rowStays ? 1 : 0);
     EXPECT_EQ(number("SELECT count(*) FROM message_e1 WHERE msgId = 'm9'"), 1);
     EXPECT_EQ(lastMsg(), c.rowStays ? "C1 2026-12-09 10:00:00" : "m9 2026-12-09 09:59:59");
@@ -236,6 +244,7 @@ TEST_F(MessageStoreTest, ToDoPagesSelectByTheirState) {
 TEST_F(MessageStoreTest, ReadMarkingZeroesTheCountersAndNoticesClearTheNotifyFields) {
   auto notice = [&](const std::string& id, int dataBaseDaoMessagesTestType) {
     auto r = dataBaseDaoMessagesTestMessage(id, "2026-12-02 10:00:00", "g1", dataBaseDaoMessagesTestType);
+    r->setMsgDirection(0);  // a colleague's
     r->setINotifyType(1);
     return r;
   };

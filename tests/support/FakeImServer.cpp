@@ -274,6 +274,36 @@ FakeImServer::FakeImServer(const Value& dataSet)
   install();
 }
 
+FakeImServer::~FakeImServer() { releaseAnswers(); }
+
+void FakeImServer::holdAnswers(const std::string& action) {
+  std::lock_guard lock(holdMutex_);
+  heldActions_.insert(action);
+}
+
+size_t FakeImServer::heldAnswers(const std::string& action) const {
+  std::lock_guard lock(holdMutex_);
+  size_t held = 0;
+  for (const auto& [name, waiting] : waitingAnswers_)
+    if (action.empty() || name == action) held += waiting;
+  return held;
+}
+
+void FakeImServer::releaseAnswers(const std::string& action, bool lost) {
+  {
+    std::lock_guard lock(holdMutex_);
+    for (auto it = heldActions_.begin(); it != heldActions_.end();) {
+      if (!action.empty() && *it != action) {
+        ++it;
+        continue;
+      }
+      if (++releases_[*it]; lost) lostReleases_[*it] = releases_[*it];
+      it = heldActions_.erase(it);
+    }
+  }
+  holdChanged_.notify_all();
+}
+
 std::unique_ptr<FakeImServer> FakeImServer::fromDataSetFile(const std::string& path) {
   auto bytes = Data::dataWithContentsOfFile(path);
   if (!bytes) return nullptr;
@@ -344,8 +374,28 @@ void FakeImServer::install() {
       Params p(r);
       return refuseTokenOnce(p["person"]) ? fakeImServerEnvelope(Value::object()) : fakeImServerRefusal("人员不存在", 1);
     }
+    if (r.method == "POST" && path == "/demo/hold") {
+      const std::string action = Params(r)["action"];
+      if (!actions.count(action)) return fakeImServerRefusal("没有这个动作", 1);
+      holdAnswers(action);
+      return fakeImServerEnvelope(Value::object());
+    }
+    if (r.method == "POST" && (path == "/demo/held" || path == "/demo/release")) {
+      const std::string action = Params(r)["action"];
+      if (path == "/demo/release") releaseAnswers(action);
+      return fakeImServerEnvelope({{"held", heldAnswers(action)}});
+    }
     if (r.method != "POST" || !actions.count(path)) return FakeServer::text("no such action", 404);
-    return handle(path, r);
+    FakeImServerResponse answer = handle(path, r);
+    std::unique_lock lock(holdMutex_);
+    if (heldActions_.count(path)) {
+      ++waitingAnswers_[path];
+      const unsigned long long release = releases_[path];
+      holdChanged_.wait(lock, [&] { return releases_[path] != release; });
+      --waitingAnswers_[path];
+      if (lostReleases_[path] == release + 1) return FakeServer::statusOnly(502);
+    }
+    return answer;
   });
   addImTimelineRoutes(*this);
 }
@@ -702,8 +752,8 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     if (action == "/rxLite/convers/sendFile.action") {
       auto it = r.files.find("upload");
       if (it == r.files.end()) return fakeImServerRefusal("没有文件", 1);
-      content = p["fileExt"];
-      Value m = sendInto(*g, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
+      // The upload is the message: kept as its file, with no text of its own.
+      Value m = sendInto(*g, intOf(p["msgType"]), "", intOf(p["msgLen"]), paramOf(find(p.v, "param")));
       files_[m["msgId"].get<std::string>()] = it->second.content;
       return fakeImServerEnvelope({{"groupId", (*g)["groupId"]}, {"msgId", m["msgId"]}, {"sendTime", m["sendTime"]},
                                    {"unreadUserCount", othersIn(*g)}});
@@ -772,7 +822,7 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
     auto upload = r.files.find("upload");
     if (action == "/rxLite/convers/public/sendFile.action") {
       if (upload == r.files.end()) return fakeImServerRefusal("没有文件", 1);
-      content = p["fileExt"];
+      content.clear();  // kept as its file, as in a conversation
     }
     Value m = sendInto(*a, intOf(p["msgType"]), content, intOf(p["msgLen"]), paramOf(find(p.v, "param")));
     if (upload != r.files.end()) files_[m["msgId"].get<std::string>()] = upload->second.content;

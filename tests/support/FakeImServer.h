@@ -18,6 +18,8 @@
 #include "platform/core/Value.h"
 #include "support/FakeServer.h"
 
+#include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,11 +35,15 @@ class FakeImServer {
 
   FakeImServer();
   explicit FakeImServer(const Value& dataSet);
+  ~FakeImServer();
   // A data set from a JSON file; nothing when it cannot be read as one.
   static std::unique_ptr<FakeImServer> fromDataSetFile(const std::string& path);
 
   [[nodiscard]] bool start(int port = 0) { return server_.start(port); }
-  void stop() { server_.stop(); }
+  void stop() {
+    releaseAnswers();
+    server_.stop();
+  }
   std::string baseURL() const { return server_.baseURL(); }
   FakeServer& server() { return server_; }
 
@@ -66,6 +72,18 @@ class FakeImServer {
   // ("authToken.action"). False for a person the data set does not hold.
   // The same over HTTP: POST "/demo/refuse-token" with {"person"}.
   bool refuseTokenOnce(const std::string& person);
+  // Answers held back, for races between a request and the next: while an
+  // action ("/rxLite/convers/send.action") is held, its requests are served
+  // as ever (a send keeps its message) but their answers wait, while every
+  // other request is answered. The answers waiting (of one action, or all);
+  // releasing one action (or all, also when the server stops) sends its
+  // answers and holds it no more.
+  // The same over HTTP: POST "/demo/hold" with {"action"}, "/demo/held" and
+  // "/demo/release" with {"action"} or {} (answering {"held": n}).
+  // Answers released as lost on the way give a gateway's 502 instead.
+  void holdAnswers(const std::string& action);
+  size_t heldAnswers(const std::string& action = {}) const;
+  void releaseAnswers(const std::string& action = {}, bool lost = false);
 
  private:
   void install();
@@ -77,6 +95,13 @@ class FakeImServer {
   Value data_;
   std::map<std::string, std::string> files_;
   std::set<std::string> refusedTokens_;
+  // The held actions and the answers waiting, under their own lock: a held
+  // answer waits without the data's.
+  mutable std::mutex holdMutex_;
+  std::condition_variable holdChanged_;
+  std::set<std::string> heldActions_;
+  std::map<std::string, size_t> waitingAnswers_;
+  std::map<std::string, unsigned long long> releases_, lostReleases_;
   // The last id given out. Ids count on from the server's start in
   // milliseconds: a home keeps its messages over restarts of the back end,
   // and a restarted one must never give out a stored message's id again.

@@ -43,7 +43,10 @@ TEST_F(TimelineCellTextTest, PreviewTakesTheSenderPrefixOfTheFirstRuleThatApplie
       {2, "hi", "stranger", "", "hi"},  // neither the user nor a participant
       {2, "今日要闻", "JX-200", "", "今日要闻"},  // a public account gets no prefix
       {2, "x", "", "", "x"},
-      {3, "语音内容", "p1", "", "张三:语音内容"},  // content before the type's word
+      // A voice or a picture shows its kind, whatever the server's copy carries.
+      {3, "amr", "p1", "", "张三:[语音]"},
+      {4, "jpg", "me", "", "我:[图片]"},
+      {4, "[图片]", "me", "我", "我:[图片]"},
   };
   for (const auto& c : cases) {
     auto g = group("g1", "项目组", 2, {zhang, account});

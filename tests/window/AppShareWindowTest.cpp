@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace {
 
@@ -23,8 +22,8 @@ constexpr Rgb kAppShareSectionHeader{237, 237, 237};
 // 信息中心's generated avatar: its top band over its middle band.
 constexpr Rgb kAppShareAccountTop{221, 49, 171};
 constexpr Rgb kAppShareAccountMiddle{109, 145, 119};
-
-void appSharePause(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
+// 李娜's, in its middle.
+constexpr Rgb kAppShareLinaMiddle{237, 19, 160};
 
 // The share of dark pixels in a strip of the window: text drawn there.
 double appShareInk(WindowDriver& user, int x, int y, int width, int height) {

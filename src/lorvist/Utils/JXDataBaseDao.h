@@ -290,6 +290,16 @@ class JXDataBaseDao {
                                                                      const std::string& msgId,
                                                                      const std::optional<std::string>& todoStatus);
   Records queryNotifyRecordsWithGroupId(const std::optional<std::string>& groupId);
+  // The read state and notice kind a message is stored with. A message the
+  // user sent (any direction but 0, as its bubble is drawn) is never unseen
+  // nor a notice to the user, whatever a copy of it says: every text goes
+  // out with notifyType "1" in its parameters, and the server's copy, which
+  // takes the place of the device's row, comes back unseen.
+  static int storedStatusOf(const RecordDataModel& record);
+  static int storedNotifyTypeOf(const RecordDataModel& record);
+  // Whether the store holds a message under this id; nothing when the
+  // store cannot tell (no database, a failed read).
+  [[nodiscard]] std::optional<bool> hasRecordWithMsgId(const std::string& msgId);
   bool deleteRecordWithMsgId(const std::string& msgId);
   // The row stored under `oldMsgId` replaced by `record` (under its own id),
   // the conversation's last message moved with it: one transaction, so a

@@ -164,6 +164,10 @@ bool JXDataBaseDao::insertRecordToUserIdNeedUpdateGroupPublicIdDb(const std::sha
   return committed && ok;
 }
 
+int JXDataBaseDao::storedStatusOf(const RecordDataModel& r) { return r.msgDirection() != 0 ? 1 : r.status(); }
+
+int JXDataBaseDao::storedNotifyTypeOf(const RecordDataModel& r) { return r.msgDirection() != 0 ? 0 : r.iNotifyType(); }
+
 bool JXDataBaseDao::insertInDb(const RecordDataModel& r, const std::optional<std::string>& toUserId, bool needUpdateGroup,
                                const std::optional<std::string>& publicId, const Context& ctx, Database& db) {
   db.setLogsErrors(true);
@@ -178,14 +182,14 @@ bool JXDataBaseDao::insertInDb(const RecordDataModel& r, const std::optional<std
   args.emplace_back(r.msgType());
   args.emplace_back(r.msgLen());
   args.emplace_back(r.content());
-  args.emplace_back(r.status());
+  args.emplace_back(storedStatusOf(r));
   args.emplace_back(r.msgDirection());
   args.emplace_back(r.groupId());
   args.emplace_back(std::move(storedPerson));
   args.emplace_back(r.msgRequestState());
   args.emplace_back(r.nickname());
   args.emplace_back(std::move(param));
-  args.emplace_back(r.iNotifyType());
+  args.emplace_back(storedNotifyTypeOf(r));
   args.emplace_back(r.strNotifyDesc());
   args.emplace_back(r.strEmojiType());
   args.emplace_back(r.todoStatus());
@@ -331,6 +335,20 @@ JXDataBaseDao::Records JXDataBaseDao::queryNotifyRecordsWithGroupId(const std::o
     appendRecords(rs, *groupId, true, result);
   });
   return result;
+}
+
+std::optional<bool> JXDataBaseDao::hasRecordWithMsgId(const std::string& msgId) {
+  Context ctx = context();
+  if (msgId.empty() || !ctx.queue) return std::nullopt;
+  std::optional<bool> found;
+  (void)ctx.queue->inDatabase([&](Database& db) {
+    db.setLogsErrors(true);
+    auto rs = db.executeQuery("SELECT 1 FROM " + ctx.table(DataBaseDaoMessagesTM::kMessage) + " WHERE msgId = ? LIMIT 1", {msgId});
+    if (!rs) return;
+    found = rs->next();
+    rs->close();
+  });
+  return found;
 }
 
 bool JXDataBaseDao::deleteRecordWithMsgId(const std::string& msgId) {

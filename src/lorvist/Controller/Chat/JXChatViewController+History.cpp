@@ -264,6 +264,9 @@ std::optional<JXChatViewController::TimelineAnswer> JXChatViewController::timeli
       auto record = RecordDataModel::initWithDictionary(item);
       if (!record || record->msgId().empty()) continue;
       if (record->groupId().empty()) record->setGroupId(answer.groupId);
+      // Shown as the store keeps it (the user's own is seen and no notice).
+      record->setStatus(JXDataBaseDao::storedStatusOf(*record));
+      record->setINotifyType(JXDataBaseDao::storedNotifyTypeOf(*record));
       answer.list.push_back(record);
     }
   }

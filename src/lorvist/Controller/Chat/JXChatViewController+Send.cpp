@@ -9,7 +9,9 @@
 //                the swap fails the row keeps the client id, at state 0.
 //   2 failed   - applySendAnswer on any failure, or at once when a picture
 //                has no bytes to send or the store refuses the echo (then
-//                nothing is sent); resendRecord moves it back to 1.
+//                nothing is sent); resendRecord moves it back to 1. A
+//                failure for a message whose row the store no longer holds
+//                (the server's copy took its place) leaves the list instead.
 #include "lorvist/Controller/Chat/BubbleTableViewCell.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -243,8 +245,8 @@ void JXChatViewController::applySendAnswer(const std::shared_ptr<RecordDataModel
   auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
   const std::optional<SendAnswer> answer = result ? sendAnswerOfResult(*result) : std::nullopt;
   const std::string shownTime = record->sendTime();
+  const std::string clientId = record->msgId();
   if (answer) {
-    const std::string clientId = record->msgId();
     const std::string clientGroupId = record->groupId(), clientTime = record->sendTime();
     const PictureKeys clientKeys = pictureKeysOfRecord(*record);
     record->setGroupId(answer->groupId);
@@ -263,6 +265,15 @@ void JXChatViewController::applySendAnswer(const std::shared_ptr<RecordDataModel
         platform::log::error(kChatSendTag, "the sent message " + clientId + " could not be marked sent");
     }
     platform::device::SystemSound::play(kSentSoundId);
+  } else if (dao->hasRecordWithMsgId(clientId) == std::optional<bool>(false)) {
+    // Its row is gone from the store: the server's copy, brought by a poll,
+    // took its place (it went through, and its answer alone was lost), or
+    // the user deleted it. It does not come back as a failed second bubble.
+    platform::log::warning(kChatSendTag, "no answer for message " + clientId + ", which the store no longer holds");
+    record->setMsgRequestState(RecordDataModel::kRequestFailed);
+    recordsList_.erase(std::remove(recordsList_.begin(), recordsList_.end(), record), recordsList_.end());
+    reloadData();
+    return;
   } else {
     record->setMsgRequestState(RecordDataModel::kRequestFailed);
     if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
@@ -270,6 +281,41 @@ void JXChatViewController::applySendAnswer(const std::shared_ptr<RecordDataModel
   }
   record->setMsgUnreadCount(answer ? answer->unreadUserCount : 0);
   // The answer changes its own message only: its row is laid out again.
-  if (!rebuildRowOfRecord(record, shownTime)) reloadData();
+  if (takeListPlaceOfRecord(record, clientId) || !rebuildRowOfRecord(record, shownTime)) reloadData();
   scrollToLastBubble(true);
+}
+
+bool JXChatViewController::takeListPlaceOfRecord(const std::shared_ptr<RecordDataModel>& record,
+                                                 const std::string& clientId) {
+  // The list read back from the store while the message was on its way (a
+  // poll's answer, another send's copy) holds a record of its own for it:
+  // the echo under the client id, or the server's copy under its id. The
+  // answered record takes that place, once.
+  bool changed = false;
+  size_t place = recordsList_.size();
+  std::vector<std::shared_ptr<RecordDataModel>> kept;
+  kept.reserve(recordsList_.size());
+  for (const auto& r : recordsList_) {
+    const bool same = r && r != record && (r->msgId() == clientId || r->msgId() == record->msgId());
+    changed = changed || same;
+    if (r != record && !same) {
+      kept.push_back(r);
+    } else if (place == recordsList_.size()) {
+      place = kept.size();
+      kept.push_back(record);
+    }
+  }
+  if (place == recordsList_.size()) return false;  // not listed
+  recordsList_ = std::move(kept);
+  // Its row goes where the store puts it, as the newest row written (a
+  // message sent again takes the server's time of now): after the rows of
+  // an earlier time and the user's own of its time, before the received
+  // ones of its time, which the store shows after the user's own.
+  auto key = [](const RecordDataModel& r) { return std::make_pair(r.sendTime(), r.msgDirection() == 0); };
+  recordsList_.erase(recordsList_.begin() + static_cast<std::ptrdiff_t>(place));
+  auto to = std::upper_bound(recordsList_.begin(), recordsList_.end(), key(*record),
+                             [&](const auto& k, const std::shared_ptr<RecordDataModel>& r) { return r && k < key(*r); });
+  changed = changed || to != recordsList_.begin() + static_cast<std::ptrdiff_t>(place);
+  recordsList_.insert(to, record);
+  return changed;
 }

@@ -641,6 +641,10 @@ class JXChatViewController : public platform::ui::ViewController,
   std::optional<platform::Data> payloadOfRecord(const RecordDataModel& record) const;
   void applySendAnswer(const std::shared_ptr<RecordDataModel>& record, const std::optional<std::string>& toUserId,
                        const std::shared_ptr<PUXResultDataModel>& result);
+  // The answered record in the list in place of any other record of its
+  // message (under `clientId` or its own id), where its send time puts it;
+  // true when the list changed.
+  bool takeListPlaceOfRecord(const std::shared_ptr<RecordDataModel>& record, const std::string& clientId);
   // The cache keys of a picture message's thumbnail and screen-size picture.
   struct PictureKeys {
     std::optional<std::string> thumbnail, screen;
