@@ -408,8 +408,8 @@ TEST_F(GroupPageTest, TheKeptUnreadSumsEqualAFullCountAfterEveryWrite) {
       {"deleted", [&] { ASSERT_TRUE(dao_->deleteGroupWithGroupIdPublicIdRealDel("pinnedOld", std::nullopt, true)); }},
       {"made before the sums were kept", [&] {
          for (const char* t : {"before_insert", "insert", "update", "delete"})
-           sql(std::string("DROP TRIGGER privategroup_e1_unreadsums_") + t);
-         sql("DROP TABLE privategroup_e1_unreadsums");
+           sql(std::string("DROP TRIGGER unreadsums_privategroup_e1_kept_") + t);
+         sql("DROP TABLE unreadsums_privategroup_e1_kept");
          sql("UPDATE privategroup_e1 SET unreadCount = 2");
          ASSERT_TRUE(dao_->createTablesAndIndexs());
        }},

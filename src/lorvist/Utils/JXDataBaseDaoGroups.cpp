@@ -593,7 +593,7 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
   return page;
 }
 
-std::string JXDataBaseDao::unreadSumsTableName(const std::string& groups) { return groups + "_unreadsums"; }
+std::string JXDataBaseDao::unreadSumsTableName(const std::string& groups) { return "unreadsums_" + groups + "_kept"; }
 
 bool JXDataBaseDao::keepUnreadSumsIn(Database& db, const std::string& groups, std::set<std::string>& present) {
   const std::string table = unreadSumsTableName(groups);
