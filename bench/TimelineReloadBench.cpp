@@ -11,7 +11,10 @@
 //   60 turns a second), each begun with a drag: the main thread's longest
 //   turn (its own processor time, from MainLoopWatch) over the first 1,000
 //   rows and over all, the turns that showed the end of the rows while more
-//   were to come, and the resident size before and after.
+//   were to come, and the resident size before and after;
+// - over 100,000: a colleague's message while the list is scrolled to row
+//   38,000 and to row 100,000: the main thread's longest turn from the poll
+//   until the list has taken the answer.
 #include "FakeImBenchSignIn.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
@@ -21,6 +24,7 @@
 #include "lorvist_common/tool/PUXSetting.h"
 #include "module/JXTimelineViewController.h"
 #include "module/QZTimelineManager.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Platform.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -42,6 +46,10 @@
 namespace {
 
 constexpr int kPageSize = 20;
+// The conversations colleagues write into at the deep list: one near the
+// top, one about row 31,000, and one the server knows without a message
+// (stored without a time: the list's last row, loaded only at its end).
+constexpr const char* kSaidInto[] = {"g99990", "g70001", "g5"};
 
 struct World {
   std::unique_ptr<platform::testing::FakeImServer> im;
@@ -52,9 +60,14 @@ struct World {
   bool ready = false;
 
   World() {
-    // A server without conversations: the list's own sync changes nothing.
+    // A server with only the conversations colleagues write into (stored
+    // again below as the bench's own): the list's own sync changes nothing else.
     platform::Value data = platform::testing::FakeImServer::defaultDataSet();
     data["groups"] = platform::Value::array();
+    for (const char* id : kSaidInto)
+      data["groups"].push_back({{"groupId", id}, {"groupName", id}, {"groupType", 1}, {"status", 3},
+                                {"participantIds", platform::Value::array({"p01", "p02"})},
+                                {"messages", platform::Value::array()}});
     data["publicAccounts"] = platform::Value::array();
     if (!fakeImBenchSignIn("timeline-bench", data, home, im)) return;
     QZTimelineManager::shareManager()->setFinishPageRequest();
@@ -256,6 +269,67 @@ void BM_ScrollToTheLastRow(benchmark::State& state) {
   state.counters["residentAfterMB"] = after;
 }
 
+// The list on screen scrolled to its row `depth` (its rows loaded to there
+// page by page, as scrolling reads them), and a colleague's message into
+// each of the conversations above, one a turn of the bench: the main
+// thread's longest turn (its own processor time) from the poll's start
+// until the list has taken the answer, and the rows that moved.
+void BM_ColleagueMessageAtDepth(benchmark::State& state) {
+  World& w = world();
+  const int depth = static_cast<int>(state.range(0));
+  if (!w.ready || !w.store(100000)) {
+    state.SkipWithError("the list could not be set up");
+    return;
+  }
+  static std::shared_ptr<JXTimelineViewController> list;
+  static int loaded = 0;
+  if (!list || loaded != depth) {
+    list = JXTimelineViewController::init();
+    w.nav->setViewControllersAnimated({list}, false);
+    if (!platform::testing::runUntil([&] { return !list->bTableReloading() && !list->isGetGroupList() &&
+                                                  list->groups()->size() == kPageSize; }, 30)) {
+      state.SkipWithError("the list did not show");
+      return;
+    }
+    for (int pages = depth / kPageSize; pages > 0; --pages) list->scrollViewWillBeginDragging(*list->tableView());
+    if (!platform::testing::runUntil([&] { return static_cast<int>(list->groups()->size()) >= depth; }, 120)) {
+      state.SkipWithError("the rows did not load");
+      return;
+    }
+    loaded = depth;
+  }
+  auto table = list->tableView();
+  const auto row = platform::ui::IndexPath::indexPathForRowInSection(std::min(depth, table->numberOfRowsInSection(0) - 1), 0);
+  table->setContentOffset({0, std::max(0.0, std::min(table->rectForRowAtIndexPath(row).minY(),
+                                                     table->contentSize().height - table->bounds().size.height))});
+  w.window->layoutIfNeeded();
+  platform::testing::drainMainQueue();
+  double longest = 0, sum = 0;
+  size_t said = 0;
+  for (auto _ : state) {
+    const char* into = kSaidInto[said++ % std::size(kSaidInto)];
+    if (!w.im->say(into, "p02", "一条新消息")) {
+      state.SkipWithError("the colleague could not write");
+      return;
+    }
+    std::optional<module_entry::MainLoopWatch> watch(std::in_place);
+    list->needUpdate(platform::Notification{});
+    if (!platform::testing::runUntil([&] { return !list->isGetGroupList() && !list->bTableReloading(); }, 60)) {
+      state.SkipWithError("the answer did not reach the list");
+      return;
+    }
+    platform::testing::drainMainQueue();
+    w.window->layoutIfNeeded();
+    const double turn = watch->longestTurn();
+    watch.reset();
+    longest = std::max(longest, turn);
+    sum += turn;
+  }
+  state.counters["longestTurnMs"] = longest * 1000;
+  state.counters["meanLongestTurnMs"] = said ? sum / static_cast<double>(said) * 1000 : 0;
+  state.counters["rows"] = table->numberOfRowsInSection(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,6 +347,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_PageAtOffsetAsBefore", BM_PageAtOffsetAsBefore)
         ->Arg(offset)->Unit(benchmark::kMicrosecond);
   }
+  // A colleague's message with the list scrolled to rows 38,000 and 100,000.
+  for (long long depth : {38000LL, 100000LL})
+    benchmark::RegisterBenchmark("BM_ColleagueMessageAtDepth", BM_ColleagueMessageAtDepth)
+        ->Arg(depth)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
   // Through the first 20,000 rows, and to the last.
   for (long long rows : {20000LL, 100000LL})
     benchmark::RegisterBenchmark("BM_ScrollToTheLastRow", BM_ScrollToTheLastRow)

@@ -86,6 +86,20 @@ class CellReuse {
       if (auto cell = recycle(*p); cell && reset) reset(*cell);
   }
   void recycleAll(const std::function<void(Cell&)>& reset = {}) { keepOnly({}, reset); }
+  // Moves each cell on screen to the path `to` gives it after rows came and
+  // went; those it gives none are recycled (`reset` sees each).
+  void moveTo(const std::function<std::optional<IndexPath>(const IndexPath&)>& to,
+              const std::function<void(Cell&)>& reset = {}) {
+    std::map<IndexPath, std::shared_ptr<Cell>> moved;
+    std::vector<IndexPath> gone;
+    for (auto& [p, c] : visible_) {
+      if (auto q = to(p)) moved[*q] = c;
+      else gone.push_back(p);
+    }
+    for (auto p = gone.rbegin(); p != gone.rend(); ++p)
+      if (auto cell = recycle(*p); cell && reset) reset(*cell);
+    visible_ = std::move(moved);
+  }
   // The cells waiting in the pools.
   size_t pooledCount() const { return pooled_; }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform::ui {
 
@@ -310,7 +311,8 @@ void TableView::applyUpdate() {
 bool TableView::applyInPlace(const BatchUpdate& u, const std::vector<int>& oldCounts) {
   if (!u.insertedSections.empty() || !u.deletedSections.empty() || !u.reloadedSections.empty()) return false;
   const int count = numberOfSections();
-  // Per section: the rows dropped from the end, appended, and reloaded.
+  // Per section: the rows deleted and reloaded (by their old index) and
+  // inserted (by their new one).
   std::vector<std::set<int>> deleted(count), inserted(count), reloaded(count);
   auto collect = [&](const std::vector<IndexPath>& paths, std::vector<std::set<int>>& into) {
     for (const IndexPath& p : paths) {
@@ -321,16 +323,51 @@ bool TableView::applyInPlace(const BatchUpdate& u, const std::vector<int>& oldCo
   };
   if (!collect(u.deleted, deleted) || !collect(u.inserted, inserted) || !collect(u.reloaded, reloaded)) return false;
   for (int s = 0; s < count; ++s) {
-    const int kept = oldCounts[static_cast<size_t>(s)] - static_cast<int>(deleted[s].size());
-    // Rows that stay must keep their index: deletes take the last rows,
-    // inserts come after the rows kept, reloads fall on kept rows.
-    if (!deleted[s].empty() && (*deleted[s].begin() != kept || *deleted[s].rbegin() != oldCounts[s] - 1)) return false;
-    if (!inserted[s].empty() &&
-        (*inserted[s].begin() != kept || *inserted[s].rbegin() != kept + static_cast<int>(inserted[s].size()) - 1))
+    const int old = oldCounts[static_cast<size_t>(s)];
+    const int now = old - static_cast<int>(deleted[s].size()) + static_cast<int>(inserted[s].size());
+    if ((!deleted[s].empty() && *deleted[s].rbegin() >= old) || (!inserted[s].empty() && *inserted[s].rbegin() >= now) ||
+        (!reloaded[s].empty() && *reloaded[s].rbegin() >= old))
       return false;
-    if (!reloaded[s].empty() && *reloaded[s].rbegin() >= kept) return false;
+    for (int r : reloaded[s])
+      if (deleted[s].count(r)) return false;
   }
-  auto ds = dataSource();
+  // A row that stays takes the place after the rows deleted before it, and
+  // moves down past each row inserted at or before where it lands.
+  auto newRow = [&](int s, int row) -> std::optional<int> {
+    if (deleted[s].count(row)) return std::nullopt;
+    int at = row - static_cast<int>(std::distance(deleted[s].begin(), deleted[s].lower_bound(row)));
+    for (int r : inserted[s]) {
+      if (r > at) break;
+      ++at;
+    }
+    return at;
+  };
+  // Where each section's rows start to change.
+  std::vector<int> first(count);
+  for (int s = 0; s < count; ++s) {
+    int f = std::numeric_limits<int>::max();
+    if (!deleted[s].empty()) f = std::min(f, *deleted[s].begin());
+    if (!inserted[s].empty()) f = std::min(f, *inserted[s].begin());
+    for (int r : reloaded[s]) f = std::min(f, *newRow(s, r));
+    first[s] = f;
+  }
+  auto moved = [&](const IndexPath& p) -> std::optional<IndexPath> {
+    if (p.section < 0 || p.section >= count || p.row < first[p.section]) return p;
+    if (reloaded[p.section].count(p.row)) return std::nullopt;
+    auto row = newRow(p.section, p.row);
+    if (!row) return std::nullopt;
+    return IndexPath{p.section, *row};
+  };
+  // A finger on a row that moves lets it go; a row swiped open that moves closes.
+  if (touch_.cell() && moved(*touch_.cell()) != touch_.cell())
+    if (auto released = touch_.release()) setRowHighlighted(*released, false);
+  if (swipedRow_ && moved(*swipedRow_) != swipedRow_) hideDeleteConfirmation();
+  cells_.moveTo(moved, [this](TableViewCell& c) { cellDidLeave(c); });
+  std::set<IndexPath> selected;
+  for (const IndexPath& p : selected_)
+    if (auto q = moved(p)) selected.insert(*q);
+  selected_ = std::move(selected);
+
   auto del = tableDelegate();
   auto heightOf = [&](int s, int r) {
     auto h = del ? del->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
@@ -339,27 +376,15 @@ bool TableView::applyInPlace(const BatchUpdate& u, const std::vector<int>& oldCo
   for (int s = 0; s < count; ++s) {
     if (deleted[s].empty() && inserted[s].empty() && reloaded[s].empty()) continue;
     SectionInfo& info = sections_[static_cast<size_t>(s)];
-    const int kept = oldCounts[static_cast<size_t>(s)] - static_cast<int>(deleted[s].size());
-    for (int r : deleted[s]) {
-      const IndexPath p{s, r};
-      if (auto cell = cells_.recycle(p)) cellDidLeave(*cell);
-      if (swipedRow_ == p) hideDeleteConfirmation();
-      selected_.erase(p);
-    }
-    size_t first = static_cast<size_t>(kept);
-    info.rows.resize(static_cast<size_t>(kept));
+    for (auto r = deleted[s].rbegin(); r != deleted[s].rend(); ++r) info.rows.erase(info.rows.begin() + *r);
     inDataSourceCall_ = true;
+    for (int r : inserted[s]) info.rows.insert(info.rows.begin() + r, heightOf(s, r));
     for (int r : reloaded[s]) {
-      const IndexPath p{s, r};
-      if (auto cell = cells_.recycle(p)) cellDidLeave(*cell);
-      if (swipedRow_ == p) hideDeleteConfirmation();
-      selected_.erase(p);
-      info.rows[static_cast<size_t>(r)] = heightOf(s, r);
-      first = std::min(first, static_cast<size_t>(r));
+      const int at = *newRow(s, r);
+      info.rows[static_cast<size_t>(at)] = heightOf(s, at);
     }
-    for (int r : inserted[s]) info.rows.push_back(heightOf(s, r));
     inDataSourceCall_ = false;
-    sumRowsFrom(info, first);
+    sumRowsFrom(info, static_cast<size_t>(first[s]));
   }
   placeSections();
   setNeedsLayout();

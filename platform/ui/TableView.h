@@ -211,10 +211,10 @@ class TableView : public ScrollView {
   // The sections' places, the footer view's and the content size, from the
   // rows' heights.
   void placeSections();
-  // An update that only appends rows, drops the last ones or reloads rows
-  // in place is applied to the model and the cells on screen as it is: the
-  // rows that stay keep their heights and cells. False for any other update,
-  // which reloads everything.
+  // An update of rows (inserted, deleted, reloaded anywhere) is applied to
+  // the model and the cells on screen as it is: the rows that stay keep
+  // their heights and cells, moved to their new places. False for an update
+  // of sections or one out of range, which reloads everything.
   bool applyInPlace(const BatchUpdate& u, const std::vector<int>& oldCounts);
   void layoutCellsNow();
   void recycleAllCells();

@@ -224,7 +224,7 @@ void JXTimelineViewController::didTriggerRightUtilityButtonAtRowWithIndex(int ro
 }
 
 void JXTimelineViewController::deleteRow(int row, const std::shared_ptr<GroupDataModel>& group) {
-  if (std::erase(ownGroups(), group) > 0) readOneRowFewer();
+  if (std::erase(ownGroups(), group) > 0) changeReadCount(-1);
   auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
   if (dao->setPrivateGroupListToDeleteWithGroupId(group->groupId())) {
     JXDeleteService::shareService()->deleteGroupWithGroupId(group->groupId());
@@ -239,6 +239,8 @@ void JXTimelineViewController::deleteRow(int row, const std::shared_ptr<GroupDat
   if (tableView_)
     tableView_->deleteRowsAtIndexPathsWithRowAnimation({IndexPath::indexPathForRowInSection(row, 0)},
                                                        platform::ui::TableViewRowAnimation::Automatic);
+  // Its unread messages leave the badge.
+  refreshBadge();
 }
 
 void JXTimelineViewController::toggleGroupTopDidReceivedResult(const std::shared_ptr<ContactClient>& client,

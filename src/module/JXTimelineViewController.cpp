@@ -26,6 +26,10 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
 using platform::ui::Color;
 using platform::ui::IndexPath;
 
@@ -57,8 +61,6 @@ std::shared_ptr<JXTimelineViewController> JXTimelineViewController::init() {
 struct JXTimelineViewController::QueueState {
   long long count = 0;
   std::optional<JXDataBaseDao::TimelineCursor> last;
-  // The sums as last read: a reload shows them until it has read its own.
-  JXDataBaseDao::TimelineSums sums;
 };
 
 JXTimelineViewController::JXTimelineViewController()
@@ -256,17 +258,17 @@ void JXTimelineViewController::reloadGroupTable() {
     auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
     // Keep the depth already loaded by scrolling.
     const long long limit = std::max<long long>(state->count, kPageSize);
-    // Everything the list shows in one turn of the store's queue, but the
-    // unread sums: they read every conversation, so the rows go first.
-    auto page = dao->queryTimelinePageWithLimitTodoPersonId(limit, kTodoPersonId, false);
+    // Everything the list shows in one turn of the store's queue, the
+    // unread sums with it: the store keeps them, so they cost no pass over
+    // the conversations.
+    auto page = dao->queryTimelinePageWithLimitTodoPersonId(limit, kTodoPersonId);
     state->count = static_cast<long long>(page.groups.size());
     state->last = page.last;
-    if (page.fold) page.fold->setUnreadCount(state->sums.folded);
     auto fold = page.fold ? page.fold : placeholderFoldModel();
     auto list = std::make_shared<Groups>(std::move(page.groups));
     const bool todo = page.hasTodo, full = static_cast<long long>(list->size()) == limit;
-    const bool storedFold = page.fold != nullptr;
-    platform::dispatch::mainQueue().async([weak, fold, list, todo, full] {
+    const unsigned unread = page.unread;
+    platform::dispatch::mainQueue().async([weak, fold, list, todo, full, unread] {
       auto s = weak.lock();
       if (!s) return;
       s->publicDataModel_ = fold;
@@ -277,21 +279,7 @@ void JXTimelineViewController::reloadGroupTable() {
       s->mArrayPublicAndGroups_.clear();
       s->mergePublicAndGroup(true);
       if (s->tableView_) s->tableView_->reloadData();
-    });
-    const auto before = state->sums;
-    state->sums = dao->timelineUnreadSums();
-    const auto sums = state->sums;
-    platform::dispatch::mainQueue().async([weak, fold, sums, before, storedFold] {
-      auto s = weak.lock();
-      if (!s) return;
-      s->setTabBadge(sums.unread);
-      // The folded row takes its own sum when it differs from the one shown.
-      if (storedFold && sums.folded != before.folded && s->publicDataModel_ == fold) {
-        fold->setUnreadCount(sums.folded);
-        if (s->tableView_ && s->tableView_->numberOfRowsInSection(0) > 0 && !s->mArrayPublicAndGroups_.empty())
-          s->tableView_->reloadRowsAtIndexPathsWithRowAnimation({IndexPath::indexPathForRowInSection(0, 0)},
-                                                               platform::ui::TableViewRowAnimation::None);
-      }
+      s->setTabBadge(unread);
       --s->reloadsInFlight_;
     });
   });
@@ -376,8 +364,155 @@ JXTimelineViewController::Groups& JXTimelineViewController::ownGroups() {
   return *groups_;
 }
 
-void JXTimelineViewController::readOneRowFewer() {
-  if (queue_) queue_->async([state = queueState_] { state->count = std::max<long long>(0, state->count - 1); });
+void JXTimelineViewController::changeReadCount(long long by) {
+  if (queue_ && by != 0)
+    queue_->async([state = queueState_, by] { state->count = std::max<long long>(0, state->count + by); });
+}
+
+void JXTimelineViewController::refreshBadge() {
+  if (!queue_) return;
+  std::weak_ptr<JXTimelineViewController> weak = self();
+  queue_->async([weak] {
+    const unsigned unread = JXDataBaseDao::sharedDatabaseDaoInstance()->timelineUnreadSums().unread;
+    platform::dispatch::mainQueue().async([weak, unread] {
+      if (auto s = weak.lock()) s->setTabBadge(unread);
+    });
+  });
+}
+
+// ---------------------------------------------------------------------------
+// A sync's changed conversations move or update their own rows
+
+namespace {
+// Whether `a` comes before `b` in the list: pinned first, then newest. Rows
+// of one time keep the order they were stored in, so a row written again
+// (stored last) goes after the others of its time.
+bool timelineRowBefore(const GroupDataModel& a, const GroupDataModel& b) {
+  const bool pinnedA = ((a.status() >> 2) & 1) != 0, pinnedB = ((b.status() >> 2) & 1) != 0;
+  if (pinnedA != pinnedB) return pinnedA;
+  return a.lastMsgSendTime() > b.lastMsgSendTime();
+}
+}  // namespace
+
+void JXTimelineViewController::updateChangedRows(std::vector<std::string> ids) {
+  if (!queue_) return;
+  ++reloadsInFlight_;
+  std::weak_ptr<JXTimelineViewController> weak = self();
+  queue_->async([weak, ids = std::move(ids)] {
+    auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+    auto read = dao->queryTimelineRowsWithGroupIds(ids);
+    // The folded row, the to-do check and the sums, without rows.
+    auto page = dao->queryTimelinePageWithLimitTodoPersonId(0, kTodoPersonId);
+    auto fold = page.fold ? page.fold : placeholderFoldModel();
+    platform::dispatch::mainQueue().async([weak, ids, read = std::move(read), fold, todo = page.hasTodo,
+                                           unread = page.unread] {
+      if (auto s = weak.lock()) s->changedRowsRead(ids, read, fold, todo, unread);
+    });
+  });
+}
+
+void JXTimelineViewController::changedRowsRead(const std::vector<std::string>& ids, const Groups& read,
+                                               const std::shared_ptr<FoldPublicDataModel>& fold, bool todo,
+                                               unsigned unread) {
+  --reloadsInFlight_;
+  setTabBadge(unread);
+  // The to-do conversation coming, going or changing moves rows the list
+  // keeps apart: those are read again whole.
+  bool whole = !tableView_ || !publicDataModel_ || mArrayPublicAndGroups_.empty() || todo != todoGroupInStore_ ||
+               tableView_->numberOfRowsInSection(0) != static_cast<int>(mArrayPublicAndGroups_.size());
+  for (const auto& g : read) whole = whole || !g || isTodoGroup(*g);
+  if (whole) {
+    reloadGroupTable();
+    return;
+  }
+  // The rows in sight stay where they are, unless the list is at its top:
+  // the first one shown that is not among the changed ones is kept in place.
+  std::optional<std::pair<std::shared_ptr<GroupDataModel>, double>> kept;
+  int anchor = -1;
+  const double offset = tableView_->contentOffset().y;
+  if (offset > -tableView_->contentInset().top) {
+    for (const auto& path : tableView_->indexPathsForRowsInRect(tableView_->bounds())) {
+      const auto* g = std::get_if<std::shared_ptr<GroupDataModel>>(&mArrayPublicAndGroups_[static_cast<size_t>(path.row)]);
+      if (!g || !*g || std::find(ids.begin(), ids.end(), (*g)->groupId()) != ids.end()) continue;
+      kept.emplace(*g, offset - tableView_->rectForRowAtIndexPath(path).minY());
+      anchor = path.row;
+      break;
+    }
+  }
+  std::unordered_map<std::string, std::shared_ptr<GroupDataModel>> byId;
+  for (const auto& g : read) byId.emplace(g->groupId(), g);
+  std::set<std::string> done;
+  long long gained = 0;
+  for (const auto& id : ids) {
+    if (!done.insert(id).second) continue;
+    auto found = byId.find(id);
+    gained += moveRow(id, found == byId.end() ? nullptr : found->second, anchor);
+  }
+  changeReadCount(gained);
+  // The folded row as the store now has it.
+  publicDataModel_ = fold;
+  mArrayPublicAndGroups_.front() = fold;
+  tableView_->reloadRowsAtIndexPathsWithRowAnimation({IndexPath::indexPathForRowInSection(0, 0)},
+                                                     platform::ui::TableViewRowAnimation::None);
+  if (kept && anchor >= 0 && anchor < static_cast<int>(mArrayPublicAndGroups_.size())) {
+    // Never past the list's end: at its end the rows above come down instead.
+    const auto inset = tableView_->contentInset();
+    const double end = tableView_->contentSize().height + inset.bottom - tableView_->bounds().size.height;
+    const double y = std::max(-inset.top, std::min(end, tableView_->rectForRowAtIndexPath(
+                                                            IndexPath::indexPathForRowInSection(anchor, 0)).minY() +
+                                                            kept->second));
+    if (y != offset) tableView_->setContentOffset({tableView_->contentOffset().x, y});
+  }
+}
+
+int JXTimelineViewController::moveRow(const std::string& id, const std::shared_ptr<GroupDataModel>& fresh, int& anchor) {
+  auto& rows = mArrayPublicAndGroups_;
+  auto modelAt = [&](size_t i) -> const std::shared_ptr<GroupDataModel>* {
+    return std::get_if<std::shared_ptr<GroupDataModel>>(&rows[i]);
+  };
+  // Its old place: a conversation that changed is most often near the top.
+  std::optional<size_t> from;
+  for (size_t i = 1; i < rows.size(); ++i)
+    if (const auto* g = modelAt(i); g && *g && (*g)->groupId() == id) {
+      from = i;
+      break;
+    }
+  Groups& list = ownGroups();
+  if (from) {
+    auto old = *modelAt(*from);
+    if (auto at = std::find(list.begin(), list.end(), old); at != list.end()) list.erase(at);
+    rows.erase(rows.begin() + static_cast<long>(*from));
+    if (anchor > static_cast<int>(*from)) --anchor;
+  }
+  // Its new place: before the first row it comes before. Past the loaded
+  // rows it is left to the page that reads them, unless the list is whole.
+  std::optional<size_t> to;
+  if (fresh) {
+    size_t at = 1;
+    while (at < rows.size()) {
+      const auto* g = modelAt(at);
+      if (g && *g && timelineRowBefore(*fresh, **g)) break;
+      ++at;
+    }
+    if (at < rows.size() || !hasMoreRows_) to = at;
+  }
+  if (to) {
+    const auto* next = *to < rows.size() ? modelAt(*to) : nullptr;
+    auto before = next && *next ? std::find(list.begin(), list.end(), *next) : list.end();
+    list.insert(before, fresh);
+    rows.insert(rows.begin() + static_cast<long>(*to), fresh);
+    if (anchor >= static_cast<int>(*to)) ++anchor;
+  }
+  if (!from && !to) return 0;
+  tableView_->beginUpdates();
+  if (from)
+    tableView_->deleteRowsAtIndexPathsWithRowAnimation({IndexPath::indexPathForRowInSection(static_cast<int>(*from), 0)},
+                                                       platform::ui::TableViewRowAnimation::None);
+  if (to)
+    tableView_->insertRowsAtIndexPathsWithRowAnimation({IndexPath::indexPathForRowInSection(static_cast<int>(*to), 0)},
+                                                       platform::ui::TableViewRowAnimation::None);
+  tableView_->endUpdates();
+  return (to ? 1 : 0) - (from ? 1 : 0);
 }
 
 void JXTimelineViewController::appendPage(Groups page, const std::shared_ptr<GroupDataModel>& todo, bool full) {
@@ -526,7 +661,15 @@ void JXTimelineViewController::getGroupListDidReceivedResult(const std::shared_p
       }
     return;
   }
-  reloadGroupTable();
+  // Only the conversations the answer holds changed: their rows move or
+  // update, whatever the depth the list was scrolled to.
+  if (answer->list().size() > kMaxRowsMovedOneByOne) {
+    reloadGroupTable();
+    return;
+  }
+  std::vector<std::string> ids;
+  for (const auto& g : answer->list()) ids.push_back(g->groupId());
+  updateChangedRows(std::move(ids));
 }
 
 void JXTimelineViewController::saveUpdateTime(const std::string& updateTime) {

@@ -187,7 +187,7 @@ class JXTimelineViewController : public platform::ui::ViewController,
 
   // ---- state ----
   bool isGetGroupList() const { return isGetGroupList_; }
-  // Until the last reload started has reached the table.
+  // Until the last reload (or update of changed rows) started has reached the table.
   bool bTableReloading() const { return reloadsInFlight_ > 0; }
   bool isFirstReload() const { return isFirstReload_; }
   bool isFirstPage() const { return isFirstPage_; }
@@ -238,8 +238,23 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void appendPage(Groups page, const std::shared_ptr<GroupDataModel>& todo, bool full);
   // The working list, copied first when someone else holds it.
   Groups& ownGroups();
-  // A row left the list: the next reload reads as deep as the list now is.
-  void readOneRowFewer();
+  // Rows came into or left the list: the next reload reads as deep as the
+  // list now is.
+  void changeReadCount(long long by);
+  // The conversations a sync stored (`ids`) read again and their rows
+  // moved or updated where they are, with the folded row, the to-do check
+  // and the unread sums; a list they cannot be followed in one by one is
+  // reloaded.
+  void updateChangedRows(std::vector<std::string> ids);
+  void changedRowsRead(const std::vector<std::string>& ids, const Groups& read,
+                       const std::shared_ptr<FoldPublicDataModel>& fold, bool todo, unsigned unread);
+  // One conversation's row: out of its old place (if loaded), into its new
+  // one (if `fresh` and it falls among the loaded rows); the table told.
+  // Returns the rows the list gained (-1, 0 or 1); `anchor`, a row's index,
+  // follows the rows that move above it.
+  int moveRow(const std::string& id, const std::shared_ptr<GroupDataModel>& fresh, int& anchor);
+  // The unread sums read again for the tab's badge.
+  void refreshBadge();
   void setTabBadge(unsigned unread);
   void pagedDownloadStored(const std::shared_ptr<GroupListDataModel>& page, bool stored, bool firstPage);
   void saveUpdateTime(const std::string& updateTime);
@@ -259,6 +274,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   struct QueueState;
   std::shared_ptr<QueueState> queueState_;
   std::shared_ptr<Groups> groups_;
+  // A sync that changed more conversations than this reloads the list.
+  static constexpr size_t kMaxRowsMovedOneByOne = 50;
   // Pages asked for and not yet appended; whether the last read was full.
   int pagesInFlight_ = 0;
   bool hasMoreRows_ = false;

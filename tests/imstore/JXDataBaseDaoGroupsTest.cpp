@@ -372,6 +372,59 @@ TEST_F(GroupPageTest, TheListsOneTurnReadMatchesTheSeparateReads) {
   }
 }
 
+// The list's unread sums as the store keeps them equal a count over every
+// conversation after each kind of write: stored anew and written again
+// (replaced), read, hidden, folded, unfolded, deleted, emptied, and in a
+// file made before the sums were kept.
+TEST_F(GroupPageTest, TheKeptUnreadSumsEqualAFullCountAfterEveryWrite) {
+  auto fullCount = [&] {
+    JXDataBaseDao::TimelineSums sums;
+    sums.unread = static_cast<unsigned>(std::stoll(text(
+        "SELECT coalesce(sum(unreadCount), 0) FROM privategroup_e1 WHERE showInTimeline = 1")));
+    sums.folded = static_cast<unsigned>(std::stoll(text(
+        "SELECT coalesce(sum(unreadCount), 0) FROM privategroup_e1 WHERE fold = 1 AND groupType >= 3")));
+    return sums;
+  };
+  auto withUnread = [](const std::string& id, int type, bool fold, int unread) {
+    auto g = dataBaseDaoGroupsTestGroup(id, type, "2026-12-10 10:00:00");
+    g->setFold(fold);
+    g->setUnreadCount(unread);
+    return g;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"as set up", [] {}},
+      {"new ones stored", [&] { store({withUnread("n1", 1, false, 4), withUnread("n2", 3, true, 6)}); }},
+      {"written again with other counts", [&] { store({withUnread("n1", 1, false, 9), withUnread("n2", 3, true, 1)}); }},
+      {"a folded one unfolded by the server", [&] { store({withUnread("n2", 3, false, 5)}); }},
+      {"read", [&] {
+         auto g = dao_->queryPrivateGroupWithGroupId("n1");
+         ASSERT_TRUE(g);
+         ASSERT_TRUE(dao_->updateGroupListWithGroupWithPublicId(g, std::nullopt));
+       }},
+      {"hidden", [&] { ASSERT_TRUE(dao_->setPrivateGroupListToDeleteWithGroupId("n2")); }},
+      {"counts changed in place", [&] { sql("UPDATE privategroup_e1 SET unreadCount = unreadCount + 3"); }},
+      {"folded ones hidden", [&] { ASSERT_TRUE(dao_->deleteAllFoldPublicGroup()); }},
+      {"a type changed", [&] { sql("UPDATE privategroup_e1 SET groupType = 8, fold = 1 WHERE groupId = 'oneFold'"); }},
+      {"deleted", [&] { ASSERT_TRUE(dao_->deleteGroupWithGroupIdPublicIdRealDel("pinnedOld", std::nullopt, true)); }},
+      {"made before the sums were kept", [&] {
+         for (const char* t : {"before_insert", "insert", "update", "delete"})
+           sql(std::string("DROP TRIGGER unreadsums_privategroup_e1_kept_") + t);
+         sql("DROP TABLE unreadsums_privategroup_e1_kept");
+         sql("UPDATE privategroup_e1 SET unreadCount = 2");
+         ASSERT_TRUE(dao_->createTablesAndIndexs());
+       }},
+      {"emptied", [&] { ASSERT_TRUE(dao_->deleteAllData()); }},
+  };
+  for (const auto& [name, write] : writes) {
+    SCOPED_TRACE(name);
+    write();
+    const auto kept = dao_->timelineUnreadSums(), full = fullCount();
+    EXPECT_EQ(kept.unread, full.unread);
+    EXPECT_EQ(kept.folded, full.folded);
+    EXPECT_EQ(dao_->queryTimelinePageWithLimitTodoPersonId(1, "").unread, full.unread);
+  }
+}
+
 // A page read after the last row of the one before gives, page by page,
 // the rows and order the list's offset pages give: pinned ones first, ties
 // of one time as they were stored, conversations without a time (or with an

@@ -6,6 +6,10 @@
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "platform/core/NotificationCenter.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace timeline {
 namespace {
 
@@ -135,6 +139,86 @@ TEST_F(TimelineTest, AnOpenChatGetsTheNewRecordInsteadOfAReload) {
   EXPECT_NE(chat->group(), before);
   EXPECT_EQ(chat->group()->groupId(), before->groupId());
   EXPECT_EQ(list->groups(), shown);
+}
+
+// A colleague's message while the list is scrolled deep moves its
+// conversation's row to the top, and brings there one not loaded yet: the
+// other rows stay the ones read before, the rows in sight stay where they
+// are on screen, the order and depth are what a reload reads, and the badge
+// is the store's count, also once an unread row is deleted.
+TEST_F(TimelineTest, AColleaguesMessageMovesItsOwnRowAndTheRowsInSightStay) {
+  startServer(dataSetWithGroups(200));
+  markDownloaded();
+  show();
+  ASSERT_TRUE(runUntil([&] { return !list->isGetGroupList() && !list->bTableReloading() && list->groups()->size() == 20; }));
+  auto table = list->tableView();
+  for (int page = 0; page < 2; ++page) {
+    const size_t before = list->groups()->size();
+    list->scrollViewWillBeginDragging(*table);
+    ASSERT_TRUE(runUntil([&] { return list->groups()->size() > before; }));
+  }
+  // Row 20 at the top of the screen: g190 (row 10) above it, g000 not loaded.
+  table->setContentOffset({0, 20 * JXTimelineViewController::kRowHeight});
+  window->layoutIfNeeded();
+  platform::testing::runFor(0.3);
+  window->layoutIfNeeded();
+  const auto before = rowIds();
+  ASSERT_GE(before.size(), 61u);
+  ASSERT_EQ(before[10], "g190");
+  ASSERT_EQ(std::count(before.begin(), before.end(), "g000"), 0);
+  std::map<std::string, std::shared_ptr<GroupDataModel>> models;
+  for (const auto& row : list->mArrayPublicAndGroups())
+    if (auto* g = std::get_if<std::shared_ptr<GroupDataModel>>(&row)) models[(*g)->groupId()] = *g;
+  const double offset = table->contentOffset().y;
+  std::vector<std::pair<std::string, double>> inSight;
+  for (const auto& path : table->indexPathsForVisibleRows())
+    inSight.emplace_back(before[static_cast<size_t>(path.row)], table->rectForRowAtIndexPath(path).minY() - offset);
+  ASSERT_GE(inSight.size(), 5u);
+
+  ASSERT_TRUE(im->say("g000", "p02", "深处的新消息"));
+  ASSERT_TRUE(im->say("g190", "p02", "上面的新消息"));
+  platform::NotificationCenter::defaultCenter().postNotification("needUpdate");
+  ASSERT_TRUE(runUntil([&] { return !list->isGetGroupList() && !list->bTableReloading(); }));
+  platform::testing::drainMainQueue();
+  window->layoutIfNeeded();
+
+  const auto after = rowIds();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ((std::set<std::string>{after[1], after[2]}), (std::set<std::string>{"g000", "g190"}));
+  std::vector<std::string> rest(after.begin() + 3, after.end()), beforeRest;
+  for (const auto& id : before)
+    if (id != "fold" && id != "g190") beforeRest.push_back(id);
+  EXPECT_EQ(rest, beforeRest);
+  for (size_t row = 1; row < after.size(); ++row) {
+    const auto& g = std::get<std::shared_ptr<GroupDataModel>>(list->mArrayPublicAndGroups()[row]);
+    if (g->groupId() == "g000" || g->groupId() == "g190") {
+      ASSERT_TRUE(g->lastMsg());
+      EXPECT_EQ(g->lastMsg()->content(), g->groupId() == "g000" ? "深处的新消息" : "上面的新消息");
+    } else {
+      EXPECT_EQ(g, models[g->groupId()]) << g->groupId() << " was read again";
+    }
+  }
+  const double offsetAfter = table->contentOffset().y;
+  for (const auto& [id, y] : inSight) {
+    const auto at = std::find(after.begin(), after.end(), id);
+    ASSERT_NE(at, after.end());
+    EXPECT_EQ(table->rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(at - after.begin()), 0)).minY() -
+                  offsetAfter,
+              y)
+        << id << " moved on screen";
+  }
+  auto badge = [&] { return list->tabBarItem()->badgeValue().value_or("0"); };
+  EXPECT_EQ(badge(), std::to_string(dao()->queryJXTimelineUnreadCount()));
+
+  waitForReload([&] { list->reloadGroupTable(); });
+  EXPECT_EQ(rowIds(), after);
+
+  // The unread g000 deleted: its message leaves the badge.
+  const unsigned unreadBefore = dao()->queryJXTimelineUnreadCount();
+  const auto row = static_cast<int>(std::find(after.begin(), after.end(), "g000") - after.begin());
+  list->didTriggerRightUtilityButtonAtRowWithIndex(row, 2);
+  ASSERT_LT(dao()->queryJXTimelineUnreadCount(), unreadBefore);
+  EXPECT_TRUE(runUntil([&] { return badge() == std::to_string(dao()->queryJXTimelineUnreadCount()); }));
 }
 
 TEST_F(TimelineTest, GroupListAnswersOfTheWrongShapeChangeNothing) {

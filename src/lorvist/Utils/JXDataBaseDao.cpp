@@ -125,6 +125,8 @@ std::shared_ptr<const JXDataBaseDao::Names> JXDataBaseDao::makeNames(const std::
     // Without a company every statement fails (and is logged).
     names->tables.push_back(name ? TM::quotedIdentifier(*name) : std::string());
   }
+  if (auto groups = TM::tableNameWithTableTypeEId(TM::kPrivateGroup, eId))
+    names->unreadSumsTable = TM::quotedIdentifier(unreadSumsTableName(*groups));
   names->insertMessageSql =
       "INSERT OR REPLACE INTO " + names->tables[TM::kMessage] +
       " (msgId,fromUserId,sendTime,msgType,msgLen,content,status,direction,groupId,toUserId,requestType,"
@@ -319,6 +321,9 @@ bool JXDataBaseDao::createTablesAndIndexsIn(const Context& ctx) {
                u.columns + ";";
       });
     }
+    // After the columns the sums read have been added.
+    const std::string& groups = names[static_cast<size_t>(TM::kPrivateGroup)];
+    if (ok && !groups.empty()) ok = keepUnreadSumsIn(db, groups, present);
   });
   return ok && committed;
 }
@@ -331,7 +336,7 @@ std::string JXDataBaseDao::lowerAscii(std::string text) {
 
 std::set<std::string> JXDataBaseDao::schemaNames(Database& db) {
   std::set<std::string> names;
-  auto rs = db.executeQuery("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')");
+  auto rs = db.executeQuery("SELECT name FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')");
   while (rs && rs->next()) names.insert(lowerAscii(rs->stringForColumnIndex(0)));
   if (rs) rs->close();
   return names;

@@ -127,11 +127,12 @@ class JXDataBaseDao {
     // The last row's place, for the page after it; nothing without rows.
     std::optional<TimelineCursor> last;
   };
-  // Without `sums` the unread sums (a pass over every conversation) are
-  // left at 0 for timelineUnreadSums to read afterwards.
+  // Without `sums` the unread sums are left at 0.
   TimelinePage queryTimelinePageWithLimitTodoPersonId(long long limit, const std::string& todoPersonId,
                                                       bool sums = true);
-  // The list's unread sum of the shown conversations and the folded row's.
+  // The list's unread sum of the shown conversations and the folded row's,
+  // as the store keeps them at every write of a conversation (no pass over
+  // the conversations).
   struct TimelineSums {
     unsigned unread = 0, folded = 0;
   };
@@ -143,6 +144,10 @@ class JXDataBaseDao {
     std::optional<TimelineCursor> last;
   };
   TimelineRows queryTimelineRowsAfter(const TimelineCursor& after, long long limit);
+  // Those of the conversations `groupIds` that the list shows, read as its
+  // pages read them (in no order): what a sync changed, for the list to
+  // move or update their rows.
+  Groups queryTimelineRowsWithGroupIds(const PersonIds& groupIds);
   [[nodiscard]] bool deleteAllFoldPublicGroup();
   unsigned queryJXTimelineUnreadCount();
 
@@ -352,6 +357,8 @@ class JXDataBaseDao {
     // The quoted full names of the company's tables; empty without a company.
     std::vector<std::string> tables;
     std::string insertMessageSql;
+    // The quoted name of the one-row table of the list's kept unread sums.
+    std::string unreadSumsTable;
   };
   struct Context {
     std::shared_ptr<platform::db::DatabaseQueue> queue;
@@ -372,8 +379,16 @@ class JXDataBaseDao {
   std::shared_ptr<GroupDataModel> firstGroupWhere(const Context& ctx, const std::string& where,
                                                   const platform::db::Arguments& args);
   void resolveParticipants(const Groups& groups);
-  // The list's two unread sums, read from `groups` on `db`.
-  static TimelineSums unreadSums(platform::db::Database& db, const std::string& groups);
+  // The list's two unread sums as the store keeps them beside the
+  // conversations (`sums`: the quoted name of that table).
+  static TimelineSums unreadSums(platform::db::Database& db, const std::string& sums);
+  // The name of the table the company's conversations in `groups` (its
+  // unquoted name) keep their unread sums in.
+  static std::string unreadSumsTableName(const std::string& groups);
+  // Makes the sums' table and the triggers that keep it, filled from the
+  // conversations once, unless all of them are in `present` (lower-case
+  // names of the file's tables and triggers).
+  static bool keepUnreadSumsIn(platform::db::Database& db, const std::string& groups, std::set<std::string>& present);
   bool insertPrivateGroupInDb(GroupDataModel& group, const Context& ctx, platform::db::Database& db);
   bool insertPublicGroupInDb(GroupDataModel& group, const std::string& publicId, const Context& ctx,
                              platform::db::Database& db);

@@ -62,6 +62,9 @@ std::shared_ptr<GroupDataModel> dataBaseDaoGroupsGroupFromRow(const ResultSet& r
     g->setLastMsgId(m->msgId());
     g->setLastMsgSendTime(m->sendTime());
     g->setLastMsg(std::move(m));
+  } else {
+    // The list is ordered by this time, with or without a last message.
+    g->setLastMsgSendTime(rs.stringForColumnIndex(6));
   }
   g->setUpdateTime(rs.stringForColumnIndex(14));
   g->setStatus(rs.intForColumnIndex(15));
@@ -568,7 +571,7 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
                                            " c ON c.groupId = t.groupId WHERE t.groupType = ? AND c.personId = ?)",
                                        {GroupDataModel::kNoTodo, todoPersonId}) == 1;
     TimelineSums counted;
-    if (sums) counted = unreadSums(db, groups);
+    if (sums) counted = unreadSums(db, ctx.names->unreadSumsTable);
     page.unread = counted.unread;
     const unsigned folded = counted.folded;
     // The folded row's latest message, as queryFoldPublicModel reads it.
@@ -590,11 +593,62 @@ JXDataBaseDao::TimelinePage JXDataBaseDao::queryTimelinePageWithLimitTodoPersonI
   return page;
 }
 
-JXDataBaseDao::TimelineSums JXDataBaseDao::unreadSums(Database& db, const std::string& groups) {
-  // Both sums in one pass over the conversations' count index (narrower
-  // than their rows).
-  auto rs = db.executeQuery("SELECT sum(CASE WHEN showInTimeline = 1 THEN unreadCount ELSE 0 END), "
-                            "sum(CASE WHEN " + kFoldedPublic + " THEN unreadCount ELSE 0 END) FROM " + groups + " a");
+std::string JXDataBaseDao::unreadSumsTableName(const std::string& groups) { return "unreadsums_" + groups + "_kept"; }
+
+bool JXDataBaseDao::keepUnreadSumsIn(Database& db, const std::string& groups, std::set<std::string>& present) {
+  const std::string table = unreadSumsTableName(groups);
+  const std::string triggers[] = {table + "_before_insert", table + "_insert", table + "_update", table + "_delete"};
+  bool whole = present.count(lowerAscii(table)) > 0;
+  for (const auto& t : triggers) whole = whole && present.count(lowerAscii(t)) > 0;
+  if (whole) return true;
+  // A row's part of each sum, as the list counts it: the shown ones', and
+  // the folded public accounts' (shown or not).
+  auto unreadOf = [](const std::string& row) {
+    return "(CASE WHEN " + row + ".showInTimeline = 1 THEN coalesce(" + row + ".unreadCount, 0) ELSE 0 END)";
+  };
+  auto foldedOf = [](const std::string& row) {
+    return "(CASE WHEN " + row + ".fold = 1 AND " + row + ".groupType >= " + std::to_string(kFirstPublicType) +
+           " THEN coalesce(" + row + ".unreadCount, 0) ELSE 0 END)";
+  };
+  const std::string quotedGroups = DataBaseDaoGroupsTM::quotedIdentifier(groups);
+  const std::string sums = DataBaseDaoGroupsTM::quotedIdentifier(table);
+  auto move = [&](const std::string& by, const std::string& folded) {
+    return "BEGIN UPDATE " + sums + " SET unread = unread + " + by + ", folded = folded + " + folded + "; END";
+  };
+  auto trigger = [&](const std::string& name, const std::string& when) {
+    return "CREATE TRIGGER " + DataBaseDaoGroupsTM::quotedIdentifier(name) + " " + when + " ON " + quotedGroups +
+           " FOR EACH ROW ";
+  };
+  // A write that replaces a conversation (INSERT OR REPLACE) deletes the
+  // old row without its delete trigger (SQLite's default, which the store
+  // keeps): the row it replaces leaves the sums before the insert.
+  const std::string replaced = "(SELECT %s FROM " + quotedGroups + " a WHERE a.groupId = NEW.groupId)";
+  auto ofReplaced = [&](const std::string& part) {
+    std::string sql = replaced;
+    sql.replace(sql.find("%s"), 2, part);
+    return "-coalesce(" + sql + ", 0)";
+  };
+  std::vector<std::string> statements;
+  for (const auto& t : triggers) statements.push_back("DROP TRIGGER IF EXISTS " + DataBaseDaoGroupsTM::quotedIdentifier(t));
+  statements.push_back("DROP TABLE IF EXISTS " + sums);
+  statements.push_back("CREATE TABLE " + sums +
+                       " ('id' INTEGER PRIMARY KEY CHECK (id = 1), 'unread' INTEGER NOT NULL, 'folded' INTEGER NOT NULL)");
+  statements.push_back("INSERT INTO " + sums + " (id, unread, folded) SELECT 1, coalesce(sum(" + unreadOf("a") +
+                       "), 0), coalesce(sum(" + foldedOf("a") + "), 0) FROM " + quotedGroups + " a");
+  statements.push_back(trigger(triggers[0], "BEFORE INSERT") + move(ofReplaced(unreadOf("a")), ofReplaced(foldedOf("a"))));
+  statements.push_back(trigger(triggers[1], "AFTER INSERT") + move(unreadOf("NEW"), foldedOf("NEW")));
+  statements.push_back(trigger(triggers[2], "AFTER UPDATE OF unreadCount, showInTimeline, fold, groupType") +
+                       move(unreadOf("NEW") + " - " + unreadOf("OLD"), foldedOf("NEW") + " - " + foldedOf("OLD")));
+  statements.push_back(trigger(triggers[3], "AFTER DELETE") + move("-" + unreadOf("OLD"), "-" + foldedOf("OLD")));
+  for (const auto& sql : statements)
+    if (!db.executeUpdate(sql)) return false;
+  present.insert(lowerAscii(table));
+  for (const auto& t : triggers) present.insert(lowerAscii(t));
+  return true;
+}
+
+JXDataBaseDao::TimelineSums JXDataBaseDao::unreadSums(Database& db, const std::string& sumsTable) {
+  auto rs = db.executeQuery("SELECT unread, folded FROM " + sumsTable + " WHERE id = 1");
   TimelineSums sums;
   if (rs && rs->next()) {
     sums.unread = clampedCount(rs->longLongIntForColumnIndex(0));
@@ -607,8 +661,7 @@ JXDataBaseDao::TimelineSums JXDataBaseDao::unreadSums(Database& db, const std::s
 JXDataBaseDao::TimelineSums JXDataBaseDao::timelineUnreadSums() {
   TimelineSums sums;
   Context ctx = context();
-  if (!plain(ctx, [&](Database& db) { sums = unreadSums(db, ctx.table(JXDatabaseTableManager::kPrivateGroup)); }))
-    return {};
+  if (!plain(ctx, [&](Database& db) { sums = unreadSums(db, ctx.names->unreadSumsTable); })) return {};
   return sums;
 }
 
@@ -658,6 +711,27 @@ JXDataBaseDao::TimelineRows JXDataBaseDao::queryTimelineRowsAfter(const Timeline
   if (!ran) return {};
   resolveParticipants(rows.groups);
   return rows;
+}
+
+JXDataBaseDao::Groups JXDataBaseDao::queryTimelineRowsWithGroupIds(const PersonIds& groupIds) {
+  Groups groups;
+  if (groupIds.empty()) return groups;
+  Context ctx = context();
+  const std::string select = groupSelect(ctx.table(DataBaseDaoGroupsTM::kPrivateGroup), ctx.table(DataBaseDaoGroupsTM::kMessage),
+                                         kPageTail) +
+                             " WHERE " + kListPageWhere + " AND a.groupId IN (";
+  bool ran = plain(ctx, [&](Database& db) {
+    for (size_t from = 0; from < groupIds.size(); from += kIdsPerStatement) {
+      const size_t to = std::min(groupIds.size(), from + kIdsPerStatement);
+      Arguments args{1, kFirstPublicType, kFirstPublicType};
+      args.insert(args.end(), groupIds.begin() + static_cast<long>(from), groupIds.begin() + static_cast<long>(to));
+      auto rs = db.executeQuery(select + platform::db::placeholders(to - from) + ")", args);
+      while (rs && rs->next()) groups.push_back(dataBaseDaoGroupsGroupFromRow(*rs));
+    }
+  });
+  if (!ran) return {};
+  resolveParticipants(groups);
+  return groups;
 }
 
 bool JXDataBaseDao::deleteAllFoldPublicGroup() {

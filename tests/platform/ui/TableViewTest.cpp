@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace platform::ui;
@@ -179,23 +180,37 @@ TEST_F(TableViewTest, ConsistentUpdatesApplyAndSwipeToDeleteCommits) {
   EXPECT_FALSE(table->indexPathShowingDeleteConfirmation());
 }
 
-// Rows appended, the last rows dropped and rows reloaded are applied as
-// they are: only their heights are asked and only their cells made again;
-// any other update reloads everything. Either way the rows stand where a
-// whole reload puts them.
-TEST_F(TableViewTest, UpdatesAtTheEndAndReloadsKeepTheOtherRowsHeightsAndCells) {
+// Rows inserted, deleted and reloaded anywhere are applied as they are:
+// only their heights are asked and only their cells made again, the rows
+// that stay keep their heights and cells at their new places. Either way
+// the rows stand where a whole reload puts them.
+TEST_F(TableViewTest, RowUpdatesKeepTheOtherRowsHeightsAndCellsAtTheirNewPlaces) {
   struct Case {
     const char* name;
     std::vector<IndexPath> inserted, deleted, reloaded;
     int countAfter;
-    int heightsAsked, cellsAsked;  // -1: every row's height
+    int heightsAsked, cellsAsked;
+    // Where the rows shown before are after the update (-1: gone), and the
+    // tall row's place.
+    std::function<int(int)> movedTo;
+    int tallAfter;
   } cases[] = {
-      {"five appended", {{0, 30}, {0, 31}, {0, 32}, {0, 33}, {0, 34}}, {}, {}, 35, 5, 0},
-      {"the last two dropped", {}, {{0, 28}, {0, 29}}, {}, 28, 0, 0},
-      {"a shown row reloaded", {}, {}, {{0, 3}}, 30, 1, 1},
-      {"the last dropped, another appended", {{0, 29}}, {{0, 29}}, {}, 30, 1, 0},
-      {"one inserted at the top", {{0, 0}}, {}, {}, 31, -1, 10},
-      {"a middle row dropped", {}, {{0, 5}}, {}, 29, -1, 10},
+      {"five appended", {{0, 30}, {0, 31}, {0, 32}, {0, 33}, {0, 34}}, {}, {}, 35, 5, 0, [](int r) { return r; }, 1},
+      {"the last two dropped", {}, {{0, 28}, {0, 29}}, {}, 28, 0, 0, [](int r) { return r; }, 1},
+      {"a shown row reloaded", {}, {}, {{0, 3}}, 30, 1, 1, [](int r) { return r == 3 ? -1 : r; }, 1},
+      {"the last dropped, another appended", {{0, 29}}, {{0, 29}}, {}, 30, 1, 0, [](int r) { return r; }, 1},
+      {"one inserted at the top", {{0, 0}}, {}, {}, 31, 1, 1, [](int r) { return r + 1; }, 2},
+      {"a middle row dropped", {}, {{0, 5}}, {}, 29, 0, 1, [](int r) { return r == 5 ? -1 : r < 5 ? r : r - 1; }, 1},
+      {"a row moved to the top", {{0, 0}}, {{0, 5}}, {}, 30, 1, 1, [](int r) { return r == 5 ? -1 : r < 5 ? r + 1 : r; }, 2},
+      {"a row below moved up, one above reloaded",
+       {{0, 2}},
+       {{0, 20}},
+       {{0, 0}},
+       30,
+       2,
+       2,
+       [](int r) { return r == 0 ? -1 : r < 2 ? r : r + 1; },
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,8 +221,9 @@ TEST_F(TableViewTest, UpdatesAtTheEndAndReloadsKeepTheOtherRowsHeightsAndCells) 
     ASSERT_EQ(table->visibleCells().size(), 10u);
     std::map<int, TableViewCell*> shown;
     for (int r = 0; r < 9; ++r) shown[r] = table->cellForRowAtIndexPath({0, r}).get();
-    // The reloaded row has grown.
-    if (!c.reloaded.empty()) rows->heights[3] = 100;
+    // The tall row follows the rows; the reloaded row has grown.
+    rows->heights = {{c.tallAfter, 60}};
+    if (!c.reloaded.empty()) rows->heights[c.reloaded.front().row] = 100;
     rows->counts = {c.countAfter};
     const int heights = rows->heightCalls, cells = rows->cellCalls;
     table->beginUpdates();
@@ -216,21 +232,43 @@ TEST_F(TableViewTest, UpdatesAtTheEndAndReloadsKeepTheOtherRowsHeightsAndCells) 
     table->reloadRowsAtIndexPathsWithRowAnimation(c.reloaded, TableViewRowAnimation::None);
     table->endUpdates();
     table->layoutIfNeeded();
-    EXPECT_EQ(rows->heightCalls - heights, c.heightsAsked < 0 ? c.countAfter : c.heightsAsked);
+    EXPECT_EQ(rows->heightCalls - heights, c.heightsAsked);
     EXPECT_EQ(rows->cellCalls - cells, c.cellsAsked);
-    if (c.heightsAsked >= 0)
-      for (int r = 0; r < 9; ++r)
-        if (c.reloaded.empty() || r != c.reloaded.front().row)
-          EXPECT_EQ(table->cellForRowAtIndexPath({0, r}).get(), shown[r]) << r;
+    for (int r = 0; r < 9; ++r) {
+      const int to = c.movedTo(r);
+      if (to >= 0 && table->cellForRowAtIndexPath({0, to}))
+        EXPECT_EQ(table->cellForRowAtIndexPath({0, to}).get(), shown[r]) << r;
+    }
     std::vector<Rect> inPlace;
     for (int r = 0; r < c.countAfter; ++r) inPlace.push_back(table->rectForRowAtIndexPath({0, r}));
     const Size size = table->contentSize();
     const auto visible = table->indexPathsForVisibleRows();
+    std::vector<Rect> frames;
+    for (const auto& p : visible) frames.push_back(table->cellForRowAtIndexPath(p)->frame());
     table->reloadData();
+    table->layoutIfNeeded();
     for (int r = 0; r < c.countAfter; ++r) EXPECT_EQ(table->rectForRowAtIndexPath({0, r}), inPlace[static_cast<size_t>(r)]) << r;
     EXPECT_EQ(table->contentSize(), size);
     EXPECT_EQ(table->indexPathsForVisibleRows(), visible);
+    for (size_t i = 0; i < visible.size(); ++i) EXPECT_EQ(table->cellForRowAtIndexPath(visible[i])->frame(), frames[i]);
   }
+}
+
+// A selected row moves with its row; a deleted one is no longer selected.
+TEST_F(TableViewTest, TheSelectionFollowsItsRowThroughInsertsAndDeletes) {
+  rows->counts = {30};
+  table->reloadData();
+  table->layoutIfNeeded();
+  table->selectRowAtIndexPathAnimatedScrollPosition({0, 4}, false, TableViewScrollPosition::None);
+  rows->counts = {30};
+  table->beginUpdates();
+  table->deleteRowsAtIndexPathsWithRowAnimation({{0, 10}}, TableViewRowAnimation::None);
+  table->insertRowsAtIndexPathsWithRowAnimation({{0, 0}}, TableViewRowAnimation::None);
+  table->endUpdates();
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 5}));
+  rows->counts = {29};
+  table->deleteRowsAtIndexPathsWithRowAnimation({{0, 5}}, TableViewRowAnimation::None);
+  EXPECT_FALSE(table->indexPathForSelectedRow());
 }
 
 TEST_F(TableViewTest, ATapOnTheShownDeleteButtonCommitsTheDeletion) {
