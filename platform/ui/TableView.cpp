@@ -123,7 +123,6 @@ void TableView::rebuildModel() {
   std::vector<SectionInfo> model;
   int count = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
   model.resize(count);
-  double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
   for (int s = 0; s < count; ++s) {
     SectionInfo& info = model[s];
     info.headerTitle = ds->tableViewTitleForHeaderInSection(*this, s);

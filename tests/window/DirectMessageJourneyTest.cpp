@@ -5,15 +5,12 @@
 // a second text refused by the back end keeps its red mark through leaving
 // and reopening, and its menu's 重新发送 sends it, for good.
 #include "ModuleWindow.h"
-#include "platform/core/Data.h"
-#include "platform/core/Json.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -36,17 +33,9 @@ constexpr Rgb kErrorBox{83, 83, 83};
 // The demo company whose back end refuses the second new direct message
 // of the run (and takes every other one), in the test's folder.
 std::string secondRefusedDataSet(const std::string& folder) {
-  const char* source = std::getenv("PROJECT_SOURCE_DIR");
-  if (!source) return {};
-  auto text = platform::Data::dataWithContentsOfFile(std::string(source) + "/tools/demo_backend/data/demo-company.json");
-  if (!text) return {};
-  auto data = platform::json::parse(text->view());
-  if (!data || !data->is_object()) return {};
-  (*data)["testSwitches"] = {{"messageRefusal", {{"error", "refused"}}}, {"messageRefusalOf", {2}}};
-  const std::string path = folder + "/second-refused-company.json";
-  auto bytes = platform::json::write(*data);
-  if (!bytes || !platform::Data::fromString(*bytes).writeToFileAtomically(path)) return {};
-  return path;
+  return module_window::demoCompanyWithSwitches(
+      folder, "second-refused-company.json",
+      {{"messageRefusal", {{"error", "refused"}}}, {"messageRefusalOf", {2}}});
 }
 
 TEST(DirectMessageJourneyTest, AColleaguesConversationKeepsItsThreadItsSentTextAndItsFailedOneWithResend) {

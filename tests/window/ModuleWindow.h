@@ -2,11 +2,14 @@
 // What the window tests of the messaging module share: the start page's and
 // the module's marks as the window shows them, and the way in as a new user
 // takes it (the 消息 Messages button, then the first entry's guide).
+#include "platform/core/Data.h"
+#include "platform/core/Json.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -195,6 +198,23 @@ inline void scrollUpAtRest(WindowDriver& user, int fromY = 500, int toY = 70) {
   std::this_thread::sleep_for(50ms);
   user.release();
   settle(user);
+}
+
+// The demo company with the back end's test switches set (what it refuses,
+// and when), written as `name` into `folder`; its path, or nothing.
+inline std::string demoCompanyWithSwitches(const std::string& folder, const std::string& name,
+                                           const platform::Value& switches) {
+  const char* source = std::getenv("PROJECT_SOURCE_DIR");
+  if (!source) return {};
+  auto text = platform::Data::dataWithContentsOfFile(std::string(source) + "/tools/demo_backend/data/demo-company.json");
+  if (!text) return {};
+  auto data = platform::json::parse(text->view());
+  if (!data || !data->is_object()) return {};
+  (*data)["testSwitches"] = switches;
+  const std::string path = folder + "/" + name;
+  auto bytes = platform::json::write(*data);
+  if (!bytes || !platform::Data::fromString(*bytes).writeToFileAtomically(path)) return {};
+  return path;
 }
 
 }  // namespace module_window

@@ -7,8 +7,6 @@
 // refused draft's notice over the keys, its two sheets opened, each of
 // their buttons tapped.
 #include "ModuleWindow.h"
-#include "platform/core/Data.h"
-#include "platform/core/Json.h"
 #include "platform/db/Database.h"
 #include "support/WindowDriver.h"
 
@@ -16,7 +14,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -65,17 +62,8 @@ bool ink(Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }
 // The demo company with every new direct message refused, in the run's
 // folder of the test.
 std::string refusingDataSet(const std::string& folder) {
-  const char* source = std::getenv("PROJECT_SOURCE_DIR");
-  if (!source) return {};
-  auto text = platform::Data::dataWithContentsOfFile(std::string(source) + "/tools/demo_backend/data/demo-company.json");
-  if (!text) return {};
-  auto data = platform::json::parse(text->view());
-  if (!data || !data->is_object()) return {};
-  (*data)["testSwitches"] = {{"messageRefusal", {{"error", "refused"}}}};
-  const std::string path = folder + "/refusing-company.json";
-  auto bytes = platform::json::write(*data);
-  if (!bytes || !platform::Data::fromString(*bytes).writeToFileAtomically(path)) return {};
-  return path;
+  return module_window::demoCompanyWithSwitches(folder, "refusing-company.json",
+                                                {{"messageRefusal", {{"error", "refused"}}}});
 }
 
 TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenuAndTakesItsKeyboardAlong) {
