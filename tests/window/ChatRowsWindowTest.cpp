@@ -264,7 +264,14 @@ TEST(ChatRowsWindowTest, VoiceLengthsSettingsRowsAndTheNewsAccountOfAFirstSessio
   for (size_t i = 0; i < older.pixels.size(); ++i)
     if (!older.pixels[i].isNear(newest.pixels[i], 8)) ++differing;
   EXPECT_GT(differing, older.pixels.size() / 10) << "no older articles above";
-  user.tap(160, 300);
+  // A card where the list came to rest: the middle of a picture drawn in
+  // colour, not the time line between two cards.
+  int cardY = -1;
+  const Grab column = user.grab(160, 100, 1, 400);
+  for (int y = 100; y < 500 && cardY < 0; y += 4)
+    if (colourful(column.at(160, y)) && colourful(column.at(160, y + 16))) cardY = y + 8;
+  ASSERT_GE(cardY, 0) << "no article's picture in sight" << chatRowsShot(user, "older");
+  user.tap(160, cardY);
   EXPECT_TRUE(user.waitFor([&] { return user.grab(10, 80, 300, 40).share([](Rgb c) { return chatRowsLight(c) < 80; }) > 0.02; }, 10s))
       << "the article's page did not open";
   if (HasFailure()) (void)user.shot().savePng((fs::temp_directory_path() / "chat-rows-last.png").string());
