@@ -67,10 +67,12 @@ struct OwnStore {
     return !messages.empty() && !groups.empty();
   }
   // Whether the chat's last poll came after every one of its messages was
-  // sent (its answer's time is past them all).
+  // sent (its answer's time is not before any of them: the back end counts
+  // whole seconds, and a poll in the second of the last answer may be the
+  // last one that finds a change).
   bool polledSinceTheLastSend() const {
     auto db = platform::db::Database::databaseWithPath(path);
-    return db && db->intForQuery("SELECT (SELECT updateTime FROM " + groups + " WHERE groupId = 'g01') > (SELECT MAX(sendTime) FROM " +
+    return db && db->intForQuery("SELECT (SELECT updateTime FROM " + groups + " WHERE groupId = 'g01') >= (SELECT MAX(sendTime) FROM " +
                                  messages + " WHERE groupId = 'g01')") == 1;
   }
   int count(const std::string& where) const {
