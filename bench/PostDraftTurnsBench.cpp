@@ -8,6 +8,7 @@
 // column is the main thread's own time per iteration. Every
 // iteration works on copies it has not seen (new library files, new cache
 // addresses) and removes what it made.
+#include "PhotoPixels.h"
 #include "BenchFolder.h"
 #include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
@@ -39,21 +40,8 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kWidth = 3000, kHeight = 4000, kPictures = 9;
 
-// A photograph-like picture: gradients with grain.
 std::shared_ptr<platform::ui::Image> photograph(int seed) {
-  std::vector<uint32_t> p(static_cast<size_t>(kWidth) * kHeight);
-  uint32_t noise = 2463534242u + static_cast<uint32_t>(seed);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      noise ^= noise << 13;
-      noise ^= noise >> 17;
-      noise ^= noise << 5;
-      uint32_t n = noise & 15;
-      uint32_t r = (x * 255 / kWidth + n + seed * 20) & 255, g = (y * 255 / kHeight + n) & 255,
-               b = ((x + y) * 255 / (kWidth + kHeight) + n) & 255;
-      p[static_cast<size_t>(y) * kWidth + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-    }
-  return platform::ui::Image::imageWithPixels(kWidth, kHeight, std::move(p));
+  return platform::ui::Image::imageWithPixels(kWidth, kHeight, benchPhotoPixels(kWidth, kHeight, seed));
 }
 
 struct DraftWorld {
@@ -163,7 +151,9 @@ bool cacheOnce(DraftWorld& w, double& seconds, double& longestTurn) {
   return done;
 }
 
-void BM_ReopenNinePictureDraft(benchmark::State& state) {
+// Each iteration's time and the longest turn of all of them, from `once`.
+template <typename Once>
+void timedRuns(benchmark::State& state, Once once, const char* failure) {
   auto& w = world();
   if (!w.ready) {
     state.SkipWithError("the bench's world could not be set up");
@@ -172,32 +162,22 @@ void BM_ReopenNinePictureDraft(benchmark::State& state) {
   double longestTurn = 0;
   for (auto _ : state) {
     double seconds = 0;
-    if (!reopenOnce(w, seconds, longestTurn)) {
-      state.SkipWithError("the draft's pictures did not all come");
+    if (!once(w, seconds, longestTurn)) {
+      state.SkipWithError(failure);
       return;
     }
     state.SetIterationTime(seconds);
   }
   state.counters["longest_turn_ms"] = longestTurn * 1000;
 }
+
+void BM_ReopenNinePictureDraft(benchmark::State& state) {
+  timedRuns(state, reopenOnce, "the draft's pictures did not all come");
+}
 BENCHMARK(BM_ReopenNinePictureDraft)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 void BM_SendNinePicturesCaching(benchmark::State& state) {
-  auto& w = world();
-  if (!w.ready) {
-    state.SkipWithError("the bench's world could not be set up");
-    return;
-  }
-  double longestTurn = 0;
-  for (auto _ : state) {
-    double seconds = 0;
-    if (!cacheOnce(w, seconds, longestTurn)) {
-      state.SkipWithError("the pictures were not all cached");
-      return;
-    }
-    state.SetIterationTime(seconds);
-  }
-  state.counters["longest_turn_ms"] = longestTurn * 1000;
+  timedRuns(state, cacheOnce, "the pictures were not all cached");
 }
 BENCHMARK(BM_SendNinePicturesCaching)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

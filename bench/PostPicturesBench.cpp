@@ -1,6 +1,7 @@
 // The post editor's picture files: nine 4000 × 3000 pictures each redrawn
 // for 800 × 600 and written as JPEG (quality 1, again at 0.75 when over
 // 200 KB), beside gdk-pixbuf scaling and saving the same pixels alike.
+#include "PhotoPixels.h"
 #include "feed/screens/PostViewController.h"
 #include "platform/ui/Image.h"
 
@@ -17,22 +18,7 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000, kPictures = 9;
 
-// A photograph-like picture: gradients with a little noise.
-std::vector<uint32_t> photoPixels(int seed) {
-  std::vector<uint32_t> p(static_cast<size_t>(kWidth) * kHeight);
-  uint32_t noise = 2463534242u + static_cast<uint32_t>(seed);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      noise ^= noise << 13;
-      noise ^= noise >> 17;
-      noise ^= noise << 5;
-      uint32_t n = noise & 15;
-      uint32_t r = (x * 255 / kWidth + n + seed * 20) & 255, g = (y * 255 / kHeight + n) & 255,
-               b = ((x + y) * 255 / (kWidth + kHeight) + n) & 255;
-      p[static_cast<size_t>(y) * kWidth + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-    }
-  return p;
-}
+std::vector<uint32_t> photoPixels(int seed) { return benchPhotoPixels(kWidth, kHeight, seed); }
 
 struct Pictures {
   std::vector<std::shared_ptr<platform::ui::Image>> images;
