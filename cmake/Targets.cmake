@@ -4,11 +4,15 @@ set(PROJECT_PCH_HEADERS
   <string> <vector> <memory> <functional> <map> <optional> <mutex>
   <nlohmann/json.hpp>)
 
-# With GCC every target reuses one precompiled header: a private copy per
+# With GCC targets reuse a few shared precompiled headers: a private copy per
 # target is over 100 MB with debug information, and sixty of them (plus their
-# copies in the compiler cache) fill a small build machine's disk. GCC checks
-# each use and falls back to the plain headers if the flags do not fit
-# (-Winvalid-pch says so). Other compilers keep one per target.
+# copies in the compiler cache) fill a small build machine's disk. A header
+# fits only units compiled with its flags, so there is one for the shared
+# libraries (position-independent code), one for the test executables (their
+# optimisation, and GoogleTest's headers, which every test unit reads) and
+# one for everything else. GCC checks each use and falls back to the plain
+# headers if the flags do not fit (-Winvalid-pch says so). Other compilers
+# keep one per target.
 # Every unit is compiled with -pthread (most get it from pkg-config anyway),
 # since a header built without its _REENTRANT does not fit those built with it.
 # PROJECT_PCH=OFF builds without it, so that a compiler cache can share
@@ -17,19 +21,48 @@ option(PROJECT_PCH "Use a precompiled header" OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-pthread)
 endif()
+# Test folders change less often than the library and need no speed of their
+# own: they are compiled for debugging (-Og, about a quarter cheaper than
+# -O1); the code under test is the libraries', built as they are, and the
+# fakes keep the libraries' optimisation.
+set(PROJECT_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-Og>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # With batches a test's fixture lives in its file's anonymous namespace;
+  # included by the batch file, GCC takes it for a header's and warns about
+  # each test.
+  list(APPEND PROJECT_TEST_OPTIONS -Wno-subobject-linkage)
+endif()
 if(PROJECT_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_library(project_pch_base OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_base.cpp)
   target_precompile_headers(project_pch_base PRIVATE ${PROJECT_PCH_HEADERS})
+  add_library(project_pch_base_pic OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_base.cpp)
+  set_target_properties(project_pch_base_pic PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_precompile_headers(project_pch_base_pic PRIVATE ${PROJECT_PCH_HEADERS})
+  add_library(project_pch_base_test OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_base.cpp)
+  target_link_libraries(project_pch_base_test PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(project_pch_base_test PRIVATE ${PROJECT_TEST_OPTIONS})
+  target_precompile_headers(project_pch_base_test PRIVATE ${PROJECT_PCH_HEADERS}
+                            <gtest/gtest.h> <gmock/gmock.h>)
 endif()
 
+# The shared precompiled header that fits the target's flags.
 function(project_pch target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   if(NOT PROJECT_PCH)
     return()
   endif()
-  if(TARGET project_pch_base)
-    target_precompile_headers(${target} REUSE_FROM project_pch_base)
-  else()
+  if(NOT TARGET project_pch_base)
     target_precompile_headers(${target} PRIVATE ${PROJECT_PCH_HEADERS})
+  elseif(ARG_TEST)
+    target_precompile_headers(${target} REUSE_FROM project_pch_base_test)
+  else()
+    get_target_property(type ${target} TYPE)
+    get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY" OR pic)
+      target_precompile_headers(${target} REUSE_FROM project_pch_base_pic)
+    else()
+      target_precompile_headers(${target} REUSE_FROM project_pch_base)
+    endif()
   endif()
 endfunction()
 
@@ -45,10 +78,8 @@ endfunction()
 # the tree, no file-level `using namespace`, no macro left defined at its end.
 option(PROJECT_UNITY "Compile the sources of a folder in batches" ON)
 set(PROJECT_UNITY_BATCH 10 CACHE STRING "Sources per batch")
-# Test folders change less often than the library and need no speed of their
-# own, so their batches are larger and compiled for debugging (-Og, about a
-# quarter cheaper than -O1); the code under test is the libraries', built as
-# they are, and the fakes keep the libraries' optimisation.
+# Test folders change less often than the library, so their batches are
+# larger.
 set(PROJECT_TEST_UNITY_BATCH 40 CACHE STRING "Test sources per batch")
 
 # The platform and system libraries are shared, so that the test executables,
@@ -140,8 +171,8 @@ function(project_library target)
   project_pch(${target})
 endfunction()
 
-# One GoogleTest executable per test folder; each test is its own CTest case
-# so `ctest -j` runs them in parallel.
+# One GoogleTest executable per test folder; each of its suites is one CTest
+# case (cmake/SuiteTests.cmake) so `ctest -j` runs them in parallel.
 function(project_test target)
   cmake_parse_arguments(ARG "" "LABEL" "DIRS;LINKS" ${ARGN})
   set(dirs)
@@ -152,18 +183,40 @@ function(project_test target)
   add_executable(${target})
   project_sources(${target} ${sources} BATCH ${PROJECT_TEST_UNITY_BATCH})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
-  if(PROJECT_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # A test's fixture lives in its file's anonymous namespace; included by
-    # the batch file, GCC takes it for a header's and warns about each test.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  endif()
-  project_pch(${target})
-  # Only one variable here: list-valued properties lose their later items on
-  # the way through test discovery. The test main sets the rest itself.
+  target_compile_options(${target} PRIVATE ${PROJECT_TEST_OPTIONS})
+  project_pch(${target} TEST)
   set(props ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/fonts.conf")
   if(ARG_LABEL)
     list(APPEND props LABELS ${ARG_LABEL})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  # The suites are listed when CTest starts, once for each build of the
+  # executable. PROJECT_TEST_TIMEOUT (seconds for one test, 300 unless set)
+  # is read then: the sanitizer run gives its tests more time.
+  set(content [=[
+set(timeout "$ENV{PROJECT_TEST_TIMEOUT}")
+if(NOT timeout MATCHES "^[0-9]+$")
+  set(timeout 300)
+endif()
+set(EXECUTABLE [==[$<TARGET_FILE:@TARGET@>]==])
+set(CTEST_FILE "@BINARY_DIR@/@TARGET@_suites_${timeout}.cmake")
+if(EXISTS "${EXECUTABLE}")
+  if(NOT EXISTS "${CTEST_FILE}" OR NOT "${CTEST_FILE}" IS_NEWER_THAN "${EXECUTABLE}"
+     OR NOT "${CTEST_FILE}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}")
+    set(WORKING_DIR [==[@BINARY_DIR@]==])
+    set(PROPERTIES [==[@PROPERTIES@]==])
+    set(TEST_TIMEOUT "${timeout}")
+    include([==[@SCRIPT@]==])
+  endif()
+  include("${CTEST_FILE}")
+else()
+  add_test(@TARGET@_NOT_BUILT @TARGET@_NOT_BUILT)
+endif()
+]=])
+  string(REPLACE "@TARGET@" "${target}" content "${content}")
+  string(REPLACE "@BINARY_DIR@" "${CMAKE_CURRENT_BINARY_DIR}" content "${content}")
+  string(REPLACE "@PROPERTIES@" "${props}" content "${content}")
+  string(REPLACE "@SCRIPT@" "${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake" content "${content}")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -38,6 +38,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsa
 # (tests/support/RunLoopDriving.h) and is skipped here, left to the plain
 # run: ctest lists it as not run, never as failed.
 export TEST_WAIT_SCALE="${TEST_WAIT_SCALE:-25}"
+export PROJECT_TEST_TIMEOUT=900
 cd "$build_dir"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j "$jobs" --timeout 900 "$@"

@@ -88,7 +88,10 @@ TEST_F(SoundServerAudioTest, ARecorderHearsTheDefaultSource) {
     if (testsupport::SoundServer::audibleSeconds((*taken)->samples, 8000) > 0) break;
   }
   const auto& pcm = *taken;
-  EXPECT_EQ(pcm->samples.size(), 8000u) << "the clock's length";
+  // The take ends at its own length, counted in samples: once it is within
+  // 5 ms of its limit (40 samples) it does not wait for another turn.
+  EXPECT_GE(pcm->samples.size(), 8000u - 40u) << "the clock's length";
+  EXPECT_LE(pcm->samples.size(), 8000u) << "the clock's length";
   EXPECT_GT(testsupport::SoundServer::audibleSeconds(pcm->samples, 8000), 0.2);
   EXPECT_NEAR(testsupport::SoundServer::dominantFrequency(pcm->samples, 8000), 500, 15);
 }
