@@ -2,9 +2,10 @@
 // into the input box one key at a time (each key handled, the screen laid
 // out and drawn), and the return key sending them (two messages: the text
 // cut into pieces of 500) through the server's answers, the screen drawn.
-// The counters give the longest key and the main thread's longest turn of
-// the send. Beside them, in the same run, bare pango laying out the whole
-// text once at the bubble's width and once at the input box's.
+// The counters give the longest key, the longest of the keys that grew the
+// box a line (which moves the table above it) and the main thread's longest
+// turn of the send. Beside them, in the same run, bare pango laying out the
+// whole text once at the bubble's width and once at the input box's.
 #include "BareChatWork.h"
 #include "ChatBenchWorld.h"
 #include "platform/ui/Snapshot.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -22,10 +24,13 @@ constexpr const char* kLongTextGroup = "g-long-text-bench";
 constexpr int kLongTextLength = 520;
 
 // 520 characters as a long message holds them: Chinese text, words,
-// expressions, links and a mention.
-std::string longText() {
-  const char* const piece =
-      "@张三 下午三点的会改到明天上午十点了[呵呵]，议程见 http://wiki.example.com/meeting/42 [赞]"
+// expressions, links and a mention. `typed`: as keys type them, without the
+// mention's "@", which would open the member picker over the chat (as it
+// does for a user) and leave the other keys to a box no screen hears.
+std::string longText(bool typed = false) {
+  const std::string piece =
+      std::string(typed ? "" : "@") +
+      "张三 下午三点的会改到明天上午十点了[呵呵]，议程见 http://wiki.example.com/meeting/42 [赞]"
       "请大家提前看一下材料[玫瑰][心]，有问题在群里说[鼓掌]。另外周报模板更新了[ok]，地址 "
       "http://docs.example.com/weekly?tpl=2 [偷笑]填完发我[太阳][咖啡]谢谢大家的配合[拥抱]今天辛苦了，早点休息哦。";
   const auto characters = platform::ui::TextInput::composedCharacters(piece);
@@ -34,9 +39,16 @@ std::string longText() {
   return s;
 }
 
+// Ended by main once the benchmarks have run: torn down by the exit
+// handlers, the chat would lay its table out again (its box gives up the
+// keys) after singletons its cells use were gone.
+std::unique_ptr<ChatBenchWorld> longTextWorld;
+
 ChatBenchWorld& longTextBenchWorld() {
-  static ChatBenchWorld w("chat-long-text-bench", kLongTextGroup, kLongTextStored, "：收到，我马上看一下。");
-  return w;
+  if (!longTextWorld)
+    longTextWorld = std::make_unique<ChatBenchWorld>("chat-long-text-bench", kLongTextGroup, kLongTextStored,
+                                                     "：收到，我马上看一下。");
+  return *longTextWorld;
 }
 
 double threadSeconds() {
@@ -59,9 +71,10 @@ void BM_TypeLongTextKeyByKey(benchmark::State& state) {
     state.SkipWithError("the chat could not be set up");
     return;
   }
-  const auto keys = platform::ui::TextInput::composedCharacters(longText());
+  const auto keys = platform::ui::TextInput::composedCharacters(longText(true));
   chat->contentView()->becomeFirstResponder();
-  double longest = 0;
+  double longest = 0, longestLine = 0;
+  int lines = 0;
   for (auto _ : state) {
     state.PauseTiming();
     chat->contentView()->setText("");
@@ -69,15 +82,23 @@ void BM_TypeLongTextKeyByKey(benchmark::State& state) {
     w.window->layoutIfNeeded();
     state.ResumeTiming();
     for (const auto& key : keys) {
+      const double height = chat->contentView()->frame().size.height;
       const double start = threadSeconds();
       typeKey(w, *chat, key);
-      longest = std::max(longest, threadSeconds() - start);
+      const double took = threadSeconds() - start;
+      longest = std::max(longest, took);
+      if (chat->contentView()->frame().size.height == height) continue;
+      ++lines;
+      longestLine = std::max(longestLine, took);
     }
   }
   state.counters["keys"] = static_cast<double>(keys.size());
   state.counters["longestKeyMs"] = longest * 1000;
+  state.counters["lineKeys"] = lines;
+  state.counters["longestLineKeyMs"] = longestLine * 1000;
   chat->contentView()->setText("");
   chat->changeTextViewFrame(*chat->contentView());
+  if (w.nav->topViewController() != chat) state.SkipWithError("a key took the chat off the screen");
 }
 
 void BM_ReturnSendsLongText(benchmark::State& state) {
@@ -152,4 +173,12 @@ BENCHMARK(BM_TypeLongTextKeyByKey)->Arg(65)->Iterations(1)->UseRealTime()->Unit(
 BENCHMARK(BM_ReturnSendsLongText)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReturnSendsLongText)->Arg(65)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePangoLongText)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  longTextWorld.reset();
+  benchmark::Shutdown();
+  return 0;
+}
