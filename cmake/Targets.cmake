@@ -15,9 +15,10 @@ set(PROJECT_PCH_HEADERS
 # keep one per target.
 # Every unit is compiled with -pthread (most get it from pkg-config anyway),
 # since a header built without its _REENTRANT does not fit those built with it.
-# PROJECT_PCH=OFF builds without it, so that a compiler cache can share
-# objects between checkouts in different folders (the header embeds paths).
-option(PROJECT_PCH "Use a precompiled header" OFF)
+# They save about a tenth of a cold build. PROJECT_PCH=OFF builds without
+# them, so that a compiler cache can share objects between checkouts in
+# different folders (the header embeds paths).
+option(PROJECT_PCH "Use precompiled headers" ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-pthread)
 endif()

@@ -5,9 +5,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
 bash "$here/install.sh"
 if [[ -f "$here/web-deps.sh" ]]; then bash "$here/web-deps.sh"; fi
-# Everything the tests run; the benchmarks, which no test runs, are only
-# compiled (scripts/build.sh builds them).
-bash "$here/build.sh" test_programs bench_check
+# Everything the tests run; the benchmarks, which no test runs, are left to
+# scripts/build.sh (which builds everything).
+bash "$here/build.sh" test_programs
 cd "$build_dir"
 # Web views need a display: the whole run goes under a virtual one.
 # Each test suite is one case; it gets 300 s for one test and a fifth of it
