@@ -246,20 +246,26 @@ TEST_F(ColleagueSearchTest, EditingAgainHidesTheResultsUnderTheGreyMask) {
   ASSERT_TRUE(runUntil([&] { return idle(*screen) && screen->searchedContacts() && screen->searchedContacts()->size() == 20; }));
   ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
   ASSERT_TRUE(screen->maskView() && screen->maskView()->superview());
-  platform::ui::View::runLayoutPass();
-  auto picture = platform::ui::snapshotView(window_, 1);
-  ASSERT_TRUE(picture);
-  // Down the first rows' names and pictures: the mask's grey, nothing else.
-  const auto table = screen->tableView()->convertRectToView(screen->tableView()->bounds(), nullptr);
+  // Down the first rows' names and pictures: the mask's grey, nothing else,
+  // once the screen has settled (a slow machine may draw a turn of the bar's
+  // move first).
   int off = 0, seen = 0;
-  for (int y = static_cast<int>(table.minY()) + 5; y < static_cast<int>(table.minY()) + 200; y += 3)
-    for (int x = 10; x < 300; x += 3) {
-      uint8_t c[4];
-      picture->rgbaAt(x, y, c);
-      ++seen;
-      if (c[0] != 237 || c[1] != 237 || c[2] != 237) ++off;
-    }
-  EXPECT_EQ(off, 0) << "of " << seen << " points, not grey 237 over the results";
+  auto offGrey = [&] {
+    platform::ui::View::runLayoutPass();
+    auto picture = platform::ui::snapshotView(window_, 1);
+    if (!picture) return false;
+    const auto table = screen->tableView()->convertRectToView(screen->tableView()->bounds(), nullptr);
+    off = seen = 0;
+    for (int y = static_cast<int>(table.minY()) + 5; y < static_cast<int>(table.minY()) + 200; y += 3)
+      for (int x = 10; x < 300; x += 3) {
+        uint8_t c[4];
+        picture->rgbaAt(x, y, c);
+        ++seen;
+        if (c[0] != 237 || c[1] != 237 || c[2] != 237) ++off;
+      }
+    return off == 0;
+  };
+  EXPECT_TRUE(runUntil(offGrey)) << off << " of " << seen << " points, not grey 237 over the results";
 }
 
 }  // namespace

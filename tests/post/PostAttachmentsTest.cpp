@@ -249,6 +249,7 @@ TEST_F(PostAttachmentsTest, ThePreviewDeletesPagesAndReportsWhatIsLeft) {
   preview->currentIndex = 2;
   nav->presentViewControllerAnimatedCompletion(preview, false, nullptr);
   runFor(0.2);
+  const size_t layers = preview->view()->layer()->sublayers().size();
   // The last page of three: the new last page shows.
   preview->deletePhoto();
   EXPECT_EQ(preview->currentIndex, 1u);
@@ -257,8 +258,11 @@ TEST_F(PostAttachmentsTest, ThePreviewDeletesPagesAndReportsWhatIsLeft) {
   preview->deletePhoto();
   EXPECT_EQ(preview->currentIndex, 0u);
   EXPECT_EQ(preview->cachedImageURLs(), (std::vector<std::string>{paths[1]}));
-  runFor(1.0);  // the throw-away animation ends and its layer goes
+  runFor(1.0);  // the throw-away animations end and their layers go
   EXPECT_FALSE(preview->transitionLayer());
+  // Both, also the first one's, cut short by the second delete: a page left
+  // behind would hold the preview (its animation's delegate) for good.
+  EXPECT_EQ(preview->view()->layer()->sublayers().size(), layers);
   EXPECT_EQ(result->calls, 0);
   preview->deletePhoto();  // the only one left: done with two empty lists
   EXPECT_EQ(result->calls, 1);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace module_tab_bar {
 
@@ -69,7 +68,8 @@ TEST(ModuleTabBarTest, TheBarShowsAtTheBottomWithItsBadgeAndEachTabTappedShowsIt
   user.tap(160, 204);
   auto favouriteRows = [&] { return user.grab(70, 300, 60, 40).share([](Rgb p) { return p.r < 120; }) > 0.02; };
   ASSERT_TRUE(user.waitFor([&] { return !same(title(user), colleagues) && favouriteRows(); }, 10s)) << "favourites";
-  std::this_thread::sleep_for(1s);
+  // The rows show while the screen still slides in over the colleagues.
+  module_window::atRest(user);
   EXPECT_LT(user.grab(40, 350, 240, 40).share([](Rgb p) { return p.r < 200; }), 0.005)
       << "text under the favourites' rows";
   user.tap(kBackX, kBackY);

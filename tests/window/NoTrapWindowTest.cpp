@@ -105,12 +105,13 @@ TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenu
   // the field holds one line, paints nothing over the smiley and plus.
   user.tap(140, 545);
   ASSERT_TRUE(waitNear(160, 500, kKeyboardBand, 5s)) << user.pixel(160, 500).hex();
-  std::this_thread::sleep_for(500ms);
+  // The band shows while the keys still rise, with the field under them.
+  module_window::atRest(user);
   auto field = [&] { return user.grab(56, 314, 170, 24); };
   const double blank = field().share(ink);
   user.type("hello");
   EXPECT_TRUE(user.waitFor([&] { return field().share(ink) > blank + 0.01; }, 5s)) << field().share(ink);
-  std::this_thread::sleep_for(500ms);
+  module_window::atRest(user);
   EXPECT_EQ(user.grab(262, 308, 56, 26).share(ink), 0.0) << "ink over the bar's buttons";
 
   // Sent and refused: a tap on its red mark, the keyboard still up, shows
@@ -147,7 +148,7 @@ TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenu
     ASSERT_TRUE(waitNear(160, 500, kKeyboardBand, 5s)) << user.pixel(160, 500).hex();
   }
   ASSERT_TRUE(user.waitFor(markShown, 5s));
-  std::this_thread::sleep_for(1s);
+  module_window::atRest(user);
   const auto area = user.grab(60, 90, 180, 120);
   long sx = 0, sy = 0, n = 0;
   for (int y = area.y; y < area.y + area.height; ++y)
@@ -158,7 +159,7 @@ TEST(NoTrapWindowTest, TheGuidesButtonEndsItAndADirectMessageShowsItsTextItsMenu
   // The sheet's plates, and above them the keyboard's band under its dimming.
   ASSERT_TRUE(user.waitFor([&] { return near(40, 493, kSheetPlate) && near(160, 400, kDimmedKeyboardBand); }, 2s))
       << user.pixel(40, 493).hex() << " " << user.pixel(160, 400).hex();
-  std::this_thread::sleep_for(300ms);
+  module_window::atRest(user);
   user.tap(160, 493);
   EXPECT_TRUE(user.waitFor([&] { return !markShown(); }, 5s));
 

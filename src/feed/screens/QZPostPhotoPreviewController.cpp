@@ -100,6 +100,13 @@ void QZPostPhotoPreviewController::deletePhoto() {
 
 void QZPostPhotoPreviewController::removeCurrentViewAnimated() {
   if (!tileView_ || !isViewLoaded()) return;
+  // A page deleted while the last one still flies away: that one ends now.
+  // Its animation holds this controller as its delegate, and the end of the
+  // next one takes only the newest page away.
+  if (auto previous = std::move(transitionLayer_)) {
+    previous->removeAllAnimations();
+    previous->removeFromSuperlayer();
+  }
   auto image = imageAtIndex(currentIndex);
   Rect t = tileView_->frame();
   Rect frame{10, t.y(), t.width() - 20, t.height()};
