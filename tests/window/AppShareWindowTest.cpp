@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -92,6 +91,8 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
   user.tap(160, 415);
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(40, 449).isNear(kAppShareSheetPlate, 6); }, 5s))
       << user.pixel(40, 449).hex();
+  // The plate shows while the sheet still rises under the finger.
+  module_window::atRest(user);
   user.tap(160, 449);
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(60, 42).isNear(kAppShareAlbumBar, 6); }, 10s))
       << "no album after 相册: " << user.pixel(60, 42).hex();

@@ -110,6 +110,7 @@ bool sessionSameGrab(const Grab& a, const Grab& b) {
 double sessionOwnGreen(const Grab& g) { return g.share([](Rgb c) { return c.isNear(kSessionOwnGreen, 20); }); }
 
 TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheirsAndTheBadgeCountsThem) {
+  const auto started = std::chrono::steady_clock::now();
   VirtualDisplay display;
   ASSERT_TRUE(display.started());
   WindowRun::Options options;
@@ -188,9 +189,11 @@ TEST(ChatSessionWindowTest, FromTheGuideEveryPollBringsColleaguesMessagesAsTheir
     EXPECT_GT(textRight - textLeft, 15);
     EXPECT_GE(textLeft, left + 8) << "the time overflows the ring";
     EXPECT_LE(textRight, right - 8) << "the time overflows the ring";
-    // Less than a quarter gone.
+    // Less than a quarter gone, where less than a quarter of its ten
+    // minutes can have passed since the test began (a slow build may take
+    // longer to get here).
     EXPECT_GT(green, 0);
-    EXPECT_EQ(greenOutside, 0);
+    if (std::chrono::steady_clock::now() - started < 150s) EXPECT_EQ(greenOutside, 0);
     if (HasFailure()) (void)screen.savePng((fs::temp_directory_path() / "chat-session-ring.png").string());
   }
 
