@@ -2,6 +2,7 @@
 
 #include "platform/core/Testing.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageRenderer.h"
 #include "platform/ui/UiLog.h"
 
 #include <algorithm>
@@ -24,6 +25,19 @@ std::string systemTitle(BarButtonSystemItem item) {
     case BarButtonSystemItem::Redo: return "重做";
     default: return {};
   }
+}
+
+// The trash item has no words: a can with its lid, in the item's colour.
+std::shared_ptr<Image> trashImage(const Color& colour) {
+  ImageRenderer r({20, 22});
+  auto& c = r.context();
+  c.setFillColor(colour);
+  c.setStrokeColor(colour);
+  c.fillRect({1, 3, 18, 1.5});
+  c.strokeRectWithWidth({7.25, 0.75, 5.5, 2.25}, 1.5);
+  c.strokeRectWithWidth({3.75, 5.75, 12.5, 15.5}, 1.5);
+  for (double x : {7.0, 9.5, 12.0}) c.fillRect({x, 8.5, 1, 10});
+  return r.image();
 }
 }  // namespace
 
@@ -74,6 +88,8 @@ std::shared_ptr<View> BarButtonItem::barView() {
   if (!madeView_) {
     auto b = Button::buttonWithType(ButtonType::System);
     if (image_) b->setImageForState(image_, kControlStateNormal);
+    else if (systemItem_ == BarButtonSystemItem::Trash)
+      b->setImageForState(trashImage(tint_ ? *tint_ : Color::whiteColor()), kControlStateNormal);
     else b->setTitleForState(title_, kControlStateNormal);
     b->setTitleColorForState(tint_ ? *tint_ : Color::whiteColor(), kControlStateNormal);
     b->titleLabel()->setFont(style_ == BarButtonItemStyle::Done ? Font::boldSystemFontOfSize(16)

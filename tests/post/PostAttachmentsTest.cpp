@@ -20,6 +20,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Snapshot.h"
 #include "support/MainLoopWatch.h"
 
 #include <algorithm>
@@ -240,7 +241,8 @@ TEST_F(PostAttachmentsTest, ThePreviewDeletesPagesAndReportsWhatIsLeft) {
   std::vector<std::string> paths;
   for (int i = 0; i < 3; ++i) {
     paths.push_back(appHome() + "/page" + std::to_string(i));
-    ASSERT_TRUE(PostViewController::writePictureFile(picture(300, 200, 0xFF000000u + 80 * i), paths.back()));
+    const uint32_t colours[3] = {0xFFE04040u, 0xFF40E040u, 0xFF4040E0u};
+    ASSERT_TRUE(PostViewController::writePictureFile(picture(300, 200, colours[i]), paths.back()));
   }
   auto preview = QZPostPhotoPreviewController::init();
   preview->delegate = result;
@@ -250,6 +252,22 @@ TEST_F(PostAttachmentsTest, ThePreviewDeletesPagesAndReportsWhatIsLeft) {
   nav->presentViewControllerAnimatedCompletion(preview, false, nullptr);
   runFor(0.2);
   const size_t layers = preview->view()->layer()->sublayers().size();
+  // What the window shows: the toolbar's trash between 取消 and 完成, and
+  // the page of the picture at the current index.
+  auto shown = [&](platform::ui::Rect area, auto&& wanted) {
+    platform::ui::View::runLayoutPass();
+    auto picture = platform::ui::snapshotView(window, 1);
+    int n = 0;
+    for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y)
+      for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+        uint8_t c[4];
+        picture->rgbaAt(x, y, c);
+        if (wanted(c)) ++n;
+      }
+    return n;
+  };
+  auto light = [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+  EXPECT_GT(shown(platform::ui::Rect{140, 518, 40, 40}, light), 40) << "no trash between 取消 and 完成";
   // The last page of three: the new last page shows.
   preview->deletePhoto();
   EXPECT_EQ(preview->currentIndex, 1u);
@@ -263,6 +281,8 @@ TEST_F(PostAttachmentsTest, ThePreviewDeletesPagesAndReportsWhatIsLeft) {
   // Both, also the first one's, cut short by the second delete: a page left
   // behind would hold the preview (its animation's delegate) for good.
   EXPECT_EQ(preview->view()->layer()->sublayers().size(), layers);
+  auto green = [](const uint8_t* c) { return c[1] > 180 && c[0] < 120 && c[2] < 120; };
+  EXPECT_GT(shown(platform::ui::Rect{110, 200, 100, 100}, green), 5000) << "the page left is not shown";
   EXPECT_EQ(result->calls, 0);
   preview->deletePhoto();  // the only one left: done with two empty lists
   EXPECT_EQ(result->calls, 1);

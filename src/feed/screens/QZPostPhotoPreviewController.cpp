@@ -91,9 +91,11 @@ void QZPostPhotoPreviewController::deletePhoto() {
   }
   if (currentIndex >= cachedImageURLs_.size()) currentIndex = static_cast<unsigned>(cachedImageURLs_.size() - 1);
   if (tileView_) {
+    // The tile view counts its columns again only when its source is set
+    // after the reload: the other way round it shows no page at all.
+    tileView_->reloadData();
     tileView_->setDataSource(nullptr);
     tileView_->setDataSource(std::dynamic_pointer_cast<QZTileViewDataSource>(sharedController()));
-    tileView_->reloadData();
     tileView_->scrollToColumn(static_cast<int>(currentIndex));
   }
 }
