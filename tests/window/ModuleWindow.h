@@ -4,10 +4,12 @@
 // takes it (the 消息 Messages button, then the first entry's guide).
 #include "platform/core/Data.h"
 #include "platform/core/Json.h"
+#include "support/RunLoopDriving.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -130,13 +132,16 @@ inline void settle(WindowDriver& user) {
 // Until the whole window shows the same in three looks a moment apart: a
 // push's or a pop's slide, a scroll's glide or a keyboard's rise come to
 // their end, however long a busy machine takes for them. A screen that
-// never rests (an animation) ends the wait at its time-out.
+// never rests (an animation) ends the wait at its time-out. The moment
+// stretches with the run's waits (up to fourfold): a sanitized build draws
+// an animation's frames that much further apart.
 inline void atRest(WindowDriver& user, std::chrono::milliseconds timeout = 5s) {
   testsupport::Grab before = user.shot();
   int same = 0;
+  const auto moment = std::min(platform::testing::scaledWait(150ms), std::chrono::milliseconds(600));
   user.waitFor(
       [&] {
-        std::this_thread::sleep_for(150ms);
+        std::this_thread::sleep_for(moment);
         testsupport::Grab now = user.shot();
         same = now.pixels == before.pixels ? same + 1 : 0;
         before = std::move(now);
