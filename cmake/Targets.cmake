@@ -15,7 +15,7 @@ set(PROJECT_PCH_HEADERS
 # keep one per target.
 # Every unit is compiled with -pthread (most get it from pkg-config anyway),
 # since a header built without its _REENTRANT does not fit those built with it.
-# They save about a tenth of a cold build. PROJECT_PCH=OFF builds without
+# They take about a quarter off a cold build. PROJECT_PCH=OFF builds without
 # them, so that a compiler cache can share objects between checkouts in
 # different folders (the header embeds paths).
 option(PROJECT_PCH "Use precompiled headers" ON)
@@ -198,25 +198,22 @@ set(timeout "$ENV{PROJECT_TEST_TIMEOUT}")
 if(NOT timeout MATCHES "^[0-9]+$")
   set(timeout 300)
 endif()
-set(EXECUTABLE [==[$<TARGET_FILE:@TARGET@>]==])
-set(CTEST_FILE "@BINARY_DIR@/@TARGET@_suites_${timeout}.cmake")
+set(EXECUTABLE [==[$<TARGET_FILE:@target@>]==])
+set(CTEST_FILE "@CMAKE_CURRENT_BINARY_DIR@/@target@_suites_${timeout}.cmake")
 if(EXISTS "${EXECUTABLE}")
   if(NOT EXISTS "${CTEST_FILE}" OR NOT "${CTEST_FILE}" IS_NEWER_THAN "${EXECUTABLE}"
      OR NOT "${CTEST_FILE}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}")
-    set(WORKING_DIR [==[@BINARY_DIR@]==])
-    set(PROPERTIES [==[@PROPERTIES@]==])
+    set(WORKING_DIR [==[@CMAKE_CURRENT_BINARY_DIR@]==])
+    set(PROPERTIES [==[@props@]==])
     set(TEST_TIMEOUT "${timeout}")
-    include([==[@SCRIPT@]==])
+    include([==[@PROJECT_SOURCE_DIR@/cmake/SuiteTests.cmake]==])
   endif()
   include("${CTEST_FILE}")
 else()
-  add_test(@TARGET@_NOT_BUILT @TARGET@_NOT_BUILT)
+  add_test(@target@_NOT_BUILT @target@_NOT_BUILT)
 endif()
 ]=])
-  string(REPLACE "@TARGET@" "${target}" content "${content}")
-  string(REPLACE "@BINARY_DIR@" "${CMAKE_CURRENT_BINARY_DIR}" content "${content}")
-  string(REPLACE "@PROPERTIES@" "${props}" content "${content}")
-  string(REPLACE "@SCRIPT@" "${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake" content "${content}")
+  string(CONFIGURE "${content}" content @ONLY)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
