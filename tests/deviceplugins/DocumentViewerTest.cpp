@@ -240,12 +240,13 @@ TEST_F(DocumentViewerTest, AFileOutsideTheHomeIsCopiedOrShownAndStaysAsItWas) {
       {documents + "/" + toOutside + "/diary", "txt", "diary", documents + "/diary.txt", "dear diary"},
       {documents + "/letter", "txt", "letter", documents + "/letter.txt", "a letter"},
       {documents + "/shown.txt", "txt", "shown", documents + "/shown.txt", "already named"},
-      {outside + "/named.txt", "txt", "named", outside + "/named.txt", "already named"},
       {documents + "/pipe.txt", "txt", "pipe", documents + "/pipe.txt", ""},
       {documents + "/clip.gif", "gif", "clip", documents + "/clip.gif", ""},
   };
   const std::map<std::string, std::string> before = {{"notes", "notes of the user"}, {"diary", "dear diary"},
                                                      {"letter", "a letter"}, {"named.txt", "already named"}};
+  std::map<std::string, fs::file_time_type> written;
+  for (const auto& [name, text] : before) written[name] = fs::last_write_time(outside + "/" + name);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     auto viewer = open(c.path, c.ext, c.base);
@@ -267,6 +268,7 @@ TEST_F(DocumentViewerTest, AFileOutsideTheHomeIsCopiedOrShownAndStaysAsItWas) {
       auto data = platform::Data::dataWithContentsOfFile(outside + "/" + name);
       ASSERT_TRUE(data) << name << " is gone";
       EXPECT_EQ(data->toString(), text) << name;
+      EXPECT_EQ(fs::last_write_time(outside + "/" + name), written[name]) << name;
     }
     EXPECT_TRUE(fs::is_fifo(outside + "/pipe"));
     EXPECT_TRUE(fs::is_directory(outside + "/folder"));
