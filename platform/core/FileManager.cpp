@@ -55,6 +55,11 @@ bool FileManager::fileExistsAtPath(const std::string& path, bool* isDirectory) {
   return true;
 }
 
+bool FileManager::isReadableFileAtPath(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
+
 bool FileManager::createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories) {
   std::error_code ec;
   if (withIntermediateDirectories) {

@@ -27,6 +27,9 @@ struct DirectoryEntry {
 class FileManager {
  public:
   static bool fileExistsAtPath(const std::string& path, bool* isDirectory = nullptr);
+  // A regular file this user may read, at `path` or where a link there
+  // leads (never a folder, a device or a pipe, which a reader would hang on).
+  static bool isReadableFileAtPath(const std::string& path);
   // Succeeds when the folder is there afterwards (already existing too).
   static bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories = true);
 

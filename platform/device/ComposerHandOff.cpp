@@ -1,7 +1,12 @@
 #include "platform/device/ComposerHandOff.h"
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogUrl.h"
+#include "platform/core/Testing.h"
 #include "platform/core/Text.h"
+#include "platform/core/Url.h"
+#include "platform/ui/Application.h"
 
 #include <gio/gio.h>
 
@@ -13,6 +18,21 @@ namespace platform::device {
 namespace {
 
 std::atomic<bool> composerHandOffOn{false};
+
+// Main thread only, like every hand-off.
+std::function<bool(const std::string&)>& desktopHandlerStandIn() {
+  static auto* handler = [] {
+    auto* h = new std::function<bool(const std::string&)>();
+    platform::testing::registerSingletonReset("device.desktopHandler", [] { desktopHandlerStandIn() = nullptr; });
+    return h;
+  }();
+  return *handler;
+}
+
+void answerLater(std::function<void(bool)> done, bool answer) {
+  if (!done) return;
+  dispatch::mainQueue().async([done = std::move(done), answer] { done(answer); });
+}
 
 // Unreserved characters and "@", which needs no escape in an address.
 const text::PercentSet& composerAddressSet() {
@@ -67,9 +87,39 @@ void setDesktopHandOff(bool on) { composerHandOffOn = on; }
 bool desktopHandOff() { return composerHandOffOn; }
 
 void handOffToDesktop(const std::string& url, std::function<void(bool handedOver)> done) {
+  if (const auto& standIn = desktopHandlerStandIn()) {
+    answerLater(std::move(done), standIn(url));
+    return;
+  }
   // The callback comes on the default main context, which is the main run loop.
   auto* held = new std::function<void(bool)>(std::move(done));
   g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, composerHandOffFinished, held);
 }
+
+bool isWebPageAddress(const std::string& url) {
+  auto parsed = URL::URLWithString(url);
+  if (!parsed || !parsed->scheme()) return false;
+  const std::string scheme = text::lowercase(*parsed->scheme());
+  if (scheme != "http" && scheme != "https") return false;
+  auto host = parsed->host();
+  return host && !host->empty();
+}
+
+void openWebPage(const std::string& url, std::function<void(bool opened)> done) {
+  if (!isWebPageAddress(url)) {
+    log::info("device", "not a web page, not opened: " + log::urlForLog(url));
+    answerLater(std::move(done), false);
+    return;
+  }
+  if (desktopHandOff()) {
+    handOffToDesktop(url, std::move(done));
+    return;
+  }
+  answerLater(std::move(done), ui::Application::sharedApplication().openURL(url));
+}
+
+namespace testing {
+void setDesktopHandler(std::function<bool(const std::string& url)> handler) { desktopHandlerStandIn() = std::move(handler); }
+}  // namespace testing
 
 }  // namespace platform::device

@@ -94,10 +94,11 @@ void DocumentPreviewController::show() {
   if (index_ < 0 || index_ >= count) return;
   std::string url = source->previewControllerPreviewItemAtIndex(*this, index_);
   path_ = pathOfFileURL(url);
-  // No path, a folder or a file that is gone: said so, where a folder's name
-  // and size or a blank page would show. Links count as what they lead to.
+  // No path, a folder, a file that is gone or that this user may not read:
+  // said so, where a folder's name and size or a blank page would show.
+  // Links count as what they lead to.
   std::error_code ec;
-  if (path_.empty() || !std::filesystem::is_regular_file(path_, ec)) {
+  if (!FileManager::isReadableFileAtPath(path_)) {
     const bool gone = !path_.empty() && !std::filesystem::exists(path_, ec);
     showInfo(std::string(kNoFileText) + (gone ? "\n" + path::lastComponent(path_) : ""));
     return;

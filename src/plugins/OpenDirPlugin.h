@@ -17,9 +17,11 @@ class OpenDirPlugin : public platform::web::Plugin {
   void openDir(const Command& command);
 
   // Where the viewer shows the file: in place when its last part is already
-  // the new name; else a copy in Documents (the source removed only once
-  // the copy is made). A name that is not a bare file name with a listed
-  // extension is never copied: the file is shown in place.
+  // the new name; else a copy in Documents. The source is removed once the
+  // copy is made only when it is the application's own file (inside its
+  // home, not a link); any other file is left as it was. A name that is not
+  // a bare file name with a listed extension, or a path that leads to no
+  // file this user may read, is never copied: the path is given back.
   static std::string placeFile(const std::string& filePath, const std::string& suffix, const std::string& baseName);
 
   std::string filePath;

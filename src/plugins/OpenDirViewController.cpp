@@ -2,6 +2,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Data.h"
+#include "platform/core/FileManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/Url.h"
@@ -90,14 +91,18 @@ void OpenDirViewController::viewDidAppear(bool) {
   auto root = view();
   double bar = barHeight();
   platform::ui::Rect below{0, bar, root->bounds().width(), root->bounds().height() - bar};
-  if (openDirViewControllerListed(array, suffixName)) {
+  const bool media = openDirViewControllerListed(array, suffixName);
+  // Read only what this user may open: a link to a device or a pipe would
+  // never end the read. Anything else goes to the preview, which says the
+  // file cannot be found.
+  if (media && platform::FileManager::isReadableFileAtPath(filePath)) {
     // Below the bar, so the back button stays reachable.
     wv = platform::web::WebView::initWithFrame(below);
     auto data = platform::Data::dataWithContentsOfFile(filePath).value_or(platform::Data());
     wv->loadDataMIMETypeTextEncodingNameBaseURL(data, mimeTypeFromList(suffixName), "",
                                                 platform::URL::fileURLWithPath(filePath).absoluteString());
     root->addSubview(wv);
-  } else if (openDirViewControllerListed(array2, suffixName)) {
+  } else if (media || openDirViewControllerListed(array2, suffixName)) {
     previewController = platform::media::DocumentPreviewController::init();
     auto self = std::static_pointer_cast<OpenDirViewController>(sharedController());
     previewController->setDataSource(std::static_pointer_cast<platform::media::PreviewDataSource>(self));

@@ -1175,16 +1175,10 @@ void QZWebViewController::forwardToCnversation() {
 }
 
 void QZWebViewController::geturltoweb() {
-  auto& app = ui::Application::sharedApplication();
-  if (webUrl_.empty() || !app.canOpenURL(webUrl_)) return;
-  // A desktop gives the page to the program it opens web addresses with;
-  // where none takes it the user is told, as a call or a mail is.
-  if (platform::device::desktopHandOff()) {
-    platform::device::handOffToDesktop(webUrl_, [](bool handedOver) {
-      if (!handedOver)
-        ui::AlertView::initWithTitleMessage("", kNoBrowserMessage, {}, std::string(kNoBrowserButton), {})->show();
-    });
-    return;
-  }
-  app.openURL(webUrl_);
+  // The address came with the page or the message (outside input): only a
+  // web page goes to the browser. Where nothing takes it (another scheme,
+  // or no browser on the desktop) the user is told, as a call or a mail is.
+  platform::device::openWebPage(webUrl_, [](bool opened) {
+    if (!opened) ui::AlertView::initWithTitleMessage("", kNoBrowserMessage, {}, std::string(kNoBrowserButton), {})->show();
+  });
 }

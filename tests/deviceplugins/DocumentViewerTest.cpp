@@ -13,6 +13,11 @@
 #include "plugins/OpenDirViewController.h"
 #include "sdk/Application.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
 using namespace deviceplugins;
 using platform::FileManager;
 using platform::Value;
@@ -198,6 +203,79 @@ TEST_F(DocumentViewerTest, APathThatNamesNoFileSaysSoInsteadOfShowingAFolder) {
     EXPECT_FALSE(preview->infoLabel()->isHidden());
     closeViewer();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Paths the user types on the page that lead out of the application's home:
+// the file out there is copied or shown where it is, never removed or
+// changed, and a link is followed only to a regular file.
+TEST_F(DocumentViewerTest, AFileOutsideTheHomeIsCopiedOrShownAndStaysAsItWas) {
+  namespace fs = std::filesystem;
+  const std::string outside = fs::weakly_canonical(appHome() + "/../outside").string();
+  FileManager::createDirectoryAtPath(outside + "/folder");
+  auto write = [](const std::string& path, const std::string& text) {
+    EXPECT_TRUE(platform::Data::fromString(text).writeToFileAtomically(path));
+  };
+  write(outside + "/notes", "notes of the user");
+  write(outside + "/diary", "dear diary");
+  write(outside + "/letter", "a letter");
+  write(outside + "/named.txt", "already named");
+  ASSERT_EQ(::mkfifo((outside + "/pipe").c_str(), 0600), 0);
+  fs::create_symlink(outside + "/letter", documents + "/letter");
+  fs::create_symlink(outside + "/named.txt", documents + "/shown.txt");
+  fs::create_symlink(outside + "/pipe", documents + "/pipe.txt");
+  fs::create_symlink(outside + "/folder", documents + "/clip.gif");
+  const std::string toOutside = fs::relative(outside, documents).string();
+
+  const std::string noFile = DocumentPreviewController::kNoFileText;
+  struct Case {
+    std::string path, ext, base;
+    std::string shown;     // the viewer's path
+    std::string content;   // what the preview reads there; "" for the no-file notice
+  } cases[] = {
+      {outside + "/notes", "txt", "notes", documents + "/notes.txt", "notes of the user"},
+      {documents + "/" + toOutside + "/diary", "txt", "diary", documents + "/diary.txt", "dear diary"},
+      {documents + "/letter", "txt", "letter", documents + "/letter.txt", "a letter"},
+      {documents + "/shown.txt", "txt", "shown", documents + "/shown.txt", "already named"},
+      {documents + "/pipe.txt", "txt", "pipe", documents + "/pipe.txt", ""},
+      {documents + "/clip.gif", "gif", "clip", documents + "/clip.gif", ""},
+  };
+  const std::map<std::string, std::string> before = {{"notes", "notes of the user"}, {"diary", "dear diary"},
+                                                     {"letter", "a letter"}, {"named.txt", "already named"}};
+  std::map<std::string, fs::file_time_type> written;
+  for (const auto& [name, text] : before) written[name] = fs::last_write_time(outside + "/" + name);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto viewer = open(c.path, c.ext, c.base);
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->filePath, c.shown);
+    EXPECT_FALSE(viewer->wv) << "a page of what no file holds";
+    ASSERT_TRUE(viewer->previewController);
+    auto preview = viewer->previewController;
+    if (c.content.empty()) {
+      EXPECT_EQ(preview->display(), DocumentPreviewController::Display::Info);
+      ASSERT_TRUE(preview->infoLabel());
+      EXPECT_EQ(preview->infoLabel()->text(), noFile);
+    } else {
+      EXPECT_EQ(preview->display(), DocumentPreviewController::Display::Web);
+      EXPECT_EQ(platform::Data::dataWithContentsOfFile(c.shown)->toString(), c.content);
+    }
+    closeViewer();
+    for (const auto& [name, text] : before) {
+      auto data = platform::Data::dataWithContentsOfFile(outside + "/" + name);
+      ASSERT_TRUE(data) << name << " is gone";
+      EXPECT_EQ(data->toString(), text) << name;
+      EXPECT_EQ(fs::last_write_time(outside + "/" + name), written[name]) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(outside + "/pipe"));
+    EXPECT_TRUE(fs::is_directory(outside + "/folder"));
+  }
+  for (const char* link : {"letter", "shown.txt", "pipe.txt", "clip.gif"})
+    EXPECT_TRUE(fs::is_symlink(documents + "/" + link)) << link;
+  EXPECT_FALSE(fs::is_symlink(documents + "/letter.txt")) << "what the link leads to is copied, not the link";
 }
 
 }  // namespace

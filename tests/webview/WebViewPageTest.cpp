@@ -310,6 +310,71 @@ TEST_F(WebViewPageTest, TheShareMenuForwardsTheArticleOrOpensTheBrowser) {
   EXPECT_TRUE(link->rightButton()->actionsForControlEvents(platform::ui::kControlEventTouchUpInside).empty());
 }
 
+// "在浏览器中打开" with the address a page or a news card came with (outside
+// input): only a web page reaches the browser, on a desktop (its default
+// handler) as headless (the open-URL intent); anything else reaches nothing
+// and the user is told.
+TEST_F(WebViewPageTest, OnlyAWebPageAddressGoesToTheBrowser) {
+  struct Case {
+    std::string address;
+    bool opened;
+  } cases[] = {
+      {"https://news.example.com/a?id=7&t=1", true},
+      {"http://news.example.com", true},
+      {"HTTPS://NEWS.EXAMPLE.COM/A", true},
+      {"hTTp://news.example.com:8080/b#c", true},
+      {"mailto:boss@evil.example?attach=/etc/passwd&subject=hi", false},
+      {"MAILTO:boss@evil.example", false},
+      {"tel:10086", false},
+      {"sms:10086?body=hi", false},
+      {"ftp://files.example.com/x", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"data:text/html,<b>x</b>", false},
+      {"-https://news.example.com", false},
+      {"http:///etc/passwd", false},
+      {"https:news.example.com", false},
+      {"http://:8080/", false},
+      {"https://news.example.com/a b", false},
+      {" https://news.example.com", false},
+      {"https://news.example.com/`id`", false},
+      {"", false},
+  };
+  std::vector<std::string> handed;
+  platform::device::testing::setDesktopHandler([&](const std::string& url) {
+    handed.push_back(url);
+    return true;
+  });
+  auto told = [] {
+    for (const auto& a : platform::ui::AlertView::visibleAlerts())
+      if (a->message() == QZWebViewController::kNoBrowserMessage) return true;
+    return false;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const std::vector<std::string> expected = c.opened ? std::vector<std::string>{c.address} : std::vector<std::string>{};
+    for (bool desktop : {true, false}) {
+      handed.clear();
+      platform::testing::clearIntents();
+      platform::device::setDesktopHandOff(desktop);
+      auto p = QZWebViewController::initWithUrlString(c.address);
+      ASSERT_TRUE(p->shareActionWithTitle("在浏览器中打开"));
+      std::vector<std::string> intents;
+      for (const auto& i : platform::testing::intents())
+        if (i.kind == "openURL") intents.push_back(i.url);
+      EXPECT_EQ(desktop ? handed : intents, expected) << (desktop ? "desktop" : "headless");
+      if (desktop) {
+        EXPECT_TRUE(intents.empty());
+      }
+      platform::testing::drainMainQueue();  // the answer comes after the hand-off
+      EXPECT_EQ(told(), !c.opened) << (desktop ? "desktop" : "headless");
+      for (const auto& a : platform::ui::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndexAnimated(0, false);
+    }
+  }
+  platform::device::setDesktopHandOff(false);
+  platform::device::testing::setDesktopHandler(nullptr);
+}
+
 TEST_F(WebViewPageTest, PicturesComeBackAsSmallJpegInCrlfBase64AfterThePickerClosed) {
   open(QZWebViewController::initWithUrlString(webHost->lightAppURL()));
   ASSERT_TRUE(waitForPage(page->webView(), "/lightapp/"));
