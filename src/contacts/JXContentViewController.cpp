@@ -181,7 +181,15 @@ void JXContentViewController::searchBarSearchButtonClicked(QZSearchBar& bar) {
 }
 
 void JXContentViewController::searchBarTextDidChange(QZSearchBar&, const std::string& text) {
-  if (qzSearchBar_ && !qzSearchBar_->text().empty() && text.empty()) reportSearchKindOf(qzSearchBar_->text());
+  if (!qzSearchBar_ || qzSearchBar_->text().empty() || !text.empty()) return;
+  reportSearchKindOf(qzSearchBar_->text());
+  // An emptied field shows the list again, not the answers to the text it
+  // held; the next search shows its own answers.
+  if (state_ != kSearching) return;
+  displayContacts_.clear();
+  state_ = kBrowsing;
+  if (tableView_) tableView_->reloadData();
+  refreshTableViewFooterView();
 }
 
 void JXContentViewController::reportSearchKindOf(const std::string& text) {
@@ -224,6 +232,7 @@ void JXContentViewController::_shouldCancelSearch() {
 
 void JXContentViewController::_searchObject(const std::string& text) {
   displayContacts_.clear();
+  if (searching_) state_ = kSearching;
   getPersonSearchClient(text);
 }
 

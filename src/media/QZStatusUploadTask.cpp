@@ -20,9 +20,14 @@
 #include "media/QZNormalStatusUploadTask.h"
 #include "media/QZSignShareUploadTask.h"
 #include "media/QZVideoUploadTask.h"
+#include "dazarur_common/Classes/Model/V2/QZStatusCounts.h"
+#include "dazarur_common/Classes/Model/V2/QZStatusParser.h"
+#include "feed/layout/QZStatusDataset.h"
+#include "feed/screens/BlogViewController.h"
 #include "module/DIVadovOduZedorida.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/StringNumbers.h"
 
 namespace {
@@ -165,6 +170,41 @@ std::shared_ptr<QZStatus> QZStatusUploadTask::firstStatusOfResults(const std::an
   return statusUploadFirstOf<QZCommentMeStatus>(results);
 }
 
+std::shared_ptr<QZStatus> QZStatusUploadTask::answeredTargetStatus() const {
+  if (!fetchedStatus_) return nullptr;
+  if (auto comment = std::dynamic_pointer_cast<QZCommentStatus>(fetchedStatus_)) return comment->status;
+  return fetchedStatus_->forwardedStatus;
+}
+
+// The status forwarded or commented on, as the server counts it now: the
+// lists that show it take its figures without a refresh. A status map
+// carries no forward count, so the counters are asked for; without their
+// answer nothing is announced.
+void QZStatusUploadTask::announceTargetCounts() {
+  auto target = answeredTargetStatus();
+  if (!target || !target->statusId || target->statusId->empty()) return;
+  auto query = QZQuery::query();
+  query->setParameterStringValue("ids", target->statusId);
+  auto self = std::static_pointer_cast<QZStatusUploadTask>(shared_from_this());
+  QZServiceActionInvoker::invokeWithSenderActionPathQueryConfigBlockCompletionBlock(
+      self, std::string(BlogViewController::kCountsAction), query, nullptr,
+      [self, target](const std::any& results, const std::shared_ptr<QZRequestWrapper>&,
+                     const std::shared_ptr<QZResponseWrapper>& response) {
+        if (!response || !response->isValidResponse()) return;
+        const auto* list = std::any_cast<QZStatusParser::List<QZStatusCounts>>(&results);
+        if (!list || !*list) return;
+        for (const auto& counts : **list) {
+          if (!counts || counts->statusId != target->statusId) continue;
+          target->setForwardsCount(counts->forwardsCount);
+          target->setCommentsCount(counts->commentsCount);
+          target->setLikedCount(counts->likedCount);
+          platform::NotificationCenter::defaultCenter().postNotification(
+              QZStatusDataset::kStatusAttributionShouledUpdatedNotification, target);
+          return;
+        }
+      });
+}
+
 void QZStatusUploadTask::handleResults(const std::any& results) {
   fetchedStatus_ = firstStatusOfResults(results);
   if (fetchedStatus_) fetchedStatus_->sendingState = 3;
@@ -228,6 +268,7 @@ void QZStatusUploadTask::taskDidSuccess() {
     overlay->postImmediateFinishMessageDurationAnimated(successMsg(), kMessageDuration, true);
   saveFetchedStatus();
   sycDraftOnSuccess();
+  announceTargetCounts();
   QZUploadTask::taskDidSuccess();
 }
 

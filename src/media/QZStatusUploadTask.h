@@ -47,6 +47,9 @@ class QZStatusUploadTask : public QZUploadTask {
   std::shared_ptr<QZQuery> query();
   std::optional<std::string> actionPath();
   virtual void handleResults(const std::any& results);
+  // The status a forward or a comment went to, as the answer brings it back.
+  std::shared_ptr<QZStatus> answeredTargetStatus() const;
+  void announceTargetCounts();
   virtual std::string processingMessage() const { return "↑  微博发送中…"; }
   virtual std::string errorMessage() const { return "×  微博发送失败，已经保存到草稿箱。"; }
   virtual std::string successMsg() const { return "√  微博发送成功"; }

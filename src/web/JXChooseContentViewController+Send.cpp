@@ -40,6 +40,15 @@ Text chooseContentViewControllerSendNonEmpty(const std::string& text) { return t
 // The parameter object as the server reads it: pretty-printed JSON.
 Text paramText(const Value& param) { return platform::json::write(param, platform::json::Style::Pretty); }
 
+// The one-to-one conversation a person is about to get: named after the
+// person, so that its chat is titled before the server's list brings it.
+std::shared_ptr<GroupDataModel> conversationWithPerson(const std::shared_ptr<PersonSimpleDataModel>& person) {
+  auto group = GroupDataModel::initWithParticipant(person);
+  group->setGroupType(GroupDataModel::kOneToOne);
+  group->setGroupName(person->personName());
+  return group;
+}
+
 bool answerSucceeded(const std::shared_ptr<ContactClient>& client, const PUXConnectResult& result) {
   return client && !client->hasError() && result.envelope && result.envelope->success();
 }
@@ -434,9 +443,9 @@ void JXChooseContentViewController::sendMessageDidReceivedResult(const std::shar
   const int shareType = shareData_ ? shareData_->shareType : 0;
   // The conversation the message went to: the chosen one, or, for a person
   // without one yet, the one the server made for them (its answer's "groupId").
-  auto conversationOfAnswer = [&](std::shared_ptr<GroupDataModel> group) {
-    if (group) return group;
-    group = GroupDataModel::init();
+  auto conversationOfAnswer = [&](std::shared_ptr<GroupDataModel> group, const std::shared_ptr<PersonSimpleDataModel>& person) {
+    if (group && !group->groupId().empty()) return group;
+    if (!group) group = person ? conversationWithPerson(person) : GroupDataModel::init();
     const Value& data = result.envelope->data();
     if (const Value* id = data.is_object() ? platform::find(data, "groupId") : nullptr; id && id->is_string())
       group->setGroupId(id->get<std::string>());
@@ -444,7 +453,7 @@ void JXChooseContentViewController::sendMessageDidReceivedResult(const std::shar
   };
   if (shareType == JXShareDataModel::kApplication && type_ != kShareStatus) {
     // The card's chat opens, as after a status: also for one person.
-    auto group = conversationOfAnswer(shareView_ ? shareView_->group() : nullptr);
+    auto group = conversationOfAnswer(shareView_ ? shareView_->group() : nullptr, shareView_ ? shareView_->person() : nullptr);
     dropOverlay();
     closeChooser(false, [group] {
       if (auto logic = DIVadovOduZedorida::getAppDelegate()->JX()) logic->setupTabBeforetimelineToChat();
@@ -453,7 +462,7 @@ void JXChooseContentViewController::sendMessageDidReceivedResult(const std::shar
     return;
   }
   if (type_ == kShareStatus) {
-    auto group = conversationOfAnswer(group_);
+    auto group = conversationOfAnswer(group_, nullptr);
     dropOverlay();
     closeChooser(false, [group] {
       if (auto logic = DIVadovOduZedorida::getAppDelegate()->JX()) logic->setupTabBeforetimelineToChat();
@@ -492,7 +501,8 @@ std::string JXChooseContentViewController::confirmMessageForPersons(const Person
     if (!names.empty()) names += "、";
     names += persons[i]->personName();
   }
-  if (persons.size() >= 2) names += "(" + std::to_string(persons.size()) + "人)";
+  // Counted as the new conversation's title will count them: with the user.
+  if (persons.size() >= 2) names += "(" + std::to_string(persons.size() + 1) + "人)";
   return names;
 }
 
@@ -518,7 +528,10 @@ void JXChooseContentViewController::alertViewClickedButtonAtIndex(AlertView& ale
     auto person = wantCreateChatPersons_.front();
     wantCreateChatPersons_.clear();
     group_ = JXDataBaseDao::sharedDatabaseDaoInstance()->queryPrivateGroupWithPerson(person);
-    sendShareStatusWithGroupIdOrUserId(group_ ? chooseContentViewControllerSendNonEmpty(group_->groupId()) : Text(), person->personId());
+    const Text groupId = group_ ? chooseContentViewControllerSendNonEmpty(group_->groupId()) : Text();
+    // Without a conversation yet, the answer brings its id.
+    if (!group_) group_ = conversationWithPerson(person);
+    sendShareStatusWithGroupIdOrUserId(groupId, person->personId());
     return;
   }
   createChatWithPersons(wantCreateChatPersons_);

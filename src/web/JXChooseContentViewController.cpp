@@ -7,6 +7,7 @@
 #include "dazarur_common/Classes/View/JXImageUtil.h"
 #include "dazarur_common/Classes/View/UIColor+QZAddition.h"
 #include "foundation/QZEventAnalysis.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/PersonDataModel.h"
@@ -398,7 +399,8 @@ void JXChooseContentViewController::groupTimelineGroup(JXGroupTimelineViewContro
       if (nav) nav->popViewControllerAnimated(false);
       group_ = group;
       wantCreateChatPersons_.clear();
-      showConfirmAlert(group->groupName() + "(" + std::to_string(group->participant().size()) + "人)");
+      // Named as its chat's title names it: the members counted with the user.
+      showConfirmAlert(JXChatViewController::titleForGroup(*group));
       break;
     case kForward: finishSelectGroup(group); break;
     case kNewChat:

@@ -166,6 +166,7 @@ std::shared_ptr<QZWebViewController> QZWebViewController::initWithUrlStringPubAc
 
 QZWebViewController::~QZWebViewController() {
   tellRefusalCounts();
+  dropPageAlert();
   if (webView_) webView_->setDelegate({});
   if (progressProxy_) {
     progressProxy_->setWebViewProxyDelegate({});
@@ -257,6 +258,7 @@ void QZWebViewController::viewWillAppear(bool animated) {
 
 void QZWebViewController::viewWillDisappear(bool animated) {
   ViewController::viewWillDisappear(animated);
+  dropPageAlert();
   view()->endEditing(true);
   if (progressView_) progressView_->removeFromSuperview();
 }
@@ -687,6 +689,12 @@ void QZWebViewController::callGotoApp(int cb, const Value& args) {
   appAlert_ = ui::AlertView::initWithTitleMessage("提醒", "您尚未安装此应用，是否下载安装？", self(), std::string(kCancelTitle),
                                                   {"确定"});
   appAlert_->show();
+}
+
+// The page's question goes with the page: left up, it would ask over the
+// screen that comes next (the sign-in screen after a refused session).
+void QZWebViewController::dropPageAlert() {
+  if (auto alert = std::move(appAlert_)) alert->dismissWithClickedButtonIndexAnimated(alert->cancelButtonIndex(), false);
 }
 
 void QZWebViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {

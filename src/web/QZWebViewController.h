@@ -254,6 +254,7 @@ class QZWebViewController : public platform::ui::ViewController,
   std::shared_ptr<QZUserHelper> userHelper_;
   std::shared_ptr<platform::ui::ActionSheet> sheet_;
   std::shared_ptr<platform::ui::AlertView> appAlert_;
+  void dropPageAlert();
   std::string appUrl_;
   bool selectPictureNotAllowEdit_ = false;
   int callbackId_ = 0;

@@ -21,6 +21,7 @@
 #include "web/QZChooseContentCollectionViewController.h"
 #include "support/Snapshot.h"
 #include "web/JXChooseContentViewController.h"
+#include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "web/JXShareFinishView.h"
 #include "web/JXShareManager.h"
 #include "web/JXShareStartView.h"
@@ -509,7 +510,7 @@ TEST_F(ChooserFlowTest, AStatusToSevenPersonsIsConfirmedThenSentIntoANewGroup) {
   auto alerts = AlertView::visibleAlerts();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0]->title(), "确定发送给：");
-  EXPECT_EQ(alerts[0]->message(), "陈建国、王丽、赵敏、刘洋、张伟(7人)");
+  EXPECT_EQ(alerts[0]->message(), "陈建国、王丽、赵敏、刘洋、张伟(8人)");
   alerts[0]->tapButtonAtIndex(1);
   EXPECT_EQ(overlayText(*c), "正在创建群组...");
   ASSERT_TRUE(runUntil([&] { return !heard.empty(); }, 10));
@@ -522,10 +523,35 @@ TEST_F(ChooserFlowTest, AStatusToSevenPersonsIsConfirmedThenSentIntoANewGroup) {
   EXPECT_FALSE(tabs_->presentedViewController());
 }
 
+// The alert counts a conversation's members as its chat's title does: with the user.
+TEST_F(ChooserFlowTest, AConversationPickedForAStatusIsNamedAsItsChatIsTitled) {
+  auto c = share({{"shareType", 3}, {"title", "一条动态"}}, 4);
+  auto list = JXGroupTimelineViewController::init();
+  auto group = GroupDataModel::init();
+  group->setGroupId("g09");
+  group->setGroupName("午饭小分队");
+  group->setGroupType(GroupDataModel::kMultiPerson);
+  for (const char* id : {"p04", "p05", "p20", "p34"}) {
+    auto p = PersonSimpleDataModel::init();
+    p->setPersonId(id);
+    group->participant().push_back(p);
+  }
+  c->groupTimelineGroup(*list, group);
+  auto alerts = AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->message(), "午饭小分队(5人)");
+  EXPECT_EQ(alerts[0]->message(), JXChatViewController::titleForGroup(*group));
+  alerts[0]->tapButtonAtIndex(0);
+}
+
 TEST_F(ChooserFlowTest, AStatusToOnePersonWithoutAConversationOpensTheServersOne) {
   std::vector<std::string> heard;
   platform::NotificationCenter::defaultCenter().addObserver(this, "shareStatus", {}, [&](const platform::Notification& n) {
     heard.push_back(n.object.as<GroupDataModel>() ? n.object.as<GroupDataModel>()->groupId() : "none");
+  });
+  std::vector<std::string> titles;
+  platform::NotificationCenter::defaultCenter().addObserver(this, "shareStatus", {}, [&](const platform::Notification& n) {
+    if (auto g = n.object.as<GroupDataModel>()) titles.push_back(JXChatViewController::titleForGroup(*g));
   });
   auto c = share({{"shareType", 3}, {"title", "一条动态"}, {"thumbURL", "http://t/1.png"}}, 4);
   choose(*c, {"p03"});
@@ -538,9 +564,10 @@ TEST_F(ChooserFlowTest, AStatusToOnePersonWithoutAConversationOpensTheServersOne
   EXPECT_FALSE(messages[0].contains("groupId") && !messages[0]["groupId"].get<std::string>().empty());
   EXPECT_EQ(messages[0]["toUserId"], "p03");
   EXPECT_EQ(messages[0]["param"], (Value{{"title", "一条动态"}, {"thumbUrl", "http://t/1.png"}}));
-  // The conversation handed on holds only the answer's id.
+  // The conversation handed on: the answer's id, titled after the person.
   EXPECT_FALSE(heard[0].empty());
   EXPECT_NE(heard[0], "none");
+  EXPECT_EQ(titles, std::vector<std::string>{"王丽"});
   EXPECT_TRUE(bodiesAt("/rxLite/convers/createGroup.action").empty());
 }
 
@@ -550,6 +577,10 @@ TEST_F(ChooserFlowTest, AnApplicationCardToOnePersonWithoutAConversationOpensThe
   std::vector<std::string> heard;
   platform::NotificationCenter::defaultCenter().addObserver(this, "shareGroupMessage", {}, [&](const platform::Notification& n) {
     heard.push_back(n.object.as<GroupDataModel>() ? n.object.as<GroupDataModel>()->groupId() : "none");
+  });
+  std::vector<std::string> titles;
+  platform::NotificationCenter::defaultCenter().addObserver(this, "shareGroupMessage", {}, [&](const platform::Notification& n) {
+    if (auto g = n.object.as<GroupDataModel>()) titles.push_back(JXChatViewController::titleForGroup(*g));
   });
   Value payload = appPayload();
   payload.erase("callbackUrl");
@@ -567,6 +598,7 @@ TEST_F(ChooserFlowTest, AnApplicationCardToOnePersonWithoutAConversationOpensThe
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_FALSE(heard[0].empty());
   EXPECT_NE(heard[0], "none");
+  EXPECT_EQ(titles, std::vector<std::string>{"王丽"});
   EXPECT_FALSE(tabs_->presentedViewController());
 }
 

@@ -191,9 +191,9 @@ TEST_F(ShareRecordsTest, TheStatusAlertNamesFivePersonsAndCountsAll) {
     p->setPersonName(name);
     persons.push_back(p);
   }
-  EXPECT_EQ(JXChooseContentViewController::confirmMessageForPersons(persons), "甲、乙、丙、丁、戊(7人)");
+  EXPECT_EQ(JXChooseContentViewController::confirmMessageForPersons(persons), "甲、乙、丙、丁、戊(8人)");
   EXPECT_EQ(JXChooseContentViewController::confirmMessageForPersons({persons[0]}), "甲");
-  EXPECT_EQ(JXChooseContentViewController::confirmMessageForPersons({persons[0], persons[1]}), "甲、乙(2人)");
+  EXPECT_EQ(JXChooseContentViewController::confirmMessageForPersons({persons[0], persons[1]}), "甲、乙(3人)");
 }
 
 TEST_F(ShareRecordsTest, PersonsGroupByInitialWithTheRestLast) {

@@ -205,6 +205,58 @@ inline void scrollUpAtRest(WindowDriver& user, int fromY = 500, int toY = 70) {
   settle(user);
 }
 
+// The README's way in on a fresh home: the start page, 消息 Messages as the
+// run's user, and the first entry's guide passed.
+inline ::testing::AssertionResult enteredAsDemo(testsupport::WindowRun& run) {
+  if (auto shown = startPageShown(run); !shown) return shown;
+  auto& user = run.driver();
+  user.tap(160, kEntryY);
+  if (!run.waitForLine("signed in as demo", 30s)) return ::testing::AssertionFailure() << run.output();
+  if (!passGuide(user)) return ::testing::AssertionFailure() << "no guide";
+  return ::testing::AssertionSuccess();
+}
+
+// The share of dark pixels in a strip of the window: text drawn there.
+inline double inkIn(WindowDriver& user, int x, int y, int width, int height) {
+  return user.grab(x, y, width, height).share([](Rgb p) { return p.r < 200 && p.g < 200 && p.b < 200; });
+}
+
+// From the conversation list at its top: down to 信息中心, found by its
+// avatar (which a row may draw a moment after the row itself), opened.
+inline constexpr Rgb kInfoCentreTop{221, 49, 171}, kInfoCentreMiddle{109, 145, 119};
+inline ::testing::AssertionResult openInformationCentre(WindowDriver& user) {
+  int accountY = -1;
+  auto findAccount = [&] {
+    const testsupport::Grab column = user.grab(30, 70, 1, 450);
+    for (int y = 70; y < 500; y += 2)
+      if (column.at(30, y).isNear(kInfoCentreTop, 12) && column.at(30, y + 20).isNear(kInfoCentreMiddle, 12)) {
+        accountY = y;
+        return true;
+      }
+    return false;
+  };
+  for (int drag = 0; drag < 6 && accountY < 0; ++drag) {
+    scrollUpAtRest(user, 480, 200);
+    user.waitFor(findAccount, 1500ms);
+  }
+  if (accountY < 0) return ::testing::AssertionFailure() << "no 信息中心 row";
+  user.tap(160, accountY + 10);
+  return ::testing::AssertionSuccess();
+}
+
+// In 信息中心's chat: its menu 服务台 drawn along the bottom, then its IT 应用
+// above it, tapped; the light application's page then loads.
+inline ::testing::AssertionResult openItApplication(WindowDriver& user) {
+  if (!user.waitFor([&] { return inkIn(user, 70, 540, 50, 14) > 0.05; }, 10s)) return ::testing::AssertionFailure() << "no menu";
+  settle(user);
+  user.tap(94, 547);
+  if (!user.waitFor([&] { return inkIn(user, 70, 480, 50, 14) > 0.05; }, 10s))
+    return ::testing::AssertionFailure() << "no IT 应用";
+  settle(user);
+  user.tap(94, 487);
+  return ::testing::AssertionSuccess();
+}
+
 // The demo company with the back end's test switches set (what it refuses,
 // and when), written as `name` into `folder`; its path, or nothing.
 inline std::string demoCompanyWithSwitches(const std::string& folder, const std::string& name,

@@ -37,16 +37,13 @@ TEST(SearchInkWindowTest, TypedSearchTextIsDarkAndTheTopicSearchsBackButtonStand
   VirtualDisplay display;
   ASSERT_TRUE(display.started());
   WindowRun run(display);
-  ASSERT_TRUE(module_window::startPageShown(run));
+  ASSERT_TRUE(module_window::enteredAsDemo(run));
   auto& user = run.driver();
   auto near = [&](int x, int y, Rgb colour) { return user.pixel(x, y).isNear(colour, 12); };
   auto waitNear = [&](int x, int y, Rgb colour, std::chrono::milliseconds timeout = 15s) {
     return user.waitFor([&] { return near(x, y, colour); }, timeout);
   };
 
-  user.tap(160, module_window::kEntryY);
-  ASSERT_TRUE(run.waitForLine("signed in as demo", 30s)) << run.output();
-  ASSERT_TRUE(module_window::passGuide(user));
   ASSERT_TRUE(waitNear(160, 30, module_window::kModuleBar)) << user.pixel(160, 30).hex();
   ASSERT_TRUE(module_window::openZhangWeisNewestStatus(user));
   // 转发, then the editor's # (the middle of its bar on the keys).
