@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using platform::ui::Font;
 using platform::ui::Size;
@@ -47,6 +48,12 @@ bool historyHasTimeLimit(const RecordDataModel& record) {
   if (record.msgType() != 2) return false;
   auto p = historyParam<MessageShareTextOrImageDataModel>(record);
   return p && p->effectiveDuration() >= 1;
+}
+
+// A time-limited text whose time has run out (a build leaves its row out).
+bool historyTimeLimitRanOut(const MessageShareTextOrImageDataModel& p) {
+  const double elapsed = p.clientTime() ? platform::Date::now().timeIntervalSinceDate(*p.clientTime()) : 0;
+  return p.effectiveDuration() >= 1 && elapsed > p.effectiveDuration();
 }
 
 Size historyMeasure(const std::string& text, const Font& font, Size max) {
@@ -142,8 +149,8 @@ void JXChatViewController::getRecordsFromDataBaseOnePage(std::function<void(int)
     chat->hasLastPage_ = read == kPageSize;
     // The page comes newest first: reversed, it goes in front of the older content.
     std::reverse(page.begin(), page.end());
-    page.insert(page.end(), chat->recordsList_.begin(), chat->recordsList_.end());
-    chat->recordsList_ = std::move(page);
+    chat->recordsList_.insert(chat->recordsList_.begin(), std::make_move_iterator(page.begin()),
+                              std::make_move_iterator(page.end()));
     if (completion) completion(read);
   });
 }
@@ -200,14 +207,20 @@ std::optional<JXChatViewController::ReadRow> JXChatViewController::rowUnderTheEy
     const platform::ui::Rect r =
         bubbleTable_->rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(row), 0));
     if (r.origin.y + r.size.height <= top || !record || record->msgId().empty()) continue;
-    return ReadRow{record->msgId(), r.origin.y - top};
+    return ReadRow{record->msgId(), r.origin.y - top, row};
   }
   return std::nullopt;
 }
 
-void JXChatViewController::keepRowUnderTheEyes(const std::optional<ReadRow>& read, platform::ui::Point offset) {
+void JXChatViewController::keepRowUnderTheEyes(const std::optional<ReadRow>& read, platform::ui::Point offset,
+                                               std::optional<size_t> rowsAbove) {
   auto& table = *bubbleTable_;
-  const int row = read ? rowOfTableView(read->msgId) : -1;
+  int row = -1;
+  const size_t likely = read && rowsAbove ? read->row + *rowsAbove : bubbleArray_.size();
+  if (likely < bubbleArray_.size() && bubbleArray_[likely]->record && bubbleArray_[likely]->record->msgId() == read->msgId)
+    row = static_cast<int>(likely);
+  else if (read)
+    row = rowOfTableView(read->msgId);
   if (row >= 0) {
     const double top = table.rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)).origin.y;
     const double lowest = std::max(0.0, table.contentSize().height - table.bounds().size.height);
@@ -416,16 +429,23 @@ void JXChatViewController::startLoading() {
   getRecordsFromDataBaseOnePage([weak, todo, before](int) {
     auto chat = weak.lock();
     if (!chat) return;
+    const bool last = !chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup());
     if (chat->recordsList_.size() > before && chat->bubbleTable_) {
       auto& table = *chat->bubbleTable_;
       table.layoutIfNeeded();
       chat->lastContentSizeHeight_ = table.contentSize().height;
-      chat->reloadData();
+      const auto read = todo ? std::nullopt : chat->rowUnderTheEyes();
+      const size_t shown = chat->bubbleArray_.size();
+      if (todo || !chat->showOlderRecords(chat->recordsList_.size() - before)) chat->reloadData();
+      // The spinner goes before the list is put back: it would take the rows up with it.
+      if (last) chat->removeTableHeader();
       table.layoutIfNeeded();
-      // The rows that were on screen stay where they were.
-      if (!todo) table.setContentOffset({0, table.contentSize().height - chat->lastContentSizeHeight_});
+      // The row being read stays where it was on screen, the older page above it.
+      if (!todo)
+        chat->keepRowUnderTheEyes(read, {0, table.contentSize().height - chat->lastContentSizeHeight_},
+                                  chat->bubbleArray_.size() >= shown ? chat->bubbleArray_.size() - shown : 0);
     }
-    if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
+    if (last) chat->removeTableHeader();
     chat->stopLoading();
   });
 }
@@ -580,8 +600,7 @@ bool JXChatViewController::layoutRow(BubbleDataInternal& row) const {
   if (type == 2) {
     if (auto p = historyParam<MessageShareTextOrImageDataModel>(record)) {
       if (p->effectiveDuration() >= 1) {
-        const double elapsed = p->clientTime() ? platform::Date::now().timeIntervalSinceDate(*p->clientTime()) : 0;
-        if (elapsed > p->effectiveDuration()) return false;
+        if (historyTimeLimitRanOut(*p)) return false;
         limited = true;
       }
       source = !p->appName().empty();
@@ -828,6 +847,40 @@ bool JXChatViewController::rebuildRowOfRecord(const std::shared_ptr<RecordDataMo
   std::vector<platform::ui::IndexPath> paths;
   for (int i : changed) paths.push_back(platform::ui::IndexPath::indexPathForRowInSection(i, 0));
   bubbleTable_->reloadRowsAtIndexPathsWithRowAnimation(paths, platform::ui::TableViewRowAnimation::None);
+  return true;
+}
+
+bool JXChatViewController::showOlderRecords(size_t count) {
+  if (!buildsRowByRow() || (group_ && !group_->todoAvailable()) || !bubbleTable_ || bubbleArray_.empty() || count == 0 ||
+      count >= recordsList_.size())
+    return false;
+  // A whole build would leave out a time-limited text that ran out since.
+  for (const auto& shown : bubbleArray_) {
+    if (!shown->record || shown->record->msgType() != 2 || !shown->record->param()) continue;
+    if (auto p = historyParam<MessageShareTextOrImageDataModel>(*shown->record); p && historyTimeLimitRanOut(*p))
+      return false;
+  }
+  const std::vector<std::shared_ptr<RecordDataModel>> page(recordsList_.begin(),
+                                                           recordsList_.begin() + static_cast<std::ptrdiff_t>(count));
+  RowsBuild build = buildRows(page);
+  const size_t added = build.rows.size();
+  bubbleArray_.insert(bubbleArray_.begin(), build.rows.begin(), build.rows.end());
+  // The rows shown were built after no header at all; now they follow the page's last.
+  std::vector<int> changed;
+  reheaderRowsFrom(added, headerTimeBefore(added), 0, changed);
+  if (labTodoTips_) labTodoTips_->setHidden(true);
+  std::vector<platform::ui::IndexPath> inserts, reloads;
+  for (size_t r = 0; r < added; ++r)
+    inserts.push_back(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(r), 0));
+  // Reloads name the rows as they were before the insert.
+  for (int i : changed)
+    reloads.push_back(platform::ui::IndexPath::indexPathForRowInSection(i - static_cast<int>(added), 0));
+  bubbleTable_->beginUpdates();
+  if (!inserts.empty())
+    bubbleTable_->insertRowsAtIndexPathsWithRowAnimation(inserts, platform::ui::TableViewRowAnimation::None);
+  if (!reloads.empty())
+    bubbleTable_->reloadRowsAtIndexPathsWithRowAnimation(reloads, platform::ui::TableViewRowAnimation::None);
+  bubbleTable_->endUpdates();
   return true;
 }
 
