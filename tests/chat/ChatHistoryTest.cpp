@@ -180,6 +180,16 @@ TEST_F(ChatHistoryTest, OlderPagesGiveTheRowsOfAWholeBuildAndKeepTheReadRowToThe
     window->layoutIfNeeded();
     EXPECT_EQ(paged, rows()) << "page " << page;
   }
+  // Back from a screen over it, the chat reads its messages again: the
+  // same rows, each showing the message as read now.
+  const auto shown = rows();
+  nav->pushViewControllerAnimated(platform::ui::ViewController::init(), false);
+  settle();
+  nav->popViewControllerAnimated(false);
+  settle();
+  EXPECT_EQ(rows(), shown);
+  for (size_t i = 0; i < chat->bubbleArray().size(); ++i)
+    EXPECT_EQ(chat->bubbleArray()[i]->record, chat->recordsList()[i]) << i;
 }
 
 TEST_F(ChatHistoryTest, NewMessagesMoveTheListOnlyNearItsBottom) {

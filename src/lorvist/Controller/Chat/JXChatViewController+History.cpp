@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 using platform::ui::Font;
 using platform::ui::Size;
@@ -84,6 +86,14 @@ std::optional<platform::Date> historySendDate(const std::string& sent) {
   auto date = formatter->dateFromString(sent);
   read->setObjectForKey(date, key);
   return date;
+}
+
+// The hour of the clock as the device reads it: a time header made in it
+// reads the same all through it ("today", "yesterday" change only on the hour).
+std::string historyClockHour() {
+  static auto* formatter = new platform::DateFormatter("yyyy-MM-dd HH");
+  return platform::Locale::current().localeIdentifier() + '\n' + platform::TimeZone::current().name() + '\n' +
+         formatter->stringFromDate(platform::Date::now());
 }
 
 // The order of the loaded messages, oldest first, as the store gives them:
@@ -672,10 +682,10 @@ JXChatViewController::RowMemo JXChatViewController::rowMemoOf(const std::shared_
   return m;
 }
 
-bool JXChatViewController::RowMemo::matches(const RecordDataModel& r, bool hidden) const {
+bool JXChatViewController::RowMemo::matches(const RecordDataModel& r, bool hidden, bool byText) const {
   return nameHidden == hidden && msgType == r.msgType() && msgLen == r.msgLen() && direction == r.msgDirection() &&
-         param == r.param().get() && content == r.content() && sendTime == r.sendTime() &&
-         todoStatus == r.todoStatus() && (!r.param() || paramText == r.param()->paramString());
+         (byText ? (param != nullptr) == (r.param() != nullptr) : param == r.param().get()) && content == r.content() &&
+         sendTime == r.sendTime() && todoStatus == r.todoStatus() && (!r.param() || paramText == r.param()->paramString());
 }
 
 JXChatViewController::RowsBuild JXChatViewController::buildRows(
@@ -690,14 +700,42 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
   const bool whole = records.size() == recordsList_.size();
   std::unordered_map<const RecordDataModel*, RowMemo> memo;
   if (whole) memo.reserve(records.size());
+  // The messages read again (a return to the chat reads all loaded ones)
+  // are new objects: their rows are found by message id, made on the first miss.
+  std::unordered_map<std::string_view, RowMemo*> byId;
+  bool byIdMade = false;
+  std::string hour;
   for (const auto& record : records) {
     if (!record) continue;
     const bool hidden = (!me.empty() && record->fromUserId() == me) ||
                         personNameLabelHiddenFor(*record, group_.get(), chatMode_);
     RowMemo entry;
-    if (auto old = rowMemo_.find(record.get()); old != rowMemo_.end() && old->second.matches(*record, hidden)) {
-      entry = std::move(old->second);
-      if (!whole) rowMemo_.erase(old);
+    RowMemo* found = nullptr;
+    bool again = false;
+    if (auto old = rowMemo_.find(record.get()); old != rowMemo_.end()) {
+      found = &old->second;
+    } else if (whole) {
+      if (!byIdMade) {
+        byIdMade = true;
+        byId.reserve(rowMemo_.size());
+        for (auto& [_, m] : rowMemo_)
+          if (m.record) byId.emplace(m.record->msgId(), &m);
+      }
+      if (auto hit = byId.find(record->msgId()); hit != byId.end() && hit->second->record && hit->second->row) {
+        found = hit->second;
+        again = true;
+        byId.erase(hit);
+      }
+    }
+    if (found && found->matches(*record, hidden, again)) {
+      entry = std::move(*found);
+      if (again) {
+        // Its row shows the message as read now.
+        entry.record = record;
+        entry.param = record->param().get();
+        entry.row->record = record;
+      }
+      if (!whole) rowMemo_.erase(record.get());
     } else {
       entry = rowMemoOf(record, hidden);
       entry.row = BubbleDataInternal::init();
@@ -712,7 +750,12 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
     const double height = entry.height;
     const auto date = entry.sent;
     // A time-limited text is laid out at every build: it may have run out.
-    if (!historyHasTimeLimit(*record)) (whole ? memo : rowMemo_)[record.get()] = std::move(entry);
+    RowMemo* kept = nullptr;
+    if (!historyHasTimeLimit(*record)) {
+      RowMemo& slot = (whole ? memo : rowMemo_)[record.get()];
+      slot = std::move(entry);
+      kept = &slot;
+    }
     if (!laidOut) continue;
     row->group = group_;
     row->header.reset();
@@ -720,7 +763,17 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
     if (todo) {
       // Day headers are given below, once the rows run newest first.
     } else if (date && date->timeIntervalSince1970() - lastHeader > kHistoryHeaderGap) {
-      row->header = ContactUtils::jxDateFormatter(record->sendTime());
+      if (hour.empty()) hour = historyClockHour();
+      if (!kept || kept->headerHour != hour) {
+        std::string text = ContactUtils::jxDateFormatter(record->sendTime());
+        if (!kept) {
+          row->header = std::move(text);
+        } else {
+          kept->headerText = std::move(text);
+          kept->headerHour = hour;
+        }
+      }
+      if (kept) row->header = kept->headerText;
       row->cellHeight += kHistoryHeaderHeight;
       lastHeader = date->timeIntervalSince1970();
     }

@@ -749,7 +749,11 @@ class JXChatViewController : public platform::ui::ViewController,
     // The row's height without its header, and its send time read.
     double height = 0;
     std::optional<platform::Date> sent;
-    bool matches(const RecordDataModel& r, bool hidden) const;
+    // Its time header's text, as made in the hour `headerHour` (it reads
+    // "today", "yesterday" … from the clock).
+    std::string headerText, headerHour;
+    // `byText`: a message read again (its parameter is another object).
+    bool matches(const RecordDataModel& r, bool hidden, bool byText = false) const;
   };
   static RowMemo rowMemoOf(const std::shared_ptr<RecordDataModel>& record, bool hidden);
   mutable std::unordered_map<const RecordDataModel*, RowMemo> rowMemo_;
