@@ -94,14 +94,20 @@ class BareStoreReader {
 };
 
 // The bare read of a chat's page: the `count` messages of `groupId` from
-// `offset` on, newest first, as the store orders them, each text measured
-// `width` points wide. Gives the rows read.
-inline int bareHistoryPage(sqlite3* db, BarePango& pango, const char* groupId, int offset, int width, int count = 10) {
+// `offset` on, newest first, as the store orders them (`byDirection`: a
+// received one before a sent one of the same second, as the store's own
+// page query has it), each text measured `width` points wide. Gives the
+// rows read.
+inline int bareHistoryPage(sqlite3* db, BarePango& pango, const char* groupId, int offset, int width,
+                           bool byDirection = true, int count = 10) {
   static constexpr const char* kPage =
       "SELECT msgId, content, msgType, sendTime, param FROM message_e1 WHERE groupId = ? "
       "ORDER BY sendTime DESC, direction ASC, rowid DESC LIMIT ? OFFSET ?";
+  static constexpr const char* kPageByTime =
+      "SELECT msgId, content, msgType, sendTime, param FROM message_e1 WHERE groupId = ? "
+      "ORDER BY sendTime DESC, rowid DESC LIMIT ? OFFSET ?";
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, kPage, -1, &s, nullptr);
+  sqlite3_prepare_v2(db, byDirection ? kPage : kPageByTime, -1, &s, nullptr);
   sqlite3_bind_text(s, 1, groupId, -1, SQLITE_STATIC);
   sqlite3_bind_int(s, 2, count);
   sqlite3_bind_int(s, 3, offset);

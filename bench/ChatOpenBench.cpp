@@ -118,7 +118,7 @@ void BM_BareQueryAndPango(benchmark::State& state) {
   }
   BarePango pango;
   int rows = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(rows = bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200));
+  for (auto _ : state) benchmark::DoNotOptimize(rows = bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
   state.counters["rows"] = rows;
 }
 
