@@ -6,6 +6,7 @@
 #include <pango/pangocairo.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 
 class BareMessageRows {
@@ -75,3 +76,47 @@ class BarePango {
   PangoContext* context_;
   PangoFontDescription* font_;
 };
+
+// The IM store's file opened read-only beside the store itself, closed
+// with the reader; empty when the store has no file.
+class BareStoreReader {
+ public:
+  explicit BareStoreReader(const std::optional<std::string>& path) {
+    if (path) sqlite3_open_v2(path->c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+  }
+  ~BareStoreReader() { sqlite3_close(db_); }
+  BareStoreReader(const BareStoreReader&) = delete;
+  BareStoreReader& operator=(const BareStoreReader&) = delete;
+  sqlite3* db() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// The bare read of a chat's page: the `count` messages of `groupId` from
+// `offset` on, newest first, as the store orders them (`byDirection`: a
+// received one before a sent one of the same second, as the store's own
+// page query has it), each text measured `width` points wide. Gives the
+// rows read.
+inline int bareHistoryPage(sqlite3* db, BarePango& pango, const char* groupId, int offset, int width,
+                           bool byDirection = true, int count = 10) {
+  static constexpr const char* kPage =
+      "SELECT msgId, content, msgType, sendTime, param FROM message_e1 WHERE groupId = ? "
+      "ORDER BY sendTime DESC, direction ASC, rowid DESC LIMIT ? OFFSET ?";
+  static constexpr const char* kPageByTime =
+      "SELECT msgId, content, msgType, sendTime, param FROM message_e1 WHERE groupId = ? "
+      "ORDER BY sendTime DESC, rowid DESC LIMIT ? OFFSET ?";
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, byDirection ? kPage : kPageByTime, -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, groupId, -1, SQLITE_STATIC);
+  sqlite3_bind_int(s, 2, count);
+  sqlite3_bind_int(s, 3, offset);
+  int rows = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(s, 1);
+    pango.measure(text ? reinterpret_cast<const char*>(text) : "", width);
+    ++rows;
+  }
+  sqlite3_finalize(s);
+  return rows;
+}

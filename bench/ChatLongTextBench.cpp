@@ -1,7 +1,8 @@
 // A long text in a chat showing 10 and 65 messages: 520 characters typed
 // into the input box one key at a time (each key handled, the screen laid
 // out and drawn), and the return key sending them (two messages: the text
-// cut into pieces of 500) through the server's answers, the screen drawn.
+// cut into pieces of 500) through the server's answers, the screen drawn;
+// the return key also with 5,000 characters in chats of 10 and 540.
 // The counters give the longest key, the longest of the keys that grew the
 // box a line (which moves the table above it) and the main thread's longest
 // turn of the send. Beside them, in the same run, bare pango laying out the
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kLongTextStored = 65;
+constexpr int kLongTextStored = 545;
 constexpr const char* kLongTextGroup = "g-long-text-bench";
 constexpr int kLongTextLength = 520;
 
@@ -27,7 +28,7 @@ constexpr int kLongTextLength = 520;
 // expressions, links and a mention. `typed`: as keys type them, without the
 // mention's "@", which would open the member picker over the chat (as it
 // does for a user) and leave the other keys to a box no screen hears.
-std::string longText(bool typed = false) {
+std::string longText(bool typed = false, int length = kLongTextLength) {
   const std::string piece =
       std::string(typed ? "" : "@") +
       "张三 下午三点的会改到明天上午十点了[呵呵]，议程见 http://wiki.example.com/meeting/42 [赞]"
@@ -35,7 +36,7 @@ std::string longText(bool typed = false) {
       "http://docs.example.com/weekly?tpl=2 [偷笑]填完发我[太阳][咖啡]谢谢大家的配合[拥抱]今天辛苦了，早点休息哦。";
   const auto characters = platform::ui::TextInput::composedCharacters(piece);
   std::string s;
-  for (int i = 0; i < kLongTextLength; ++i) s += characters[static_cast<size_t>(i) % characters.size()];
+  for (int i = 0; i < length; ++i) s += characters[static_cast<size_t>(i) % characters.size()];
   return s;
 }
 
@@ -108,7 +109,7 @@ void BM_ReturnSendsLongText(benchmark::State& state) {
     state.SkipWithError("the chat could not be set up");
     return;
   }
-  const std::string text = longText();
+  const std::string text = longText(false, static_cast<int>(state.range(1)));
   chat->contentView()->becomeFirstResponder();
   const size_t shown = chat->bubbleArray().size();
   double longest = 0;
@@ -158,7 +159,7 @@ void BM_ReturnSendsLongText(benchmark::State& state) {
 
 // The bare anchor: pango laying out the whole text at the bubble's width and at the box's.
 void BM_BarePangoLongText(benchmark::State& state) {
-  const std::string text = longText();
+  const std::string text = longText(false, static_cast<int>(state.range(0)));
   BarePango pango;
   for (auto _ : state) {
     benchmark::DoNotOptimize(pango.measure(text.c_str(), 204));
@@ -170,9 +171,12 @@ void BM_BarePangoLongText(benchmark::State& state) {
 
 BENCHMARK(BM_TypeLongTextKeyByKey)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeLongTextKeyByKey)->Arg(65)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReturnSendsLongText)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReturnSendsLongText)->Arg(65)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePangoLongText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReturnSendsLongText)->Args({10, kLongTextLength})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnSendsLongText)->Args({65, kLongTextLength})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnSendsLongText)->Args({10, 5000})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnSendsLongText)->Args({540, 5000})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePangoLongText)->Arg(kLongTextLength)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarePangoLongText)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -6,6 +6,7 @@
 // follows the first page is waited for outside the timing. The same chat
 // is opened again and again, and apart, each time after a memory warning
 // (nothing kept from the last open).
+#include "BareChatWork.h"
 #include "FakeImBenchSignIn.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -24,8 +25,6 @@
 #include "support/RunLoopDriving.h"
 
 #include <benchmark/benchmark.h>
-#include <pango/pangocairo.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -112,46 +111,15 @@ void BM_ChatOpenToLaidOutCells(benchmark::State& state) { chatBenchOpen(state, f
 void BM_ChatFirstOpenToLaidOutCells(benchmark::State& state) { chatBenchOpen(state, true); }
 
 void BM_BareQueryAndPango(benchmark::State& state) {
-  ChatBenchWorld& w = chatBenchWorld();
-  auto path = JXDataBaseDao::sharedDatabaseDaoInstance()->databasePath();
-  if (!w.ready || !path) {
+  BareStoreReader store(chatBenchWorld().ready ? JXDataBaseDao::sharedDatabaseDaoInstance()->databasePath() : std::nullopt);
+  if (!store.db()) {
     state.SkipWithError("the store could not be set up");
     return;
   }
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path->c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  PangoFontMap* map = pango_cairo_font_map_new();
-  PangoContext* context = pango_font_map_create_context(map);
-  PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC 15px");
-  const char* query =
-      "SELECT msgId, content, msgType, sendTime, param FROM message_e1 WHERE groupId = ? "
-      "ORDER BY sendTime DESC, rowid DESC LIMIT 10";
+  BarePango pango;
   int rows = 0;
-  for (auto _ : state) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, query, -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, kChatBenchGroup, -1, SQLITE_STATIC);
-    rows = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(s, 1);
-      PangoLayout* layout = pango_layout_new(context);
-      pango_layout_set_font_description(layout, font);
-      pango_layout_set_width(layout, 200 * PANGO_SCALE);
-      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-      pango_layout_set_text(layout, text ? reinterpret_cast<const char*>(text) : "", -1);
-      int width = 0, height = 0;
-      pango_layout_get_pixel_size(layout, &width, &height);
-      benchmark::DoNotOptimize(width + height);
-      g_object_unref(layout);
-      ++rows;
-    }
-    sqlite3_finalize(s);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(rows = bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
   state.counters["rows"] = rows;
-  pango_font_description_free(font);
-  g_object_unref(context);
-  g_object_unref(map);
-  sqlite3_close(db);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 namespace chat {
 namespace {
@@ -127,6 +128,68 @@ TEST_F(ChatHistoryTest, AnOlderPageKeepsTheShownRowsWhereTheyWere) {
   chat->scrollViewDidEndDecelerating(table);
   settle();
   EXPECT_EQ(rowIds().size(), 20u);
+}
+
+TEST_F(ChatHistoryTest, OlderPagesGiveTheRowsOfAWholeBuildAndKeepTheReadRowToTheLast) {
+  // A minute apart: a header every six messages, so each page's seam moves
+  // the headers of the rows below it (the first row shown had one against
+  // no header at all).
+  auto g = storedGroup(45, 0);
+  open(g);
+  auto& table = *chat->bubbleTable();
+  using Row = std::tuple<std::string, std::optional<std::string>, double>;
+  auto rows = [&] {
+    std::vector<Row> out;
+    for (size_t i = 0; i < chat->bubbleArray().size(); ++i) {
+      const auto& r = *chat->bubbleArray()[i];
+      out.emplace_back(r.record->msgId(), r.header, r.cellHeight);
+      // The table's rows are the rows built.
+      EXPECT_EQ(table.rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(i), 0))
+                    .size.height,
+                r.cellHeight)
+          << r.record->msgId();
+    }
+    return out;
+  };
+  auto onScreen = [&](const std::string& id) {
+    const int row = chat->rowOfTableView(id);
+    return table.rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)).origin.y -
+           table.contentOffset().y;
+  };
+  for (int page = 0; page < 4; ++page) {
+    table.setContentOffset({0, 0});
+    table.layoutIfNeeded();
+    const std::string read = rowIds()[0];
+    const double before = onScreen(read);
+    chat->scrollViewDidEndDecelerating(table);
+    settle();
+    ASSERT_EQ(rowIds().size(), std::min<size_t>(45, 20 + 10 * page));
+    // The row being read stays where it was on screen, also when the last
+    // page takes the spinner above the rows away.
+    EXPECT_NEAR(onScreen(read), before, 1.0) << "page " << page;
+    // What the cells on screen show is their rows' header.
+    for (const auto& c : table.visibleCells()) {
+      auto bubble = std::dynamic_pointer_cast<BubbleTableViewCell>(c);
+      ASSERT_TRUE(bubble && bubble->dataInternal());
+      const auto& header = bubble->dataInternal()->header;
+      EXPECT_EQ(bubble->headerLabel()->isHidden(), !header);
+      if (header) EXPECT_EQ(bubble->headerLabel()->text(), *header);
+    }
+    const auto paged = rows();
+    chat->reloadData();
+    window->layoutIfNeeded();
+    EXPECT_EQ(paged, rows()) << "page " << page;
+  }
+  // Back from a screen over it, the chat reads its messages again: the
+  // same rows, each showing the message as read now.
+  const auto shown = rows();
+  nav->pushViewControllerAnimated(platform::ui::ViewController::init(), false);
+  settle();
+  nav->popViewControllerAnimated(false);
+  settle();
+  EXPECT_EQ(rows(), shown);
+  for (size_t i = 0; i < chat->bubbleArray().size(); ++i)
+    EXPECT_EQ(chat->bubbleArray()[i]->record, chat->recordsList()[i]) << i;
 }
 
 TEST_F(ChatHistoryTest, NewMessagesMoveTheListOnlyNearItsBottom) {

@@ -26,6 +26,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 using platform::ui::Font;
 using platform::ui::Size;
@@ -47,6 +50,12 @@ bool historyHasTimeLimit(const RecordDataModel& record) {
   if (record.msgType() != 2) return false;
   auto p = historyParam<MessageShareTextOrImageDataModel>(record);
   return p && p->effectiveDuration() >= 1;
+}
+
+// A time-limited text whose time has run out (a build leaves its row out).
+bool historyTimeLimitRanOut(const MessageShareTextOrImageDataModel& p) {
+  const double elapsed = p.clientTime() ? platform::Date::now().timeIntervalSinceDate(*p.clientTime()) : 0;
+  return p.effectiveDuration() >= 1 && elapsed > p.effectiveDuration();
 }
 
 Size historyMeasure(const std::string& text, const Font& font, Size max) {
@@ -77,6 +86,14 @@ std::optional<platform::Date> historySendDate(const std::string& sent) {
   auto date = formatter->dateFromString(sent);
   read->setObjectForKey(date, key);
   return date;
+}
+
+// The hour of the clock as the device reads it: a time header made in it
+// reads the same all through it ("today", "yesterday" change only on the hour).
+std::string historyClockHour() {
+  static auto* formatter = new platform::DateFormatter("yyyy-MM-dd HH");
+  return platform::Locale::current().localeIdentifier() + '\n' + platform::TimeZone::current().name() + '\n' +
+         formatter->stringFromDate(platform::Date::now());
 }
 
 // The order of the loaded messages, oldest first, as the store gives them:
@@ -142,8 +159,8 @@ void JXChatViewController::getRecordsFromDataBaseOnePage(std::function<void(int)
     chat->hasLastPage_ = read == kPageSize;
     // The page comes newest first: reversed, it goes in front of the older content.
     std::reverse(page.begin(), page.end());
-    page.insert(page.end(), chat->recordsList_.begin(), chat->recordsList_.end());
-    chat->recordsList_ = std::move(page);
+    chat->recordsList_.insert(chat->recordsList_.begin(), std::make_move_iterator(page.begin()),
+                              std::make_move_iterator(page.end()));
     if (completion) completion(read);
   });
 }
@@ -200,14 +217,20 @@ std::optional<JXChatViewController::ReadRow> JXChatViewController::rowUnderTheEy
     const platform::ui::Rect r =
         bubbleTable_->rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(row), 0));
     if (r.origin.y + r.size.height <= top || !record || record->msgId().empty()) continue;
-    return ReadRow{record->msgId(), r.origin.y - top};
+    return ReadRow{record->msgId(), r.origin.y - top, row};
   }
   return std::nullopt;
 }
 
-void JXChatViewController::keepRowUnderTheEyes(const std::optional<ReadRow>& read, platform::ui::Point offset) {
+void JXChatViewController::keepRowUnderTheEyes(const std::optional<ReadRow>& read, platform::ui::Point offset,
+                                               std::optional<size_t> rowsAbove) {
   auto& table = *bubbleTable_;
-  const int row = read ? rowOfTableView(read->msgId) : -1;
+  int row = -1;
+  const size_t likely = read && rowsAbove ? read->row + *rowsAbove : bubbleArray_.size();
+  if (likely < bubbleArray_.size() && bubbleArray_[likely]->record && bubbleArray_[likely]->record->msgId() == read->msgId)
+    row = static_cast<int>(likely);
+  else if (read)
+    row = rowOfTableView(read->msgId);
   if (row >= 0) {
     const double top = table.rectForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(row, 0)).origin.y;
     const double lowest = std::max(0.0, table.contentSize().height - table.bounds().size.height);
@@ -416,16 +439,23 @@ void JXChatViewController::startLoading() {
   getRecordsFromDataBaseOnePage([weak, todo, before](int) {
     auto chat = weak.lock();
     if (!chat) return;
+    const bool last = !chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup());
     if (chat->recordsList_.size() > before && chat->bubbleTable_) {
       auto& table = *chat->bubbleTable_;
       table.layoutIfNeeded();
       chat->lastContentSizeHeight_ = table.contentSize().height;
-      chat->reloadData();
+      const auto read = todo ? std::nullopt : chat->rowUnderTheEyes();
+      const size_t shown = chat->bubbleArray_.size();
+      if (todo || !chat->showOlderRecords(chat->recordsList_.size() - before)) chat->reloadData();
+      // The spinner goes before the list is put back: it would take the rows up with it.
+      if (last) chat->removeTableHeader();
       table.layoutIfNeeded();
-      // The rows that were on screen stay where they were.
-      if (!todo) table.setContentOffset({0, table.contentSize().height - chat->lastContentSizeHeight_});
+      // The row being read stays where it was on screen, the older page above it.
+      if (!todo)
+        chat->keepRowUnderTheEyes(read, {0, table.contentSize().height - chat->lastContentSizeHeight_},
+                                  chat->bubbleArray_.size() >= shown ? chat->bubbleArray_.size() - shown : 0);
     }
-    if (!chat->hasLastPage_ && !(chat->group_ && chat->group_->isNewGroup())) chat->removeTableHeader();
+    if (last) chat->removeTableHeader();
     chat->stopLoading();
   });
 }
@@ -580,8 +610,7 @@ bool JXChatViewController::layoutRow(BubbleDataInternal& row) const {
   if (type == 2) {
     if (auto p = historyParam<MessageShareTextOrImageDataModel>(record)) {
       if (p->effectiveDuration() >= 1) {
-        const double elapsed = p->clientTime() ? platform::Date::now().timeIntervalSinceDate(*p->clientTime()) : 0;
-        if (elapsed > p->effectiveDuration()) return false;
+        if (historyTimeLimitRanOut(*p)) return false;
         limited = true;
       }
       source = !p->appName().empty();
@@ -653,10 +682,10 @@ JXChatViewController::RowMemo JXChatViewController::rowMemoOf(const std::shared_
   return m;
 }
 
-bool JXChatViewController::RowMemo::matches(const RecordDataModel& r, bool hidden) const {
+bool JXChatViewController::RowMemo::matches(const RecordDataModel& r, bool hidden, bool byText) const {
   return nameHidden == hidden && msgType == r.msgType() && msgLen == r.msgLen() && direction == r.msgDirection() &&
-         param == r.param().get() && content == r.content() && sendTime == r.sendTime() &&
-         todoStatus == r.todoStatus() && (!r.param() || paramText == r.param()->paramString());
+         (byText ? (param != nullptr) == (r.param() != nullptr) : param == r.param().get()) && content == r.content() &&
+         sendTime == r.sendTime() && todoStatus == r.todoStatus() && (!r.param() || paramText == r.param()->paramString());
 }
 
 JXChatViewController::RowsBuild JXChatViewController::buildRows(
@@ -671,14 +700,42 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
   const bool whole = records.size() == recordsList_.size();
   std::unordered_map<const RecordDataModel*, RowMemo> memo;
   if (whole) memo.reserve(records.size());
+  // The messages read again (a return to the chat reads all loaded ones)
+  // are new objects: their rows are found by message id, made on the first miss.
+  std::unordered_map<std::string_view, RowMemo*> byId;
+  bool byIdMade = false;
+  std::string hour;
   for (const auto& record : records) {
     if (!record) continue;
     const bool hidden = (!me.empty() && record->fromUserId() == me) ||
                         personNameLabelHiddenFor(*record, group_.get(), chatMode_);
     RowMemo entry;
-    if (auto old = rowMemo_.find(record.get()); old != rowMemo_.end() && old->second.matches(*record, hidden)) {
-      entry = std::move(old->second);
-      if (!whole) rowMemo_.erase(old);
+    RowMemo* found = nullptr;
+    bool again = false;
+    if (auto old = rowMemo_.find(record.get()); old != rowMemo_.end()) {
+      found = &old->second;
+    } else if (whole) {
+      if (!byIdMade) {
+        byIdMade = true;
+        byId.reserve(rowMemo_.size());
+        for (auto& [_, m] : rowMemo_)
+          if (m.record) byId.emplace(m.record->msgId(), &m);
+      }
+      if (auto hit = byId.find(record->msgId()); hit != byId.end() && hit->second->record && hit->second->row) {
+        found = hit->second;
+        again = true;
+        byId.erase(hit);
+      }
+    }
+    if (found && found->matches(*record, hidden, again)) {
+      entry = std::move(*found);
+      if (again) {
+        // Its row shows the message as read now.
+        entry.record = record;
+        entry.param = record->param().get();
+        entry.row->record = record;
+      }
+      if (!whole) rowMemo_.erase(record.get());
     } else {
       entry = rowMemoOf(record, hidden);
       entry.row = BubbleDataInternal::init();
@@ -693,7 +750,12 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
     const double height = entry.height;
     const auto date = entry.sent;
     // A time-limited text is laid out at every build: it may have run out.
-    if (!historyHasTimeLimit(*record)) (whole ? memo : rowMemo_)[record.get()] = std::move(entry);
+    RowMemo* kept = nullptr;
+    if (!historyHasTimeLimit(*record)) {
+      RowMemo& slot = (whole ? memo : rowMemo_)[record.get()];
+      slot = std::move(entry);
+      kept = &slot;
+    }
     if (!laidOut) continue;
     row->group = group_;
     row->header.reset();
@@ -701,7 +763,17 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
     if (todo) {
       // Day headers are given below, once the rows run newest first.
     } else if (date && date->timeIntervalSince1970() - lastHeader > kHistoryHeaderGap) {
-      row->header = ContactUtils::jxDateFormatter(record->sendTime());
+      if (hour.empty()) hour = historyClockHour();
+      if (!kept || kept->headerHour != hour) {
+        std::string text = ContactUtils::jxDateFormatter(record->sendTime());
+        if (!kept) {
+          row->header = std::move(text);
+        } else {
+          kept->headerText = std::move(text);
+          kept->headerHour = hour;
+        }
+      }
+      if (kept) row->header = kept->headerText;
       row->cellHeight += kHistoryHeaderHeight;
       lastHeader = date->timeIntervalSince1970();
     }
@@ -828,6 +900,40 @@ bool JXChatViewController::rebuildRowOfRecord(const std::shared_ptr<RecordDataMo
   std::vector<platform::ui::IndexPath> paths;
   for (int i : changed) paths.push_back(platform::ui::IndexPath::indexPathForRowInSection(i, 0));
   bubbleTable_->reloadRowsAtIndexPathsWithRowAnimation(paths, platform::ui::TableViewRowAnimation::None);
+  return true;
+}
+
+bool JXChatViewController::showOlderRecords(size_t count) {
+  if (!buildsRowByRow() || (group_ && !group_->todoAvailable()) || !bubbleTable_ || bubbleArray_.empty() || count == 0 ||
+      count >= recordsList_.size())
+    return false;
+  // A whole build would leave out a time-limited text that ran out since.
+  for (const auto& shown : bubbleArray_) {
+    if (!shown->record || shown->record->msgType() != 2 || !shown->record->param()) continue;
+    if (auto p = historyParam<MessageShareTextOrImageDataModel>(*shown->record); p && historyTimeLimitRanOut(*p))
+      return false;
+  }
+  const std::vector<std::shared_ptr<RecordDataModel>> page(recordsList_.begin(),
+                                                           recordsList_.begin() + static_cast<std::ptrdiff_t>(count));
+  RowsBuild build = buildRows(page);
+  const size_t added = build.rows.size();
+  bubbleArray_.insert(bubbleArray_.begin(), build.rows.begin(), build.rows.end());
+  // The rows shown were built after no header at all; now they follow the page's last.
+  std::vector<int> changed;
+  reheaderRowsFrom(added, headerTimeBefore(added), 0, changed);
+  if (labTodoTips_) labTodoTips_->setHidden(true);
+  std::vector<platform::ui::IndexPath> inserts, reloads;
+  for (size_t r = 0; r < added; ++r)
+    inserts.push_back(platform::ui::IndexPath::indexPathForRowInSection(static_cast<int>(r), 0));
+  // Reloads name the rows as they were before the insert.
+  for (int i : changed)
+    reloads.push_back(platform::ui::IndexPath::indexPathForRowInSection(i - static_cast<int>(added), 0));
+  bubbleTable_->beginUpdates();
+  if (!inserts.empty())
+    bubbleTable_->insertRowsAtIndexPathsWithRowAnimation(inserts, platform::ui::TableViewRowAnimation::None);
+  if (!reloads.empty())
+    bubbleTable_->reloadRowsAtIndexPathsWithRowAnimation(reloads, platform::ui::TableViewRowAnimation::None);
+  bubbleTable_->endUpdates();
   return true;
 }
 

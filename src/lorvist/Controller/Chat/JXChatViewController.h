@@ -223,6 +223,11 @@ class JXChatViewController : public platform::ui::ViewController,
   // only the rows that changed. False where only a whole build knows the
   // rows (a to-do conversation, a filter, a message without a row).
   bool rebuildRowOfRecord(const std::shared_ptr<RecordDataModel>& record, const std::string& sentBefore);
+  // An older page of `count` messages, just put in front of the loaded ones,
+  // shown: only its rows are built and inserted above the rows shown, which
+  // take the headers a whole build would give them. False where only a
+  // whole build knows the rows.
+  bool showOlderRecords(size_t count);
   // A poll's stored messages shown: each changed one's row laid out again,
   // each new one's row added in its place, the rest of the table untouched
   // and the row being read kept where it is; the loaded range grows by the
@@ -597,9 +602,12 @@ class JXChatViewController : public platform::ui::ViewController,
   struct ReadRow {
     std::string msgId;
     double gap = 0;
+    size_t row = 0;  // its row then
   };
   std::optional<ReadRow> rowUnderTheEyes() const;
-  void keepRowUnderTheEyes(const std::optional<ReadRow>& read, platform::ui::Point offset);
+  // `offset` where the row is gone; `rowsAbove`: the rows likely inserted
+  // above it since (where it is not, it is looked up by its message).
+  void keepRowUnderTheEyes(const std::optional<ReadRow>& read, platform::ui::Point offset, std::optional<size_t> rowsAbove = std::nullopt);
   void removeTableHeader();
   void startTimelineQuery(std::optional<std::string> recipient);
   void applyTimelineAnswer(TimelineAnswer answer);
@@ -741,7 +749,11 @@ class JXChatViewController : public platform::ui::ViewController,
     // The row's height without its header, and its send time read.
     double height = 0;
     std::optional<platform::Date> sent;
-    bool matches(const RecordDataModel& r, bool hidden) const;
+    // Its time header's text, as made in the hour `headerHour` (it reads
+    // "today", "yesterday" … from the clock).
+    std::string headerText, headerHour;
+    // `byText`: a message read again (its parameter is another object).
+    bool matches(const RecordDataModel& r, bool hidden, bool byText = false) const;
   };
   static RowMemo rowMemoOf(const std::shared_ptr<RecordDataModel>& record, bool hidden);
   mutable std::unordered_map<const RecordDataModel*, RowMemo> rowMemo_;
