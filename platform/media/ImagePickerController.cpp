@@ -205,7 +205,7 @@ void ImagePickerController::setSourceType(ImagePickerSourceType type) {
   } else {
     root = std::make_shared<ImagePickerGridController>(
         std::static_pointer_cast<ImagePickerController>(sharedController()));
-    root->setTitle(type == ImagePickerSourceType::SavedPhotosAlbum ? kSavedPhotosAlbumName : "照片");
+    root->setTitle(type == ImagePickerSourceType::SavedPhotosAlbum ? kSavedPhotosAlbumTitle : "照片");
     setNavigationBarHiddenAnimated(false, false);
   }
   setViewControllersAnimated({root}, false);
