@@ -85,7 +85,7 @@ void AlbumPickerController::viewWillAppear(bool) {
 void AlbumPickerController::openGroup(const AssetsGroup& group) {
   current_ = group;
   assets_ = assetsOfGroup(group);
-  if (title_) title_->setText(group.name);
+  if (title_) title_->setText(group.title());
   layoutGrid();
 }
 

@@ -63,6 +63,14 @@ class ImagePickerGridController : public ui::ViewController {
     }
     const size_t rows = (assets.size() + columns - 1) / columns;
     grid->setContentSize({width, rows * (kImagePickerCell + kImagePickerGap)});
+    // The grid is the picker's first screen: its way out is 取消, on the
+    // right as the system's picker has it, which the caller hears as a cancel.
+    auto cancel = ui::BarButtonItem::initWithBarButtonSystemItem(ui::BarButtonSystemItem::Cancel);
+    std::weak_ptr<ImagePickerController> weak = picker_;
+    cancel->setAction([weak] {
+      if (auto p = weak.lock()) p->cancelButtonClicked();
+    }, ImagePickerController::kCancelAction);
+    navigationItem()->setRightBarButtonItem(cancel);
   }
 
  private:
@@ -197,7 +205,7 @@ void ImagePickerController::setSourceType(ImagePickerSourceType type) {
   } else {
     root = std::make_shared<ImagePickerGridController>(
         std::static_pointer_cast<ImagePickerController>(sharedController()));
-    root->setTitle(type == ImagePickerSourceType::SavedPhotosAlbum ? kSavedPhotosAlbumName : "照片");
+    root->setTitle(type == ImagePickerSourceType::SavedPhotosAlbum ? kSavedPhotosAlbumTitle : "照片");
     setNavigationBarHiddenAnimated(false, false);
   }
   setViewControllersAnimated({root}, false);

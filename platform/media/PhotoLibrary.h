@@ -29,7 +29,10 @@ inline constexpr int kAssetsGroupFaces = 8;
 inline constexpr int kAssetsGroupSavedPhotos = 16;
 inline constexpr int kAssetsGroupPhotoStream = 32;
 inline constexpr int kAssetsGroupAll = 0x7FFFFFFF;
+// The saved-photos group's folder, by which callers and stored asset paths
+// know it, and the title its screens show.
 inline constexpr const char* kSavedPhotosAlbumName = "Saved Photos";
+inline constexpr const char* kSavedPhotosAlbumTitle = "相机胶卷";
 
 enum class AssetsFilter { AllAssets = 0, AllPhotos = 1, AllVideos = 2 };
 
@@ -90,6 +93,9 @@ struct AssetsGroup {
   AssetsFilter filter = AssetsFilter::AllAssets;
 
   void setAssetsFilter(AssetsFilter f) { filter = f; }
+  // What a screen shows for the group: the saved-photos group's title, any
+  // other album's folder name.
+  std::string title() const { return type == kAssetsGroupSavedPhotos ? kSavedPhotosAlbumTitle : name; }
   // The assets the filter lets through, oldest first (modification time,
   // then file name).
   std::vector<std::shared_ptr<Asset>> assets() const;

@@ -155,7 +155,7 @@ std::shared_ptr<platform::ui::TableViewCell> QZImagePickerController::tableViewC
   if (indexPath.row >= 0 && indexPath.row < static_cast<int>(assetsGroups_.size())) {
     const auto& group = assetsGroups_[static_cast<size_t>(indexPath.row)];
     cell->imageView()->setImage(group->posterImage());
-    cell->titleLabel()->setText(platform::format("%@", {group->name}));
+    cell->titleLabel()->setText(platform::format("%@", {group->title()}));
     cell->countLabel()->setText(platform::format("(%d)", {group->numberOfAssets()}));
   }
   cell->titleLabel()->setBackgroundColor(Color::clearColor());
@@ -171,7 +171,7 @@ void QZImagePickerController::tableViewDidSelectRowAtIndexPath(platform::ui::Tab
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(assetsGroups_.size())) return;
   const auto& group = assetsGroups_[static_cast<size_t>(indexPath.row)];
   auto grid = assetCollectionViewController();
-  grid->navigationItem()->setTitle(group->name);
+  grid->navigationItem()->setTitle(group->title());
   grid->assetsGroup = group;
   if (auto nav = navigationController()) nav->pushViewControllerAnimated(grid, true);
 }

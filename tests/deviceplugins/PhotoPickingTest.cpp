@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Image.h"
 #include "plugins/CameraCDVPlugin.h"
@@ -120,6 +121,21 @@ TEST_F(PhotoPickingTest, ASquareIsSavedWithTransparentBandsAboveAndBelow) {
   ASSERT_TRUE(empty);
   empty->rgbaAt(175, 200, p);
   EXPECT_EQ(p[3], 0);
+}
+
+TEST_F(PhotoPickingTest, TheOpenAlbumsTitleIsTheOneItsScreensShow) {
+  auto picker = openPicker();
+  ASSERT_TRUE(picker);
+  auto title = [&] {
+    std::vector<std::string> texts;
+    for (const auto& v : picker->view()->subviews())
+      if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(v)) texts.push_back(label->text());
+    return texts;
+  };
+  EXPECT_EQ(title(), std::vector<std::string>{"相机胶卷"});
+  for (const auto& group : picker->groups())
+    if (group.name == "Holiday") picker->openGroup(group);
+  EXPECT_EQ(title(), std::vector<std::string>{"Holiday"});
 }
 
 TEST_F(PhotoPickingTest, ATapOnAnItemOfTheGridPicksItAndASecondUnpicksIt) {

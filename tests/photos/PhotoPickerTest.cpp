@@ -41,6 +41,7 @@ TEST_F(PhotoPickerTest, AlbumsWithItemsAreListedAndTheFirstOpensAtOnce) {
   EXPECT_EQ(nav->topViewController(), grid()) << "opens on the first album";
   EXPECT_FALSE(picker->showAssetView);
   EXPECT_EQ(grid()->assetsGroup->name, "Saved Photos");
+  EXPECT_EQ(grid()->navigationItem()->title(), "相册");
   EXPECT_EQ(grid()->assets().size(), 3u);
 
   // Back on the list: rows show poster, name and count; a row pushes the grid again.
@@ -61,6 +62,20 @@ TEST_F(PhotoPickerTest, AlbumsWithItemsAreListedAndTheFirstOpensAtOnce) {
   EXPECT_EQ(nav->topViewController(), grid());
   EXPECT_EQ(grid()->navigationItem()->title(), "Trip");
   EXPECT_EQ(grid()->assets().size(), 2u);
+
+  // The saved photos show under their Chinese title, in their row and in
+  // the grid their row opens; the album keeps its folder's name.
+  grid()->goBack();
+  ASSERT_TRUE(platform::testing::runUntil([&] { return !nav->isTransitioning(); }));
+  settle();
+  auto saved = std::dynamic_pointer_cast<QZImagePickerGroupCell>(
+      picker->tableView()->cellForRowAtIndexPath(platform::ui::IndexPath::indexPathForRowInSection(0, 0)));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->titleLabel()->text(), "相机胶卷");
+  picker->tableViewDidSelectRowAtIndexPath(*picker->tableView(), platform::ui::IndexPath::indexPathForRowInSection(0, 0));
+  settle();
+  EXPECT_EQ(grid()->navigationItem()->title(), "相机胶卷");
+  EXPECT_EQ(grid()->assetsGroup->name, "Saved Photos");
 }
 
 TEST_F(PhotoPickerTest, DeniedAccessShowsTheNoPermissionViewOnceAndNoPhotosShowNothing) {

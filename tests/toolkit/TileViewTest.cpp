@@ -225,6 +225,32 @@ TEST_F(TileViewTest, AGridKeepsTheColumnsInViewAndOneMoreEachSide) {
   EXPECT_LE(grid->visibleCells().size(), 4u + 3u);
 }
 
+TEST_F(TileViewTest, AGridOnePageWideKeepsItsPageAndNeighboursAndASecondPassLoadsNothing) {
+  // The post editor's photo preview: 320-point pages with 20 on each side,
+  // the view one page wide, so that no page past the neighbours is in view.
+  struct Case {
+    unsigned columns;
+    int column;
+    std::set<int> live;
+  };
+  const Case cases[] = {{3, 0, {0, 1}}, {3, 1, {0, 1, 2}}, {3, 2, {1, 2}}, {2, 0, {0, 1}}, {1, 0, {0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " columns, at " + std::to_string(c.column));
+    pages->columns = c.columns;
+    auto grid = QZTileView::initWithFrameStyleCellWidthPaddingWidth({0, 0, 320, 400}, 2, 320, 20);
+    grid->setDataSource(pages);
+    grid->scrollToColumn(c.column);
+    grid->layoutSubviews();
+    EXPECT_EQ(live(*grid), c.live);
+    expectPaired(*grid);
+    const auto asked = pages->asked.size();
+    grid->layoutSubviews();
+    grid->layoutSubviews();
+    EXPECT_EQ(pages->asked.size(), asked) << "a pass with every cell in place asked for more";
+    EXPECT_EQ(live(*grid), c.live);
+  }
+}
+
 TEST_F(TileViewTest, RotatingAGalleryToLandscapeKeepsItsPage) {
   Screen::mainScreen().setSize({320, 480});
   auto tile = gallery();

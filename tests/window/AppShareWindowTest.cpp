@@ -1,5 +1,6 @@
 // The light application of a public account's menu, as a user meets it: its
-// page drawn under the bar, its 选图片 sheet's 相册 opening the album, its
+// page drawn under the bar, its 选图片 sheet's 相册 opening the album (left
+// by its 取消, which answers the page, and by a picture), its
 // 分享应用 sent to a colleague, whose chat then opens, titled with her name,
 // with the card naming the application under 来自.
 #include "ModuleWindow.h"
@@ -63,6 +64,30 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
   ASSERT_TRUE(user.waitFor([&] { return user.pixel(60, 42).isNear(kAppShareAlbumBar, 6); }, 10s))
       << "no album after 相册: " << user.pixel(60, 42).hex();
   ASSERT_TRUE(user.waitFor([&] { return user.grab(0, 64, 160, 100).distinctColours() > 4; }, 10s)) << "no pictures";
+  // The album's way out, 取消 on its bar, brings the page back, which then
+  // lists the cancelled pick's answer under its last button; the sheet's
+  // 相册 opens the album again.
+  auto openAlbum = [&] {
+    user.tap(160, 415);
+    if (!user.waitFor([&] { return user.pixel(40, 449).isNear(kAppShareSheetPlate, 6); }, 5s)) return false;
+    module_window::atRest(user);
+    user.tap(160, 449);
+    return user.waitFor([&] { return user.pixel(60, 42).isNear(kAppShareAlbumBar, 6); }, 10s) &&
+           user.waitFor([&] { return user.grab(0, 64, 160, 100).distinctColours() > 4; }, 10s);
+  };
+  module_window::atRest(user);
+  user.tap(303, 42);
+  ASSERT_TRUE(user.waitFor([&] { return pageBar() && onPage() && heading() > 0.05; }, 10s))
+      << "the album stays: " << user.pixel(60, 42).hex();
+  module_window::settle(user);
+  user.tap(200, 98);
+  user.key("End");
+  auto answerInk = [&] { return user.grab(2, 526, 60, 32).share([](Rgb p) { return p.r < 100 && p.g < 100 && p.b < 100; }); };
+  EXPECT_TRUE(user.waitFor([&] { return heading() < 0.01 && answerInk() > 0.02; }, 10s)) << "no answer: " << answerInk();
+  user.key("Home");
+  ASSERT_TRUE(user.waitFor([&] { return heading() > 0.05; }, 10s)) << "the page is not at its top";
+  module_window::settle(user);
+  ASSERT_TRUE(openAlbum()) << "no album after 相册 again: " << user.pixel(60, 42).hex();
   user.tap(40, 104);
   ASSERT_TRUE(user.waitFor([&] { return pageBar() && onPage() && heading() > 0.05; }, 10s))
       << user.pixel(60, 42).hex();

@@ -93,6 +93,16 @@ inline bool passGuide(WindowDriver& user) {
   return true;
 }
 
+// 消息 from the start page, the first entry's guide passed: the module's
+// bar shows.
+inline ::testing::AssertionResult moduleEntered(WindowDriver& user) {
+  user.tap(kEntryX, kEntryY);
+  if (!passGuide(user)) return ::testing::AssertionFailure() << "no guide: " << user.pixel(10, 10).hex();
+  if (!user.waitFor([&] { return moduleShown(user); }, 40s))
+    return ::testing::AssertionFailure() << "no module: " << user.pixel(kBarX, kBarY).hex();
+  return ::testing::AssertionSuccess();
+}
+
 // The page's user name field, clear of the page's scroll bar, which takes
 // the right edge once the log grows.
 inline constexpr int kUserNameX = 160, kUserNameY = 180;

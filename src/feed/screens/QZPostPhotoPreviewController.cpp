@@ -1,10 +1,12 @@
 #include "feed/screens/QZPostPhotoPreviewController.h"
 
 #include "dazarur_common/Classes/Views/QZPhotoPreviewTileViewCell.h"
+#include "platform/core/Dispatch.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 
 #include <cmath>
+#include <set>
 
 using namespace platform::ui;
 
@@ -19,6 +21,7 @@ std::shared_ptr<QZPostPhotoPreviewController> QZPostPhotoPreviewController::init
 
 std::shared_ptr<Image> QZPostPhotoPreviewController::imageAtIndex(unsigned index) const {
   if (index >= cachedImageURLs_.size()) return nullptr;
+  if (auto it = decoded_.find(cachedImageURLs_[index]); it != decoded_.end()) return it->second;
   return Image::imageWithContentsOfFile(cachedImageURLs_[index]);
 }
 
@@ -57,10 +60,48 @@ std::shared_ptr<QZTileViewCell> QZPostPhotoPreviewController::tileViewCellForCol
   auto cell = std::dynamic_pointer_cast<QZPhotoPreviewTileViewCell>(tileView.dequeueReuseableCellWithIndentifier(kCellIdentifier));
   if (!cell) cell = QZPhotoPreviewTileViewCell::initWithIdentifier(kCellIdentifier);
   if (column >= 0 && static_cast<size_t>(column) < cachedImageURLs_.size()) {
-    cell->setUserInfo(std::make_shared<std::string>(cachedImageURLs_[column]));
-    cell->displayImageImageType(imageAtIndex(static_cast<unsigned>(column)), 2);
+    const std::string& path = cachedImageURLs_[column];
+    auto ticket = std::make_shared<std::string>(path);
+    cell->setUserInfo(ticket);
+    if (auto it = decoded_.find(path); it != decoded_.end()) {
+      cell->displayImageImageType(it->second, QZPhotoTileViewCell::kImageTypeReal);
+    } else {
+      cell->displayImageImageType(nullptr, QZPhotoTileViewCell::kImageTypePlaceholder);
+      decodeForCell(cell, ticket);
+    }
   }
   return cell;
+}
+
+void QZPostPhotoPreviewController::decodeForCell(const std::shared_ptr<QZPhotoPreviewTileViewCell>& cell,
+                                                 const std::shared_ptr<std::string>& ticket) {
+  // A picture is decoded off the main thread: a page's JPEG would hold the
+  // screen still for a turn each time a page comes into the kept range.
+  std::weak_ptr<QZPostPhotoPreviewController> weak =
+      std::static_pointer_cast<QZPostPhotoPreviewController>(sharedController());
+  std::weak_ptr<QZPhotoPreviewTileViewCell> weakCell = cell;
+  platform::dispatch::globalQueue().async([weak, weakCell, ticket] {
+    auto image = Image::imageWithContentsOfFile(*ticket);
+    platform::dispatch::mainQueue().async([weak, weakCell, ticket, image] {
+      auto self = weak.lock();
+      if (!self) return;
+      if (image) self->keepDecoded(*ticket, image);
+      auto cell = weakCell.lock();
+      // A cell handed to another page since then shows that one.
+      if (!cell || cell->userInfo() != ticket) return;
+      cell->displayImageImageType(image, QZPhotoTileViewCell::kImageTypeReal);
+    });
+  });
+}
+
+void QZPostPhotoPreviewController::keepDecoded(const std::string& path, const std::shared_ptr<Image>& image) {
+  // Only the pictures of the pages the tile view keeps stay decoded.
+  std::set<std::string> kept{path};
+  if (tileView_)
+    for (int column : tileView_->visibleColumns())
+      if (column >= 0 && static_cast<size_t>(column) < cachedImageURLs_.size()) kept.insert(cachedImageURLs_[column]);
+  std::erase_if(decoded_, [&](const auto& entry) { return !kept.count(entry.first); });
+  decoded_[path] = image;
 }
 
 void QZPostPhotoPreviewController::scrollViewDidEndDecelerating(ScrollView&) {

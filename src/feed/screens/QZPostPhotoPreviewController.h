@@ -8,11 +8,13 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QZPostPhotoPreviewController;
+class QZPhotoPreviewTileViewCell;
 
 class QZPostPhotoPreviewDelegate {
  public:
@@ -42,6 +44,7 @@ class QZPostPhotoPreviewController : public platform::ui::ViewController,
   const std::vector<std::string>& cachedAssetURLs() const { return cachedAssetURLs_; }
   void setCachedAssetURLs(std::vector<std::string> ids) { cachedAssetURLs_ = std::move(ids); }
   UserInfo userInfo() const { return {cachedImageURLs_, cachedAssetURLs_}; }
+  // The decoded picture when its page has it, else read from its file.
   std::shared_ptr<platform::ui::Image> imageAtIndex(unsigned index) const;
 
   // Cancel (done NO) or Done (done YES).
@@ -59,9 +62,13 @@ class QZPostPhotoPreviewController : public platform::ui::ViewController,
 
  private:
   void removeCurrentViewAnimated();
+  void decodeForCell(const std::shared_ptr<QZPhotoPreviewTileViewCell>& cell, const std::shared_ptr<std::string>& ticket);
+  void keepDecoded(const std::string& path, const std::shared_ptr<platform::ui::Image>& image);
 
   std::vector<std::string> cachedImageURLs_, cachedAssetURLs_;
   std::shared_ptr<platform::ui::Toolbar> bottomView_;
   std::shared_ptr<QZTileView> tileView_;
   std::shared_ptr<platform::ui::Layer> transitionLayer_;
+  // The decoded pictures of the kept pages, by path.
+  std::map<std::string, std::shared_ptr<platform::ui::Image>> decoded_;
 };

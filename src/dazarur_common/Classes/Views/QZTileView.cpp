@@ -188,18 +188,17 @@ void QZTileView::displayFullPageTileCells() {
 void QZTileView::displayGridPageTileCells() {
   if (!canFill()) return;
   double p = pageWidth();
-  double fw = frame().width();
-  int c = platform::saturatingCast<int>(contentOffset().x / p);
+  double x = contentOffset().x, fw = frame().width();
+  int c = platform::saturatingCast<int>(x / p);
   int lo = isLeftColumn(c) ? c : c - 1;
-  int n = platform::saturatingCast<int>(fw / p);
-  int hi = isRightColumn(c) ? c : std::min(c + n + 1, numberOfColumns_ - 1);
-  if (!visibleCells_.empty()) {
-    double left = c * p - p, right = c * p + fw + p;
-    for (size_t i = visibleCells_.size(); i-- > 0;) {
-      double x = visibleCells_[i]->frame().x();
-      if (x < left || x > right) removeTileCellAtIndex(static_cast<unsigned>(i));
-    }
-  }
+  // The last column of which any part shows, then one more. A view exactly
+  // some pages wide ends at a page's edge: the page after it is not in view.
+  int last = platform::saturatingCast<int>(std::ceil((x + fw) / p - 1e-9)) - 1;
+  int hi = std::min(std::max(last, c) + 1, numberOfColumns_ - 1);
+  // Cells are kept and loaded by the same range, so a pass that found them
+  // all in place adds none, and asks for no further pass.
+  for (size_t i = visibleColumns_.size(); i-- > 0;)
+    if (visibleColumns_[i] < lo || visibleColumns_[i] > hi) removeTileCellAtIndex(static_cast<unsigned>(i));
   if (visibleColumns_.empty()) {
     for (int k = lo; k <= hi; ++k) loadVisibleTileCellWithColumnAtHeadOffsetX(k, false, k * p + paddingWidth_);
     return;
