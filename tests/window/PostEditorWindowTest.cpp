@@ -61,6 +61,22 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   // 张伟's conversation, its guide, his avatar, his card's 微博.
   ASSERT_TRUE(module_window::openZhangWeisNewestStatus(user));
 
+  // 回复 first: its 发送 is pale while nothing is typed, its first glyph in
+  // one even shade (the white arrow sits right of the title, not over it);
+  // its back button leaves it.
+  user.tap(160, 418);
+  auto sendTitle = [&] { return user.grab(262, 30, 22, 24); };
+  auto brightest = [&] {
+    int top = 0;
+    for (Rgb c : sendTitle().pixels) top = std::max(top, c.r);
+    return top;
+  };
+  ASSERT_TRUE(user.waitFor([&] { return brightest() > 100; }, 10s)) << brightest();
+  module_window::atRest(user);
+  EXPECT_LT(brightest(), 175) << "a brighter stroke inside the pale title";
+  user.tap(20, 43);
+  ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
+  module_window::atRest(user);
   // 转发: the editor, with the keys to its text view and its bar on the keys.
   user.tap(62, 418);
   ASSERT_TRUE(waitNear(266, kBarOnBoard, kBarIcon)) << user.pixel(266, kBarOnBoard).hex();
