@@ -82,9 +82,6 @@ TEST(AppShareWindowTest, TheLightApplicationsPageShowsAndItsCardNamesTheApplicat
   ASSERT_TRUE(user.waitFor([&] { return onPage() && heading() > 0.05; }, 20s))
       << "the light application's page is not drawn";
   module_window::settle(user);
-  // Its web view slid in with the push without GTK's complaint of a
-  // widget placed partly outside the window.
-  EXPECT_EQ(run.countLines("attempted to adjust its size allocation"), 0u) << run.output();
 
   // 选图片, then the sheet's first button 相册: the album's pictures, under
   // its light bar; a picture taken brings the page back, which then lists

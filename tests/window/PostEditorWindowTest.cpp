@@ -34,6 +34,8 @@ constexpr int kBarOnBoard = 568 - 216 - 22;
 constexpr Rgb kPickerStart{0x5A, 0xA1, 0xFD};
 constexpr Rgb kPickedBox{0x2E, 0x88, 0xFC};
 constexpr Rgb kUnpickedBox{0xCE, 0xD1, 0xD7};
+// A PDF's icon in a status's attachment list.
+constexpr Rgb kPdfIcon{0x2E, 0x88, 0xFC};
 
 TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneForward) {
   VirtualDisplay display;
@@ -66,17 +68,17 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   // 还有4个文档: the status's attachments; 宣传视频素材.pdf (12 MB of bytes
   // that are no PDF) says it cannot be shown, where a blank viewer opened.
   user.tap(160, 371);
-  ASSERT_TRUE(waitNear(30, 375, kPickedBox)) << "no attachment list: " << user.pixel(30, 375).hex();
+  ASSERT_TRUE(waitNear(30, 375, kPdfIcon)) << "no attachment list: " << user.pixel(30, 375).hex();
   module_window::atRest(user);
   user.tap(160, 383);
-  ASSERT_TRUE(user.waitFor([&] { return !near(30, 375, kPickedBox); }, 10s)) << "no viewer";
+  ASSERT_TRUE(user.waitFor([&] { return !near(30, 375, kPdfIcon); }, 10s)) << "no viewer";
   module_window::atRest(user);
   auto told = [&] {
     return user.grab(60, 296, 200, 40).share([](Rgb c) { return c.r < 110 && c.g < 110 && c.b < 110; }) > 0.02;
   };
   EXPECT_TRUE(user.waitFor(told, 30s)) << "the viewer says nothing";
   user.tap(20, 43);
-  ASSERT_TRUE(waitNear(30, 375, kPickedBox)) << user.pixel(30, 375).hex();
+  ASSERT_TRUE(waitNear(30, 375, kPdfIcon)) << user.pixel(30, 375).hex();
   module_window::atRest(user);
   user.tap(20, 43);
   ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
