@@ -96,7 +96,7 @@ void Database::noteSuccess() {
 void Database::noteFailure(int rc, const std::string& message) {
   lastErrorCode_ = rc;
   lastErrorMessage_ = message;
-  if (logsErrors_) {
+  if (logging()) {
     detail::logLine("DB Error: " + std::to_string(rc) + " \"" + message + "\"");
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) detail::logLine("Database busy");
   }
@@ -109,7 +109,7 @@ void Database::noteResult(int rc, const std::string& sql) {
   }
   sqlite3* h = sqliteHandle();
   noteFailure(rc, h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
-  if (logsErrors_) detail::logLine("DB Query: " + sql);
+  if (logging()) detail::logLine("DB Query: " + sql);
 }
 
 std::shared_ptr<CachedStatement> Database::cachedStatement(const std::string& sql) {
@@ -137,7 +137,7 @@ bool Database::prepareInto(PreparedHandle& handle, const std::string& sql) {
   handle.finalize();
   if (rc == SQLITE_MISUSE) {
     noteFailure(rc, "not an SQL statement");
-    if (logsErrors_) detail::logLine("DB Query: " + sql);
+    if (logging()) detail::logLine("DB Query: " + sql);
   } else {
     noteResult(rc, sql);
   }
@@ -150,7 +150,7 @@ bool Database::bindArguments(CachedStatement& stmt, const std::string& sql, cons
   if (expected != static_cast<int>(args.size())) {
     noteFailure(SQLITE_RANGE, "The bind count (" + std::to_string(args.size()) +
                                   ") is not correct for the # of variables in the query (" + std::to_string(expected) + ")");
-    if (logsErrors_) detail::logLine("DB Query: " + sql);
+    if (logging()) detail::logLine("DB Query: " + sql);
     return false;
   }
   for (size_t i = 0; i < args.size(); ++i) {

@@ -50,6 +50,11 @@ class Database {
 
   bool logsErrors() const { return logsErrors_; }
   void setLogsErrors(bool on) { logsErrors_ = on; }
+  // A connection whose owner tells its failures itself, once (a store kept
+  // only for reading while it refuses writes): none of them reaches the
+  // log, whatever `logsErrors` says.
+  bool errorsMuted() const { return errorsMuted_; }
+  void setErrorsMuted(bool on) { errorsMuted_ = on; }
 
   // BEGIN EXCLUSIVE / BEGIN DEFERRED.
   [[nodiscard]] bool beginTransaction();
@@ -86,12 +91,14 @@ class Database {
   void noteResult(int rc, const std::string& sql);
   void noteSuccess();
   void noteFailure(int rc, const std::string& message);
+  bool logging() const { return logsErrors_ && !errorsMuted_; }
 
   std::string path_;
   std::unique_ptr<Impl> impl_;
   int lastErrorCode_ = 0;
   std::string lastErrorMessage_;
   bool logsErrors_ = true;
+  bool errorsMuted_ = false;
   double busyTimeout_ = 5.0;
 };
 

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace platform::media {
@@ -61,6 +62,18 @@ std::string DocumentPreviewController::mimeTypeForExtension(const std::string& e
   return it == shownTypes().end() ? std::string() : it->second;
 }
 
+namespace {
+// A PDF has its "%PDF-" mark within its first 1024 bytes; anything else
+// would open the page's PDF viewer on nothing ("0 of 0", blank).
+bool startsLikeAPdf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(1024, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return head.find("%PDF-") != std::string::npos;
+}
+}  // namespace
+
 bool DocumentPreviewController::canPreviewItem(const std::string& fileURL) {
   return !mimeTypeForExtension(path::extension(pathOfFileURL(fileURL))).empty();
 }
@@ -105,6 +118,10 @@ void DocumentPreviewController::show() {
   }
   auto attributes = FileManager::attributesOfItemAtPath(path_);
   std::string mime = mimeTypeForExtension(path::extension(path_));
+  if (mime == "application/pdf" && !startsLikeAPdf(path_)) {
+    showInfo(path::lastComponent(path_) + "\n" + kCannotShowText);
+    return;
+  }
   if (!mime.empty()) {
     makeWebView();
     web_->setHidden(false);

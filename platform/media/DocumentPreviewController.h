@@ -66,6 +66,9 @@ class DocumentPreviewController : public ui::ViewController, public web::WebView
   // the name, for a file that is gone) where the item names no file.
   std::shared_ptr<ui::Label> infoLabel() const { return info_; }
   static constexpr const char* kNoFileText = "找不到要打开的文件";
+  // Under the name of a file of a shown kind whose bytes are not of that
+  // kind (a ".pdf" that is no PDF), where the page would show blank.
+  static constexpr const char* kCannotShowText = "暂不支持预览此类文件";
 
   void loadView() override;
   void viewDidLayoutSubviews() override;

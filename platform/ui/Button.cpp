@@ -99,6 +99,9 @@ std::shared_ptr<Label> Button::titleLabel() {
     addSubview(titleLabel_);
   }
   updateContentIfNeeded();
+  // Callers read the label's frame right after sizing the button (to put
+  // an image beside the title): it is laid out for the size it has now.
+  layoutIfNeeded();
   return titleLabel_;
 }
 

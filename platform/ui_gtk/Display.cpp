@@ -17,6 +17,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -171,11 +172,16 @@ void placeNatives() {
     // later covers it.
     bool shown = true;
     for (auto v = view; v && shown; v = v->superview()) shown = !v->isHidden();
-    const bool covered = shown && paintedOver(view->layer().get(), f.offsetBy(w.x(), w.y()));
+    // GTK places a widget only inside the window from its top-left corner
+    // (a margin cannot be negative): one that reaches past the left or top
+    // edge (a web view sliding out under a push) is held back and its
+    // picture slides in its place.
+    const bool pastTopLeft = f.x() + w.x() < 0 || f.y() + w.y() < 0;
+    const bool covered = shown && (pastTopLeft || paintedOver(view->layer().get(), f.offsetBy(w.x(), w.y())));
     // The picture first, while the widget still has the size it drew at.
     if (!shown || covered) keepPicture(it->first);
-    gtk_widget_set_margin_start(it->first, platform::saturatingCast<int>((f.x() + w.x()) * s.zoom));
-    gtk_widget_set_margin_top(it->first, platform::saturatingCast<int>((f.y() + w.y()) * s.zoom));
+    gtk_widget_set_margin_start(it->first, std::max(0, platform::saturatingCast<int>((f.x() + w.x()) * s.zoom)));
+    gtk_widget_set_margin_top(it->first, std::max(0, platform::saturatingCast<int>((f.y() + w.y()) * s.zoom)));
     gtk_widget_set_size_request(it->first, platform::saturatingCast<int>(f.width() * s.zoom), platform::saturatingCast<int>(f.height() * s.zoom));
     gtk_widget_set_visible(it->first, shown && !covered);
     ++it;

@@ -605,8 +605,7 @@ void JXTimelineViewController::getPageRequstGroupListDidReceivedResult(const std
 
 void JXTimelineViewController::pagedDownloadStored(const std::shared_ptr<GroupListDataModel>& page, bool stored,
                                                    bool firstPage) {
-  if (!listStored(stored)) {
-    platform::log::warning(kTimelineViewControllerTag, "a page of the conversation list could not be stored; the download stops");
+  if (!listStored(stored, "a page of the conversation list could not be stored; the download stops")) {
     reloadGroupTable();
     return;
   }
@@ -648,10 +647,9 @@ void JXTimelineViewController::getGroupListDidReceivedResult(const std::shared_p
   if (!answer || answer->list().empty()) return;
   // The update time moves on only once the store took the answer: what it
   // refused is asked for again by the next poll.
-  if (listStored(JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePrivateGroupList(answer)))
+  if (listStored(JXDataBaseDao::sharedDatabaseDaoInstance()->insertUpdatePrivateGroupList(answer),
+                 "the conversation list could not be stored; the next polls ask for it again"))
     saveUpdateTime(answer->updateTime());
-  else
-    platform::log::warning(kTimelineViewControllerTag, "the conversation list could not be stored");
   if (auto chat = activeChat()) {
     const auto& current = chat->group();
     for (const auto& g : answer->list())
@@ -678,11 +676,15 @@ void JXTimelineViewController::saveUpdateTime(const std::string& updateTime) {
   if (!setting->saveSetting()) platform::log::warning(kTimelineViewControllerTag, "the settings could not be saved");
 }
 
-bool JXTimelineViewController::listStored(bool stored) {
+bool JXTimelineViewController::listStored(bool stored, std::string_view refusal) {
   if (stored) {
     toldNotStored_ = false;
+    if (loggedNotStored_) platform::log::info(kTimelineViewControllerTag, "the conversation list is stored again");
+    loggedNotStored_ = false;
     return true;
   }
+  if (!loggedNotStored_) platform::log::warning(kTimelineViewControllerTag, refusal);
+  loggedNotStored_ = true;
   tellNotStored();
   return false;
 }
@@ -703,6 +705,7 @@ bool JXTimelineViewController::storeOpensNow() {
   if (!dao->storeFailedToOpen() || !dao->reopenIfNotOpened()) return false;
   platform::log::info(kTimelineViewControllerTag, "the store opened; the list is synced again");
   toldNotStored_ = false;
+  loggedNotStored_ = false;
   return true;
 }
 

@@ -259,8 +259,9 @@ class JXTimelineViewController : public platform::ui::ViewController,
   void pagedDownloadStored(const std::shared_ptr<GroupListDataModel>& page, bool stored, bool firstPage);
   void saveUpdateTime(const std::string& updateTime);
   // Whether a conversation-list write went in (`stored`); a refused one is
-  // told to the user once until a write goes in again.
-  bool listStored(bool stored);
+  // told to the user once until a write goes in again, and to the terminal
+  // (`refusal`) once, with one line when writes go in again.
+  bool listStored(bool stored, std::string_view refusal);
   void tellNotStored();
   // Tries again to open a store that did not open; true when it now has.
   bool storeOpensNow();
@@ -299,6 +300,8 @@ class JXTimelineViewController : public platform::ui::ViewController,
   bool isGetGroupList_ = false;
   // The user was told that the store refused the list.
   bool toldNotStored_ = false;
+  // The terminal was told, and not yet told that writes go in again.
+  bool loggedNotStored_ = false;
   int reloadsInFlight_ = 0;
   bool isFirstReload_ = true;
   bool isFirstPage_ = false;

@@ -59,7 +59,10 @@ void iBrenx::viewDidLoad() {
   d->setObjectForKey(Value("dismsss"), "isCreatGroup");
   d->setObjectForKey(Value("DisMissGroupDetail"), "isGroupDetail");
   d->setObjectForKey(Value("DimissMakeGroup"), "isMakeGroup");
-  view()->setBackgroundColor(platform::ui::Color::grayColor());
+  // Clear, not grey: the module's window covers this view while it is
+  // presented, and on the way back (the shell's window in front again) a
+  // ground here would fill the window over the page while it slides away.
+  view()->setBackgroundColor(platform::ui::Color::clearColor());
   auto module = DIVadovOduZedorida::getAppDelegate();
   module->setBackViewC(backViewC());
   module->start();

@@ -208,7 +208,10 @@ void iBrenxLogin::setupXT() {
 void iBrenxLogin::loginwithUsername(const std::string& name) {
   auto settings = PUXSetting::sharedSetting();
   if (!settings->userName.empty() && settings->userName != name) {
-    platform::log::info(kiBrenxLoginTag, "signing in another account; the signed-in one stays until the new name is accepted");
+    // The stored name may be only that of a refused try (a fresh home):
+    // an account is signed in once the IM user is kept.
+    if (PUXConfig::sharedConfig()->user())
+      platform::log::info(kiBrenxLoginTag, "signing in another account; the signed-in one stays until the new name is accepted");
     preparesAfterOpenLogin_ = name;
   } else {
     prepareFor(name);

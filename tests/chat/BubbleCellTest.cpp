@@ -129,8 +129,12 @@ TEST_F(BubbleCellTest, LinksWithAndWithoutTitle) {
   EXPECT_FALSE(titled->shareTitleLabel()->isHidden());
   EXPECT_EQ(titled->shareThumbImageView()->frame(), (Rect{12, 39, 55, 55}));
   EXPECT_EQ(titled->contentLabel()->numberOfLines(), 4);
-  // Always a source line for a link, even without a name.
+  // Always a source line for a link, even without a name; without one it
+  // reads nothing (no "来自:" before an empty place).
   EXPECT_FALSE(titled->shareSourceAppLabel()->isHidden());
+  EXPECT_EQ(titled->shareSourceAppLabel()->text(), "");
+  auto named = cellFor(chatMessage("l", "p02", 0, 7, "链接", {{"title", "季度回顾"}, {"content", "精彩内容"}, {"appName", "轻应用"}}));
+  EXPECT_EQ(named->shareSourceAppLabel()->text(), "来自:  轻应用");
   auto same = cellFor(chatMessage("l", "p02", 0, 7, "链接", {{"title", "规范"}, {"content", "规范"}}));
   EXPECT_TRUE(same->shareTitleLabel()->isHidden());
   EXPECT_EQ(same->shareThumbImageView()->frame(), (Rect{10, 10, 48, 48}));

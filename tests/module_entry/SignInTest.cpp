@@ -107,27 +107,40 @@ TEST_F(SignInTest, TheFourStepsFillTheAccountAndLoginSucessComesWhileTheLastOneR
 
 // Another stored name is signed out once the open-system login accepted the
 // new one; a refused name leaves the signed-in account, its id and its data
-// as they were.
+// as they were. The terminal says another account is signed in only where
+// one is: a fresh home keeps the name of a refused try, with no account.
 TEST_F(SignInTest, AnotherStoredUserNameIsSignedOutOnceTheNewNameIsAccepted) {
   // The module sign-out removes the sign-in hint flag, among much else.
   constexpr const char* kSignOutMark = "kSigninHintFlag";
+  constexpr const char* kAnotherAccountLine = "signing in another account";
   struct Case {
     const char* stored;
     const char* requested;
     bool signsOut;
     bool signsIn;
+    bool signedInBefore = true;
   } cases[] = {{"", kUser, false, true}, {kUser, kUser, false, true}, {"lisi", kUser, true, true},
-               {"lisi", "nobody", false, false}};
+               {"lisi", "nobody", false, false}, {"nobody", kUser, true, true, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.stored) + " → " + c.requested);
+    SCOPED_TRACE(std::string(c.stored) + " → " + c.requested + (c.signedInBefore ? "" : ", nobody signed in"));
+    logs().clear();
     PUXSetting::sharedSetting()->userName = c.stored;
     signInTestDefaults()->setBoolForKey(true, kSignOutMark);
     signInTestDefaults()->setObjectForKey(Value("id-of-the-stored-user"), ibrenx_sign_in::kLoginUserIdKey);
     auto old = UserDataModel::init();
     old->setToken("old-token");
-    PUXConfig::sharedConfig()->setUser(old);
+    PUXConfig::sharedConfig()->setUser(c.signedInBefore ? old : nullptr);
     auto bridge = iBrenxLogin::init();
     bridge->loginwithUsername(c.requested);
+    const bool another = c.signedInBefore && *c.stored && std::string(c.stored) != c.requested;
+    EXPECT_EQ(logs().count(kAnotherAccountLine), another ? 1u : 0u) << logs().text();
+    if (!c.signedInBefore) {
+      ASSERT_TRUE(runUntil([] { return iBrenxLogin::runningCount() == 0; }, 10));
+      EXPECT_EQ(PUXSetting::sharedSetting()->userName, kUser);
+      EXPECT_TRUE(PUXSetting::sharedSetting()->hasFinishLogin);
+      PUXSetting::sharedSetting()->hasFinishLogin = false;
+      continue;
+    }
     // Before the first answer nothing is signed out.
     EXPECT_TRUE(signInTestDefaults()->objectForKey(kSignOutMark).has_value());
     EXPECT_EQ(old->token(), std::optional<std::string>("old-token"));

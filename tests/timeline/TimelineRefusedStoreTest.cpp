@@ -69,16 +69,21 @@ TEST_F(TimelineRefusedStoreTest, AMessageTheStoreRefusedIsShownOnceItTakesWrites
   EXPECT_NE(previewOf("g000"), "存不下的来信");
   ASSERT_TRUE(runUntil([&] { return !told(); }, 10));
 
-  // Still refused: asked again, not told again.
+  EXPECT_EQ(logs().count("could not be stored"), 1u) << logs().text();
+
+  // Still refused: asked again, not told again, on the screen nor in the
+  // terminal.
   poll();
   EXPECT_EQ(bodiesAt(kRefusedListAction).size(), asked + 2);
   EXPECT_FALSE(told()) << "told again";
+  EXPECT_EQ(logs().count("could not be stored"), 1u) << logs().text();
 
   refuseWrites(false);
   poll();
   EXPECT_EQ(previewOf("g000"), "存不下的来信");
   EXPECT_FALSE(told());
   EXPECT_NE(JXSetting::sharedSetting()->updateTime, timeBefore);
+  EXPECT_EQ(logs().count("the conversation list is stored again"), 1u) << logs().text();
 }
 
 TEST_F(TimelineRefusedStoreTest, AStoreThatCannotBeOpenedIsToldOnceAndTheListFillsOnceItOpens) {
@@ -100,10 +105,17 @@ TEST_F(TimelineRefusedStoreTest, AStoreThatCannotBeOpenedIsToldOnceAndTheListFil
   EXPECT_EQ(rowIds(), std::vector<std::string>{"fold"});
   ASSERT_TRUE(runUntil([&] { return !list->hudText(); }, 10));
 
-  // Still read-only: the next poll tries again, and says nothing again.
+  EXPECT_EQ(logs().count("The database file cannot be opened for writing"), 1u) << logs().text();
+  EXPECT_EQ(logs().count("no such table"), 0u) << logs().text();
+
+  // Still read-only: the next polls try again, and say nothing again, on
+  // the screen nor in the terminal.
+  logs().clear();
+  poll();
   poll();
   EXPECT_FALSE(list->hudText()) << "told again";
   EXPECT_EQ(rowIds(), std::vector<std::string>{"fold"});
+  EXPECT_EQ(logs().count(platform::log::Level::Warning) + logs().count(platform::log::Level::Error), 0u) << logs().text();
 
   // Writable: the next poll opens it and the list fills from the server.
   ASSERT_EQ(::chmod(path->c_str(), 0644), 0);
@@ -112,6 +124,8 @@ TEST_F(TimelineRefusedStoreTest, AStoreThatCannotBeOpenedIsToldOnceAndTheListFil
   EXPECT_TRUE(runUntil([&] { return !list->bTableReloading() && list->groups()->size() == 2; }));
   EXPECT_EQ(rowIds(), (std::vector<std::string>{"fold", "g001", "g000"}));
   EXPECT_FALSE(list->hudText());
+  EXPECT_EQ(logs().count("the store opened"), 1u) << logs().text();
+  EXPECT_EQ(logs().count("stored again"), 0u) << logs().text();
 }
 
 }  // namespace

@@ -67,6 +67,11 @@ TEST(ChatInputWindowTest, ExpressionBoardKeyboardCameraAndPictureBrowserShowInTh
         return still;
       },
       5s));
+  // Its set tabs along its foot, each with its set's icon: the default
+  // set's orange smiley, the Pemmu set's blue one.
+  auto tabInk = [&](int x, auto test) { return user.grab(x + 10, 532, 40, 32).share(test); };
+  EXPECT_GT(tabInk(0, [](Rgb c) { return c.r > 200 && c.g > 120 && c.g < 190 && c.b < 90; }), 0.03) << "the default set's tab";
+  EXPECT_GT(tabInk(60, [](Rgb c) { return c.isNear({0x2E, 0x88, 0xFC}, 30); }), 0.03) << "the Pemmu set's tab";
   auto box = [&] { return user.grab(50, 318, 190, 24).distinctColours(); };
   const size_t emptyBox = box();
   user.tap(22, 378);

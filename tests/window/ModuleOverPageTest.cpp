@@ -1,6 +1,7 @@
 // What the window shows on the way into the messaging module and back,
 // judged by its pixels: every press of 消息 Messages shows the module over
-// the page and every way back shows the page again, and an alert raised
+// the page and every way back shows the page again, whole from the first
+// look after the module went, and an alert raised
 // while the page shows is drawn over the page's web view.
 #include "window/ModuleWindow.h"
 
@@ -10,8 +11,33 @@ namespace module_over_page {
 
 using namespace std::chrono_literals;
 using testsupport::VirtualDisplay;
+using testsupport::WindowDriver;
 using testsupport::WindowRun;
 using namespace module_window;
+
+// The module's bar anywhere down the window's right edge, where the page
+// has nothing of its blue: the module not yet slid away.
+bool moduleBarInSight(WindowDriver& user) {
+  const testsupport::Grab column = user.grab(312, 0, 1, 568);
+  return column.share([](Rgb c) { return c.isNear(kModuleBar); }) > 0;
+}
+
+// A way back looked at as fast as the screen can be read, from the tap on:
+// every look once the module has gone shows the page whole (no ground of
+// the bare window, no page drawn in part). Empty when all did; else what
+// the first other look showed.
+std::string firstLookWithoutThePage(WindowDriver& user) {
+  bool gone = false;
+  int pageLooks = 0;
+  const auto end = std::chrono::steady_clock::now() + platform::testing::scaledWait(5s);
+  while (pageLooks < 40 && std::chrono::steady_clock::now() < end) {
+    if (!gone && moduleBarInSight(user)) continue;
+    gone = true;
+    if (!pageShown(user)) return pageProfile(user);
+    ++pageLooks;
+  }
+  return gone ? std::string() : "the module stays";
+}
 
 TEST(ModuleOverPageTest, EveryEntryShowsTheModuleEveryWayBackThePageAndAnAlertShowsOverThePage) {
   VirtualDisplay display;
@@ -32,6 +58,7 @@ TEST(ModuleOverPageTest, EveryEntryShowsTheModuleEveryWayBackThePageAndAnAlertSh
     // The page stays away (no web view over the module's list).
     EXPECT_FALSE(user.pixel(kEntryX, kEntryY).isNear(kEntryButtonBlue));
     user.tap(kBackX, kBackY);
+    EXPECT_EQ(firstLookWithoutThePage(user), "");
     ASSERT_TRUE(pageSettled(user, 5s)) << user.pixel(kBarX, kBarY).hex();
   }
 

@@ -1,5 +1,7 @@
 // The post editor as a user meets it, on the run command's demo company:
-// from 张伟's card to his page's newest status, 转发 opens the editor; taps
+// from 张伟's card to his page's newest status, whose 12 MB attachment that
+// is no document says it cannot be shown, and whose 回复 editor's pale 发送
+// has its arrow beside it; 转发 opens the editor; taps
 // put the caret where they land, a tap on a row of the @ picker picks it,
 // the expression board keeps the action bar (the way back) and the counter
 // in sight, and 发送 hands the forward to the back end, which holds it once.
@@ -32,6 +34,8 @@ constexpr int kBarOnBoard = 568 - 216 - 22;
 constexpr Rgb kPickerStart{0x5A, 0xA1, 0xFD};
 constexpr Rgb kPickedBox{0x2E, 0x88, 0xFC};
 constexpr Rgb kUnpickedBox{0xCE, 0xD1, 0xD7};
+// A PDF's icon in a status's attachment list.
+constexpr Rgb kPdfIcon{0x2E, 0x88, 0xFC};
 
 TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneForward) {
   VirtualDisplay display;
@@ -61,6 +65,40 @@ TEST(PostEditorWindowTest, CaretTapsMentionRowsAndTheExpressionBoardLeadToOneFor
   // 张伟's conversation, its guide, his avatar, his card's 微博.
   ASSERT_TRUE(module_window::openZhangWeisNewestStatus(user));
 
+  // 还有4个文档: the status's attachments; 宣传视频素材.pdf (12 MB of bytes
+  // that are no PDF) says it cannot be shown, where a blank viewer opened.
+  user.tap(160, 371);
+  ASSERT_TRUE(waitNear(30, 375, kPdfIcon)) << "no attachment list: " << user.pixel(30, 375).hex();
+  module_window::atRest(user);
+  user.tap(160, 383);
+  ASSERT_TRUE(user.waitFor([&] { return !near(30, 375, kPdfIcon); }, 10s)) << "no viewer";
+  module_window::atRest(user);
+  auto told = [&] {
+    return user.grab(60, 296, 200, 40).share([](Rgb c) { return c.r < 110 && c.g < 110 && c.b < 110; }) > 0.02;
+  };
+  EXPECT_TRUE(user.waitFor(told, 30s)) << "the viewer says nothing";
+  user.tap(20, 43);
+  ASSERT_TRUE(waitNear(30, 375, kPdfIcon)) << user.pixel(30, 375).hex();
+  module_window::atRest(user);
+  user.tap(20, 43);
+  ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
+  module_window::atRest(user);
+  // 回复 next: its 发送 is pale while nothing is typed, its first glyph in
+  // one even shade (the white arrow sits right of the title, not over it);
+  // its back button leaves it.
+  user.tap(160, 418);
+  auto sendTitle = [&] { return user.grab(262, 30, 22, 24); };
+  auto brightest = [&] {
+    int top = 0;
+    for (Rgb c : sendTitle().pixels) top = std::max(top, c.r);
+    return top;
+  };
+  ASSERT_TRUE(user.waitFor([&] { return brightest() > 100; }, 10s)) << brightest();
+  module_window::atRest(user);
+  EXPECT_LT(brightest(), 175) << "a brighter stroke inside the pale title";
+  user.tap(20, 43);
+  ASSERT_TRUE(waitNear(58, 175, module_window::kStatusPicture)) << user.pixel(58, 175).hex();
+  module_window::atRest(user);
   // 转发: the editor, with the keys to its text view and its bar on the keys.
   user.tap(62, 418);
   ASSERT_TRUE(waitNear(266, kBarOnBoard, kBarIcon)) << user.pixel(266, kBarOnBoard).hex();

@@ -331,6 +331,9 @@ const Pictogram kPictograms[] = {
     {"dm_chat_checkbox_checked", "checkbox-checked", Look::Plain, 30, 30, 0x2E88FC},
     {"image_picker_original_uncheck", "radio", Look::Bar, 30, 30},
     {"image_picker_original_check", "radio-checked", Look::Plain, 30, 30, 0x20C000},
+    // The chat expression board's set tabs: the default set, the Pemmu set.
+    {"smile_logo", "face-smile", Look::Plain, 30, 30, 0xF0A020},
+    {"pemmu_logo", "face-laugh", Look::Plain, 30, 30, 0x2E88FC},
 };
 
 // The entry of a name, and whether the name is its pressed (or chosen,

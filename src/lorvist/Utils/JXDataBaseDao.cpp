@@ -207,8 +207,15 @@ bool JXDataBaseDao::writable(DatabaseQueue& queue) {
 
 bool JXDataBaseDao::openedIn(const Context& ctx) {
   const bool opened = ctx.queue && writable(*ctx.queue) && createTablesAndIndexsIn(ctx);
-  if (opened) failSendsOfAnEarlierRunIn(ctx);
-  else platform::log::error(kDataBaseDaoTag, "The database file cannot be opened for writing; tried again later");
+  if (opened) {
+    failSendsOfAnEarlierRunIn(ctx);
+  } else {
+    platform::log::error(kDataBaseDaoTag, "The database file cannot be opened for writing; tried again later");
+    // The connection stays for reading what the file holds: every poll
+    // would log each statement it refuses (or each table it lacks) again.
+    // This line tells the refusal; the store's opening tells its end.
+    if (ctx.queue) (void)ctx.queue->inDatabase([](Database& db) { db.setErrorsMuted(true); });
+  }
   std::lock_guard lock(mutex_);
   if (ctx.queue == databaseQueue_) opened_ = opened;
   return opened;

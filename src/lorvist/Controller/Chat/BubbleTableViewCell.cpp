@@ -578,7 +578,10 @@ void BubbleTableViewCell::layoutLink(double top) {
   shareBackgroundView_->setFrame({sent ? 2.0 : 8.0, 2, w - 10, h - 4});
   shareSourceAppLabel_->setHidden(false);
   shareSourceAppLabel_->setFrame({bubble.origin.x, top + h + 5, w, 10});
-  shareSourceAppLabel_->setText(platform::format(kSourceFormat, {p ? p->appName() : std::string()}));
+  // A link's line stays, but without a source name it reads nothing rather
+  // than "来自:" before an empty place.
+  const std::string appName = p ? p->appName() : std::string();
+  shareSourceAppLabel_->setText(appName.empty() ? std::string() : platform::format(kSourceFormat, {appName}));
   shareSourceAppLabel_->setTextAlignment(sent ? platform::ui::TextAlignment::Left : platform::ui::TextAlignment::Right);
   const std::string title = p ? p->title() : "", content = p ? p->content() : "";
   std::optional<platform::URL> thumb;
