@@ -3,7 +3,8 @@
 // their answers (held on the demo back end) show no mention banner under the
 // bar and leave no badge; a picture and a voice sent read "我:[图片]" and
 // "我:[语音]" in the conversation list, once their server copies took the
-// place of the device's rows.
+// place of the device's rows; a voice and a text whose answers time out
+// after the list's sync brought their copies stay in the chat, once, sent.
 #include "ModuleWindow.h"
 #include "support/WindowDriver.h"
 
