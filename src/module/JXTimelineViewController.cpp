@@ -655,6 +655,8 @@ void JXTimelineViewController::getGroupListDidReceivedResult(const std::shared_p
     for (const auto& g : answer->list())
       if (g && current && g->groupId() == current->groupId()) {
         chat->setGroup(g);
+        // Its last message may be the copy of a send whose answer is late.
+        chat->takeServerCopy(g->lastMsg());
         break;
       }
     return;

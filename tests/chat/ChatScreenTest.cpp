@@ -336,8 +336,9 @@ TEST_F(ChatScreenTest, AnsweringAJoinRequestShowsTheVerdict) {
     const char* flag;
     const char* verdict;
   } cases[] = {
-      {"agreed", im->tokenOf("p01"), 0, "Y", "审批入群成功"},
+      // Refused first: an answer the server took is not offered again.
       {"refused by a signed-out server", "nobody", 1, "N", "审批入群失败"},
+      {"agreed", im->tokenOf("p01"), 0, "Y", "审批入群成功"},
   };
   size_t asked = 0;
   for (const auto& c : cases) {
@@ -360,6 +361,86 @@ TEST_F(ChatScreenTest, AnsweringAJoinRequestShowsTheVerdict) {
     EXPECT_EQ((*body)["userid"], "p21");
     EXPECT_EQ((*body)["updateFlag"], c.flag);
   }
+  cloud.stop();
+}
+
+// An answer to a join request is kept at once: the card's next tap, before
+// the server's verdict, after it and in the chat opened again, tells it was
+// given and sends nothing. An answer the server refused was not given: the
+// card asks again.
+TEST_F(ChatScreenTest, AJoinRequestAnsweredIsKeptAtOnceAndNeverSentTwice) {
+  platform::testing::FakeCloudServer cloud(im->dataSet());
+  cloud.setJoinRequestAnswer([this](const std::string& groupId, const std::string& personId, bool accepted) {
+    return im->answerJoinRequest(groupId, personId, accepted);
+  });
+  ASSERT_TRUE(cloud.start());
+  platform::UserDefaults::standardUserDefaults()->setObjectForKey(Value(cloud.host()), TesselClient::kPreferenceIPKey);
+  const std::string link = "vaporden://addgroup,移动开发部,p01,g07,p21,10109,张三申请加入移动开发部";
+  Value card = chatMessage("j-card", "p02", 0, 7, "入群申请",
+                           {{"title", "入群申请"}, {"content", "张三申请加入移动开发部"}, {"webpageUrl", link}});
+  serveGroup("g07", "移动开发部", 2, {"p02", "p03"}, Value::array({card}));
+  auto g = group("g07", "移动开发部", 2, {"p02", "p03"});
+  storeGroup(g);
+  card["groupId"] = "g07";
+  storeMessages(Value::array({card}));
+  open(g);
+  const std::string approval = "/3vav/aPPPushMessage.action";
+  // The card tapped: the alert it brings up. The row's cell stays, as the
+  // table keeps it: it answers the alert and hears the verdict.
+  auto tapCard = [&](std::shared_ptr<BubbleTableViewCell>& cell) -> std::shared_ptr<AlertView> {
+    cell = cellAt(rowOf("j-card"));
+    if (!cell) return nullptr;
+    cell->openWithUrlAppIdTitleShare(link, "", "", nullptr);
+    auto alerts = AlertView::visibleAlerts();
+    return alerts.size() == 1 ? alerts[0] : nullptr;
+  };
+  // Told, with nothing to answer: the alert's one button sends nothing.
+  auto expectHandled = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::shared_ptr<BubbleTableViewCell> tapped;
+    auto alert = tapCard(tapped);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "温馨提示");
+    EXPECT_EQ(alert->message(), "您已经审批过了");
+    EXPECT_EQ(alert->numberOfButtons(), 1);
+    alert->tapButtonAtIndex(0);
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+  };
+  std::shared_ptr<BubbleTableViewCell> cell;
+  auto verdict = [&](size_t asked, const char* text) {
+    return chat::runUntil([&] {
+      platform::dispatch::drainMainQueue();
+      return cloud.server().requestCount(approval) == asked && cell && cell->hud() && cell->hud()->labelText() == text;
+    });
+  };
+  struct Case {
+    const char* name;
+    std::string token;
+    const char* verdict;
+    size_t answers;  // the server's answers taken after it
+  } cases[] = {
+      {"refused by a signed-out server", "nobody", "审批入群失败", 0},
+      {"agreed", im->tokenOf("p01"), "审批入群成功", 1},
+  };
+  size_t asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PUXConfig::sharedConfig()->user()->setToken(c.token);
+    auto alert = tapCard(cell);
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->title(), "入群申请");
+    alert->tapButtonAtIndex(0);
+    // At once, before the server's verdict.
+    expectHandled("right after 同意");
+    ASSERT_TRUE(verdict(++asked, c.verdict));
+    EXPECT_EQ(im->joinRequestAnswers(), c.answers);
+  }
+  expectHandled("after the verdict");
+  open(g);
+  expectHandled("in the chat opened again");
+  settle();
+  EXPECT_EQ(im->joinRequestAnswers(), 1u);
+  EXPECT_EQ(cloud.server().requestCount(approval), 2u);
   cloud.stop();
 }
 

@@ -369,6 +369,62 @@ TEST_F(ChatSendTest, AnOwnTextIsNeverAMentionWhicheverOfThePollAndTheAnswerComes
   EXPECT_EQ(storedCount("g1"), 5u);
 }
 
+// The server's copy of a message on its way stored by another way than the
+// chat's poll (the conversation list's sync, which stores a conversation's
+// last message): the message stays in the chat, once and sent under the
+// copy's id, whether the list tells the chat of the copy or the answer,
+// lost, finds it in the store.
+TEST_F(ChatSendTest, ACopyStoredByAnotherWayKeepsTheMessageSentWhenItsAnswerIsLost) {
+  auto copyOf = [&](const std::string& clientId) -> std::shared_ptr<RecordDataModel> {
+    const Value data = im->dataSet();
+    for (const Value& group : data["groups"])
+      for (const Value& m : group["messages"])
+        if (m.value("clientMsgId", std::string()) == clientId) {
+          auto copy = RecordDataModel::initWithDictionary(m);
+          copy->setGroupId("g1");
+          return copy;
+        }
+    return nullptr;
+  };
+  for (const bool told : {true, false}) {
+    SCOPED_TRACE(told ? "the list tells the chat" : "the answer finds it");
+    const std::string text = told ? "me-told hello" : "me-found hello";
+    waitPastTheLastPoll();
+    im->holdAnswers("/rxLite/convers/send.action");
+    auto record = typeAndSend(text);
+    ASSERT_TRUE(record);
+    const std::string clientId = record->msgId();
+    ASSERT_TRUE(runUntil([&] { return im->heldAnswers() == 1; }, 20));
+    auto copy = copyOf(clientId);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(dao()->insertRecordsPublicId({copy}, std::nullopt));
+    ASSERT_EQ(dao()->hasRecordWithMsgId(clientId), std::optional<bool>(false));
+    if (told) {
+      chat->takeServerCopy(copy);
+      EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestDone);
+      EXPECT_EQ(record->msgId(), copy->msgId());
+    }
+    im->releaseAnswers("/rxLite/convers/send.action", true);
+    ASSERT_TRUE(runUntil([&] { return im->heldAnswers() == 0; }, 20));
+    runUntil([&] { return record->msgRequestState() == RecordDataModel::kRequestDone; }, 20);
+    settle();
+    EXPECT_EQ(record->msgRequestState(), RecordDataModel::kRequestDone);
+    EXPECT_EQ(record->msgId(), copy->msgId());
+    int shown = 0;
+    for (const auto& row : chat->bubbleArray())
+      if (row->record->content() == text) {
+        ++shown;
+        EXPECT_EQ(row->record->msgRequestState(), RecordDataModel::kRequestDone);
+      }
+    EXPECT_EQ(shown, 1);
+    auto row = stored(copy->msgId());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->msgRequestState(), RecordDataModel::kRequestDone);
+    EXPECT_EQ(row->content(), text);
+    EXPECT_FALSE(stored(clientId));
+  }
+}
+
 // A send lays out its own row only; the rows already shown stay as they
 // were, through the server's answer too, unless their message changed.
 TEST_F(ChatSendTest, ASendAddsItsOwnRowAndKeepsTheRowsShown) {

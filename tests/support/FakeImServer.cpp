@@ -438,6 +438,11 @@ std::optional<Value> FakeImServer::say(const std::string& conversation, const st
   return m;
 }
 
+size_t FakeImServer::joinRequestAnswers() const {
+  std::lock_guard lock(mutex_);
+  return joinRequestAnswers_;
+}
+
 bool FakeImServer::answerJoinRequest(const std::string& groupId, const std::string& personId, bool accepted) {
   std::lock_guard lock(mutex_);
   // The card's link: "vaporden://addgroup,<group name>,<creator>,<group id>,<person>,<company>,<text>".
@@ -463,6 +468,7 @@ bool FakeImServer::answerJoinRequest(const std::string& groupId, const std::stri
         found = true;
       }
     if (!found) return false;
+    ++joinRequestAnswers_;
     g["updateTime"] = nowText(1);
     if (accepted) {
       if (!g["participantIds"].is_array()) g["participantIds"] = Value::array();

@@ -66,6 +66,8 @@ class FakeImServer {
   // an accepted person joins the group. False when the group holds no
   // request of that person.
   bool answerJoinRequest(const std::string& groupId, const std::string& personId, bool accepted);
+  // The answers to join requests taken so far (those that found their request).
+  size_t joinRequestAnswers() const;
   // The server ends a person's session (by id, user name or name): requests
   // with the token that person holds are refused with code 2, as a token
   // signed out elsewhere is, until that token signs in again
@@ -102,6 +104,7 @@ class FakeImServer {
   std::set<std::string> heldActions_;
   std::map<std::string, size_t> waitingAnswers_;
   std::map<std::string, unsigned long long> releases_, lostReleases_;
+  size_t joinRequestAnswers_ = 0;  // under mutex_
   // The last id given out. Ids count on from the server's start in
   // milliseconds: a home keeps its messages over restarts of the back end,
   // and a restarted one must never give out a stored message's id again.

@@ -3,7 +3,8 @@
 // their answers (held on the demo back end) show no mention banner under the
 // bar and leave no badge; a picture and a voice sent read "我:[图片]" and
 // "我:[语音]" in the conversation list, once their server copies took the
-// place of the device's rows.
+// place of the device's rows; a voice and a text whose answers time out
+// after the list's sync brought their copies stay in the chat, once, sent.
 #include "ModuleWindow.h"
 #include "support/WindowDriver.h"
 
@@ -17,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,8 @@ constexpr Rgb kOwnBadgeRed{237, 71, 59};
 constexpr int kOwnZhangWeiY = 268, kOwnNewestY = 200;
 constexpr const char* kOwnSend = "/rxLite/convers/send.action";
 constexpr const char* kOwnTimeline = "/rxLite/convers/recordTimeline.action";
+constexpr const char* kOwnSendFile = "/rxLite/convers/sendFile.action";
+constexpr Rgb kOwnBubbleGreen{160, 231, 90};
 
 int ownLight(Rgb c) { return std::max({c.r, c.g, c.b}); }
 
@@ -156,18 +161,86 @@ int ownTextWidth(const std::string& text) {
                                        << ", \"" << wrong << "\" " << other << ownShot(user, "preview");
 }
 
-TEST(OwnMessagesWindowTest, TextsRacingThePollShowNoMentionAndPicturesAndVoicesReadAsSuchInTheList) {
+// The user's own bubbles in the chat between the bar and `bottom`, top to
+// bottom: the runs of rows that hold their green.
+struct OwnBubble {
+  int top = 0, bottom = 0, left = 9999, right = -1;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+std::vector<OwnBubble> ownBubbles(WindowDriver& user, int bottom) {
+  // Left of the user's avatar, whose mosaic has greens of its own.
+  Grab g = user.grab(40, 66, 228, bottom - 66);
+  std::vector<OwnBubble> found;
+  bool inside = false;
+  for (int y = g.y; y < g.y + g.height; ++y) {
+    int left = 9999, right = -1, green = 0;
+    for (int x = g.x; x < g.x + g.width; ++x)
+      if (g.at(x, y).isNear(kOwnBubbleGreen, 20)) ++green, left = std::min(left, x), right = std::max(right, x);
+    if (green < 12) {
+      inside = false;
+      continue;
+    }
+    if (!inside) found.push_back({y, y});
+    inside = true;
+    auto& b = found.back();
+    b.bottom = y, b.left = std::min(b.left, left), b.right = std::max(b.right, right);
+  }
+  // A bubble's rounded corners and tail are not bubbles of their own.
+  std::erase_if(found, [](const OwnBubble& b) { return b.height() < 12; });
+  return found;
+}
+
+// The newest message stands as the chat's last bubble, shown once (no other
+// bubble of its size under it, nor one just above it) and sent: nothing
+// beside it, where a failed message has its red mark and one on its way
+// its spinner. `before` are the bubbles the chat showed before it was sent.
+::testing::AssertionResult ownNewestShownOnceAndSent(WindowDriver& user, int bottom, const std::vector<OwnBubble>& before,
+                                                     const std::string& name) {
+  const auto bubbles = ownBubbles(user, bottom);
+  if (bubbles.empty()) return ::testing::AssertionFailure() << "no bubble of the user's" << ownShot(user, name);
+  const OwnBubble& last = bubbles.back();
+  if (!before.empty() && last.width() == before.back().width() && last.height() == before.back().height() &&
+      bubbles.size() <= before.size())
+    return ::testing::AssertionFailure() << "the newest bubble is the one shown before the send" << ownShot(user, name);
+  if (bubbles.size() >= 2 && bubbles[bubbles.size() - 2].width() == last.width() &&
+      bubbles[bubbles.size() - 2].height() == last.height())
+    return ::testing::AssertionFailure() << "the message shows twice" << ownShot(user, name);
+  Grab beside = user.grab(std::max(0, last.left - 34), last.top, 30, last.height());
+  if (const double ink = beside.share([](Rgb c) { return ownLight(c) < 235; }); ink > 0.02)
+    return ::testing::AssertionFailure() << "a mark beside the bubble (" << ink << " of it ink)" << ownShot(user, name);
+  return ::testing::AssertionSuccess();
+}
+
+// A fresh run on a display of its own: its start page, then the module
+// entered as a new user, its list shown and its store open.
+class OwnMessagesWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(display.started());
+    ASSERT_TRUE(entered());
+  }
+  ::testing::AssertionResult entered();
+
   VirtualDisplay display;
-  ASSERT_TRUE(display.started());
-  WindowRun run(display);
-  ASSERT_TRUE(run.started());
-  auto& user = run.driver();
-  ASSERT_TRUE(module_window::startPageShown(run));
-  user.tap(module_window::kEntryX, module_window::kEntryY);
-  ASSERT_TRUE(module_window::passGuide(user));
-  ASSERT_TRUE(module_window::firstChatRowShown(user));
+  WindowRun run{display};
   OwnStore store;
-  ASSERT_TRUE(user.waitFor([&] { return store.open(run.home()) && store.count("1") > 0; }, 10s));
+};
+
+::testing::AssertionResult OwnMessagesWindowTest::entered() {
+  if (!run.started()) return ::testing::AssertionFailure() << "the run command did not start";
+  if (auto shown = module_window::startPageShown(run); !shown) return shown;
+  auto& user = run.driver();
+  user.tap(module_window::kEntryX, module_window::kEntryY);
+  if (!module_window::passGuide(user)) return ::testing::AssertionFailure() << "no guide" << ownShot(user, "guide");
+  if (auto shown = module_window::firstChatRowShown(user); !shown) return shown;
+  if (!user.waitFor([&] { return store.open(run.home()) && store.count("1") > 0; }, 10s))
+    return ::testing::AssertionFailure() << "no store";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(OwnMessagesWindowTest, TextsRacingThePollShowNoMentionAndPicturesAndVoicesReadAsSuchInTheList) {
+  auto& user = run.driver();
 
   // A photo from the camera (the plus board's 拍照, then the shutter): sent,
   // and its copy (the upload kept, no text) in the device's row's place.
@@ -226,6 +299,58 @@ TEST(OwnMessagesWindowTest, TextsRacingThePollShowNoMentionAndPicturesAndVoicesR
   ownBackToList(user);
   EXPECT_LT(user.grab(47, kOwnNewestY - 20, 12, 10).share([](Rgb c) { return c.isNear(kOwnBadgeRed, 30); }), 0.05)
       << "a badge on 张伟's row" << ownShot(user, "badge");
+}
+
+// A voice and a text whose answers are held past the client's time-out,
+// with the chat's own poll held too: the list's sync brings each one's
+// server copy, which takes the place of the device's row in the store, and
+// at the time-out each stays in the open chat, once and sent.
+TEST_F(OwnMessagesWindowTest, AMessageWhoseCopyTheListBroughtStaysInTheChatOnceAndSentWhenItsAnswerTimesOut) {
+  auto& user = run.driver();
+  ownOpenChat(user, kOwnZhangWeiY);
+  constexpr const char* kLost = "no answer for message";
+  struct Phase {
+    const char* name;
+    const char* action;
+    const char* kind;  // the message's kind in the store, where the server's copies have ids "m…"
+  };
+  // Two answers held at a time: the send's and the chat's poll.
+  for (const Phase& phase : {Phase{"voice", kOwnSendFile, "msgType = 3"},
+                             Phase{"text", kOwnSend, "content = 'lost-answer hello'"}}) {
+    SCOPED_TRACE(phase.name);
+    const bool text = std::string(phase.name) == "text";
+    // The text is typed with the keyboard up; the chat's bubbles end above it.
+    if (text) {
+      user.tap(20, 545);
+      ASSERT_TRUE(user.waitFor([&] { return user.pixel(160, 500).isNear({210, 213, 219}, 8); }, 5s)) << ownShot(user, "keyboard");
+      module_window::settle(user);
+    }
+    const int bottom = text ? 300 : 520;
+    const auto before = ownBubbles(user, bottom);
+    const std::string kind = phase.kind, copy = kind + " AND msgId LIKE 'm%'";
+    const int kept = store.count(kind), copies = store.count(copy);
+    const size_t lost = run.countLines(kLost);
+    ASSERT_TRUE(ownDemo(run, "demo/hold", {{"action", phase.action}}));
+    ASSERT_TRUE(ownDemo(run, "demo/hold", {{"action", kOwnTimeline}}));
+    if (text) {
+      user.type("lost-answer hello");
+      user.key("Return");
+    } else {
+      user.press(160, 545);
+      std::this_thread::sleep_for(3s);
+      user.release();
+    }
+    ASSERT_TRUE(user.waitFor([&] { return ownHeld(run, phase.action) == 1; }, 20s)) << "not sent" << ownShot(user, phase.name);
+    // The copy in the place of the device's row.
+    EXPECT_TRUE(user.waitFor([&] { return store.count(copy) == copies + 1 && store.count(kind) == kept + 1; }, 30s))
+        << "the list brought no copy";
+    ASSERT_TRUE(run.waitForLines(kLost, lost + 1, 60s)) << "no time-out";
+    module_window::settle(user);
+    EXPECT_TRUE(ownNewestShownOnceAndSent(user, bottom, before, std::string("timed-out-") + phase.name));
+    EXPECT_EQ(store.count(copy), copies + 1);
+    EXPECT_EQ(store.count(kind), kept + 1);
+    ASSERT_TRUE(ownDemo(run, "demo/release", platform::Value::object()));
+  }
 }
 
 }  // namespace

@@ -300,7 +300,17 @@ class JXDataBaseDao {
   // Whether the store holds a message under this id; nothing when the
   // store cannot tell (no database, a failed read).
   [[nodiscard]] std::optional<bool> hasRecordWithMsgId(const std::string& msgId);
+  // The server's copy that took the place of the row a send from this
+  // device left under its client id (see insertRecord…): its id,
+  // conversation and time, for the latest few while the program runs. A
+  // send whose answer is lost or late then knows where its message went.
+  struct CopyOfSend {
+    std::string msgId, groupId, sendTime;
+  };
+  std::optional<CopyOfSend> copyInPlaceOfClientMsgId(const std::string& clientMsgId) const;
   bool deleteRecordWithMsgId(const std::string& msgId);
+  // A message's to-do state ("undo", "done"; anything else is stored as none).
+  [[nodiscard]] bool updateTodoStatusWithMsgId(const std::string& msgId, const std::string& todoStatus);
   // The row stored under `oldMsgId` replaced by `record` (under its own id),
   // the conversation's last message moved with it: one transaction, so a
   // failure leaves the old row as it was.
@@ -359,6 +369,13 @@ class JXDataBaseDao {
     std::string insertMessageSql;
     // The quoted name of the one-row table of the list's kept unread sums.
     std::string unreadSumsTable;
+    // Client ids whose rows a server's copy took, oldest first; written on
+    // whichever queue stores, read on main.
+    struct TakenPlaces {
+      std::mutex mutex;
+      std::vector<std::pair<std::string, CopyOfSend>> list;
+    };
+    std::shared_ptr<TakenPlaces> takenPlaces = std::make_shared<TakenPlaces>();
   };
   struct Context {
     std::shared_ptr<platform::db::DatabaseQueue> queue;

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kDataBaseDaoMessagesEventType = 9;
 constexpr int kDefaultPageCount = 100;
+// Sends whose copies are remembered: the few whose answers can still come.
+constexpr size_t kTakenPlacesKept = 32;
 
 constexpr const char* kFullColumns =
     "msgId, fromUserId, sendTime, msgType, msgLen, content, status, direction, requestType, fromUserNickName, param, "
@@ -212,6 +214,14 @@ bool JXDataBaseDao::takePlaceOfClientRowInDb(const RecordDataModel& r, const std
                         {r.clientMsgId(), r.fromUserId()}))
     return false;
   if (db.changes() == 0) return true;
+  {
+    // Kept even if the transaction rolls back: the client row is then back,
+    // and a reader asks for the copy only once that row is gone.
+    auto& taken = *ctx.names->takenPlaces;
+    std::lock_guard lock(taken.mutex);
+    if (taken.list.size() >= kTakenPlacesKept) taken.list.erase(taken.list.begin());
+    taken.list.emplace_back(r.clientMsgId(), CopyOfSend{r.msgId(), r.groupId(), r.sendTime()});
+  }
   const int table = publicId ? DataBaseDaoMessagesTM::kPublicGroup : DataBaseDaoMessagesTM::kPrivateGroup;
   // A conversation whose last message was that row now ends with the copy.
   return db.executeUpdate("UPDATE " + ctx.table(table) +
@@ -349,6 +359,26 @@ std::optional<bool> JXDataBaseDao::hasRecordWithMsgId(const std::string& msgId) 
     rs->close();
   });
   return found;
+}
+
+std::optional<JXDataBaseDao::CopyOfSend> JXDataBaseDao::copyInPlaceOfClientMsgId(const std::string& clientMsgId) const {
+  if (clientMsgId.empty()) return std::nullopt;
+  Context ctx = context();
+  auto& taken = *ctx.names->takenPlaces;
+  std::lock_guard lock(taken.mutex);
+  for (auto it = taken.list.rbegin(); it != taken.list.rend(); ++it)
+    if (it->first == clientMsgId) return it->second;
+  return std::nullopt;
+}
+
+bool JXDataBaseDao::updateTodoStatusWithMsgId(const std::string& msgId, const std::string& todoStatus) {
+  Context ctx = context();
+  if (msgId.empty()) return false;
+  return transaction(ctx, [&](Database& db) {
+    return db.executeUpdate("UPDATE " + ctx.table(DataBaseDaoMessagesTM::kMessage) + " SET todoStatus = ? WHERE msgId = ?;",
+                            {normalisedTodo(todoStatus), msgId}) &&
+           db.changes() > 0;
+  });
 }
 
 bool JXDataBaseDao::deleteRecordWithMsgId(const std::string& msgId) {

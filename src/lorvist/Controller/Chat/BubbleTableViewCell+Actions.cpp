@@ -6,6 +6,7 @@
 #include "lorvist_common/net/MessageAttachDataModel.h"
 #include "lorvist_common/net/MessageFileDataModel.h"
 #include "lorvist_common/net/MessageShareTextOrImageDataModel.h"
+#include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/tool/PUXSetting.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -175,12 +176,29 @@ void BubbleTableViewCell::alertViewClickedButtonAtIndex(platform::ui::AlertView&
   }
   const auto& p = addGroupAry_;
   addGroupClient_->AddGroupWithGroupIdEidCreatidGroupnameUpdatFlagAddid(p[3], p[5], p[2], p[1], index == 0 ? "Y" : "N", p[4]);
+  // Kept as handled at once: the card's next tap tells the answer was
+  // given, and none goes out twice (the server's copy says so only later).
+  if (addGroupRecord_) {
+    addGroupTodoBefore_ = addGroupRecord_->todoStatus();
+    keepJoinRequestTodo(*addGroupRecord_, kJoinRequestHandled);
+  }
+}
+
+void BubbleTableViewCell::keepJoinRequestTodo(RecordDataModel& record, const std::string& todoStatus) {
+  record.setTodoStatus(todoStatus);
+  if (!JXDataBaseDao::sharedDatabaseDaoInstance()->updateTodoStatusWithMsgId(record.msgId(), todoStatus))
+    platform::log::warning(kBubbleActionsTag, "the join-group card " + record.msgId() + " could not be stored as " +
+                                                  (todoStatus.empty() ? "open" : todoStatus));
 }
 
 void BubbleTableViewCell::addGroupDidReceivedResult(const std::shared_ptr<TesselClient>& client, const PUXConnectResult& result) {
+  const bool approved = bubbleActionsSucceeded(client, result);
+  // A refused answer was not given: the card asks again.
+  if (!approved && addGroupRecord_) keepJoinRequestTodo(*addGroupRecord_, addGroupTodoBefore_);
+  addGroupRecord_.reset();
   auto box = hud();
   if (!box) return;
-  box->setLabelText(bubbleActionsSucceeded(client, result) ? kJoinApproved : kJoinApprovalFailed);
+  box->setLabelText(approved ? kJoinApproved : kJoinApprovalFailed);
   box->setMode(platform::ui::ProgressHudMode::Text);
   box->hideAfterDelay(true, 1.0);
 }

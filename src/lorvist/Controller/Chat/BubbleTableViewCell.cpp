@@ -1081,7 +1081,7 @@ void BubbleTableViewCell::openWithUrlAppIdTitleShare(const std::string& url, con
       break;
     }
     case 13: {
-      if (dataInternal_ && dataInternal_->record->todoStatus() == "done") {
+      if (dataInternal_ && dataInternal_->record->todoStatus() == kJoinRequestHandled) {
         platform::ui::AlertView::initWithTitleMessage(kHandledTitle, kHandledMessage, {}, kOk, {})->show();
         break;
       }
@@ -1092,6 +1092,7 @@ void BubbleTableViewCell::openWithUrlAppIdTitleShare(const std::string& url, con
         break;
       }
       addGroupAry_ = std::move(parts);
+      addGroupRecord_ = dataInternal_ ? dataInternal_->record : nullptr;
       auto alert = platform::ui::AlertView::initWithTitleMessage(kJoinGroupTitle, addGroupAry_[6],
                                                                  selfAs<BubbleTableViewCell>(), kJoinGroupAgree,
                                                                  {kJoinGroupRefuse});

@@ -130,6 +130,9 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   void actionBtnPressed(platform::ui::Control& button);
   void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
   void addGroupDidReceivedResult(const std::shared_ptr<TesselClient>& client, const PUXConnectResult& result);
+  // A join-group card's state, in the record and the store.
+  static constexpr const char* kJoinRequestHandled = "done";
+  static void keepJoinRequestTodo(RecordDataModel& record, const std::string& todoStatus);
   const std::shared_ptr<platform::ui::ProgressHud>& hud();
   static std::shared_ptr<platform::ui::ViewController> getCurrentVC();
   void setAddGroupAry(std::vector<std::string> fields) { addGroupAry_ = std::move(fields); }
@@ -226,6 +229,10 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
   std::optional<std::string> pictureAddress_;
   std::shared_ptr<JXWbClient> client_;
   std::shared_ptr<TesselClient> addGroupClient_;
+  // The join-group card answered last, and its state before: the answer is
+  // kept at once and given back if the server refuses it.
+  std::shared_ptr<RecordDataModel> addGroupRecord_;
+  std::string addGroupTodoBefore_;
   std::shared_ptr<platform::ui::ProgressHud> hud_;
 
   std::shared_ptr<BubbleTitleLabel> headerLabel_;

@@ -7,11 +7,16 @@
 //   0 sent     - applySendAnswer on a success: the echo row is swapped for a
 //                row under the server's id in one store transaction; when
 //                the swap fails the row keeps the client id, at state 0.
+//                The same (takeSendAnswer) when the server's copy took the
+//                echo row's place by another way before the answer came:
+//                takeServerCopy at the list's sync, or applySendAnswer on a
+//                failure that finds the copy in the store. A failure after
+//                that changes nothing.
 //   2 failed   - applySendAnswer on any failure, or at once when a picture
 //                has no bytes to send or the store refuses the echo (then
 //                nothing is sent); resendRecord moves it back to 1. A
 //                failure for a message whose row the store no longer holds
-//                (the server's copy took its place) leaves the list instead.
+//                and no copy took (the user deleted it) leaves the list.
 #include "lorvist/Controller/Chat/BubbleTableViewCell.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -42,6 +47,13 @@ bool chatSendIsBlank(const std::string& text) {
 bool chatSendIsSendable(int type) {
   return type == RecordDataModel::kText || type == RecordDataModel::kVoice || type == RecordDataModel::kPicture ||
          type == RecordDataModel::kFile;
+}
+
+// A server's copy as the answer of the send it is a copy of; what the copy
+// leaves out stays as the device had it.
+JXChatViewController::SendAnswer chatSendAnswerOfCopy(const RecordDataModel& record, const std::string& msgId,
+                                              const std::string& groupId, const std::string& sendTime) {
+  return {groupId.empty() ? record.groupId() : groupId, msgId, sendTime.empty() ? record.sendTime() : sendTime, 0};
 }
 
 std::optional<platform::URL> chatSendUrl(const std::optional<std::string>& text) {
@@ -242,47 +254,101 @@ void JXChatViewController::moveCachedPictures(const PictureKeys& from, const Pic
 void JXChatViewController::applySendAnswer(const std::shared_ptr<RecordDataModel>& record,
                                            const std::optional<std::string>& toUserId,
                                            const std::shared_ptr<PUXResultDataModel>& result) {
+  if (auto answer = result ? sendAnswerOfResult(*result) : std::nullopt) {
+    takeSendAnswer(record, toUserId, *answer);
+    platform::device::SystemSound::play(kSentSoundId);
+    return;
+  }
+  // The server's copy answered it already (see takeServerCopy): a lost
+  // answer changes nothing.
+  if (record->msgRequestState() == RecordDataModel::kRequestDone) {
+    platform::log::info(kChatSendTag, "no answer for message " + record->msgId() + ", which its server copy answered");
+    return;
+  }
   auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
-  const std::optional<SendAnswer> answer = result ? sendAnswerOfResult(*result) : std::nullopt;
   const std::string shownTime = record->sendTime();
   const std::string clientId = record->msgId();
-  if (answer) {
-    const std::string clientGroupId = record->groupId(), clientTime = record->sendTime();
-    const PictureKeys clientKeys = pictureKeysOfRecord(*record);
-    record->setGroupId(answer->groupId);
-    record->setSendTime(answer->sendTime);
-    record->setMsgRequestState(RecordDataModel::kRequestDone);
-    record->setMsgId(answer->msgId);
-    if (dao->replaceRecordWithMsgIdRecordPublicId(clientId, record, storePublicId())) {
-      moveCachedPictures(clientKeys, pictureKeysOfRecord(*record));
-    } else {
-      // It went through: never shown as sending again, even under the client id.
-      platform::log::error(kChatSendTag, "the sent message " + clientId + " keeps its client id in the store");
-      record->setMsgId(clientId);
-      record->setGroupId(clientGroupId.empty() ? answer->groupId : clientGroupId);
-      record->setSendTime(clientTime);
-      if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
-        platform::log::error(kChatSendTag, "the sent message " + clientId + " could not be marked sent");
+  if (dao->hasRecordWithMsgId(clientId) == std::optional<bool>(false)) {
+    // Its row is gone from the store: the server's copy, brought by a poll
+    // or the list, took its place (it went through, and its answer alone
+    // was lost), or the user deleted it. It does not come back as a failed
+    // second bubble; a copy the chat did not see is shown in its place.
+    if (auto copy = dao->copyInPlaceOfClientMsgId(clientId);
+        copy && dao->hasRecordWithMsgId(copy->msgId) == std::optional<bool>(true)) {
+      platform::log::info(kChatSendTag, "no answer for message " + clientId + "; the server's copy " + copy->msgId +
+                                            " answers it");
+      takeSendAnswer(record, toUserId, chatSendAnswerOfCopy(*record, copy->msgId, copy->groupId, copy->sendTime));
+      return;
     }
-    platform::device::SystemSound::play(kSentSoundId);
-  } else if (dao->hasRecordWithMsgId(clientId) == std::optional<bool>(false)) {
-    // Its row is gone from the store: the server's copy, brought by a poll,
-    // took its place (it went through, and its answer alone was lost), or
-    // the user deleted it. It does not come back as a failed second bubble.
     platform::log::warning(kChatSendTag, "no answer for message " + clientId + ", which the store no longer holds");
     record->setMsgRequestState(RecordDataModel::kRequestFailed);
     recordsList_.erase(std::remove(recordsList_.begin(), recordsList_.end(), record), recordsList_.end());
     reloadData();
     return;
-  } else {
-    record->setMsgRequestState(RecordDataModel::kRequestFailed);
-    if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
-      platform::log::warning(kChatSendTag, "the failed message " + record->msgId() + " could not be stored");
   }
-  record->setMsgUnreadCount(answer ? answer->unreadUserCount : 0);
+  record->setMsgRequestState(RecordDataModel::kRequestFailed);
+  if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
+    platform::log::warning(kChatSendTag, "the failed message " + record->msgId() + " could not be stored");
+  record->setMsgUnreadCount(0);
+  showAnsweredRecord(record, clientId, shownTime);
+}
+
+void JXChatViewController::takeSendAnswer(const std::shared_ptr<RecordDataModel>& record,
+                                          const std::optional<std::string>& toUserId, const SendAnswer& answer) {
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  const std::string shownTime = record->sendTime();
+  const std::string clientId = record->msgId();
+  const std::string clientGroupId = record->groupId(), clientTime = record->sendTime();
+  const PictureKeys clientKeys = pictureKeysOfRecord(*record);
+  record->setGroupId(answer.groupId);
+  record->setSendTime(answer.sendTime);
+  record->setMsgRequestState(RecordDataModel::kRequestDone);
+  record->setMsgId(answer.msgId);
+  if (dao->replaceRecordWithMsgIdRecordPublicId(clientId, record, storePublicId())) {
+    moveCachedPictures(clientKeys, pictureKeysOfRecord(*record));
+  } else {
+    // It went through: never shown as sending again, even under the client id.
+    platform::log::error(kChatSendTag, "the sent message " + clientId + " keeps its client id in the store");
+    record->setMsgId(clientId);
+    record->setGroupId(clientGroupId.empty() ? answer.groupId : clientGroupId);
+    record->setSendTime(clientTime);
+    if (!dao->insertRecordToUserIdNeedUpdateGroupPublicId(record, toUserId, true, storePublicId()))
+      platform::log::error(kChatSendTag, "the sent message " + clientId + " could not be marked sent");
+  }
+  record->setMsgUnreadCount(answer.unreadUserCount);
+  showAnsweredRecord(record, clientId, shownTime);
+}
+
+void JXChatViewController::showAnsweredRecord(const std::shared_ptr<RecordDataModel>& record,
+                                              const std::string& clientId, const std::string& shownTime) {
   // The answer changes its own message only: its row is laid out again.
   if (takeListPlaceOfRecord(record, clientId) || !rebuildRowOfRecord(record, shownTime)) reloadData();
   scrollToLastBubble(true);
+}
+
+void JXChatViewController::takeServerCopy(const std::shared_ptr<RecordDataModel>& copy) {
+  // The conversation list stored its last message, the server's copy of a
+  // message of this chat still on its way (its answer late or lost): the
+  // copy took the device's row in the store, and the message shows as sent.
+  if (!copy || copy->clientMsgId().empty() || copy->msgId().empty() || copy->clientMsgId() == copy->msgId()) return;
+  auto it = std::find_if(recordsList_.begin(), recordsList_.end(), [&](const std::shared_ptr<RecordDataModel>& r) {
+    return r && r->msgId() == copy->clientMsgId() && r->fromUserId() == copy->fromUserId() &&
+           r->msgRequestState() != RecordDataModel::kRequestDone;
+  });
+  if (it == recordsList_.end()) return;
+  const auto record = *it;
+  auto dao = JXDataBaseDao::sharedDatabaseDaoInstance();
+  // Only once the store holds the copy in its place.
+  if (dao->hasRecordWithMsgId(record->msgId()) != std::optional<bool>(false) ||
+      dao->hasRecordWithMsgId(copy->msgId()) != std::optional<bool>(true))
+    return;
+  const std::optional<std::string> clientFile = record->jxFilePath();
+  std::optional<std::string> toUserId;
+  if (group_ && group_->groupId().empty()) toUserId = firstParticipantId();
+  takeSendAnswer(record, toUserId, chatSendAnswerOfCopy(*record, copy->msgId(), copy->groupId(), copy->sendTime()));
+  // A voice plays from the file under its ids.
+  if (clientFile)
+    if (auto bytes = platform::Data::dataWithContentsOfFile(*clientFile)) keepVoiceFileAfterAnswer(*record, clientFile, *bytes);
 }
 
 bool JXChatViewController::takeListPlaceOfRecord(const std::shared_ptr<RecordDataModel>& record,

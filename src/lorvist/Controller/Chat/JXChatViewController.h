@@ -294,6 +294,10 @@ class JXChatViewController : public platform::ui::ViewController,
     int unreadUserCount = 0;
   };
   static std::optional<SendAnswer> sendAnswerOfResult(const PUXResultDataModel& result);
+  // A record that some other way than the send's answer (the conversation
+  // list's sync) stored as the server's copy of a message of this chat on
+  // its way: that message shows as sent, under the copy's ids.
+  void takeServerCopy(const std::shared_ptr<RecordDataModel>& copy);
   bool isSendingEmoji() const { return isSendingEmoji_; }
   void setIsSendingEmoji(bool sending) { isSendingEmoji_ = sending; }
 
@@ -653,6 +657,12 @@ class JXChatViewController : public platform::ui::ViewController,
   // message (under `clientId` or its own id), where its send time puts it;
   // true when the list changed.
   bool takeListPlaceOfRecord(const std::shared_ptr<RecordDataModel>& record, const std::string& clientId);
+  // The message sent, under the ids of `answer` (the send's, or a copy's),
+  // in the store and in its row.
+  void takeSendAnswer(const std::shared_ptr<RecordDataModel>& record, const std::optional<std::string>& toUserId,
+                      const SendAnswer& answer);
+  void showAnsweredRecord(const std::shared_ptr<RecordDataModel>& record, const std::string& clientId,
+                          const std::string& shownTime);
   // The cache keys of a picture message's thumbnail and screen-size picture.
   struct PictureKeys {
     std::optional<std::string> thumbnail, screen;
