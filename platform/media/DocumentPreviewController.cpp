@@ -62,17 +62,15 @@ std::string DocumentPreviewController::mimeTypeForExtension(const std::string& e
   return it == shownTypes().end() ? std::string() : it->second;
 }
 
-namespace {
 // A PDF has its "%PDF-" mark within its first 1024 bytes; anything else
 // would open the page's PDF viewer on nothing ("0 of 0", blank).
-bool startsLikeAPdf(const std::string& path) {
+bool DocumentPreviewController::startsLikeAPdf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string head(1024, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
   return head.find("%PDF-") != std::string::npos;
 }
-}  // namespace
 
 bool DocumentPreviewController::canPreviewItem(const std::string& fileURL) {
   return !mimeTypeForExtension(path::extension(pathOfFileURL(fileURL))).empty();

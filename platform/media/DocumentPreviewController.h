@@ -46,6 +46,9 @@ class DocumentPreviewController : public ui::ViewController, public web::WebView
   static bool canPreviewItem(const std::string& fileURL);
   // The MIME type the web view gets for a shown extension ("" for others).
   static std::string mimeTypeForExtension(const std::string& extension);
+  // Whether the file at the path begins as a PDF does (its mark within
+  // the first 1024 bytes); a ".pdf" that does not is not handed to the viewer.
+  static bool startsLikeAPdf(const std::string& path);
 
   void setDataSource(std::weak_ptr<PreviewDataSource> d) { dataSource_ = std::move(d); }
   void setDelegate(std::weak_ptr<PreviewDelegate> d) { delegate_ = std::move(d); }
