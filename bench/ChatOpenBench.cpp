@@ -6,6 +6,7 @@
 // follows the first page is waited for outside the timing. The same chat
 // is opened again and again, and apart, each time after a memory warning
 // (nothing kept from the last open).
+#include "BenchWorld.h"
 #include "FakeImBenchSignIn.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -70,7 +71,7 @@ struct ChatBenchWorld {
 };
 
 ChatBenchWorld& chatBenchWorld() {
-  static ChatBenchWorld w;
+  ChatBenchWorld& w = bench_world::held<ChatBenchWorld>();
   return w;
 }
 
@@ -159,4 +160,4 @@ void BM_BareQueryAndPango(benchmark::State& state) {
 BENCHMARK(BM_ChatOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatFirstOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareQueryAndPango)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -16,6 +16,7 @@
 //   of the persons with the most words (the generator gives one person in
 //   50 a name of many syllables) and of a spread of the others, from several
 //   start words; each tried once, the slowest then timed alone.
+#include "BenchWorld.h"
 #include "demo_backend/DemoDataSet.h"
 #include "demo_backend/DemoPersonGenerator.h"
 #include "ImStoreBenchHome.h"
@@ -160,7 +161,7 @@ struct PersonSearchBenchData {
 };
 
 PersonSearchBenchData& personSearchBenchData() {
-  static PersonSearchBenchData data;
+  PersonSearchBenchData& data = bench_world::held<PersonSearchBenchData>();
   data.home.use();
   return data;
 }
@@ -396,10 +397,12 @@ int main(int argc, char** argv) {
   }
   if (kPersonSearchBenchDump) {
     personSearchBenchDump(kPersonSearchBenchDump);
+    bench_world::endAll();
     return 0;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  bench_world::endAll();
   benchmark::Shutdown();
   std::fprintf(stderr, "engine heap kept after a build of %d persons: %.1f MB\n", kPersonSearchBenchPersons,
                static_cast<double>(personSearchBenchKeptHeap) / (1024.0 * 1024.0));

@@ -21,6 +21,7 @@
 // length), beside a bare WebKit view whose page navigates to the same
 // address and whose navigation decision ignores it unread. Each the longest
 // turn of the main loop.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
@@ -151,7 +152,7 @@ struct World {
 };
 
 World& world() {
-  static World w;
+  World& w = bench_world::held<World>();
   return w;
 }
 
@@ -407,4 +408,4 @@ BENCHMARK(BM_GiantChineseTitleNavigationBareWebKitReadingIt)->UseManualTime()->U
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -3,6 +3,7 @@
 // "/statuses/:update", with the overlay, the store and the cache links),
 // beside bare platform/net sending the same four POSTs: the same files and
 // form values, signed with the same OAuth header, one after the other.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
@@ -75,7 +76,7 @@ struct UploadWorld {
 };
 
 UploadWorld& uploadWorld() {
-  static UploadWorld w;
+  UploadWorld& w = bench_world::held<UploadWorld>();
   return w;
 }
 
@@ -169,4 +170,4 @@ void BM_BareFourPosts(benchmark::State& state) {
 BENCHMARK(BM_BareFourPosts)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatusWithThreePicturesThroughTheTree)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()
