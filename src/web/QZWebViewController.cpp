@@ -429,7 +429,12 @@ void QZWebViewController::getLightAppURLDidReceivedResult(const std::shared_ptr<
 bool QZWebViewController::webViewShouldStartLoadWithRequestNavigationType(web::WebView&, const web::URLRequest& r,
                                                                           web::NavigationType) {
   if (webStartsWith(r.URL, kBridgeScheme)) {
-    executeJSBridge(r.URL);
+    // Answered in a later turn, for the page that made it (a flood of calls
+    // comes faster than the answers are made).
+    std::weak_ptr<QZWebViewController> weak = self();
+    bridgeCalls_.push([weak, address = r.URL, page = currentPageAddress()] {
+      if (auto screen = weak.lock()) screen->executeJSBridge(address, page);
+    });
     return true;
   }
   if (title() == kReportTitle) {

@@ -25,6 +25,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
+#include "platform/web/BridgeSlices.h"
 #include "platform/web/WebView.h"
 #include "platform/web/WebViewProgress.h"
 #include "web/JXChooseContentViewController.h"
@@ -264,5 +265,7 @@ class QZWebViewController : public platform::ui::ViewController,
   std::string callingPage_;
   // The calls refused on the page shown, by kind.
   std::map<std::string, long> refusals_;
+  // The page's bridge calls, answered a slice of a turn at a time.
+  platform::web::BridgeSlices bridgeCalls_;
   std::function<void(const std::string&)> answerObserver_;
 };
