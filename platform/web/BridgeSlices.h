@@ -25,8 +25,29 @@ class BridgeSlices {
   BridgeSlices(const BridgeSlices&) = delete;
   BridgeSlices& operator=(const BridgeSlices&) = delete;
 
-  // Main thread: `item` runs in a later turn, after every item queued before it.
+  // Main thread: `item` runs now when nothing waits and this turn has not
+  // yet spent a slice on items run so (a single call keeps its quick
+  // answer), else in a later turn, after every item queued before it.
   void push(std::function<void()> item) {
+    const auto now = std::chrono::steady_clock::now();
+    if (state_->items.empty() && !state_->scheduled) {
+      if (!state_->turnOpen) {
+        // The turn ends when the main loop comes round to the queue again.
+        state_->turnOpen = true;
+        state_->windowUsed = {};
+        std::weak_ptr<State> weak = state_;
+        dispatch::mainQueue().async([weak] {
+          if (auto s = weak.lock()) s->turnOpen = false;
+        });
+      }
+      if (state_->windowUsed < kSlice) {
+        // The item may end the owner, and this with it.
+        auto state = state_;
+        if (item) item();
+        state->windowUsed += std::chrono::steady_clock::now() - now;
+        return;
+      }
+    }
     state_->items.push_back(std::move(item));
     if (state_->scheduled) return;
     state_->scheduled = true;
@@ -38,6 +59,9 @@ class BridgeSlices {
   struct State {
     std::deque<std::function<void()>> items;
     bool scheduled = false;
+    // The time items were run at once in this turn.
+    bool turnOpen = false;
+    std::chrono::steady_clock::duration windowUsed{};
   };
 
   static void schedule(const std::shared_ptr<State>& state) {

@@ -146,6 +146,9 @@ class QZWebViewController : public platform::ui::ViewController,
   int callbackId() const { return callbackId_; }
   // The answer script of an answer (what returnResultArgs evaluates).
   static std::string answerScript(int callbackId, const platform::Value& answer);
+  // The not-allowed failure, and an answer's script to the page.
+  void refuseCall(int callbackId);
+  void deliverAnswerScript(const std::string& script);
   // The parts of a call address; nothing for fewer than four pieces.
   struct BridgeCall {
     std::string name;

@@ -159,8 +159,9 @@ TEST_F(BridgeTest, AFloodOfCallsIsAnsweredInOrderInShortTurns) {
   EXPECT_EQ(container->webView()->stringByEvaluatingJavaScriptFromString(
                 "String(echoed.every(function (n, i) { return n === i; }))"),
             "true");
-  // Here five to nine bare turns (the engine's own dispatch, or a slice of
-  // calls and one of answers); answered as they came, forty and more.
+  // Here eight to twelve bare turns (the engine's own dispatch with the
+  // slice run at once, or a slice of calls and one of answers); answered as
+  // they came, forty and more.
   EXPECT_TRUE(watch.longestTurnWithin(16, "a flood of 4,000 calls"));
 }
 
