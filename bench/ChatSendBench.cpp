@@ -27,7 +27,8 @@ constexpr const char* kSendBenchGroup = "g-send-bench";
 constexpr const char* kSendBenchText = "好的，明天上午十点在三楼会议室见，我会带上新版本的发布计划。";
 
 ChatBenchWorld& chatSendBenchWorld() {
-  ChatBenchWorld& w = bench_world::held<ChatBenchWorld>("chat-send-bench", kSendBenchGroup, kSendBenchStored, std::string("：") + kSendBenchText);
+  ChatBenchWorld& w = bench_world::held<ChatBenchWorld>("chat-send-bench", kSendBenchGroup, kSendBenchStored,
+                                                        std::string("：") + kSendBenchText);
   return w;
 }
 
