@@ -365,7 +365,10 @@ void giantBridgeTitle(benchmark::State& state, bool screen, bool chinese = false
     } else {
       BareView bare;
       webkit_web_view_load_html(bare.view, benchPage().c_str(), kPageAddress);
-      if (!w.runUntil([&] { return bare.loaded; })) break;
+      if (!w.runUntil([&] { return bare.loaded; })) {
+        state.SkipWithError("the bare page did not load");
+        return;
+      }
       bare.ignoreAll = true;
       bare.readAddress = readAddress;
       // The page's navigation, as its bridge script makes it, with nothing to answer it.
