@@ -7,6 +7,7 @@
 // is opened again and again, and apart, each time after a memory warning
 // (nothing kept from the last open).
 #include "BareChatWork.h"
+#include "BenchWorld.h"
 #include "FakeImBenchSignIn.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
@@ -69,7 +70,7 @@ struct ChatBenchWorld {
 };
 
 ChatBenchWorld& chatBenchWorld() {
-  static ChatBenchWorld w;
+  ChatBenchWorld& w = bench_world::held<ChatBenchWorld>();
   return w;
 }
 
@@ -127,4 +128,4 @@ void BM_BareQueryAndPango(benchmark::State& state) {
 BENCHMARK(BM_ChatOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatFirstOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareQueryAndPango)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

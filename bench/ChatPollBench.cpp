@@ -8,6 +8,7 @@
 // its answer, the bare SQLite insert of the message and pango measuring its
 // text at the bubble's width. The message is deleted again outside the
 // timing, so every poll finds the chat at its size.
+#include "BenchWorld.h"
 #include "BareChatWork.h"
 #include "BareImPost.h"
 #include "ChatBenchWorld.h"
@@ -47,7 +48,7 @@ struct ChatPollBenchWorld : ChatBenchWorld {
 };
 
 ChatPollBenchWorld& chatPollBenchWorld() {
-  static ChatPollBenchWorld w;
+  ChatPollBenchWorld& w = bench_world::held<ChatPollBenchWorld>();
   return w;
 }
 
@@ -124,4 +125,4 @@ BENCHMARK(BM_PollAnswerToItsRow)->Arg(50)->UseRealTime()->Unit(benchmark::kMicro
 BENCHMARK(BM_BarePostInsertAndPango)->Arg(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PollAnswerToItsRow)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePostInsertAndPango)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

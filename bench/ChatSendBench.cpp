@@ -8,6 +8,7 @@
 // read of its answer, and the bare SQLite update of the row to the server's
 // id. The echo is deleted again outside the timing, so every send finds the
 // chat at its size.
+#include "BenchWorld.h"
 #include "BareChatWork.h"
 #include "BareImPost.h"
 #include "ChatBenchWorld.h"
@@ -26,7 +27,8 @@ constexpr const char* kSendBenchGroup = "g-send-bench";
 constexpr const char* kSendBenchText = "好的，明天上午十点在三楼会议室见，我会带上新版本的发布计划。";
 
 ChatBenchWorld& chatSendBenchWorld() {
-  static ChatBenchWorld w("chat-send-bench", kSendBenchGroup, kSendBenchStored, std::string("：") + kSendBenchText);
+  ChatBenchWorld& w = bench_world::held<ChatBenchWorld>("chat-send-bench", kSendBenchGroup, kSendBenchStored,
+                                                        std::string("：") + kSendBenchText);
   return w;
 }
 
@@ -117,4 +119,4 @@ BENCHMARK(BM_ReturnKeyThroughAnswer)->Arg(50)->UseRealTime()->Unit(benchmark::kM
 BENCHMARK(BM_BareInsertPangoPostAndSwap)->Arg(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReturnKeyThroughAnswer)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareInsertPangoPostAndSwap)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

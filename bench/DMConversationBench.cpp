@@ -9,6 +9,7 @@
 // and kept in the picture cache as a reader who saw them before has them;
 // the server's newer page, asked for after the store's, is waited for
 // outside the timing.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "MicroblogBenchSignIn.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
@@ -116,7 +117,7 @@ struct DMBenchWorld {
 };
 
 DMBenchWorld& dmBenchWorld() {
-  static DMBenchWorld w;
+  DMBenchWorld& w = bench_world::held<DMBenchWorld>();
   return w;
 }
 
@@ -192,4 +193,4 @@ void BM_BareQueryAndPango(benchmark::State& state) {
 
 BENCHMARK(BM_DMConversationOpenToLaidOutRows)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareQueryAndPango)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

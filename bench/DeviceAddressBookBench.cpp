@@ -5,6 +5,7 @@
 // - a colleague matched by mobile (found in the last contact) and by name
 //   (found nowhere, so every name is searched), beside a plain loop of
 //   std::string::find over the same fields.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "contacts/QZABPersonActionHelper.h"
 #include "platform/core/AppHome.h"
@@ -55,7 +56,7 @@ struct DeviceBookBenchData {
 };
 
 DeviceBookBenchData& deviceBookBenchData() {
-  static DeviceBookBenchData data;
+  DeviceBookBenchData& data = bench_world::held<DeviceBookBenchData>();
   platform::AppHome::setRoot(data.folder.path());
   return data;
 }
@@ -121,4 +122,4 @@ BENCHMARK(BM_DeviceBookMatchBareFind)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

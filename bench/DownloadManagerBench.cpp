@@ -1,6 +1,7 @@
 // A 5 MiB attachment through the download manager (the request layer's
 // transfer queue, the record's states and its document list) to its file,
 // beside bare platform/net fetching the same signed URL to a file.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "dazarur_common/Classes/Internal/Http/QZXAuthAuthorization.h"
 #include "dazarur_common/Classes/Model/V2/QZDownload.h"
@@ -53,7 +54,7 @@ struct DownloadWorld {
 };
 
 DownloadWorld& downloadWorld() {
-  static DownloadWorld w;
+  DownloadWorld& w = bench_world::held<DownloadWorld>();
   return w;
 }
 
@@ -99,4 +100,4 @@ void BM_BareFetchToAFile(benchmark::State& state) {
 BENCHMARK(BM_BareFetchToAFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttachmentThroughTheManager)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -6,9 +6,11 @@
 #include "TextBenchMain.h"
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
 #include "foundation/TwitterText.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Platform.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <pango/pangocairo.h>
 
 #include <cstdlib>
@@ -201,6 +203,66 @@ void BM_PangoPlainLayoutOfSize(benchmark::State& state) {
   layOutPlainWithPango(state, [&](int i) { return text + std::to_string(i); });
 }
 BENCHMARK(BM_PangoPlainLayoutOfSize)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+double expressionBenchHeapMB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// What the label's caches keep of long messages: `count` messages of 100 KB
+// each (8, 32, 80: 1x, 4x, 10x) laid out in turn, the heap after them beside
+// the heap before (the caches emptied by a memory warning first and after).
+// The iteration's time is the layouts'; `held_MB` is the heap they left.
+void BM_ExpressionLabelCachesHoldLongTexts(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  const std::string text = longMessage(100000, ' ');
+  double held = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::NotificationCenter::defaultCenter().postNotification(platform::kApplicationDidReceiveMemoryWarningNotification);
+    malloc_trim(0);
+    const double before = expressionBenchHeapMB();
+    auto label = QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed({0, 0, kWidth, 400}, QZExpressionLabelTypeAll);
+    label->setFont(platform::ui::Font::systemFontOfSize(15));
+    state.ResumeTiming();
+    for (int i = 0; i < count; ++i) {
+      label->setText(text + std::to_string(nextSerial()));
+      label->contentView()->layoutIfNeeded();
+    }
+    state.PauseTiming();
+    label.reset();
+    held = expressionBenchHeapMB() - before;
+    platform::NotificationCenter::defaultCenter().postNotification(platform::kApplicationDidReceiveMemoryWarningNotification);
+    state.ResumeTiming();
+  }
+  state.counters["held_MB"] = held;
+}
+BENCHMARK(BM_ExpressionLabelCachesHoldLongTexts)->Arg(8)->Arg(32)->Arg(80)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The bare anchor: one pango layout of such a message kept, its heap.
+void BM_PangoOneLongLayoutHeld(benchmark::State& state) {
+  const std::string text = longMessage(100000, ' ');
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* context = pango_font_map_create_context(map);
+  PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC 15px");
+  double held = 0;
+  for (auto _ : state) {
+    const double before = expressionBenchHeapMB();
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_width(layout, static_cast<int>(kWidth * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    const std::string t = text + std::to_string(nextSerial());
+    pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    benchmark::DoNotOptimize(w + h);
+    held = expressionBenchHeapMB() - before;
+    g_object_unref(layout);
+  }
+  state.counters["held_MB"] = held;
+  pango_font_description_free(font);
+  g_object_unref(context);
+  g_object_unref(map);
+}
+BENCHMARK(BM_PangoOneLongLayoutHeld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

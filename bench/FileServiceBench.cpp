@@ -2,6 +2,7 @@
 // built, sent, answer read, callback on main; the download streamed into
 // Documents) beside bare libcurl transfers of the same bytes, all against
 // the fake file server on loopback in the same run.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "platform/core/Data.h"
 #include "platform/core/FileManager.h"
@@ -87,7 +88,7 @@ struct World {
 };
 
 World& world() {
-  static World w;
+  World& w = bench_world::held<World>();
   return w;
 }
 
@@ -189,4 +190,4 @@ BENCHMARK(BM_BareCurlDownload10MB)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -4,6 +4,7 @@
 // store. Beside it, in the same run, OpenSSL's bare PBKDF2 with the same
 // salt and count and the constant-time compare. The screen's run also
 // reports its longest turn of work on the main loop.
+#include "BenchWorld.h"
 #include "auth/QZGestureEnterViewController.h"
 #include "auth/QZLockControl.h"
 #include "module/DIVadovOduZedorida.h"
@@ -54,7 +55,7 @@ struct UnlockWorld {
 };
 
 UnlockWorld& unlockWorld() {
-  static UnlockWorld w;
+  UnlockWorld& w = bench_world::held<UnlockWorld>();
   return w;
 }
 
@@ -152,4 +153,4 @@ BENCHMARK(BM_LiftToVerdictOverBarePbkdf2)->Unit(benchmark::kMillisecond)->Iterat
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -5,6 +5,7 @@
 // against the fake company IM server on loopback, whose worker pool (128) and
 // queue of waiting connections (256) hold the hundred connections of either
 // side at once, so neither waits on the server's limits.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "lorvist_common/net/ContactClient.h"
 #include "lorvist_common/net/GroupListDataModel.h"
@@ -59,7 +60,7 @@ struct World {
 };
 
 World& world() {
-  static World w;
+  World& w = bench_world::held<World>();
   return w;
 }
 
@@ -197,4 +198,4 @@ BENCHMARK(BM_BareCurlRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueueHundredConcurrent)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMultiHundredConcurrent)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -2,6 +2,7 @@
 // the image loader from the fake picture server on loopback: with a cold
 // cache, again warm from disk (memory emptied), and from memory; beside
 // gdk-pixbuf decoding and scaling the same bytes to the same box.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "media/PixvaneCache.h"
 #include "media/PixvaneManager.h"
@@ -56,7 +57,7 @@ struct World {
 };
 
 World& world() {
-  static World w;
+  World& w = bench_world::held<World>();
   return w;
 }
 
@@ -154,4 +155,4 @@ BENCHMARK(BM_LoaderWarmFromDisk)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDecodeAndScale)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoaderFromMemory)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -3,6 +3,7 @@
 // status records, completion on main) beside a bare libcurl request with the
 // same OAuth header plus a bare JSON parse of the same answer; and 50
 // concurrent receive-queue actions, with the most the server saw at once.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "dazarur_common/Classes/Internal/Http/QZAuthToken.h"
 #include "dazarur_common/Classes/Internal/Http/QZResponseWrapper.h"
@@ -101,7 +102,7 @@ struct World {
 };
 
 World& world() {
-  static World w;
+  World& w = bench_world::held<World>();
   return w;
 }
 
@@ -191,4 +192,4 @@ BENCHMARK(BM_UserTimelineAction)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCurlAndParse)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FiftyConcurrentActions)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -8,6 +8,7 @@
 // bodies; the microblog check unsigned, so the fake refuses it after the
 // same round trip). The entry also reports its longest turn of work on
 // the main loop, against the budget of 50 ms a turn.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
 #include "auth/QZAnimateGuidViewController.h"
@@ -118,7 +119,7 @@ struct World {
 };
 
 World& world() {
-  static World w;
+  World& w = bench_world::held<World>();
   return w;
 }
 
@@ -243,4 +244,4 @@ BENCHMARK(BM_EntryHttpRoundTripsAlone)->Unit(benchmark::kMillisecond)->UseRealTi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

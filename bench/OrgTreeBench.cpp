@@ -3,6 +3,7 @@
 // into the node, the rows reloaded and the visible cells laid out. Beside
 // it, in the same run against the same server, the bare POST of the same
 // action with libcurl and nlohmann-json's parse of its answer.
+#include "BenchWorld.h"
 #include "BareImPost.h"
 #include "FakeImBenchSignIn.h"
 #include "contacts/JXOrganizationViewController.h"
@@ -58,7 +59,7 @@ struct OrgBenchWorld {
 };
 
 OrgBenchWorld& orgBenchWorld() {
-  static OrgBenchWorld w;
+  OrgBenchWorld& w = bench_world::held<OrgBenchWorld>();
   return w;
 }
 
@@ -94,4 +95,4 @@ void BM_BarePostAndParse(benchmark::State& state) {
 
 BENCHMARK(BM_OrgNodeToLaidOutRows)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePostAndParse)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

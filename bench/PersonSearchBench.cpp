@@ -9,13 +9,14 @@
 //   digits, a Chinese character), every keystroke through the engine, beside
 //   the plain loop over the same keys (support/PersonSearchReference.h) and
 //   the store's LIKE queries that answer a keystroke without the engine;
-// - the keys that find the most (the commonest character of the names,
+// - the keys that find the most (the six characters in the most names,
 //   short pinyin prefixes), each timed alone: the slowest key's mean;
 // - the slowest keys searched for: every key of two letters, runs of one
 //   letter up to the longest pinyin, and initials, whole words and prefixes
 //   of the persons with the most words (the generator gives one person in
 //   50 a name of many syllables) and of a spread of the others, from several
 //   start words; each tried once, the slowest then timed alone.
+#include "BenchWorld.h"
 #include "demo_backend/DemoDataSet.h"
 #include "demo_backend/DemoPersonGenerator.h"
 #include "ImStoreBenchHome.h"
@@ -44,8 +45,9 @@ namespace {
 
 int kPersonSearchBenchPersons = 50000;
 const char* kPersonSearchBenchDump = nullptr;
-// Harder than the demo company's mix: many first-letter nodes deep down.
-constexpr demo::PersonMix kPersonSearchBenchMix{20, 20, true};
+// Harder than the demo company's mix: many first-letter nodes deep down
+// (`--long-every=N` gives one person in N a long name).
+demo::PersonMix kPersonSearchBenchMix{20, 20, true};
 
 struct PersonSearchBenchData {
   ImStoreBenchHome home;
@@ -88,20 +90,21 @@ struct PersonSearchBenchData {
     for (size_t n = 4; n <= phone.size() && n <= 11; ++n) groups[2].push_back(phone.substr(0, n));
     for (const std::string& hanzi : {std::string("张"), std::string("王"), std::string("欧阳")}) groups[3].push_back(hanzi);
     for (const auto& g : groups) keystrokes.insert(keystrokes.end(), g.begin(), g.end());
-    // The commonest character of the names, and pinyin prefixes that many names share.
+    // The characters in the most names (each of them a key that finds
+    // every such name), and pinyin prefixes that many names share.
     std::map<char32_t, int> characters;
     for (const auto& row : rows)
-      if (row.name)
-        for (char32_t c : platform::text::codePoints(*row.name)) ++characters[c];
-    char32_t commonest = 0;
-    int most = 0;
-    for (const auto& [c, n] : characters)
-      if (n > most) {
-        most = n;
-        commonest = c;
+      if (row.name) {
+        std::u32string seen = platform::text::codePoints(*row.name);
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        for (char32_t c : seen) ++characters[c];
       }
+    std::vector<std::pair<int, char32_t>> commonest;
+    for (const auto& [c, n] : characters) commonest.emplace_back(n, c);
+    std::sort(commonest.begin(), commonest.end(), std::greater<>());
     groups.emplace_back();
-    if (commonest) groups[4].push_back(platform::text::fromCodePoint(commonest));
+    for (size_t i = 0; i < commonest.size() && i < 6; ++i) groups[4].push_back(platform::text::fromCodePoint(commonest[i].second));
     for (const char* prefix : {"zh", "zha", "zhan", "zhans", "wa", "li", "ch"}) groups[4].push_back(prefix);
     candidates = slowKeyCandidates();
     ok = users.size() == static_cast<size_t>(kPersonSearchBenchPersons) && !keystrokes.empty();
@@ -158,7 +161,7 @@ struct PersonSearchBenchData {
 };
 
 PersonSearchBenchData& personSearchBenchData() {
-  static PersonSearchBenchData data;
+  PersonSearchBenchData& data = bench_world::held<PersonSearchBenchData>();
   data.home.use();
   return data;
 }
@@ -291,6 +294,16 @@ void BM_EngineSlowestKey(benchmark::State& state) {
                   hits[ranked[i]]);
     line += part;
   }
+  // And the keys that find the most, whatever they cost.
+  std::sort(ranked.begin(), ranked.end(), [&](size_t a, size_t b) { return hits[a] > hits[b]; });
+  ranked.erase(std::unique(ranked.begin(), ranked.end(), [&](size_t a, size_t b) { return keys[a] == keys[b]; }), ranked.end());
+  line += "; most hits:";
+  for (size_t i = 0; i < ranked.size() && i < 4; ++i) {
+    char part[160];
+    std::snprintf(part, sizeof part, " \"%s\" %.3f ms (%zu hits)", keys[ranked[i]].c_str(), total[ranked[i]] / runs * 1000.0,
+                  hits[ranked[i]]);
+    line += part;
+  }
   std::fprintf(stderr, "%s\n", line.c_str());
   personSearchBenchPerKeystroke(state, keys.size());
 }
@@ -373,6 +386,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc;) {
     if (std::strncmp(argv[i], "--persons=", 10) == 0) kPersonSearchBenchPersons = std::max(1, std::atoi(argv[i] + 10));
     else if (std::strncmp(argv[i], "--dump=", 7) == 0) kPersonSearchBenchDump = argv[i] + 7;
+    else if (std::strncmp(argv[i], "--long-every=", 13) == 0)
+      kPersonSearchBenchMix.longNameEvery = static_cast<unsigned>(std::max(1, std::atoi(argv[i] + 13)));
     else {
       ++i;
       continue;
@@ -382,10 +397,12 @@ int main(int argc, char** argv) {
   }
   if (kPersonSearchBenchDump) {
     personSearchBenchDump(kPersonSearchBenchDump);
+    bench_world::endAll();
     return 0;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  bench_world::endAll();
   benchmark::Shutdown();
   std::fprintf(stderr, "engine heap kept after a build of %d persons: %.1f MB\n", kPersonSearchBenchPersons,
                static_cast<double>(personSearchBenchKeptHeap) / (1024.0 * 1024.0));

@@ -5,6 +5,7 @@
 // the same number of thumbnails (the newest ones, as the grid shows them),
 // whole and then scaled, and decoded at their size by the loader.
 // The files are touched between rounds so no thumbnail is reused.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "media/QZImagePickerController.h"
 #include "platform/core/FileManager.h"
@@ -68,8 +69,7 @@ struct PhotoGridWorld {
 };
 
 PhotoGridWorld& photoGridWorld() {
-  static PhotoGridWorld* world = new PhotoGridWorld();
-  return *world;
+  return bench_world::held<PhotoGridWorld>();
 }
 
 // The tiles the first screen of the grid shows, all with their pictures.
@@ -174,4 +174,4 @@ void BM_BarePixbufThumbnails(benchmark::State& state) {
 
 BENCHMARK(BM_PhotoGridOpenToFirstDrawnGrid)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_BarePixbufThumbnails)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -3,6 +3,7 @@
 // of the MQTT library, against one real mosquitto in the same run; and how
 // long a login after a logout takes to be answered, beside a plain client's
 // reconnect, with and without other connections open in the process.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "BrenxSDK_MQTT_PushService/BrenxSDK_MQTT_PushService.h"
 #include "platform/core/Platform.h"
@@ -97,7 +98,7 @@ struct World {
 };
 
 World& world() {
-  static World w;
+  World& w = bench_world::held<World>();
   return w;
 }
 
@@ -217,4 +218,4 @@ BENCHMARK(BM_BareClientReconnect)->Arg(1)->Arg(0)->Iterations(20)->UseRealTime()
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

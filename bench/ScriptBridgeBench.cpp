@@ -8,7 +8,8 @@
 // of the page's call and end at the callback's message. Run under a display
 // (xvfb-run).
 //
-// A flood: 300 calls made at once by a page of the allowed origin and by the
+// A flood: 300 calls (and a burst of 10,000, and a page calling about 1,400
+// times a second) made at once by a page of the allowed origin and by the
 // same page from another origin (each refused and told so), timed by the
 // main thread's processor time per answered call and its longest turn: a
 // refused call is to cost no more than an allowed one. (The page's script
@@ -21,6 +22,7 @@
 // length), beside a bare WebKit view whose page navigates to the same
 // address and whose navigation decision ignores it unread. Each the longest
 // turn of the main loop.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
@@ -65,6 +67,14 @@ function viaBare() { window.webkit.messageHandlers.bare.postMessage(++LorvistJSB
 function bareAnswer(id, answer) { if (answer.success === 'true') probe(2); }
 function flood(n) {
   for (var i = 0; i < n; ++i) LorvistJSBridge.call('getPersonInfo', {}, function () { probe(3); });
+}
+// As fast as a page's timer lets it: `perTick` calls every 5 ms, `n` in all.
+function steady(n, perTick) {
+  var made = 0;
+  var timer = setInterval(function () {
+    for (var i = 0; i < perTick && made < n; ++i, ++made) LorvistJSBridge.call('getPersonInfo', {}, function () { probe(3); });
+    if (made >= n) clearInterval(timer);
+  }, 5);
 }
 )JS" + "</script></head><body>bench</body></html>";
 }
@@ -151,7 +161,7 @@ struct World {
 };
 
 World& world() {
-  static World w;
+  World& w = bench_world::held<World>();
   return w;
 }
 
@@ -208,7 +218,7 @@ double mainThreadSeconds() {
 // other's, so that both see the same machine: the main thread's processor
 // time per answered call (the iteration's time; the quiet second after the
 // last answer is idle) and the longest turn of the main loop.
-void flood(benchmark::State& state, bool refused) {
+void flood(benchmark::State& state, bool refused, int calls = kFloodCalls, bool steadily = false) {
   World& w = world();
   if (!w.ready) {
     state.SkipWithError("no display to make web views on");
@@ -221,7 +231,8 @@ void flood(benchmark::State& state, bool refused) {
     for (bool foreign : {refused, !refused}) {
       auto* view = static_cast<WebKitWebView*>((foreign ? w.foreign : w.page)->webView()->nativeWidget());
       const long before = w.floodCount;
-      const std::string script = "flood(" + std::to_string(kFloodCalls) + ")";
+      const std::string script =
+          steadily ? "steady(" + std::to_string(calls) + ", 7)" : "flood(" + std::to_string(calls) + ")";
       module_entry::MainLoopWatch watch;
       const double started = mainThreadSeconds();
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -234,7 +245,7 @@ void flood(benchmark::State& state, bool refused) {
           seen = w.floodCount;
           quiet = Clock::now() + std::chrono::seconds(1);
         }
-        return seen - before >= kFloodCalls || Clock::now() > quiet;
+        return seen - before >= calls || Clock::now() > quiet;
       });
       const double spent = mainThreadSeconds() - started;
       if (seen == before) {
@@ -255,7 +266,7 @@ void flood(benchmark::State& state, bool refused) {
   }
   state.counters["longest_turn_ms"] = longest * 1000;
   state.counters["answered_share"] =
-      static_cast<double>(answered) / static_cast<double>(std::max<int64_t>(1, state.iterations() * kFloodCalls));
+      static_cast<double>(answered) / static_cast<double>(std::max<int64_t>(1, state.iterations() * calls));
 }
 
 // A bare WebKit view in an off-screen window of its own: with `ignoreAll`
@@ -354,7 +365,10 @@ void giantBridgeTitle(benchmark::State& state, bool screen, bool chinese = false
     } else {
       BareView bare;
       webkit_web_view_load_html(bare.view, benchPage().c_str(), kPageAddress);
-      if (!w.runUntil([&] { return bare.loaded; })) break;
+      if (!w.runUntil([&] { return bare.loaded; })) {
+        state.SkipWithError("the bare page did not load");
+        return;
+      }
       bare.ignoreAll = true;
       bare.readAddress = readAddress;
       // The page's navigation, as its bridge script makes it, with nothing to answer it.
@@ -386,6 +400,16 @@ void BM_FloodOfAllowedCalls(benchmark::State& state) { flood(state, false); }
 void BM_FloodOfRefusedCalls(benchmark::State& state) { flood(state, true); }
 BENCHMARK(BM_FloodOfAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_FloodOfRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+// A burst of 10,000 calls at once, and a page calling steadily about 1,400
+// times a second (7 calls every 5 ms) for 3,000 calls: the same figures.
+void BM_BurstOfAllowedCalls(benchmark::State& state) { flood(state, false, 10000); }
+void BM_BurstOfRefusedCalls(benchmark::State& state) { flood(state, true, 10000); }
+void BM_SteadyAllowedCalls(benchmark::State& state) { flood(state, false, 3000, true); }
+void BM_SteadyRefusedCalls(benchmark::State& state) { flood(state, true, 3000, true); }
+BENCHMARK(BM_BurstOfAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(BM_BurstOfRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(BM_SteadyAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(BM_SteadyRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 // The longest turn of a 10 MiB title (the iteration's time).
 void BM_GiantPageTitleInTheScreen(benchmark::State& state) { giantPageTitle(state, true); }
@@ -407,4 +431,4 @@ BENCHMARK(BM_GiantChineseTitleNavigationBareWebKitReadingIt)->UseManualTime()->U
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -8,6 +8,7 @@
 // requests alone: those the road sent in its last round, replayed with
 // bare libcurl one after the other (same methods, addresses, headers and
 // bodies). The road also reports its longest turn of work on the main loop.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "auth/JXOpenConfig.h"
 #include "auth/OVRLoginDelegate.h"
@@ -124,7 +125,7 @@ struct RoadWorld {
 };
 
 RoadWorld& roadWorld() {
-  static RoadWorld w;
+  RoadWorld& w = bench_world::held<RoadWorld>();
   return w;
 }
 
@@ -235,4 +236,4 @@ BENCHMARK(BM_SignInRequestsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

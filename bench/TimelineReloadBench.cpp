@@ -15,6 +15,7 @@
 // - over 100,000: a colleague's message while the list is scrolled to row
 //   38,000 and to row 100,000: the main thread's longest turn from the poll
 //   until the list has taken the answer.
+#include "BenchWorld.h"
 #include "FakeImBenchSignIn.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
@@ -132,7 +133,7 @@ struct World {
 };
 
 World& world() {
-  static World w;
+  World& w = bench_world::held<World>();
   return w;
 }
 
@@ -357,6 +358,7 @@ int main(int argc, char** argv) {
         ->Arg(rows)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  bench_world::endAll();
   benchmark::Shutdown();
   return 0;
 }

@@ -3,6 +3,7 @@
 // "/statuses/:update", with the overlay, the store and the cache links),
 // beside bare platform/net sending the same four POSTs: the same files and
 // form values, signed with the same OAuth header, one after the other.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Database/QZDBManager.h"
@@ -75,13 +76,34 @@ struct UploadWorld {
 };
 
 UploadWorld& uploadWorld() {
-  static UploadWorld w;
+  UploadWorld& w = bench_world::held<UploadWorld>();
   return w;
 }
+
+// What an iteration left on the fake (the uploaded pictures, the posted
+// status) is removed, untimed: a run of minutes would keep them all.
+struct UploadBenchCleanUp {
+  UploadWorld& w;
+  size_t statuses = 0;
+  explicit UploadBenchCleanUp(UploadWorld& world) : w(world) {
+    w.fake->changeDataSet([&](platform::Value& data) {
+      if (const platform::Value* s = platform::find(data, "statuses"); s && s->is_array()) statuses = s->size();
+    });
+  }
+  void operator()() const {
+    w.fake->changeDataSet([&](platform::Value& data) {
+      data["uploads"] = platform::Value::object();
+      if (auto s = data.find("statuses"); s != data.end() && s->is_array() && s->size() > statuses)
+        s->erase(s->begin() + static_cast<std::ptrdiff_t>(statuses), s->end());
+    });
+    w.fake->server().clearRequests();
+  }
+};
 
 void BM_StatusWithThreePicturesThroughTheTree(benchmark::State& state) {
   auto& w = uploadWorld();
   if (!w.ready) return state.SkipWithError("no fake server");
+  const UploadBenchCleanUp cleanUp(w);
   for (auto _ : state) {
     auto draft = QZDraft::initWithType(1);
     draft->content = "三张图的基准";
@@ -95,6 +117,9 @@ void BM_StatusWithThreePicturesThroughTheTree(benchmark::State& state) {
     QZUploadTaskHelper::shareUploadTaskHelper()->handleTaskEntityId(task, status->statusId);
     if (!platform::testing::runUntil([&] { return task->isEnded(); }, 30) || !task->isSuccess())
       return state.SkipWithError("the post did not go out");
+    state.PauseTiming();
+    cleanUp();
+    state.ResumeTiming();
   }
 }
 
@@ -121,6 +146,7 @@ bool uploadBenchPost(const UploadWorld& w, const std::string& action, const std:
 void BM_BareFourPosts(benchmark::State& state) {
   auto& w = uploadWorld();
   if (!w.ready) return state.SkipWithError("no fake server");
+  const UploadBenchCleanUp cleanUp(w);
   for (auto _ : state) {
     std::string ids;
     for (const auto& file : w.files) {
@@ -133,6 +159,9 @@ void BM_BareFourPosts(benchmark::State& state) {
     }
     if (!uploadBenchPost(w, "statuses/update.json", {{"status", "三张图的基准"}, {"fileids", ids}}, "", nullptr))
       return state.SkipWithError("post failed");
+    state.PauseTiming();
+    cleanUp();
+    state.ResumeTiming();
   }
 }
 
@@ -141,4 +170,4 @@ void BM_BareFourPosts(benchmark::State& state) {
 BENCHMARK(BM_BareFourPosts)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatusWithThreePicturesThroughTheTree)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

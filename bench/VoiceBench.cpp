@@ -5,6 +5,7 @@
 //        beside it opencore-amr's decoder over the same frames into memory.
 //   take: the recorded CAF take encoded, scrambled and written as the voice
 //        file; beside it opencore-amr's encoder over the same samples.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "dazarur_common/Classes/Util/Audio/AmrFileCodec.h"
 #include "lorvist/Controller/Chat/BubbleTableViewCell.h"
@@ -96,7 +97,7 @@ struct VoiceBenchWorld {
 };
 
 VoiceBenchWorld& world() {
-  static VoiceBenchWorld w;
+  VoiceBenchWorld& w = bench_world::held<VoiceBenchWorld>();
   return w;
 }
 
@@ -171,4 +172,4 @@ BENCHMARK(BM_BareEncoderSameSamples)->Unit(benchmark::kMillisecond)->UseRealTime
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

@@ -8,6 +8,7 @@
 // service, the plugin and the bridge: a plain subscriber of the MQTT library
 // calls webkit_web_view_evaluate_javascript on the main thread, so the
 // bridge's own cost shows against WebKit's.
+#include "BenchWorld.h"
 #include "BenchFolder.h"
 #include "platform/core/Json.h"
 #include "platform/core/Platform.h"
@@ -158,7 +159,7 @@ struct World {
 };
 
 World& world() {
-  static World w;
+  World& w = bench_world::held<World>();
   return w;
 }
 
@@ -216,4 +217,4 @@ BENCHMARK(BM_PublishToPlainSubscriber)->Args({0, 1})->Args({1, 1})->Args({2, 0})
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_WORLD_MAIN()

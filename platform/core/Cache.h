@@ -4,6 +4,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Testing.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -112,16 +115,41 @@ class Cache {
   std::shared_ptr<State> state_;
 };
 
+// The bytes one cache of the process may hold, by the sizes its entries are
+// given: a small share of the machine's memory (1/256 of it, 8 to 32 MiB).
+inline std::size_t processCacheByteLimit() {
+  constexpr std::size_t kLeast = std::size_t{8} << 20, kMost = std::size_t{32} << 20;
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return kLeast;
+  const std::size_t share = static_cast<std::size_t>(pages) / 256 * static_cast<std::size_t>(pageSize);
+  return std::clamp(share, kLeast, kMost);
+}
+
 // A cache for the whole process: at most `countLimit` entries, never
 // destroyed (it is used from any thread until exit), and emptied under `name`
 // when tests reset the singletons. The caller keeps it in a static:
 //   static auto& sizes = processCache<std::string, Size>("RecentSizes", 512);
+// `byteLimit`, when given, bounds the sizes its entries are set with.
 template <class K, class V, class Hash = std::hash<K>>
-Cache<K, V, Hash>& processCache(const std::string& name, std::size_t countLimit) {
+Cache<K, V, Hash>& processCache(const std::string& name, std::size_t countLimit, std::size_t byteLimit = 0) {
   auto* cache = new Cache<K, V, Hash>;
   cache->setCountLimit(countLimit);
+  cache->setTotalCostLimit(byteLimit);
   testing::registerSingletonReset(name, [cache] { cache->removeAllObjects(); });
   return *cache;
 }
+
+namespace testing {
+
+// A cache's entries, the bytes they were given, and its bound of them.
+struct CacheHeld {
+  std::size_t count = 0, bytes = 0, byteLimit = 0;
+};
+template <class K, class V, class Hash>
+CacheHeld heldBy(const Cache<K, V, Hash>& cache) {
+  return {cache.count(), cache.totalCost(), cache.totalCostLimit()};
+}
+
+}  // namespace testing
 
 }  // namespace platform

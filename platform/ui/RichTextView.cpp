@@ -156,7 +156,8 @@ struct RichTextLayoutKeyHash {
 // kept; a memory warning empties the cache.
 platform::Cache<RichTextLayoutKey, std::shared_ptr<const TextLayout>, RichTextLayoutKeyHash>& richTextRecentLayouts() {
   static auto& recent = platform::processCache<RichTextLayoutKey, std::shared_ptr<const TextLayout>,
-                                               RichTextLayoutKeyHash>("RichTextRecentLayouts", 64);
+                                               RichTextLayoutKeyHash>("RichTextRecentLayouts", 64,
+                                                                      processCacheByteLimit());
   return recent;
 }
 
@@ -168,11 +169,19 @@ std::shared_ptr<const TextLayout> richTextSharedLayout(AttributedString laidOut,
   auto& recent = richTextRecentLayouts();
   if (auto hit = recent.objectForKey(key)) return *std::move(hit);
   auto made = std::make_shared<const TextLayout>(key.text, size, lines);
-  recent.setObjectForKey(made, std::move(key));
+  // A long text's layout holds megabytes: the cache is bounded by them too.
+  const size_t bytes = sizeof(RichTextLayoutKey) + key.text.approximateBytes() + made->approximateBytes();
+  recent.setObjectForKey(made, std::move(key), bytes);
   return made;
 }
 
 }  // namespace
+
+namespace testing {
+
+platform::testing::CacheHeld richTextRecentLayoutsHeld() { return platform::testing::heldBy(richTextRecentLayouts()); }
+
+}  // namespace testing
 
 // A text measured for its row is then shown by the row's view at the same
 // width: both use one layout.

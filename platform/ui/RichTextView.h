@@ -3,6 +3,7 @@
 // on their line, links as views that its delegate makes (one per line a
 // link covers), an optional line limit with truncation, and the size the
 // whole text needs at a width.
+#include "platform/core/Cache.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/View.h"
@@ -130,5 +131,12 @@ class RichTextView : public View {
   std::vector<std::shared_ptr<View>> linkViews_;
   bool linksDirty_ = true;
 };
+
+namespace testing {
+
+// The layouts the views share.
+platform::testing::CacheHeld richTextRecentLayoutsHeld();
+
+}  // namespace testing
 
 }  // namespace platform::ui

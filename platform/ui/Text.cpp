@@ -173,6 +173,13 @@ void AttributedString::enumerateAttributes(const std::function<void(const TextAt
   for (const auto& r : runs_) fn(r.attrs, {r.start, r.end - r.start});
 }
 
+size_t AttributedString::approximateBytes() const {
+  size_t bytes = sizeof(AttributedString) + text_.capacity() + runs_.capacity() * sizeof(Run);
+  for (const Run& run : runs_)
+    if (run.attrs.link) bytes += run.attrs.link->capacity();
+  return bytes;
+}
+
 void AttributedString::transformAttributes(const std::function<void(TextAttributes&, Range16)>& fn) {
   for (auto& r : runs_) fn(r.attrs, {r.start, r.end - r.start});
   coalesce();
@@ -248,6 +255,7 @@ struct TextLayout::Impl {
   // The layout's lines in order (the layout owns them), for direct access.
   std::vector<PangoLayoutLine*> lines;
   ParagraphStyle style;
+  size_t attributeCount = 0;
 };
 
 namespace {
@@ -349,6 +357,7 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
   noHyphens->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
   pango_attr_list_insert(list, noHyphens);
   for (PangoAttribute* attr : attrs) pango_attr_list_insert(list, attr);
+  impl_->attributeCount = attrs.size() + 1;
   pango_layout_set_attributes(layout, list);
   pango_attr_list_unref(list);
   {
@@ -452,6 +461,28 @@ TextLayout::TextLayout(const AttributedString& s, Size size, int maxLines) : imp
   }
   if (wraps) w = std::min(w, size.width);
   used_ = {w, h};
+}
+
+size_t TextLayout::approximateBytes() const {
+  // Pango's own: per character its breaks (and our UTF-16 table), per
+  // attribute a node, per run its item and glyphs, per line a record.
+  constexpr size_t kPerAttribute = 64, kPerRun = 160, kPerLine = 64;
+  size_t bytes = sizeof(TextLayout) + sizeof(Impl) + 2 * impl_->text.capacity();
+  if (!impl_->layout) return bytes;
+  const auto characters = static_cast<size_t>(std::max(0, pango_layout_get_character_count(impl_->layout)));
+  bytes += (characters + 1) * (sizeof(PangoLogAttr) + sizeof(size_t));
+  bytes += impl_->attributeCount * kPerAttribute;
+  for (GSList* l = pango_layout_get_lines_readonly(impl_->layout); l; l = l->next) {
+    bytes += kPerLine;
+    for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+      bytes += kPerRun + g_slist_length(run->item->analysis.extra_attrs) * kPerAttribute;
+      if (run->glyphs) bytes += static_cast<size_t>(run->glyphs->num_glyphs) * (sizeof(PangoGlyphInfo) + sizeof(gint));
+    }
+  }
+  bytes += impl_->metrics.capacity() * sizeof(Impl::Metric) + impl_->attachments.capacity() * sizeof(Impl::Attachment) +
+           impl_->lines.capacity() * sizeof(PangoLayoutLine*) + lines_.capacity() * sizeof(Line);
+  return bytes;
 }
 
 TextLayout::~TextLayout() {

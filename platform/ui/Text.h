@@ -76,6 +76,9 @@ class AttributedString {
   // merges neighbours made alike: one pass, where an addAttributes per run
   // would cost the square of the runs.
   void transformAttributes(const std::function<void(TextAttributes&, Range16)>& fn);
+  // About the heap the string holds (its text, its runs and their links),
+  // for caches bounded by bytes.
+  size_t approximateBytes() const;
 
  private:
   struct Run {
@@ -143,6 +146,9 @@ class TextLayout {
   // Bytes of text laid out by every layout of the process so far (what an
   // editor's keystroke costs is read from it).
   static uint64_t bytesLaidOut();
+  // About the heap the layout holds (pango's text, breaks, attributes and
+  // glyphs, and our tables of it), for caches bounded by bytes.
+  size_t approximateBytes() const;
 
   struct Impl;
 

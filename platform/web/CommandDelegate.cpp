@@ -3,7 +3,10 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/web/BridgeSlices.h"
 #include "platform/web/InvokedCommand.h"
+
+#include <chrono>
 
 namespace platform::web {
 
@@ -73,13 +76,29 @@ void CommandDelegate::enqueue(Item item) {
 }
 
 void CommandDelegate::drain() {
-  std::deque<Item> items;
-  {
-    std::lock_guard lock(mutex_);
-    items.swap(queue_);
-    scheduled_ = false;
+  // The answers of a flood of calls go out a slice of a turn at a time;
+  // the rest wait for the next turn, in order.
+  const auto started = std::chrono::steady_clock::now();
+  std::weak_ptr<CommandDelegate> weak = weak_from_this();
+  for (;;) {
+    Item item;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty()) {
+        scheduled_ = false;
+        return;
+      }
+      if (std::chrono::steady_clock::now() - started >= BridgeSlices::kSlice) {
+        dispatch::mainQueue().async([weak] {
+          if (auto self = weak.lock()) self->drain();
+        });
+        return;
+      }
+      item = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    deliver(item.answer, item.script);
   }
-  for (auto& item : items) deliver(item.answer, item.script);
 }
 
 namespace testing {

@@ -81,8 +81,8 @@ void WebContainerViewController::viewDidLoad() {
   webView_->setDelegate(navigation_);
   commandDelegate_ = std::make_shared<WebCommandDelegate>(webView_);
   std::weak_ptr<WebContainerViewController> weak = self;
-  webView_->addScriptMessageHandler(kBridgeHandlerName, [weak](const Value& message) {
-    if (auto owner = weak.lock()) owner->handleBridgeMessage(message);
+  webView_->addScriptMessageReader(kBridgeHandlerName, [weak](WebView::MessageReader message) {
+    if (auto owner = weak.lock()) owner->handleBridgeMessage(std::move(message));
   });
   view()->addSubview(webView_);
   std::string url = startURL();
@@ -109,7 +109,17 @@ std::shared_ptr<Plugin> WebContainerViewController::getCommandInstance(const std
   return plugin;
 }
 
-void WebContainerViewController::handleBridgeMessage(const Value& message) {
+void WebContainerViewController::handleBridgeMessage(WebView::MessageReader message) {
+  std::weak_ptr<WebContainerViewController> weak =
+      std::static_pointer_cast<WebContainerViewController>(sharedController());
+  calls_.push([weak, message = std::move(message)] {
+    auto owner = weak.lock();
+    if (!owner) return;
+    if (auto read = message()) owner->runCommand(*read);
+  });
+}
+
+void WebContainerViewController::runCommand(const Value& message) {
   auto command = InvokedCommand::commandFromJson(message);
   if (!command) {
     log::warning(kWebContainerViewControllerTag, "a bridge message that is not a command is dropped");

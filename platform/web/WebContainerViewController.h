@@ -4,6 +4,7 @@
 // "cordova", answered through the command delegate) and decides the page's
 // navigations. The system subclasses it.
 #include "platform/ui/ViewController.h"
+#include "platform/web/BridgeSlices.h"
 #include "platform/web/CommandDelegate.h"
 #include "platform/web/Plugin.h"
 #include "platform/web/WebView.h"
@@ -57,7 +58,9 @@ class WebContainerViewController : public ui::ViewController {
   virtual void webViewDidFailLoadWithError(const Error&) {}
 
   // One page message: `[callbackId, service, action, arguments]`.
-  void handleBridgeMessage(const Value& message);
+  // Queues the page's call; runCommand answers it in a later turn.
+  void handleBridgeMessage(WebView::MessageReader message);
+  void runCommand(const Value& message);
 
  private:
   class Navigation;
@@ -68,6 +71,7 @@ class WebContainerViewController : public ui::ViewController {
   std::shared_ptr<Navigation> navigation_;
   std::shared_ptr<CommandDelegate> commandDelegate_;
   std::map<std::string, std::shared_ptr<Plugin>> plugins_;
+  BridgeSlices calls_;
 };
 
 }  // namespace platform::web

@@ -152,6 +152,7 @@ struct WebView::Impl {
   bool snapshotRunning = false;
   bool snapshotAgain = false;
   std::map<std::string, std::function<void(const Value&)>> handlers;
+  std::map<std::string, std::function<void(MessageReader)>> readers;
   std::vector<gulong> handlerSignals;
 
   WebKitWebView* web() const { return WEBKIT_WEB_VIEW(view); }
@@ -233,6 +234,17 @@ struct WebView::Impl {
   }
 
   void deliver(const std::string& name, WebKitJavascriptResult* result) {
+    if (auto r = readers.find(name); r != readers.end()) {
+      // The engine's value, held until read.
+      std::shared_ptr<JSCValue> held(JSC_VALUE(g_object_ref(webkit_javascript_result_get_js_value(result))), g_object_unref);
+      auto fn = r->second;
+      fn([held]() -> std::optional<Value> {
+        auto value = valueOf(held.get(), WebView::kMaxScriptMessageBytes);
+        if (!value) log::warning(kWebViewTag, "WebView: a script message that is not JSON or too long is dropped");
+        return value;
+      });
+      return;
+    }
     auto it = handlers.find(name);
     if (it == handlers.end()) return;
     auto value = valueOf(webkit_javascript_result_get_js_value(result), WebView::kMaxScriptMessageBytes);
@@ -542,8 +554,17 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 
 void WebView::addScriptMessageHandler(const std::string& name, std::function<void(const Value&)> handler) {
   if (!impl_->view) return;
-  bool fresh = !impl_->handlers.count(name);
+  bool fresh = !impl_->handlers.count(name) && !impl_->readers.count(name);
+  impl_->readers.erase(name);
   impl_->handlers[name] = std::move(handler);
+  if (fresh) impl_->connectHandler(name);
+}
+
+void WebView::addScriptMessageReader(const std::string& name, std::function<void(MessageReader)> handler) {
+  if (!impl_->view) return;
+  bool fresh = !impl_->handlers.count(name) && !impl_->readers.count(name);
+  impl_->handlers.erase(name);
+  impl_->readers[name] = std::move(handler);
   if (fresh) impl_->connectHandler(name);
 }
 

@@ -90,6 +90,13 @@ class WebView : public ui::View {
   // Messages a page posts with window.webkit.messageHandlers.<name>, as
   // JSON values, on the main thread.
   void addScriptMessageHandler(const std::string& name, std::function<void(const Value&)> handler);
+  // As addScriptMessageHandler, but the message is read (from the engine's
+  // value to JSON) only when the reader is called, on the main thread: the
+  // engine hands a flood of messages over hundreds in one dispatch, and a
+  // handler that queues them leaves the reading to later turns. The reader
+  // gives nothing for a message that is not JSON or too long.
+  using MessageReader = std::function<std::optional<Value>()>;
+  void addScriptMessageReader(const std::string& name, std::function<void(MessageReader)> handler);
 
   std::string customUserAgent() const;
   void setCustomUserAgent(const std::string& agent);

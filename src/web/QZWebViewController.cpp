@@ -431,7 +431,12 @@ void QZWebViewController::getLightAppURLDidReceivedResult(const std::shared_ptr<
 bool QZWebViewController::webViewShouldStartLoadWithRequestNavigationType(web::WebView&, const web::URLRequest& r,
                                                                           web::NavigationType) {
   if (webStartsWith(r.URL, kBridgeScheme)) {
-    executeJSBridge(r.URL);
+    // Answered in a later turn, for the page that made it (a flood of calls
+    // comes faster than the answers are made).
+    std::weak_ptr<QZWebViewController> weak = self();
+    bridgeCalls_.push([weak, address = r.URL, page = currentPageAddress()] {
+      if (auto screen = weak.lock()) screen->executeJSBridge(address, page);
+    });
     return true;
   }
   if (title() == kReportTitle) {
@@ -565,7 +570,10 @@ void QZWebViewController::tellRefusalCounts() {
   refusals_.clear();
 }
 
-std::string QZWebViewController::answerScript(int callbackId, const Value& answer) {
+namespace {
+
+// The answer's JSON as a script may hold it.
+std::string webAnswerJson(const Value& answer) {
   std::string json = platform::json::write(answer, platform::json::Style::Pretty).value_or("{}");
   // U+2028 and U+2029 end a line in a script; written as escapes the text
   // stays one expression.
@@ -581,11 +589,27 @@ std::string QZWebViewController::answerScript(int callbackId, const Value& answe
     }
     escaped += json[i];
   }
-  return platform::format(kAnswerFormat, {callbackId, escaped});
+  return escaped;
+}
+
+}  // namespace
+
+std::string QZWebViewController::answerScript(int callbackId, const Value& answer) {
+  return platform::format(kAnswerFormat, {callbackId, webAnswerJson(answer)});
+}
+
+void QZWebViewController::refuseCall(int callbackId) {
+  // A page of another origin may call thousands of times: the refusal's
+  // text is made once.
+  static const std::string refusal = webAnswerJson(webFailure(kNotAllowed));
+  deliverAnswerScript(platform::format(kAnswerFormat, {callbackId, refusal}));
 }
 
 void QZWebViewController::returnResultArgs(int callbackId, const Value& answer) {
-  const std::string script = answerScript(callbackId, answer);
+  deliverAnswerScript(answerScript(callbackId, answer));
+}
+
+void QZWebViewController::deliverAnswerScript(const std::string& script) {
   if (answerObserver_) answerObserver_(script);
   // WebKit's evaluation is itself queued: the page runs the answer after the
   // current work, and nothing here waits for it.
@@ -611,7 +635,7 @@ void QZWebViewController::handleCallCallbackIdArgs(const std::string& name, int 
   if (!isOpenToEveryPage(name) && !pageMayCall(callingPage_)) {
     tellRefusal(platform::log::Level::Info, "\"" + name + "\" for a page of another origin",
                 "refused \"" + name + "\" for a page of another origin");
-    returnResultArgs(callbackId, webFailure(kNotAllowed));
+    refuseCall(callbackId);
     return;
   }
   // Signed out (the token refused, the sign-in screen up): a page still
@@ -620,7 +644,7 @@ void QZWebViewController::handleCallCallbackIdArgs(const std::string& name, int 
   if (readsAccountData(name) && !isSignedIn()) {
     tellRefusal(platform::log::Level::Info, "\"" + name + "\" while no one is signed in",
                 "refused \"" + name + "\" while no one is signed in");
-    returnResultArgs(callbackId, webFailure(kNotAllowed));
+    refuseCall(callbackId);
     return;
   }
   if (name == "hideOptionMenu") {

@@ -25,6 +25,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
+#include "platform/web/BridgeSlices.h"
 #include "platform/web/WebView.h"
 #include "platform/web/WebViewProgress.h"
 #include "web/JXChooseContentViewController.h"
@@ -145,6 +146,9 @@ class QZWebViewController : public platform::ui::ViewController,
   int callbackId() const { return callbackId_; }
   // The answer script of an answer (what returnResultArgs evaluates).
   static std::string answerScript(int callbackId, const platform::Value& answer);
+  // The not-allowed failure, and an answer's script to the page.
+  void refuseCall(int callbackId);
+  void deliverAnswerScript(const std::string& script);
   // The parts of a call address; nothing for fewer than four pieces.
   struct BridgeCall {
     std::string name;
@@ -265,5 +269,7 @@ class QZWebViewController : public platform::ui::ViewController,
   std::string callingPage_;
   // The calls refused on the page shown, by kind.
   std::map<std::string, long> refusals_;
+  // The page's bridge calls, answered a slice of a turn at a time.
+  platform::web::BridgeSlices bridgeCalls_;
   std::function<void(const std::string&)> answerObserver_;
 };

@@ -13,6 +13,7 @@
 #include "support/RunLoopDriving.h"
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 using platform::Value;
@@ -241,6 +242,40 @@ TEST_F(PersonSearchDifferentialTest, EngineLoopAndStoreAgreeOnEveryPrefix) {
   }
   EXPECT_GT(compared, 100u);
   EXPECT_GT(found, 1000u);
+}
+
+// A single character finds every name that holds it: the engine answers
+// from where each name first holds it, and must rank, place and weigh the
+// hits exactly as a scan of the rows does. Names with a character of two
+// units before it, the character twice, a name longer than the places kept,
+// digits and signs among the characters.
+TEST_F(PersonSearchDifferentialTest, SingleCharactersRankAsTheRowsScannedInOrder) {
+  demo::DataSetReading demo = demo::readDataSetFile(DEMO_DATA_SET_PATH);
+  ASSERT_TRUE(demo.dataSet) << demo.error;
+  Value persons = demo::generatedPersons((*demo.dataSet)["orgs"], 3000, {7, 11, true});
+  std::string giant;
+  for (int i = 0; i < 70000; ++i) giant += "阿";
+  for (const auto& [id, name] : std::vector<std::pair<std::string, std::string>>{
+           {"x1", "\xF0\x9F\x98\x80林"}, {"x2", "林林"}, {"x3", "小林林"}, {"x4", giant + "林"}, {"x5", "林" + giant},
+           {"x6", "林-1号"}, {"x7", "1号林"}, {"x8", "\xF0\xA0\x80\x80林\xF0\xA0\x80\x80"}})
+    persons.push_back(person(id, name, "lin", "13000000000"));
+  loadPersons(persons);
+  auto engine = T9::sharedInstance();
+  auto rows = dao()->querySearchableNamesAndPhones(nullptr);
+  std::map<char32_t, int> characters;
+  for (const auto& row : rows)
+    if (row.name)
+      for (char32_t c : platform::text::codePoints(*row.name)) ++characters[c];
+  ASSERT_GT(characters.size(), 100u);
+  size_t found = 0;
+  for (const auto& [c, n] : characters) {
+    const std::string key = platform::text::fromCodePoint(c);
+    if (T9::calcSearchType(key) == T9::kPinyin) continue;
+    const auto got = ref::ranked(engine->search(key));
+    ASSERT_EQ(got, ref::namesRanked(rows, key)) << key;
+    found += got.size();
+  }
+  EXPECT_GT(found, 10000u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dazarur_common/Classes/Views/QZExpressionLabel.h"
 #include "dazarur_common/Classes/Views/QZStatusExpressionLabel.h"
+#include "platform/core/Cache.h"
 #include "platform/ui/HtmlText.h"
 #include "platform/ui/Interaction.h"
 #include "RichTextTestSupport.h"
@@ -405,6 +406,46 @@ TEST_F(ExpressionLabelTest, ChatTextSnapshot) {
   label->setFrame({10, 10, 300, label->sizeThatFits({300, 1000}).height});
   bubble->addSubview(label);
   EXPECT_FALSE(platform::testing::saveSnapshot(bubble, "chat_text").empty());
+}
+
+// A chat of long messages: each text of 100 KB holds megabytes parsed (a run
+// per picture) and laid out, so the label's caches and the views' shared
+// layouts keep to a byte bound, whatever their count bound would allow.
+class ExpressionLabelCaches : public RichTextTest {};
+
+TEST_F(ExpressionLabelCaches, LongTextsKeepEachCacheUnderItsBytes) {
+  std::string base;
+  while (base.size() < 100000) base += "好的[呵呵]\xF0\x9F\x98\x80 ok[赞] ";
+  const AttributedString parsedForm =
+      QZExpressionLabel::attributedStringForText(base + "-", QZExpressionLabelTypeAll, 0, Color::blackColor(), kFont);
+  const size_t parsedBytes = parsedForm.approximateBytes();
+  const size_t layoutBytes = TextLayout(parsedForm, {300, 1e9}).approximateBytes();
+  const size_t limit = platform::processCacheByteLimit();
+  // Enough texts that their parsed forms alone pass the bound.
+  const size_t texts = limit / parsedBytes + 3;
+  ASSERT_LT(texts, 20u) << parsedBytes;
+  auto label = QZExpressionLabel::initWithFrameAndTypeUrlRespondFucIfNeed({0, 0, 300, 400}, QZExpressionLabelTypeAll);
+  label->setFont(kFont);
+  for (size_t i = 0; i < texts; ++i) {
+    label->setText(base + std::to_string(i));
+    label->contentView()->layoutIfNeeded();
+  }
+  const auto held = QZExpressionLabelTesting::recentTextsHeld();
+  const auto layouts = platform::ui::testing::richTextRecentLayoutsHeld();
+  struct Bound {
+    const char* cache;
+    platform::testing::CacheHeld held;
+    size_t entryBytes;  // what one of the texts takes in it, at least
+  };
+  for (const Bound& b : {Bound{"markup", held[0], base.size()}, Bound{"converted", held[1], parsedBytes},
+                         Bound{"parsed", held[2], parsedBytes}, Bound{"sizes", held[3], 0},
+                         Bound{"layouts", layouts, parsedBytes + layoutBytes}}) {
+    EXPECT_LE(b.held.bytes, limit) << b.cache;
+    EXPECT_LE(b.held.count * b.entryBytes, limit) << b.cache << ": " << b.held.count << " entries";
+  }
+  // The latest text is still kept.
+  EXPECT_GE(held[1].count, 1u);
+  EXPECT_GE(layouts.count, 1u);
 }
 
 }  // namespace

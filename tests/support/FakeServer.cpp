@@ -126,7 +126,29 @@ struct FakeServer::Impl {
   std::map<std::pair<std::string, std::string>, Handler> routes;
   Handler fallback;
   std::vector<Request> recorded;
+  // The log keeps every request, but only the latest bodies and files: a
+  // bench that uploads pictures for minutes would otherwise hold them all.
+  static constexpr size_t kRecordedContentBytes = size_t{64} << 20;
+  size_t recordedContent = 0;
+  size_t oldestWithContent = 0;
   bool stopping = false;
+
+  static size_t contentBytes(const Request& r) {
+    size_t bytes = r.body.size();
+    for (const auto& [name, part] : r.files) bytes += part.content.size();
+    return bytes;
+  }
+  // Under the lock.
+  void record(Request r) {
+    recordedContent += contentBytes(r);
+    recorded.push_back(std::move(r));
+    while (recordedContent > kRecordedContentBytes && oldestWithContent + 1 < recorded.size()) {
+      Request& old = recorded[oldestWithContent++];
+      recordedContent -= contentBytes(old);
+      std::string().swap(old.body);
+      for (auto& [name, part] : old.files) std::string().swap(part.content);
+    }
+  }
 
   bool isStopping() const {
     std::lock_guard lock(mutex);
@@ -162,7 +184,7 @@ struct FakeServer::Impl {
     Handler handler;
     {
       std::lock_guard lock(mutex);
-      recorded.push_back(r);
+      record(r);
       if (auto it = routes.find({r.method, r.path}); it != routes.end()) handler = it->second;
       else handler = fallback;
     }
@@ -398,6 +420,8 @@ size_t FakeServer::requestCount(const std::string& path) const {
 void FakeServer::clearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->recorded.clear();
+  impl_->recordedContent = 0;
+  impl_->oldestWithContent = 0;
 }
 
 bool FakeServer::waitForRequests(size_t count, double timeout) const {

@@ -112,6 +112,8 @@ class FakeServer {
   // "http://<host>:<port>"
   std::string baseURL() const;
 
+  // Every request in order; past 64 MiB of bodies and files in the log the
+  // oldest requests keep all but their body and their files' contents.
   std::vector<Request> requests() const;
   std::vector<Request> requestsTo(const std::string& path) const;
   std::optional<Request> lastRequest(const std::string& path = {}) const;

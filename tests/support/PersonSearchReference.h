@@ -10,6 +10,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -85,6 +86,38 @@ inline std::vector<Hit> names(const std::vector<JXDataBaseDao::SearchableNamePho
     if (auto h = T9SearchResult::nameHitFor(row.id, *row.name, typed)) hits.push_back({h->userId(), h->weight()});
   }
   std::sort(hits.begin(), hits.end());
+  return hits;
+}
+
+// Name hits in the order the search shows them: heavier first, equal
+// weights in the order of the rows; with the matched range.
+struct RankedHit {
+  int userId = 0;
+  int weight = 0;
+  std::vector<int> range;
+  bool operator==(const RankedHit&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const RankedHit& h) {
+    out << "{id " << h.userId << ", weight " << h.weight << ", range";
+    for (int r : h.range) out << " " << r;
+    return out << "}";
+  }
+};
+
+inline std::vector<RankedHit> namesRanked(const std::vector<JXDataBaseDao::SearchableNamePhone>& rows,
+                                          const std::string& input) {
+  std::vector<RankedHit> hits;
+  const std::string typed = platform::text::replace(input, " ", "");
+  for (const auto& row : rows) {
+    if (!row.name || asciiLower(*row.name).find(asciiLower(typed)) == std::string::npos) continue;
+    if (auto h = T9SearchResult::nameHitFor(row.id, *row.name, typed)) hits.push_back({h->userId(), h->weight(), h->matchLength()});
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const RankedHit& a, const RankedHit& b) { return a.weight > b.weight; });
+  return hits;
+}
+
+inline std::vector<RankedHit> ranked(const std::vector<std::shared_ptr<T9SearchResult>>& results) {
+  std::vector<RankedHit> hits;
+  for (const auto& r : results) hits.push_back({r->userId(), r->weight(), r->matchLength()});
   return hits;
 }
 

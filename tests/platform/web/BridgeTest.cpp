@@ -4,6 +4,7 @@
 #include "platform/core/PropertyList.h"
 #include "platform/web/HybridRuntime.h"
 #include "platform/web/WebContainerViewController.h"
+#include "support/MainLoopWatch.h"
 
 using namespace platform;
 using namespace platform::web;
@@ -18,6 +19,7 @@ class ProbePlugin : public Plugin {
     registerAction("once", &ProbePlugin::once);
     registerAction("listen", &ProbePlugin::listen);
     registerAction("answerOk", &ProbePlugin::answerOk);
+    registerAction("echo", &ProbePlugin::echo);
   }
   static inline std::shared_ptr<ProbePlugin> last;
   std::string listenerId;
@@ -41,6 +43,15 @@ class ProbePlugin : public Plugin {
     auto r = PluginResult::resultWithStatusMessageAsDictionary(CommandStatus::OK, event);
     r->setKeepCallbackAsBool(true);
     commandDelegate()->sendPluginResultCallbackId(r, listenerId);
+  }
+  // The number it was given back, with a record of a plugin's usual size.
+  void echo(const std::shared_ptr<InvokedCommand>& c) {
+    Value rows = Value::array();
+    for (int i = 0; i < 40; ++i) rows.push_back({{"name", "row " + std::to_string(i)}, {"size", i * 1024}});
+    commandDelegate()->sendPluginResultCallbackId(
+        PluginResult::resultWithStatusMessageAsDictionary(CommandStatus::OK,
+                                                          {{"n", c->argumentAtIndexWithDefault(0, -1)}, {"rows", rows}}),
+        c->callbackId());
   }
   // Through the success-answer operation with the status the page asks for.
   void answerOk(const std::shared_ptr<InvokedCommand>& c) {
@@ -127,6 +138,31 @@ TEST_F(BridgeTest, PageConsoleLinesReachThePlatformLogUnanswered) {
   EXPECT_FALSE(logs().contains("no plugin for the service Console"));
   platform::testing::runFor(0.2);
   EXPECT_EQ(seen().size(), 1u);
+}
+
+// A page calling as fast as it can: the engine hands hundreds of its calls
+// over in one go, and answering them all at once held the main loop for
+// hundreds of milliseconds. They are answered in turns of a slice each, all
+// of them, in the order made.
+TEST_F(BridgeTest, AFloodOfCallsIsAnsweredInOrderInShortTurns) {
+  ASSERT_TRUE(seenCount(1));
+  constexpr int kCalls = 4000;
+  run("window.echoed = []; for (var i = 0; i < " + std::to_string(kCalls) +
+      "; ++i) cordova.exec(function (m) { echoed.push(m.n); }, null, 'Probe', 'echo', [i]);");
+  module_entry::MainLoopWatch watch;
+  auto answered = [&] {
+    auto n = container->webView()->stringByEvaluatingJavaScriptFromString("String(window.echoed ? echoed.length : 0)");
+    return n == std::to_string(kCalls);
+  };
+  ASSERT_TRUE(runUntil(answered, 60));
+  watch.stop();
+  EXPECT_EQ(container->webView()->stringByEvaluatingJavaScriptFromString(
+                "String(echoed.every(function (n, i) { return n === i; }))"),
+            "true");
+  // Here eight to twelve bare turns (the engine's own dispatch with the
+  // slice run at once, or a slice of calls and one of answers); answered as
+  // they came, forty and more.
+  EXPECT_TRUE(watch.longestTurnWithin(16, "a flood of 4,000 calls"));
 }
 
 }  // namespace

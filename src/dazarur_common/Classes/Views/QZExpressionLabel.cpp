@@ -292,7 +292,8 @@ namespace {
 // same rows each time it opens), and finding the text's links is the dear
 // part: the latest texts keep what they were written as.
 platform::Cache<std::string, std::string>& expressionLabelRecentHtml() {
-  static auto& recent = platform::processCache<std::string, std::string>("QZExpressionLabelRecentHtml", 64);
+  static auto& recent =
+      platform::processCache<std::string, std::string>("QZExpressionLabelRecentHtml", 64, platform::processCacheByteLimit());
   return recent;
 }
 
@@ -404,7 +405,8 @@ std::string QZExpressionLabel::convertPlainTextToHTMLWithTypeTextAlignmentTextCo
   auto& recent = expressionLabelRecentHtml();
   if (auto hit = recent.objectForKey(key)) return *hit;
   std::string html = expressionLabelHtml(s, type, alignment, color, font, highlightText);
-  recent.setObjectForKey(html, std::move(key));
+  const size_t bytes = key.size() + html.size();
+  recent.setObjectForKey(html, std::move(key), bytes);
   return html;
 }
 
@@ -440,9 +442,14 @@ struct ExpressionLabelRecentTexts {
   // neither converted nor looked up by its whole document.
   platform::Cache<std::string, AttributedString> converted;
   ExpressionLabelRecentTexts() {
-    parsed.setCountLimit(64);
+    // A long text's parsed form holds megabytes (a run per picture), and
+    // every entry its whole text as its key: bounded by bytes too.
+    for (auto* cache : {&parsed, &converted}) {
+      cache->setCountLimit(64);
+      cache->setTotalCostLimit(platform::processCacheByteLimit());
+    }
     sizes.setCountLimit(512);
-    converted.setCountLimit(64);
+    sizes.setTotalCostLimit(platform::processCacheByteLimit());
   }
 };
 
@@ -495,7 +502,8 @@ AttributedString QZExpressionLabel::attributedStringForText(const std::string& t
   // A text not seen lately: what reading its paragraph alone gives, which
   // is what the whole document gives.
   AttributedString s = expressionLabelAttributed(text, type, alignment, color, font, highlightText);
-  converted.setObjectForKey(s, std::move(key));
+  const size_t bytes = key.size() + s.approximateBytes();
+  converted.setObjectForKey(s, std::move(key), bytes);
   return s;
 }
 
@@ -504,7 +512,8 @@ AttributedString QZExpressionLabel::attributedStringForHTML(const std::string& h
   std::string key = expressionLabelFontKey(font) + html;
   if (auto hit = parsed.objectForKey(key)) return *hit;
   AttributedString s = HtmlText::attributedStringFromHtml(html, font);
-  parsed.setObjectForKey(s, std::move(key));
+  const size_t bytes = key.size() + s.approximateBytes();
+  parsed.setObjectForKey(s, std::move(key), bytes);
   return s;
 }
 
@@ -573,7 +582,8 @@ Size QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentText
   double top = UIDevice_Additions::isAboveiOSVersion(7.0f) ? -2 : 0;
   Size laid = RichTextView::suggestedTextSize(s, size.width);
   Size measured = s.length() == 0 ? Size{0, 0} : Size{laid.width, std::ceil(laid.height + top - 1e-9)};
-  sizes.setObjectForKey(measured, std::move(key));
+  const size_t bytes = key.size() + sizeof measured;
+  sizes.setObjectForKey(measured, std::move(key), bytes);
   return measured;
 }
 
@@ -608,3 +618,13 @@ void QZExpressionLabel::linkButtonClicked(LinkButton& button) {
     return;
   }
 }
+
+namespace QZExpressionLabelTesting {
+
+std::vector<platform::testing::CacheHeld> recentTextsHeld() {
+  auto& texts = expressionLabelRecentTexts();
+  return {platform::testing::heldBy(expressionLabelRecentHtml()), platform::testing::heldBy(texts.converted),
+          platform::testing::heldBy(texts.parsed), platform::testing::heldBy(texts.sizes)};
+}
+
+}  // namespace QZExpressionLabelTesting

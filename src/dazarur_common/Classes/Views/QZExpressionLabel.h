@@ -143,3 +143,11 @@ class QZExpressionLabel : public platform::ui::View, public platform::ui::RichTe
   std::string highlightText_;
   std::weak_ptr<QZExpressionLabelDelegate> delegate_;
 };
+
+namespace QZExpressionLabelTesting {
+
+// The label's caches of recent texts: the markup, the converted and parsed
+// forms and the sizes.
+std::vector<platform::testing::CacheHeld> recentTextsHeld();
+
+}  // namespace QZExpressionLabelTesting

@@ -3,6 +3,7 @@
 #include "lorvist/Function/T9/T9PersonDirectory.h"
 #include "lorvist/Function/T9/T9SearchPerson.h"
 #include "lorvist/Function/T9/T9SearchResult.h"
+#include "lorvist/Function/T9/T9WeightOrder.h"
 #include "lorvist/Function/T9/Trie/T9Trie.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist_common/tool/ResettableShared.h"
@@ -95,9 +96,9 @@ void t9SortByKey(std::vector<std::shared_ptr<T9SearchResult>>& hits, uint64_t (*
   hits = std::move(sorted);
 }
 
-// Heavier first, equal weights as found.
+// Heavier first, equal weights as found (the directory's hits come so already).
 void t9SortByWeight(std::vector<std::shared_ptr<T9SearchResult>>& hits) {
-  t9SortByKey(hits, [](const T9SearchResult& h) { return static_cast<uint64_t>(~t9Ordered(h.weight())) << 32; });
+  t9_weight_order::sortHeavierFirst(hits, [](const std::shared_ptr<T9SearchResult>& h) { return h->weight(); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // keystroke looks at a few candidates instead of every row. It answers
 // exactly as the store's queries do; a person written to the store after
 // the copy was read makes it stale (the engine then asks the store).
+#include "lorvist/Function/T9/T9SearchResult.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 
 #include <memory>
@@ -13,7 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-class T9SearchResult;
 
 class T9PersonDirectory {
  public:
@@ -33,11 +33,31 @@ class T9PersonDirectory {
   const std::vector<uint32_t>* nameCandidates(const std::string& lowered, bool& none) const;
   const std::vector<uint32_t>* phoneCandidates(const std::string& lowered, bool& none) const;
 
+  // A character's rows, and where in each name (UTF-16 units) it first
+  // comes, kNotPlaced when the name is not valid UTF-8 or too long.
+  struct Posting {
+    std::vector<uint32_t> rows;
+    std::vector<uint16_t> firstAt16;
+  };
+  static constexpr uint16_t kNotPlaced = 0xFFFF;
+  // What a hit of a row takes, side by side: a key that thousands of names
+  // hold reads these and its posting, not the rows.
+  struct RowHead {
+    int id = 0;
+    // The name's length in UTF-16 units, or -1 where the name is missing or
+    // not valid UTF-8.
+    int32_t nameLength16 = -1;
+  };
+
+  // The hits of one character without case, from its posting.
+  std::vector<std::shared_ptr<T9SearchResult>> characterHits(const Posting& posting, const std::string& typed,
+                                                             size_t typedLength16) const;
+  // Row `r`'s hit on `typed`, a text without case.
+  std::optional<T9SearchResult> noCaseHitOfRow(uint32_t r, const std::string& typed, size_t typedLength16) const;
+
   std::vector<JXDataBaseDao::SearchableNamePhone> rows_;
-  // Per row: the name's length in UTF-16 units, or -1 where the name is
-  // missing or not valid UTF-8.
-  std::vector<int32_t> nameLength16_;
-  std::unordered_map<char32_t, std::vector<uint32_t>> nameCharacters_;
+  std::vector<RowHead> heads_;
+  std::unordered_map<char32_t, Posting> nameCharacters_;
   std::unordered_map<uint32_t, std::vector<uint32_t>> phoneTrigrams_;
   unsigned long long writeCount_ = 0;
 };

@@ -54,10 +54,14 @@ std::optional<T9SearchResult> T9SearchResult::nameHitValue(int userId, const std
   return T9SearchResult(userId, static_cast<int>(match.location), static_cast<int>(match.end()), weight, kNameHit);
 }
 
+int T9SearchResult::nameWeight(size_t location16, size_t typedLength16, size_t nameLength16) {
+  return t9Coverage(typedLength16, nameLength16) + (location16 == 0 ? kT9LeadingNameBonus : 0);
+}
+
 T9SearchResult T9SearchResult::nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16,
                                               size_t nameLength16) {
   const size_t location = text::length16(std::string_view(personName).substr(0, at));
-  int weight = t9Coverage(typedLength16, nameLength16) + (location == 0 ? kT9LeadingNameBonus : 0);
+  const int weight = nameWeight(location, typedLength16, nameLength16);
   return T9SearchResult(userId, static_cast<int>(location), static_cast<int>(location + typedLength16), weight, kNameHit);
 }
 

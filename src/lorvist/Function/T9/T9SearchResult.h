@@ -39,6 +39,8 @@ class T9SearchResult : public PUXBaseDataModel {
   // nameHitFor finds it.
   static T9SearchResult nameHitFoundAt(int userId, const std::string& personName, size_t at, size_t typedLength16,
                                        size_t nameLength16);
+  // The weight of a name hit found at `location16` (UTF-16 units), as nameHitFor weighs it.
+  static int nameWeight(size_t location16, size_t typedLength16, size_t nameLength16);
   // A typed text in which letters have no case: a plain search finds it exactly where a caseless one does.
   static bool hasNoCase(const std::string& typed);
   T9SearchResult() = default;
