@@ -164,11 +164,11 @@ TEST_F(DemoBackendStatusActionsTest, AFavouriteShowsInEveryAnswerUntilItIsUndone
 // colleague's timeline does not show it.
 TEST_F(DemoBackendStatusActionsTest, TheUsersOwnPostsShowOnTheirOwnTimeline) {
   auto before = idsOf("statuses/user_timeline/cursor.json", {{"user_id", "p01"}, {"count", "200"}, {"cursor", "0"}});
-  auto [postStatus, post] = call("POST", "statuses/update.json", {{"status", "我的新动态"}});
-  ASSERT_EQ(postStatus, 200) << post;
+  auto [createdStatus, created] = call("POST", "statuses/update.json", {{"status", "我的新动态"}});
+  ASSERT_EQ(createdStatus, 200) << created;
   auto [forwardStatus, forward] = call("POST", "statuses/repost.json", {{"id", "s035"}, {"status", "我转发的"}});
   ASSERT_EQ(forwardStatus, 200) << forward;
-  const std::string postId = post.value("id", std::string()), forwardId = forward.value("id", std::string());
+  const std::string postId = created.value("id", std::string()), forwardId = forward.value("id", std::string());
   for (const char* path : {"statuses/user_timeline.json", "statuses/user_timeline/cursor.json"})
     for (const platform::net::OAuth1::Params& whose : {platform::net::OAuth1::Params{{"user_id", "p01"}}, {}}) {
       SCOPED_TRACE(std::string(path) + (whose.empty() ? " (no user_id)" : ""));
