@@ -1406,11 +1406,14 @@ void QZDMConversationViewController::messageTaskFinished(const platform::Notific
   // Every open conversation hears every message: this one only its own.
   if (!message || !holdsMessage(message.get())) return;
   const platform::Value* ok = n.userInfo.is_object() ? platform::find(n.userInfo, QZMessageUploadTask::kIsSuccessKey) : nullptr;
+  bool removedCopy = false;
   if (ok && ok->is_boolean() && ok->get<bool>()) {
     platform::log::debug(kConversationTag, platform::format("[%d] %s messageSended success....", {__LINE__, __func__}));
     // A copy of the server's that came before (an unanswered send that
     // reached it) is this message's row now.
-    std::erase_if(messages_, [&](const auto& m) { return m && m != message && m->messageId == message->messageId; });
+    removedCopy = std::erase_if(messages_, [&](const auto& m) {
+                    return m && m != message && m->messageId == message->messageId && m->message == message->message;
+                  }) > 0;
     if (message->threadId && !message->threadId->empty() && !isTemporaryThreadId(message->threadId)) {
       const auto old = dmThreadID_;
       dmThreadID_ = message->threadId;
@@ -1435,7 +1438,10 @@ void QZDMConversationViewController::messageTaskFinished(const platform::Notific
     showError(text && text->is_string() ? text->get<std::string>()
                                         : conversationLocalized(QZMessageUploadTask::kSendFailedKey));
   }
-  if (messagesTableView_) messagesTableView_->reloadData();
+  if (!messagesTableView_) return;
+  messagesTableView_->reloadData();
+  // A row less: the foot goes back onto the input bar, no gap under it.
+  if (removedCopy) scrollToBottom();
 }
 
 void QZDMConversationViewController::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
