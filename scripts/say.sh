@@ -4,7 +4,9 @@
 # --run, or $LORVIST_RUN_DIR); the application's next 10-second poll brings it:
 #   bash scripts/say.sh [--run DIR] <conversation> <person> <text>
 # The conversation by id or name ("g07", "移动开发部"), the person by id, user
-# name or name ("zhangwei", "张伟").
+# name or name ("zhangwei", "张伟"). "@<name>" of a member in the text
+# mentions that member: the member's list marks the conversation [有人@你].
+#   bash scripts/say.sh 移动开发部 zhangwei "@林晓明 请看一下"
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"

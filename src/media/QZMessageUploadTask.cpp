@@ -24,13 +24,18 @@
 #include "platform/core/FileManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Path.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr const char* kMessageUploadTag = "QZMessageUploadTask";
+constexpr const char* kThreadMessagesAction = "/dm/:threadMessages";
+// The thread's newest messages a look-up reads, as a page of the screen.
+constexpr unsigned kLookUpCount = 20;
 
 std::string messageUploadLocalized(const char* key) { return platform::Bundle::mainBundle()->localizedString(key); }
 
@@ -107,13 +112,95 @@ std::string QZMessageUploadTask::errorTextOfAnswer(const std::optional<platform:
   return kUnavailableText;
 }
 
+std::shared_ptr<QZMessageUploadTask> QZMessageUploadTask::taskWithMessageServerCopy(
+    const std::shared_ptr<QZDMMessage>& message, const std::shared_ptr<QZDMMessage>& copy) {
+  auto task = initWithMessageSendEmail(message, false);
+  task->serverCopy_ = copy;
+  return task;
+}
+
+std::shared_ptr<QZDMMessage> QZMessageUploadTask::serverCopyOfMessageAmong(
+    const QZDMMessage& m, const std::vector<std::shared_ptr<QZDMMessage>>& candidates) {
+  if (!(m.messageState & QZDMMessage::kStateUnanswered) || !m.threadId || m.threadId->empty() ||
+      isTemporaryThreadId(*m.threadId))
+    return nullptr;
+  const auto me = QZManagerContext::globalManagerContext().userManager().currentUserId();
+  const auto localFile = messageUploadFileOf(m);
+  // The server dates by the second.
+  const double made = std::floor(m.createdAt);
+  std::shared_ptr<QZDMMessage> found;
+  for (const auto& c : candidates) {
+    if (!c || c.get() == &m || !c->messageId || c->messageId->empty() || c->messageId == m.messageId) continue;
+    if (!c->sender || !c->sender->userId || c->sender->userId != me) continue;
+    if (c->createdAt < made || c->message.value_or("") != m.message.value_or("")) continue;
+    if (m.hasAudio()) {
+      if (!c->hasAudio() || !c->attachments || c->attachments->empty() || !c->attachments->back()) continue;
+      const std::string& name = c->attachments->back()->filename;
+      if (localFile && !name.empty() && name != platform::path::lastComponent(*localFile)) continue;
+    } else if (localFile) {
+      if (!c->hasPicture()) continue;
+    } else if (c->hasAudio() || c->hasPicture()) {
+      continue;
+    }
+    if (!found || c->createdAt < found->createdAt) found = c;
+  }
+  return found;
+}
+
 void QZMessageUploadTask::main() {
   auto m = message();
   if (!m) {
     taskDisFailed(messageUploadLocalized(kSendFailedKey));
     return;
   }
-  m->setMessageState(QZDMMessage::kStateUndelivered | QZDMMessage::kStateSending);
+  const bool unanswered = m->messageState & QZDMMessage::kStateUnanswered;
+  m->setMessageState(QZDMMessage::kStateUndelivered | QZDMMessage::kStateSending |
+                     (unanswered ? QZDMMessage::kStateUnanswered : 0));
+  if (serverCopy_) {
+    didSendMessage(serverCopy_);
+    return;
+  }
+  const bool known = m->threadId && !m->threadId->empty() && !isTemporaryThreadId(*m->threadId);
+  if (unanswered && known) lookUpServerCopy();
+  else send();
+}
+
+void QZMessageUploadTask::lookUpServerCopy() {
+  auto m = message();
+  auto query = QZQuery::query();
+  query->setParameterStringValue("threadId", m->threadId);
+  query->setParameterStringValue("count", std::to_string(kLookUpCount));
+  query->setPropertyForKey(platform::Value(*m->threadId), "threadId");
+  auto self = std::static_pointer_cast<QZMessageUploadTask>(shared_from_this());
+  QZServiceActionInvoker::invokeWithSenderActionPathQueryConfigBlockCompletionBlock(
+      self, kThreadMessagesAction, query, nullptr,
+      [self](const std::any& results, const std::shared_ptr<QZRequestWrapper>&,
+             const std::shared_ptr<QZResponseWrapper>& response) {
+        if (self->isEnded()) return;
+        if (!response || !response->isValidResponse()) {
+          if (response && response->isCancelled()) {
+            self->taskDidCanceled();
+            return;
+          }
+          // Still unknown whether the server has it: the mark stays.
+          self->timedOut_ = true;
+          self->taskDisFailed(messageUploadLocalized(kSendFailedKey));
+          return;
+        }
+        auto m = self->message();
+        const auto* list = std::any_cast<std::shared_ptr<std::vector<std::shared_ptr<QZDMMessage>>>>(&results);
+        auto copy = m && list && *list ? serverCopyOfMessageAmong(*m, **list) : nullptr;
+        if (copy) {
+          platform::log::info(kMessageUploadTag, "the server has the message already; its copy is taken");
+          self->didSendMessage(copy);
+          return;
+        }
+        self->send();
+      });
+}
+
+void QZMessageUploadTask::send() {
+  auto m = message();
   Request r = requestOfMessage(*m, isSendEmail);
   auto self = std::static_pointer_cast<QZMessageUploadTask>(shared_from_this());
   requestInFlight_ = true;
@@ -122,6 +209,7 @@ void QZMessageUploadTask::main() {
       [self](const std::any& results, const std::shared_ptr<QZRequestWrapper>&,
              const std::shared_ptr<QZResponseWrapper>& response) {
         self->requestInFlight_ = false;
+        self->timedOut_ = response && response->isTimedOut();
         if (response && response->isValidResponse()) {
           const auto* returned = std::any_cast<std::shared_ptr<QZDMMessage>>(&results);
           self->didSendMessage(returned ? *returned : nullptr);
@@ -254,11 +342,26 @@ void QZMessageUploadTask::postFinished(bool success, const std::optional<std::st
   QZUploadNotice::post(kMessageTaskFinishedNotification, notice, info);
 }
 
+void QZMessageUploadTask::keepUnsentMessage(const std::shared_ptr<QZDMMessage>& m) {
+  if (!m || !m->messageId) return;
+  QZDatabaseHelper::inDatabaseCompletionBlock(
+      [m](platform::db::Database& db) -> std::any {
+        if (auto dao = QZDudizDAOManager::globalDudizDAOManager().dmMessageDAO())
+          dao->saveUnsendDMMessageDatabaseRollback(m, db, nullptr);
+        return {};
+      },
+      nullptr);
+}
+
 void QZMessageUploadTask::taskDisFailed(const std::string& errorText) {
   if (isEnded()) return;
   auto self = shared_from_this();
   if (auto m = message()) {
-    m->setMessageState((m->messageState & ~QZDMMessage::kStateSending) | QZDMMessage::kStateUndelivered);
+    const int before = m->messageState;
+    int state = (before & ~(QZDMMessage::kStateSending | QZDMMessage::kStateUnanswered)) | QZDMMessage::kStateUndelivered;
+    if (timedOut_) state |= QZDMMessage::kStateUnanswered;
+    m->setMessageState(state);
+    if ((before ^ state) & QZDMMessage::kStateUnanswered) keepUnsentMessage(m);
   }
   auto failed = std::make_shared<QZUploadNotice>();
   failed->entity = message();
@@ -272,7 +375,8 @@ void QZMessageUploadTask::taskDidSuccess() {
   if (isEnded() || isCanceled()) return;
   auto self = shared_from_this();
   if (auto m = message()) {
-    m->setMessageState((m->messageState & ~QZDMMessage::kStateSending) | QZDMMessage::kStateDelivered);
+    m->setMessageState((m->messageState & ~(QZDMMessage::kStateSending | QZDMMessage::kStateUnanswered)) |
+                       QZDMMessage::kStateDelivered);
   }
   auto entity = std::make_shared<QZUploadNotice>();
   entity->entity = message();

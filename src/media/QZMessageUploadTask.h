@@ -18,6 +18,14 @@
 // The unsent row stays on failure and cancel. On success the sent message
 // is stored among its thread's, and the thread the server named for a
 // temporary one is stored, so the pair's conversation opens on it.
+//
+// A send that timed out may have reached the server, which keeps every
+// post (a message carries no id of the client's): the message is marked
+// unanswered (also in its unsent row). Sending it again first reads the
+// thread's newest messages and takes the server's copy when it is there
+// (looking up -> success, as if sent); only without one does it post. A
+// copy the screen already found is taken the same way, without a look-up.
+// A refused send clears the mark: the server answered, it has no copy.
 #include "dazarur_common/Classes/Internal/QZUploadTask.h"
 #include "platform/core/Value.h"
 
@@ -53,6 +61,20 @@ class QZMessageUploadTask : public QZUploadTask {
                                                                        bool sendEmail) {
     return initWithMessageSendEmail(message, sendEmail);
   }
+  // A task that ends an unanswered message with the server's copy found
+  // for it, sending nothing.
+  static std::shared_ptr<QZMessageUploadTask> taskWithMessageServerCopy(const std::shared_ptr<QZDMMessage>& message,
+                                                                        const std::shared_ptr<QZDMMessage>& copy);
+  // Stores a message among the unsent ones (again), with its unanswered
+  // mark; synchronously, so a kill after it leaves the message failed.
+  static void keepUnsentMessage(const std::shared_ptr<QZDMMessage>& message);
+  // The server's copy of an unanswered message among a thread's messages:
+  // the current user's, with the same text and the same kind of file (a
+  // voice by its file name), dated no earlier than the second the message
+  // was made; the oldest such. Nothing for a message that is not
+  // unanswered or whose thread the server does not know yet.
+  static std::shared_ptr<QZDMMessage> serverCopyOfMessageAmong(
+      const QZDMMessage& message, const std::vector<std::shared_ptr<QZDMMessage>>& candidates);
 
   std::shared_ptr<QZDMMessage> message() const;
   bool isSendEmail = false;
@@ -82,6 +104,9 @@ class QZMessageUploadTask : public QZUploadTask {
   static void keepThreadOfSentMessage(const QZDMMessage& sent, const std::optional<std::string>& sentInto,
                                       platform::db::Database& db);
   void postFinished(bool success, const std::optional<std::string>& errorText);
+  void send();
+  void lookUpServerCopy();
 
-  bool requestInFlight_ = false;
+  bool requestInFlight_ = false, timedOut_ = false;
+  std::shared_ptr<QZDMMessage> serverCopy_;
 };

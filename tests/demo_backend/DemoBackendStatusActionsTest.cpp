@@ -157,3 +157,40 @@ TEST_F(DemoBackendStatusActionsTest, AFavouriteShowsInEveryAnswerUntilItIsUndone
 }
 
 }  // namespace
+
+// What the user posts (a new status, a forward) is on the user's own
+// timeline at once, newest first and before the older ones, in both of its
+// forms, and the pages after it go on where the first stopped; a
+// colleague's timeline does not show it.
+TEST_F(DemoBackendStatusActionsTest, TheUsersOwnPostsShowOnTheirOwnTimeline) {
+  auto before = idsOf("statuses/user_timeline/cursor.json", {{"user_id", "p01"}, {"count", "200"}, {"cursor", "0"}});
+  auto [createdStatus, created] = call("POST", "statuses/update.json", {{"status", "我的新动态"}});
+  ASSERT_EQ(createdStatus, 200) << created;
+  auto [forwardStatus, forward] = call("POST", "statuses/repost.json", {{"id", "s035"}, {"status", "我转发的"}});
+  ASSERT_EQ(forwardStatus, 200) << forward;
+  const std::string postId = created.value("id", std::string()), forwardId = forward.value("id", std::string());
+  for (const char* path : {"statuses/user_timeline.json", "statuses/user_timeline/cursor.json"})
+    for (const platform::net::OAuth1::Params& whose : {platform::net::OAuth1::Params{{"user_id", "p01"}}, {}}) {
+      SCOPED_TRACE(std::string(path) + (whose.empty() ? " (no user_id)" : ""));
+      auto params = whose;
+      params.push_back({"count", "3"});
+      params.push_back({"cursor", "0"});
+      auto ids = idsOf(path, params);
+      // The forward and its original, then the new status.
+      ASSERT_GE(ids.size(), 3u);
+      EXPECT_EQ(ids[0], forwardId);
+      EXPECT_EQ(ids[1], "s035");
+      EXPECT_EQ(ids[2], postId);
+    }
+  // The second page starts with what the first page held before the posts.
+  auto [pageStatus, page] = call("GET", "statuses/user_timeline/cursor.json",
+                                 {{"user_id", "p01"}, {"count", "2"}, {"cursor", "0"}});
+  ASSERT_EQ(pageStatus, 200) << page;
+  const int next = page.value("next_cursor", 0);
+  ASSERT_EQ(next, 2) << page;
+  auto rest = idsOf("statuses/user_timeline/cursor.json",
+                    {{"user_id", "p01"}, {"count", "200"}, {"cursor", std::to_string(next)}});
+  EXPECT_EQ(rest, before);
+  for (const auto& id : idsOf("statuses/user_timeline/cursor.json", {{"user_id", "p02"}, {"count", "200"}, {"cursor", "0"}}))
+    EXPECT_TRUE(id != postId && id != forwardId) << id;
+}

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -350,6 +351,79 @@ TEST_F(DemoBackendTest, TheImServerCountsUnreadMessagesAndMarkingReadClearsThem)
   EXPECT_EQ(writers(), writerBefore);
   ASSERT_EQ(post(im + "rxLite/convers/recordTimeline.action", {{"groupId", "g07"}}, kMe).json()["success"], true);
   EXPECT_FALSE(unreadOf().first.count("g07"));
+}
+
+// A colleague's "@" of the user marks the conversation in the user's group
+// list, as the list shows "[有人@你]", until the user reads it; a mention of
+// someone else, or the user's own, marks nothing.
+TEST_F(DemoBackendTest, AMentionOfTheUserMarksTheConversationUntilItIsRead) {
+  auto servers = start();
+  const std::string im = servers["im"];
+  auto recordOf = [&](const char* group) {
+    Value list = post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json();
+    for (const Value& g : list["data"]["list"])
+      if (g["groupId"] == group) return g;
+    return Value();
+  };
+  auto notifyTypeOf = [&](const char* group) {
+    const Value g = recordOf(group);
+    return g.contains("param") ? g["param"].value("notifyType", 0) : 0;
+  };
+  ASSERT_EQ(post(im + "rxLite/convers/updateState.action", {{"groupId", "g07"}}, kMe).json()["success"], true);
+  const struct {
+    const char* person;
+    const char* text;
+    int marked;
+  } cases[] = {
+      {"p06", "@刘洋 看一下", 0},       // someone else
+      {"p01", "@林晓明 自己", 0},       // the user's own
+      {"p06", "@林晓明 请看一下", 1},   // the user
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(post(im + "demo/say", {{"conversation", "g07"}, {"person", c.person}, {"text", c.text}}).json()["success"],
+              true);
+    EXPECT_EQ(notifyTypeOf("g07"), c.marked);
+  }
+  EXPECT_EQ(recordOf("g07").value("param", Value::object()).value("notifyDesc", std::string()), "@林晓明 请看一下");
+  // Later messages keep the mark while it is unread; reading clears it.
+  ASSERT_EQ(post(im + "demo/say", {{"conversation", "g07"}, {"person", "p06"}, {"text", "还有"}}).json()["success"], true);
+  EXPECT_EQ(notifyTypeOf("g07"), 1);
+  ASSERT_EQ(post(im + "rxLite/convers/recordTimeline.action", {{"groupId", "g07"}}, kMe).json()["success"], true);
+  EXPECT_EQ(notifyTypeOf("g07"), 0);
+}
+
+// Answers held back wait without their worker: more of them than the IM
+// server has workers still leave every other request, and the release
+// itself, answered; once released each held one gets its answer.
+TEST_F(DemoBackendTest, HeldAnswersLeaveTheServerAnswering) {
+  auto servers = start();
+  const std::string im = servers["im"];
+  const std::string send = "/rxLite/convers/send.action";
+  ASSERT_EQ(post(im + "demo/hold", {{"action", send}}).json()["success"], true);
+  constexpr int kHeld = 9;
+  std::vector<std::thread> senders;
+  std::vector<Answer> answers(kHeld);
+  for (int i = 0; i < kHeld; ++i)
+    senders.emplace_back([&, i] {
+      answers[i] = post(im + send.substr(1), {{"groupId", "g07"}, {"msgType", 2}, {"content", "等一下 " + std::to_string(i)}},
+                        kMe);
+    });
+  bool answering = true;
+  for (;;) {
+    const Answer held = post(im + "demo/held", {{"action", send}});
+    if (held.status != 200) answering = false;
+    if (!answering || held.json()["data"].value("held", 0) == kHeld) break;
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(answering) << "the server stopped answering";
+  if (answering) {
+    EXPECT_EQ(post(im + "rxLite/convers/groupList.action", Value::object(), kMe).json()["success"], true);
+    EXPECT_EQ(post(im + "demo/release", {{"action", send}}).json()["success"], true);
+  }
+  // Unanswered, each sender gives up on its own.
+  for (auto& t : senders) t.join();
+  for (const Answer& a : answers) EXPECT_EQ(a.json()["success"], true) << a.body;
 }
 
 // A home keeps its messages over restarts of the back end: a new message

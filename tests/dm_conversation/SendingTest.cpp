@@ -6,6 +6,7 @@
 
 #include "dazarur_common/Classes/Database/QZCache.h"
 #include "dazarur_common/Classes/Internal/Http/QZRequestProgressMonitor.h"
+#include "dazarur_common/Classes/Internal/Http/QZRequestWrapper.h"
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Views/QZPhotoTileViewCell.h"
 #include "dazarur_common/Classes/Views/QZProgressActionView.h"
@@ -315,6 +316,93 @@ TEST_F(SendingTest, AMessageSentWhileTheThreadIsFetchedStaysAmongTheRows) {
   size_t times = 0;
   for (const auto& m : screen->messages()) times += m->message == "路上发的" ? 1 : 0;
   EXPECT_EQ(times, 1u);
+}
+
+// The server kept a message whose answer it lost: the send timed out and
+// the message is marked failed. It lands once: a resend, a page of the
+// thread that came while it was on its way, or the thread's next page
+// (here on opening the thread again, the mark read from the store) takes
+// the server's copy instead of posting it again; an earlier message of the
+// same text is not mistaken for it.
+TEST_F(SendingTest, AMessageTheServerKeptWithoutAnAnswerLandsOnce) {
+  QZRequestWrapper::setTimeOutSecondsForTesting(1.0);
+  struct Restore {
+    ~Restore() { QZRequestWrapper::setTimeOutSecondsForTesting(0); }
+  } restore;
+  // Earlier messages of the user in the thread have the same text.
+  const std::string text = "好的，我晚上再看一遍";
+  auto postsOf = [&] {
+    std::vector<std::string> ids;
+    const Value thread = fakeThread("t101");
+    for (const Value& m : thread["messages"])
+      if (m.value("text", "") == text && m.value("sender_id", "") == "p01") ids.push_back(m.value("id", ""));
+    return ids;
+  };
+  auto shownTimes = [&](const std::shared_ptr<Screen>& screen) {
+    size_t n = 0;
+    for (const auto& m : screen->messages()) n += m->message == text;
+    return n;
+  };
+  ASSERT_GE(postsOf().size(), 1u);
+  enum class Way { Resent, PageOnItsWay, OpenedAgain };
+  for (const Way way : {Way::Resent, Way::PageOnItsWay, Way::OpenedAgain}) {
+    SCOPED_TRACE(way == Way::Resent ? "resent" : way == Way::PageOnItsWay ? "a page on its way" : "opened again");
+    microblog_->changeDataSet([&](Value& d) { d["testSwitches"]["messageAnswerLost"] = 1; });
+    // A minute on: the message is made after every earlier copy. Before
+    // the screen opens, so that no update of its own comes meanwhile.
+    advance(60);
+    const size_t pagesAtOpen = pageRequests("t101");
+    auto screen = openThread("t101");
+    ASSERT_TRUE(runUntil([&] { return screen->messages().size() >= 20 && pageRequests("t101") > pagesAtOpen; }, 10));
+    runFor(0.3);
+    const size_t shownBefore = shownTimes(screen);
+    const size_t postsBefore = postsOf().size();
+    auto m = type(screen, text);
+    ASSERT_TRUE(m);
+    if (way == Way::PageOnItsWay) {
+      ASSERT_TRUE(runUntil([&] { return postsOf().size() == postsBefore + 1; }, 10));
+      const size_t pages = pageRequests("t101");
+      screen->updateAction();
+      ASSERT_TRUE(runUntil([&] { return pageRequests("t101") > pages; }, 10));
+    }
+    ASSERT_TRUE(runUntilSettled(m));
+    const auto posted = postsOf();
+    ASSERT_EQ(posted.size(), postsBefore + 1) << "the server kept it";
+    const std::string copyId = posted.back();
+    std::shared_ptr<Screen> shown = screen;
+    std::shared_ptr<QZDMMessage> taken = m;
+    if (way != Way::PageOnItsWay) {
+      EXPECT_TRUE(m->isSendFailure());
+      EXPECT_TRUE(m->messageState & QZDMMessage::kStateUnanswered);
+      auto unsent = unsentIn("t101");
+      ASSERT_EQ(unsent.size(), 1u);
+      EXPECT_TRUE(unsent[0]->messageState & QZDMMessage::kStateUnanswered) << "the mark is stored";
+    }
+    if (way == Way::Resent) {
+      screen->showFailedMessageMenu(m);
+      ASSERT_TRUE(screen->actionSheet());
+      screen->actionSheet()->tapButtonAtIndex(0);
+    } else if (way == Way::OpenedAgain) {
+      // Left and opened again: the failed row comes from the store, the
+      // thread's newer page brings the copy.
+      navigation->popViewControllerAnimated(false);
+      runFor(0.1);
+      shown = openThread("t101");
+      ASSERT_TRUE(runUntil([&] {
+        for (const auto& r : shown->messages())
+          if (r->messageId == m->messageId || r->messageId == copyId) taken = r;
+        return taken != m;
+      }, 10));
+    }
+    ASSERT_TRUE(runUntil([&] { return taken->messageId == copyId && !taken->isSendFailure(); }, 10));
+    runFor(0.3);
+    EXPECT_EQ(postsOf(), posted) << "nothing posted again";
+    EXPECT_FALSE(taken->messageState & QZDMMessage::kStateUnanswered);
+    EXPECT_EQ(shownTimes(shown), shownBefore + 1) << "the earlier ones and this one, once";
+    EXPECT_TRUE(unsentIn("t101").empty());
+    navigation->popViewControllerAnimated(false);
+    runFor(0.1);
+  }
 }
 
 }  // namespace

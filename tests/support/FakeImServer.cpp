@@ -157,6 +157,27 @@ void raiseUnreadOfOthers(Value& conversation, const Value& persons, const std::s
   }
 }
 
+// Whether a message mentions the person: its parameters notify them, as the
+// chat writes a text with "@" names ({"notifyType": 1, "notifyTo": [ids]}).
+bool mentionsPerson(const Value& message, const std::string& personId) {
+  const Value* param = find(message, "param");
+  if (!param || !param->is_object() || fakeImServerIntAt(*param, "notifyType") != 1) return false;
+  const Value* to = find(*param, "notifyTo");
+  if (!to || !to->is_array()) return false;
+  return std::any_of(to->begin(), to->end(), [&](const Value& id) { return fakeImServerText(id) == personId; });
+}
+
+// The newest message of a conversation that mentions the person and that the
+// person has not read yet (the last `unread` ones), by someone else.
+const Value* unseenMentionOf(const Value& conversation, const std::string& personId, int unread) {
+  const Value* messages = find(conversation, "messages");
+  if (!messages || !messages->is_array() || unread <= 0) return nullptr;
+  int seen = 0;
+  for (auto it = messages->rbegin(); it != messages->rend() && seen < unread; ++it, ++seen)
+    if (fakeImServerTextAt(*it, "fromUserId") != personId && mentionsPerson(*it, personId)) return &*it;
+  return nullptr;
+}
+
 // The reader has read the conversation: a changed count changes the record,
 // so the next list of changes carries it.
 void clearUnreadOf(Value& conversation, const std::string& readerId, const std::string& now) {
@@ -391,7 +412,8 @@ void FakeImServer::install() {
     if (heldActions_.count(path)) {
       ++waitingAnswers_[path];
       const unsigned long long release = releases_[path];
-      holdChanged_.wait(lock, [&] { return releases_[path] != release; });
+      // A held answer keeps no worker from the server's other requests.
+      FakeServer::waitAside([&] { holdChanged_.wait(lock, [&] { return releases_[path] != release; }); });
       --waitingAnswers_[path];
       if (lostReleases_[path] == release + 1) return FakeServer::statusOnly(502);
     }
@@ -432,6 +454,15 @@ std::optional<Value> FakeImServer::say(const std::string& conversation, const st
   Value m = {{"msgId", "m" + std::to_string(++nextId_)}, {"fromUserId", (*who)["id"]}, {"sendTime", nowText(1)},
              {"msgType", 2}, {"content", text}, {"msgLen", static_cast<int>(platform::text::length16(text))},
              {"nickname", (*who)["name"]}};
+  // "@<name>" of a member mentions that member, as the chat's "@" does.
+  Value notifyTo = Value::array();
+  if (const Value* members = find(*into, "participantIds"); members && members->is_array())
+    for (const Value& id : *members)
+      for (const Value& member : data_["persons"])
+        if (&member != who && member["id"] == id)
+          if (const std::string name = fakeImServerTextAt(member, "name"); !name.empty() && text.find("@" + name) != std::string::npos)
+            notifyTo.push_back(fakeImServerText(id));
+  if (!notifyTo.empty()) m["param"] = {{"notifyType", 1}, {"notifyTo", notifyTo}};
   if (!into->contains("messages") || !(*into)["messages"].is_array()) (*into)["messages"] = Value::array();
   (*into)["messages"].push_back(m);
   raiseUnreadOfOthers(*into, data_["persons"], fakeImServerText((*who)["id"]));
@@ -569,6 +600,9 @@ FakeImServerResponse FakeImServer::handle(const std::string& action, const FakeI
                     {"status", g["status"]},   {"unreadCount", unreadOf(g)}, {"participant", participants},
                     {"fold", flagAt(g, "fold", false)}};
     if (const Value* creator = find(g, "creator"); creator && creator->is_string()) record["creator"] = *creator;
+    // Someone mentioned the asker in what the asker has not read yet.
+    if (const Value* mention = unseenMentionOf(g, myId, unreadOf(g)))
+      record["param"] = {{"notifyType", 1}, {"notifyDesc", fakeImServerTextAt(*mention, "content")}};
     if (!g["messages"].empty()) {
       const Value& last = g["messages"].back();
       record["lastMsgId"] = last["msgId"];

@@ -57,6 +57,9 @@ class FakeImServer {
   void setFile(const std::string& msgId, std::string bytes);
   // A colleague writes into a conversation (by id or name; the person by id,
   // user name or name): a text sent now, so that the next poll flags it.
+  // "@<name>" of a member in the text mentions that member, as the chat's
+  // "@" does: until that member has read it, the member's group list marks
+  // the conversation ("param" {"notifyType": 1, "notifyDesc"}).
   // The message, or nothing when either is unknown or the text is empty.
   // The same over HTTP: POST "/demo/say" with {"conversation", "person", "text"}.
   std::optional<Value> say(const std::string& conversation, const std::string& person, const std::string& text);

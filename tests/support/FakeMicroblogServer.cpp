@@ -5,6 +5,7 @@
 #include "platform/net/OAuth1.h"
 #include "support/FakeImServer.h"
 #include "support/FakeOpenSystemServer.h"
+#include "support/FakeMicroblogStatusRoutes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -338,13 +339,19 @@ FakeServer::Response FakeMicroblogServer::userTimeline(const Request& r, const s
   if (auto it = r.query.find("cursor"); it != r.query.end()) start = std::max(0, std::atoi(it->second.c_str()));
   const std::string companyName = fakeMicroblogServerText(data_["company"], "name");
   Value statuses = Value::array();
+  // What the person posted here comes first (newest first), then the data
+  // set's statuses or the made-up ones.
+  const Value posted = FakeMicroblogStatusRoutes::postedStatusesOf(data_, personId);
+  const int first = static_cast<int>(posted.size());
+  for (int i = start; i < start + count && i < first; ++i) statuses.push_back(posted[i]);
+  const int from = std::max(0, start - first), wanted = count - static_cast<int>(statuses.size());
   // The cursor of the next page; 0 once the last page has been given.
   int next = start + count;
   if (auto own = statusesOfDataSet(personId)) {
-    for (int i = start; i < start + count && i < static_cast<int>(own->size()); ++i) statuses.push_back((*own)[i]);
-    if (next >= static_cast<int>(own->size())) next = 0;
+    for (int i = from; i < from + wanted && i < static_cast<int>(own->size()); ++i) statuses.push_back((*own)[i]);
+    if (next >= first + static_cast<int>(own->size())) next = 0;
   } else {
-    for (int i = start; i < start + count; ++i) statuses.push_back(statusOf(*person, i, companyName));
+    for (int i = from; i < from + wanted; ++i) statuses.push_back(statusOf(*person, i, companyName));
   }
   if (!byCursor) return FakeServer::json(statuses);
   return FakeServer::json({{"statuses", statuses}, {"next_cursor", next}});

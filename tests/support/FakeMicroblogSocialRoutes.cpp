@@ -319,10 +319,18 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
   Value& data = a.data;
   // The test switch that refuses new messages with the given answer: every
   // one, or, with "messageRefusalOf", only those whose place among the new
-  // messages posted (1 the first) it lists.
+  // messages posted (1 the first) it lists. "messageAnswerLost": so many
+  // new messages are kept but their answers never leave (the client's
+  // time-out ends them).
+  bool loseAnswer = false;
   if (r.method == "POST" && (rest == "new_multi.json" || rest == "upload.json" ||
                              (rest.size() > 13 && rest.compare(rest.size() - 13, 13, "/new_msg.json") == 0)))
     if (find(data, "testSwitches")) {
+      if (const Value* lost = find(data["testSwitches"], "messageAnswerLost");
+          lost && lost->is_number_integer() && lost->get<int>() > 0) {
+        data["testSwitches"]["messageAnswerLost"] = lost->get<int>() - 1;
+        loseAnswer = true;
+      }
       // Counted before the switches are looked at: a new key may move them.
       const int posted = (data["dmPosted"].is_number_integer() ? data["dmPosted"].get<int>() : 0) + 1;
       data["dmPosted"] = posted;
@@ -346,15 +354,20 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
     if (withTop) out["topThreads"] = top;
     return FakeServer::json(out);
   }
+  auto sent = [&](const Value& message) {
+    FakeMicroblogSocialRoutesResponse answer = FakeServer::json(message);
+    answer.stall = loseAnswer;
+    return answer;
+  };
   if (r.method == "POST" && rest == "new_multi.json") {
     Value& t = openThread(data, a);
-    return FakeServer::json(newMessage(data, t, a, false));
+    return sent(newMessage(data, t, a, false));
   }
   if (r.method == "POST" && rest == "upload.json") {
     Value* t = threadIn(data, fakeMicroblogSocialRoutesParam(r, "thread"));
     if (!t && !fakeMicroblogSocialRoutesParam(r, "participants").empty()) t = &openThread(data, a);
     if (!t || !isParticipant(*t, a.personId)) return failure(404, "no such thread");
-    return FakeServer::json(newMessage(data, *t, a, true));
+    return sent(newMessage(data, *t, a, true));
   }
   if (r.method == "POST" && rest == "update_subject.json") {
     Value* t = threadIn(data, fakeMicroblogSocialRoutesParam(r, "threadId"));
@@ -397,7 +410,7 @@ std::optional<FakeMicroblogSocialRoutesResponse> directMessages(const FakeMicrob
     return FakeServer::json(out);
   }
   if (r.method != "POST") return std::nullopt;
-  if (kind == "thread" && tail == "/new_msg") return FakeServer::json(newMessage(data, *t, a, false));
+  if (kind == "thread" && tail == "/new_msg") return sent(newMessage(data, *t, a, false));
   if (kind == "thread" && tail == "/add_participant") {
     for (const std::string& id : commaList(fakeMicroblogSocialRoutesParam(r, "participants")))
       if (personIn(data, id) && !isParticipant(*t, id)) (*t)["participants"].push_back(id);

@@ -715,6 +715,17 @@ void install(FakeMicroblogServer& server) {
 
 std::optional<Value> findStatus(const Value& data, const std::string& id) { return statusById(data, id); }
 
+Value postedStatusesOf(const Value& data, const std::string& personId) {
+  // Posted ones are named "<person>-n<k>"; the seeded ones beside them in
+  // the list are the home timeline's own.
+  const std::string prefix = personId + "-n";
+  Value out = Value::array();
+  if (const Value* list = find(data, "statuses"); list && list->is_array() && !personId.empty())
+    for (const Value& s : *list)
+      if (s.is_object() && fakeMicroblogStatusRoutesText(s, "id").starts_with(prefix)) out.push_back(answerOf(data, s));
+  return out;
+}
+
 void setRepostFailures(FakeMicroblogServer& server, int count) {
   server.changeDataSet([&](Value& data) {
     if (!data["testSwitches"].is_object()) data["testSwitches"] = Value::object();

@@ -40,6 +40,9 @@ int statusCountWithText(FakeMicroblogServer& server, const std::string& statusTe
 // group's, one a forward quotes), as the routes answer it; nothing when
 // no timeline could show it.
 std::optional<Value> findStatus(const Value& data, const std::string& id);
+// The statuses a person posted on this server (new ones, forwards, sign-in
+// shares), newest first, as the timelines answer them.
+Value postedStatusesOf(const Value& data, const std::string& personId);
 // The next `count` "statuses/repost.json" are answered 500 and keep nothing.
 void setRepostFailures(FakeMicroblogServer& server, int count);
 // While set, every "statuses/update.json" is held without an answer (kept

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <deque>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -273,7 +274,85 @@ struct FakeServer::Impl {
 
 namespace {
 std::atomic<size_t> gFakeServerWorkers{FakeServer::kDefaultWorkerThreads};
+
+// The server's workers: at most `limit` serve at once, started as requests
+// come. A worker whose handler waits on something outside the request (a
+// held answer) steps aside and another may start in its place, so waiting
+// answers never take the server's own routes from it.
+class FakeServerWorkers : public httplib::TaskQueue {
+ public:
+  explicit FakeServerWorkers(size_t limit) : limit_(limit) {}
+  ~FakeServerWorkers() override = default;
+
+  void enqueue(std::function<void()> fn) override {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(fn));
+    startWhereNeeded();
+    changed_.notify_one();
+  }
+
+  void shutdown() override {
+    {
+      std::lock_guard lock(mutex_);
+      shutdown_ = true;
+    }
+    changed_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+
+  void stepAside(bool aside) {
+    std::lock_guard lock(mutex_);
+    if (!aside) {
+      --aside_;
+      return;
+    }
+    ++aside_;
+    startWhereNeeded();
+  }
+
+  static thread_local FakeServerWorkers* current;
+
+ private:
+  // Called with the lock held.
+  void startWhereNeeded() {
+    if (shutdown_ || jobs_.size() <= idle_ || threads_.size() >= limit_ + aside_) return;
+    threads_.emplace_back([this] { run(); });
+  }
+
+  void run() {
+    current = this;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      changed_.wait(lock, [&] { return !jobs_.empty() || shutdown_; });
+      --idle_;
+      if (jobs_.empty()) return;
+      auto fn = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      fn();
+      lock.lock();
+    }
+  }
+
+  const size_t limit_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  size_t idle_ = 0, aside_ = 0;
+  bool shutdown_ = false;
+};
+
+thread_local FakeServerWorkers* FakeServerWorkers::current = nullptr;
 }  // namespace
+
+void FakeServer::waitAside(const std::function<void()>& wait) {
+  FakeServerWorkers* workers = FakeServerWorkers::current;
+  if (workers) workers->stepAside(true);
+  wait();
+  if (workers) workers->stepAside(false);
+}
 
 void FakeServer::setWorkerThreads(size_t count) { gFakeServerWorkers = std::max<size_t>(1, count); }
 size_t FakeServer::workerThreads() { return gFakeServerWorkers; }
@@ -289,7 +368,7 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
   s.Options(".*", h);
   // Tests: enough workers for a hundred clients at once, each on its own
   // connection; the demo back end sizes them for its one user.
-  s.new_task_queue = [] { return new httplib::ThreadPool(FakeServer::workerThreads()); };
+  s.new_task_queue = [] { return new FakeServerWorkers(FakeServer::workerThreads()); };
   // Headers and body go out in separate writes: without this, Nagle's delay
   // meets the client's delayed ACK and every answer waits 40 ms.
   s.set_tcp_nodelay(true);

@@ -86,6 +86,10 @@ class FakeServer {
   // The worker threads of each server started from now on (at least one).
   static void setWorkerThreads(size_t count);
   static size_t workerThreads();
+  // Runs `wait`, a handler's wait for something other than its request (an
+  // answer held back), with the handler's worker set aside: while it waits
+  // another worker may serve in its place.
+  static void waitAside(const std::function<void()>& wait);
 
   FakeServer();
   ~FakeServer();

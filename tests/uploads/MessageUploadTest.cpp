@@ -10,6 +10,9 @@
 #include "dazarur_common/Classes/Model/V2/QZCompositeImageSource.h"
 #include "dazarur_common/Classes/Model/V2/QZDMMessage.h"
 #include "dazarur_common/Classes/Model/V2/QZImageSource.h"
+#include "dazarur_common/Classes/Model/V2/QZUser.h"
+#include "dazarur_common/Classes/Services/Model/QZManagerContext.h"
+#include "dazarur_common/Classes/Services/Model/QZUserManager.h"
 #include "dazarur_common/Classes/Services/Model/QZServiceTableActionHander.h"
 #include "dazarur_common/Classes/Util/Audio/QZAudioController.h"
 #include "media/QZMessageUploadTask.h"
@@ -59,6 +62,71 @@ TEST(MessageUploadRequestTest, TheThreadChoosesTheActionAndTheFileGoesAsPic) {
   EXPECT_EQ(r.query->propertyForKey(QZServiceTableActionHander::kHasAttachmentsKey), Value(true));
   ASSERT_TRUE(r.query->fileDataParameters());
   EXPECT_EQ(std::get<std::string>(r.query->fileDataParameters()->at("pic")), "/tmp/v.amr");
+}
+
+// Which of a thread's messages is the server's copy of a message whose send
+// got no answer: the user's, same text and kind of file, not older than the
+// second it was made, the oldest of those; none for a message that got its
+// answer or whose thread the server does not know.
+TEST(MessageUploadRequestTest, TheServersCopyOfAnUnansweredMessage) {
+  auto& users = QZManagerContext::globalManagerContext().userManager();
+  users.setCurrentUserId(std::string("u1"));
+  struct Reset {
+    ~Reset() { QZManagerContext::globalManagerContext().userManager().setCurrentUserId(std::nullopt); }
+  } reset;
+  enum Kind { kText, kPicture, kVoice };
+  auto made = [](const std::string& id, const std::string& sender, double at, const std::string& text, Kind kind,
+                 const std::string& file = "v.amr") {
+    auto m = QZDMMessage::init();
+    m->messageId = id;
+    m->threadId = "t9";
+    m->message = text;
+    m->createdAt = at;
+    m->sender = QZUser::init();
+    m->sender->userId = sender;
+    if (kind == kPicture) {
+      auto picture = QZImageSource::init();
+      picture->thumbnail = "/tmp/p.jpg";
+      m->compositeImageSource = QZCompositeImageSource::initWithImageSources({picture});
+    } else if (kind == kVoice) {
+      auto voice = QZAttachment::init();
+      voice->filename = file;
+      voice->url = id.starts_with("local") ? "/tmp/" + file : "http://files/" + file;
+      m->attachments = std::make_shared<std::vector<std::shared_ptr<QZAttachment>>>(1, voice);
+    }
+    return m;
+  };
+  const struct {
+    const char* name;
+    Kind kind;
+    std::vector<std::shared_ptr<QZDMMessage>> candidates;
+    const char* expected;
+  } cases[] = {
+      {"same second", kText, {made("dm1", "u1", 100, "好", kText)}, "dm1"},
+      {"someone else's", kText, {made("dm1", "u2", 101, "好", kText)}, ""},
+      {"older", kText, {made("dm1", "u1", 99, "好", kText)}, ""},
+      {"another text", kText, {made("dm1", "u1", 101, "好的", kText)}, ""},
+      {"a picture for a text", kText, {made("dm1", "u1", 101, "好", kPicture)}, ""},
+      {"the oldest of two", kText, {made("dm2", "u1", 102, "好", kText), made("dm1", "u1", 101, "好", kText)}, "dm1"},
+      {"a picture", kPicture, {made("dm1", "u1", 101, "好", kText), made("dm2", "u1", 101, "好", kPicture)}, "dm2"},
+      {"the voice's file", kVoice, {made("dm1", "u1", 101, "好", kVoice, "w.amr"), made("dm2", "u1", 101, "好", kVoice)}, "dm2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto local = made("local-1", "u1", 100.6, "好", c.kind);
+    local->messageState = QZDMMessage::kStateUndelivered | QZDMMessage::kStateUnanswered;
+    auto copy = QZMessageUploadTask::serverCopyOfMessageAmong(*local, c.candidates);
+    EXPECT_EQ(copy ? copy->messageId.value_or("") : "", c.expected);
+  }
+  // Answered, or into a thread the server has not named yet: never a copy.
+  const std::vector<std::shared_ptr<QZDMMessage>> one{made("dm1", "u1", 101, "好", kText)};
+  auto answered = made("local-1", "u1", 100.6, "好", kText);
+  answered->messageState = QZDMMessage::kStateUndelivered;
+  EXPECT_FALSE(QZMessageUploadTask::serverCopyOfMessageAmong(*answered, one));
+  auto fresh = made("local-1", "u1", 100.6, "好", kText);
+  fresh->messageState = QZDMMessage::kStateUndelivered | QZDMMessage::kStateUnanswered;
+  fresh->threadId = "tempThreadId+u1+u2";
+  EXPECT_FALSE(QZMessageUploadTask::serverCopyOfMessageAmong(*fresh, one));
 }
 
 TEST(MessageUploadRequestTest, TheReasonOfARefusal) {

@@ -3,7 +3,9 @@
 // on 张伟, 发短邮), a text sent brings the thread's history; left and
 // reopened, the conversation shows that history with the text at its foot;
 // a second text refused by the back end keeps its red mark through leaving
-// and reopening, and its menu's 重新发送 sends it, for good.
+// and reopening, and its menu's 重新发送 sends it, for good; a long press on
+// it shows 复制 and 转为任务 beside the bubble, not over its text. Back in the
+// list, a colleague's "@" of the user marks its conversation [有人@你].
 #include "ModuleWindow.h"
 #include "support/WindowDriver.h"
 
@@ -11,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -29,6 +33,8 @@ constexpr Rgb kTheirBubble{207, 230, 255};
 constexpr Rgb kOwnBubble{255, 255, 255};
 constexpr Rgb kGround{237, 237, 237};
 constexpr Rgb kErrorBox{83, 83, 83};
+// The list's [有人@你] marker.
+constexpr Rgb kMentionBlue{75, 133, 202};
 
 // The demo company whose back end refuses the second new direct message
 // of the run (and takes every other one), in the test's folder.
@@ -155,6 +161,57 @@ TEST(DirectMessageJourneyTest, AColleaguesConversationKeepsItsThreadItsSentTextA
   ASSERT_TRUE(user.waitFor(historyWithOwnAtFoot, 10s)) << theirs() << " of theirs, own at foot " << ownAtFoot();
   module_window::settle(user);
   EXPECT_EQ(marks(), 0.0);
+
+  // A long press on the text at the foot: its menu (复制, 转为任务) stands
+  // beside the bubble, clear of the text, as the chat's does.
+  int top = -1, bottom = -1, left = 320, right = 0;
+  {
+    const auto rows = user.grab(100, 300, 220, 215);
+    for (int y = rows.y + rows.height - 1; y >= rows.y; --y) {
+      int whites = 0;
+      for (int x = rows.x; x < rows.x + rows.width; ++x)
+        if (rows.at(x, y).isNear(kOwnBubble, 2)) {
+          ++whites;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      if (whites > 10) {
+        if (bottom < 0) bottom = y;
+        top = y;
+      } else if (bottom >= 0) {
+        break;
+      }
+    }
+  }
+  ASSERT_TRUE(bottom > top && right > left + 20) << "no own bubble at the foot";
+  // The menu's dark plate, told from the text's glyphs by its share.
+  auto plate = [](Rgb c) { return c.r < 64 && c.g < 64 && c.b < 64; };
+  auto onBubble = [&] { return user.grab(left, top, right - left + 1, bottom - top + 1).share(plate); };
+  const double glyphs = onBubble();
+  user.hold((left + right) / 2, (top + bottom) / 2, 1.0);
+  const auto menuShown = [&] {
+    const int above = std::max(64, top - 60);
+    return user.grab(0, above, 320, std::min(520, bottom + 60) - above).share(plate) > 0.03;
+  };
+  ASSERT_TRUE(user.waitFor(menuShown, 5s)) << "no menu";
+  module_window::settle(user);
+  EXPECT_LT(onBubble(), glyphs + 0.05) << "the menu covers the text: " << onBubble() << " dark against " << glyphs;
+  if (HasFailure()) (void)user.shot().savePng(::testing::TempDir() + "/dm-journey-menu.png");
+  user.tap(3, 150);
+  ASSERT_TRUE(leave());
+
+  // A colleague's "@" of the user, written with scripts/say.sh: the next
+  // poll marks the conversation's row in the list with [有人@你] (its blue,
+  // where the row's preview starts).
+  user.tap(54, 543);
+  module_window::settle(user);
+  auto mentionMarker = [&] { return user.grab(62, 100, 70, 420).share([](Rgb c) { return c.isNear(kMentionBlue, 20); }); };
+  EXPECT_EQ(mentionMarker(), 0.0);
+  const std::string say = std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/scripts/say.sh";
+  const std::string command = "bash '" + say + "' --run '" + run.runDir() + "' 移动开发部 zhangwei '@林晓明 请看一下' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(user.waitFor([&] { return mentionMarker() > 0.001; }, 25s)) << mentionMarker();
+  if (HasFailure()) (void)user.shot().savePng(::testing::TempDir() + "/dm-journey-mention.png");
 }
 
 }  // namespace dmjourney

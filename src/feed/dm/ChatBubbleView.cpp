@@ -40,7 +40,6 @@ const Color kStampGrey{203 / 255.0, 203 / 255.0, 203 / 255.0, 1};
 const Color kNameGrey{109 / 255.0, 109 / 255.0, 109 / 255.0, 1};
 constexpr double kAvatarSide = 40;
 constexpr double kMapWidth = 220, kMapHeight = 170;
-constexpr double kMenuArrowFlipY = 110;
 
 std::string bubbleText(const char* key) {
   auto bundle = platform::Bundle::mainBundle();
@@ -589,11 +588,10 @@ bool ChatBubbleView::showMenuAtPoint(Point p) {
                      MenuItem::initWithTitleAction(bubbleText(kForwardToTaskKey), kConvertToTaskAction, [weak] {
                        if (auto v = weak.lock()) v->convertToTask();
                      })});
-  menu.setTargetRectInView({bubble.x() + bubble.width() / 2, p.y, 0, 0}, sharedView());
-  double yInWindow = p.y;
-  if (auto w = window()) yInWindow = convertPointToView(p, w.get()).y;
-  menu.setArrowDirection(yInWindow < kMenuArrowFlipY ? MenuControllerArrowDirection::Down
-                                                     : MenuControllerArrowDirection::Up);
+  // Over the whole bubble, as the chat's menu: it stands above the bubble
+  // (below it where the top leaves no room) and never over its text.
+  menu.setTargetRectInView(bubble, sharedView());
+  menu.setArrowDirection(MenuControllerArrowDirection::Default);
   menu.setMenuVisibleAnimated(true, true);
   changeMessageBodyBackgroundImage(true);
   addMenuControllerHideNotification();

@@ -42,6 +42,7 @@
 #include "media/QZUploadTaskHelper.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Date.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -498,6 +499,8 @@ void QZDMConversationViewController::applyStoredPage() {
   std::reverse(list.begin(), list.end());
   messages_ = list;
   sortMessages();
+  // The store may hold the copy of an unanswered one already.
+  takeServerCopiesAmong(messages_);
   if (messagesTableView_) {
     messagesTableView_->reloadData();
     const double h = messagesTableView_->contentSize().height - messagesTableView_->bounds().height();
@@ -647,6 +650,7 @@ void QZDMConversationViewController::didReceiveNewerMessages(const std::any& res
   Messages page;
   for (const auto& m : **list)
     if (m && m->messageId && !m->messageId->empty()) page.push_back(m);
+  takeServerCopiesAmong(page);
   if (!page.empty()) {
     nextSinceDMId_ = page.front()->messageId;
     unsigned unread = 0;
@@ -676,6 +680,27 @@ void QZDMConversationViewController::didReceiveNewerMessages(const std::any& res
         return {};
       },
       nullptr);
+}
+
+void QZDMConversationViewController::takeServerCopiesAmong(Messages& page) {
+  auto pool = QZUploadTaskHelper::shareUploadTaskHelper();
+  Messages candidates = page;
+  std::vector<std::pair<std::shared_ptr<QZDMMessage>, std::shared_ptr<QZDMMessage>>> found;
+  for (const auto& m : messages_) {
+    if (!m || !(m->messageState & QZDMMessage::kStateUnanswered) || (m->messageState & QZDMMessage::kStateSending) ||
+        pool->isTaskOnRunning(m->messageId))
+      continue;
+    auto copy = QZMessageUploadTask::serverCopyOfMessageAmong(*m, candidates);
+    if (!copy) continue;
+    // One copy is one message's.
+    candidates.erase(std::remove(candidates.begin(), candidates.end(), copy), candidates.end());
+    found.emplace_back(m, copy);
+  }
+  for (const auto& [m, copy] : found) {
+    // The copy is this message: it becomes its row instead of a second one.
+    page.erase(std::remove(page.begin(), page.end(), copy), page.end());
+    pool->handleTaskEntityId(QZMessageUploadTask::taskWithMessageServerCopy(m, copy), m->messageId);
+  }
 }
 
 void QZDMConversationViewController::loadOlderMessages() {
@@ -977,13 +1002,7 @@ std::shared_ptr<QZDMMessage> QZDMConversationViewController::sendContentsInDMCha
     m->message = t->text();
   }
   // Stored before its task starts: a crash or a kill leaves it failed, with resend.
-  QZDatabaseHelper::inDatabaseCompletionBlock(
-      [m](platform::db::Database& db) -> std::any {
-        if (auto dao = QZDudizDAOManager::globalDudizDAOManager().dmMessageDAO())
-          dao->saveUnsendDMMessageDatabaseRollback(m, db, nullptr);
-        return {};
-      },
-      nullptr);
+  QZMessageUploadTask::keepUnsentMessage(m);
   messages_.push_back(m);
   sortMessages();
   // On its way before its bubble is made, so the bubble shows it sending
@@ -1387,8 +1406,14 @@ void QZDMConversationViewController::messageTaskFinished(const platform::Notific
   // Every open conversation hears every message: this one only its own.
   if (!message || !holdsMessage(message.get())) return;
   const platform::Value* ok = n.userInfo.is_object() ? platform::find(n.userInfo, QZMessageUploadTask::kIsSuccessKey) : nullptr;
+  bool removedCopy = false;
   if (ok && ok->is_boolean() && ok->get<bool>()) {
     platform::log::debug(kConversationTag, platform::format("[%d] %s messageSended success....", {__LINE__, __func__}));
+    // A copy of the server's that came before (an unanswered send that
+    // reached it) is this message's row now.
+    removedCopy = std::erase_if(messages_, [&](const auto& m) {
+                    return m && m != message && m->messageId == message->messageId && m->message == message->message;
+                  }) > 0;
     if (message->threadId && !message->threadId->empty() && !isTemporaryThreadId(message->threadId)) {
       const auto old = dmThreadID_;
       dmThreadID_ = message->threadId;
@@ -1401,11 +1426,22 @@ void QZDMConversationViewController::messageTaskFinished(const platform::Notific
       }
     }
   } else {
+    // Unanswered: its copy may have come with a page while it was on its
+    // way. Looked for once its task has left the pool.
+    if (message->messageState & QZDMMessage::kStateUnanswered) {
+      std::weak_ptr<QZDMConversationViewController> weak = self();
+      platform::dispatch::mainQueue().async([weak] {
+        if (auto s = weak.lock()) s->takeServerCopiesAmong(s->messages_);
+      });
+    }
     const platform::Value* text = n.userInfo.is_object() ? platform::find(n.userInfo, QZMessageUploadTask::kErrorMsgKey) : nullptr;
     showError(text && text->is_string() ? text->get<std::string>()
                                         : conversationLocalized(QZMessageUploadTask::kSendFailedKey));
   }
-  if (messagesTableView_) messagesTableView_->reloadData();
+  if (!messagesTableView_) return;
+  messagesTableView_->reloadData();
+  // A row less: the foot goes back onto the input bar, no gap under it.
+  if (removedCopy) scrollToBottom();
 }
 
 void QZDMConversationViewController::alertViewClickedButtonAtIndex(AlertView& alert, int index) {

@@ -261,6 +261,10 @@ class QZDMConversationViewController : public platform::ui::ViewController,
   bool opensTemporaryThread() const;
   bool fetchesThreadOnAppearance() const;
   void didReceiveNewerMessages(const std::any& results, const std::shared_ptr<QZResponseWrapper>& response);
+  // An unanswered message whose server copy is among `page` (a page that
+  // came, the stored one, or the shown rows) takes that copy, which leaves
+  // the page; the copy's task ends it as sent.
+  void takeServerCopiesAmong(Messages& page);
   void addParticipants();
   void changeTemporaryParticipants(std::vector<std::string> ids);
   void subjectDidChange(const platform::Notification& n);

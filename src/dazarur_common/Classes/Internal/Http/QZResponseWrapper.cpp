@@ -28,12 +28,15 @@ bool QZResponseWrapper::isValidResponse() const {
   return s >= 200 && s <= 299;
 }
 
-bool QZResponseWrapper::isCancelled() const {
+bool QZResponseWrapper::failedWithRequestError(int code) const {
   if (!requestWrapper_) return false;
   const auto& error = requestWrapper_->getHttpRequest()->error();
-  return error && error->domain == platform::net::kRequestErrorDomain &&
-         error->code == platform::net::kRequestCancelledErrorType;
+  return error && error->domain == platform::net::kRequestErrorDomain && error->code == code;
 }
+
+bool QZResponseWrapper::isCancelled() const { return failedWithRequestError(platform::net::kRequestCancelledErrorType); }
+
+bool QZResponseWrapper::isTimedOut() const { return failedWithRequestError(platform::net::kRequestTimedOutErrorType); }
 
 std::optional<std::string> QZResponseWrapper::getResponseHeader(const std::string& name) const {
   if (!requestWrapper_) return std::nullopt;

@@ -22,6 +22,9 @@ class QZResponseWrapper : public std::enable_shared_from_this<QZResponseWrapper>
   bool isNetworkUnavailable() const { return statusCode() == 0; }
   // The HTTP client's cancel error (code 4).
   bool isCancelled() const;
+  // The HTTP client's time-out error (code 2): the request went out and no
+  // answer came in time.
+  bool isTimedOut() const;
   std::optional<std::string> getResponseHeader(const std::string& name) const;
   std::map<std::string, std::string> getResponseHeaderFields() const;
   std::string responseAsString() const;
@@ -34,5 +37,6 @@ class QZResponseWrapper : public std::enable_shared_from_this<QZResponseWrapper>
   const std::shared_ptr<QZRequestWrapper>& requestWrapper() const { return requestWrapper_; }
 
  private:
+  bool failedWithRequestError(int code) const;
   std::shared_ptr<QZRequestWrapper> requestWrapper_;
 };

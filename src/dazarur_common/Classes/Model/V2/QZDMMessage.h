@@ -20,9 +20,11 @@ class QZDMMessage : public QZObject,
  public:
   using Text = std::optional<std::string>;
   using Messages = std::vector<std::shared_ptr<QZDMMessage>>;
-  // State bits: not yet delivered, being sent, voice playing, delivered.
+  // State bits: not yet delivered, being sent, voice playing, delivered;
+  // and unanswered: its last send went out but no answer came (a time-out),
+  // so the server may hold it already.
   static constexpr int kStateUndelivered = 0x02, kStateSending = 0x04, kStatePlaying = 0x08,
-                       kStateDelivered = 0x10;
+                       kStateDelivered = 0x10, kStateUnanswered = 0x20;
   // Extra sources.
   static constexpr unsigned kMaskPictures = 1, kMaskAttachments = 2;
 

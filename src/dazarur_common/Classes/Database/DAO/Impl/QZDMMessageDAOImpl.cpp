@@ -18,6 +18,9 @@ namespace {
 constexpr unsigned kKeptMessages = 20;
 // A shared picture's text, which marks an unsent picture message.
 constexpr int kStateSendFailed = 2;
+// An unsent message whose last send got no answer keeps that in its mask
+// column, beside (and above) the extra-source bits.
+constexpr unsigned kUnsentUnansweredMask = 0x100;
 
 QZDudizDAOManager& daos() { return QZDudizDAOManager::globalDudizDAOManager(); }
 }  // namespace
@@ -157,7 +160,8 @@ void QZDMMessageDAOImpl::saveUnsendDMMessagesDatabaseRollback(const Messages& me
     bindStringAtIndex(s, m->threadId, i++);
     bindStringAtIndex(s, m->message, i++);
     bindDoubleAtIndex(s, m->createdAt, i++);
-    bindIntAtIndex(s, static_cast<int32_t>(m->extraSourceMask), i++);
+    const unsigned mask = m->extraSourceMask | ((m->messageState & QZDMMessage::kStateUnanswered) ? kUnsentUnansweredMask : 0);
+    bindIntAtIndex(s, static_cast<int32_t>(mask), i++);
     bindStringAtIndex(s, filePath, i++);
     bindFloatAtIndex(s, m->latitude, i++);
     bindFloatAtIndex(s, m->longitude, i++);
@@ -207,7 +211,9 @@ std::optional<QZDMMessageDAO::Messages> QZDMMessageDAOImpl::queryUnsendDMMessage
     row.message->createdAt = rs->doubleForColumnIndex(3);
     row.message->messageState = kStateSendFailed;
     row.message->unread = false;
-    row.message->extraSourceMask = static_cast<unsigned>(rs->intForColumnIndex(4));
+    const unsigned mask = static_cast<unsigned>(rs->intForColumnIndex(4));
+    row.message->extraSourceMask = mask & ~kUnsentUnansweredMask;
+    if (mask & kUnsentUnansweredMask) row.message->messageState |= QZDMMessage::kStateUnanswered;
     row.filePath = textAt(*rs, 5);
     row.latitude = static_cast<float>(rs->doubleForColumnIndex(6));
     row.longitude = static_cast<float>(rs->doubleForColumnIndex(7));
