@@ -659,7 +659,10 @@ void JXTimelineViewController::getGroupListDidReceivedResult(const std::shared_p
         chat->takeServerCopy(g->lastMsg());
         break;
       }
-    return;
+    // A chat covering the list leaves its rows to the read of the store when
+    // the list shows again. One on its way out covers nothing: the list,
+    // back on display already, read the store before this answer was in.
+    if (!isAppearing()) return;
   }
   // Only the conversations the answer holds changed: their rows move or
   // update, whatever the depth the list was scrolled to.

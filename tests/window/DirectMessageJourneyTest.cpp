@@ -5,7 +5,8 @@
 // a second text refused by the back end keeps its red mark through leaving
 // and reopening, and its menu's 重新发送 sends it, for good; a long press on
 // it shows 复制 and 转为任务 beside the bubble, not over its text. Back in the
-// list, a colleague's "@" of the user marks its conversation [有人@你].
+// list, a colleague's "@" of the user marks its conversation [有人@你],
+// until the user has opened and read it.
 #include "ModuleWindow.h"
 #include "support/WindowDriver.h"
 
@@ -35,6 +36,9 @@ constexpr Rgb kGround{237, 237, 237};
 constexpr Rgb kErrorBox{83, 83, 83};
 // The list's [有人@你] marker.
 constexpr Rgb kMentionBlue{75, 133, 202};
+// The list's selected 消息 tab; a group conversation's ground.
+constexpr Rgb kListTabBlue{46, 136, 252};
+constexpr Rgb kGroupGround{255, 255, 255};
 
 // The demo company whose back end refuses the second new direct message
 // of the run (and takes every other one), in the test's folder.
@@ -210,7 +214,32 @@ TEST(DirectMessageJourneyTest, AColleaguesConversationKeepsItsThreadItsSentTextA
   const std::string say = std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/scripts/say.sh";
   const std::string command = "bash '" + say + "' --run '" + run.runDir() + "' 移动开发部 zhangwei '@林晓明 请看一下' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  EXPECT_TRUE(user.waitFor([&] { return mentionMarker() > 0.001; }, 25s)) << mentionMarker();
+  ASSERT_TRUE(user.waitFor([&] { return mentionMarker() > 0.001; }, 25s)) << mentionMarker();
+
+  // The conversation opened from its row (tapped in the row's middle, at
+  // the marker's height) right after the poll that marked it, its one-time
+  // guide put away, read and left: the list's sync on coming back, which no
+  // longer marks it, takes the marker off its row.
+  int markerY = -1;
+  {
+    const auto area = user.grab(62, 100, 70, 420);
+    long sum = 0, n = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+      for (int x = area.x; x < area.x + area.width; ++x)
+        if (area.at(x, y).isNear(kMentionBlue, 20)) sum += y, ++n;
+    ASSERT_GT(n, 0) << "the marker went before the conversation was opened";
+    markerY = static_cast<int>(sum / n);
+  }
+  user.tap(160, markerY);
+  auto guideDims = [&] { const Rgb p = user.pixel(300, 300); return p.r < 110 && p.g < 110 && p.b < 110; };
+  ASSERT_TRUE(user.waitFor(guideDims, 10s)) << "no guide: " << user.pixel(300, 300).hex();
+  user.tap(160, 390);
+  auto listShown = [&] { return user.grab(30, 525, 50, 40).share([](Rgb c) { return c.isNear(kListTabBlue, 20); }) > 0.02; };
+  auto inChat = [&] { return !listShown() && user.pixel(300, 300).isNear(kGroupGround, 2); };
+  ASSERT_TRUE(user.waitFor(inChat, 5s)) << "no conversation: " << user.pixel(300, 300).hex();
+  user.tap(18, 42);
+  ASSERT_TRUE(user.waitFor(listShown, 10s)) << "not back";
+  EXPECT_TRUE(user.waitFor([&] { return mentionMarker() == 0.0; }, 25s)) << mentionMarker();
   if (HasFailure()) (void)user.shot().savePng(::testing::TempDir() + "/dm-journey-mention.png");
 }
 
