@@ -629,8 +629,10 @@ bool JXChatViewController::layoutRow(BubbleDataInternal& row) const {
       return true;
     }
   }
+  // Measured with the kinds its cell shows: the time keywords 0x76 leaves
+  // out only colour their text, and the cell then draws the measured layout.
   Size s = QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
-      content, {204, 1e6}, 0x76, 0, platform::ui::Color::blackColor(), Font::systemFontOfSize(limited ? 20 : 17));
+      content, {204, 1e6}, QZExpressionLabelTypeChatBubble, 0, platform::ui::Color::blackColor(), Font::systemFontOfSize(limited ? 20 : 17));
   double w = s.width;
   const double h = s.height;
   if (limited) w += 3 * historyCharacterCount(content);
