@@ -37,6 +37,9 @@ class BubbleCellTest : public ChatTest {
       if (row->header) row->cellHeight -= 35;
       row->header.reset();
     }
+    return cellShowing(row);
+  }
+  std::shared_ptr<BubbleTableViewCell> cellShowing(const std::shared_ptr<BubbleDataInternal>& row) {
     auto cell = BubbleTableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default,
                                                                    "tblBubbleCell_" + row->record->msgId());
     cell->setChatViewController(screen);
@@ -113,11 +116,7 @@ TEST_F(BubbleCellTest, ATextCellDrawsTheLayoutItsRowWasMeasuredWith) {
     auto row = screen->buildRows({RecordDataModel::initWithDictionary(chatMessage("k", "p02", 0, 2, text))}).rows.front();
     row->header.reset();
     const uint64_t before = platform::ui::TextLayout::bytesLaidOut();
-    auto cell = BubbleTableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default,
-                                                                   "tblBubbleCell_k");
-    cell->setChatViewController(screen);
-    cell->setFrame({0, 0, 320, row->cellHeight});
-    cell->setDataInternal(row);
+    auto cell = cellShowing(row);
     cell->layoutIfNeeded();
     ASSERT_FALSE(cell->textContentLabel()->contentView()->linkViews().empty()) << text;
     EXPECT_LT(platform::ui::TextLayout::bytesLaidOut() - before, text.size()) << text;
