@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace platform::ui {
 
@@ -161,6 +162,16 @@ platform::Cache<RichTextLayoutKey, std::shared_ptr<const TextLayout>, RichTextLa
   return recent;
 }
 
+bool richTextLeftAligned(const AttributedString& s) {
+  bool left = true;
+  s.enumerateAttributes([&](const TextAttributes& a, Range16) {
+    if (a.paragraphStyle && a.paragraphStyle->alignment != TextAlignment::Left &&
+        a.paragraphStyle->alignment != TextAlignment::Natural)
+      left = false;
+  });
+  return left;
+}
+
 // The layout of `laidOut` (a string as layoutString makes it) in `size`,
 // shared with the latest ones made on the main thread.
 std::shared_ptr<const TextLayout> richTextSharedLayout(AttributedString laidOut, Size size, int lines) {
@@ -169,9 +180,18 @@ std::shared_ptr<const TextLayout> richTextSharedLayout(AttributedString laidOut,
   auto& recent = richTextRecentLayouts();
   if (auto hit = recent.objectForKey(key)) return *std::move(hit);
   auto made = std::make_shared<const TextLayout>(key.text, size, lines);
-  // A long text's layout holds megabytes: the cache is bounded by them too.
+  // A row's text is measured at the widest its bubble may be, then shown by
+  // a view as wide as the text came out. Left-aligned lines break the same
+  // at any width from the widest line up: that width gets the same layout.
+  const double used = made->suggestedFrameSize().width;
+  std::optional<RichTextLayoutKey> narrowest;
+  if (lines == 0 && !std::isfinite(size.height) && used >= 1 && used < size.width && richTextLeftAligned(key.text))
+    narrowest = RichTextLayoutKey{key.text, {used, size.height}, lines};
+  // A long text's layout holds megabytes: the cache is bounded by them too
+  // (for each key, as either may outlast the other).
   const size_t bytes = sizeof(RichTextLayoutKey) + key.text.approximateBytes() + made->approximateBytes();
   recent.setObjectForKey(made, std::move(key), bytes);
+  if (narrowest && !recent.objectForKey(*narrowest)) recent.setObjectForKey(made, std::move(*narrowest), bytes);
   return made;
 }
 

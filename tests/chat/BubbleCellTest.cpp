@@ -37,6 +37,9 @@ class BubbleCellTest : public ChatTest {
       if (row->header) row->cellHeight -= 35;
       row->header.reset();
     }
+    return cellShowing(row);
+  }
+  std::shared_ptr<BubbleTableViewCell> cellShowing(const std::shared_ptr<BubbleDataInternal>& row) {
     auto cell = BubbleTableViewCell::initWithStyleReuseIdentifier(platform::ui::TableViewCellStyle::Default,
                                                                    "tblBubbleCell_" + row->record->msgId());
     cell->setChatViewController(screen);
@@ -100,6 +103,24 @@ TEST_F(BubbleCellTest, SourceLineAndTypeOneAndNine) {
   EXPECT_TRUE(cell->textContentLabel()->isHidden());
   cell = cellFor(chatMessage("o", "p02", 0, 1, "旧"));
   EXPECT_TRUE(cell->headerView()->isHidden());
+}
+
+// A text is laid out once for its row's height; its cell shows that layout,
+// time keywords (links the measure need not know of) and all, and lays out
+// no text of its own again.
+TEST_F(BubbleCellTest, ATextCellDrawsTheLayoutItsRowWasMeasuredWith) {
+  screen = JXChatViewController::initWithGroupPubAccountMode(group("g1", "研发部", GroupDataModel::kOneToOne, {"p02"}),
+                                                             nullptr, 1);
+  const std::string texts[] = {"明天上午见 7d1c", std::string("下午开会，") + std::string(90, 'x') + " 请准时参加 7d1c"};
+  for (const std::string& text : texts) {
+    auto row = screen->buildRows({RecordDataModel::initWithDictionary(chatMessage("k", "p02", 0, 2, text))}).rows.front();
+    row->header.reset();
+    const uint64_t before = platform::ui::TextLayout::bytesLaidOut();
+    auto cell = cellShowing(row);
+    cell->layoutIfNeeded();
+    ASSERT_FALSE(cell->textContentLabel()->contentView()->linkViews().empty()) << text;
+    EXPECT_LT(platform::ui::TextLayout::bytesLaidOut() - before, text.size()) << text;
+  }
 }
 
 TEST_F(BubbleCellTest, AttachmentCardShowsOneButtonPerItemUpToTwo) {

@@ -190,6 +190,31 @@ TEST_F(ChatHistoryTest, OlderPagesGiveTheRowsOfAWholeBuildAndKeepTheReadRowToThe
   EXPECT_EQ(rows(), shown);
   for (size_t i = 0; i < chat->bubbleArray().size(); ++i)
     EXPECT_EQ(chat->bubbleArray()[i]->record, chat->recordsList()[i]) << i;
+  // Meanwhile one message went and another grew to three lines: only the
+  // grown one's row is made again, the others are the rows shown, and all
+  // are the rows a whole build gives.
+  const auto before = chat->bubbleArray();
+  const std::string gone = before[5]->record->msgId(), grown = before[9]->record->msgId();
+  ASSERT_TRUE(dao()->deleteRecordWithMsgId(gone));
+  Value changed = chatMessage(grown, "p02", 0, 2, std::string(60, 'w') + " " + std::string(60, 'w'));
+  changed["sendTime"] = before[9]->record->sendTime();
+  changed["groupId"] = "g1";
+  storeMessages(Value::array({changed}));
+  nav->pushViewControllerAnimated(platform::ui::ViewController::init(), false);
+  settle();
+  nav->popViewControllerAnimated(false);
+  settle();
+  ASSERT_EQ(chat->bubbleArray().size(), before.size() - 1);
+  for (const auto& row : chat->bubbleArray()) {
+    const bool kept = std::find(before.begin(), before.end(), row) != before.end();
+    EXPECT_EQ(kept, row->record->msgId() != grown) << row->record->msgId();
+    EXPECT_NE(row->record->msgId(), gone);
+  }
+  EXPECT_GT(chat->bubbleArray()[8]->cellHeight, before[9]->cellHeight);
+  const auto returned = rows();
+  chat->reloadData();
+  window->layoutIfNeeded();
+  EXPECT_EQ(rows(), returned);
 }
 
 TEST_F(ChatHistoryTest, NewMessagesMoveTheListOnlyNearItsBottom) {

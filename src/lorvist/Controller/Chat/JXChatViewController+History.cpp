@@ -629,8 +629,10 @@ bool JXChatViewController::layoutRow(BubbleDataInternal& row) const {
       return true;
     }
   }
+  // Measured with the kinds its cell shows: the time keywords 0x76 leaves
+  // out only colour their text, and the cell then draws the measured layout.
   Size s = QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
-      content, {204, 1e6}, 0x76, 0, platform::ui::Color::blackColor(), Font::systemFontOfSize(limited ? 20 : 17));
+      content, {204, 1e6}, QZExpressionLabelTypeChatBubble, 0, platform::ui::Color::blackColor(), Font::systemFontOfSize(limited ? 20 : 17));
   double w = s.width;
   const double h = s.height;
   if (limited) w += 3 * historyCharacterCount(content);
@@ -689,72 +691,101 @@ bool JXChatViewController::RowMemo::matches(const RecordDataModel& r, bool hidde
 }
 
 JXChatViewController::RowsBuild JXChatViewController::buildRows(
-    const std::vector<std::shared_ptr<RecordDataModel>>& records, double lastHeader) const {
+    const std::vector<std::shared_ptr<RecordDataModel>>& records, double lastHeader,
+    const std::vector<std::shared_ptr<BubbleDataInternal>>* shown) const {
   RowsBuild build;
   const bool todo = group_ && group_->groupType() == GroupDataModel::kNoTodo;
   std::string me;
   if (auto user = PUXConfig::sharedConfig()->user()) me = user->userId().value_or("");
   std::optional<std::string> previousDay;
   // A build of every row keeps the memo of exactly these rows; a build of a
-  // few (the newest one) adds theirs.
+  // few (the newest one) adds theirs. A kept row's memo moves as it is (its
+  // node re-keyed): a return to a long chat rebuilds every row.
   const bool whole = records.size() == recordsList_.size();
-  std::unordered_map<const RecordDataModel*, RowMemo> memo;
+  using Memo = std::unordered_map<const RecordDataModel*, RowMemo>;
+  Memo memo;
   if (whole) memo.reserve(records.size());
   // The messages read again (a return to the chat reads all loaded ones)
-  // are new objects: their rows are found by message id, made on the first miss.
-  std::unordered_map<std::string_view, RowMemo*> byId;
+  // are new objects: their rows are found in the rows shown, which come in
+  // the same order, and else by message id (that index made on the first miss).
+  std::unordered_map<std::string_view, Memo::iterator> byId;
   bool byIdMade = false;
+  size_t cursor = 0;
+  // An entry taken out of the memo leaves the index too.
+  auto take = [&](Memo::iterator it) {
+    if (byIdMade && it->second.record)
+      if (auto hit = byId.find(it->second.record->msgId()); hit != byId.end() && hit->second == it) byId.erase(hit);
+    return rowMemo_.extract(it);
+  };
   std::string hour;
   for (const auto& record : records) {
     if (!record) continue;
     const bool hidden = (!me.empty() && record->fromUserId() == me) ||
                         personNameLabelHiddenFor(*record, group_.get(), chatMode_);
-    RowMemo entry;
-    RowMemo* found = nullptr;
+    Memo::node_type node;
     bool again = false;
-    if (auto old = rowMemo_.find(record.get()); old != rowMemo_.end()) {
-      found = &old->second;
-    } else if (whole) {
-      if (!byIdMade) {
-        byIdMade = true;
-        byId.reserve(rowMemo_.size());
-        for (auto& [_, m] : rowMemo_)
-          if (m.record) byId.emplace(m.record->msgId(), &m);
-      }
-      if (auto hit = byId.find(record->msgId()); hit != byId.end() && hit->second->record && hit->second->row) {
-        found = hit->second;
-        again = true;
-        byId.erase(hit);
+    // The row shown at the cursor is most likely this message's, as this
+    // object or as the copy read before.
+    const RecordDataModel* before = nullptr;
+    if (whole && shown && cursor < shown->size() && (*shown)[cursor]->record &&
+        ((*shown)[cursor]->record == record || (*shown)[cursor]->record->msgId() == record->msgId()))
+      before = (*shown)[cursor++]->record.get();
+    if (before) {
+      if (auto it = rowMemo_.find(before); it != rowMemo_.end() && it->second.row) node = take(it);
+      again = !node.empty() && before != record.get();
+    }
+    if (node.empty()) {
+      if (auto old = rowMemo_.find(record.get()); old != rowMemo_.end()) {
+        node = take(old);
+      } else if (whole) {
+        if (!byIdMade) {
+          byIdMade = true;
+          byId.reserve(rowMemo_.size());
+          for (auto it = rowMemo_.begin(); it != rowMemo_.end(); ++it)
+            if (it->second.record) byId.emplace(it->second.record->msgId(), it);
+        }
+        if (auto hit = byId.find(record->msgId()); hit != byId.end() && hit->second->second.row) node = take(hit->second);
+        again = !node.empty();
       }
     }
-    if (found && found->matches(*record, hidden, again)) {
-      entry = std::move(*found);
+    RowMemo fresh;
+    RowMemo* entry = &fresh;
+    if (!node.empty() && node.mapped().matches(*record, hidden, again)) {
+      entry = &node.mapped();
       if (again) {
-        // Its row shows the message as read now.
-        entry.record = record;
-        entry.param = record->param().get();
-        entry.row->record = record;
+        // Its row shows the message as read now; the copy it replaces is
+        // let go of in a later turn.
+        build.replaced.push_back(std::move(entry->record));
+        entry->record = record;
+        entry->param = record->param().get();
+        entry->row->record = record;
       }
-      if (!whole) rowMemo_.erase(record.get());
     } else {
-      entry = rowMemoOf(record, hidden);
-      entry.row = BubbleDataInternal::init();
-      entry.row->record = record;
-      entry.row->personNameLabelHidden = hidden;
-      entry.laidOut = layoutRow(*entry.row);
-      entry.height = entry.row->cellHeight;
-      entry.sent = historySendDate(record->sendTime());
+      node = {};
+      fresh = rowMemoOf(record, hidden);
+      fresh.row = BubbleDataInternal::init();
+      fresh.row->record = record;
+      fresh.row->personNameLabelHidden = hidden;
+      fresh.laidOut = layoutRow(*fresh.row);
+      fresh.height = fresh.row->cellHeight;
+      fresh.sent = historySendDate(record->sendTime());
     }
-    auto row = entry.row;
-    const bool laidOut = entry.laidOut;
-    const double height = entry.height;
-    const auto date = entry.sent;
+    auto row = entry->row;
+    const bool laidOut = entry->laidOut;
+    const double height = entry->height;
+    const auto date = entry->sent;
     // A time-limited text is laid out at every build: it may have run out.
     RowMemo* kept = nullptr;
     if (!historyHasTimeLimit(*record)) {
-      RowMemo& slot = (whole ? memo : rowMemo_)[record.get()];
-      slot = std::move(entry);
-      kept = &slot;
+      Memo& into = whole ? memo : rowMemo_;
+      if (!node.empty()) {
+        node.key() = record.get();
+        auto put = into.insert(std::move(node));
+        if (!put.inserted) put.position->second = std::move(put.node.mapped());
+        kept = &put.position->second;
+      } else {
+        kept = &into.insert_or_assign(record.get(), std::move(fresh)).first->second;
+      }
     }
     if (!laidOut) continue;
     row->group = group_;
@@ -803,6 +834,8 @@ JXChatViewController::RowsBuild JXChatViewController::buildRows(
 }
 
 void JXChatViewController::updateData() {
+  // The rows shown guide the build to the rows it keeps.
+  const std::vector<std::shared_ptr<BubbleDataInternal>> shown = std::move(bubbleArray_);
   bubbleArray_.clear();
   const bool todoGroup = group_ && !group_->todoAvailable();
   if (recordsList_.empty()) {
@@ -822,8 +855,9 @@ void JXChatViewController::updateData() {
     unreadImageView_->setHidden(count < 1 || shouldHideUnreadImage_);
     unreadImageView_->setUnreadCount(static_cast<int>(count));
   }
-  RowsBuild build = buildRows(recordsList_);
+  RowsBuild build = buildRows(recordsList_, 0, &shown);
   bubbleArray_ = std::move(build.rows);
+  if (!build.replaced.empty()) platform::dispatch::mainQueue().async([replaced = std::move(build.replaced)] {});
   if (labTodoTips_) labTodoTips_->setHidden(true);
   if (!todoGroup || !todotype_) return;
   const bool refill = !build.keptAny && !todoRefilling_;

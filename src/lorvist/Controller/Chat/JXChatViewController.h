@@ -210,9 +210,13 @@ class JXChatViewController : public platform::ui::ViewController,
   struct RowsBuild {
     std::vector<std::shared_ptr<BubbleDataInternal>> rows;
     bool keptAny = false;
+    // The messages whose rows now show the copies read again.
+    std::vector<std::shared_ptr<RecordDataModel>> replaced;
   };
-  // `lastHeader`: the time of the header above the rows before these (0: none).
-  RowsBuild buildRows(const std::vector<std::shared_ptr<RecordDataModel>>& records, double lastHeader = 0) const;
+  // `lastHeader`: the time of the header above the rows before these (0: none);
+  // `shown`: the rows shown before a build of every row, in their order.
+  RowsBuild buildRows(const std::vector<std::shared_ptr<RecordDataModel>>& records, double lastHeader = 0,
+                      const std::vector<std::shared_ptr<BubbleDataInternal>>* shown = nullptr) const;
   // The newest message of the chat shown: in an ordinary chat only its row
   // is laid out and added; otherwise (or when it is shown already) all rows
   // are built again.
