@@ -93,13 +93,24 @@ void Database::noteSuccess() {
   lastErrorMessage_.clear();
 }
 
-void Database::noteFailure(int rc, const std::string& message) {
+bool Database::noteFailure(int rc, const std::string& message) {
   lastErrorCode_ = rc;
   lastErrorMessage_ = message;
-  if (logging()) {
-    detail::logLine("DB Error: " + std::to_string(rc) + " \"" + message + "\"");
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) detail::logLine("Database busy");
-  }
+  const int primary = rc & 0xff;
+  const bool refusal = primary == SQLITE_READONLY || primary == SQLITE_FULL;
+  if (refusal && refusedWrites_ == primary) return false;
+  if (refusal) refusedWrites_ = primary;
+  if (!logging()) return false;
+  detail::logLine("DB Error: " + std::to_string(rc) + " \"" + message + "\"");
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) detail::logLine("Database busy");
+  if (refusal) detail::logLine("DB writes are refused; the same refusal is not logged again until a write goes in");
+  return true;
+}
+
+void Database::noteWriteTaken() {
+  if (!refusedWrites_) return;
+  refusedWrites_ = 0;
+  if (logging()) detail::logLine("DB writes are taken again");
 }
 
 void Database::noteResult(int rc, const std::string& sql) {
@@ -108,8 +119,7 @@ void Database::noteResult(int rc, const std::string& sql) {
     return;
   }
   sqlite3* h = sqliteHandle();
-  noteFailure(rc, h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
-  if (logging()) detail::logLine("DB Query: " + sql);
+  if (noteFailure(rc, h ? sqlite3_errmsg(h) : sqlite3_errstr(rc))) detail::logLine("DB Query: " + sql);
 }
 
 std::shared_ptr<CachedStatement> Database::cachedStatement(const std::string& sql) {
@@ -171,6 +181,7 @@ bool Database::executeUpdate(const std::string& sql, const Arguments& args) {
     int rc = sqlite3_step(stmt->raw());
     noteResult(rc, sql);
     ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (ok && !sqlite3_stmt_readonly(stmt->raw())) noteWriteTaken();
   }
   sqlite3_reset(stmt->raw());
   sqlite3_clear_bindings(stmt->raw());

@@ -90,7 +90,10 @@ class Database {
   // Records the connection's error state after a call; logs failures.
   void noteResult(int rc, const std::string& sql);
   void noteSuccess();
-  void noteFailure(int rc, const std::string& message);
+  // Whether the failure was logged.
+  bool noteFailure(int rc, const std::string& message);
+  // A statement that wrote went in: a refusal of writes has ended.
+  void noteWriteTaken();
   bool logging() const { return logsErrors_ && !errorsMuted_; }
 
   std::string path_;
@@ -99,6 +102,9 @@ class Database {
   std::string lastErrorMessage_;
   bool logsErrors_ = true;
   bool errorsMuted_ = false;
+  // SQLITE_READONLY or SQLITE_FULL while writes are refused, else 0: the
+  // same refusal at every later write (each poll's) is logged only once.
+  int refusedWrites_ = 0;
   double busyTimeout_ = 5.0;
 };
 

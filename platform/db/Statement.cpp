@@ -44,8 +44,12 @@ int Statement::step() {
   if (!raw) return SQLITE_MISUSE;
   int rc = sqlite3_step(raw);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    detail::logLine("step error : " + std::to_string(rc));
+    const int earlierRefusal = db_->refusedWrites_;
     db_->noteResult(rc, sql_);
+    // A refusal of writes already told is not told again at each step.
+    if (!earlierRefusal || earlierRefusal != (rc & 0xff)) detail::logLine("step error : " + std::to_string(rc));
+  } else if (!sqlite3_stmt_readonly(raw)) {
+    db_->noteWriteTaken();
   }
   return rc;
 }

@@ -77,6 +77,9 @@ TEST_F(TimelineRefusedStoreTest, AMessageTheStoreRefusedIsShownOnceItTakesWrites
   EXPECT_EQ(bodiesAt(kRefusedListAction).size(), asked + 2);
   EXPECT_FALSE(told()) << "told again";
   EXPECT_EQ(logs().count("could not be stored"), 1u) << logs().text();
+  // The store's own refusals, too, are one line when they start.
+  EXPECT_EQ(logs().count("DB writes are refused"), 1u) << logs().text();
+  EXPECT_LE(logs().count("DB Error"), 1u) << logs().text();
 
   refuseWrites(false);
   poll();
@@ -84,6 +87,7 @@ TEST_F(TimelineRefusedStoreTest, AMessageTheStoreRefusedIsShownOnceItTakesWrites
   EXPECT_FALSE(told());
   EXPECT_NE(JXSetting::sharedSetting()->updateTime, timeBefore);
   EXPECT_EQ(logs().count("the conversation list is stored again"), 1u) << logs().text();
+  EXPECT_EQ(logs().count("DB writes are taken again"), 1u) << logs().text();
 }
 
 TEST_F(TimelineRefusedStoreTest, AStoreThatCannotBeOpenedIsToldOnceAndTheListFillsOnceItOpens) {
