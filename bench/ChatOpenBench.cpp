@@ -21,12 +21,15 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
 #include "support/FakeImServer.h"
 #include "support/RunLoopDriving.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -83,19 +86,32 @@ void chatBenchOpen(benchmark::State& state, bool cold) {
     return;
   }
   size_t cells = 0;
+  // Where an open's time goes: the push, the first page's coming (its read
+  // and rows, and the table laid out at its end), the window's layout; and
+  // the text laid out for it.
+  using Clock = std::chrono::steady_clock;
+  const uint64_t textBytesBefore = platform::ui::TextLayout::bytesLaidOut();
+  double pushUs = 0, pageUs = 0, layoutUs = 0;
+  auto us = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); };
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
       platform::NotificationCenter::defaultCenter().postNotification(platform::kApplicationDidReceiveMemoryWarningNotification);
       state.ResumeTiming();
     }
+    const auto started = Clock::now();
     auto chat = JXChatViewController::initWithGroupPubAccountMode(w.group, nullptr, JXChatViewController::kChatModeNormal);
     w.nav->pushViewControllerAnimated(chat, false);
+    const auto pushed = Clock::now();
     if (!platform::testing::runUntil([&] { return chat->bubbleArray().size() == 10; }, 10)) {
       state.SkipWithError("the first page did not come");
       return;
     }
+    const auto paged = Clock::now();
     w.window->layoutIfNeeded();
+    pushUs += us(started, pushed);
+    pageUs += us(pushed, paged);
+    layoutUs += us(paged, Clock::now());
     cells = chat->bubbleTable()->visibleCells().size();
     benchmark::DoNotOptimize(cells);
     state.PauseTiming();
@@ -105,6 +121,11 @@ void chatBenchOpen(benchmark::State& state, bool cold) {
     state.ResumeTiming();
   }
   state.counters["cells"] = static_cast<double>(cells);
+  const double opens = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["text_bytes"] = static_cast<double>(platform::ui::TextLayout::bytesLaidOut() - textBytesBefore) / opens;
+  state.counters["push_us"] = pushUs / opens;
+  state.counters["page_us"] = pageUs / opens;
+  state.counters["layout_us"] = layoutUs / opens;
 }
 
 // The same chat opened again and again.

@@ -12,8 +12,11 @@
 // times a second) made at once by a page of the allowed origin and by the
 // same page from another origin (each refused and told so), timed by the
 // main thread's processor time per answered call and its longest turn: a
-// refused call is to cost no more than an allowed one. (The page's script
-// may lose a call of a flood to its own navigations; the answered ones count.)
+// refused call is to cost no more than an allowed one. Both floods run in
+// every iteration and their medians are compared there: the pages' own
+// processes grow slower with the calls they have taken, so a benchmark run
+// after the other would be slower for that alone. (The page's script may
+// lose a call of a flood to its own navigations; the answered ones count.)
 //
 // A title of 10 MiB, both ways: a page that sets it as it loads, opened in a
 // screen without a title (which reads the page's title once loaded), beside
@@ -165,6 +168,12 @@ World& world() {
   return w;
 }
 
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 // One round trip; its time, or a negative one when no answer came.
 double once(World& w, bool bridge) {
   auto* view = static_cast<WebKitWebView*>(w.page->webView()->nativeWidget());
@@ -198,11 +207,6 @@ void roundTrip(benchmark::State& state, bool bridge) {
     bareSamples.push_back(viaBare * 1e6);
     state.SetIterationTime(bridge ? viaBridge : viaBare);
   }
-  auto median = [](std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   state.counters["bridge_median_us"] = median(bridgeSamples);
   state.counters["bare_median_us"] = median(bareSamples);
   if (median(bareSamples) > 0) state.counters["ratio"] = median(bridgeSamples) / median(bareSamples);
@@ -214,10 +218,13 @@ double mainThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The flood from the allowed page or the foreign one, in turn with the
-// other's, so that both see the same machine: the main thread's processor
-// time per answered call (the iteration's time; the quiet second after the
-// last answer is idle) and the longest turn of the main loop.
+// The flood from the allowed page and from the foreign one, both in every
+// iteration so that both see the same machine, the one to go first changing
+// from one iteration to the next (a flood leaves work behind it in the
+// pages' processes that the next one meets): the main thread's processor
+// time per answered call (the quiet second after the last answer is idle)
+// and the longest turn of the main loop. The iteration's time is the
+// benchmark's own side; both medians and their ratio are counters.
 void flood(benchmark::State& state, bool refused, int calls = kFloodCalls, bool steadily = false) {
   World& w = world();
   if (!w.ready) {
@@ -226,9 +233,10 @@ void flood(benchmark::State& state, bool refused, int calls = kFloodCalls, bool 
   }
   double longest = 0;
   long answered = 0;
+  std::vector<double> allowedSamples, refusedSamples;
+  bool foreignFirst = refused;
   for (auto _ : state) {
-    double own = 0;
-    for (bool foreign : {refused, !refused}) {
+    for (bool foreign : {foreignFirst, !foreignFirst}) {
       auto* view = static_cast<WebKitWebView*>((foreign ? w.foreign : w.page)->webView()->nativeWidget());
       const long before = w.floodCount;
       const std::string script =
@@ -252,8 +260,10 @@ void flood(benchmark::State& state, bool refused, int calls = kFloodCalls, bool 
         state.SkipWithError("the flood was not answered");
         return;
       }
+      const double perCall = spent / static_cast<double>(seen - before);
+      (foreign ? refusedSamples : allowedSamples).push_back(perCall * 1e6);
       if (foreign == refused) {
-        own = spent / static_cast<double>(seen - before);
+        state.SetIterationTime(perCall);
         answered += seen - before;
         longest = std::max(longest, watch.longestTurn());
       }
@@ -262,8 +272,11 @@ void flood(benchmark::State& state, bool refused, int calls = kFloodCalls, bool 
       const auto settle = Clock::now() + std::chrono::milliseconds(300);
       w.runUntil([&] { return Clock::now() > settle; });
     }
-    state.SetIterationTime(own);
+    foreignFirst = !foreignFirst;
   }
+  state.counters["allowed_median_us"] = median(allowedSamples);
+  state.counters["refused_median_us"] = median(refusedSamples);
+  if (median(allowedSamples) > 0) state.counters["ratio"] = median(refusedSamples) / median(allowedSamples);
   state.counters["longest_turn_ms"] = longest * 1000;
   state.counters["answered_share"] =
       static_cast<double>(answered) / static_cast<double>(std::max<int64_t>(1, state.iterations() * calls));
@@ -398,8 +411,8 @@ BENCHMARK(BM_BareWebKitRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond
 // Main-thread processor time per call of a flood of calls.
 void BM_FloodOfAllowedCalls(benchmark::State& state) { flood(state, false); }
 void BM_FloodOfRefusedCalls(benchmark::State& state) { flood(state, true); }
-BENCHMARK(BM_FloodOfAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
-BENCHMARK(BM_FloodOfRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_FloodOfAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(9);
+BENCHMARK(BM_FloodOfRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(9);
 // A burst of 10,000 calls at once, and a page calling steadily about 1,400
 // times a second (7 calls every 5 ms) for 3,000 calls: the same figures.
 void BM_BurstOfAllowedCalls(benchmark::State& state) { flood(state, false, 10000); }
@@ -408,8 +421,8 @@ void BM_SteadyAllowedCalls(benchmark::State& state) { flood(state, false, 3000, 
 void BM_SteadyRefusedCalls(benchmark::State& state) { flood(state, true, 3000, true); }
 BENCHMARK(BM_BurstOfAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 BENCHMARK(BM_BurstOfRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
-BENCHMARK(BM_SteadyAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
-BENCHMARK(BM_SteadyRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(BM_SteadyAllowedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_SteadyRefusedCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 
 // The longest turn of a 10 MiB title (the iteration's time).
 void BM_GiantPageTitleInTheScreen(benchmark::State& state) { giantPageTitle(state, true); }

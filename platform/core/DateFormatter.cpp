@@ -3,10 +3,15 @@
 #include "platform/core/IcuTime.h"
 #include "platform/core/Log.h"
 
+#include <unicode/basictz.h>
 #include <unicode/datefmt.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/tztrans.h>
 
+#include <cstdint>
 #include <mutex>
 
 namespace platform {
@@ -25,6 +30,67 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style s) {
 
 // The phone reads two-digit years as 1950 to 2049, whatever the clock says.
 constexpr double kTwoDigitYearStart = -631152000000.0;  // 1950-01-01 00:00 UTC, in ms
+
+// The stores' and servers' own form of a time. Reading it is most of the
+// work of building a chat's rows, and ICU's reading costs tens of times
+// what its digits do.
+constexpr std::string_view kStoreForm = "yyyy-MM-dd HH:mm:ss";
+
+// Days from 1970-01-01 to a day of the proleptic Gregorian calendar.
+int64_t daysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+// "2026-12-28 09:05:00" read by its digits, as the local time of `f`, or
+// nothing where ICU must read it: another shape or digits, a calendar
+// other than the Gregorian one, a year outside 1900 to 9999, or a change
+// of the zone's offset within a day of the time (where a wall time may be
+// skipped or come twice). What it reads, ICU reads the same.
+std::optional<double> readStoreForm(std::string_view t, icu::DateFormat& f) {
+  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return std::nullopt;
+  auto number = [&](size_t at, size_t digits, int& out) {
+    out = 0;
+    for (size_t i = at; i < at + digits; ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      out = out * 10 + (t[i] - '0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) || !number(11, 2, hour) ||
+      !number(14, 2, minute) || !number(17, 2, second))
+    return std::nullopt;
+  if (year < 1900 || month < 1 || month > 12 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day < 1 || day > kDays[month - 1] + (month == 2 && leap)) return std::nullopt;
+
+  const icu::Calendar* calendar = f.getCalendar();
+  if (!calendar || std::string_view(calendar->getType()) != "gregorian") return std::nullopt;
+  const auto* digits = dynamic_cast<const icu::DecimalFormat*>(f.getNumberFormat());
+  if (!digits || digits->getDecimalFormatSymbols()->getConstSymbol(icu::DecimalFormatSymbols::kZeroDigitSymbol) != u"0")
+    return std::nullopt;
+  const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(&f.getTimeZone());
+  if (!zone) return std::nullopt;
+
+  constexpr double kDayMs = 86400000.0;
+  const double local =
+      (static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 + hour * 3600 + minute * 60 + second) * 1000.0;
+  // No change of offset from a day before to a day after: the time reads
+  // one way only.
+  icu::TimeZoneTransition next;
+  if (zone->getNextTransition(local - kDayMs, false, next) && next.getTime() <= local + kDayMs) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t raw = 0, dst = 0;
+  zone->getOffset(local, false, raw, dst, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return local - raw - dst;
+}
 
 }  // namespace
 
@@ -106,6 +172,8 @@ struct DateFormatter::Impl {
   std::optional<Date> parse(std::string_view text) const {
     icu::DateFormat* f = formatter();
     if (!f) return std::nullopt;
+    if (!styled && pattern == kStoreForm)
+      if (auto ms = readStoreForm(text, *f)) return icu_time::fromUDate(*ms);
     icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     if (s.isEmpty()) return std::nullopt;
     icu::ParsePosition pos(0);

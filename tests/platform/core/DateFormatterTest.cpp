@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -62,6 +64,57 @@ TEST_F(DateFormatterTest, ParsingNeedsTheWholeText) {
   EXPECT_EQ(asc.dateFromString("Thu Dec 31 10:05:09 +0800 2015"), kDateFormatterTestNewYearsEve);
   EXPECT_EQ(asc.dateFromString("Thu Dec 31 02:05:09 GMT 2015"), kDateFormatterTestNewYearsEve);
   EXPECT_FALSE(asc.dateFromString("Thu Dec 31 10:05:09.000 +0800 2015"));
+}
+
+// The store's form "yyyy-MM-dd HH:mm:ss" is read without ICU where it can
+// be: every text reads as ICU reads it (the same pattern quoted, which ICU
+// alone reads), in zones with summer time, half hours and a skipped day,
+// in locales of other calendars and digits, across the wall times a change
+// of offset skips or repeats, and for texts of the wrong shape or values.
+TEST_F(DateFormatterTest, TheStoresFormReadsAsIcuReadsIt) {
+  const char* const zones[] = {"Asia/Shanghai", "America/New_York", "Europe/London", "Australia/Lord_Howe",
+                               "Asia/Kathmandu", "Pacific/Apia", "UTC"};
+  const char* const locales[] = {"zh_CN", "en_US", "th_TH", "ar_EG", "ja_JP@calendar=japanese"};
+  std::vector<std::string> texts = {
+      "2015-12-31 10:05:09", "2024-02-29 00:00:00", "2026-02-29 10:00:00", "2026-04-31 10:00:00",
+      "2026-13-01 10:00:00", "2026-00-10 10:00:00", "2026-12-00 10:00:00", "2026-12-28 24:00:00",
+      "2026-12-28 23:60:00", "2026-12-28 23:59:60", "2026-12-28T10:00:00", " 2026-12-28 10:00:00",
+      "2026-12-28 10:00:0", "2026-12-28  10:00:00", "2026-12-28 10:00:00 ", "+026-12-28 10:00:00",
+      "２０２６-12-28 10:00:00", "1899-12-31 23:59:59", "1900-01-01 00:00:00", "9999-12-31 23:59:59",
+      "0001-01-01 00:00:00", "1582-10-10 12:00:00", "2011-12-30 12:00:00", "2011-12-29 23:59:59",
+      "2100-02-29 12:00:00", "2000-02-29 12:00:00"};
+  // Every 20 minutes through the nights of the year's changes of offset, and
+  // every 7 hours 13 minutes through the year.
+  auto stamp = [](int y, int mo, int d, int h, int mi) {
+    char b[32];
+    snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, (h * 7 + mi) % 60);
+    return std::string(b);
+  };
+  for (auto [mo, d] : {std::pair{3, 8}, {3, 29}, {4, 5}, {10, 4}, {10, 25}, {11, 1}})
+    for (int m = 0; m < 24 * 60; m += 20) texts.push_back(stamp(2026, mo, d, m / 60, m % 60));
+  static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int hours = 0; hours < 365 * 24; hours += 7) {
+    int day = hours / 24, mo = 0;
+    while (day >= kMonthDays[mo]) day -= kMonthDays[mo++];
+    texts.push_back(stamp(2026, mo + 1, day + 1, hours % 24, (hours * 13) % 60));
+  }
+  size_t read = 0;
+  for (const char* zone : zones) {
+    TimeZone::setCurrent(*TimeZone::timeZoneWithName(zone));
+    for (const char* locale : locales) {
+      DateFormatter stores("yyyy-MM-dd HH:mm:ss", Locale(locale));
+      DateFormatter icu("yyyy'-'MM'-'dd' 'HH':'mm':'ss", Locale(locale));
+      for (const auto& text : texts) {
+        const auto got = stores.dateFromString(text), want = icu.dateFromString(text);
+        ASSERT_EQ(got.has_value(), want.has_value()) << zone << " " << locale << " \"" << text << "\"";
+        if (got) {
+          ++read;
+          ASSERT_EQ(got->timeIntervalSince1970(), want->timeIntervalSince1970()) << zone << " " << locale << " " << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(read, texts.size() * 7);  // not all refused alike
 }
 
 TEST_F(DateFormatterTest, FollowsTheDeviceUntilSetOnIt) {
