@@ -16,6 +16,7 @@
 #include "lorvist_common/net/UserDataModel.h"
 #include "lorvist_common/tool/PUXConfig.h"
 #include "lorvist_common/tool/PUXSetting.h"
+#include "platform/core/DateFormatter.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Platform.h"
 #include "platform/core/UserDefaults.h"
@@ -33,6 +34,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -144,8 +147,25 @@ void BM_BareQueryAndPango(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 
+// A thousand distinct send times, each read once, in the chat's form: by
+// its digits where it can be, beside ICU reading the same pattern quoted
+// (which it alone reads).
+void readSendTimes(benchmark::State& state, const char* pattern) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1000; ++i) texts.push_back(fakeImBenchTimeOf(i * 7919));
+  platform::DateFormatter formatter(pattern);
+  size_t read = 0;
+  for (auto _ : state)
+    for (const auto& t : texts) read += formatter.dateFromString(t).has_value();
+  state.counters["read"] = static_cast<double>(read) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+void BM_SendTimesRead(benchmark::State& state) { readSendTimes(state, "yyyy-MM-dd HH:mm:ss"); }
+void BM_SendTimesReadByIcu(benchmark::State& state) { readSendTimes(state, "yyyy'-'MM'-'dd' 'HH':'mm':'ss"); }
+
 }  // namespace
 
+BENCHMARK(BM_SendTimesRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SendTimesReadByIcu)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatFirstOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareQueryAndPango)->UseRealTime()->Unit(benchmark::kMicrosecond);
