@@ -5,7 +5,9 @@
 // measuring their texts at the bubble's width. The timeline request that
 // follows the first page is waited for outside the timing. The same chat
 // is opened again and again, and apart, each time after a memory warning
-// (nothing kept from the last open).
+// (nothing kept from the last open). The anchor's work is also done beside
+// each open (outside its time): the opens' median against the anchor's,
+// taken through the same minutes, is the ratio counter.
 #include "BareChatWork.h"
 #include "BenchWorld.h"
 #include "FakeImBenchSignIn.h"
@@ -96,6 +98,12 @@ void chatBenchOpen(benchmark::State& state, bool cold) {
   const uint64_t textBytesBefore = platform::ui::TextLayout::bytesLaidOut();
   double pushUs = 0, pageUs = 0, layoutUs = 0;
   auto us = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); };
+  // The anchor's work is done beside every open, outside its time, so that
+  // both meet the machine as it is at that moment; its second pass is the
+  // one timed, warm as in the anchor's own benchmark.
+  BareStoreReader store(JXDataBaseDao::sharedDatabaseDaoInstance()->databasePath());
+  BarePango pango;
+  std::vector<double> openSamples, anchorSamples;
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
@@ -114,10 +122,18 @@ void chatBenchOpen(benchmark::State& state, bool cold) {
     w.window->layoutIfNeeded();
     pushUs += us(started, pushed);
     pageUs += us(pushed, paged);
-    layoutUs += us(paged, Clock::now());
+    const auto laidOut = Clock::now();
+    layoutUs += us(paged, laidOut);
+    openSamples.push_back(us(started, laidOut));
     cells = chat->bubbleTable()->visibleCells().size();
     benchmark::DoNotOptimize(cells);
     state.PauseTiming();
+    if (store.db()) {
+      benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
+      const auto anchorStarted = Clock::now();
+      benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
+      anchorSamples.push_back(us(anchorStarted, Clock::now()));
+    }
     (void)platform::testing::runUntil([&] { return chat->pendingWork() == 0; }, 10);
     w.nav->popViewControllerAnimated(false);
     platform::testing::drainMainQueue();
@@ -129,6 +145,14 @@ void chatBenchOpen(benchmark::State& state, bool cold) {
   state.counters["push_us"] = pushUs / opens;
   state.counters["page_us"] = pageUs / opens;
   state.counters["layout_us"] = layoutUs / opens;
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["open_median_us"] = median(openSamples);
+  state.counters["anchor_median_us"] = median(anchorSamples);
+  if (median(anchorSamples) > 0) state.counters["ratio"] = median(openSamples) / median(anchorSamples);
 }
 
 // The same chat opened again and again.
