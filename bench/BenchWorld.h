@@ -5,6 +5,8 @@
 // player, the caches, the stores) were gone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -46,6 +48,13 @@ inline int main(int argc, char** argv) {
   endAll();
   benchmark::Shutdown();
   return 0;
+}
+
+// The middle of the samples (the upper one of an even count); 0 for none.
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace bench_world

@@ -41,6 +41,8 @@
 
 namespace {
 
+using bench_world::median;
+
 constexpr int kStoredMessages = 5000;
 constexpr const char* kChatBenchGroup = "g-bench";
 
@@ -145,11 +147,6 @@ void chatBenchOpen(benchmark::State& state, bool cold) {
   state.counters["push_us"] = pushUs / opens;
   state.counters["page_us"] = pageUs / opens;
   state.counters["layout_us"] = layoutUs / opens;
-  auto median = [](std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
   state.counters["open_median_us"] = median(openSamples);
   state.counters["anchor_median_us"] = median(anchorSamples);
   if (median(anchorSamples) > 0) state.counters["ratio"] = median(openSamples) / median(anchorSamples);

@@ -49,6 +49,8 @@
 
 namespace {
 
+using bench_world::median;
+
 using Clock = std::chrono::steady_clock;
 constexpr const char* kPageAddress = "http://127.0.0.1:9/lightapp/bench.html";
 // The same page from an origin the configuration does not allow.
@@ -166,12 +168,6 @@ struct World {
 World& world() {
   World& w = bench_world::held<World>();
   return w;
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // One round trip; its time, or a negative one when no answer came.

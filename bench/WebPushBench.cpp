@@ -30,6 +30,8 @@
 
 namespace {
 
+using bench_world::median;
+
 using Clock = std::chrono::steady_clock;
 constexpr const char* kUserFilter = "BRENX/bench/USERS/bench-user/#";
 constexpr const char* kChatTopic = "BRENX/bench/USERS/bench-user/chat";
@@ -161,12 +163,6 @@ struct World {
 World& world() {
   World& w = bench_world::held<World>();
   return w;
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 enum class Receiver { Page, Plain, Bare };
