@@ -1,5 +1,6 @@
 #include "platform/core/DateFormatter.h"
 
+#include "platform/core/CivilDate.h"
 #include "platform/core/IcuTime.h"
 #include "platform/core/Log.h"
 
@@ -36,16 +37,6 @@ constexpr double kTwoDigitYearStart = -631152000000.0;  // 1950-01-01 00:00 UTC,
 // what its digits do.
 constexpr std::string_view kStoreForm = "yyyy-MM-dd HH:mm:ss";
 
-// Days from 1970-01-01 to a day of the proleptic Gregorian calendar.
-int64_t daysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // "2026-12-28 09:05:00" read by its digits, as the local time of `f`, or
 // nothing where ICU must read it: another shape or digits, a calendar
 // other than the Gregorian one, a year outside 1900 to 9999, or a change
@@ -66,9 +57,7 @@ std::optional<double> readStoreForm(std::string_view t, icu::DateFormat& f) {
       !number(14, 2, minute) || !number(17, 2, second))
     return std::nullopt;
   if (year < 1900 || month < 1 || month > 12 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day < 1 || day > kDays[month - 1] + (month == 2 && leap)) return std::nullopt;
+  if (day < 1 || day > civil::daysInMonth(year, month)) return std::nullopt;
 
   const icu::Calendar* calendar = f.getCalendar();
   if (!calendar || std::string_view(calendar->getType()) != "gregorian") return std::nullopt;
@@ -80,7 +69,7 @@ std::optional<double> readStoreForm(std::string_view t, icu::DateFormat& f) {
 
   constexpr double kDayMs = 86400000.0;
   const double local =
-      (static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 + hour * 3600 + minute * 60 + second) * 1000.0;
+      (static_cast<double>(civil::daysFromCivil(year, month, day)) * 86400.0 + hour * 3600 + minute * 60 + second) * 1000.0;
   // No change of offset from a day before to a day after: the time reads
   // one way only.
   icu::TimeZoneTransition next;

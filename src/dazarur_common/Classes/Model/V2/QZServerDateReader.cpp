@@ -2,6 +2,7 @@
 
 #include "foundation/NSDate+QZ_Additions.h"
 #include "foundation/NSDictionary+QZ_Additions.h"
+#include "platform/core/CivilDate.h"
 
 #include <array>
 #include <cstring>
@@ -67,23 +68,6 @@ class Cursor {
   size_t at_ = 0;
 };
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int y, int m) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian).
-long long daysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // "+HHMM" or "-HHMM", as seconds east of UTC.
 bool offset(Cursor& c, int& seconds) {
   int sign = 0;
@@ -114,9 +98,9 @@ std::optional<platform::Date> QZServerDateReader::directDateFromText(std::string
   if (!c.take(' ') || !offset(c, zone) || !c.take(' ')) return std::nullopt;
   if (!c.digits(4, year) || !c.atEnd()) return std::nullopt;
   ++month;
-  if (year < kFirstYear || year > kLastYear || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
+  if (year < kFirstYear || year > kLastYear || day < 1 || day > platform::civil::daysInMonth(year, month)) return std::nullopt;
   if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
-  long long days = daysFromCivil(year, month, day);
+  long long days = platform::civil::daysFromCivil(year, month, day);
   // 1970-01-01 was a Thursday.
   if (((days % 7) + 7 + 4) % 7 != weekday) return std::nullopt;
   long long seconds = days * 86400 + hour * 3600 + minute * 60 + second - zone;
