@@ -7,10 +7,12 @@
 // is opened again and again, and apart, each time after a memory warning
 // (nothing kept from the last open). The anchor's work is also done beside
 // each open (outside its time): the opens' median against the anchor's,
-// taken through the same minutes, is the ratio counter.
+// taken through the same minutes, is the ratio counter. Apart, the first
+// page's texts alone, measured as its rows measure them.
 #include "BareChatWork.h"
 #include "BenchWorld.h"
 #include "FakeImBenchSignIn.h"
+#include "dazarur_common/Classes/Views/QZExpressionLabel.h"
 #include "lorvist/Controller/Chat/JXChatViewController.h"
 #include "lorvist/Utils/JXDataBaseDao.h"
 #include "lorvist/Utils/JXSetting.h"
@@ -45,6 +47,7 @@ using bench_world::median;
 
 constexpr int kStoredMessages = 5000;
 constexpr const char* kChatBenchGroup = "g-bench";
+constexpr const char* kChatBenchText = "消息：明天上午十点在三楼会议室讨论新版本的发布计划，请准时参加。";
 
 
 struct ChatBenchWorld {
@@ -57,8 +60,7 @@ struct ChatBenchWorld {
 
   ChatBenchWorld() {
     // The server knows the conversation without new messages: its answer changes nothing.
-    group = fakeImBenchGroupChat("chat-open-bench", kChatBenchGroup, kStoredMessages,
-                                 "消息：明天上午十点在三楼会议室讨论新版本的发布计划，请准时参加。", home, im);
+    group = fakeImBenchGroupChat("chat-open-bench", kChatBenchGroup, kStoredMessages, kChatBenchText, home, im);
     if (!group) return;
 
     auto root = platform::ui::ViewController::init();
@@ -156,6 +158,47 @@ void chatBenchOpen(benchmark::State& state, bool cold) {
 void BM_ChatOpenToLaidOutCells(benchmark::State& state) { chatBenchOpen(state, false); }
 void BM_ChatFirstOpenToLaidOutCells(benchmark::State& state) { chatBenchOpen(state, true); }
 
+// What a chat's first page costs its texts alone: the same ten texts the
+// anchor measures, each made into the bubble's attributed text (links,
+// numbers, time words) and laid out as a row measures it, after a memory
+// warning as in the first open; the anchor's work done beside each pass.
+void BM_FirstPageTextsMeasured(benchmark::State& state) {
+  ChatBenchWorld& w = chatBenchWorld();
+  if (!w.ready) {
+    state.SkipWithError("the store could not be set up");
+    return;
+  }
+  std::vector<std::string> texts;
+  for (int i = kStoredMessages - 1; i >= kStoredMessages - 10; --i)
+    texts.push_back("第" + std::to_string(i) + "条" + kChatBenchText);
+  BareStoreReader store(JXDataBaseDao::sharedDatabaseDaoInstance()->databasePath());
+  BarePango pango;
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> measureSamples, anchorSamples;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::NotificationCenter::defaultCenter().postNotification(platform::kApplicationDidReceiveMemoryWarningNotification);
+    state.ResumeTiming();
+    const auto started = Clock::now();
+    for (const auto& t : texts)
+      benchmark::DoNotOptimize(QZExpressionLabel::sizeWithStringConstrainedToSizeWithTypeTextAlignmentTextColorTextFont(
+          t, {204, 1e6}, QZExpressionLabelTypeChatBubble, 0, platform::ui::Color::blackColor(),
+          platform::ui::Font::systemFontOfSize(17)));
+    measureSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - started).count());
+    state.PauseTiming();
+    if (store.db()) {
+      benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
+      const auto anchorStarted = Clock::now();
+      benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
+      anchorSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - anchorStarted).count());
+    }
+    state.ResumeTiming();
+  }
+  state.counters["measure_median_us"] = median(measureSamples);
+  state.counters["anchor_median_us"] = median(anchorSamples);
+  if (median(anchorSamples) > 0) state.counters["ratio"] = median(measureSamples) / median(anchorSamples);
+}
+
 void BM_BareQueryAndPango(benchmark::State& state) {
   BareStoreReader store(chatBenchWorld().ready ? JXDataBaseDao::sharedDatabaseDaoInstance()->databasePath() : std::nullopt);
   if (!store.db()) {
@@ -189,5 +232,6 @@ BENCHMARK(BM_SendTimesRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SendTimesReadByIcu)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatFirstOpenToLaidOutCells)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstPageTextsMeasured)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareQueryAndPango)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCH_WORLD_MAIN()
