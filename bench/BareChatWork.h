@@ -46,10 +46,10 @@ class BareMessageRows {
 
 class BarePango {
  public:
-  BarePango()
+  explicit BarePango(const char* font = "Noto Sans CJK SC 15px")
       : map_(pango_cairo_font_map_new()),
         context_(pango_font_map_create_context(map_)),
-        font_(pango_font_description_from_string("Noto Sans CJK SC 15px")) {}
+        font_(pango_font_description_from_string(font)) {}
   ~BarePango() {
     pango_font_description_free(font_);
     g_object_unref(context_);

@@ -161,7 +161,8 @@ void BM_ChatFirstOpenToLaidOutCells(benchmark::State& state) { chatBenchOpen(sta
 // What a chat's first page costs its texts alone: the same ten texts the
 // anchor measures, each made into the bubble's attributed text (links,
 // numbers, time words) and laid out as a row measures it, after a memory
-// warning as in the first open; the anchor's work done beside each pass.
+// warning as in the first open; the anchor's work done beside each pass,
+// and bare pango laying the texts out in the bubble's font and width.
 void BM_FirstPageTextsMeasured(benchmark::State& state) {
   ChatBenchWorld& w = chatBenchWorld();
   if (!w.ready) {
@@ -173,8 +174,9 @@ void BM_FirstPageTextsMeasured(benchmark::State& state) {
     texts.push_back("第" + std::to_string(i) + "条" + kChatBenchText);
   BareStoreReader store(JXDataBaseDao::sharedDatabaseDaoInstance()->databasePath());
   BarePango pango;
+  BarePango bubblePango("Noto Sans CJK SC 17px");
   using Clock = std::chrono::steady_clock;
-  std::vector<double> measureSamples, anchorSamples;
+  std::vector<double> measureSamples, anchorSamples, bubbleFontSamples;
   for (auto _ : state) {
     state.PauseTiming();
     platform::NotificationCenter::defaultCenter().postNotification(platform::kApplicationDidReceiveMemoryWarningNotification);
@@ -192,8 +194,14 @@ void BM_FirstPageTextsMeasured(benchmark::State& state) {
       benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
       anchorSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - anchorStarted).count());
     }
+    for (int pass = 0; pass < 2; ++pass) {
+      const auto bareStarted = Clock::now();
+      for (const auto& t : texts) benchmark::DoNotOptimize(bubblePango.measure(t.c_str(), 204));
+      if (pass == 1) bubbleFontSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - bareStarted).count());
+    }
     state.ResumeTiming();
   }
+  state.counters["bare_bubble_font_median_us"] = median(bubbleFontSamples);
   state.counters["measure_median_us"] = median(measureSamples);
   state.counters["anchor_median_us"] = median(anchorSamples);
   if (median(anchorSamples) > 0) state.counters["ratio"] = median(measureSamples) / median(anchorSamples);
