@@ -36,10 +36,6 @@ void BubbleTableViewCell::installMessageActions() {
   bubbleImage_->addGestureRecognizer(press);
   sendFailueButton_->addTargetActionForControlEvents(self, &BubbleTableViewCell::reSend,
                                                      platform::ui::kControlEventTouchUpInside, "reSend:");
-  actionButton1_->addTargetActionForControlEvents(self, &BubbleTableViewCell::actionBtnPressed,
-                                                  platform::ui::kControlEventTouchUpInside, "actionBtnPressed:");
-  actionButton2_->addTargetActionForControlEvents(self, &BubbleTableViewCell::actionBtnPressed,
-                                                  platform::ui::kControlEventTouchUpInside, "actionBtnPressed:");
   std::weak_ptr<BubbleTableViewCell> weak = self;
   platform::NotificationCenter::defaultCenter().addObserverOnMainQueue(
       this, platform::ui::kMenuControllerWillHideMenuNotification, {}, [weak](const platform::Notification&) {

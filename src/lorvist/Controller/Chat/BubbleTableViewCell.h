@@ -194,6 +194,7 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
 
  private:
   void buildViews();
+  void makeViewsOfKind(int type);
   void installMessageActions();
   // The countdown of a time-limited text, from its parameter.
   void setupCountdown(const RecordDataModel& record, bool sent);
