@@ -48,6 +48,7 @@ constexpr std::string_view kGenericDomains =
 
 constexpr std::string_view kPhoneNumberPattern =
     R"((^1\d{10}$)|(^0\d{10,11}$)|(^1\d{2}-\d{4}-\d{4}$)|(^\d{3,4}-\d{7,8}$)|(^\d{7,8}$))";
+constexpr size_t kLongestPhoneNumberBytes = (13 + 2) * 4;
 constexpr std::string_view kEmailPattern =
     R"(\w+([-+.]\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*)";
 constexpr std::string_view kHashtagPattern =
@@ -403,6 +404,9 @@ Entities TwitterText::phoneNumberInTextWithURLEntities(const std::string& text, 
   if (text.empty()) return {};
   // The pattern takes the whole text as one number: digits (of any script)
   // and "-", perhaps a line end; any other ASCII character rules it out.
+  // Its longest number is 13 characters and a line end two more, which
+  // UTF-8 writes in at most 60 bytes: a longer text holds none.
+  if (text.size() > kLongestPhoneNumberBytes) return {};
   if (std::any_of(text.begin(), text.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
         return u < 0x80 && !(u >= '0' && u <= '9') && u != '-' && u != '\n' && u != '\r';

@@ -53,6 +53,11 @@ TEST(TwitterText, EntitiesOfEachKindInUtf16Units) {
       {"13800138000", {{Phone, 0, 11}}},
       {"call 13800138000 now", {}},  // a phone number must be the whole text
       {"010-12345678", {{Phone, 0, 12}}},
+      // The longest number in the widest digits, with a line end: 51 bytes.
+      {"\xF0\x9D\x9F\x8E\xF0\x9D\x9F\x8F\xF0\x9D\x9F\x90\xF0\x9D\x9F\x91-"
+       "\xF0\x9D\x9F\x92\xF0\x9D\x9F\x93\xF0\x9D\x9F\x94\xF0\x9D\x9F\x95"
+       "\xF0\x9D\x9F\x96\xF0\x9D\x9F\x97\xF0\x9D\x9F\x8E\xF0\x9D\x9F\x8F\r\n",
+       {{Phone, 0, 25}}},
       {"#a#b#", {{Topic, 0, 3}}},
       {"##", {}},
       {"#a\\b#", {}},  // no backslash inside a topic
