@@ -86,6 +86,16 @@ ChatBenchWorld& chatBenchWorld() {
   return w;
 }
 
+// `work` done twice, the second pass timed (warm, as the anchor's own
+// benchmark meets it): its microseconds.
+template <typename Work>
+double secondPassUs(Work work) {
+  work();
+  const auto started = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+}
+
 // With `cold`, every open starts after a memory warning: the texts kept
 // from the last open are gone, as for a chat not opened lately.
 void chatBenchOpen(benchmark::State& state, bool cold) {
@@ -132,12 +142,9 @@ void chatBenchOpen(benchmark::State& state, bool cold) {
     cells = chat->bubbleTable()->visibleCells().size();
     benchmark::DoNotOptimize(cells);
     state.PauseTiming();
-    if (store.db()) {
-      benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
-      const auto anchorStarted = Clock::now();
-      benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
-      anchorSamples.push_back(us(anchorStarted, Clock::now()));
-    }
+    if (store.db())
+      anchorSamples.push_back(secondPassUs(
+          [&] { benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false)); }));
     (void)platform::testing::runUntil([&] { return chat->pendingWork() == 0; }, 10);
     w.nav->popViewControllerAnimated(false);
     platform::testing::drainMainQueue();
@@ -188,17 +195,12 @@ void BM_FirstPageTextsMeasured(benchmark::State& state) {
           platform::ui::Font::systemFontOfSize(17)));
     measureSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - started).count());
     state.PauseTiming();
-    if (store.db()) {
-      benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
-      const auto anchorStarted = Clock::now();
-      benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false));
-      anchorSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - anchorStarted).count());
-    }
-    for (int pass = 0; pass < 2; ++pass) {
-      const auto bareStarted = Clock::now();
+    if (store.db())
+      anchorSamples.push_back(secondPassUs(
+          [&] { benchmark::DoNotOptimize(bareHistoryPage(store.db(), pango, kChatBenchGroup, 0, 200, false)); }));
+    bubbleFontSamples.push_back(secondPassUs([&] {
       for (const auto& t : texts) benchmark::DoNotOptimize(bubblePango.measure(t.c_str(), 204));
-      if (pass == 1) bubbleFontSamples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - bareStarted).count());
-    }
+    }));
     state.ResumeTiming();
   }
   state.counters["bare_bubble_font_median_us"] = median(bubbleFontSamples);

@@ -195,118 +195,135 @@ void BubbleTableViewCell::buildViews() {
 // a message: most cells show texts, and a card alone is some thirty views.
 // Each goes where it stood among the cell's other views.
 void BubbleTableViewCell::makeViewsOfKind(int type) {
+  if (type == 5 && !actionButton1_) makeAttachmentButtons();
+  else if (type == 6 && !newsview_) makeCardViews();
+  else if (type == 7 && !shareBackgroundView_) makeLinkViews();
+  else if (type == 8 && !fileBackgroundView_) makeFileViews();
+}
+
+std::shared_ptr<platform::ui::View> BubbleTableViewCell::whiteBackgroundUnderText() {
+  auto v = platform::ui::View::initWithFrame({});
+  v->setBackgroundColor(Color::whiteColor());
+  bubbleImage_->insertSubviewBelowSubview(v, contentLabel_);
+  return v;
+}
+
+void BubbleTableViewCell::makeAttachmentButtons() {
   using namespace platform::ui;
   auto self = selfAs<BubbleTableViewCell>();
-  auto background = [&] {
+  auto makeAttachButton = [&](int tag, double rightInset) {
+    auto b = Button::buttonWithType(ButtonType::Custom);
+    b->setFrame({0, 0, 290, 31});
+    b->setBackgroundImageForState(Image::imageWithColorSize(bubbleCellRgb(240, 240, 240), {1, 1}, 1), kControlStateNormal);
+    b->setBackgroundImageForState(Image::imageWithColorSize(bubbleCellRgb(229, 229, 229), {1, 1}, 1), kControlStateHighlighted);
+    b->layer()->setBorderWidth(0.5);
+    b->layer()->setBorderColor(bubbleCellRgb(207, 207, 207));
+    b->setTitleColorForState(bubbleCellRgb(122, 122, 122), kControlStateNormal);
+    b->setTitleColorForState(bubbleCellRgb(122, 122, 122), kControlStateHighlighted);
+    b->titleLabel()->setFont(Font::systemFontOfSize(14));
+    b->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
+    b->setImageForState(JXImageUtil::cellAccessoryDisclosureIndicatorImageWithState(0), kControlStateNormal);
+    b->setImageForState(JXImageUtil::cellAccessoryDisclosureIndicatorImageWithState(1), kControlStateHighlighted);
+    b->setImageEdgeInsets({0, 264, 0, rightInset});
+    b->setTag(tag);
+    bubbleImage_->addSubview(b);
+    return b;
+  };
+  actionButton1_ = makeAttachButton(0, 9);
+  actionButton2_ = makeAttachButton(1, 0);
+  for (const auto& b : {actionButton1_, actionButton2_})
+    b->addTargetActionForControlEvents(self, &BubbleTableViewCell::actionBtnPressed, kControlEventTouchUpInside,
+                                       "actionBtnPressed:");
+}
+
+void BubbleTableViewCell::makeCardViews() {
+  using namespace platform::ui;
+  auto self = selfAs<BubbleTableViewCell>();
+  newsview_ = ImageView::initWithFrame({});
+  newsview_->setBackgroundColor(Color::clearColor());
+  // Under the source line, as when every cell had a card.
+  contentView()->insertSubviewBelowSubview(newsview_, shareSourceAppLabel_);
+  newsimage_ = JXNewsImage::init();
+  newsview_->addSubview(newsimage_);
+  line1_ = View::initWithFrame({});
+  newsview_->addSubview(line1_);
+  backview_ = View::initWithFrame({});
+  backview_->setBackgroundColor(Color::blackColor());
+  backview_->setAlpha(0.5);
+  newsimage_->addSubview(backview_);
+  newsbackview_ = View::initWithFrame({});
+  newsbackview_->setBackgroundColor(Color::orangeColor());
+  newsview_->addSubview(newsbackview_);
+  newstitle_ = bubbleCellLabel(15, bubbleCellRgb(32, 32, 32));
+  newsview_->addSubview(newstitle_);
+  newscontent_ = bubbleCellLabel(13, bubbleCellRgb(77, 77, 77));
+  newsview_->addSubview(newscontent_);
+  newsdate_ = bubbleCellLabel(12, bubbleCellRgb(32, 32, 32));
+  newsview_->addSubview(newsdate_);
+  cny_ = bubbleCellLabel(15, bubbleCellRgb(32, 32, 32));
+  newsview_->addSubview(cny_);
+  auto makeDetailLine = [&](std::shared_ptr<Label>& text) {
     auto v = View::initWithFrame({});
-    v->setBackgroundColor(Color::whiteColor());
-    bubbleImage_->insertSubviewBelowSubview(v, contentLabel_);
+    if (auto pattern = JXImageUtil::imageNamed("mzw")) v->setBackgroundColor(Color::colorWithPatternImage(pattern));
+    text = bubbleCellLabel(12, bubbleCellRgb(109, 109, 109));
+    v->addSubview(text);
+    newsview_->addSubview(v);
     return v;
   };
-  if (type == 5 && !actionButton1_) {
-    auto makeAttachButton = [&](int tag, double rightInset) {
-      auto b = Button::buttonWithType(ButtonType::Custom);
-      b->setFrame({0, 0, 290, 31});
-      b->setBackgroundImageForState(Image::imageWithColorSize(bubbleCellRgb(240, 240, 240), {1, 1}, 1), kControlStateNormal);
-      b->setBackgroundImageForState(Image::imageWithColorSize(bubbleCellRgb(229, 229, 229), {1, 1}, 1), kControlStateHighlighted);
-      b->layer()->setBorderWidth(0.5);
-      b->layer()->setBorderColor(bubbleCellRgb(207, 207, 207));
-      b->setTitleColorForState(bubbleCellRgb(122, 122, 122), kControlStateNormal);
-      b->setTitleColorForState(bubbleCellRgb(122, 122, 122), kControlStateHighlighted);
-      b->titleLabel()->setFont(Font::systemFontOfSize(14));
-      b->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
-      b->setImageForState(JXImageUtil::cellAccessoryDisclosureIndicatorImageWithState(0), kControlStateNormal);
-      b->setImageForState(JXImageUtil::cellAccessoryDisclosureIndicatorImageWithState(1), kControlStateHighlighted);
-      b->setImageEdgeInsets({0, 264, 0, rightInset});
-      b->setTag(tag);
-      bubbleImage_->addSubview(b);
-      return b;
-    };
-    actionButton1_ = makeAttachButton(0, 9);
-    actionButton2_ = makeAttachButton(1, 0);
-    for (const auto& b : {actionButton1_, actionButton2_})
-      b->addTargetActionForControlEvents(self, &BubbleTableViewCell::actionBtnPressed, kControlEventTouchUpInside,
-                                         "actionBtnPressed:");
-  } else if (type == 6 && !newsview_) {
-    newsview_ = ImageView::initWithFrame({});
-    newsview_->setBackgroundColor(Color::clearColor());
-    // Under the source line, as when every cell had a card.
-    contentView()->insertSubviewBelowSubview(newsview_, shareSourceAppLabel_);
-    newsimage_ = JXNewsImage::init();
-    newsview_->addSubview(newsimage_);
-    line1_ = View::initWithFrame({});
-    newsview_->addSubview(line1_);
-    backview_ = View::initWithFrame({});
-    backview_->setBackgroundColor(Color::blackColor());
-    backview_->setAlpha(0.5);
-    newsimage_->addSubview(backview_);
-    newsbackview_ = View::initWithFrame({});
-    newsbackview_->setBackgroundColor(Color::orangeColor());
-    newsview_->addSubview(newsbackview_);
-    newstitle_ = bubbleCellLabel(15, bubbleCellRgb(32, 32, 32));
-    newsview_->addSubview(newstitle_);
-    newscontent_ = bubbleCellLabel(13, bubbleCellRgb(77, 77, 77));
-    newsview_->addSubview(newscontent_);
-    newsdate_ = bubbleCellLabel(12, bubbleCellRgb(32, 32, 32));
-    newsview_->addSubview(newsdate_);
-    cny_ = bubbleCellLabel(15, bubbleCellRgb(32, 32, 32));
-    newsview_->addSubview(cny_);
-    auto makeDetailLine = [&](std::shared_ptr<Label>& text) {
-      auto v = View::initWithFrame({});
-      if (auto pattern = JXImageUtil::imageNamed("mzw")) v->setBackgroundColor(Color::colorWithPatternImage(pattern));
-      text = bubbleCellLabel(12, bubbleCellRgb(109, 109, 109));
-      v->addSubview(text);
-      newsview_->addSubview(v);
-      return v;
-    };
-    businessview_ = makeDetailLine(buscontent_);
-    collectview_ = makeDetailLine(collectcontent_);
-    payview_ = makeDetailLine(paycontent_);
-    opinionview_ = ImageView::initWithFrame({});
-    newsview_->addSubview(opinionview_);
-    user_ = bubbleCellLabel(12, bubbleCellRgb(32, 32, 32));
-    newsview_->addSubview(user_);
-    arrowView_ = ImageView::initWithImage(JXImageUtil::imageNamed("profile_edit_narrow_v3"));
-    arrowView_->setContentMode(ContentMode::ScaleAspectFit);
-    arrowView_->setHidden(true);
-    newsview_->addSubview(arrowView_);
-    newsbtn_ = QZBubbleCellNewButton::button();
-    newsbtn_->setTag(0);
-    newsbtn_->addTargetActionForControlEvents(self, &BubbleTableViewCell::newsclick, kControlEventTouchUpInside, "newsclick:");
-    newsview_->addSubview(newsbtn_);
-    eventLine_ = View::initWithFrame({});
-    eventLine_->setBackgroundColor(bubbleCellRgb(122, 122, 122));
-    newsview_->addSubview(eventLine_);
-    for (int i = 0; i < 3; ++i) {
-      auto b = Button::buttonWithType(ButtonType::Custom);
-      b->setTag(i);
-      b->setTitleColorForState(bubbleCellRgb(122, 122, 122), kControlStateNormal);
-      b->setTitleColorForState(bubbleCellRgb(122, 122, 122), kControlStateHighlighted);
-      b->titleLabel()->setFont(Font::systemFontOfSize(14));
-      b->addTargetActionForControlEvents(self, &BubbleTableViewCell::eventClick, kControlEventTouchUpInside, "eventClick:");
-      newsview_->addSubview(b);
-      eventButtons_[static_cast<size_t>(i)] = b;
-    }
-  } else if (type == 7 && !shareBackgroundView_) {
-    shareBackgroundView_ = background();
-    shareTitleLabel_ = bubbleCellLabel(14, bubbleCellRgb(32, 32, 32));
-    shareTitleLabel_->setNumberOfLines(2);
-    bubbleImage_->addSubview(shareTitleLabel_);
-    shareThumbImageView_ = ImageView::initWithFrame({0, 0, 55, 55});
-    bubbleImage_->addSubview(shareThumbImageView_);
-  } else if (type == 8 && !fileBackgroundView_) {
-    fileBackgroundView_ = background();
-    fileSize_ = bubbleCellLabel(10, bubbleCellRgb(77, 77, 77));
-    fileSize_->setFont(Font::fontWithNameSize("Arial", 10));
-    fileSize_->setHidden(true);
-    bubbleImage_->addSubview(fileSize_);
-    fileButton_ = Button::buttonWithType(ButtonType::Custom);
-    fileButton_->setHidden(true);
-    auto fileTap = TapGestureRecognizer::init();
-    fileTap->addTargetAction(self, &BubbleTableViewCell::fileButtonClick, "fileButtonClick:");
-    fileButton_->addGestureRecognizer(fileTap);
-    bubbleImage_->addSubview(fileButton_);
+  businessview_ = makeDetailLine(buscontent_);
+  collectview_ = makeDetailLine(collectcontent_);
+  payview_ = makeDetailLine(paycontent_);
+  opinionview_ = ImageView::initWithFrame({});
+  newsview_->addSubview(opinionview_);
+  user_ = bubbleCellLabel(12, bubbleCellRgb(32, 32, 32));
+  newsview_->addSubview(user_);
+  arrowView_ = ImageView::initWithImage(JXImageUtil::imageNamed("profile_edit_narrow_v3"));
+  arrowView_->setContentMode(ContentMode::ScaleAspectFit);
+  arrowView_->setHidden(true);
+  newsview_->addSubview(arrowView_);
+  newsbtn_ = QZBubbleCellNewButton::button();
+  newsbtn_->setTag(0);
+  newsbtn_->addTargetActionForControlEvents(self, &BubbleTableViewCell::newsclick, kControlEventTouchUpInside, "newsclick:");
+  newsview_->addSubview(newsbtn_);
+  eventLine_ = View::initWithFrame({});
+  eventLine_->setBackgroundColor(bubbleCellRgb(122, 122, 122));
+  newsview_->addSubview(eventLine_);
+  for (int i = 0; i < 3; ++i) {
+    auto b = Button::buttonWithType(ButtonType::Custom);
+    b->setTag(i);
+    b->setTitleColorForState(bubbleCellRgb(122, 122, 122), kControlStateNormal);
+    b->setTitleColorForState(bubbleCellRgb(122, 122, 122), kControlStateHighlighted);
+    b->titleLabel()->setFont(Font::systemFontOfSize(14));
+    b->addTargetActionForControlEvents(self, &BubbleTableViewCell::eventClick, kControlEventTouchUpInside, "eventClick:");
+    newsview_->addSubview(b);
+    eventButtons_[static_cast<size_t>(i)] = b;
   }
+}
+
+void BubbleTableViewCell::makeLinkViews() {
+  using platform::ui::ImageView;
+  shareBackgroundView_ = whiteBackgroundUnderText();
+  shareTitleLabel_ = bubbleCellLabel(14, bubbleCellRgb(32, 32, 32));
+  shareTitleLabel_->setNumberOfLines(2);
+  bubbleImage_->addSubview(shareTitleLabel_);
+  shareThumbImageView_ = ImageView::initWithFrame({0, 0, 55, 55});
+  bubbleImage_->addSubview(shareThumbImageView_);
+}
+
+void BubbleTableViewCell::makeFileViews() {
+  using namespace platform::ui;
+  auto self = selfAs<BubbleTableViewCell>();
+  fileBackgroundView_ = whiteBackgroundUnderText();
+  fileSize_ = bubbleCellLabel(10, bubbleCellRgb(77, 77, 77));
+  fileSize_->setFont(Font::fontWithNameSize("Arial", 10));
+  fileSize_->setHidden(true);
+  bubbleImage_->addSubview(fileSize_);
+  fileButton_ = Button::buttonWithType(ButtonType::Custom);
+  fileButton_->setHidden(true);
+  auto fileTap = TapGestureRecognizer::init();
+  fileTap->addTargetAction(self, &BubbleTableViewCell::fileButtonClick, "fileButtonClick:");
+  fileButton_->addGestureRecognizer(fileTap);
+  bubbleImage_->addSubview(fileButton_);
 }
 
 void BubbleTableViewCell::setDataInternal(std::shared_ptr<BubbleDataInternal> data) {

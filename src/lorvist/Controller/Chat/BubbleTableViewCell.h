@@ -195,6 +195,11 @@ class BubbleTableViewCell : public platform::ui::TableViewCell,
  private:
   void buildViews();
   void makeViewsOfKind(int type);
+  void makeAttachmentButtons();
+  void makeCardViews();
+  void makeLinkViews();
+  void makeFileViews();
+  std::shared_ptr<platform::ui::View> whiteBackgroundUnderText();
   void installMessageActions();
   // The countdown of a time-limited text, from its parameter.
   void setupCountdown(const RecordDataModel& record, bool sent);
